@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (build-sanitize/ with SUITE_SANITIZE=1).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+flags=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
+dir="$root/build"
+if [ "${SUITE_SANITIZE:-0}" = 1 ]; then
+  dir="$root/build-sanitize"
+  flags+=(-DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+if [ "${CI:-}" = true ]; then flags+=(-DSUITE_WERROR=ON); fi
+
+cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)" "$@"
+echo "$dir"
