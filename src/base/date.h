@@ -24,7 +24,7 @@ bool isLeapYear(std::int32_t year);
 std::int32_t daysInMonth(std::int32_t year, std::int32_t month);
 
 // English names, as the suite's dialogs show them.
-std::u16string monthName(std::int32_t month, bool abbreviate = false);    // "January", "Jan"
+std::u16string monthName(std::int32_t month, bool abbreviate = false);      // "January", "Jan"
 std::u16string weekdayName(std::int32_t weekday, bool abbreviate = false);  // "Sunday", "Sun"
 
 // "d-m-yyyy" without leading zeros, and ISO 8601 "yyyy-mm-dd".

@@ -33,7 +33,7 @@ std::optional<std::uint8_t> ansiCode(char16_t c);
 // AscW: the character's code as Basic's signed 16-bit Integer (U+8000 and above negative).
 // Empty text gives 0 (Basic raises; the callers test for empty text first).
 std::int16_t ascW(std::u16string_view text);
-// ChrW: accepts -32768..65535 as Basic does.
+// ChrW: accepts -32768..65535 as Basic does; other codes give "".
 std::u16string chrW(std::int32_t code);
 std::u16string space(std::int32_t count);
 std::u16string repeatChar(std::int32_t count, char16_t c);
@@ -53,7 +53,7 @@ int strComp(std::u16string_view a, std::u16string_view b, Compare mode = Compare
 // ---- Slicing -----------------------------------------------------------------------------
 
 // Mid(text, start[, length]): start is 1-based; start past the end gives "";
-// a negative length means "to the end".
+// a negative length means "to the end". A start below 1 counts as 1 (Basic raises).
 std::u16string mid(std::u16string_view text, std::int64_t start, std::int64_t length = -1);
 std::u16string left(std::u16string_view text, std::int64_t length);
 std::u16string right(std::u16string_view text, std::int64_t length);
@@ -65,7 +65,8 @@ std::u16string rtrim(std::u16string_view text);
 // ---- Searching ---------------------------------------------------------------------------
 
 // InStr(start, text, find): 1-based position of the first match at or after start, 0 when
-// none or when start is past the end. An empty find returns start (when start <= len + 1).
+// none or when start is past the end. An empty find returns start (when start <= len + 1),
+// except in empty text, which gives 0 as in Basic. A start below 1 counts as 1.
 std::int64_t inStr(std::int64_t start, std::u16string_view text, std::u16string_view find,
                    Compare mode = Compare::binary);
 inline std::int64_t inStr(std::u16string_view text, std::u16string_view find,
@@ -73,6 +74,8 @@ inline std::int64_t inStr(std::u16string_view text, std::u16string_view find,
   return inStr(1, text, find, mode);
 }
 // InStrRev(text, find[, start]): last match that ends at or before start (-1: the end).
+// Empty text, or start past the end or below 1 (other than -1), gives 0; an empty find gives
+// start.
 std::int64_t inStrRev(std::u16string_view text, std::u16string_view find, std::int64_t start = -1,
                       Compare mode = Compare::binary);
 
@@ -80,8 +83,8 @@ std::int64_t inStrRev(std::u16string_view text, std::u16string_view find, std::i
 
 // Replace(text, find, with[, start[, count]]): as Basic, the result begins at start;
 // count -1 replaces every match. An empty find returns the text unchanged.
-std::u16string replace(std::u16string_view text, std::u16string_view find,
-                       std::u16string_view with, std::int64_t start = 1, std::int64_t count = -1,
+std::u16string replace(std::u16string_view text, std::u16string_view find, std::u16string_view with,
+                       std::int64_t start = 1, std::int64_t count = -1,
                        Compare mode = Compare::binary);
 // Split: an empty text gives an empty list; an empty delimiter gives the whole text.
 std::vector<std::u16string> split(std::u16string_view text, std::u16string_view delimiter);
