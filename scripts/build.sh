@@ -12,5 +12,6 @@ fi
 if [ "${CI:-}" = true ]; then flags+=(-DSUITE_WERROR=ON); fi
 
 cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" "$@"
+# Build output to stderr: stdout carries only the build folder for the callers.
+cmake --build "$dir" --parallel "$(nproc)" "$@" >&2
 echo "$dir"

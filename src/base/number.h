@@ -1,6 +1,7 @@
 // Numbers as text, without locale, as the suite's Basic heritage prints and reads them.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,21 @@ inline std::u16string cstr(std::int32_t value) { return cstr(static_cast<std::in
 std::u16string str(double value);
 std::u16string str(std::int64_t value);
 inline std::u16string str(std::int32_t value) { return str(static_cast<std::int64_t>(value)); }
+
+// Other integer types (sizes, counts, Integer) print as their value; characters and bool do not
+// count as numbers here.
+template <typename T>
+concept PlainInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+                       !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
+                       !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
+template <PlainInteger T>
+std::u16string cstr(T value) {
+  return cstr(static_cast<std::int64_t>(value));
+}
+template <PlainInteger T>
+std::u16string str(T value) {
+  return str(static_cast<std::int64_t>(value));
+}
 
 // Val: skips blanks, tabs and line feeds anywhere, reads an optional sign, digits, one '.',
 // and an exponent (E or D); stops at the first other character; "&H"/"&O" read hex/octal.

@@ -63,6 +63,9 @@ TEST(Number, CStrAndStrOfIntegers) {
   }
   EXPECT_EQ(cstr(std::int32_t{-7}), u"-7");
   EXPECT_EQ(str(std::int32_t{7}), u" 7");
+  EXPECT_EQ(cstr(std::size_t{12}), u"12");
+  EXPECT_EQ(cstr(std::int16_t{-1}), u"-1");
+  EXPECT_EQ(str(std::uint8_t{200}), u" 200");
 }
 
 TEST(Number, ValReadsAsBasicDoes) {
