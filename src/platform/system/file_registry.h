@@ -1,0 +1,40 @@
+// The user's registry, kept in one hive file. Every call reads the file afresh under a lock
+// and every change replaces it whole through a temporary file, so that programs sharing it
+// see each other's changes and a crash never leaves half a hive.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/system/atomic_file.h"
+#include "platform/system/hive_registry.h"
+
+namespace sys {
+
+class FileRegistry : public HiveRegistry {
+ public:
+  // $XDG_CONFIG_HOME/quillmate/registry.hive
+  static std::filesystem::path defaultPath();
+
+  explicit FileRegistry(std::filesystem::path hiveFile, ReplaceOptions writeOptions = {});
+
+  // A damaged hive file is renamed aside (to "<name>.damaged-<date and time>") and the
+  // registry goes on empty; these are the copies set aside so far, for the caller to report.
+  const std::vector<std::filesystem::path>& setAside() const { return setAside_; }
+  const std::string& lastDamage() const { return lastDamage_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ protected:
+  RegStatus withHive(bool change, const Work& work) override;
+
+ private:
+  RegStatus load(Hive& hive);
+
+  std::filesystem::path path_;
+  ReplaceOptions writeOptions_;
+  std::vector<std::filesystem::path> setAside_;
+  std::string lastDamage_;
+};
+
+}  // namespace sys

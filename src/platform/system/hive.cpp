@@ -1,0 +1,262 @@
+#include "platform/system/hive.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "base/text.h"
+
+namespace sys {
+namespace {
+
+constexpr std::string_view kHeader = "suite registry hive 1";
+
+bool lessNoCase(std::u16string_view a, std::u16string_view b) {
+  return base::strComp(a, b, base::Compare::text) < 0;
+}
+
+// Quoted text: printable characters as UTF-8, '"' and '\' escaped, everything else
+// (controls, lone surrogates) as \uXXXX so that any UTF-16 text survives the round trip.
+void appendQuoted(std::string& out, std::u16string_view s) {
+  out += '"';
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    const bool pairedHigh =
+        c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
+    if (pairedHigh) {
+      out += base::toUtf8(s.substr(i, 2));
+      ++i;
+    } else if (c == u'"' || c == u'\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out += base::toUtf8(std::u16string_view(&c, 1));
+    }
+  }
+  out += '"';
+}
+
+void appendKey(std::string& out, const HiveKey& key, std::vector<const std::u16string*>& path) {
+  path.push_back(&key.name);
+  out += "key";
+  for (const auto* name : path) {
+    out += ' ';
+    appendQuoted(out, *name);
+  }
+  out += '\n';
+  for (const auto& v : key.values) {
+    out += "value ";
+    appendQuoted(out, v.name);
+    if (v.value.type == ValueType::dword) {
+      out += " dword " + std::to_string(v.value.number) + '\n';
+    } else {
+      out += " sz ";
+      appendQuoted(out, v.value.text);
+      out += '\n';
+    }
+  }
+  for (const auto& sub : key.subkeys) appendKey(out, sub, path);
+  path.pop_back();
+}
+
+class LineParser {
+ public:
+  explicit LineParser(std::string_view line) : s_(line) {}
+
+  bool word(std::string_view expected) {
+    skipBlanks();
+    if (s_.substr(pos_, expected.size()) != expected) return false;
+    pos_ += expected.size();
+    return pos_ == s_.size() || s_[pos_] == ' ';
+  }
+
+  std::optional<std::u16string> quoted() {
+    skipBlanks();
+    if (pos_ >= s_.size() || s_[pos_] != '"') return std::nullopt;
+    ++pos_;
+    std::string utf8;
+    std::u16string out;
+    auto flush = [&] {
+      out += base::fromUtf8(utf8);
+      utf8.clear();
+    };
+    while (pos_ < s_.size()) {
+      const char c = s_[pos_++];
+      if (c == '"') {
+        flush();
+        return out;
+      }
+      if (c != '\\') {
+        utf8 += c;
+        continue;
+      }
+      if (pos_ >= s_.size()) return std::nullopt;
+      const char e = s_[pos_++];
+      if (e == '"' || e == '\\') {
+        utf8 += e;
+      } else if (e == 'u' && pos_ + 4 <= s_.size()) {
+        unsigned code = 0;
+        auto [p, ec] = std::from_chars(s_.data() + pos_, s_.data() + pos_ + 4, code, 16);
+        if (ec != std::errc() || p != s_.data() + pos_ + 4) return std::nullopt;
+        pos_ += 4;
+        flush();
+        out += static_cast<char16_t>(code);
+      } else {
+        return std::nullopt;
+      }
+    }
+    return std::nullopt;  // no closing quote
+  }
+
+  std::optional<std::uint32_t> number() {
+    skipBlanks();
+    std::uint32_t n = 0;
+    auto [p, ec] = std::from_chars(s_.data() + pos_, s_.data() + s_.size(), n);
+    if (ec != std::errc() || p == s_.data() + pos_) return std::nullopt;
+    pos_ = static_cast<std::size_t>(p - s_.data());
+    return n;
+  }
+
+  bool atEnd() {
+    skipBlanks();
+    return pos_ == s_.size();
+  }
+
+ private:
+  void skipBlanks() {
+    while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+  }
+  std::string_view s_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+HiveKey* HiveKey::findSubkey(std::u16string_view n) {
+  for (auto& k : subkeys)
+    if (base::equalsNoCase(k.name, n)) return &k;
+  return nullptr;
+}
+
+HiveKey& HiveKey::subkeyMade(std::u16string_view n) {
+  if (HiveKey* k = findSubkey(n)) return *k;
+  auto at = std::find_if(subkeys.begin(), subkeys.end(),
+                         [&](const HiveKey& k) { return lessNoCase(n, k.name); });
+  return *subkeys.insert(at, HiveKey{std::u16string(n), {}, {}});
+}
+
+bool HiveKey::eraseSubkey(std::u16string_view n) {
+  auto it = std::find_if(subkeys.begin(), subkeys.end(),
+                         [&](const HiveKey& k) { return base::equalsNoCase(k.name, n); });
+  if (it == subkeys.end()) return false;
+  subkeys.erase(it);
+  return true;
+}
+
+HiveValue* HiveKey::findValue(std::u16string_view n) {
+  for (auto& v : values)
+    if (base::equalsNoCase(v.name, n)) return &v;
+  return nullptr;
+}
+
+bool HiveKey::eraseValue(std::u16string_view n) {
+  auto it = std::find_if(values.begin(), values.end(),
+                         [&](const HiveValue& v) { return base::equalsNoCase(v.name, n); });
+  if (it == values.end()) return false;
+  values.erase(it);
+  return true;
+}
+
+HiveKey* Hive::find(Root r, const std::vector<std::u16string>& path) {
+  HiveKey* k = &root(r);
+  for (const auto& name : path) {
+    k = k->findSubkey(name);
+    if (!k) return nullptr;
+  }
+  return k;
+}
+
+std::string serializeHive(const Hive& hive) {
+  std::string out(kHeader);
+  out += '\n';
+  std::vector<const std::u16string*> path;
+  appendKey(out, hive.classesRoot, path);
+  appendKey(out, hive.currentUser, path);
+  out += "end\n";
+  return out;
+}
+
+std::optional<Hive> parseHive(std::string_view text, std::string* error) {
+  Hive hive;
+  HiveKey* current = nullptr;
+  bool ended = false;
+  std::size_t lineNo = 0;
+  auto fail = [&](const char* why) -> std::optional<Hive> {
+    if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+    return std::nullopt;
+  };
+
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) return fail("last line has no end");
+    std::string_view line = text.substr(start, nl - start);
+    start = nl + 1;
+    ++lineNo;
+    if (ended) return fail("text after the end");
+    if (lineNo == 1) {
+      if (line != kHeader) return fail("not a hive");
+      continue;
+    }
+    LineParser p(line);
+    if (p.word("end")) {
+      if (!p.atEnd()) return fail("bad end line");
+      ended = true;
+    } else if (p.word("key")) {
+      auto rootName = p.quoted();
+      if (!rootName) return fail("bad key line");
+      if (*rootName == hive.classesRoot.name) {
+        current = &hive.classesRoot;
+      } else if (*rootName == hive.currentUser.name) {
+        current = &hive.currentUser;
+      } else {
+        return fail("unknown root");
+      }
+      while (!p.atEnd()) {
+        auto name = p.quoted();
+        if (!name || name->empty()) return fail("bad key name");
+        current = &current->subkeyMade(*name);
+      }
+    } else if (p.word("value")) {
+      if (!current) return fail("value outside a key");
+      auto name = p.quoted();
+      if (!name) return fail("bad value name");
+      RegValue v;
+      if (p.word("sz")) {
+        auto data = p.quoted();
+        if (!data) return fail("bad string data");
+        v = RegValue::string(*data);
+      } else if (p.word("dword")) {
+        auto n = p.number();
+        if (!n) return fail("bad number");
+        v = RegValue::dword(*n);
+      } else {
+        return fail("unknown value type");
+      }
+      if (!p.atEnd()) return fail("text after the value");
+      if (current->findValue(*name)) return fail("value twice");
+      current->values.push_back({std::move(*name), std::move(v)});
+    } else {
+      return fail("unknown line");
+    }
+  }
+  if (lineNo == 0) return fail("empty file");
+  if (!ended) return fail("no end line (cut off)");
+  return hive;
+}
+
+}  // namespace sys

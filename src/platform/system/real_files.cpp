@@ -1,0 +1,154 @@
+#include "platform/system/real_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "base/text.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/trash.h"
+#include "platform/system/xdg.h"
+
+namespace sys {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+
+Instant fromStatx(const statx_timestamp& t) {
+  return Instant{seconds{t.tv_sec}} + nanoseconds{t.tv_nsec};
+}
+
+timespec toTimespec(Instant t) {
+  const auto secs = std::chrono::floor<seconds>(t);
+  return timespec{static_cast<time_t>(secs.time_since_epoch().count()),
+                  static_cast<long>((t - secs).count())};
+}
+
+bool hiddenName(const fs::path& path) {
+  const std::string name = path.filename().string();
+  return name.size() > 1 && name[0] == '.' && name != "..";
+}
+
+}  // namespace
+
+std::size_t countNotInAnsi(std::u16string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (base::ansiCode(c)) continue;
+    ++n;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF)
+      ++i;
+  }
+  return n;
+}
+
+Result<FileTimes> RealFiles::times(const fs::path& path) {
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME,
+              &sx) != 0)
+    return errnoStatus(errno, "times of " + path.string());
+  FileTimes t;
+  if (sx.stx_mask & STATX_BTIME) {
+    t.created = fromStatx(sx.stx_btime);
+  } else {
+    t.created = fromStatx(sx.stx_ctime);
+    t.createdIsChangeTime = true;
+  }
+  t.accessed = fromStatx(sx.stx_atime);
+  t.written = fromStatx(sx.stx_mtime);
+  return t;
+}
+
+Status RealFiles::setTimes(const fs::path& path, const FileTimes& times) {
+  const timespec both[2] = {toTimespec(times.accessed), toTimespec(times.written)};
+  if (::utimensat(AT_FDCWD, path.c_str(), both, 0) != 0)
+    return errnoStatus(errno, "set times of " + path.string());
+  return Status::success();
+}
+
+Result<std::uint32_t> RealFiles::attributes(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errnoStatus(errno, "attributes of " + path.string());
+  std::uint32_t a = attribute::normal;
+  if (!(st.st_mode & S_IWUSR)) a |= attribute::readOnly;
+  if (hiddenName(path)) a |= attribute::hidden;
+  if (S_ISDIR(st.st_mode)) a |= attribute::directory;
+  return a;
+}
+
+SetAttributesResult RealFiles::setAttributes(const fs::path& path, std::uint32_t wanted) {
+  SetAttributesResult r;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    r.status = errnoStatus(errno, "attributes of " + path.string());
+    return r;
+  }
+  const bool hidden = hiddenName(path);
+  if (((wanted & attribute::hidden) != 0) != hidden) r.notKept |= attribute::hidden;
+  r.notKept |= wanted & (attribute::system | attribute::archive);
+
+  mode_t mode = st.st_mode & 07777;
+  const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
+  // Read-only takes every write permission away; clearing it gives the owner's back.
+  const mode_t next = (wanted & attribute::readOnly) ? (mode & ~writable)
+                      : (mode & S_IWUSR)             ? mode
+                                                     : (mode | S_IWUSR);
+  if (next != mode && ::chmod(path.c_str(), next) != 0)
+    r.status = errnoStatus(errno, "set attributes of " + path.string());
+  return r;
+}
+
+Result<SpaceInfo> RealFiles::space(const fs::path& path) {
+  struct statvfs v {};
+  if (::statvfs(path.c_str(), &v) != 0) return errnoStatus(errno, "space of " + path.string());
+  return SpaceInfo{static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize,
+                   static_cast<std::uint64_t>(v.f_blocks) * v.f_frsize};
+}
+
+Result<TrashedFile> RealFiles::moveToTrash(const fs::path& path) {
+  return sys::moveToTrash(path, dataHome(), std::chrono::system_clock::now());
+}
+
+fs::path RealFiles::programFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+Result<fs::path> RealFiles::makePrivateTempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  fs::path base = (tmp && tmp[0] == '/') ? fs::path(tmp) : fs::path("/tmp");
+  std::string pattern = (base / "quillmate-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return errnoStatus(errno, "make a folder in " + base.string());
+  return fs::path(pattern);
+}
+
+Result<std::u16string> RealFiles::readText(const fs::path& path) {
+  auto bytes = readWholeFile(path);
+  if (!bytes.ok()) return bytes.status();
+  return base::fromAnsi(*bytes);
+}
+
+TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text) {
+  TextWritten r;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+    r.status = Status::failure(Error::accessDenied, path.string() + " is read-only");
+    return r;
+  }
+  r.substituted = countNotInAnsi(text);
+  r.status = replaceWholeFile(path, base::toAnsi(text));
+  return r;
+}
+
+}  // namespace sys

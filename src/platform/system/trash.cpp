@@ -1,0 +1,174 @@
+#include "platform/system/trash.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace sys {
+namespace {
+
+namespace fs = std::filesystem;
+
+Status makeFolder(const fs::path& p) {
+  if (::mkdir(p.c_str(), 0700) == 0 || errno == EEXIST) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Status::success();
+    return Status::failure(Error::invalidArgument, p.string() + " is not a folder");
+  }
+  return errnoStatus(errno, "make " + p.string());
+}
+
+Status makeTrash(const fs::path& trash) {
+  std::error_code ec;
+  fs::create_directories(trash.parent_path(), ec);
+  for (const fs::path& p : {trash, trash / "files", trash / "info"})
+    if (Status s = makeFolder(p); !s.ok()) return s;
+  return Status::success();
+}
+
+dev_t deviceOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_dev : static_cast<dev_t>(-1);
+}
+
+// The mount point that holds p: the highest folder above it on the same device.
+fs::path topDirOf(const fs::path& p) {
+  const dev_t dev = deviceOf(p);
+  fs::path top = p;
+  while (top.has_relative_path()) {
+    fs::path up = top.parent_path();
+    if (deviceOf(up) != dev) break;
+    top = up;
+  }
+  return top;
+}
+
+// The volume's own trash: $topdir/.Trash/$uid when the admin made .Trash a sticky folder
+// that is no link, else $topdir/.Trash-$uid.
+Result<fs::path> volumeTrash(const fs::path& top) {
+  const std::string uid = std::to_string(::getuid());
+  struct stat st {};
+  const fs::path shared = top / ".Trash";
+  if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+    if (makeTrash(shared / uid).ok()) return shared / uid;
+  }
+  const fs::path own = top / (".Trash-" + uid);
+  if (Status s = makeTrash(own); !s.ok()) return s;
+  return own;
+}
+
+std::string localStamp(Instant t) {
+  const std::time_t tt = static_cast<std::time_t>(
+      std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count());
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf;
+}
+
+// "name", then "name.2", "name.3"... with the number before the extension of a file.
+std::string candidateName(const std::string& name, int n) {
+  if (n == 1) return name;
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name + "." + std::to_string(n);
+  return name.substr(0, dot) + "." + std::to_string(n) + name.substr(dot);
+}
+
+Status writeRecord(int fd, const std::string& text) {
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errnoStatus(errno, "write trash record");
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return ::fsync(fd) == 0 ? Status::success() : errnoStatus(errno, "sync trash record");
+}
+
+}  // namespace
+
+std::string trashPathEscaped(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string trashInfoText(std::string_view path, Instant deletedAt) {
+  return "[Trash Info]\nPath=" + trashPathEscaped(path) +
+         "\nDeletionDate=" + localStamp(deletedAt) + "\n";
+}
+
+Result<TrashedFile> moveToTrash(const fs::path& path, const fs::path& dataHome, Instant now) {
+  std::error_code ec;
+  const fs::path source = fs::absolute(path, ec).lexically_normal();
+  if (ec || !source.has_filename())
+    return Status::failure(Error::invalidArgument, "cannot trash " + path.string());
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return errnoStatus(errno, "trash " + source.string());
+
+  const fs::path folder = source.parent_path();
+  const fs::path homeTrash = dataHome / "Trash";
+  fs::path trash;
+  std::string recordedPath = source.string();
+  if (Status s = makeTrash(homeTrash); s.ok() && deviceOf(homeTrash) == deviceOf(folder)) {
+    trash = homeTrash;
+  } else {
+    const fs::path top = topDirOf(folder);
+    auto own = volumeTrash(top);
+    if (!own.ok()) return own.status();
+    trash = *own;
+    recordedPath = source.lexically_relative(top).string();  // relative to the volume's top
+  }
+
+  const std::string name = source.filename().string();
+  for (int n = 1; n < 10000; ++n) {
+    const std::string entry = candidateName(name, n);
+    const fs::path info = trash / "info" / (entry + ".trashinfo");
+    const fs::path target = trash / "files" / entry;
+    // Making the record first with O_EXCL claims the name against other programs.
+    int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errnoStatus(errno, "make " + info.string());
+    }
+    Status written = writeRecord(fd, trashInfoText(recordedPath, now));
+    ::close(fd);
+    if (!written.ok()) {
+      ::unlink(info.c_str());
+      return written;
+    }
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      const int err = errno;
+      ::unlink(info.c_str());
+      if (err == EEXIST) continue;  // a leftover without its record: take the next name
+      return errnoStatus(err, "move " + source.string() + " to the trash");
+    }
+    struct stat moved {};
+    struct stat left {};
+    if (::lstat(target.c_str(), &moved) != 0 || ::lstat(source.c_str(), &left) == 0 ||
+        ::lstat(info.c_str(), &moved) != 0)
+      return Status::failure(Error::ioFailed, "the trash did not take " + source.string());
+    return TrashedFile{target, info};
+  }
+  return Status::failure(Error::alreadyExists, "no free name in the trash for " + name);
+}
+
+}  // namespace sys

@@ -1,0 +1,13 @@
+// Where per-user files live: the XDG base folders, read from the environment when asked.
+#pragma once
+
+#include <filesystem>
+
+namespace sys {
+
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
+std::filesystem::path configHome();
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
+std::filesystem::path dataHome();
+
+}  // namespace sys

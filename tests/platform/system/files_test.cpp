@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/system/memory_files.h"
+#include "platform/system/real_files.h"
+#include "temp_home.h"
+
+namespace sys {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class RealFilesTest : public testing::TempHome {
+ protected:
+  RealFiles files;
+};
+
+TEST_F(RealFilesTest, TimesSetAndReadBack) {
+  const fs::path f = root() / "a.txt";
+  writeBytes(f, "x");
+  auto t = files.times(f);
+  ASSERT_TRUE(t.ok());
+  const Instant created = t->created;
+
+  FileTimes wanted = *t;
+  wanted.accessed = Instant{std::chrono::seconds{1'000'000'000}} + 123'456'789ns;
+  wanted.written = Instant{std::chrono::seconds{1'100'000'000}} + 5ns;
+  ASSERT_TRUE(files.setTimes(f, wanted).ok());
+  auto back = files.times(f);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back->accessed, wanted.accessed);
+  EXPECT_EQ(back->written, wanted.written);
+  // This file system keeps the creation time, and setting the others leaves it alone.
+  EXPECT_FALSE(back->createdIsChangeTime);
+  EXPECT_EQ(back->created, created);
+
+  EXPECT_EQ(files.times(root() / "missing").error(), Error::notFound);
+  EXPECT_EQ(files.setTimes(root() / "missing", wanted).error, Error::notFound);
+}
+
+TEST_F(RealFilesTest, AttributesMapToPermissionsAndNames) {
+  const fs::path f = root() / "plain.txt";
+  const fs::path dotted = root() / ".dotted";
+  writeBytes(f, "x");
+  writeBytes(dotted, "x");
+  EXPECT_EQ(*files.attributes(f), attribute::normal);
+  EXPECT_EQ(*files.attributes(dotted), attribute::hidden);
+  EXPECT_EQ(*files.attributes(root()), attribute::directory);
+
+  auto r = files.setAttributes(f, attribute::readOnly | attribute::archive | attribute::system);
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_EQ(r.notKept, attribute::archive | attribute::system);
+  EXPECT_EQ(*files.attributes(f), attribute::readOnly);
+  EXPECT_EQ(fs::status(f).permissions() & fs::perms::all &
+                (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+            fs::perms::none);
+
+  // Hidden cannot be given to a name without a dot, nor taken from one with it.
+  EXPECT_EQ(files.setAttributes(f, attribute::hidden).notKept, attribute::hidden);
+  EXPECT_EQ(*files.attributes(f), attribute::normal);
+  EXPECT_EQ(files.setAttributes(dotted, attribute::normal).notKept, attribute::hidden);
+  EXPECT_EQ(files.setAttributes(root() / "missing", 0).status.error, Error::notFound);
+}
+
+TEST_F(RealFilesTest, SpaceOfTheVolume) {
+  auto s = files.space(root());
+  ASSERT_TRUE(s.ok());
+  EXPECT_GT(s->totalBytes, 0u);
+  EXPECT_LE(s->freeBytes, s->totalBytes);
+  EXPECT_EQ(files.space(root() / "missing").error(), Error::notFound);
+}
+
+TEST_F(RealFilesTest, PrivateTempFolderAndProgramFolder) {
+  auto a = files.makePrivateTempFolder();
+  auto b = files.makePrivateTempFolder();
+  ASSERT_TRUE(a.ok());
+  ASSERT_TRUE(b.ok());
+  EXPECT_NE(*a, *b);
+  EXPECT_EQ(a->parent_path(), root() / "tmp");
+  EXPECT_EQ(fs::status(*a).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(fs::exists(files.programFolder() / "tests_platform_system"));
+}
+
+// Windows-1252 text: the code page's own characters round trip; others become '?' and are
+// counted; line ends stay as written.
+TEST_F(RealFilesTest, TextFilesInWindows1252) {
+  const fs::path f = root() / "Setting.txt";
+  const std::u16string text = u"caf\u00e9 \u20ac\u2122\r\nline two\r\n";
+  auto w = files.writeText(f, text);
+  ASSERT_TRUE(w.status.ok()) << w.status.detail;
+  EXPECT_EQ(w.substituted, 0u);
+  EXPECT_EQ(readBytes(f), "caf\xE9 \x80\x99\r\nline two\r\n");
+  EXPECT_EQ(*files.readText(f), text);
+
+  auto lossy = files.writeText(f, u"\u0100 \u4e2d \U0001F600 \u00ff");
+  EXPECT_TRUE(lossy.status.ok());
+  EXPECT_EQ(lossy.substituted, 3u);
+  EXPECT_EQ(readBytes(f), "? ? ? \xFF");
+
+  EXPECT_TRUE(files.writeText(f, u"").status.ok());
+  EXPECT_EQ(readBytes(f), "");
+}
+
+TEST_F(RealFilesTest, TextFileFailuresAreReportedAndKeepTheOldContent) {
+  const fs::path f = root() / "keep.txt";
+  ASSERT_TRUE(files.writeText(f, u"old").status.ok());
+  ASSERT_TRUE(files.setAttributes(f, attribute::readOnly).status.ok());
+  EXPECT_EQ(files.writeText(f, u"new").status.error, Error::accessDenied);
+  EXPECT_EQ(readBytes(f), "old");
+  ::chmod(f.c_str(), 0644);
+
+  EXPECT_EQ(files.writeText(root() / "no folder" / "x.txt", u"x").status.error, Error::notFound);
+  EXPECT_EQ(files.writeText(root(), u"x").status.error, Error::invalidArgument);
+  EXPECT_EQ(files.readText(root() / "missing.txt").error(), Error::notFound);
+  EXPECT_EQ(files.readText(root()).error(), Error::invalidArgument);
+  // No temporary file is left behind.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(root())) ++entries;
+  EXPECT_EQ(entries, 4);  // config, data, tmp, keep.txt
+}
+
+TEST_F(RealFilesTest, WritingThroughALinkKeepsTheLinkAndThePermissions) {
+  const fs::path target = root() / "target.txt";
+  const fs::path link = root() / "link.txt";
+  writeBytes(target, "old");
+  ::chmod(target.c_str(), 0640);
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(files.writeText(link, u"new").status.ok());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readBytes(target), "new");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(MemoryFilesTest, BehavesLikeTheRealOne) {
+  MemoryFiles files;
+  files.now = Instant{std::chrono::seconds{1'700'000'000}};
+  files.addFolder("/home/u/docs");
+  EXPECT_EQ(files.readText("/home/u/docs/a.txt").error(), Error::notFound);
+  EXPECT_EQ(files.writeText("/home/u/none/a.txt", u"x").status.error, Error::notFound);
+
+  auto w = files.writeText("/home/u/docs/a.txt", u"\u20ac\u4e2d\r\n");
+  EXPECT_TRUE(w.status.ok());
+  EXPECT_EQ(w.substituted, 1u);
+  EXPECT_EQ(files.node("/home/u/docs/a.txt")->bytes, "\x80?\r\n");
+  EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac?\r\n");
+
+  files.setAttributes("/home/u/docs/a.txt", attribute::readOnly);
+  EXPECT_EQ(files.writeText("/home/u/docs/a.txt", u"y").status.error, Error::accessDenied);
+  files.setAttributes("/home/u/docs/a.txt", attribute::normal);
+  files.failingWrites.insert("/home/u/docs/a.txt");
+  EXPECT_EQ(files.writeText("/home/u/docs/a.txt", u"y").status.error, Error::ioFailed);
+  EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac?\r\n");
+
+  files.volumes["/home"] = {10, 100};
+  EXPECT_EQ(files.space("/home/u/docs")->freeBytes, 10u);
+  EXPECT_EQ(files.space("/")->freeBytes, files.defaultSpace.freeBytes);
+
+  ASSERT_TRUE(files.moveToTrash("/home/u/docs").ok());
+  EXPECT_FALSE(files.exists("/home/u/docs/a.txt"));
+  ASSERT_EQ(files.trashed.size(), 1u);
+  EXPECT_EQ(files.trashed[0].first, fs::path("/home/u/docs"));
+}
+
+}  // namespace
+}  // namespace sys

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/system/file_registry.h"
+#include "platform/system/hive.h"
+#include "platform/system/memory_registry.h"
+#include "temp_home.h"
+
+namespace sys {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// The registry's rules hold the same whether the hive is in memory or in a file.
+class RegistryRules : public testing::TempHome,
+                      public ::testing::WithParamInterface<bool /* in a file */> {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    if (GetParam()) {
+      reg_ = std::make_unique<FileRegistry>(FileRegistry::defaultPath());
+    } else {
+      reg_ = std::make_unique<MemoryRegistry>();
+    }
+  }
+  Registry& reg() { return *reg_; }
+
+ private:
+  std::unique_ptr<Registry> reg_;
+};
+
+TEST_P(RegistryRules, ValuesRoundTripWithTheirTypes) {
+  auto made = reg().createKey(Root::currentUser, u"Software\\Suite\\Colours", access::all);
+  ASSERT_EQ(made.status, RegStatus::success);
+  EXPECT_EQ(reg().setValue(made.key, u"BackColor", RegValue::string(u"-2147483643")),
+            RegStatus::success);
+  EXPECT_EQ(reg().setValue(made.key, u"Count", RegValue::dword(0xFFFFFFFFu)), RegStatus::success);
+
+  auto opened = reg().openKey(Root::currentUser, u"software\\SUITE\\colours", access::read);
+  ASSERT_EQ(opened.status, RegStatus::success);
+  auto text = reg().queryValue(opened.key, u"backcolor");
+  EXPECT_EQ(text.status, RegStatus::success);
+  EXPECT_EQ(text.value, RegValue::string(u"-2147483643"));
+  EXPECT_EQ(reg().queryValue(opened.key, u"Count").value, RegValue::dword(0xFFFFFFFFu));
+
+  // A value set again under another case keeps its place and takes the new type.
+  EXPECT_EQ(reg().setValue(made.key, u"COUNT", RegValue::string(u"x")), RegStatus::success);
+  EXPECT_EQ(reg().queryValue(opened.key, u"Count").value, RegValue::string(u"x"));
+  auto names = reg().valueNames(opened.key);
+  EXPECT_EQ(names.names, (std::vector<std::u16string>{u"BackColor", u"Count"}));
+  // The two roots are apart.
+  EXPECT_EQ(reg().openKey(Root::classesRoot, u"Software\\Suite", access::read).status,
+            RegStatus::fileNotFound);
+}
+
+TEST_P(RegistryRules, MissingKeysAndValuesAreNotFound) {
+  EXPECT_EQ(reg().openKey(Root::classesRoot, u"CLSID\\{nothing}", access::read).status,
+            RegStatus::fileNotFound);
+  auto k = reg().createKey(Root::classesRoot, u"CLSID\\{x}", access::all);
+  EXPECT_EQ(reg().queryValue(k.key, u"AppID").status, RegStatus::fileNotFound);
+  EXPECT_EQ(reg().deleteValue(k.key, u"AppID"), RegStatus::fileNotFound);
+  EXPECT_EQ(reg().deleteKey(k.key, u"none"), RegStatus::fileNotFound);
+  EXPECT_EQ(reg().queryValue(Key{}, u"AppID").status, RegStatus::invalidHandle);
+}
+
+TEST_P(RegistryRules, RightsAskedAtOpenLimitWhatTheKeyMayDo) {
+  auto k = reg().createKey(Root::classesRoot, u"CLSID\\{x}", access::all);
+  ASSERT_EQ(reg().setValue(k.key, u"AppID", RegValue::string(u"{x}")), RegStatus::success);
+
+  auto queryOnly = reg().openKey(Root::classesRoot, u"CLSID\\{x}", access::queryValue);
+  EXPECT_EQ(reg().queryValue(queryOnly.key, u"AppID").status, RegStatus::success);
+  EXPECT_EQ(reg().deleteValue(queryOnly.key, u"AppID"), RegStatus::accessDenied);
+  EXPECT_EQ(reg().setValue(queryOnly.key, u"AppID", RegValue::string(u"")),
+            RegStatus::accessDenied);
+  EXPECT_EQ(reg().subKeys(queryOnly.key).status, RegStatus::accessDenied);
+
+  auto setOnly = reg().openKey(Root::classesRoot, u"CLSID\\{x}", access::setValue);
+  EXPECT_EQ(reg().queryValue(setOnly.key, u"AppID").status, RegStatus::accessDenied);
+  EXPECT_EQ(reg().deleteValue(setOnly.key, u"AppID"), RegStatus::success);
+}
+
+TEST_P(RegistryRules, DeletingAKeyTakesWhatIsBelowIt) {
+  auto app = reg().createKey(Root::currentUser, u"Software\\App", access::all);
+  auto sec = reg().createKey(Root::currentUser, u"Software\\App\\Sec\\Deeper", access::all);
+  reg().setValue(sec.key, u"v", RegValue::dword(1));
+  reg().createKey(Root::currentUser, u"Software\\App\\another", access::all);
+  EXPECT_EQ(reg().subKeys(app.key).names, (std::vector<std::u16string>{u"another", u"Sec"}));
+
+  EXPECT_EQ(reg().deleteKey(app.key, u"sec"), RegStatus::success);
+  EXPECT_EQ(reg().subKeys(app.key).names, (std::vector<std::u16string>{u"another"}));
+  // A handle on the deleted key says so.
+  EXPECT_EQ(reg().queryValue(sec.key, u"v").status, RegStatus::keyDeleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryAndFile, RegistryRules, ::testing::Bool());
+
+TEST(MemoryRegistryTest, ReadOnlyRootRefusesWriteRightsButReads) {
+  MemoryRegistry reg;
+  auto k = reg.createKey(Root::classesRoot, u"CLSID\\{x}", access::all);
+  reg.setValue(k.key, u"AppID", RegValue::string(u"{x}"));
+  reg.setReadOnly(Root::classesRoot, true);
+
+  EXPECT_EQ(reg.openKey(Root::classesRoot, u"CLSID\\{x}", 0x3F).status, RegStatus::accessDenied);
+  EXPECT_EQ(reg.createKey(Root::classesRoot, u"CLSID\\{y}", access::write).status,
+            RegStatus::accessDenied);
+  auto readOnly = reg.openKey(Root::classesRoot, u"CLSID\\{x}", access::queryValue);
+  ASSERT_EQ(readOnly.status, RegStatus::success);
+  EXPECT_EQ(reg.queryValue(readOnly.key, u"AppID").value, RegValue::string(u"{x}"));
+  // A handle opened before the rights went away cannot change the root either.
+  EXPECT_EQ(reg.deleteValue(k.key, u"AppID"), RegStatus::accessDenied);
+  EXPECT_EQ(reg.createKey(Root::currentUser, u"Software", access::all).status, RegStatus::success);
+}
+
+// ---- The hive file ------------------------------------------------------------------------
+
+class HiveFileTest : public testing::TempHome {
+ protected:
+  fs::path hivePath() { return FileRegistry::defaultPath(); }
+
+  void put(Registry& reg, std::u16string_view name, const RegValue& v) {
+    auto k = reg.createKey(Root::currentUser, u"Software\\Suite", access::all);
+    ASSERT_EQ(k.status, RegStatus::success);
+    ASSERT_EQ(reg.setValue(k.key, name, v), RegStatus::success);
+  }
+  QueryResult get(Registry& reg, std::u16string_view name) {
+    auto k = reg.openKey(Root::currentUser, u"Software\\Suite", access::read);
+    if (k.status != RegStatus::success) return {k.status, {}};
+    return reg.queryValue(k.key, name);
+  }
+};
+
+TEST_F(HiveFileTest, LivesUnderTheConfigHomeAndSurvivesTheProgram) {
+  const std::u16string odd =
+      u"quote\" back\\slash\nline\r\ttab \0nul \u00e9\u20ac \U0001F600 \xD800 end"s;
+  {
+    FileRegistry reg(hivePath());
+    put(reg, u"odd \"name\"", RegValue::string(odd));
+    put(reg, u"n", RegValue::dword(42));
+    auto empty = reg.createKey(Root::classesRoot, u"CLSID\\{empty key}", access::all);
+    EXPECT_EQ(empty.status, RegStatus::success);
+  }
+  EXPECT_EQ(hivePath(), root() / "config" / "quillmate" / "registry.hive");
+  ASSERT_TRUE(fs::exists(hivePath()));
+  FileRegistry again(hivePath());
+  EXPECT_EQ(get(again, u"odd \"name\"").value, RegValue::string(odd));
+  EXPECT_EQ(get(again, u"n").value, RegValue::dword(42));
+  EXPECT_EQ(again.openKey(Root::classesRoot, u"CLSID\\{Empty Key}", access::read).status,
+            RegStatus::success);
+}
+
+TEST_F(HiveFileTest, ReadingWithoutAHiveMakesNoFile) {
+  FileRegistry reg(hivePath());
+  EXPECT_EQ(get(reg, u"x").status, RegStatus::fileNotFound);
+  EXPECT_FALSE(fs::exists(hivePath().parent_path()));
+}
+
+TEST_F(HiveFileTest, AWriteCutOffBeforeTheRenameLeavesTheOldHive) {
+  {
+    FileRegistry reg(hivePath());
+    put(reg, u"v", RegValue::string(u"old"));
+  }
+  const std::string before = readBytes(hivePath());
+  {
+    FileRegistry crashing(hivePath(), ReplaceOptions{[] { return false; }});
+    auto k = crashing.createKey(Root::currentUser, u"Software\\Suite", access::all);
+    EXPECT_EQ(crashing.setValue(k.key, u"v", RegValue::string(u"new")), RegStatus::ioFailed);
+  }
+  EXPECT_EQ(readBytes(hivePath()), before);
+  FileRegistry after(hivePath());
+  EXPECT_EQ(get(after, u"v").value, RegValue::string(u"old"));
+  // The leftover temporary file is no hive and does not disturb the next write.
+  put(after, u"v", RegValue::string(u"newer"));
+  EXPECT_EQ(get(after, u"v").value, RegValue::string(u"newer"));
+  EXPECT_TRUE(after.setAside().empty());
+}
+
+TEST_F(HiveFileTest, ADamagedHiveIsSetAsideAndReported) {
+  {
+    FileRegistry reg(hivePath());
+    put(reg, u"v", RegValue::string(u"kept"));
+  }
+  // Cut off in the middle, as a copy by hand or a full disk might leave it.
+  std::string bytes = readBytes(hivePath());
+  const std::string damaged = bytes.substr(0, bytes.size() - 6);
+  writeBytes(hivePath(), damaged);
+
+  FileRegistry reg(hivePath());
+  EXPECT_EQ(get(reg, u"v").status, RegStatus::fileNotFound);
+  ASSERT_EQ(reg.setAside().size(), 1u);
+  EXPECT_EQ(readBytes(reg.setAside()[0]), damaged);
+  EXPECT_NE(reg.lastDamage().find("set aside"), std::string::npos);
+  EXPECT_FALSE(fs::exists(hivePath()));
+  put(reg, u"v", RegValue::string(u"fresh"));
+  EXPECT_EQ(get(reg, u"v").value, RegValue::string(u"fresh"));
+  EXPECT_EQ(readBytes(reg.setAside()[0]), damaged);
+}
+
+TEST(HiveTextTest, RefusesWhatIsNotAWholeHive) {
+  const std::string good = serializeHive(Hive{});
+  ASSERT_TRUE(parseHive(good));
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"other file", "hello\n"},
+      {"no end", "suite registry hive 1\nkey \"HKEY_CURRENT_USER\"\n"},
+      {"last line unended", "suite registry hive 1\nend"},
+      {"after the end", good + "key \"HKEY_CURRENT_USER\"\n"},
+      {"unknown root", "suite registry hive 1\nkey \"HKEY_USERS\"\nend\n"},
+      {"value before a key", "suite registry hive 1\nvalue \"a\" dword 1\nend\n"},
+      {"open quote", "suite registry hive 1\nkey \"HKEY_CURRENT_USER\" \"abc\nend\n"},
+      {"bad escape", "suite registry hive 1\nkey \"HKEY_CURRENT_USER\" \"a\\q\"\nend\n"},
+      {"bad number",
+       "suite registry hive 1\nkey \"HKEY_CURRENT_USER\"\nvalue \"a\" dword x\nend\n"},
+      {"number too big",
+       "suite registry hive 1\nkey \"HKEY_CURRENT_USER\"\nvalue \"a\" dword 4294967296\nend\n"},
+      {"value twice",
+       "suite registry hive 1\nkey \"HKEY_CURRENT_USER\"\nvalue \"a\" dword 1\nvalue \"A\" "
+       "dword 2\nend\n"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(parseHive(c.text, &why)) << c.name;
+    EXPECT_FALSE(why.empty()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace sys
