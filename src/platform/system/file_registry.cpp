@@ -95,6 +95,15 @@ RegStatus FileRegistry::load(Hive& hive) {
   return RegStatus::success;
 }
 
+void FileRegistry::removeLeftovers() {
+  // Every writer holds the lock, so a temporary file seen under it is one a crash left.
+  const std::string prefix = "." + path_.filename().string() + ".tmp";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(path_.parent_path(), ec)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+  }
+}
+
 RegStatus FileRegistry::withHive(bool change, const Work& work) {
   const fs::path folder = path_.parent_path();
   std::error_code ec;
@@ -112,6 +121,7 @@ RegStatus FileRegistry::withHive(bool change, const Work& work) {
   lockFile += ".lock";
   HiveLock lock(lockFile);
 
+  if (change) removeLeftovers();
   Hive hive;
   if (RegStatus s = load(hive); s != RegStatus::success) return s;
   const Hive before = change ? hive : Hive{};

@@ -30,6 +30,7 @@ class FileRegistry : public HiveRegistry {
 
  private:
   RegStatus load(Hive& hive);
+  void removeLeftovers();
 
   std::filesystem::path path_;
   ReplaceOptions writeOptions_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system/local_time.h"
 #include "platform/system/status.h"
@@ -43,6 +44,12 @@ struct SpaceInfo {
   std::uint64_t totalBytes = 0;
 };
 
+struct Volume {
+  std::filesystem::path root;  // where it is mounted
+  bool fixed = true;           // false for a removable disk
+  bool readOnly = false;
+};
+
 struct TrashedFile {
   std::filesystem::path file;  // where the file now is, in the trash's files/ folder
   std::filesystem::path info;  // its .trashinfo in the trash's info/ folder
@@ -68,6 +75,10 @@ class Files {
 
   // Free and total space of the volume that holds path.
   virtual Result<SpaceInfo> space(const std::filesystem::path& path) = 0;
+  // The volumes of the machine (its drives), in a stable order.
+  virtual std::vector<Volume> volumes() = 0;
+  // The folder at which the volume that holds path is mounted (its drive's root).
+  virtual Result<std::filesystem::path> volumeRoot(const std::filesystem::path& path) = 0;
 
   // Moves a file or folder into the user's trash with a .trashinfo record, and checks that it
   // arrived. Fails, leaving the file where it was, when that cannot be done.

@@ -70,21 +70,38 @@ SetAttributesResult MemoryFiles::setAttributes(const fs::path& path, std::uint32
   return r;
 }
 
-Result<SpaceInfo> MemoryFiles::space(const fs::path& path) {
-  if (!node(path)) return missing(path);
-  const fs::path p = path.lexically_normal();
-  const SpaceInfo* best = &defaultSpace;
+const MemoryFiles::FakeVolume* MemoryFiles::volumeOf(const fs::path& path) const {
+  const std::string p = path.lexically_normal().string();
+  const FakeVolume* best = nullptr;
   std::size_t bestLength = 0;
-  for (const auto& [mount, info] : volumes) {
-    const std::string m = mount.lexically_normal().string();
-    const std::string s = p.string();
-    const bool inside = s == m || (s.rfind(m, 0) == 0 && (m.back() == '/' || s[m.size()] == '/'));
-    if (inside && m.size() >= bestLength) {
-      best = &info;
-      bestLength = m.size();
+  for (const auto& v : mounted) {
+    const std::string root = v.volume.root.lexically_normal().string();
+    const bool inside =
+        p == root || (p.rfind(root, 0) == 0 && (root.back() == '/' || p[root.size()] == '/'));
+    if (inside && (!best || root.size() > bestLength)) {
+      best = &v;
+      bestLength = root.size();
     }
   }
-  return *best;
+  return best;
+}
+
+Result<SpaceInfo> MemoryFiles::space(const fs::path& path) {
+  const FakeVolume* v = node(path) ? volumeOf(path) : nullptr;
+  if (!v) return missing(path);
+  return v->space;
+}
+
+std::vector<Volume> MemoryFiles::volumes() {
+  std::vector<Volume> out;
+  for (const auto& v : mounted) out.push_back(v.volume);
+  return out;
+}
+
+Result<fs::path> MemoryFiles::volumeRoot(const fs::path& path) {
+  const FakeVolume* v = node(path) ? volumeOf(path) : nullptr;
+  if (!v) return missing(path);
+  return v->volume.root;
 }
 
 Result<TrashedFile> MemoryFiles::moveToTrash(const fs::path& path) {

@@ -32,8 +32,13 @@ class MemoryFiles : public Files {
 
   // What the next calls answer.
   Instant now;  // the time writes and trashing stamp
-  SpaceInfo defaultSpace{1ull << 34, 1ull << 36};
-  std::map<std::filesystem::path, SpaceInfo> volumes;  // by the folder a volume is mounted on
+  struct FakeVolume {
+    Volume volume;
+    SpaceInfo space;
+  };
+  // The volumes, in the order volumes() lists them; a path belongs to the one with the
+  // longest root above it. The root volume "/" is there from the start.
+  std::vector<FakeVolume> mounted{{Volume{"/", true, false}, SpaceInfo{1ull << 34, 1ull << 36}}};
   std::filesystem::path program = "/opt/suite/bin";
   std::filesystem::path tempRoot = "/tmp";
   std::set<std::filesystem::path> failingWrites;  // writes to these fail with ioFailed
@@ -48,6 +53,8 @@ class MemoryFiles : public Files {
   SetAttributesResult setAttributes(const std::filesystem::path& path,
                                     std::uint32_t attributes) override;
   Result<SpaceInfo> space(const std::filesystem::path& path) override;
+  std::vector<Volume> volumes() override;
+  Result<std::filesystem::path> volumeRoot(const std::filesystem::path& path) override;
   Result<TrashedFile> moveToTrash(const std::filesystem::path& path) override;
   std::filesystem::path programFolder() override { return program; }
   Result<std::filesystem::path> makePrivateTempFolder() override;
@@ -55,6 +62,7 @@ class MemoryFiles : public Files {
   TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) override;
 
  private:
+  const FakeVolume* volumeOf(const std::filesystem::path& path) const;
   std::map<std::filesystem::path, Node> nodes_;
   int tempCount_ = 0;
 };

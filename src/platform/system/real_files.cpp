@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/trash.h"
+#include "platform/system/volumes.h"
 #include "platform/system/xdg.h"
 
 namespace sys {
@@ -112,6 +113,19 @@ Result<SpaceInfo> RealFiles::space(const fs::path& path) {
   if (::statvfs(path.c_str(), &v) != 0) return errnoStatus(errno, "space of " + path.string());
   return SpaceInfo{static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize,
                    static_cast<std::uint64_t>(v.f_blocks) * v.f_frsize};
+}
+
+std::vector<Volume> RealFiles::volumes() {
+  auto table = readWholeFile("/proc/self/mounts");
+  return table.ok() ? parseMountTable(*table, &isRemovableDevice) : std::vector<Volume>{};
+}
+
+Result<fs::path> RealFiles::volumeRoot(const fs::path& path) {
+  std::error_code ec;
+  const fs::path p = fs::absolute(path, ec);
+  struct stat st {};
+  if (ec || ::stat(p.c_str(), &st) != 0) return errnoStatus(errno, "volume of " + path.string());
+  return mountPointOf(p);
 }
 
 Result<TrashedFile> RealFiles::moveToTrash(const fs::path& path) {

@@ -13,6 +13,9 @@ class RealFiles : public Files {
   SetAttributesResult setAttributes(const std::filesystem::path& path,
                                     std::uint32_t attributes) override;
   Result<SpaceInfo> space(const std::filesystem::path& path) override;
+  // Disks mounted from block devices.
+  std::vector<Volume> volumes() override;
+  Result<std::filesystem::path> volumeRoot(const std::filesystem::path& path) override;
   // Into $XDG_DATA_HOME/Trash (read when called) or the volume's own trash.
   Result<TrashedFile> moveToTrash(const std::filesystem::path& path) override;
   std::filesystem::path programFolder() override;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/system/volumes.h"
+
 namespace sys {
 namespace {
 
@@ -22,29 +24,18 @@ Status makeFolder(const fs::path& p) {
   return errnoStatus(errno, "make " + p.string());
 }
 
+bool sameDevice(const fs::path& a, const fs::path& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
 Status makeTrash(const fs::path& trash) {
   std::error_code ec;
   fs::create_directories(trash.parent_path(), ec);
   for (const fs::path& p : {trash, trash / "files", trash / "info"})
     if (Status s = makeFolder(p); !s.ok()) return s;
   return Status::success();
-}
-
-dev_t deviceOf(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 ? st.st_dev : static_cast<dev_t>(-1);
-}
-
-// The mount point that holds p: the highest folder above it on the same device.
-fs::path topDirOf(const fs::path& p) {
-  const dev_t dev = deviceOf(p);
-  fs::path top = p;
-  while (top.has_relative_path()) {
-    fs::path up = top.parent_path();
-    if (deviceOf(up) != dev) break;
-    top = up;
-  }
-  return top;
 }
 
 // The volume's own trash: $topdir/.Trash/$uid when the admin made .Trash a sticky folder
@@ -128,10 +119,10 @@ Result<TrashedFile> moveToTrash(const fs::path& path, const fs::path& dataHome, 
   const fs::path homeTrash = dataHome / "Trash";
   fs::path trash;
   std::string recordedPath = source.string();
-  if (Status s = makeTrash(homeTrash); s.ok() && deviceOf(homeTrash) == deviceOf(folder)) {
+  if (Status s = makeTrash(homeTrash); s.ok() && sameDevice(homeTrash, folder)) {
     trash = homeTrash;
   } else {
-    const fs::path top = topDirOf(folder);
+    const fs::path top = mountPointOf(folder);
     auto own = volumeTrash(top);
     if (!own.ok()) return own.status();
     trash = *own;

@@ -5,6 +5,7 @@
 
 #include "platform/system/memory_files.h"
 #include "platform/system/real_files.h"
+#include "platform/system/volumes.h"
 #include "temp_home.h"
 
 namespace sys {
@@ -65,12 +66,36 @@ TEST_F(RealFilesTest, AttributesMapToPermissionsAndNames) {
   EXPECT_EQ(files.setAttributes(root() / "missing", 0).status.error, Error::notFound);
 }
 
-TEST_F(RealFilesTest, SpaceOfTheVolume) {
+TEST_F(RealFilesTest, VolumesAndTheirSpace) {
   auto s = files.space(root());
   ASSERT_TRUE(s.ok());
   EXPECT_GT(s->totalBytes, 0u);
   EXPECT_LE(s->freeBytes, s->totalBytes);
   EXPECT_EQ(files.space(root() / "missing").error(), Error::notFound);
+
+  auto top = files.volumeRoot(root());
+  ASSERT_TRUE(top.ok());
+  EXPECT_EQ(root().string().rfind(top->string(), 0), 0u);
+  EXPECT_EQ(files.volumeRoot(root() / "missing").error(), Error::notFound);
+}
+
+TEST(MountTableTest, DisksFromBlockDevicesOnly) {
+  const char* table =
+      "proc /proc proc rw,relatime 0 0\n"
+      "/dev/vda1 / ext4 rw,relatime 0 0\n"
+      "tmpfs /tmp tmpfs rw 0 0\n"
+      "/dev/sdb1 /media/usb\\040stick vfat ro,nosuid 0 0\n"
+      "/dev/vda1 / ext4 rw 0 0\n"
+      "/dev/vda2 /home ext4 rw 0 0";
+  auto volumes = parseMountTable(table, [](std::string_view dev) { return dev == "sdb1"; });
+  ASSERT_EQ(volumes.size(), 3u);
+  EXPECT_EQ(volumes[0].root, fs::path("/"));
+  EXPECT_TRUE(volumes[0].fixed);
+  EXPECT_EQ(volumes[1].root, fs::path("/media/usb stick"));
+  EXPECT_FALSE(volumes[1].fixed);
+  EXPECT_TRUE(volumes[1].readOnly);
+  EXPECT_EQ(volumes[2].root, fs::path("/home"));
+  EXPECT_FALSE(RealFiles().volumes().empty());
 }
 
 TEST_F(RealFilesTest, PrivateTempFolderAndProgramFolder) {
@@ -155,9 +180,14 @@ TEST(MemoryFilesTest, BehavesLikeTheRealOne) {
   EXPECT_EQ(files.writeText("/home/u/docs/a.txt", u"y").status.error, Error::ioFailed);
   EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac?\r\n");
 
-  files.volumes["/home"] = {10, 100};
+  files.mounted.push_back({Volume{"/home", true, false}, SpaceInfo{10, 100}});
+  files.mounted.push_back({Volume{"/ho", false, false}, SpaceInfo{20, 100}});
+  files.addFolder("/ho");
   EXPECT_EQ(files.space("/home/u/docs")->freeBytes, 10u);
-  EXPECT_EQ(files.space("/")->freeBytes, files.defaultSpace.freeBytes);
+  EXPECT_EQ(files.space("/ho")->freeBytes, 20u);
+  EXPECT_EQ(files.space("/")->freeBytes, files.mounted[0].space.freeBytes);
+  EXPECT_EQ(*files.volumeRoot("/home/u/docs"), fs::path("/home"));
+  EXPECT_EQ(files.volumes().size(), 3u);
 
   ASSERT_TRUE(files.moveToTrash("/home/u/docs").ok());
   EXPECT_FALSE(files.exists("/home/u/docs/a.txt"));

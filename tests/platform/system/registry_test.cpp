@@ -171,9 +171,16 @@ TEST_F(HiveFileTest, AWriteCutOffBeforeTheRenameLeavesTheOldHive) {
   EXPECT_EQ(readBytes(hivePath()), before);
   FileRegistry after(hivePath());
   EXPECT_EQ(get(after, u"v").value, RegValue::string(u"old"));
-  // The leftover temporary file is no hive and does not disturb the next write.
+  auto filesInFolder = [&] {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(hivePath().parent_path())) ++n;
+    return n;
+  };
+  EXPECT_EQ(filesInFolder(), 3);  // the hive, its lock and the temporary file left behind
+  // The next write clears what the crash left.
   put(after, u"v", RegValue::string(u"newer"));
   EXPECT_EQ(get(after, u"v").value, RegValue::string(u"newer"));
+  EXPECT_EQ(filesInFolder(), 2);
   EXPECT_TRUE(after.setAside().empty());
 }
 
