@@ -1,6 +1,8 @@
 #include "platform/system/trash.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -88,6 +90,36 @@ TEST_F(TrashTest, AFileThatIsNotThereOrAnOrphanNameIsHandled) {
   EXPECT_EQ(readBytes(trash() / "files" / "f"), "orphan");
   EXPECT_EQ(readBytes(moved->file), "mine");
   EXPECT_FALSE(fs::exists(trash() / "info" / "f.trashinfo"));
+}
+
+// A file on another volume than the home trash goes to that volume's own trash, with its
+// path recorded relative to the volume's top. /dev/shm serves as that other volume.
+TEST_F(TrashTest, AFileOnAnotherVolumeUsesThatVolumesTrash) {
+  const fs::path shm = "/dev/shm";
+  struct stat a {};
+  struct stat b {};
+  if (::stat(shm.c_str(), &a) != 0 || ::stat(root().c_str(), &b) != 0 || a.st_dev == b.st_dev ||
+      ::access(shm.c_str(), W_OK) != 0)
+    GTEST_SKIP() << "no second writable volume";
+  const fs::path volumeTrash = shm / (".Trash-" + std::to_string(::getuid()));
+  if (fs::exists(volumeTrash)) GTEST_SKIP() << "that volume's trash is in use";
+
+  std::string folder = (shm / "sys-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const fs::path file = fs::path(folder) / "far.txt";
+  writeBytes(file, "far");
+  RealFiles files;
+  auto moved = files.moveToTrash(file);
+  std::map<std::string, std::string> info;
+  if (moved.ok()) info = readInfo(moved->info);
+  std::error_code ec;
+  fs::remove_all(volumeTrash, ec);
+  fs::remove_all(folder, ec);
+
+  ASSERT_TRUE(moved.ok()) << moved.status().detail;
+  EXPECT_EQ(moved->file, volumeTrash / "files" / "far.txt");
+  EXPECT_EQ(info["Path"], trashPathEscaped(fs::path(folder).filename().string() + "/far.txt"));
+  EXPECT_FALSE(fs::exists(trash() / "info" / "far.txt.trashinfo"));
 }
 
 }  // namespace
