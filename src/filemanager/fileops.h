@@ -1,0 +1,62 @@
+// The file operations of a run, on this machine's file system. Paths are the system's own
+// bytes (names need not be valid UTF-8). Files are told apart by device and inode, never by
+// how their paths are spelt.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace filemanager {
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileFacts {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  timespec written{};  // last modification
+};
+
+// What a path leads to (links followed), or nothing when it leads nowhere.
+std::optional<FileFacts> factsOf(const std::string& path);
+bool isFolder(const std::string& path);
+// True when anything (even a dangling link) stands at path.
+bool pathTaken(const std::string& path);
+// Earlier, equal or later, to the nanosecond.
+int compareTimes(const timespec& a, const timespec& b);
+
+struct FolderListing {
+  bool opened = false;
+  std::vector<std::string> files;    // regular files, and links to them
+  std::vector<std::string> folders;  // real folders only: a link to a folder is not entered
+};
+FolderListing listFolder(const std::string& folder);
+
+enum class FileOp { done, sameFile, failed };
+
+// Copies src to dst, replacing a file there. The data goes into a temporary file beside dst
+// that is then renamed over it, so a failed copy leaves dst as it was. Mode and times are
+// kept. A dst that is src itself (by identity) is refused.
+FileOp copyFile(const std::string& src, const std::string& dst);
+
+// Moves src to dst, replacing a file there in one step. Within a file system this is a
+// rename; across file systems the data is copied, synced and compared before src goes.
+FileOp moveFile(const std::string& src, const std::string& dst);
+
+// Removes the file and checks that it is gone.
+FileOp deleteFile(const std::string& path);
+
+// Makes one folder level (mode 0777 less the umask). True when it is there afterwards.
+bool makeFolder(const std::string& path);
+// Removes an empty folder; false when it is not empty or cannot be removed.
+bool removeEmptyFolder(const std::string& path);
+
+}  // namespace filemanager
