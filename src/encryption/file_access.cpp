@@ -1,0 +1,151 @@
+#include "encryption/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "base/text.h"
+
+namespace encryption {
+namespace {
+
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  std::int64_t size() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+  }
+  bool seek(std::int64_t offset) override {
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+  }
+  bool readExactly(std::span<std::uint8_t> buffer) override {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      ssize_t got = ::read(fd_, buffer.data() + done, buffer.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+  bool writeAll(std::span<const std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+// Stands in front of a file and fails its reads or writes once a byte budget is spent.
+class BudgetFile : public File {
+ public:
+  BudgetFile(std::unique_ptr<File> inner, std::int64_t readBudget, std::int64_t writeBudget)
+      : inner_(std::move(inner)), readBudget_(readBudget), writeBudget_(writeBudget) {}
+
+  std::int64_t size() override { return inner_->size(); }
+  bool seek(std::int64_t offset) override { return inner_->seek(offset); }
+  bool readExactly(std::span<std::uint8_t> buffer) override {
+    if (!spend(readBudget_, buffer.size())) return false;
+    return inner_->readExactly(buffer);
+  }
+  bool writeAll(std::span<const std::uint8_t> bytes) override {
+    if (!spend(writeBudget_, bytes.size())) {
+      (void)inner_->writeAll(bytes.first(static_cast<std::size_t>(writeBudget_)));
+      return false;
+    }
+    return inner_->writeAll(bytes);
+  }
+
+ private:
+  static bool spend(std::int64_t& budget, std::size_t amount) {
+    if (budget < 0) return true;  // no limit
+    if (static_cast<std::int64_t>(amount) > budget) return false;
+    budget -= static_cast<std::int64_t>(amount);
+    return true;
+  }
+
+  std::unique_ptr<File> inner_;
+  std::int64_t readBudget_;
+  std::int64_t writeBudget_;
+};
+
+}  // namespace
+
+bool MemoryFile::seek(std::int64_t offset) {
+  if (offset < 0 || offset > size()) return false;
+  position_ = static_cast<std::size_t>(offset);
+  return true;
+}
+
+bool MemoryFile::readExactly(std::span<std::uint8_t> buffer) {
+  if (buffer.size() > bytes_.size() - position_) return false;
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), buffer.size(),
+              buffer.begin());
+  position_ += buffer.size();
+  return true;
+}
+
+bool MemoryFile::writeAll(std::span<const std::uint8_t> bytes) {
+  if (position_ + bytes.size() > bytes_.size()) bytes_.resize(position_ + bytes.size());
+  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(position_));
+  position_ += bytes.size();
+  return true;
+}
+
+bool PosixFileAccess::exists(const std::u16string& path) {
+  struct stat st {};
+  return ::stat(base::toUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::unique_ptr<File> PosixFileAccess::openToRead(const std::u16string& path) {
+  int fd = ::open(base::toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<File> PosixFileAccess::createTemporary(const std::u16string& path) {
+  int fd = ::open(base::toUtf8(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFile>(fd);
+}
+
+void PosixFileAccess::remove(const std::u16string& path) { ::unlink(base::toUtf8(path).c_str()); }
+
+std::unique_ptr<File> FaultyFileAccess::openToRead(const std::u16string& path) {
+  if (failOpen_.count(path) != 0) return nullptr;
+  return wrap(path, inner_.openToRead(path));
+}
+
+std::unique_ptr<File> FaultyFileAccess::createTemporary(const std::u16string& path) {
+  if (failOpen_.count(path) != 0) return nullptr;
+  return wrap(path, inner_.createTemporary(path));
+}
+
+std::unique_ptr<File> FaultyFileAccess::wrap(const std::u16string& path,
+                                             std::unique_ptr<File> file) {
+  if (!file) return nullptr;
+  auto read = readBudget_.find(path);
+  auto write = writeBudget_.find(path);
+  if (read == readBudget_.end() && write == writeBudget_.end()) return file;
+  return std::make_unique<BudgetFile>(std::move(file),
+                                      read == readBudget_.end() ? -1 : read->second,
+                                      write == writeBudget_.end() ? -1 : write->second);
+}
+
+}  // namespace encryption

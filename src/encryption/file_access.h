@@ -1,0 +1,91 @@
+// The file access the cipher's passes need, behind an interface so that tests (and callers
+// that watch the disk) can stand between the passes and the files.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace encryption {
+
+// An open file. Reads and writes move the whole amount or report failure.
+class File {
+ public:
+  virtual ~File() = default;
+  virtual std::int64_t size() = 0;  // -1 when it cannot be told
+  virtual bool seek(std::int64_t offset) = 0;
+  virtual bool readExactly(std::span<std::uint8_t> buffer) = 0;      // false on a short read
+  virtual bool writeAll(std::span<const std::uint8_t> bytes) = 0;  // false on a short write
+};
+
+class FileAccess {
+ public:
+  virtual ~FileAccess() = default;
+  virtual bool exists(const std::u16string& path) = 0;
+  // Nothing when the file cannot be opened.
+  virtual std::unique_ptr<File> openToRead(const std::u16string& path) = 0;
+  // Created empty (an existing file is emptied), readable and writable by the owner only.
+  virtual std::unique_ptr<File> createTemporary(const std::u16string& path) = 0;
+  // Errors are ignored.
+  virtual void remove(const std::u16string& path) = 0;
+};
+
+// The real files (paths as UTF-8).
+class PosixFileAccess : public FileAccess {
+ public:
+  bool exists(const std::u16string& path) override;
+  std::unique_ptr<File> openToRead(const std::u16string& path) override;
+  std::unique_ptr<File> createTemporary(const std::u16string& path) override;
+  void remove(const std::u16string& path) override;
+};
+
+// A file held in memory, for tests and for coding bytes in memory.
+class MemoryFile : public File {
+ public:
+  MemoryFile() = default;
+  explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  bool seek(std::int64_t offset) override;
+  bool readExactly(std::span<std::uint8_t> buffer) override;
+  bool writeAll(std::span<const std::uint8_t> bytes) override;
+
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+// Passes everything to another FileAccess, failing where a test asks: opening a path, or a
+// read or write that would go past a byte budget on a path.
+class FaultyFileAccess : public FileAccess {
+ public:
+  explicit FaultyFileAccess(FileAccess& inner) : inner_(inner) {}
+
+  void failOpening(const std::u16string& path) { failOpen_[path] = true; }
+  // After `bytes` bytes have been read from (or written to) the path, the next read (write)
+  // comes up short.
+  void failReadingAfter(const std::u16string& path, std::int64_t bytes) { readBudget_[path] = bytes; }
+  void failWritingAfter(const std::u16string& path, std::int64_t bytes) {
+    writeBudget_[path] = bytes;
+  }
+
+  bool exists(const std::u16string& path) override { return inner_.exists(path); }
+  std::unique_ptr<File> openToRead(const std::u16string& path) override;
+  std::unique_ptr<File> createTemporary(const std::u16string& path) override;
+  void remove(const std::u16string& path) override { inner_.remove(path); }
+
+ private:
+  std::unique_ptr<File> wrap(const std::u16string& path, std::unique_ptr<File> file);
+
+  FileAccess& inner_;
+  std::map<std::u16string, bool> failOpen_;
+  std::map<std::u16string, std::int64_t> readBudget_;
+  std::map<std::u16string, std::int64_t> writeBudget_;
+};
+
+}  // namespace encryption

@@ -1,0 +1,220 @@
+#include "encryption/file_passes.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "base/text.h"
+#include "encryption/byte_run_coding.h"
+#include "encryption/checksum.h"
+#include "encryption/decimal_text.h"
+#include "encryption/keyed_transforms.h"
+
+namespace encryption {
+namespace {
+
+constexpr std::size_t kSumSize = 4;
+constexpr std::size_t kMarkerSize = 4;
+
+using Outcome = PassResult::Outcome;
+
+// Thrown inside a routine to leave it with a message; caught before the routine returns.
+struct Failure {
+  Outcome outcome;
+  std::u16string message;
+};
+
+Failure notFound(const std::u16string& path) {
+  return {Outcome::notFound, u"Can Not Find :\r" + path};
+}
+Failure decryptError(const std::u16string& path) {
+  return {Outcome::decryptError, u"Error Decrypting :\r" + path};
+}
+Failure readError(const std::u16string& path) {
+  return {Outcome::readError, u"Error Reading From :\r" + path};
+}
+Failure writeError() { return {Outcome::writeError, u"Error Writing To Temporary File"}; }
+Failure createError() { return {Outcome::createError, u"Error Creating Temporary File"}; }
+
+void check(PassFailure failure, const std::u16string& readPath) {
+  if (failure == PassFailure::read) throw readError(readPath);
+  if (failure == PassFailure::write) throw writeError();
+}
+
+std::array<std::uint8_t, kSumSize + kMarkerSize> sumAndMarker(std::uint32_t sum) {
+  return {static_cast<std::uint8_t>(sum),       static_cast<std::uint8_t>(sum >> 8),
+          static_cast<std::uint8_t>(sum >> 16), static_cast<std::uint8_t>(sum >> 24),
+          kCheckMarkerByte,                     kCheckMarkerByte,
+          kCheckMarkerByte,                     kCheckMarkerByte};
+}
+
+// The temporary files one routine opened: deleted on every way out except the result's.
+class TempFiles {
+ public:
+  explicit TempFiles(FileAccess& files) : files_(files) {}
+  ~TempFiles() {
+    for (auto& [path, file] : open_) {
+      file.reset();
+      if (path != kept_) files_.remove(path);
+    }
+  }
+  TempFiles(const TempFiles&) = delete;
+  TempFiles& operator=(const TempFiles&) = delete;
+
+  File& create(const std::u16string& path) {
+    auto file = files_.createTemporary(path);
+    if (!file) throw createError();
+    open_.emplace_back(path, std::move(file));
+    return *open_.back().second;
+  }
+  void discard(const std::u16string& path) {
+    for (auto& [openPath, file] : open_) {
+      if (openPath == path && file) {
+        file.reset();
+        files_.remove(path);
+      }
+    }
+  }
+  void keep(const std::u16string& path) { kept_ = path; }
+
+ private:
+  FileAccess& files_;
+  std::vector<std::pair<std::u16string, std::unique_ptr<File>>> open_;
+  std::u16string kept_;
+};
+
+std::unique_ptr<File> openSource(FileAccess& files, const std::u16string& path) {
+  auto file = files.openToRead(path);
+  if (!file) throw readError(path);
+  return file;
+}
+
+void rewind(File& file, const std::u16string& path) {
+  if (!file.seek(0)) throw readError(path);
+}
+
+template <typename Body>
+PassResult runGuarded(Body body) {
+  PassResult result;
+  try {
+    result.resultPath = body();
+  } catch (const Failure& failure) {
+    result.outcome = failure.outcome;
+    result.message = failure.message;
+  } catch (const std::bad_alloc&) {
+    result.outcome = Outcome::other;
+    result.message = u"Out of memory";
+  } catch (const std::exception& error) {
+    result.outcome = Outcome::other;
+    result.message = base::fromUtf8(error.what());
+  }
+  if (!result.done()) result.resultPath.clear();
+  return result;
+}
+
+}  // namespace
+
+PassResult FilePasses::encryptsumber(const std::u16string& file, const std::u16string& temp1,
+                                     const std::u16string& temp2, const std::u16string& temp3) {
+  return runGuarded([&]() -> std::u16string {
+    if (!files_.exists(file)) throw notFound(file);
+    TempFiles temps(files_);
+    auto source = openSource(files_, file);
+    const std::int64_t size = source->size();
+    if (size < 0) throw readError(file);
+
+    // Pass 1: code the content, then its checksum and the marker.
+    File& coded = temps.create(temp3);
+    Crc32c sum;
+    check(codeFile(*source, coded, size, sum), file);
+    source.reset();
+    if (!coded.writeAll(sumAndMarker(sum.value()))) throw writeError();
+
+    // Pass 2: XOR with the key table of a fresh salt.
+    std::optional<TrailerChoice> choice = fixedChoice_;
+    if (!choice) choice = drawTrailerChoice(random_);
+    if (!choice) throw Failure{Outcome::other, u"Can Not Get Random Numbers From The System"};
+    const FileKeys fileKeys = writetrailer(*choice, keys_, generator_);
+    const std::int64_t codedSize = coded.size();
+    if (codedSize < 0) throw readError(temp3);
+    rewind(coded, temp3);
+    File& xored = temps.create(temp1);
+    {
+      const KeyTable table = buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed,
+                                           generator_);
+      std::array<std::uint8_t, 8> tail{};
+      check(xorFile(coded, xored, codedSize, table, generator_, tail), temp3);
+    }
+
+    // Pass 3: transpose, then the trailer.
+    temps.discard(temp3);
+    rewind(xored, temp1);
+    File& result = temps.create(temp2);
+    check(transposeFile(xored, result, codedSize, readDouble(fileKeys.seed), Direction::scramble,
+                        generator_),
+          temp1);
+    if (!result.writeAll(fileKeys.trailer)) throw writeError();
+    temps.keep(temp2);
+    return temp2;
+  });
+}
+
+PassResult FilePasses::decryptsumber(const std::u16string& filesumber,
+                                     const std::u16string& filehasil,
+                                     const std::u16string& fileakhir,
+                                     const std::u16string& filehasilzip) {
+  return runGuarded([&]() -> std::u16string {
+    if (!files_.exists(filesumber)) throw notFound(filesumber);
+    TempFiles temps(files_);
+    auto source = openSource(files_, filesumber);
+
+    // Pass 1: read the trailer, transpose the body back.
+    const std::int64_t size = source->size();
+    if (size < static_cast<std::int64_t>(kTrailerSize)) throw readError(filesumber);
+    CipherTrailer trailer{};
+    if (!source->seek(size - static_cast<std::int64_t>(kTrailerSize)) ||
+        !source->readExactly(trailer)) {
+      throw readError(filesumber);
+    }
+    const FileKeys fileKeys = readtrailer(trailer, keys_, generator_);
+    const std::int64_t bodySize = size - static_cast<std::int64_t>(kTrailerSize);
+    File& untransposed = temps.create(filehasil);
+    rewind(*source, filesumber);
+    check(transposeFile(*source, untransposed, bodySize, readDouble(fileKeys.seed),
+                        Direction::unscramble, generator_),
+          filesumber);
+    source.reset();
+
+    // Pass 2: XOR back and test the marker.
+    rewind(untransposed, filehasil);
+    File& coded = temps.create(fileakhir);
+    std::array<std::uint8_t, 8> tail{};
+    {
+      const KeyTable table = buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed,
+                                           generator_);
+      check(xorFile(untransposed, coded, bodySize, table, generator_, tail), filehasil);
+    }
+    const auto expected = sumAndMarker(0);
+    if (bodySize < static_cast<std::int64_t>(tail.size()) ||
+        !std::equal(tail.begin() + kSumSize, tail.end(), expected.begin() + kSumSize)) {
+      throw decryptError(filesumber);
+    }
+    const std::uint32_t storedSum = tail[0] | (std::uint32_t{tail[1]} << 8) |
+                                    (std::uint32_t{tail[2]} << 16) |
+                                    (std::uint32_t{tail[3]} << 24);
+
+    // Pass 3: decode, and hand the result on only when its checksum holds.
+    temps.discard(filehasil);
+    rewind(coded, fileakhir);
+    File& plain = temps.create(filehasilzip);
+    Crc32c sum;
+    check(decodeFile(coded, plain, bodySize - static_cast<std::int64_t>(tail.size()), sum),
+          fileakhir);
+    if (sum.value() != storedSum) throw decryptError(filesumber);
+    temps.keep(filehasilzip);
+    return filehasilzip;
+  });
+}
+
+}  // namespace encryption
