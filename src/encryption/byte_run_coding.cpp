@@ -211,27 +211,27 @@ PassFailure blockLoop(File& in, std::int64_t size, Crc32c* readSum, Step step) {
 PassFailure codeFile(File& in, File& out, std::int64_t size, Crc32c& plainSum) {
   RunCoder coder;
   std::vector<std::uint8_t> coded;
-  return blockLoop(in, size, &plainSum,
-                   [&](const std::vector<std::uint8_t>& block, std::vector<std::uint8_t>& carried,
-                       bool last) {
-                     std::size_t carry = 0;
-                     std::size_t now = coder.compressblock(block, coded, carry, last);
-                     carried.assign(coded.begin() + static_cast<std::ptrdiff_t>(now), coded.end());
-                     return out.writeAll(std::span<const std::uint8_t>(coded.data(), now));
-                   });
+  return blockLoop(
+      in, size, &plainSum,
+      [&](const std::vector<std::uint8_t>& block, std::vector<std::uint8_t>& carried, bool last) {
+        std::size_t carry = 0;
+        std::size_t now = coder.compressblock(block, coded, carry, last);
+        carried.assign(coded.begin() + static_cast<std::ptrdiff_t>(now), coded.end());
+        return out.writeAll(std::span<const std::uint8_t>(coded.data(), now));
+      });
 }
 
 PassFailure decodeFile(File& in, File& out, std::int64_t size, Crc32c& plainSum) {
   RunDecoder decoder;
   FileSink sink(out, plainSum);
-  return blockLoop(in, size, nullptr,
-                   [&](const std::vector<std::uint8_t>& block, std::vector<std::uint8_t>& carried,
-                       bool last) {
-                     std::vector<std::uint8_t> carry;
-                     if (!decoder.expandblock(block, sink, carry, last)) return false;
-                     carried = std::move(carry);
-                     return true;
-                   });
+  return blockLoop(
+      in, size, nullptr,
+      [&](const std::vector<std::uint8_t>& block, std::vector<std::uint8_t>& carried, bool last) {
+        std::vector<std::uint8_t> carry;
+        if (!decoder.expandblock(block, sink, carry, last)) return false;
+        carried = std::move(carry);
+        return true;
+      });
 }
 
 std::vector<std::uint8_t> codeBytes(std::span<const std::uint8_t> plain) {

@@ -17,7 +17,7 @@ class File {
   virtual ~File() = default;
   virtual std::int64_t size() = 0;  // -1 when it cannot be told
   virtual bool seek(std::int64_t offset) = 0;
-  virtual bool readExactly(std::span<std::uint8_t> buffer) = 0;      // false on a short read
+  virtual bool readExactly(std::span<std::uint8_t> buffer) = 0;    // false on a short read
   virtual bool writeAll(std::span<const std::uint8_t> bytes) = 0;  // false on a short write
 };
 
@@ -69,7 +69,9 @@ class FaultyFileAccess : public FileAccess {
   void failOpening(const std::u16string& path) { failOpen_[path] = true; }
   // After `bytes` bytes have been read from (or written to) the path, the next read (write)
   // comes up short.
-  void failReadingAfter(const std::u16string& path, std::int64_t bytes) { readBudget_[path] = bytes; }
+  void failReadingAfter(const std::u16string& path, std::int64_t bytes) {
+    readBudget_[path] = bytes;
+  }
   void failWritingAfter(const std::u16string& path, std::int64_t bytes) {
     writeBudget_[path] = bytes;
   }

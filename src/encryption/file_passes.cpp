@@ -43,10 +43,14 @@ void check(PassFailure failure, const std::u16string& readPath) {
 }
 
 std::array<std::uint8_t, kSumSize + kMarkerSize> sumAndMarker(std::uint32_t sum) {
-  return {static_cast<std::uint8_t>(sum),       static_cast<std::uint8_t>(sum >> 8),
-          static_cast<std::uint8_t>(sum >> 16), static_cast<std::uint8_t>(sum >> 24),
-          kCheckMarkerByte,                     kCheckMarkerByte,
-          kCheckMarkerByte,                     kCheckMarkerByte};
+  return {static_cast<std::uint8_t>(sum),
+          static_cast<std::uint8_t>(sum >> 8),
+          static_cast<std::uint8_t>(sum >> 16),
+          static_cast<std::uint8_t>(sum >> 24),
+          kCheckMarkerByte,
+          kCheckMarkerByte,
+          kCheckMarkerByte,
+          kCheckMarkerByte};
 }
 
 // The temporary files one routine opened: deleted on every way out except the result's.
@@ -141,8 +145,8 @@ PassResult FilePasses::encryptsumber(const std::u16string& file, const std::u16s
     rewind(coded, temp3);
     File& xored = temps.create(temp1);
     {
-      const KeyTable table = buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed,
-                                           generator_);
+      const KeyTable table =
+          buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed, generator_);
       std::array<std::uint8_t, 8> tail{};
       check(xorFile(coded, xored, codedSize, table, generator_, tail), temp3);
     }
@@ -191,8 +195,8 @@ PassResult FilePasses::decryptsumber(const std::u16string& filesumber,
     File& coded = temps.create(fileakhir);
     std::array<std::uint8_t, 8> tail{};
     {
-      const KeyTable table = buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed,
-                                           generator_);
+      const KeyTable table =
+          buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed, generator_);
       check(xorFile(untransposed, coded, bodySize, table, generator_, tail), filehasil);
     }
     const auto expected = sumAndMarker(0);
@@ -201,8 +205,7 @@ PassResult FilePasses::decryptsumber(const std::u16string& filesumber,
       throw decryptError(filesumber);
     }
     const std::uint32_t storedSum = tail[0] | (std::uint32_t{tail[1]} << 8) |
-                                    (std::uint32_t{tail[2]} << 16) |
-                                    (std::uint32_t{tail[3]} << 24);
+                                    (std::uint32_t{tail[2]} << 16) | (std::uint32_t{tail[3]} << 24);
 
     // Pass 3: decode, and hand the result on only when its checksum holds.
     temps.discard(filehasil);

@@ -104,8 +104,7 @@ std::optional<TrailerChoice> drawTrailerChoice(sys::SecureRandom& random) {
 }
 
 SubstitutionTable buildsubsttable(std::uint8_t byte11, std::uint8_t byte12,
-                                  std::u16string_view joinedText,
-                                  sys::SeededGenerator& generator) {
+                                  std::u16string_view joinedText, sys::SeededGenerator& generator) {
   generator.reset();
   generator.seed(255.0 * byte11 + byte12);
   std::u16string codes;

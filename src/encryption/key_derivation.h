@@ -43,8 +43,7 @@ struct RunKeys {
 RunKeys makeRunKeys(std::u16string_view firstPassword, std::u16string_view secondPassword,
                     sys::SeededGenerator& generator);
 
-std::u16string passwordnumber(std::u16string_view effectiveSecond,
-                              sys::SeededGenerator& generator);
+std::u16string passwordnumber(std::u16string_view effectiveSecond, sys::SeededGenerator& generator);
 
 // The per-file choices an encryption makes: the salt (9 digits, the first not 0, with one "."
 // at one of positions 1 to 8) and trailer bytes 11 and 12 (0 to 254).

@@ -48,8 +48,7 @@ void xorpass(std::span<std::uint8_t> buffer, const KeyTable& table,
   }
 }
 
-void BlockScrambler::scrambleblock(std::span<std::uint8_t> block,
-                                   sys::SeededGenerator& generator) {
+void BlockScrambler::scrambleblock(std::span<std::uint8_t> block, sys::SeededGenerator& generator) {
   if (pick(generator.draw(), 2.0, 1.0) == 1) {
     reversechunks(block, generator);
   } else {
@@ -68,8 +67,7 @@ void BlockScrambler::unscrambleblock(std::span<std::uint8_t> block,
 
 // The block's chunks of 1 to 10 bytes, taken from its end towards its start, each with its
 // middle byte inverted; then the first 0 to 9 bytes unchanged.
-void BlockScrambler::reversechunks(std::span<std::uint8_t> block,
-                                   sys::SeededGenerator& generator) {
+void BlockScrambler::reversechunks(std::span<std::uint8_t> block, sys::SeededGenerator& generator) {
   const std::size_t size = block.size();
   if (size < 10) return shuffleunits(block, generator, false);
   out_.resize(size);
@@ -78,7 +76,8 @@ void BlockScrambler::reversechunks(std::span<std::uint8_t> block,
   while (prefix > 9) {
     const std::size_t d = pick(generator.draw(), 10.0, 1.0);
     std::memcpy(out_.data() + written, block.data() + prefix - d, d);
-    if (d > 1) out_[written + d / 2 - 1] = static_cast<std::uint8_t>(255 - out_[written + d / 2 - 1]);
+    if (d > 1)
+      out_[written + d / 2 - 1] = static_cast<std::uint8_t>(255 - out_[written + d / 2 - 1]);
     written += d;
     prefix -= d;
   }
@@ -86,8 +85,7 @@ void BlockScrambler::reversechunks(std::span<std::uint8_t> block,
   std::memcpy(block.data(), out_.data(), size);
 }
 
-void BlockScrambler::restorechunks(std::span<std::uint8_t> block,
-                                   sys::SeededGenerator& generator) {
+void BlockScrambler::restorechunks(std::span<std::uint8_t> block, sys::SeededGenerator& generator) {
   const std::size_t size = block.size();
   if (size < 10) return shuffleunits(block, generator, true);
   chunks_.clear();
@@ -152,8 +150,8 @@ void BlockScrambler::shuffleunits(std::span<std::uint8_t> block, sys::SeededGene
                                   bool restore) {
   const std::size_t size = block.size();
   if (size < 3) return;
-  const std::size_t unit = size <= 10 ? pick(generator.draw(), 2.0, 1.0)
-                                      : pick(generator.draw(), 10.0, 1.0);
+  const std::size_t unit =
+      size <= 10 ? pick(generator.draw(), 2.0, 1.0) : pick(generator.draw(), 10.0, 1.0);
   const std::size_t tail = size % unit;
   const std::size_t count = size / unit;
   drawUnitOrder(count, generator);
@@ -195,8 +193,8 @@ PassFailure xorFile(File& in, File& out, std::int64_t size, const KeyTable& tabl
   return PassFailure::none;
 }
 
-PassFailure transposeFile(File& in, File& out, std::int64_t size, double seed,
-                          Direction direction, sys::SeededGenerator& generator) {
+PassFailure transposeFile(File& in, File& out, std::int64_t size, double seed, Direction direction,
+                          sys::SeededGenerator& generator) {
   BlockScrambler scrambler;
   std::vector<std::uint8_t> block;
   auto process = [&](std::size_t length) {

@@ -32,8 +32,7 @@ class BlockScrambler {
  private:
   void reversechunks(std::span<std::uint8_t> block, sys::SeededGenerator& generator);
   void restorechunks(std::span<std::uint8_t> block, sys::SeededGenerator& generator);
-  void shuffleunits(std::span<std::uint8_t> block, sys::SeededGenerator& generator,
-                    bool restore);
+  void shuffleunits(std::span<std::uint8_t> block, sys::SeededGenerator& generator, bool restore);
   void drawUnitOrder(std::size_t count, sys::SeededGenerator& generator);
 
   std::vector<std::uint8_t> out_;
@@ -48,7 +47,7 @@ class BlockScrambler {
 PassFailure xorFile(File& in, File& out, std::int64_t size, const KeyTable& table,
                     sys::SeededGenerator& generator, std::array<std::uint8_t, 8>& tail);
 enum class Direction { scramble, unscramble };
-PassFailure transposeFile(File& in, File& out, std::int64_t size, double seed,
-                          Direction direction, sys::SeededGenerator& generator);
+PassFailure transposeFile(File& in, File& out, std::int64_t size, double seed, Direction direction,
+                          sys::SeededGenerator& generator);
 
 }  // namespace encryption
