@@ -1,0 +1,196 @@
+#include "platform/forms/control.h"
+
+#include <algorithm>
+
+#include "platform/forms/form.h"
+
+namespace forms {
+
+// ---- Container ----------------------------------------------------------------------------
+
+void Container::adopt(std::unique_ptr<Control> control, std::u16string name) {
+  Control& c = *control;
+  c.name_ = std::move(name);
+  c.form_ = form_;
+  c.parent_ = this;
+  c.tabIndex_ = static_cast<std::int16_t>(children_.size());
+  c.font_ = form_->font();
+  children_.push_back(&c);
+  form_->owned_.push_back(std::move(control));
+  form_->registerControl(c);
+}
+
+std::vector<Control*> Container::tabOrder() const {
+  std::vector<Control*> order = children_;
+  std::stable_sort(order.begin(), order.end(),
+                   [](Control* a, Control* b) { return a->tabIndex() < b->tabIndex(); });
+  return order;
+}
+
+// ---- Control ------------------------------------------------------------------------------
+
+std::shared_ptr<Form> Control::lifeline() const { return form_->lifeline(); }
+
+void Control::notify(Property p) {
+  propertyChanged(p);
+  if (observer) observer(*this, p);
+}
+
+void Control::storeGeometry(float left, float top, float width, float height) {
+  left_ = left;
+  top_ = top;
+  width_ = std::max(0.0f, width);
+  height_ = std::max(0.0f, height);
+}
+
+void Control::setGeometry(float left, float top, float width, float height) {
+  width = std::max(0.0f, width);
+  height = std::max(0.0f, height);
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  storeGeometry(left, top, width, height);
+  afterResize();
+  notify(Property::geometry);
+}
+
+void Control::setVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  notify(Property::visible);
+  if (!v && hasFocus()) form_->setActive(nullptr);
+}
+
+void Control::setEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  notify(Property::enabled);
+  if (!v && hasFocus()) form_->setActive(nullptr);
+}
+
+bool Control::effectivelyVisible() const { return visible_ && parent_->containerVisible(); }
+bool Control::effectivelyEnabled() const { return enabled_ && parent_->containerEnabled(); }
+
+void Control::setTabIndex(std::int16_t v) {
+  auto order = parent_->tabOrder();
+  order.erase(std::find(order.begin(), order.end(), this));
+  size_t at = std::clamp<std::int64_t>(v, 0, static_cast<std::int64_t>(order.size()));
+  order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), this);
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i]->tabIndex_ != static_cast<std::int16_t>(i)) {
+      order[i]->tabIndex_ = static_cast<std::int16_t>(i);
+      order[i]->notify(Property::tabOrder);
+    }
+  }
+}
+
+void Control::setTabStop(bool v) {
+  if (v == tabStop_) return;
+  tabStop_ = v;
+  notify(Property::tabOrder);
+}
+
+void Control::setControlTipText(std::u16string v) {
+  if (v == tip_) return;
+  tip_ = std::move(v);
+  notify(Property::tipText);
+}
+
+void Control::setFont(const Font& v) {
+  if (v == font_) return;
+  font_ = v;
+  afterResize();
+  notify(Property::font);
+}
+
+void Control::setFontName(std::u16string v) {
+  Font f = font_;
+  f.name = std::move(v);
+  setFont(f);
+}
+
+void Control::setFontSize(float v) {
+  Font f = font_;
+  f.size = v;
+  setFont(f);
+}
+
+void Control::setFontBold(bool v) {
+  Font f = font_;
+  f.bold = v;
+  setFont(f);
+}
+
+void Control::setForeColor(std::int32_t v) {
+  if (v == foreColor_) return;
+  foreColor_ = v;
+  notify(Property::foreColor);
+}
+
+void Control::setBackColor(std::int32_t v) {
+  if (v == backColor_) return;
+  backColor_ = v;
+  notify(Property::backColor);
+}
+
+bool Control::hasFocus() const { return form_->activeControl() == this; }
+
+bool Control::setFocus() {
+  if (!canFocus() || !effectivelyVisible() || !effectivelyEnabled()) return false;
+  if (!form_->loaded()) return false;
+  return form_->moveFocus(this);
+}
+
+void Control::raiseChange() { raise(onChange); }
+void Control::raiseClick() { raise(onClick); }
+
+bool Control::handleKey(std::int16_t& keyCode, std::int16_t shift) {
+  (void)keyCode;
+  (void)shift;
+  return false;
+}
+
+void Control::handleChar(char16_t ch) { (void)ch; }
+
+bool Control::handleClick(std::int16_t shift, float x, float y) {
+  (void)shift;
+  (void)x;
+  (void)y;
+  return true;
+}
+
+void Control::keyStroke(std::int16_t keyCode, std::int16_t shift, char16_t ch) {
+  form_->deliverKey(this, keyCode, shift, ch);
+}
+
+void Control::mouseClick(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (!effectivelyVisible() || !effectivelyEnabled()) return;
+  auto keep = lifeline();
+  raise(onMouseDown, button, shift, x, y);
+  bool fireClick = false;
+  if (button == kLeftButton) {
+    if (canFocus() && takesFocusOnClick() && !hasFocus()) setFocus();
+    if (reactsOnMouseDown()) {
+      if (handleClick(shift, x, y)) raiseClick();
+    } else {
+      fireClick = true;
+    }
+  }
+  raise(onMouseUp, button, shift, x, y);
+  if (fireClick && handleClick(shift, x, y)) raiseClick();
+}
+
+void Control::mouseDoubleClick(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (!effectivelyVisible() || !effectivelyEnabled()) return;
+  auto keep = lifeline();
+  mouseClick(button, shift, x, y);
+  raise(onMouseDown, button, shift, x, y);
+  raise(onDblClick);
+  handleDoubleClick();
+  raise(onMouseUp, button, shift, x, y);
+}
+
+void Control::mouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (!effectivelyVisible() || !effectivelyEnabled()) return;
+  raise(onMouseMove, button, shift, x, y);
+}
+
+}  // namespace forms

@@ -1,0 +1,208 @@
+#include "platform/forms/text_box.h"
+
+#include <algorithm>
+
+#include "platform/forms/form.h"
+#include "platform/forms/host.h"
+#include "platform/forms/text_metrics.h"
+
+namespace forms {
+namespace {
+// Inner margins of a text box, left and right together, in points.
+constexpr float kTextMargin = 6.0f;
+}  // namespace
+
+TextBox::TextBox() { setBackColor(kWindowColor); }
+
+void TextBox::setText(std::u16string v) {
+  if (v == text_) return;
+  auto keep = lifeline();
+  text_ = std::move(v);
+  selStart_ = static_cast<std::int32_t>(text_.size());
+  selLength_ = 0;
+  notify(Property::text);
+  fit();
+  raiseChange();
+}
+
+void TextBox::setSelStart(std::int32_t v) {
+  v = std::clamp(v, 0, textLength());
+  if (v == selStart_ && selLength_ == 0) return;
+  selStart_ = v;
+  selLength_ = 0;
+  notify(Property::selection);
+}
+
+void TextBox::setSelLength(std::int32_t v) {
+  v = std::clamp(v, 0, textLength() - selStart_);
+  if (v == selLength_) return;
+  selLength_ = v;
+  notify(Property::selection);
+}
+
+std::u16string TextBox::selText() const {
+  return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
+}
+
+void TextBox::setSelText(std::u16string_view v) { replaceSelection(v, false); }
+
+void TextBox::replaceSelection(std::u16string_view with, bool byUser) {
+  auto keep = lifeline();
+  std::u16string next = text_;
+  next.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), with);
+  std::int32_t caret = selStart_ + static_cast<std::int32_t>(with.size());
+  if (byUser && maxLength_ > 0 && static_cast<std::int32_t>(next.size()) > maxLength_) return;
+  bool changed = next != text_;
+  text_ = std::move(next);
+  selStart_ = caret;
+  selLength_ = 0;
+  if (changed) {
+    notify(Property::text);
+    fit();
+    raiseChange();
+  } else {
+    notify(Property::selection);
+  }
+}
+
+void TextBox::setMultiLine(bool v) {
+  if (v == multiLine_) return;
+  multiLine_ = v;
+  notify(Property::style);
+}
+
+void TextBox::setWordWrap(bool v) {
+  if (v == wordWrap_) return;
+  wordWrap_ = v;
+  notify(Property::style);
+}
+
+void TextBox::setLocked(bool v) {
+  if (v == locked_) return;
+  locked_ = v;
+  notify(Property::style);
+}
+
+void TextBox::setPasswordChar(char16_t v) {
+  if (v == passwordChar_) return;
+  passwordChar_ = v;
+  notify(Property::style);
+}
+
+void TextBox::setMaxLength(std::int32_t v) {
+  if (v == maxLength_) return;
+  maxLength_ = std::max(0, v);
+  notify(Property::style);
+}
+
+void TextBox::setScrollBars(ScrollBars v) {
+  if (v == scrollBars_) return;
+  scrollBars_ = v;
+  notify(Property::style);
+}
+
+void TextBox::setAutoSize(bool v) {
+  if (v == autoSize_) return;
+  autoSize_ = v;
+  notify(Property::style);
+  fit();
+}
+
+void TextBox::setEnterKeyBehavior(bool v) {
+  if (v == enterKeyBehavior_) return;
+  enterKeyBehavior_ = v;
+  notify(Property::style);
+}
+
+void TextBox::setTextAlign(TextAlign v) {
+  if (v == align_) return;
+  align_ = v;
+  notify(Property::style);
+}
+
+std::int32_t TextBox::lineCount() const {
+  if (!multiLine_) return 1;
+  float wrap = wordWrap_ ? std::max(1.0f, width() - kTextMargin) : 0.0f;
+  return forms::lineCount(font(), text_, wrap);
+}
+
+void TextBox::afterResize() { fit(); }
+
+void TextBox::fit() {
+  if (!autoSize_ || fitting_) return;
+  fitting_ = true;
+  Host& host = form().host();
+  bool wraps = multiLine_ && wordWrap_;
+  TextExtent e = host.measureText(font(), text_, wraps ? std::max(1.0f, width() - kTextMargin) : 0);
+  float w = wraps ? width() : e.width + kTextMargin;
+  float h = e.height + kTextMargin / 2;
+  if (w != width() || h != height()) {
+    storeGeometry(left(), top(), w, h);
+    notify(Property::geometry);
+  }
+  fitting_ = false;
+}
+
+bool TextBox::handleKey(std::int16_t& keyCode, std::int16_t shift) {
+  bool extend = (shift & kShiftMask) != 0;
+  std::int32_t len = textLength();
+  auto moveTo = [&](std::int32_t pos) {
+    pos = std::clamp(pos, 0, len);
+    if (extend) {
+      // Keep the far end of the selection as the anchor.
+      std::int32_t anchor = selStart_;
+      std::int32_t lo = std::min(anchor, pos), hi = std::max(anchor, pos);
+      selStart_ = lo;
+      selLength_ = hi - lo;
+    } else {
+      selStart_ = pos;
+      selLength_ = 0;
+    }
+    notify(Property::selection);
+  };
+  switch (keyCode) {
+    case vkLeft:
+      moveTo(selLength_ && !extend ? selStart_ : selStart_ - 1);
+      return true;
+    case vkRight:
+      moveTo(selLength_ && !extend ? selStart_ + selLength_ : selStart_ + selLength_ + 1);
+      return true;
+    case vkHome:
+      moveTo(0);
+      return true;
+    case vkEnd:
+      moveTo(len);
+      return true;
+    case vkDelete:
+      if (locked_) return true;
+      if (selLength_ == 0 && selStart_ < len) selLength_ = 1;
+      replaceSelection(u"", true);
+      return true;
+    case vkReturn:
+      if (multiLine_ && (enterKeyBehavior_ || (shift & kCtrlMask))) {
+        if (!locked_) replaceSelection(u"\r\n", true);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TextBox::handleChar(char16_t ch) {
+  if (locked_) return;
+  if (ch == vkBack) {
+    if (selLength_ == 0 && selStart_ > 0) {
+      selStart_ -= 1;
+      selLength_ = 1;
+    }
+    replaceSelection(u"", true);
+    return;
+  }
+  if (ch < 32) return;
+  replaceSelection(std::u16string(1, ch), true);
+}
+
+bool TextBox::handleClick(std::int16_t, float, float) { return true; }
+
+}  // namespace forms

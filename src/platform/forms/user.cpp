@@ -1,0 +1,193 @@
+#include "platform/forms/user.h"
+
+#include "base/text.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/containers.h"
+#include "platform/forms/list_box.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/forms/scroll_bar.h"
+
+namespace forms {
+
+KeyForChar keyForChar(char16_t ch) {
+  if (ch >= u'a' && ch <= u'z') return {static_cast<std::int16_t>(ch - 32), 0};
+  if (ch >= u'A' && ch <= u'Z') return {static_cast<std::int16_t>(ch), kShiftMask};
+  if (ch >= u'0' && ch <= u'9') return {static_cast<std::int16_t>(ch), 0};
+  constexpr std::u16string_view shiftedDigits = u")!@#$%^&*(";
+  if (auto p = shiftedDigits.find(ch); p != std::u16string_view::npos) {
+    return {static_cast<std::int16_t>(u'0' + p), kShiftMask};
+  }
+  struct Oem {
+    char16_t plain, shifted;
+    std::int16_t key;
+  };
+  static constexpr Oem oem[] = {{u';', u':', 186}, {u'=', u'+', 187}, {u',', u'<', 188},
+                                {u'-', u'_', 189}, {u'.', u'>', 190}, {u'/', u'?', 191},
+                                {u'`', u'~', 192}, {u'[', u'{', 219}, {u'\\', u'|', 220},
+                                {u']', u'}', 221}, {u'\'', u'"', 222}};
+  for (const auto& o : oem) {
+    if (ch == o.plain) return {o.key, 0};
+    if (ch == o.shifted) return {o.key, kShiftMask};
+  }
+  if (ch == u' ') return {vkSpace, 0};
+  if (ch == u'\t') return {vkTab, 0};
+  if (ch == u'\r' || ch == u'\n') return {vkReturn, 0};
+  return {0, 0};
+}
+
+void User::missing(std::u16string_view name) const {
+  host_.fail("script: " + base::toUtf8(form_.name()) + " has no control \"" + base::toUtf8(name) +
+             "\" of the kind asked for");
+  throw ScriptAbort{};
+}
+
+Control& User::control(std::u16string_view name) const {
+  Control* c = form_.control(name);
+  if (!c) missing(name);
+  return *c;
+}
+
+namespace {
+
+// A person can only reach what is shown and enabled.
+bool reachable(ScriptedHost& host, Control& c, const char* what) {
+  if (c.effectivelyVisible() && c.effectivelyEnabled()) return true;
+  host.fail(std::string("script: cannot ") + what + " " + base::toUtf8(c.name()) +
+            ": it is hidden or disabled");
+  return false;
+}
+
+}  // namespace
+
+void User::click(std::u16string_view name, std::int16_t shift) {
+  Control& c = control(name);
+  if (!reachable(host_, c, "click")) return;
+  c.mouseClick(kLeftButton, shift, c.width() / 2, c.height() / 2);
+}
+
+void User::rightClick(std::u16string_view name, std::int16_t shift) {
+  Control& c = control(name);
+  if (!reachable(host_, c, "right-click")) return;
+  c.mouseClick(kRightButton, shift, c.width() / 2, c.height() / 2);
+}
+
+void User::doubleClick(std::u16string_view name) {
+  Control& c = control(name);
+  if (!reachable(host_, c, "double-click")) return;
+  c.mouseDoubleClick(kLeftButton, 0, c.width() / 2, c.height() / 2);
+}
+
+void User::clickRow(std::u16string_view list, std::int32_t row, std::int16_t shift) {
+  auto& l = get<ListBox>(list);
+  if (!reachable(host_, l, "click")) return;
+  if (row < 0 || row >= l.listCount()) {
+    host_.fail("script: " + base::toUtf8(l.name()) + " has no row " + std::to_string(row));
+    return;
+  }
+  l.clickRow(row, shift);
+}
+
+void User::doubleClickRow(std::u16string_view list, std::int32_t row) {
+  auto& l = get<ListBox>(list);
+  if (!reachable(host_, l, "double-click")) return;
+  if (row < 0 || row >= l.listCount()) {
+    host_.fail("script: " + base::toUtf8(l.name()) + " has no row " + std::to_string(row));
+    return;
+  }
+  l.clickRow(row, 0);
+  float y = ListBox::kBorder / 2 + (static_cast<float>(row - l.topIndex()) + 0.5f) * l.rowHeight();
+  l.mouseDoubleClick(kLeftButton, 0, l.width() / 2, y);
+}
+
+void User::chooseRow(std::u16string_view combo, std::int32_t row) {
+  auto& c = get<ComboBox>(combo);
+  if (!reachable(host_, c, "open")) return;
+  if (row < 0 || row >= c.listCount()) {
+    host_.fail("script: " + base::toUtf8(c.name()) + " has no row " + std::to_string(row));
+    return;
+  }
+  if (!c.droppedDown()) c.mouseClick(kLeftButton, 0, c.width() - 2, c.height() / 2);
+  c.chooseByUser(row);
+  c.closeDropDown();
+}
+
+void User::clickForm(std::int16_t button) { form_.mouseClick(button, 0, 1, 1); }
+
+void User::closeBox() { form_.closeBox(); }
+
+void User::focus(std::u16string_view name) {
+  Control& c = control(name);
+  if (!reachable(host_, c, "focus")) return;
+  if (!c.setFocus()) {
+    host_.fail("script: " + base::toUtf8(c.name()) + " cannot take the focus");
+  }
+}
+
+void User::type(std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t ch = text[i];
+    if (ch == u'\n' && i > 0 && text[i - 1] == u'\r') continue;
+    KeyForChar k = keyForChar(ch);
+    if (k.keyCode == vkReturn) {
+      form_.keyStroke(vkReturn, 0, u'\r');
+    } else {
+      form_.keyStroke(k.keyCode, k.shift, ch);
+    }
+  }
+}
+
+void User::type(std::u16string_view name, std::u16string_view text) {
+  Control& c = control(name);
+  if (!reachable(host_, c, "type into")) return;
+  if (!c.setFocus()) {
+    host_.fail("script: " + base::toUtf8(c.name()) + " cannot take the focus");
+    return;
+  }
+  form_.selectAllIn(c);
+  type(text);
+}
+
+void User::press(std::int16_t keyCode, std::int16_t shift) {
+  char16_t ch = 0;
+  if (keyCode == vkReturn) ch = u'\r';
+  if (keyCode == vkEscape) ch = 27;
+  if (keyCode == vkBack) ch = 8;
+  if (keyCode == vkSpace) ch = u' ';
+  if (keyCode >= u'A' && keyCode <= u'Z' && (shift & (kCtrlMask | kAltMask)) == 0) {
+    ch =
+        (shift & kShiftMask) ? static_cast<char16_t>(keyCode) : static_cast<char16_t>(keyCode + 32);
+  }
+  if (keyCode >= u'0' && keyCode <= u'9' && shift == 0) ch = static_cast<char16_t>(keyCode);
+  form_.keyStroke(keyCode, shift, ch);
+}
+
+void User::pressIn(std::u16string_view name, std::int16_t keyCode, std::int16_t shift) {
+  focus(name);
+  press(keyCode, shift);
+}
+
+void User::accelerator(char16_t letter) {
+  press(static_cast<std::int16_t>(base::toUpper(letter)), kAltMask);
+}
+
+void User::scrollTo(std::u16string_view name, std::int32_t value) {
+  auto& s = get<ScrollBar>(name);
+  if (!reachable(host_, s, "scroll")) return;
+  s.setValue(value);
+}
+
+void User::choosePage(std::u16string_view multiPage, std::int32_t index) {
+  auto& m = get<MultiPage>(multiPage);
+  if (!reachable(host_, m, "choose a page of")) return;
+  if (index < 0 || index >= m.pageCount() || !m.page(index).visible() || !m.page(index).enabled()) {
+    host_.fail("script: " + base::toUtf8(m.name()) + " has no page " + std::to_string(index) +
+               " to choose");
+    return;
+  }
+  m.setValue(index);
+}
+
+void User::wait(std::int64_t ms) { host_.advance(ms); }
+
+}  // namespace forms

@@ -1,0 +1,83 @@
+// The scripted user: what a test's script does to a shown form, as a person would with the
+// mouse and keyboard. Every action goes through the controls' input paths, so the dialog's
+// handlers fire as they would for a real user. A control name that does not exist is a
+// failure of the script (the rest of that action is skipped).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/forms/form.h"
+
+namespace forms {
+
+class ScriptedHost;
+
+class User {
+ public:
+  User(ScriptedHost& host, Form& form) : host_(host), form_(form) {}
+
+  Form& form() const { return form_; }
+  ScriptedHost& host() const { return host_; }
+  // The named control of the form, as kind T; a failure of the script when there is none.
+  Control& control(std::u16string_view name) const;
+  template <class T>
+  T& get(std::u16string_view name) const {
+    auto* c = dynamic_cast<T*>(&control(name));
+    if (!c) missing(name);
+    return *c;
+  }
+
+  // Mouse: a left click in the middle of the control (focus, the control's reaction,
+  // Click), a right click (MouseDown and MouseUp with button 2), a double click.
+  void click(std::u16string_view name, std::int16_t shift = 0);
+  void rightClick(std::u16string_view name, std::int16_t shift = 0);
+  void doubleClick(std::u16string_view name);
+  // A click on a row of a list box (shift: 1 Shift, 2 Ctrl); a right click on a row.
+  void clickRow(std::u16string_view list, std::int32_t row, std::int16_t shift = 0);
+  void doubleClickRow(std::u16string_view list, std::int32_t row);
+  // Opens a combo box's list, clicks the row, and the list closes.
+  void chooseRow(std::u16string_view combo, std::int32_t row);
+  // A click on the form's background; the close box of the window.
+  void clickForm(std::int16_t button = kLeftButton);
+  void closeBox();
+
+  // Keyboard: the focus moves as by a click or Tab (Exit, Enter).
+  void focus(std::u16string_view name);
+  // Types the text into the control that has the focus, key by key (KeyDown, KeyPress,
+  // KeyUp); CR or LF types Enter.
+  void type(std::u16string_view text);
+  // Focuses the control, selects all its text as Tab would, then types.
+  void type(std::u16string_view name, std::u16string_view text);
+  // One key with a shift mask to the control that has the focus (to the form when none).
+  void press(std::int16_t keyCode, std::int16_t shift = 0);
+  void pressIn(std::u16string_view name, std::int16_t keyCode, std::int16_t shift = 0);
+  // Alt+letter.
+  void accelerator(char16_t letter);
+
+  // A scroll bar dragged to a value; a page of a MultiPage chosen by its tab.
+  void scrollTo(std::u16string_view name, std::int32_t value);
+  void choosePage(std::u16string_view multiPage, std::int32_t index);
+
+  // Lets virtual time pass (timers fire).
+  void wait(std::int64_t ms);
+
+ private:
+  [[noreturn]] void missing(std::u16string_view name) const;
+  ScriptedHost& host_;
+  Form& form_;
+};
+
+// Thrown out of a script action that cannot go on; the host catches it.
+struct ScriptAbort {};
+
+// The virtual-key code and shift mask that type a character on a US keyboard (0 when the
+// keyboard has no key for it: it is then delivered as a character only).
+struct KeyForChar {
+  std::int16_t keyCode = 0;
+  std::int16_t shift = 0;
+};
+KeyForChar keyForChar(char16_t ch);
+
+}  // namespace forms
