@@ -7,33 +7,25 @@
 #include "platform/forms/list_box.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/scroll_bar.h"
+#include "platform/system/keyboard_layout.h"
 
 namespace forms {
 
+namespace {
+const sys::FakeKeyboardLayout& usLayout() {
+  static const sys::FakeKeyboardLayout layout;
+  return layout;
+}
+}  // namespace
+
 KeyForChar keyForChar(char16_t ch) {
-  if (ch >= u'a' && ch <= u'z') return {static_cast<std::int16_t>(ch - 32), 0};
-  if (ch >= u'A' && ch <= u'Z') return {static_cast<std::int16_t>(ch), kShiftMask};
-  if (ch >= u'0' && ch <= u'9') return {static_cast<std::int16_t>(ch), 0};
-  constexpr std::u16string_view shiftedDigits = u")!@#$%^&*(";
-  if (auto p = shiftedDigits.find(ch); p != std::u16string_view::npos) {
-    return {static_cast<std::int16_t>(u'0' + p), kShiftMask};
-  }
-  struct Oem {
-    char16_t plain, shifted;
-    std::int16_t key;
-  };
-  static constexpr Oem oem[] = {{u';', u':', 186}, {u'=', u'+', 187}, {u',', u'<', 188},
-                                {u'-', u'_', 189}, {u'.', u'>', 190}, {u'/', u'?', 191},
-                                {u'`', u'~', 192}, {u'[', u'{', 219}, {u'\\', u'|', 220},
-                                {u']', u'}', 221}, {u'\'', u'"', 222}};
-  for (const auto& o : oem) {
-    if (ch == o.plain) return {o.key, 0};
-    if (ch == o.shifted) return {o.key, kShiftMask};
-  }
-  if (ch == u' ') return {vkSpace, 0};
-  if (ch == u'\t') return {vkTab, 0};
-  if (ch == u'\r' || ch == u'\n') return {vkReturn, 0};
-  return {0, 0};
+  if (ch == u'\n') ch = u'\r';
+  std::int16_t scan = usLayout().vkKeyScan(ch);
+  if (scan == -1) return {0, 0};
+  std::int16_t shift = 0;
+  if (scan & 0x100) shift |= kShiftMask;
+  if (scan & 0x200) shift |= kCtrlMask;
+  return {static_cast<std::int16_t>(scan & 0xFF), shift};
 }
 
 void User::missing(std::u16string_view name) const {
