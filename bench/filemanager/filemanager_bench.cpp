@@ -1,0 +1,50 @@
+// Runs one Copy or Move job of the file manager without dialogs: a scripted host says Yes to
+// the start question and No to the report offer. Prints the files handled and the seconds.
+//
+//   filemanager_bench copy|move <source folder> <target folder>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/text.h"
+#include "filemanager/run.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
+#include "platform/system/local_time.h"
+#include "platform/system/real_files.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4 || (std::strcmp(argv[1], "copy") != 0 && std::strcmp(argv[1], "move") != 0)) {
+    std::fprintf(stderr, "usage: %s copy|move <source> <target>\n", argv[0]);
+    return 2;
+  }
+  filemanager::Job job;
+  job.mode = std::strcmp(argv[1], "copy") == 0 ? filemanager::Mode::copy : filemanager::Mode::move;
+  job.subfolders = true;
+  job.dateRule = filemanager::DateRule::any;
+  job.folders = {{base::fromUtf8(argv[2]), base::fromUtf8(argv[3])}};
+
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  bool failed = false;
+  host.setFailureHandler([&](const std::string& m) {
+    std::fprintf(stderr, "%s\n", m.c_str());
+    failed = true;
+  });
+  host.answerMsgBox(forms::vbYes);  // the start question
+  host.answerMsgBox(forms::vbNo);   // the report offer
+  sys::RealFiles files;
+  const auto today = static_cast<base::DaySerial>(
+      std::floor(sys::toLocalSerial(std::chrono::system_clock::now())));
+  filemanager::RunContext context{host, files, today, u"Shiftwell"};
+
+  const auto start = std::chrono::steady_clock::now();
+  filemanager::RunOutcome out =
+      filemanager::runWithQuestions(job, context, [] { return std::u16string(); });
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%zu %.3f\n", filemanager::recordCount(out.records), seconds);
+  return failed || out.end != filemanager::RunOutcome::End::finished ? 1 : 0;
+}

@@ -1,0 +1,52 @@
+#include "filemanager/report.h"
+
+#include "base/text.h"
+#include "filemanager/fileops.h"
+#include "filemanager/patternentry.h"
+
+namespace filemanager {
+
+std::size_t recordCount(const RunRecords& records) {
+  std::size_t n = 0;
+  for (const auto& row : records) n += row.size();
+  return n;
+}
+
+std::u16string reportText(const std::vector<std::u16string>& sourceRows,
+                          const RunRecords& records) {
+  std::u16string text;
+  for (std::size_t row = 0; row < sourceRows.size(); ++row) {
+    if (row < records.size()) {
+      for (const auto& record : records[row]) text += sourceRows[row] + record + u"\r\n";
+    }
+    text += u"\r\n";
+  }
+  return text;
+}
+
+void writereportfile(std::u16string& path, const std::vector<std::u16string>& sourceRows,
+                     const RunRecords& records, sys::Files& files, forms::Host& host,
+                     std::u16string_view title) {
+  auto refuse = [&](const std::u16string& what) {
+    host.msgBox(u"Can NOT Create " + what, forms::vbExclamation + forms::vbOKOnly, title);
+    path.clear();
+  };
+  if (!pathTaken(base::toUtf8(path))) {
+    const auto slash = path.rfind(kSep);
+    const std::u16string folder = slash == std::u16string::npos ? u"" : path.substr(0, slash);
+    if (!folder.empty() && !isFolder(base::toUtf8(folder)) && !makeFolder(base::toUtf8(folder))) {
+      refuse(folder);
+      return;
+    }
+  }
+  // A report that cannot be written is told, not dropped.
+  if (!files.writeText(base::toUtf8(path), reportText(sourceRows, records)).status.ok()) {
+    refuse(path);
+  }
+}
+
+bool recyclefile(const std::string& path, sys::Files& files) {
+  return files.moveToTrash(path).ok() && !pathTaken(path);
+}
+
+}  // namespace filemanager

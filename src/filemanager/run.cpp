@@ -1,0 +1,341 @@
+#include "filemanager/run.h"
+
+#include <cmath>
+#include <set>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "filemanager/fileops.h"
+#include "filemanager/patterntable.h"
+#include "platform/system/local_time.h"
+
+namespace filemanager {
+
+namespace {
+
+using std::string;
+using std::u16string;
+
+string join(const string& folder, const string& name) {
+  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+u16string shown(const string& path) { return base::fromUtf8(path); }
+
+enum class Action { copy, move, remove, recycle };
+
+Action actionOf(const Job& job) {
+  switch (job.mode) {
+    case Mode::copy:
+      return Action::copy;
+    case Mode::move:
+      return Action::move;
+    case Mode::remove:
+      break;
+  }
+  return job.recycle ? Action::recycle : Action::remove;
+}
+
+class Runner {
+ public:
+  Runner(const Job& job, RunContext& context, const DateBounds& bounds)
+      : job_(job),
+        context_(context),
+        action_(actionOf(job)),
+        table_(job.patterns, job.include),
+        bounds_(bounds) {
+    records_.resize(job.folders.size());
+  }
+
+  RunOutcome run() {
+    for (std::size_t row = 0; row < job_.folders.size() && !stopped(); ++row) walkPair(row);
+    RunOutcome out;
+    out.end = aborted_ ? RunOutcome::End::aborted : RunOutcome::End::finished;
+    out.cancelled = cancelled_;
+    out.records = std::move(records_);
+    return out;
+  }
+
+ private:
+  bool copying() const { return action_ == Action::copy || action_ == Action::move; }
+  bool stopped() const { return cancelled_ || aborted_; }
+
+  void walkPair(std::size_t row) {
+    row_ = row;
+    const FolderPair& pair = job_.folders[row];
+    const string source = base::toUtf8(pair.source);
+    if (!isFolder(source)) return;
+    string target;
+    targetRoot_.reset();
+    if (copying()) {
+      target = base::toUtf8(pair.target);
+      auto facts = factsOf(target);
+      if (!facts || !isFolder(target)) return;
+      targetRoot_ = facts->identity;
+    }
+    FolderListing listing = listFolder(source);
+    if (!listing.opened) return;
+    entered_.clear();
+    created_.clear();
+    walkFolder(source, listing, target);
+  }
+
+  // Examines a folder, then the folders below it, depth first.
+  void walkFolder(const string& folder, const FolderListing& listing, const string& target) {
+    examine(folder, listing, target);
+    if (!job_.subfolders) return;
+    for (const string& name : listing.folders) {
+      if (stopped()) return;
+      const string path = join(folder, name);
+      if (entered_.contains(path) || created_.contains(path)) continue;
+      // The target inside its own source is not walked: it would be copied into itself.
+      auto facts = factsOf(path);
+      if (!facts || (targetRoot_ && facts->identity == *targetRoot_)) continue;
+      entered_.insert(path);
+      FolderListing below = listFolder(path);
+      if (!below.opened) continue;
+      string subTarget;
+      if (copying()) {
+        subTarget = join(target, name);
+        if (!isFolder(subTarget) && makeFolder(subTarget)) created_.insert(subTarget);
+      }
+      walkFolder(path, below, subTarget);
+      if (aborted_) return;
+      // A target folder this run made and left empty goes again.
+      if (copying() && created_.contains(subTarget)) removeEmptyFolder(subTarget);
+    }
+  }
+
+  void examine(const string& folder, const FolderListing& listing, const string& target) {
+    if (stopped() || listing.files.empty()) return;
+    if (!table_.prepareFolder(shown(folder))) return;
+    const string targetText = copying() ? (target.ends_with('/') ? target : target + "/") : "";
+    std::vector<string> pending;
+    for (const string& name : listing.files) {
+      if (stopped()) return;
+      const string path = join(folder, name);
+      if (!passesDate(path)) continue;
+      if (!table_.select(base::fromUtf8(name))) continue;
+      if (!copying()) {
+        pending.push_back(path);
+        continue;
+      }
+      const string destination = targetText + name;
+      auto wanted = wantedAtTarget(path, destination);
+      if (!wanted) {
+        if (!failed(path)) return;
+        continue;
+      }
+      if (!*wanted) continue;
+      if (action_ == Action::move) {
+        pending.push_back(path);
+        continue;
+      }
+      if (!handle(path, targetText, destination)) return;
+    }
+    for (const string& path : pending) {
+      if (stopped()) return;
+      const auto slash = path.rfind('/');
+      if (!handle(path, targetText, targetText + path.substr(slash + 1))) return;
+    }
+  }
+
+  bool passesDate(const string& path) {
+    if (job_.dateKind == DateKind::notSpecified) return true;
+    auto times = context_.files.times(path);
+    if (!times.ok()) return false;  // a date that cannot be read passes the file over
+    const sys::Instant t = job_.dateKind == DateKind::lastModified   ? times->written
+                           : job_.dateKind == DateKind::lastAccessed ? times->accessed
+                                                                     : times->created;
+    const auto day = static_cast<base::DaySerial>(std::floor(sys::toLocalSerial(t)));
+    return datePasses(job_.condition, bounds_, day);
+  }
+
+  // Whether the rules on the same-named target file take the file; nothing when a file's
+  // date or size cannot be read.
+  std::optional<bool> wantedAtTarget(const string& path, const string& destination) {
+    auto there = factsOf(destination);
+    const bool exists = there && !isFolder(destination);
+    if (!exists) return job_.existence != Existence::exist;
+    if (job_.existence == Existence::notExist) return false;
+    auto here = factsOf(path);
+    if (!here) return std::nullopt;
+    const int age = compareTimes(here->written, there->written);
+    if (job_.dateRule == DateRule::newer && age <= 0) return false;
+    if (job_.dateRule == DateRule::older && age >= 0) return false;
+    return (job_.bigger && here->size > there->size) ||
+           (job_.smaller && here->size < there->size) || (job_.same && here->size == there->size);
+  }
+
+  // Asks (when asked to) and handles one file; false when the run stops.
+  bool handle(const string& path, const string& targetText, const string& destination) {
+    if (job_.showMessage) {
+      const u16string p = shown(path);
+      const u16string to = shown(targetText);
+      u16string question;
+      u16string title;
+      switch (action_) {
+        case Action::copy:
+          question = u"Copy '" + p + u"' To '" + to + u"' ?";
+          title = u"Copy File";
+          break;
+        case Action::move:
+          question = u"Move '" + p + u"' To '" + to + u"' ?";
+          title = u"Move File";
+          break;
+        case Action::remove:
+          question = u"Delete " + p + u" ?";
+          title = u"Delete File";
+          break;
+        case Action::recycle:
+          question = u"Move " + p + u" To Recycle Bin ?";
+          title = u"Delete File";
+          break;
+      }
+      const auto answer = context_.host.msgBox(
+          question, forms::vbYesNoCancel + forms::vbQuestion + forms::vbDefaultButton1, title);
+      if (answer == forms::vbCancel) {
+        cancelled_ = true;
+        return false;
+      }
+      if (answer != forms::vbYes) return true;
+    }
+    bool done = false;
+    switch (action_) {
+      case Action::copy:
+        done = copyFile(path, destination) == FileOp::done;
+        break;
+      case Action::move:
+        done = moveFile(path, destination) == FileOp::done;
+        break;
+      case Action::remove:
+        done = deleteFile(path) == FileOp::done;
+        break;
+      case Action::recycle:
+        done = recyclefile(path, context_.files);
+        break;
+    }
+    if (!done) return failed(path);
+    const u16string full = shown(path);
+    records_[row_].push_back(full.substr(std::min(full.size(), job_.folders[row_].source.size())));
+    return true;
+  }
+
+  // Tells of a failed file; false when the user stops the run.
+  bool failed(const string& path) {
+    u16string text;
+    switch (action_) {
+      case Action::copy:
+        text = u"Error Copying '" + shown(path) + u"'.\rContinue Copy The Rest Of Files ?";
+        break;
+      case Action::move:
+        text = u"Error Moving '" + shown(path) + u"'.\rContinue Move The Rest Of Files ?";
+        break;
+      case Action::recycle:
+        text = u"Error Moving '" + shown(path) +
+               u"' To Recycle Bin.\rContinue Move The Rest Of Files ?";
+        break;
+      case Action::remove:
+        text = u"Error Deleting '" + shown(path) + u"'.\rContinue Delete The Rest Of Files ?";
+        break;
+    }
+    const auto answer = context_.host.msgBox(
+        text, forms::vbYesNo + forms::vbCritical + forms::vbDefaultButton1, context_.title);
+    if (answer == forms::vbYes) return true;
+    aborted_ = true;
+    return false;
+  }
+
+  const Job& job_;
+  RunContext& context_;
+  const Action action_;
+  PatternTable table_;
+  const DateBounds bounds_;
+  RunRecords records_;
+  std::size_t row_ = 0;
+  std::optional<FileIdentity> targetRoot_;
+  std::set<string> entered_;  // exact paths: "Docs" and "docs" are two folders
+  std::set<string> created_;
+  bool cancelled_ = false;
+  bool aborted_ = false;
+};
+
+}  // namespace
+
+u16string startQuestion(const Job& job) {
+  const Action action = actionOf(job);
+  u16string text = action == Action::copy     ? u"Copy"
+                   : action == Action::remove ? u"Delete"
+                                              : u"Move";
+  text += job.patterns.empty() ? u" All" : u" Specified";
+  text += u" Files In Specified Source Folders ";
+  if (action == Action::recycle) text += u"To Recycle Bin ";
+  return text + u"?";
+}
+
+u16string summaryText(const Job& job, std::size_t count) {
+  u16string text = count > 1 ? base::cstr(static_cast<std::int64_t>(count)) + u" Files have Been "
+                   : count == 1 ? u16string(u"1 File has Been ")
+                                : u16string(u"NO File has Been ");
+  switch (actionOf(job)) {
+    case Action::copy:
+      return text + u"Copied.";
+    case Action::move:
+      return text + u"Moved.";
+    case Action::recycle:
+      return text + u"Moved To Recycle Bin.";
+    case Action::remove:
+      break;
+  }
+  return text + u"Deleted.";
+}
+
+RunOutcome runJob(const Job& job, RunContext& context) {
+  auto bounds = resolveDateBounds(job.dateKind, job.condition, job.date1, job.date2, context.today);
+  if (!bounds) {
+    context.host.msgBox(u"Invalid File Date.", forms::vbExclamation + forms::vbOKOnly,
+                        context.title);
+    RunOutcome out;
+    out.end = RunOutcome::End::invalidDate;
+    return out;
+  }
+  return Runner(job, context, *bounds).run();
+}
+
+void finishRun(const RunOutcome& outcome, const Job& job, RunContext& context,
+               const std::function<u16string()>& chooseReportPath) {
+  if (outcome.end != RunOutcome::End::finished) return;
+  const std::size_t count = recordCount(outcome.records);
+  const u16string summary = summaryText(job, count);
+  if (count == 0) {
+    context.host.msgBox(summary, forms::vbInformation + forms::vbOKOnly, context.title);
+    return;
+  }
+  const auto answer = context.host.msgBox(
+      summary + u" Create A Report File ?",
+      forms::vbQuestion + forms::vbYesNo + forms::vbDefaultButton1, context.title);
+  if (answer != forms::vbYes) return;
+  std::vector<u16string> sources;
+  for (const auto& pair : job.folders) sources.push_back(pair.source);
+  for (;;) {
+    u16string path = chooseReportPath();
+    if (path.empty()) return;
+    writereportfile(path, sources, outcome.records, context.files, context.host, context.title);
+    if (!path.empty()) return;
+  }
+}
+
+RunOutcome runWithQuestions(const Job& job, RunContext& context,
+                            const std::function<u16string()>& chooseReportPath) {
+  RunOutcome out;
+  if (job.folders.empty()) return out;
+  const auto answer = context.host.msgBox(
+      startQuestion(job), forms::vbQuestion + forms::vbYesNo + forms::vbDefaultButton2,
+      context.title);
+  if (answer != forms::vbYes) return out;
+  out = runJob(job, context);
+  finishRun(out, job, context, chooseReportPath);
+  return out;
+}
+
+}  // namespace filemanager

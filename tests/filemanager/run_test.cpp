@@ -1,0 +1,386 @@
+#include "filemanager/run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+
+#include "base/text.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
+#include "platform/system/local_time.h"
+#include "platform/system/memory_files.h"
+#include "platform/system/real_files.h"
+#include "temptree.h"
+
+namespace filemanager {
+namespace {
+
+using std::string;
+using std::u16string;
+using testing::TempTree;
+using Listing = std::vector<string>;
+
+const base::DaySerial kToday = base::dateSerial(2026, 3, 15);
+
+// Seconds since 1970 of noon, local time, `daysAgo` days before kToday.
+long noonDaysAgo(int daysAgo) {
+  const sys::Instant t = sys::fromLocalSerial(kToday - daysAgo + 0.5);
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
+}
+
+class Run : public ::testing::Test {
+ protected:
+  Run() {
+    host.setFailureHandler([](const string& m) { ADD_FAILURE() << m; });
+    ::setenv("XDG_DATA_HOME", t.path("home").c_str(), 1);
+    t.folder("home");
+    t.folder("src");
+    t.folder("dst");
+  }
+
+  u16string p(const string& rel) const { return base::fromUtf8(t.path(rel)); }
+
+  Job job(Mode mode, bool subfolders = false) const {
+    Job j;
+    j.mode = mode;
+    j.subfolders = subfolders;
+    j.folders = {{p("src"), mode == Mode::remove ? u"" : p("dst")}};
+    j.dateRule = DateRule::any;
+    return j;
+  }
+
+  RunOutcome run(const Job& j, std::deque<u16string> reportPaths = {},
+                 sys::Files* otherFiles = nullptr) {
+    RunContext context{host, otherFiles ? *otherFiles : files, kToday, u"Shiftwell"};
+    return runWithQuestions(j, context, [&] {
+      if (reportPaths.empty()) return u16string();
+      u16string next = reportPaths.front();
+      reportPaths.pop_front();
+      return next;
+    });
+  }
+
+  std::vector<u16string> prompts() const {
+    std::vector<u16string> out;
+    for (const auto& m : host.messageBoxes()) out.push_back(m.prompt);
+    return out;
+  }
+
+  TempTree t;
+  sys::VirtualClock clock;
+  forms::ScriptedHost host{clock};
+  sys::RealFiles files;
+};
+
+TEST_F(Run, QuestionAndSummaryTexts) {
+  Job copy = job(Mode::copy);
+  EXPECT_EQ(startQuestion(copy), u"Copy All Files In Specified Source Folders ?");
+  copy.patterns = {u"*.txt"};
+  EXPECT_EQ(startQuestion(copy), u"Copy Specified Files In Specified Source Folders ?");
+  Job recycle = job(Mode::remove);
+  recycle.patterns = {u"*.txt"};
+  EXPECT_EQ(startQuestion(recycle),
+            u"Move Specified Files In Specified Source Folders To Recycle Bin ?");
+  EXPECT_EQ(summaryText(recycle, 3), u"3 Files have Been Moved To Recycle Bin.");
+  recycle.recycle = false;
+  EXPECT_EQ(startQuestion(recycle), u"Delete Specified Files In Specified Source Folders ?");
+  EXPECT_EQ(summaryText(recycle, 1), u"1 File has Been Deleted.");
+  EXPECT_EQ(summaryText(job(Mode::move), 0), u"NO File has Been Moved.");
+  EXPECT_EQ(summaryText(copy, 12), u"12 Files have Been Copied.");
+}
+
+TEST_F(Run, NoToTheQuestionChangesNothing) {
+  t.file("src/a.txt", "a");
+  host.answerMsgBox(forms::vbNo, u"Copy All Files");
+  EXPECT_EQ(run(job(Mode::copy)).end, RunOutcome::End::declined);
+  EXPECT_EQ(t.listing("dst"), Listing{});
+  EXPECT_EQ(host.messageBoxes().front().style,
+            forms::vbQuestion + forms::vbYesNo + forms::vbDefaultButton2);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, CopyFollowsTheRulesOnTheTargetFile) {
+  struct Case {
+    Existence existence;
+    DateRule rule;
+    bool bigger, smaller, same;
+    Listing dst;
+  };
+  // src: "new.txt" (newer and bigger than its target), "old.txt" (older, same size),
+  // "only.txt" (no target).
+  const Listing none = {"new.txt=n", "old.txt=o"};
+  const std::vector<Case> cases = {
+      {Existence::existOrNot,
+       DateRule::any,
+       true,
+       true,
+       true,
+       {"new.txt=NEW!", "old.txt=O", "only.txt=only"}},
+      {Existence::notExist,
+       DateRule::any,
+       true,
+       true,
+       true,
+       {"new.txt=n", "old.txt=o", "only.txt=only"}},
+      {Existence::exist, DateRule::any, true, true, true, {"new.txt=NEW!", "old.txt=O"}},
+      {Existence::exist, DateRule::newer, true, true, true, {"new.txt=NEW!", "old.txt=o"}},
+      {Existence::exist, DateRule::older, true, true, true, {"new.txt=n", "old.txt=O"}},
+      {Existence::exist, DateRule::any, false, false, true, {"new.txt=n", "old.txt=O"}},
+      {Existence::exist, DateRule::any, true, false, false, {"new.txt=NEW!", "old.txt=o"}},
+      {Existence::exist, DateRule::any, false, false, false, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases.data()));
+    t.file("src/new.txt", "NEW!", noonDaysAgo(1));
+    t.file("dst/new.txt", "n", noonDaysAgo(2));
+    t.file("src/old.txt", "O", noonDaysAgo(3));
+    t.file("dst/old.txt", "o", noonDaysAgo(2));
+    t.file("src/only.txt", "only");
+    ::unlink(t.path("dst/only.txt").c_str());
+    Job j = job(Mode::copy);
+    j.existence = c.existence;
+    j.dateRule = c.rule;
+    j.bigger = c.bigger;
+    j.smaller = c.smaller;
+    j.same = c.same;
+    host.answerMsgBox(forms::vbYes, u"Copy All Files");
+    // The report offer, or the OK of "NO File has Been Copied.".
+    host.answerMsgBox(c.dst == none ? forms::vbOK : forms::vbNo);
+    run(j);
+    EXPECT_EQ(t.listing("dst"), c.dst);
+    EXPECT_TRUE(host.verifyDone());
+  }
+}
+
+TEST_F(Run, CopyWithSubfoldersKeepsNamesAndDropsEmptyFolders) {
+  t.file("src/a.txt", "a");
+  t.file("src/Docs/x.txt", "X");
+  t.file("src/docs/y.txt", "y");  // differs from "Docs" only in case: a folder of its own
+  t.file("src/Empty/skip.bin", "s");
+  t.file("src/Deep/Er/z.txt", "z");
+  Job j = job(Mode::copy, true);
+  j.patterns = {u"*.txt"};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbNo, u"4 Files have Been Copied. Create A Report File ?");
+  RunOutcome out = run(j);
+  EXPECT_EQ(t.listing("dst"), (Listing{"Deep/", "Deep/Er/", "Deep/Er/z.txt=z", "Docs/",
+                                       "Docs/x.txt=X", "a.txt=a", "docs/", "docs/y.txt=y"}));
+  EXPECT_EQ(recordCount(out.records), 4u);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, TargetInsideItsSourceIsNotWalkedAgain) {
+  t.file("src/a.txt", "a");
+  t.file("src/sub/b.txt", "b");
+  Job j = job(Mode::copy, true);
+  j.folders = {{p("src"), p("src/sub")}};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbNo, u"1 File has Been Copied.");
+  run(j);
+  // a.txt goes into sub; sub itself is the target and is not copied into itself.
+  EXPECT_EQ(t.listing("src"), (Listing{"a.txt=a", "sub/", "sub/a.txt=a", "sub/b.txt=b"}));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, LinksToFoldersAreNotFollowed) {
+  t.file("src/a.txt", "a");
+  ::symlink(t.path("src").c_str(), t.path("src/loop").c_str());
+  ::symlink(t.path("src/a.txt").c_str(), t.path("src/link.txt").c_str());
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbNo, u"2 Files have Been Copied.");
+  run(job(Mode::copy, true));
+  EXPECT_EQ(t.listing("dst"), (Listing{"a.txt=a", "link.txt=a"}));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, MoveOntoItselfIsRefusedAndKeepsTheFile) {
+  t.file("src/a.txt", "only copy");
+  ::symlink(t.path("src").c_str(), t.path("alias").c_str());
+  Job j = job(Mode::move);
+  j.folders = {{p("src"), p("alias")}};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbYes, u"Error Moving '" + p("src/a.txt") + u"'.");
+  host.answerMsgBox(forms::vbOK, u"NO File has Been Moved.");
+  run(j);
+  EXPECT_EQ(t.read("src/a.txt"), "only copy");
+  EXPECT_EQ(host.messageBoxes()[1].prompt,
+            u"Error Moving '" + p("src/a.txt") + u"'.\rContinue Move The Rest Of Files ?");
+  EXPECT_EQ(host.messageBoxes()[1].style,
+            forms::vbYesNo + forms::vbCritical + forms::vbDefaultButton1);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, MoveRenamesAndWritesTheReport) {
+  t.file("src/a.txt", "a");
+  t.file("src/sub/b.txt", "b");
+  t.file("dst/a.txt", "replaced");
+  Job j = job(Mode::move, true);
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbYes, u"2 Files have Been Moved. Create A Report File ?");
+  run(j, {p("reports/run.txt")});
+  EXPECT_EQ(t.listing("dst"), (Listing{"a.txt=a", "sub/", "sub/b.txt=b"}));
+  EXPECT_EQ(t.listing("src"), (Listing{"sub/"}));
+  EXPECT_EQ(t.read("reports/run.txt"),
+            t.path("src/a.txt") + "\r\n" + t.path("src/sub/b.txt") + "\r\n\r\n");
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, DeleteExaminesEveryFolderItEnters) {
+  t.file("src/a.txt", "a");
+  t.file("src/mid/b.txt", "b");  // "mid" has a folder below it
+  t.file("src/mid/low/c.txt", "c");
+  t.file("src/mid/keep.bin", "k");
+  Job j = job(Mode::remove, true);
+  j.recycle = false;
+  j.patterns = {u"*.txt"};
+  host.answerMsgBox(forms::vbYes, u"Delete Specified Files");
+  host.answerMsgBox(forms::vbNo, u"3 Files have Been Deleted. Create A Report File ?");
+  run(j);
+  EXPECT_EQ(t.listing("src"), (Listing{"mid/", "mid/keep.bin=k", "mid/low/"}));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, RecycleCountsOnlyFilesThatLeft) {
+  t.file("src/a.txt", "a");
+  t.file("src/b.txt", "b");
+  Job j = job(Mode::remove);
+  host.answerMsgBox(forms::vbYes, u"Move All Files In Specified Source Folders To Recycle Bin ?");
+  host.answerMsgBox(forms::vbNo, u"2 Files have Been Moved To Recycle Bin.");
+  run(j);
+  EXPECT_EQ(t.listing("src"), Listing{});
+  EXPECT_EQ(t.listing("home/Trash/files"), (Listing{"a.txt=a", "b.txt=b"}));
+  EXPECT_TRUE(host.verifyDone());
+
+  // A trash that says the file went, while it is still there: not counted, but told.
+  t.file("src/c.txt", "c");
+  sys::MemoryFiles claims;
+  claims.addFile(t.path("src/c.txt"), "c");
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbYes, u"Error Moving '" + p("src/c.txt") +
+                                      u"' To Recycle Bin.\rContinue Move The Rest Of Files ?");
+  host.answerMsgBox(forms::vbOK, u"NO File has Been Moved To Recycle Bin.");
+  run(j, {}, &claims);
+  EXPECT_EQ(t.listing("src"), Listing{"c.txt=c"});
+  EXPECT_EQ(claims.trashed.size(), 1u);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, ConfirmationsYesNoAndCancel) {
+  t.file("src/a.txt", "a");
+  t.file("src/b.txt", "b");
+  t.file("src/c.txt", "c");
+  Job j = job(Mode::remove);
+  j.recycle = false;
+  j.showMessage = true;
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbYes, u"Delete ");
+  host.answerMsgBox(forms::vbNo, u"Delete ");
+  host.answerMsgBox(forms::vbCancel, u"Delete ");
+  host.answerMsgBox(forms::vbNo, u"1 File has Been Deleted. Create A Report File ?");
+  RunOutcome out = run(j);
+  EXPECT_TRUE(out.cancelled);
+  EXPECT_EQ(t.listing("src").size(), 2u);
+  EXPECT_EQ(host.messageBoxes()[1].title, u"Delete File");
+  EXPECT_EQ(host.messageBoxes()[1].style,
+            forms::vbYesNoCancel + forms::vbQuestion + forms::vbDefaultButton1);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, CancelAtTheFirstCopyQuestionCopiesNothing) {
+  t.file("src/sub/a.txt", "a");
+  Job j = job(Mode::copy, true);
+  j.showMessage = true;
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbCancel,
+                    u"Copy '" + p("src/sub/a.txt") + u"' To '" + p("dst/sub/") + u"' ?");
+  host.answerMsgBox(forms::vbOK, u"NO File has Been Copied.");
+  run(j);
+  EXPECT_EQ(t.listing("dst"), Listing{});  // the folder made for it went again
+  EXPECT_EQ(host.messageBoxes().back().style, forms::vbInformation + forms::vbOKOnly);
+  EXPECT_EQ(host.messageBoxes()[1].title, u"Copy File");
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, AnErrorAnsweredNoEndsTheRunWithoutSummary) {
+  t.file("src/a.txt", "a");
+  t.file("src/b.txt", "b");
+  t.folder("dst/a.txt");  // a folder where the copy should go
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbNo, u"Error Copying '" + p("src/a.txt") + u"'.");
+  RunOutcome out = run(job(Mode::copy));
+  EXPECT_EQ(out.end, RunOutcome::End::aborted);
+  EXPECT_EQ(host.messageBoxes().size(), 2u);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, DateFilterKeepsWholeDays) {
+  for (int d : {0, 5, 10, 11, 40})
+    t.file("src/d" + std::to_string(d) + ".txt", "x", noonDaysAgo(d));
+  struct Case {
+    DateCondition condition;
+    u16string date1, date2;
+    Listing kept;
+  };
+  const std::vector<Case> cases = {
+      {DateCondition::after, u"10 Days Ago", u"", {"d0.txt=x", "d5.txt=x"}},
+      {DateCondition::before, u"10 Days Ago", u"", {"d11.txt=x", "d40.txt=x"}},
+      {DateCondition::exactly, u"0 Days Ago", u"", {"d0.txt=x"}},
+      {DateCondition::between,
+       u"1 Months Ago",
+       u"5 Days Ago",
+       {"d10.txt=x", "d11.txt=x", "d5.txt=x"}},
+      {DateCondition::between,
+       base::formatIso(kToday - 11),
+       base::formatIso(kToday - 10),
+       {"d10.txt=x", "d11.txt=x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(base::toUtf8(c.date1));
+    std::filesystem::remove_all(t.path("dst"));
+    t.folder("dst");
+    Job j = job(Mode::copy);
+    j.dateKind = DateKind::lastModified;
+    j.condition = c.condition;
+    j.date1 = c.date1;
+    j.date2 = c.date2;
+    host.answerMsgBox(forms::vbYes);
+    host.answerMsgBox(forms::vbNo);
+    run(j);
+    EXPECT_EQ(t.listing("dst"), c.kept);
+    EXPECT_TRUE(host.verifyDone());
+  }
+}
+
+TEST_F(Run, InvalidDateTouchesNothing) {
+  t.file("src/a.txt", "a");
+  Job j = job(Mode::remove);
+  j.dateKind = DateKind::created;
+  j.condition = DateCondition::between;
+  j.date1 = u"2 Months Ago";
+  j.date2 = u"90 Days Ago";
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbOK, u"Invalid File Date.");
+  EXPECT_EQ(run(j).end, RunOutcome::End::invalidDate);
+  EXPECT_EQ(t.listing("src"), Listing{"a.txt=a"});
+  EXPECT_EQ(host.messageBoxes().back().style, forms::vbExclamation + forms::vbOKOnly);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(Run, MissingFoldersSkipThePairSilently) {
+  t.file("src/a.txt", "a");
+  Job j = job(Mode::copy);
+  j.folders = {{p("gone"), p("dst")}, {p("src"), p("gone")}, {p("src"), p("dst")}};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbNo, u"1 File has Been Copied.");
+  RunOutcome out = run(j);
+  EXPECT_EQ(out.records, (RunRecords{{}, {}, {u"/a.txt"}}));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+}  // namespace
+}  // namespace filemanager
