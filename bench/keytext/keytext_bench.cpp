@@ -1,0 +1,110 @@
+// Conversion and compiling of large key texts ("Key To Type Text" may hold 500,000,000
+// characters). Each shape runs at 1 MB and 50 MB; bytes_per_second of the two should be close,
+// and the ratio counter of the 50 MB run compares its time per megabyte with the 1 MB run's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "keystroke/engine/key_names.h"
+#include "keystroke/engine/key_text.h"
+
+namespace {
+
+using keystroke::kKeyCodeMarker;
+using keystroke::kTextCodeMarker;
+
+constexpr std::size_t kMegabyte = 1 << 20;
+
+std::u16string repeated(std::u16string_view piece, std::size_t times) {
+  std::u16string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A cell as a setting file or a macro leaves it: text lines, key-code lines, composed lines.
+// Lines are long enough for 50 MB to stay within 100,000 lines.
+std::u16string mixedText(std::size_t bytes) {
+  const std::u16string lines[] = {
+      repeated(u"Dear customer, thank you for your order {12} of (today) + 50%. ", 16) +
+          kTextCodeMarker,
+      repeated(u"+%^a{up5}%(b+c){TAB 3}{rigth}~", 20) + kKeyCodeMarker,
+      u"^{F1}",
+      u"%+{pgdn 2}",
+      u"^+",
+      u"{DELAY 20}" + std::u16string(1, kKeyCodeMarker),
+  };
+  std::u16string text;
+  text.reserve(bytes / 2 + 64);
+  for (std::size_t i = 0; text.size() * 2 < bytes; ++i) {
+    text += lines[i % std::size(lines)];
+    text += u'\r';
+  }
+  return text;
+}
+
+// One line of bytes, made of piece repeated, with its marker.
+std::u16string oneLine(std::size_t bytes, std::u16string_view piece, char16_t marker) {
+  std::u16string text;
+  text.reserve(bytes / 2 + piece.size() + 1);
+  while (text.size() * 2 < bytes) text += piece;
+  text += marker;
+  return text;
+}
+
+std::u16string oneTextLine(std::size_t bytes) {
+  return oneLine(bytes, u"typed {literally} (as) it+stands^ ~ ", kTextCodeMarker);
+}
+
+std::u16string oneKeyLine(std::size_t bytes) {
+  return oneLine(bytes, u"^%(ab){UP 5}+x{a 3}^c^d{} 2}z", kKeyCodeMarker);
+}
+
+// Seconds per megabyte of each shape at 1 MB, for the ratio of the larger run.
+std::map<std::string, double>& baseline() {
+  static std::map<std::string, double> perMegabyte;
+  return perMegabyte;
+}
+
+template <std::u16string (*Make)(std::size_t)>
+void convertText(benchmark::State& state, const char* shape) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * kMegabyte;
+  const std::u16string source = Make(bytes);
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::u16string text = source;
+    std::u16string display;
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    std::int16_t code = 0;
+    std::int32_t line = 0;
+    keystroke::convertkeytext(text, display, keystroke::kKeyToTypeTextKind, code, line);
+    keystroke::compilekeylist(text);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (code != 0) state.SkipWithError("conversion failed");
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size() * 2));
+  double perMegabyte = seconds / state.iterations() / state.range(0);
+  auto& base = baseline();
+  if (state.range(0) == 1) {
+    base[shape] = perMegabyte;
+  } else if (base.count(shape)) {
+    state.counters["per_MB_vs_1MB"] = perMegabyte / base[shape];
+  }
+}
+
+void BM_ConvertMixedLines(benchmark::State& state) { convertText<mixedText>(state, "mixed"); }
+void BM_ConvertOneTextLine(benchmark::State& state) { convertText<oneTextLine>(state, "text"); }
+void BM_ConvertOneKeyLine(benchmark::State& state) { convertText<oneKeyLine>(state, "key"); }
+
+BENCHMARK(BM_ConvertMixedLines)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertOneTextLine)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertOneKeyLine)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,657 @@
+#include "keystroke/engine/key_code_line.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "base/text.h"
+#include "keystroke/engine/key_names.h"
+
+namespace keystroke {
+
+namespace {
+
+constexpr std::size_t npos = std::u16string::npos;
+
+bool isNotKeyChar(char16_t c) { return !isVisibleChar(c); }
+
+bool allDigits(std::u16string_view text) {
+  if (text.empty()) return false;
+  for (char16_t c : text) {
+    if (!isDigitChar(c)) return false;
+  }
+  return true;
+}
+
+char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
+char16_t asciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; }
+
+std::u16string asciiUpper(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) c = asciiUpper(c);
+  return out;
+}
+
+bool startsWithNoCase(std::u16string_view text, std::u16string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+    if (asciiLower(text[i]) != lowerPrefix[i]) return false;
+  }
+  return true;
+}
+
+std::size_t findIn(std::u16string_view text, char16_t c, std::size_t from, std::size_t end) {
+  for (std::size_t i = from; i < end; ++i) {
+    if (text[i] == c) return i;
+  }
+  return npos;
+}
+
+// A structural parenthesis is one not written braced right after "{".
+bool isStructural(std::u16string_view text, std::size_t i) {
+  return (text[i] == u'(' || text[i] == u')') && (i == 0 || text[i - 1] != u'{');
+}
+
+bool unbracedModifier(std::u16string_view text, std::size_t i) {
+  return isModifierChar(text[i]) && (i == 0 || text[i - 1] != u'{');
+}
+
+// The literal pair rewriting, kept for texts where a run right after "{" may fail: which pair
+// fails first decides between codes 7 and 10.
+void normaliseByPairs(std::u16string& text, std::int16_t& code) {
+  static constexpr std::array<std::u16string_view, 6> kPairs{u"%^", u"+^", u"+%",
+                                                             u"^^", u"++", u"%%"};
+  static constexpr std::array<std::u16string_view, 6> kSorted{u"^%", u"^+", u"%+",
+                                                              u"^",  u"+",  u"%"};
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t k = 0; k < kPairs.size(); ++k) {
+      if (text.find(kPairs[k]) == npos) continue;
+      std::u16string braced = u"{" + std::u16string(kPairs[k]);
+      if (text.find(braced) != npos) {
+        code = text.find(braced + u"}") != npos ? 10 : 7;
+        text.clear();
+        return;
+      }
+      text = base::replace(text, kPairs[k], kSorted[k]);
+      again = true;
+      break;
+    }
+  }
+}
+
+// Each "{}" must be "{{}", "{}}" or "{} " with a "}" before any further "{".
+bool checkEmptyBraces(std::u16string_view text, std::int16_t& code) {
+  for (std::size_t p = 0; p + 1 < text.size(); ++p) {
+    if (text[p] != u'{' || text[p + 1] != u'}') continue;
+    if (p > 0 && text[p - 1] == u'{') continue;
+    if (p + 2 >= text.size()) {
+      code = 10;
+      return false;
+    }
+    if (text[p + 2] == u'}') continue;
+    if (text[p + 2] != u' ') {
+      code = 10;
+      return false;
+    }
+    std::size_t close = findIn(text, u'}', p + 3, text.size());
+    std::size_t open = findIn(text, u'{', p + 3, text.size());
+    if (close == npos || (open != npos && open < close)) {
+      code = 7;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The canonical content of a braced key, or a code.
+struct BracedKey {
+  std::u16string content;
+  bool oneChar = false;
+  bool delay = false;
+};
+
+struct GroupPlace {
+  std::u16string_view text;
+  std::size_t start;
+  std::size_t close;
+};
+
+std::int16_t keyPart(std::u16string_view word, const GroupPlace& place, BracedKey& key,
+                     std::u16string& out) {
+  if (const KeyName* name = findKeyName(word)) {
+    if (name->name == u"DELAY") {
+      if (!isdelayalone(place.text, place.start, place.close)) return 11;
+      key.delay = true;
+    }
+    out = std::u16string(name->name);
+    return 0;
+  }
+  if (word.size() == 1) {
+    if (isNotKeyChar(word[0])) return 10;
+    key.oneChar = true;
+    out = std::u16string(word);
+    return 0;
+  }
+  std::u16string corrected(word);
+  bool simple = true;
+  std::int16_t code = 0;
+  if (!correctkeyname(corrected, place.text, place.start, place.close, simple, code)) {
+    return code == 11 ? 11 : 10;
+  }
+  key.delay = !simple;
+  out = asciiUpper(corrected);
+  return 0;
+}
+
+std::int16_t spacedKey(std::u16string_view content, const GroupPlace& place, BracedKey& key);
+
+std::int16_t unspacedKey(std::u16string_view content, const GroupPlace& place, BracedKey& key) {
+  if (content.size() == 1 || findKeyName(content)) {
+    return keyPart(content, place, key, key.content);
+  }
+  std::u16string_view rest = content.substr(1);
+  if (allDigits(rest)) {
+    if (content[0] == u'F' || content[0] == u'f') {
+      std::size_t zeros = rest.find_first_not_of(u'0');
+      std::u16string_view digits = zeros == npos ? std::u16string_view() : rest.substr(zeros);
+      if (digits.size() >= 2 && (digits[0] - u'0') * 10 + (digits[1] - u'0') <= 16) return 10;
+    }
+    return spacedKey(std::u16string(1, content[0]) + u" " + std::u16string(rest), place, key);
+  }
+  static constexpr std::array<std::u16string_view, 23> kPrefixes{
+      u"bs",    u"up",    u"delete", u"insert",  u"delay",    u"del",       u"ins",       u"tab",
+      u"esc",   u"end",   u"home",   u"pgup",    u"pgdn",     u"down",      u"left",      u"bksp",
+      u"right", u"break", u"enter",  u"numlock", u"capslock", u"backspace", u"scrolllock"};
+  for (std::u16string_view prefix : kPrefixes) {
+    if (content.size() > prefix.size() && startsWithNoCase(content, prefix) &&
+        isDigitChar(content[prefix.size()])) {
+      std::u16string_view digits = content.substr(prefix.size());
+      if (!allDigits(digits)) return 10;
+      return spacedKey(std::u16string(prefix) + u" " + std::u16string(digits), place, key);
+    }
+  }
+  std::size_t firstDigit = 0;
+  while (firstDigit < content.size() && !isDigitChar(content[firstDigit])) ++firstDigit;
+  std::u16string word(content.substr(0, firstDigit));
+  bool simple = true;
+  std::int16_t code = 0;
+  if (!correctkeyname(word, place.text, place.start, place.close, simple, code)) {
+    return code == 11 ? 11 : 10;
+  }
+  key.delay = !simple;
+  if (firstDigit == content.size()) {
+    key.content = asciiUpper(word);
+    return 0;
+  }
+  return spacedKey(word + u" " + std::u16string(content.substr(firstDigit)), place, key);
+}
+
+std::int16_t spacedKey(std::u16string_view content, const GroupPlace& place, BracedKey& key) {
+  // Runs of spaces after the first character shrink to one; a leading space is the space key.
+  std::u16string tidy(1, content[0]);
+  for (std::size_t i = 1; i < content.size(); ++i) {
+    if (content[i] == u' ' && i >= 2 && content[i - 1] == u' ') continue;
+    tidy += content[i];
+  }
+  while (tidy.size() > 1 && tidy.back() == u' ') tidy.pop_back();
+  std::u16string_view word, count;
+  std::u16string_view view(tidy);
+  if (tidy[0] == u' ') {
+    word = view.substr(0, 1);
+    if (tidy.size() > 1) {
+      if (tidy[1] != u' ') return 10;
+      count = view.substr(2);
+    }
+  } else {
+    std::size_t space = tidy.find(u' ');
+    if (space == npos) return unspacedKey(tidy, place, key);
+    word = view.substr(0, space);
+    count = view.substr(space + 1);
+  }
+  std::u16string name;
+  if (std::int16_t code = keyPart(word, place, key, name)) return code;
+  if (count.empty()) {
+    key.content = name;
+    return 0;
+  }
+  if (!allDigits(count)) return 10;
+  std::size_t zeros = count.find_first_not_of(u'0');
+  count = zeros == npos ? count.substr(count.size() - 1) : count.substr(zeros);
+  std::uint32_t value = 0;
+  if (count.size() > 6) {
+    value = kMaxDelayCount + 1;
+  } else {
+    for (char16_t c : count) value = value * 10 + (c - u'0');
+  }
+  if (key.delay && value > kMaxDelayCount) return 12;
+  if (!key.delay && value > kMaxKeyRepeat) return 13;
+  key.content = name + u" " + std::u16string(count);
+  return 0;
+}
+
+// ---- The canonical form of a checked line ------------------------------------------------
+
+struct Item {
+  std::u16string mods;
+  std::u16string key;  // one character or a whole braced key; empty for a group
+  std::vector<Item> children;
+  bool group = false;
+};
+
+std::size_t bracedEnd(std::u16string_view text, std::size_t open) {
+  if (text[open + 1] == u'}') {
+    if (text[open + 2] == u'}') return open + 3;
+    return text.find(u'}', open + 3) + 1;
+  }
+  return text.find(u'}', open + 1) + 1;
+}
+
+std::size_t parseItems(std::u16string_view text, std::size_t i, std::vector<Item>& out) {
+  std::u16string mods;
+  while (i < text.size()) {
+    char16_t c = text[i];
+    if (isModifierChar(c)) {
+      mods += c;
+      ++i;
+      continue;
+    }
+    if (c == u')') return i + 1;
+    Item item;
+    item.mods = std::move(mods);
+    mods.clear();
+    if (c == u'(') {
+      item.group = true;
+      i = parseItems(text, i + 1, item.children);
+    } else if (c == u'{') {
+      std::size_t end = bracedEnd(text, i);
+      item.key = text.substr(i, end - i);
+      i = end;
+    } else {
+      item.key = c;
+      ++i;
+    }
+    out.push_back(std::move(item));
+  }
+  return i;
+}
+
+void writeItems(const std::vector<Item>& items, std::u16string& out) {
+  for (const Item& item : items) {
+    out += item.mods;
+    if (item.group) {
+      out += u'(';
+      writeItems(item.children, out);
+      out += u')';
+    } else {
+      out += item.key;
+    }
+  }
+}
+
+// A group whose whole content is one group under a single modifier takes that modifier:
+// ^(%(+(ab))) -> ^%+(ab).
+bool collapseGroups(std::vector<Item>& items) {
+  bool changed = false;
+  for (Item& item : items) {
+    if (!item.group) continue;
+    while (item.children.size() == 1 && item.children[0].group &&
+           item.children[0].mods.size() == 1) {
+      Item inner = std::move(item.children[0]);
+      item.mods = sortmodifierrun(item.mods + inner.mods);
+      item.children = std::move(inner.children);
+      changed = true;
+    }
+    changed |= collapseGroups(item.children);
+  }
+  return changed;
+}
+
+// A group holding one plain key loses its parentheses: ^(a) -> ^a, ^({F1}) -> ^{F1}.
+bool unwrapGroups(std::vector<Item>& items) {
+  bool changed = false;
+  for (Item& item : items) {
+    if (!item.group) continue;
+    changed |= unwrapGroups(item.children);
+    if (item.children.size() == 1 && !item.children[0].group && item.children[0].mods.empty()) {
+      item.key = std::move(item.children[0].key);
+      item.children.clear();
+      item.group = false;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// Appends item to a list whose neighbours never share a modifier run, merging it into the
+// last item when they do: ^a^b -> ^(ab).
+void appendMerged(std::vector<Item>& items, Item item, bool& changed) {
+  if (items.empty() || item.mods.empty() || items.back().mods != item.mods) {
+    items.push_back(std::move(item));
+    return;
+  }
+  changed = true;
+  Item& last = items.back();
+  if (!last.group) {
+    Item key;
+    key.key = std::move(last.key);
+    last.key.clear();
+    last.group = true;
+    last.children.push_back(std::move(key));
+  }
+  if (item.group) {
+    for (Item& child : item.children) appendMerged(last.children, std::move(child), changed);
+  } else {
+    Item key;
+    key.key = std::move(item.key);
+    appendMerged(last.children, std::move(key), changed);
+  }
+}
+
+bool mergeRuns(std::vector<Item>& items) {
+  bool changed = false;
+  std::vector<Item> merged;
+  merged.reserve(items.size());
+  for (Item& item : items) {
+    if (item.group) changed |= mergeRuns(item.children);
+    appendMerged(merged, std::move(item), changed);
+  }
+  items = std::move(merged);
+  return changed;
+}
+
+std::u16string canonicalGrouping(std::u16string_view text) {
+  if (text.find(u'(') == npos) {
+    // Without groups only neighbouring runs can merge; most lines have none.
+    bool repeated = false;
+    std::u16string previous;
+    for (std::size_t i = 0; i < text.size() && !repeated;) {
+      std::size_t runEnd = i;
+      while (runEnd < text.size() && isModifierChar(text[runEnd])) ++runEnd;
+      std::u16string_view run = text.substr(i, runEnd - i);
+      if (runEnd == text.size()) break;
+      std::size_t next = text[runEnd] == u'{' ? bracedEnd(text, runEnd) : runEnd + 1;
+      repeated = !run.empty() && run == previous;
+      previous = run;
+      i = next;
+    }
+    if (!repeated) return std::u16string(text);
+  }
+  std::vector<Item> items;
+  parseItems(text, 0, items);
+  for (bool changed = true; changed;) {
+    changed = collapseGroups(items);
+    changed |= unwrapGroups(items);
+    changed |= mergeRuns(items);
+  }
+  std::u16string out;
+  out.reserve(text.size());
+  writeItems(items, out);
+  return out;
+}
+
+}  // namespace
+
+std::u16string sortmodifierrun(std::u16string_view run) {
+  std::u16string out;
+  for (char16_t mod : {u'^', u'%', u'+'}) {
+    if (run.find(mod) != npos) out += mod;
+  }
+  return out;
+}
+
+void stripcontrolchars(std::u16string& text, std::size_t from, std::size_t& to) {
+  std::size_t write = from;
+  for (std::size_t read = from; read < to; ++read) {
+    if (!isNotKeyChar(text[read])) text[write++] = text[read];
+  }
+  text.erase(write, to - write);
+  to = write;
+}
+
+void normalisemodifiers(std::u16string& text, std::int16_t& code) {
+  bool risky = false;
+  for (std::size_t i = 0; i + 2 < text.size() && !risky; ++i) {
+    risky = text[i] == u'{' && isModifierChar(text[i + 1]) && isModifierChar(text[i + 2]);
+  }
+  if (risky) {
+    normaliseByPairs(text, code);
+    return;
+  }
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (!isModifierChar(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && isModifierChar(text[end])) ++end;
+    out += sortmodifierrun(std::u16string_view(text).substr(i, end - i));
+    i = end;
+  }
+  text = std::move(out);
+}
+
+bool checkbracedkeystart(std::u16string_view text, std::u16string_view pattern, std::int16_t& code,
+                         std::size_t start, std::size_t end, bool& failed) {
+  if (failed) return false;
+  for (std::size_t p = start; p + 1 < end; ++p) {
+    if (text[p] != pattern[0] || text[p + 1] != pattern[1]) continue;
+    std::size_t after = p + 2;
+    if (after >= end) {
+      code = 7;
+    } else if (text[after] == u'}' || (text[after] == u' ' && after + 1 < end)) {
+      continue;
+    } else {
+      std::size_t close = findIn(text, u'}', after, end);
+      std::size_t open = findIn(text, u'{', after, end);
+      code = close == npos || (open != npos && open < close) ? 7 : 10;
+    }
+    failed = true;
+    return false;
+  }
+  return true;
+}
+
+bool checkbracedkeyend(std::u16string_view text, std::u16string_view pattern, std::int16_t& code,
+                       std::size_t start, std::size_t end, bool& failed) {
+  if (failed) return false;
+  std::size_t lastOpen = npos, lastClose = npos;
+  for (std::size_t p = start; p + 1 < end; ++p) {
+    if (text[p] == pattern[0] && text[p + 1] == u'}') {
+      if (p == start) {
+        code = 8;
+        failed = true;
+      } else if (text[p - 1] != u'{') {
+        bool insideBraces = lastOpen != npos && (lastClose == npos || lastClose < lastOpen);
+        code = insideBraces ? 10 : 8;
+        failed = true;
+      }
+      if (failed) return false;
+    }
+    if (text[p] == u'{') lastOpen = p;
+    if (text[p] == u'}') lastClose = p;
+  }
+  return true;
+}
+
+std::size_t checkkeygroup(std::size_t start, std::size_t& lineEnd, std::u16string& text,
+                          bool& simple, std::int16_t& code, bool recheck) {
+  code = 0;
+  auto fail = [&](std::int16_t failure) -> std::size_t {
+    code = failure;
+    text.clear();
+    return 0;
+  };
+  if (recheck) {
+    bool failed = false;
+    for (std::u16string_view pattern : {u"{(", u"{{", u"{)"}) {
+      checkbracedkeystart(text, pattern, code, start, lineEnd, failed);
+    }
+    for (std::u16string_view pattern : {u"(}", u"}}", u")}"}) {
+      checkbracedkeyend(text, pattern, code, start, lineEnd, failed);
+    }
+    if (failed) return fail(code);
+  }
+  std::size_t close = findIn(text, u'}', start + 1, lineEnd);
+  if (close == npos) return fail(7);
+  if (close == start + 1) {
+    if (start + 2 >= lineEnd) return fail(10);
+    if (text[start + 2] == u'}') {
+      close = start + 2;
+    } else if (text[start + 2] == u' ') {
+      close = findIn(text, u'}', start + 3, lineEnd);
+      std::size_t open = findIn(text, u'{', start + 3, lineEnd);
+      if (close == npos || (open != npos && open < close)) return fail(7);
+    } else {
+      return fail(10);
+    }
+  }
+  std::u16string_view content = std::u16string_view(text).substr(start + 1, close - start - 1);
+  BracedKey key;
+  GroupPlace place{text, start, close};
+  std::int16_t failure = content.find(u' ') == npos ? unspacedKey(content, place, key)
+                                                    : spacedKey(content, place, key);
+  if (failure) return fail(failure);
+  if (close + 1 < lineEnd || key.oneChar || key.delay) simple = false;
+  std::size_t oldLength = content.size();
+  text.replace(start + 1, oldLength, key.content);
+  lineEnd = lineEnd - oldLength + key.content.size();
+  return start + key.content.size() + 2;
+}
+
+std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
+  code = 0;
+  auto fail = [&](std::int16_t failure) {
+    code = failure;
+    return std::u16string();
+  };
+  std::u16string& s = line;
+  // 1. Control characters and markers go.
+  std::size_t length = s.size();
+  stripcontrolchars(s, 0, length);
+  if (s.empty()) return fail(1);
+  // 2. Modifier runs sorted.
+  normalisemodifiers(s, code);
+  if (s.empty()) return fail(code);
+  // 3-6. Simple shape checks.
+  if (isModifierChar(s.back())) return fail(9);
+  std::size_t firstClose = s.find(u'}'), firstOpen = s.find(u'{');
+  if (s[0] == u'}' || (firstClose != npos && firstOpen != npos && firstClose < firstOpen)) {
+    return fail(8);
+  }
+  if (s.back() == u'{') return fail(7);
+  if (s.find(u"{{}}") != npos || s.find(u"{()}") != npos) return fail(10);
+  // 7-9. Literal braces.
+  bool failed = false;
+  for (std::u16string_view pattern : {u"{(", u"{{", u"{)"}) {
+    checkbracedkeystart(s, pattern, code, 0, s.size(), failed);
+  }
+  for (std::u16string_view pattern : {u"(}", u"}}", u")}"}) {
+    checkbracedkeyend(s, pattern, code, 0, s.size(), failed);
+  }
+  if (failed) return fail(code);
+  if (!checkEmptyBraces(s, code)) return fail(code);
+  // 10. Trailing "(" and leading ")" go; a modifier left last still needs its key.
+  while (!s.empty() && s.back() == u'(') s.pop_back();
+  if (s.empty()) return fail(4);
+  std::size_t leading = s.find_first_not_of(u')');
+  if (leading == npos) return fail(5);
+  s.erase(0, leading);
+  if (isModifierChar(s.back())) return fail(9);
+  // 11. Empty groups go with the modifier before them.
+  {
+    std::u16string out;
+    out.reserve(s.size());
+    for (char16_t c : s) {
+      bool closesEmpty = c == u')' && !out.empty() && out.back() == u'(' &&
+                         (out.size() == 1 || out[out.size() - 2] != u'{');
+      if (!closesEmpty) {
+        out += c;
+        continue;
+      }
+      out.pop_back();
+      if (!out.empty() && isModifierChar(out.back())) out.pop_back();
+    }
+    s = std::move(out);
+  }
+  if (s.empty()) return fail(3);
+  // 12. Parenthesis balance.
+  {
+    std::size_t opens = 0, closes = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (!isStructural(s, i)) continue;
+      (s[i] == u'(' ? opens : closes) += 1;
+    }
+    if (opens > closes) return fail(4);
+    if (closes > opens) return fail(5);
+  }
+  // 13. Groups without a modifier lose their parentheses; stray ")" go.
+  {
+    std::u16string out;
+    out.reserve(s.size());
+    std::vector<bool> modified;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      char16_t c = s[i];
+      if (!isStructural(s, i)) {
+        out += c;
+      } else if (c == u'(') {
+        bool withModifier = i > 0 && isModifierChar(s[i - 1]);
+        modified.push_back(withModifier);
+        if (withModifier) out += c;
+      } else if (!modified.empty()) {
+        if (modified.back()) out += c;
+        modified.pop_back();
+      }
+    }
+    if (!modified.empty()) return fail(4);
+    // A braced ")" must close before the next group opens.
+    std::size_t close = 0, open = 0;
+    for (std::size_t p = s.find(u"{)"); p != npos; p = s.find(u"{)", p + 1)) {
+      close = std::max(close, p + 2);
+      while (close < s.size() && s[close] != u'}') ++close;
+      open = std::max(open, p + 2);
+      while (open < s.size() && !(s[open] == u'(' && isStructural(s, open))) ++open;
+      if (close == s.size() || open < close) return fail(7);
+    }
+    s = std::move(out);
+  }
+  if (s.empty()) return fail(3);
+  // 14. A group's modifier may not be used again inside it, and every run needs its key.
+  {
+    std::array<int, 3> open{};
+    std::vector<int> introducers;
+    auto slot = [](char16_t c) { return c == u'^' ? 0 : c == u'%' ? 1 : 2; };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (unbracedModifier(s, i)) {
+        if (open[slot(s[i])] > 0) return fail(2);
+        if (i + 1 < s.size() && s[i + 1] == u')' && isStructural(s, i + 1)) return fail(9);
+      } else if (isStructural(s, i) && s[i] == u'(') {
+        if (i + 1 < s.size() && s[i + 1] == u')' && isStructural(s, i + 1)) return fail(3);
+        introducers.push_back(slot(s[i - 1]));
+        ++open[introducers.back()];
+      } else if (isStructural(s, i) && !introducers.empty()) {
+        --open[introducers.back()];
+        introducers.pop_back();
+      }
+    }
+  }
+  // 15. Braced keys, left to right.
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == u'}') return fail(8);
+    if (s[i] != u'{') {
+      ++i;
+      continue;
+    }
+    std::size_t lineEnd = s.size();
+    bool simple = true;
+    i = checkkeygroup(i, lineEnd, s, simple, code, false);
+    if (code) return fail(code);
+  }
+  // 16-17. Canonical grouping.
+  return canonicalGrouping(s);
+}
+
+}  // namespace keystroke

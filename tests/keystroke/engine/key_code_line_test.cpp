@@ -1,0 +1,191 @@
+#include "keystroke/engine/key_code_line.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "base/text.h"
+#include "keystroke/engine/key_code_cases.h"
+#include "keystroke/engine/key_names.h"
+
+namespace keystroke {
+namespace {
+
+std::string show(std::u16string_view text) { return base::toUtf8(text); }
+
+TEST(CheckKeyCodeLine, AcceptsAndNormalises) {
+  for (const auto& [input, canonical] : testing::kAcceptedLines) {
+    std::int16_t code = -1;
+    EXPECT_EQ(show(checkkeycodeline(std::u16string(input), code)), show(canonical))
+        << show(input) << " code " << code;
+  }
+}
+
+TEST(CheckKeyCodeLine, CanonicalLinesStayAsTheyAre) {
+  for (const auto& accepted : testing::kAcceptedLines) {
+    std::int16_t code = 0;
+    std::u16string canonical(accepted.canonical);
+    EXPECT_EQ(show(checkkeycodeline(canonical, code)), show(canonical)) << code;
+  }
+}
+
+struct RejectedLine {
+  std::u16string_view input;
+  std::int16_t code;
+};
+
+void expectRejected(std::span<const RejectedLine> cases) {
+  for (const auto& [input, expected] : cases) {
+    std::int16_t code = 0;
+    EXPECT_EQ(show(checkkeycodeline(std::u16string(input), code)), "") << show(input);
+    EXPECT_EQ(code, expected) << show(input);
+  }
+}
+
+TEST(CheckKeyCodeLine, RejectsWithItsCode) {
+  const std::u16string markers = {kTextCodeMarker, kKeyCodeMarker};
+  const RejectedLine cases[] = {
+      {u"", 1},
+      {u"\x01\t\r", 1},
+      {markers, 1},
+      {u"^(a^b)", 2},
+      {u"^%(a%b)", 2},
+      {u"^(a+(b^c))", 2},
+      {u"^()", 3},
+      {u"+(^())", 3},
+      {u"(", 4},
+      {u"(a", 4},
+      {u"^(a(b)", 4},
+      {u"a)b(c", 4},
+      {u")", 5},
+      {u"a)", 5},
+      {u"{%^", 7},
+      {u"a{", 7},
+      {u"a{b", 7},
+      {u"{(a", 7},
+      {u"{} a{}", 7},
+      {u"{) 5(a})", 7},
+      {u"}a", 8},
+      {u"a}", 8},
+      {u"a}{b}", 8},
+      {u"a(}", 8},
+      {u"^", 9},
+      {u"a+", 9},
+      {u"{%^}", 10},
+      {u"{{}}", 10},
+      {u"{()}", 10},
+      {u"{}", 10},
+      {u"{}a", 10},
+      {u"{F1}}", 10},
+      {u"{(a}", 10},
+      {u"{F100}", 10},
+      {u"{F016}", 10},
+      {u"{xyz}", 10},
+      {u"{ a}", 10},
+      {u"{up5x}", 10},
+      {u"{a 5x}", 10},
+      {u"{xy 5}", 10},
+      {u"a{DELAY 5}", 11},
+      {u"{DELAY}a", 11},
+      {u"^{DELAY}", 11},
+      {u"a{dela}", 11},
+      {u"{DELAY 72001}", 12},
+      {u"{DELAY 99999999999}", 12},
+      {u"{a 8176}", 13},
+      {u"{UP 10000000000}", 13},
+  };
+  expectRejected(cases);
+}
+
+// A modifier left without its key, and counts written without a space, get the same checks
+// as everywhere else.
+TEST(CheckKeyCodeLine, MendedChecks) {
+  const RejectedLine cases[] = {
+      {u"^(", 9},
+      {u"+((", 9},
+      {u"a%(", 9},
+      {u"+(a^)", 9},
+      {u"{a9999}", 13},
+      {u"{a08176}", 13},
+      {u"{up8176}", 13},
+      {u"{rigth9000}", 13},
+      {u"{delay999999}", 12},
+      {u"{delya72001}", 12},
+      {u"a{delay5}", 11},
+  };
+  expectRejected(cases);
+  std::int16_t code = 0;
+  EXPECT_EQ(show(checkkeycodeline(u"{a0008175}", code)), "{a 8175}");
+  EXPECT_EQ(show(checkkeycodeline(u"{delay072000}", code)), "{DELAY 72000}");
+}
+
+TEST(NormaliseModifiers, SortsRunsAndFailsOnBracedPairs) {
+  struct Case {
+    std::u16string_view input, output;
+    std::int16_t code;
+  };
+  const Case cases[] = {
+      {u"+%^a", u"^%+a", 0}, {u"^^a++b", u"^a+b", 0}, {u"%+%^x", u"^%+x", 0}, {u"{^%}", u"{^%}", 0},
+      {u"{%^}", u"", 10},    {u"{%^", u"", 7},        {u"{+^a}", u"", 7},     {u"{^^}", u"", 10},
+      {u"{^^%}", u"", 7},    {u"{^%^}", u"", 7},      {u"+^{%^}", u"", 10},
+  };
+  for (const auto& [input, output, expected] : cases) {
+    std::u16string text(input);
+    std::int16_t code = 0;
+    normalisemodifiers(text, code);
+    EXPECT_EQ(show(text), show(output)) << show(input);
+    if (output.empty()) {
+      EXPECT_EQ(code, expected) << show(input);
+    }
+  }
+}
+
+TEST(CheckKeyGroup, RewritesOneKeyOfAMultiLineText) {
+  // The DELAY on a line of its own in the middle of a CR-separated text.
+  std::u16string text = u"a\r{delay 07}\rb";
+  std::size_t lineEnd = 12;
+  bool simple = true;
+  std::int16_t code = -1;
+  std::size_t end = checkkeygroup(2, lineEnd, text, simple, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(show(text), "a\r{DELAY 7}\rb");
+  EXPECT_EQ(end, 11u);
+  EXPECT_EQ(lineEnd, 11u);
+  EXPECT_FALSE(simple);
+
+  text = u"{up5}";
+  lineEnd = text.size();
+  simple = true;
+  EXPECT_EQ(checkkeygroup(0, lineEnd, text, simple, code), 6u);
+  EXPECT_EQ(show(text), "{UP 5}");
+  EXPECT_EQ(lineEnd, 6u);
+  EXPECT_TRUE(simple);
+
+  text = u"{a}b";
+  lineEnd = text.size();
+  EXPECT_EQ(checkkeygroup(0, lineEnd, text, simple, code), 3u);
+  EXPECT_FALSE(simple);
+
+  text = u"{xyz}";
+  lineEnd = text.size();
+  EXPECT_EQ(checkkeygroup(0, lineEnd, text, simple, code), 0u);
+  EXPECT_EQ(code, 10);
+  EXPECT_TRUE(text.empty());
+}
+
+TEST(StripControlChars, RemovesControlsAndMarkersInRange) {
+  std::u16string text =
+      u"\x01"
+      u"ab\t" +
+      std::u16string(1, kKeyCodeMarker) + u"c\x1e\x1f";
+  std::size_t to = text.size();
+  stripcontrolchars(text, 1, to);
+  EXPECT_EQ(show(text),
+            "\x01"
+            "abc\x1f");
+  EXPECT_EQ(to, text.size());
+}
+
+}  // namespace
+}  // namespace keystroke
