@@ -1,0 +1,63 @@
+#include "filemanager/settingio.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "filemanager/fileops.h"
+#include "filemanager/patternentry.h"
+
+namespace filemanager {
+
+bool isTextFile(const std::string& path) {
+  if (path.size() >= 4 &&
+      base::equalsNoCase(base::fromUtf8(path.substr(path.size() - 4)), u".txt")) {
+    return true;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[8192];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  return n >= 0 && std::find(buffer, buffer + n, '\0') == buffer + n;
+}
+
+std::optional<std::u16string> readSettingFile(std::u16string_view path, sys::Files& files,
+                                              forms::Host& host, std::u16string_view title) {
+  const std::string p = base::toUtf8(path);
+  if (!factsOf(p) || isFolder(p)) {
+    host.msgBox(u"Can Not Find '" + std::u16string(path) + u"'.",
+                forms::vbInformation + forms::vbOKOnly, title);
+    return std::nullopt;
+  }
+  if (!isTextFile(p)) {
+    host.msgBox(u"File Setting Must Be A Text File.", forms::vbInformation + forms::vbOKOnly,
+                title);
+    return std::nullopt;
+  }
+  auto text = files.readText(p);
+  if (!text.ok() || text->empty()) return std::nullopt;
+  return *text;
+}
+
+bool writeSettingFile(std::u16string_view path, std::u16string_view text, sys::Files& files,
+                      forms::Host& host, std::u16string_view title) {
+  auto warn = [&](const std::u16string& message) {
+    host.msgBox(message, forms::vbExclamation + forms::vbOKOnly, title);
+    return false;
+  };
+  const auto slash = path.rfind(kSep);
+  if (slash == std::u16string_view::npos) return warn(u"Can NOT Create File Setting.");
+  const std::u16string folder(path.substr(0, slash));
+  if (!folder.empty() && !isFolder(base::toUtf8(folder)) && !makeFolder(base::toUtf8(folder))) {
+    return warn(u"Can NOT Create " + folder);
+  }
+  if (!files.writeText(base::toUtf8(path), text).status.ok()) {
+    return warn(u"Can NOT Create File Setting.");
+  }
+  return true;
+}
+
+}  // namespace filemanager

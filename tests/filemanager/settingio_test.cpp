@@ -1,0 +1,64 @@
+#include "filemanager/settingio.h"
+
+#include <gtest/gtest.h>
+
+#include "base/text.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
+#include "platform/system/real_files.h"
+#include "temptree.h"
+
+namespace filemanager {
+namespace {
+
+using std::u16string;
+using testing::TempTree;
+
+class SettingIo : public ::testing::Test {
+ protected:
+  SettingIo() {
+    host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+  }
+  u16string p(const std::string& rel) const { return base::fromUtf8(t.path(rel)); }
+
+  TempTree t;
+  sys::VirtualClock clock;
+  forms::ScriptedHost host{clock};
+  sys::RealFiles files;
+};
+
+TEST_F(SettingIo, WritesAnsiAndMakesOneFolderLevel) {
+  EXPECT_TRUE(writeSettingFile(p("s.txt"), u"Copy\r\n\f/caf\u00e9\r\n", files, host, u"Shiftwell"));
+  EXPECT_EQ(t.read("s.txt"), "Copy\r\n\f/caf\xe9\r\n");
+  EXPECT_TRUE(writeSettingFile(p("s.txt"), u"x", files, host, u"Shiftwell"));
+  EXPECT_EQ(t.read("s.txt"), "x");
+  EXPECT_TRUE(writeSettingFile(p("new/s.txt"), u"y", files, host, u"Shiftwell"));
+  EXPECT_EQ(t.read("new/s.txt"), "y");
+
+  host.answerMsgBox(forms::vbOK, u"Can NOT Create " + p("a/b"));
+  EXPECT_FALSE(writeSettingFile(p("a/b/s.txt"), u"z", files, host, u"Shiftwell"));
+  host.answerMsgBox(forms::vbOK, u"Can NOT Create File Setting.");
+  EXPECT_FALSE(writeSettingFile(u"s.txt", u"z", files, host, u"Shiftwell"));
+  EXPECT_EQ(host.messageBoxes().back().style, forms::vbExclamation + forms::vbOKOnly);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(SettingIo, ReadsTextFilesOnly) {
+  t.file("job.txt", "Copy\r\n\xe9");
+  t.file("job.cfg", "Delete\r\n");
+  t.file("job.bin", std::string("a\0b", 3));
+  t.file("empty.txt", "");
+  EXPECT_EQ(readSettingFile(p("job.txt"), files, host, u"Shiftwell"), u"Copy\r\n\u00e9");
+  EXPECT_EQ(readSettingFile(p("job.cfg"), files, host, u"Shiftwell"), u"Delete\r\n");
+  EXPECT_EQ(readSettingFile(p("empty.txt"), files, host, u"Shiftwell"), std::nullopt);
+
+  host.answerMsgBox(forms::vbOK, u"File Setting Must Be A Text File.");
+  EXPECT_EQ(readSettingFile(p("job.bin"), files, host, u"Shiftwell"), std::nullopt);
+  host.answerMsgBox(forms::vbOK, u"Can Not Find '" + p("gone.txt") + u"'.");
+  EXPECT_EQ(readSettingFile(p("gone.txt"), files, host, u"Shiftwell"), std::nullopt);
+  EXPECT_EQ(host.messageBoxes().back().style, forms::vbInformation + forms::vbOKOnly);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+}  // namespace
+}  // namespace filemanager
