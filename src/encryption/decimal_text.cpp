@@ -68,24 +68,41 @@ std::u16string plainDoubleText(double value) {
   return widen(sign + plain);
 }
 
-double readDouble(std::u16string_view text) {
-  std::string whole;
-  std::string fraction;
+namespace {
+
+// The longest start of the text made of digits and at most one ".".
+std::u16string_view numberPrefix(std::u16string_view text) {
+  std::size_t end = 0;
   bool point = false;
-  for (char16_t c : text) {
-    if (c >= u'0' && c <= u'9') {
-      (point ? fraction : whole) += static_cast<char>(c);
-    } else if (c == u'.' && !point) {
+  for (; end < text.size(); ++end) {
+    const char16_t c = text[end];
+    if (c == u'.' && !point) {
       point = true;
-    } else {
+    } else if (c < u'0' || c > u'9') {
       break;
     }
   }
-  if (whole.empty() && fraction.empty()) return 0.0;
-  std::string ascii = (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+double readDouble(std::u16string_view text) {
+  const std::u16string_view prefix = numberPrefix(text);
+  std::string ascii;
+  for (char16_t c : prefix) ascii += static_cast<char>(c);
+  if (ascii.find_first_of("0123456789") == std::string::npos) return 0.0;
+  if (ascii.front() == '.') ascii.insert(0, 1, '0');
+  if (ascii.back() == '.') ascii.pop_back();
   double value = 0.0;
   std::from_chars(ascii.data(), ascii.data() + ascii.size(), value, std::chars_format::fixed);
   return value;
+}
+
+std::optional<ExactDecimal> readDecimalPrefix(std::u16string_view text) {
+  const std::u16string_view prefix = numberPrefix(text);
+  if (prefix.find_first_of(u"0123456789") == std::u16string_view::npos) return ExactDecimal{};
+  return readExactDecimal(prefix);
 }
 
 std::optional<ExactDecimal> readExactDecimal(std::u16string_view text) {
@@ -124,6 +141,14 @@ std::u16string decimalText(const ExactDecimal& input) {
   return widen(digits);
 }
 
+std::optional<ExactDecimal> addDecimal(const ExactDecimal& a, const ExactDecimal& b) {
+  const int scale = std::max(a.scale, b.scale);
+  auto left = scaleUp(a.mantissa, scale - a.scale);
+  auto right = scaleUp(b.mantissa, scale - b.scale);
+  if (!left || !right || *right >= kLimit - *left) return std::nullopt;
+  return normalized({*left + *right, scale});
+}
+
 std::optional<ExactDecimal> subtractDecimal(const ExactDecimal& a, const ExactDecimal& b) {
   const int scale = std::max(a.scale, b.scale);
   auto left = scaleUp(a.mantissa, scale - a.scale);
@@ -133,9 +158,10 @@ std::optional<ExactDecimal> subtractDecimal(const ExactDecimal& a, const ExactDe
 }
 
 std::optional<ExactDecimal> addWhole(const ExactDecimal& a, std::uint64_t whole) {
-  auto added = scaleUp(whole, a.scale);
-  if (!added || *added >= kLimit - a.mantissa) return std::nullopt;
-  return normalized({a.mantissa + *added, a.scale});
+  ExactDecimal b;
+  b.mantissa = whole;
+  if (b.mantissa >= kLimit) return std::nullopt;
+  return addDecimal(a, b);
 }
 
 }  // namespace encryption

@@ -31,7 +31,11 @@ double readDouble(std::u16string_view text);
 // The whole text must be digits with at most one "." and at least one digit.
 std::optional<ExactDecimal> readExactDecimal(std::u16string_view text);
 std::u16string decimalText(const ExactDecimal& value);
+// The start of the text read as readDouble reads it (0 when it has no digits there); nothing
+// when that does not fit.
+std::optional<ExactDecimal> readDecimalPrefix(std::u16string_view text);
 // Nothing when the result is negative or does not fit.
+std::optional<ExactDecimal> addDecimal(const ExactDecimal& a, const ExactDecimal& b);
 std::optional<ExactDecimal> subtractDecimal(const ExactDecimal& a, const ExactDecimal& b);
 std::optional<ExactDecimal> addWhole(const ExactDecimal& a, std::uint64_t whole);
 

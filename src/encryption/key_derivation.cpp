@@ -175,21 +175,24 @@ std::u16string deriveSeed(std::u16string_view passwordNumber, std::u16string_vie
       break;
     }
   }
-  if (auto seed = readExactDecimal(shuffled)) return decimalText(*seed);
-  // The shuffled text does not fit: the password number less the salt when that fits, else
-  // the first 28 significant digits of the shuffled text. Either way the salt counts.
-  auto number = readExactDecimal(passwordNumber);
-  auto saltValue = readExactDecimal(salt);
-  if (number && saltValue) {
-    if (auto difference = subtractDecimal(*number, *saltValue)) return decimalText(*difference);
+  // The shuffle alone takes few values when the password number is short, so the salt is
+  // added to it; where that does not fit, the password number less the salt, else the first
+  // 18 significant digits of the shuffled text plus the salt. Every way, the salt counts.
+  const ExactDecimal saltValue = readDecimalPrefix(salt).value_or(ExactDecimal{});
+  if (auto shuffledValue = readExactDecimal(shuffled)) {
+    if (auto seed = addDecimal(*shuffledValue, saltValue)) return decimalText(*seed);
+  }
+  if (auto number = readExactDecimal(passwordNumber)) {
+    if (auto difference = subtractDecimal(*number, saltValue)) return decimalText(*difference);
   }
   std::u16string digits;
   for (char16_t c : shuffled) {
     if (c == u'.' || (c == u'0' && digits.empty())) continue;
-    if (digits.size() == 28) break;
+    if (digits.size() == 18) break;
     digits += c;
   }
-  return digits.empty() ? u"0" : digits;
+  auto head = readExactDecimal(digits.empty() ? u"0" : digits);
+  return decimalText(addDecimal(*head, saltValue).value_or(*head));
 }
 
 KeyTable buildkeytable(std::u16string_view keyText, std::u16string_view seed,

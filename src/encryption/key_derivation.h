@@ -70,7 +70,9 @@ FileKeys writetrailer(const TrailerChoice& choice, const RunKeys& keys,
 FileKeys readtrailer(const CipherTrailer& trailer, const RunKeys& keys,
                      sys::SeededGenerator& generator);
 
-// The seed from the password number and the salt; it always depends on the salt.
+// The seed: the password number's characters drawn in an order the salt seeds, read as a
+// number, plus the salt (see the .cpp for the cases that do not fit). It always depends on
+// the salt, however short or long the password number.
 std::u16string deriveSeed(std::u16string_view passwordNumber, std::u16string_view salt,
                           sys::SeededGenerator& generator);
 

@@ -25,4 +25,13 @@ inline std::vector<std::uint8_t> mixedContent(std::size_t size, double seed, int
   return out;
 }
 
+// Bytes without runs to speak of: the coded form is as long as the content.
+inline std::vector<std::uint8_t> noise(std::size_t size, double seed) {
+  sys::SeededGenerator g;
+  g.seed(seed);
+  std::vector<std::uint8_t> out(size);
+  for (auto& byte : out) byte = static_cast<std::uint8_t>(g.draw() * 256.0F);
+  return out;
+}
+
 }  // namespace encryption::testing
