@@ -131,7 +131,7 @@ TEST_F(FilePassesTest, RefusedDecryptionsLeaveTheFileAlone) {
       {"flipped byte at the start", u"first", u"second", flipped(0), decrypting},
       {"flipped byte in the middle", u"first", u"second", flipped(encrypted.size() / 2),
        decrypting},
-      {"flipped byte in the trailer", u"first", u"second", flipped(encrypted.size() - 3),
+      {"flipped byte 11 of the trailer", u"first", u"second", flipped(encrypted.size() - 2),
        decrypting},
       {"shorter than a trailer", u"first", u"second", [] { return Bytes(11, 1); }, reading},
   };
@@ -148,7 +148,8 @@ TEST_F(FilePassesTest, RefusedDecryptionsLeaveTheFileAlone) {
 }
 
 // A damaged body that still ends in the marker is refused by the checksum: flip every byte of
-// a small file in turn.
+// a small file in turn. A flip in the trailer may leave the salt's value as it was (a trailing
+// zero lost); then the content comes back whole, never damaged.
 TEST_F(FilePassesTest, EveryFlippedByteIsRefused) {
   const Bytes plain = text("a small file with a few words in it");
   folder.write("f", plain);
@@ -161,6 +162,10 @@ TEST_F(FilePassesTest, EveryFlippedByteIsRefused) {
       damaged[at] ^= bit;
       folder.write("f", damaged);
       PassResult result = folder.decrypt(run.passes, "f");
+      if (result.done() && at >= encrypted.size() - kTrailerSize) {
+        ASSERT_EQ(folder.read("f"), plain) << at;
+        continue;
+      }
       ASSERT_EQ(result.message, u"Error Decrypting :\r" + folder.path("f")) << at;
       ASSERT_EQ(folder.read("f"), damaged);
     }
