@@ -1,0 +1,18 @@
+#include "platform/word/error.h"
+
+namespace word {
+
+void Error::noSuchMember() {
+  throw Error(kNoSuchMember, "The requested member of the collection does not exist.");
+}
+void Error::badParameter() { throw Error(kBadParameter, "Bad parameter"); }
+void Error::notAvailable() {
+  throw Error(kNotAvailable, "This method or property is not available because the object "
+                             "refers to a protected area of the document.");
+}
+void Error::objectDeleted() { throw Error(kObjectDeleted, "Object has been deleted."); }
+void Error::commandFailed() { throw Error(kCommandFailed, "Command failed"); }
+void Error::cannotDelete() { throw Error(kCannotDelete, "The range cannot be deleted."); }
+void Error::valueOutOfRange() { throw Error(kValueOutOfRange, "Value out of range"); }
+
+}  // namespace word

@@ -1,0 +1,42 @@
+// The error Word raises, with Word's number. The one exception that crosses this layer:
+// callers catch it exactly where a tool means to ignore or handle Word's error.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace word {
+
+class Error : public std::runtime_error {
+ public:
+  // Word's numbers for the errors this layer raises.
+  static constexpr std::int32_t kNoSuchMember = 5941;     // past a collection's end
+  static constexpr std::int32_t kBadParameter = 4120;     // an argument out of its domain
+  static constexpr std::int32_t kNotAvailable = 4605;     // method not available here
+  static constexpr std::int32_t kObjectDeleted = 5825;    // item or document gone
+  static constexpr std::int32_t kCommandFailed = 4198;    // command could not run
+  static constexpr std::int32_t kCannotDelete = 6028;     // range cannot be deleted
+  static constexpr std::int32_t kValueOutOfRange = 4608;  // a value beyond its limits
+  static constexpr std::int32_t kMixedCellWidths = 5992;  // columns of an uneven table
+
+  Error(std::int32_t number, const std::string& description)
+      : std::runtime_error(description), number_(number) {}
+
+  std::int32_t number() const { return number_; }
+  std::string description() const { return what(); }
+
+  // The usual messages, so that every raise of one number reads the same.
+  [[noreturn]] static void noSuchMember();
+  [[noreturn]] static void badParameter();
+  [[noreturn]] static void notAvailable();
+  [[noreturn]] static void objectDeleted();
+  [[noreturn]] static void commandFailed();
+  [[noreturn]] static void cannotDelete();
+  [[noreturn]] static void valueOutOfRange();
+
+ private:
+  std::int32_t number_;
+};
+
+}  // namespace word

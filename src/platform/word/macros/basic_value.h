@@ -1,0 +1,86 @@
+// The Variant of the macro language: Empty, Boolean, Integer, Long, Double or String, with
+// Basic's coercions and operators. Operators raise basic::Fault (Type mismatch, Overflow,
+// Division by zero) as the language does.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace word {
+
+class BasicValue {
+ public:
+  enum class Type { empty, boolean, integer, long_, double_, string };
+
+  BasicValue() = default;
+  static BasicValue boolean(bool v) { return BasicValue(Slot(v)); }
+  static BasicValue integer(std::int16_t v) { return BasicValue(Slot(v)); }
+  static BasicValue long_(std::int32_t v) { return BasicValue(Slot(v)); }
+  static BasicValue double_(double v) { return BasicValue(Slot(v)); }
+  static BasicValue string(std::u16string v) { return BasicValue(Slot(std::move(v))); }
+  // The smallest of Integer, Long and Double that holds the value.
+  static BasicValue number(double v);
+
+  Type type() const { return static_cast<Type>(slot_.index()); }
+  bool isEmpty() const { return type() == Type::empty; }
+  bool isString() const { return type() == Type::string; }
+  // Boolean, Integer, Long or Double (Empty is not numeric here).
+  bool isNumeric() const;
+
+  // The held text; only for isString().
+  const std::u16string& text() const { return std::get<std::u16string>(slot_); }
+  std::u16string& text() { return std::get<std::u16string>(slot_); }
+
+  // Conversions as CStr, CDbl, CBool and CInt/CLng (banker's rounding) do them.
+  std::u16string toText() const;
+  double toDouble() const;
+  bool toBoolean() const;
+  std::int16_t toInteger() const;
+  std::int32_t toLong() const;
+
+  bool operator==(const BasicValue& other) const = default;
+
+ private:
+  using Slot =
+      std::variant<std::monostate, bool, std::int16_t, std::int32_t, double, std::u16string>;
+  explicit BasicValue(Slot slot) : slot_(std::move(slot)) {}
+  Slot slot_;
+};
+
+// Text read as a number the way the language converts a String to a number: blanks around,
+// a sign, digits with one '.', an exponent, or &H/&O. Nothing when the text is no number.
+std::optional<double> parseNumber(std::u16string_view text);
+// Round half to even, as CInt, CLng and the integer operators do.
+double roundHalfEven(double value);
+
+namespace basic {
+
+enum class BinaryOp {
+  add,
+  sub,
+  mul,
+  div,
+  intDiv,
+  mod,
+  pow,
+  concat,
+  eq,
+  ne,
+  lt,
+  gt,
+  le,
+  ge,
+  and_,
+  or_,
+  xor_
+};
+
+BasicValue applyBinary(BinaryOp op, const BasicValue& a, const BasicValue& b);
+BasicValue negate(const BasicValue& v);
+BasicValue logicalNot(const BasicValue& v);
+
+}  // namespace basic
+}  // namespace word

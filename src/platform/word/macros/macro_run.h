@@ -1,0 +1,39 @@
+// What running a macro gives back, and the limits a run stays within.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/word/macros/basic_value.h"
+
+namespace word {
+
+struct RunLimits {
+  // Statements and loop turns one run may take; a runaway loop ends with error 18.
+  std::int64_t steps = 50'000'000;
+  // Nested calls of Subs; deeper recursion ends with error 28.
+  std::int32_t callDepth = 200;
+  // Longest text a macro may build (UTF-16 code units); longer ends with error 14.
+  std::size_t stringLength = std::size_t{1} << 28;
+};
+
+struct RunResult {
+  enum class Status { ok, notFound, compileError, runtimeError };
+  Status status = Status::ok;
+  BasicValue value;         // what the procedure returned: Empty for a Sub
+  std::int32_t number = 0;  // Basic's error number; 0 for a compile error
+  std::u16string module;    // module and 1-based line of the failing statement
+  std::int32_t line = 0;
+  std::u16string description;  // "Type mismatch"
+  // One sentence for the user naming module and line, such as
+  // "Run-time error 13 in Module1, line 4: Type mismatch".
+  std::u16string message;
+
+  bool ok() const { return status == Status::ok; }
+};
+
+// DISP_E_MEMBERNOTFOUND, the number Run gives when no such macro exists.
+inline constexpr std::int32_t kMacroNotFound = -2147352573;
+
+}  // namespace word
