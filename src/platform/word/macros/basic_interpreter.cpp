@@ -24,6 +24,8 @@ BasicValue initialValue(VarType type) { return coerce(BasicValue(), type); }
   throw Fault{kSyntaxError, std::move(description), 0, {}, true};
 }
 
+constexpr std::int32_t kMaxNesting = 1000;
+
 void checkCallable(const Procedure& sub, std::size_t argumentCount) {
   if (!sub.isSub) raise(kNotSupported, sub.name + u" cannot be run: only Subs are supported");
   if (argumentCount != sub.params.size()) wrongArgumentCount();
@@ -154,10 +156,17 @@ void Interpreter::step() {
 }
 
 Interpreter::Flow Interpreter::execBlock(const Block& block, Frame& frame) {
+  // Blocks nest in calls nested in blocks; each level costs stack, so the levels are counted
+  // whatever the call depth allows.
+  if (++nesting_ > kMaxNesting) raise(kOutOfStackSpace, u"Out of stack space");
   for (const auto& stmt : block) {
     Flow flow = exec(*stmt, frame);
-    if (flow != Flow::next) return flow;
+    if (flow != Flow::next) {
+      --nesting_;
+      return flow;
+    }
   }
+  --nesting_;
   return Flow::next;
 }
 

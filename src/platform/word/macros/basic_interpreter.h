@@ -83,6 +83,7 @@ class Interpreter {
   const RunLimits& limits_;
   std::int64_t steps_ = 0;
   std::int32_t depth_ = 0;
+  std::int32_t nesting_ = 0;
   std::int32_t line_ = 0;
   ModuleState* module_ = nullptr;
 };

@@ -12,6 +12,9 @@ namespace word::basic {
 namespace {
 
 constexpr int kMaxDepth = 100;  // nesting of blocks and expressions the reader accepts
+// Operators and members in one statement. A long chain such as a & b & c & ... is a tree as
+// deep as it is long, and running it recurses that deep.
+constexpr int kMaxOperators = 1000;
 
 // Words that cannot name a variable or a procedure.
 constexpr std::array<std::u16string_view, 50> kReserved = {
@@ -246,6 +249,7 @@ class Parser {
   }
 
   std::unique_ptr<Stmt> parseStatement() {
+    if (inlineIf_ == 0) operators_ = 0;
     auto stmt = std::make_unique<Stmt>();
     const Token& t = peek();
     stmt->line = t.line;
@@ -420,7 +424,12 @@ class Parser {
   }
 
   // ---- expressions -------------------------------------------------------------------------
+  void countOperator() {
+    if (++operators_ > kMaxOperators) fail(u"Expression too complex");
+  }
+
   std::unique_ptr<Expr> binary(BinaryOp op, std::unique_ptr<Expr> a, std::unique_ptr<Expr> b) {
+    countOperator();
     auto e = std::make_unique<Expr>();
     e->kind = Expr::Kind::binary;
     e->binary = op;
@@ -575,6 +584,7 @@ class Parser {
     e->kind = Expr::Kind::name;
     parseArgumentList(*e, statementHead, Expr::Kind::call);
     while (accept(u".")) {
+      countOperator();
       auto member = std::make_unique<Expr>();
       member->kind = Expr::Kind::member;
       member->line = peek().line;
@@ -606,6 +616,7 @@ class Parser {
   std::size_t pos_ = 0;
   int inlineIf_ = 0;
   int depth_ = 0;
+  int operators_ = 0;
 };
 
 }  // namespace

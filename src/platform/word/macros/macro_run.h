@@ -11,7 +11,7 @@ namespace word {
 
 struct RunLimits {
   // Statements and loop turns one run may take; a runaway loop ends with error 18.
-  std::int64_t steps = 50'000'000;
+  std::int64_t steps = 10'000'000;
   // Nested calls of Subs; deeper recursion ends with error 28.
   std::int32_t callDepth = 200;
   // Longest text a macro may build (UTF-16 code units); longer ends with error 14.

@@ -11,6 +11,12 @@
 namespace word {
 namespace {
 
+std::u16string repeat(std::u16string_view piece, int times) {
+  std::u16string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 class MacroProjectTest : public ::testing::Test {
  protected:
   MemoryMacroDocument document{u"Keys.docx", u"/home/user/Keys.docx"};
@@ -165,6 +171,10 @@ TEST_F(MacroProjectTest, ErrorsNameTheModuleAndLine) {
     EXPECT_EQ(result.module, c.module);
     EXPECT_EQ(result.line, c.line);
   }
+  // However deep calls may go, the run stops before the stack does.
+  limits.callDepth = 1'000'000;
+  EXPECT_EQ(project.run(u"Module1", u"Deep", {BasicValue::integer(1)}, document, limits).number,
+            28);
   EXPECT_EQ(project.run(u"Module1", u"Divide", {}, document).message,
             u"Run-time error 11 in Module1, line 3: Division by zero");
   EXPECT_EQ(project.run(u"NoModule.Divide", {}, document).status, S::notFound);
@@ -194,6 +204,8 @@ TEST_F(MacroProjectTest, CompileErrorsNameTheirLine) {
       {"ByRef of another type",
        u"Sub Main()\r\nDim s As String\r\nTake s\r\nEnd Sub\r\nSub Take(n As Integer)\r\nEnd Sub",
        3, u"ByRef argument type mismatch"},
+      {"long chain", u"Sub Main()\r\nx = 1" + repeat(u" & 1", 2000) + u"\r\nEnd Sub", 2,
+       u"Expression too complex"},
       {"deep nesting",
        u"Sub Main()\r\nx = " + std::u16string(500, u'(') + u"1" + std::u16string(500, u')') +
            u"\r\nEnd Sub",
