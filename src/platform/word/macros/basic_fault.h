@@ -19,6 +19,7 @@ enum ErrorNumber : std::int32_t {
   kTypeMismatch = 13,
   kOutOfStringSpace = 14,
   kOutOfStackSpace = 28,
+  kInternalError = 51,
   kNotDefined = 35,
   kObjectRequired = 424,
   kNotSupported = 438,

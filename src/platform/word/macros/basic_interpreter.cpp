@@ -111,6 +111,8 @@ void Interpreter::runSub(ModuleState& module, const Procedure& sub, std::vector<
     throw Fault{kOutOfMemory, u"Out of memory", line_, module_->name, false};
   } catch (const std::length_error&) {
     throw Fault{kOutOfMemory, u"Out of memory", line_, module_->name, false};
+  } catch (const std::exception& e) {
+    throw Fault{kInternalError, base::fromUtf8(e.what()), line_, module_->name, false};
   }
 }
 

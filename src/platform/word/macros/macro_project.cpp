@@ -1,5 +1,7 @@
 #include "platform/word/macros/macro_project.h"
 
+#include <exception>
+
 #include "base/number.h"
 #include "base/text.h"
 #include "platform/word/error.h"
@@ -34,8 +36,9 @@ RunResult notFound(std::u16string_view module, std::u16string_view procedure) {
   result.number = kMacroNotFound;
   result.module = module;
   result.description = u"Unable to run the specified macro";
-  result.message = result.description + u" \"" + std::u16string(module) + u"." +
-                   std::u16string(procedure) + u"\"";
+  std::u16string name = module.empty() ? std::u16string(procedure)
+                                       : std::u16string(module) + u"." + std::u16string(procedure);
+  result.message = result.description + u" \"" + name + u"\"";
   return result;
 }
 
@@ -124,6 +127,11 @@ RunResult MacroProject::run(std::u16string_view module, std::u16string_view proc
     interpreter.runSub(*state, it->second, std::move(args));
   } catch (const basic::Fault& fault) {
     return failure(fault);
+  } catch (const std::exception& e) {
+    // Whatever else escapes (memory while reading a module, a document that throws its own
+    // kind) still ends as a result, never as an exception through the caller.
+    return failure(
+        basic::Fault{basic::kInternalError, base::fromUtf8(e.what()), 0, state->name, false});
   }
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "base/number.h"
@@ -178,6 +179,9 @@ TEST_F(MacroProjectTest, ErrorsNameTheModuleAndLine) {
   EXPECT_EQ(project.run(u"Module1", u"Divide", {}, document).message,
             u"Run-time error 11 in Module1, line 3: Division by zero");
   EXPECT_EQ(project.run(u"NoModule.Divide", {}, document).status, S::notFound);
+  EXPECT_EQ(project.run(u"Nowhere", {}, document).message,
+            u"Unable to run the specified macro \"Nowhere\"");
+  EXPECT_EQ(project.run(u"Project.Module1.Unknown", {}, document).number, 35);
 }
 
 TEST_F(MacroProjectTest, CompileErrorsNameTheirLine) {
@@ -283,6 +287,38 @@ TEST_F(MacroProjectTest, ALockedProjectRunsButCannotBeRead) {
   EXPECT_EQ(project.storedComponents().size(), 2u);
   EXPECT_TRUE(project.run(u"Module1.Go", {BasicValue::string(u"k")}, document).ok());
   EXPECT_EQ(variable(u"r"), u"k");
+}
+
+}  // namespace
+}  // namespace word
+
+namespace word {
+namespace {
+
+// A document whose calls fail: Word's error keeps its number, anything else is an error 51.
+class FailingDocument : public MemoryMacroDocument {
+ public:
+  FailingDocument() : MemoryMacroDocument(u"F.docx", u"/F.docx") {}
+  std::u16string name() const override {
+    throw Error(4605, "This method or property is not available");
+  }
+  std::u16string fullName() const override { throw std::runtime_error("gone"); }
+};
+
+TEST(MacroProjectFailureTest, FailuresOfTheDocumentBecomeResults) {
+  MacroProject project;
+  project.addComponent(ComponentType::standardModule, u"M",
+                       u"Sub A()\r\n\r\nx = ThisDocument.Name\r\nEnd Sub\r\n"
+                       u"Sub B()\r\nx = ThisDocument.FullName\r\nEnd Sub");
+  FailingDocument document;
+  RunResult a = project.run(u"M.A", {}, document);
+  EXPECT_EQ(a.status, RunResult::Status::runtimeError);
+  EXPECT_EQ(a.number, 4605);
+  EXPECT_EQ(a.line, 3);
+  RunResult b = project.run(u"M.B", {}, document);
+  EXPECT_EQ(b.status, RunResult::Status::runtimeError);
+  EXPECT_EQ(b.number, 51);
+  EXPECT_EQ(b.line, 6);
 }
 
 }  // namespace
