@@ -1,6 +1,7 @@
 #include "encryption/checksum.h"
 
 #include <array>
+#include <cstring>
 
 namespace encryption {
 namespace {
@@ -21,9 +22,36 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> makeTables() {
 
 constexpr auto kTables = makeTables();
 
+#if defined(__x86_64__)
+// The processor's own CRC-32C instruction, where it has one.
+__attribute__((target("sse4.2"))) std::uint32_t updateByInstruction(
+    std::uint32_t c, const std::uint8_t* p, std::size_t n) {
+  std::uint64_t wide = c;
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    wide = __builtin_ia32_crc32di(wide, word);
+  }
+  c = static_cast<std::uint32_t>(wide);
+  for (; n > 0; --n) c = __builtin_ia32_crc32qi(c, *p++);
+  return c;
+}
+
+bool hasInstruction() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.2"));
+  return has;
+}
+#endif
+
 }  // namespace
 
 void Crc32c::update(std::span<const std::uint8_t> bytes) {
+#if defined(__x86_64__)
+  if (hasInstruction()) {
+    crc_ = updateByInstruction(crc_, bytes.data(), bytes.size());
+    return;
+  }
+#endif
   std::uint32_t c = crc_;
   const std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();

@@ -1,14 +1,16 @@
 #include "encryption/keyed_transforms.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace encryption {
 namespace {
 
+// The values are never negative, so truncation is the floor.
 inline std::size_t pick(float r, double scale, double offset = 0.0) {
-  return static_cast<std::size_t>(std::floor(scale * static_cast<double>(r) + offset));
+  return static_cast<std::size_t>(scale * static_cast<double>(r) + offset);
 }
 
 // The transposition's block length, 1,000 to 100,000.
@@ -16,17 +18,66 @@ std::size_t blockLength(sys::SeededGenerator& generator) {
   return pick(generator.draw(), 99'001.0, 1'000.0);
 }
 
-// Disjoint-set finds with path halving: the nearest free unit at or after (before) i; the
-// sentinels count and -1 (stored as count + 1 and 0 with units from 1) mean none.
-inline std::uint32_t findFree(std::vector<std::uint32_t>& link, std::uint32_t i) {
-  while (link[i] != i) {
-    link[i] = link[link[i]];
-    i = link[i];
-  }
-  return i;
-}
-
 }  // namespace
+
+// The free units of a shuffle as bits (1 free), with a summary bit per word that still has a
+// free unit, so that the nearest free unit either way is found in a few word scans.
+class FreeUnits {
+ public:
+  void reset(std::size_t count) {
+    count_ = static_cast<std::int64_t>(count);
+    bits_.assign((count + 63) / 64, ~std::uint64_t{0});
+    if (count % 64 != 0) bits_.back() = (std::uint64_t{1} << (count % 64)) - 1;
+    summary_.assign((bits_.size() + 63) / 64, ~std::uint64_t{0});
+    if (bits_.size() % 64 != 0) summary_.back() = (std::uint64_t{1} << (bits_.size() % 64)) - 1;
+    if (count == 0) summary_.clear();
+  }
+  bool isFree(std::int64_t u) const { return ((bits_[u >> 6] >> (u & 63)) & 1U) != 0; }
+  void take(std::int64_t u) {
+    std::uint64_t& word = bits_[u >> 6];
+    word &= ~(std::uint64_t{1} << (u & 63));
+    if (word == 0) summary_[u >> 12] &= ~(std::uint64_t{1} << ((u >> 6) & 63));
+  }
+  // The first free unit at or after u, or -1.
+  std::int64_t nextFree(std::int64_t u) const {
+    if (u >= count_) return -1;
+    std::int64_t w = u >> 6;
+    if (std::uint64_t bits = bits_[w] & (~std::uint64_t{0} << (u & 63))) {
+      return (w << 6) + std::countr_zero(bits);
+    }
+    if (++w >= static_cast<std::int64_t>(bits_.size())) return -1;
+    std::int64_t s = w >> 6;
+    std::uint64_t summary = summary_[s] & (~std::uint64_t{0} << (w & 63));
+    while (summary == 0) {
+      if (++s >= static_cast<std::int64_t>(summary_.size())) return -1;
+      summary = summary_[s];
+    }
+    w = (s << 6) + std::countr_zero(summary);
+    return (w << 6) + std::countr_zero(bits_[w]);
+  }
+  // The last free unit at or before u, or -1.
+  std::int64_t previousFree(std::int64_t u) const {
+    if (u < 0) return -1;
+    std::int64_t w = u >> 6;
+    if (std::uint64_t bits = bits_[w] & (~std::uint64_t{0} >> (63 - (u & 63)))) {
+      return (w << 6) + 63 - std::countl_zero(bits);
+    }
+    if (--w < 0) return -1;
+    std::int64_t s = w >> 6;
+    std::uint64_t summary = summary_[s] & (~std::uint64_t{0} >> (63 - (w & 63)));
+    while (summary == 0) {
+      if (--s < 0) return -1;
+      summary = summary_[s];
+    }
+    w = (s << 6) + 63 - std::countl_zero(summary);
+    return (w << 6) + 63 - std::countl_zero(bits_[w]);
+  }
+
+ private:
+  std::int64_t count_ = 0;
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint64_t> summary_;
+};
 
 void xorpass(std::span<std::uint8_t> buffer, const KeyTable& table,
              sys::SeededGenerator& generator) {
@@ -43,12 +94,24 @@ void xorpass(std::span<std::uint8_t> buffer, const KeyTable& table,
     } while (first + length - 1 > 255 || offset + length > size);
     const std::uint8_t* key = table.row(row) + first;
     std::uint8_t* data = buffer.data() + offset;
-    for (std::size_t k = 0; k < length; ++k) data[k] ^= key[k];
+    std::size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+      std::uint64_t a;
+      std::uint64_t b;
+      std::memcpy(&a, data + k, 8);
+      std::memcpy(&b, key + k, 8);
+      a ^= b;
+      std::memcpy(data + k, &a, 8);
+    }
+    for (; k < length; ++k) data[k] ^= key[k];
     offset += length;
   }
 }
 
-void BlockScrambler::scrambleblock(std::span<std::uint8_t> block, sys::SeededGenerator& generator) {
+BlockScrambler::BlockScrambler() : freeUnits_(std::make_unique<FreeUnits>()) {}
+BlockScrambler::~BlockScrambler() = default;
+
+void BlockScrambler::scrambleblock(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator) {
   if (pick(generator.draw(), 2.0, 1.0) == 1) {
     reversechunks(block, generator);
   } else {
@@ -56,7 +119,7 @@ void BlockScrambler::scrambleblock(std::span<std::uint8_t> block, sys::SeededGen
   }
 }
 
-void BlockScrambler::unscrambleblock(std::span<std::uint8_t> block,
+void BlockScrambler::unscrambleblock(std::vector<std::uint8_t>& block,
                                      sys::SeededGenerator& generator) {
   if (pick(generator.draw(), 2.0, 1.0) == 1) {
     restorechunks(block, generator);
@@ -67,7 +130,7 @@ void BlockScrambler::unscrambleblock(std::span<std::uint8_t> block,
 
 // The block's chunks of 1 to 10 bytes, taken from its end towards its start, each with its
 // middle byte inverted; then the first 0 to 9 bytes unchanged.
-void BlockScrambler::reversechunks(std::span<std::uint8_t> block, sys::SeededGenerator& generator) {
+void BlockScrambler::reversechunks(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator) {
   const std::size_t size = block.size();
   if (size < 10) return shuffleunits(block, generator, false);
   out_.resize(size);
@@ -82,10 +145,10 @@ void BlockScrambler::reversechunks(std::span<std::uint8_t> block, sys::SeededGen
     prefix -= d;
   }
   std::memcpy(out_.data() + written, block.data(), prefix);
-  std::memcpy(block.data(), out_.data(), size);
+  block.swap(out_);
 }
 
-void BlockScrambler::restorechunks(std::span<std::uint8_t> block, sys::SeededGenerator& generator) {
+void BlockScrambler::restorechunks(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator) {
   const std::size_t size = block.size();
   if (size < 10) return shuffleunits(block, generator, true);
   chunks_.clear();
@@ -100,53 +163,49 @@ void BlockScrambler::restorechunks(std::span<std::uint8_t> block, sys::SeededGen
   std::size_t end = size;
   for (std::uint32_t d : chunks_) {
     std::uint8_t* chunk = out_.data() + end - d;
-    std::memcpy(chunk, block.data() + read, d);
+    const std::uint8_t* from = block.data() + read;
+    for (std::size_t k = 0; k < d; ++k) chunk[k] = from[k];
     if (d > 1) chunk[d / 2 - 1] = static_cast<std::uint8_t>(255 - chunk[d / 2 - 1]);
     read += d;
     end -= d;
   }
   std::memcpy(out_.data(), block.data() + read, remaining);
-  std::memcpy(block.data(), out_.data(), size);
+  block.swap(out_);
 }
 
 // Draws which unit fills each output place. A unit already taken gives way to the nearest
 // free one after it (or, when there is none, before it); the next collision looks the other
 // way first.
 void BlockScrambler::drawUnitOrder(std::size_t count, sys::SeededGenerator& generator) {
-  const auto n = static_cast<std::uint32_t>(count);
-  nextFree_.resize(n + 2);
-  previousFree_.resize(n + 2);
-  for (std::uint32_t i = 0; i <= n + 1; ++i) nextFree_[i] = previousFree_[i] = i;
-  auto take = [&](std::uint32_t unit) {
-    nextFree_[unit] = unit + 1;
-    previousFree_[unit] = unit - 1;
-  };
+  FreeUnits& units = *freeUnits_;
+  units.reset(count);
   order_.resize(count);
   bool forwardFirst = true;
-  for (std::uint32_t place = 0; place < n; ++place) {
-    std::uint32_t unit = 0;
+  const auto n = static_cast<std::int64_t>(count);
+  for (std::int64_t place = 0; place < n; ++place) {
+    std::int64_t unit = 0;  // from 0
     if (place + 1 < n) {
-      unit = static_cast<std::uint32_t>(pick(generator.draw(), static_cast<double>(n), 1.0));
-      if (findFree(nextFree_, unit) != unit) {
-        const std::uint32_t after = findFree(nextFree_, unit + 1);
-        const std::uint32_t before = findFree(previousFree_, unit - 1);
+      unit = static_cast<std::int64_t>(pick(generator.draw(), static_cast<double>(n)));
+      if (!units.isFree(unit)) {
         if (forwardFirst) {
-          unit = after <= n ? after : before;
+          const std::int64_t after = units.nextFree(unit + 1);
+          unit = after >= 0 ? after : units.previousFree(unit - 1);
         } else {
-          unit = before >= 1 ? before : after;
+          const std::int64_t before = units.previousFree(unit - 1);
+          unit = before >= 0 ? before : units.nextFree(unit + 1);
         }
         forwardFirst = !forwardFirst;
       }
     } else {
-      unit = findFree(nextFree_, 1);
+      unit = units.nextFree(0);
     }
-    take(unit);
-    order_[place] = unit - 1;
+    units.take(unit);
+    order_[static_cast<std::size_t>(place)] = static_cast<std::uint32_t>(unit);
   }
 }
 
 // The last L mod b bytes first, then the block's units of b bytes in a drawn order.
-void BlockScrambler::shuffleunits(std::span<std::uint8_t> block, sys::SeededGenerator& generator,
+void BlockScrambler::shuffleunits(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator,
                                   bool restore) {
   const std::size_t size = block.size();
   if (size < 3) return;
@@ -169,7 +228,7 @@ void BlockScrambler::shuffleunits(std::span<std::uint8_t> block, sys::SeededGene
       std::memcpy(out + order_[place] * unit, in + tail + place * unit, unit);
     }
   }
-  std::memcpy(block.data(), out, size);
+  block.swap(out_);
 }
 
 PassFailure xorFile(File& in, File& out, std::int64_t size, const KeyTable& table,

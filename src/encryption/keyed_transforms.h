@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -22,24 +23,31 @@ inline constexpr std::size_t kXorBlockSize = 100'000;
 void xorpass(std::span<std::uint8_t> buffer, const KeyTable& table,
              sys::SeededGenerator& generator);
 
-// Permutes one block (chunk reversal or unit shuffle, by a coin draw), and back. `scratch` is
-// working space the caller keeps between blocks.
+class FreeUnits;
+
+// Permutes one block (chunk reversal or unit shuffle, by a coin draw), and back. The block's
+// buffer is exchanged for one holding the permuted bytes; the scrambler keeps the old one as
+// working space for the next block.
 class BlockScrambler {
  public:
-  void scrambleblock(std::span<std::uint8_t> block, sys::SeededGenerator& generator);
-  void unscrambleblock(std::span<std::uint8_t> block, sys::SeededGenerator& generator);
+  BlockScrambler();
+  ~BlockScrambler();
+  BlockScrambler(const BlockScrambler&) = delete;
+  BlockScrambler& operator=(const BlockScrambler&) = delete;
+
+  void scrambleblock(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator);
+  void unscrambleblock(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator);
 
  private:
-  void reversechunks(std::span<std::uint8_t> block, sys::SeededGenerator& generator);
-  void restorechunks(std::span<std::uint8_t> block, sys::SeededGenerator& generator);
-  void shuffleunits(std::span<std::uint8_t> block, sys::SeededGenerator& generator, bool restore);
+  void reversechunks(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator);
+  void restorechunks(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator);
+  void shuffleunits(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator, bool restore);
   void drawUnitOrder(std::size_t count, sys::SeededGenerator& generator);
 
   std::vector<std::uint8_t> out_;
   std::vector<std::uint32_t> chunks_;
   std::vector<std::uint32_t> order_;  // the unit taken for each output place, from 0
-  std::vector<std::uint32_t> nextFree_;
-  std::vector<std::uint32_t> previousFree_;
+  std::unique_ptr<FreeUnits> freeUnits_;
 };
 
 // The passes over a file: `size` bytes from `in`'s current position to `out`'s. The XOR pass

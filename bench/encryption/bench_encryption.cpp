@@ -1,0 +1,98 @@
+// Drives the cipher's passes over one file for bench/encryption/run.sh:
+//   bench_encryption make <file> <megabytes>    writes mixed content
+//   bench_encryption encrypt|decrypt <file> <password>
+// The result replaces the file, through a private folder beside it, as the batch run does.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "encryption/file_passes.h"
+
+namespace {
+
+// Text, runs, small numbers and noise in 64 KiB pieces, so every pass meets every kind.
+int makeContent(const std::string& path, long megabytes) {
+  static const char* const kWords[] = {"the ", "file ", "cipher ", "block ", "of ", "and ",
+                                       "password ", "run ", "temporary ", "folder\r\n"};
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::uint64_t x = 0x9E3779B97F4A7C15ULL;
+  auto next = [&] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  std::vector<char> piece(1 << 16);
+  for (long i = 0; i < megabytes * 16; ++i) {
+    switch (next() % 4) {
+      case 0:
+        for (char& c : piece) c = static_cast<char>(next());
+        break;
+      case 1:
+        for (std::size_t at = 0; at < piece.size();) {
+          const char* w = kWords[next() % 10];
+          for (; *w != 0 && at < piece.size(); ++w) piece[at++] = *w;
+        }
+        break;
+      case 2:
+        for (std::size_t at = 0; at < piece.size();) {
+          const char value = static_cast<char>(next() % 3);
+          for (std::size_t n = 1 + next() % 400; n > 0 && at < piece.size(); --n) piece[at++] = value;
+        }
+        break;
+      default:
+        for (char& c : piece) c = static_cast<char>(next() % 16);
+        break;
+    }
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
+  return out ? 0 : 1;
+}
+
+int runPasses(bool encrypt, const std::string& path, const std::string& password) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(path).parent_path() / "Folder1";
+  fs::create_directory(folder);
+  ::chmod(folder.c_str(), 0700);
+  auto temp = [&](int n) { return base::fromUtf8((folder / ("filetemp" + std::to_string(n))).string()); };
+
+  sys::SeededGenerator generator;
+  sys::OsSecureRandom random;
+  encryption::PosixFileAccess files;
+  const encryption::RunKeys keys =
+      encryption::makeRunKeys(base::fromUtf8(password), u"", generator);
+  encryption::FilePasses passes(keys, generator, random, files);
+  const std::u16string file = base::fromUtf8(path);
+  encryption::PassResult result = encrypt ? passes.encryptsumber(file, temp(1), temp(2), temp(3))
+                                          : passes.decryptsumber(file, temp(1), temp(2), temp(3));
+  if (!result.done()) {
+    std::fprintf(stderr, "%s\n", base::toUtf8(result.message).c_str());
+    fs::remove_all(folder);
+    return 1;
+  }
+  fs::rename(base::toUtf8(result.resultPath), path);
+  fs::remove_all(folder);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s make|encrypt|decrypt <file> <megabytes|password>\n", argv[0]);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  if (mode == "make") return makeContent(argv[2], std::stol(argv[3]));
+  if (mode == "encrypt" || mode == "decrypt") return runPasses(mode == "encrypt", argv[2], argv[3]);
+  std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+  return 2;
+}
