@@ -20,8 +20,8 @@ namespace {
 
 // Text, runs, small numbers and noise in 64 KiB pieces, so every pass meets every kind.
 int makeContent(const std::string& path, long megabytes) {
-  static const char* const kWords[] = {"the ", "file ", "cipher ", "block ", "of ", "and ",
-                                       "password ", "run ", "temporary ", "folder\r\n"};
+  static const char* const kWords[] = {"the ", "file ",     "cipher ", "block ",     "of ",
+                                       "and ", "password ", "run ",    "temporary ", "folder\r\n"};
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::uint64_t x = 0x9E3779B97F4A7C15ULL;
   auto next = [&] {
@@ -45,7 +45,8 @@ int makeContent(const std::string& path, long megabytes) {
       case 2:
         for (std::size_t at = 0; at < piece.size();) {
           const char value = static_cast<char>(next() % 3);
-          for (std::size_t n = 1 + next() % 400; n > 0 && at < piece.size(); --n) piece[at++] = value;
+          for (std::size_t n = 1 + next() % 400; n > 0 && at < piece.size(); --n)
+            piece[at++] = value;
         }
         break;
       default:
@@ -62,7 +63,9 @@ int runPasses(bool encrypt, const std::string& path, const std::string& password
   const fs::path folder = fs::path(path).parent_path() / "Folder1";
   fs::create_directory(folder);
   ::chmod(folder.c_str(), 0700);
-  auto temp = [&](int n) { return base::fromUtf8((folder / ("filetemp" + std::to_string(n))).string()); };
+  auto temp = [&](int n) {
+    return base::fromUtf8((folder / ("filetemp" + std::to_string(n))).string());
+  };
 
   sys::SeededGenerator generator;
   sys::OsSecureRandom random;

@@ -24,8 +24,9 @@ constexpr auto kTables = makeTables();
 
 #if defined(__x86_64__)
 // The processor's own CRC-32C instruction, where it has one.
-__attribute__((target("sse4.2"))) std::uint32_t updateByInstruction(
-    std::uint32_t c, const std::uint8_t* p, std::size_t n) {
+__attribute__((target("sse4.2"))) std::uint32_t updateByInstruction(std::uint32_t c,
+                                                                    const std::uint8_t* p,
+                                                                    std::size_t n) {
   std::uint64_t wide = c;
   for (; n >= 8; n -= 8, p += 8) {
     std::uint64_t word;

@@ -111,7 +111,8 @@ void xorpass(std::span<std::uint8_t> buffer, const KeyTable& table,
 BlockScrambler::BlockScrambler() : freeUnits_(std::make_unique<FreeUnits>()) {}
 BlockScrambler::~BlockScrambler() = default;
 
-void BlockScrambler::scrambleblock(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator) {
+void BlockScrambler::scrambleblock(std::vector<std::uint8_t>& block,
+                                   sys::SeededGenerator& generator) {
   if (pick(generator.draw(), 2.0, 1.0) == 1) {
     reversechunks(block, generator);
   } else {
@@ -130,7 +131,8 @@ void BlockScrambler::unscrambleblock(std::vector<std::uint8_t>& block,
 
 // The block's chunks of 1 to 10 bytes, taken from its end towards its start, each with its
 // middle byte inverted; then the first 0 to 9 bytes unchanged.
-void BlockScrambler::reversechunks(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator) {
+void BlockScrambler::reversechunks(std::vector<std::uint8_t>& block,
+                                   sys::SeededGenerator& generator) {
   const std::size_t size = block.size();
   if (size < 10) return shuffleunits(block, generator, false);
   out_.resize(size);
@@ -148,7 +150,8 @@ void BlockScrambler::reversechunks(std::vector<std::uint8_t>& block, sys::Seeded
   block.swap(out_);
 }
 
-void BlockScrambler::restorechunks(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator) {
+void BlockScrambler::restorechunks(std::vector<std::uint8_t>& block,
+                                   sys::SeededGenerator& generator) {
   const std::size_t size = block.size();
   if (size < 10) return shuffleunits(block, generator, true);
   chunks_.clear();

@@ -41,7 +41,8 @@ class BlockScrambler {
  private:
   void reversechunks(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator);
   void restorechunks(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator);
-  void shuffleunits(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator, bool restore);
+  void shuffleunits(std::vector<std::uint8_t>& block, sys::SeededGenerator& generator,
+                    bool restore);
   void drawUnitOrder(std::size_t count, sys::SeededGenerator& generator);
 
   std::vector<std::uint8_t> out_;

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "cipher_files.h"
+#include "encryption/pass_messages.h"
+#include "platform/forms/scripted_host.h"
 #include "test_content.h"
 
 namespace encryption {
@@ -173,12 +175,26 @@ TEST_F(FilePassesTest, EveryFlippedByteIsRefused) {
   EXPECT_TRUE(folder.tempFilesLeft().empty());
 }
 
+// The failure reaches the user as a critical message box titled with the window's title.
 TEST_F(FilePassesTest, MissingFileIsReported) {
   CipherRun run(u"pass", u"", files);
   const std::u16string missing = folder.path("gone");
   EXPECT_EQ(folder.encrypt(run.passes, "gone").message, u"Can Not Find :\r" + missing);
-  EXPECT_EQ(folder.decrypt(run.passes, "gone").message, u"Can Not Find :\r" + missing);
+  PassResult result = folder.decrypt(run.passes, "gone");
+  EXPECT_EQ(result.outcome, PassResult::Outcome::notFound);
   EXPECT_TRUE(folder.tempFilesLeft().empty());
+
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  EXPECT_TRUE(showPassFailure(host, result, u"Vaultine"));
+  folder.write("here", {1, 2, 3});
+  EXPECT_FALSE(showPassFailure(host, folder.encrypt(run.passes, "here"), u"Vaultine"));
+  ASSERT_EQ(host.messageBoxes().size(), 1U);
+  const forms::MessageBoxRecord& box = host.messageBoxes()[0];
+  EXPECT_EQ(box.prompt, u"Can Not Find :\r" + missing);
+  EXPECT_EQ(box.title, u"Vaultine");
+  EXPECT_EQ(box.icon(), forms::vbCritical);
+  EXPECT_EQ(box.buttons(), forms::vbOKOnly);
 }
 
 // Failures injected at each file the passes touch: each has its message, the source is
