@@ -1,0 +1,57 @@
+// Positions that follow the text of a story as it is edited: range ends, bookmarks,
+// fields, notes and the other items. Anchors are kept in order, in blocks that carry a
+// pending offset, so that an edit adjusts the anchors of one block and the offsets of
+// the blocks after it instead of every anchor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace word {
+
+class AnchorSet;
+
+// An anchor at a position. A right-gravity anchor moves with text inserted exactly at its
+// position (it stays after the new text); a left-gravity one stays before it.
+class Anchor {
+ public:
+  std::int64_t position() const;
+  bool rightGravity() const { return right_; }
+
+ private:
+  friend class AnchorSet;
+  struct Block;
+  std::int64_t local_ = 0;
+  Block* block_ = nullptr;
+  bool right_ = false;
+};
+
+class AnchorSet {
+ public:
+  AnchorSet();
+  ~AnchorSet();
+  AnchorSet(const AnchorSet&) = delete;
+  AnchorSet& operator=(const AnchorSet&) = delete;
+
+  Anchor* add(std::int64_t position, bool rightGravity);
+  void remove(Anchor* anchor);
+  // Moves an anchor to another position.
+  void set(Anchor* anchor, std::int64_t position);
+
+  // Text was inserted or deleted at pos.
+  void inserted(std::int64_t pos, std::int64_t length);
+  void erased(std::int64_t pos, std::int64_t length);
+
+  std::size_t count() const;
+
+ private:
+  using Block = Anchor::Block;
+  std::size_t blockFor(std::int64_t position, bool right) const;
+  void insertInto(std::size_t bi, Anchor* a);
+  void split(std::size_t bi);
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+};
+
+}  // namespace word

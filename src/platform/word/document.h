@@ -1,0 +1,221 @@
+// A document: its stories, the formatting beside their text, the structure kept over them
+// (tables, fields, notes, comments, bookmarks, sections, shapes), its selection and its undo
+// history. Documents are made with Document::create and shared by the ranges that point
+// into them; the application that owns documents is another layer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/word/constants.h"
+#include "platform/word/formats.h"
+#include "platform/word/items.h"
+#include "platform/word/layout.h"
+#include "platform/word/story.h"
+#include "platform/word/undo_history.h"
+
+namespace word {
+
+class Range;
+class Selection;
+class Sections;
+class Fields;
+class Notes;
+class Comments;
+class Bookmarks;
+class Tables;
+class InlineShapes;
+class Shapes;
+
+// The editing options of the application that change what typing does.
+struct EditingOptions {
+  bool replaceSelection = true;
+  bool overtype = false;
+};
+
+class Document : public std::enable_shared_from_this<Document> {
+ public:
+  // A new document: a main text story of one empty paragraph.
+  static std::shared_ptr<Document> create();
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // ---- Word's members -------------------------------------------------------------------
+  Range content();
+  Range range(std::int64_t start, std::int64_t end);
+  // The whole of a story; raises 5941 when the document has no such story.
+  Range storyRanges(StoryType type);
+  Selection& selection();
+
+  Sections sections();
+  Fields fields();
+  Notes footnotes();
+  Notes endnotes();
+  Comments comments();
+  Bookmarks bookmarks();
+  Tables tables();
+  InlineShapes inlineShapes();
+  Shapes shapes();
+
+  bool undo(int times = 1);
+  bool redo(int times = 1);
+  UndoHistory& undoHistory() { return undo_; }
+  // Repeats the last repeatable action on the selection; false when there is none.
+  bool repeat();
+
+  const std::u16string& userName() const { return userName_; }
+  void setUserName(std::u16string name) { userName_ = std::move(name); }
+  // What the view shows; Range text leaves hidden text out while it is not shown.
+  bool showHiddenText() const { return showHiddenText_; }
+  void setShowHiddenText(bool on) { showHiddenText_ = on; }
+  bool showFieldCodes() const { return showFieldCodes_; }
+  void setShowFieldCodes(bool on) { showFieldCodes_ = on; }
+  EditingOptions& editingOptions() { return options_; }
+  // A closed document's ranges and items raise 5825.
+  void close() { closed_ = true; }
+  bool closed() const { return closed_; }
+
+  // ---- Layer internals: used by ranges, the selection, Find and the items ----------------
+  Story& story(StoryType type);
+  bool hasStory(StoryType type) const;
+  Story& mainStory() { return *stories_[0]; }
+  void checkOpen() const;
+
+  FormatTable<CharacterFormat>& charFormats() { return charFormats_; }
+  FormatTable<ParagraphFormatValues>& paraFormats() { return paraFormats_; }
+
+  // Replaces start..end of a story with text, as one undoable step. The new text takes the
+  // character formatting Word gives typed text there (charId overrides). Returns the end
+  // of the new text. Deletion keeps tables, fields and note regions whole.
+  std::int64_t replaceText(Story& s, std::int64_t start, std::int64_t end, std::u16string_view text,
+                           std::optional<std::uint32_t> charId = std::nullopt);
+  // Changes the character (paragraph) formatting of start..end, as one undoable step.
+  void changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
+                        const std::function<void(CharacterFormat&)>& change);
+  void changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
+                        const std::function<void(ParagraphFormatValues&)>& change);
+  // Records a custom step (item properties) in the open action.
+  void recordStep(UndoStep step, const std::u16string& name);
+
+  // Unit boundaries: the unit of the given kind that holds pos (pos < length), as
+  // [first, second). Units outside their structure (a cell outside a table) fall back to
+  // paragraphs.
+  std::pair<std::int64_t, std::int64_t> unitAt(Story& s, Unit unit, std::int64_t pos);
+
+  // The structure, in story order.
+  std::vector<std::shared_ptr<FieldData>>& fieldList() { return fields_; }
+  std::vector<std::shared_ptr<TableData>>& tableList() { return tables_; }
+  std::vector<std::shared_ptr<NoteData>>& noteList(StoryType kind) {
+    return kind == StoryType::endnotes ? endnotes_ : footnotes_;
+  }
+  std::vector<std::shared_ptr<CommentData>>& commentList() { return comments_; }
+  std::vector<std::shared_ptr<BookmarkData>>& bookmarkList() { return bookmarks_; }
+  std::vector<std::shared_ptr<InlineShapeData>>& inlineShapeList() { return inlineShapes_; }
+  std::vector<std::shared_ptr<ShapeData>>& shapeList() { return shapes_; }
+  std::vector<std::shared_ptr<SectionData>>& sectionList() { return sections_; }
+
+  // The table cells' positions: per row, per cell [start, end) with the end after the cell
+  // mark, and the row's end mark position.
+  struct CellSpan {
+    int row = 0;     // 1-based
+    int column = 0;  // 1-based slot in the row
+    std::int64_t start = 0;
+    std::int64_t end = 0;  // after the cell mark
+  };
+  struct TableMap {
+    std::vector<std::vector<CellSpan>> rows;  // real cells only
+    std::vector<std::int64_t> rowEnds;        // position of each row's end mark
+    std::int64_t start = 0;
+    std::int64_t end = 0;  // after the last row's end mark
+  };
+  TableMap mapTable(const TableData& t);
+  std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
+  std::shared_ptr<FieldData> fieldAt(const Story& s, std::int64_t pos);
+  // Section number (1-based) of a main text position.
+  int sectionAt(std::int64_t pos);
+  std::pair<std::int64_t, std::int64_t> sectionRange(int index);
+  PageSetup& pageSetup(int section);
+
+  Layout& layout();
+
+  // Items created by this layer's collections.
+  std::shared_ptr<FieldData> insertField(Story& s, std::int64_t start, std::int64_t end,
+                                         const std::u16string& code, const std::u16string& result,
+                                         bool hasResult);
+  std::shared_ptr<TableData> insertTable(Story& s, std::int64_t pos, int rows, int columns);
+  std::shared_ptr<NoteData> insertNote(StoryType kind, std::int64_t pos,
+                                       const std::u16string& text);
+  std::shared_ptr<CommentData> insertComment(std::int64_t start, std::int64_t end,
+                                             const std::u16string& text);
+  std::shared_ptr<BookmarkData> addBookmark(const std::u16string& name, Story& s,
+                                            std::int64_t start, std::int64_t end);
+  void removeBookmark(const std::shared_ptr<BookmarkData>& b);
+  // Adds a bookmark without recording a step (undo and redo use it).
+  std::shared_ptr<BookmarkData> addBookmarkRaw(const std::u16string& name, Story& s,
+                                               std::int64_t start, std::int64_t end);
+  std::shared_ptr<InlineShapeData> insertInlineShape(Story& s, std::int64_t pos,
+                                                     InlineShapeType type,
+                                                     const std::u16string& source);
+  std::shared_ptr<ShapeData> addShape(ShapeType type, float left, float top, float width,
+                                      float height, std::int64_t anchorPos);
+  std::shared_ptr<SectionData> insertSectionBreak(std::int64_t pos, SectionStart start);
+  void unlinkField(const std::shared_ptr<FieldData>& f);
+  void mergeCells(const std::shared_ptr<TableData>& t, int row1, int col1, int row2, int col2);
+
+  // Opens and closes a named undoable action (nested ones join the outer).
+  class Action {
+   public:
+    Action(Document& d, const std::u16string& name, UndoHistory::RepeatFn repeat = nullptr,
+           bool mergeable = false);
+    ~Action();
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+   private:
+    Document& doc_;
+  };
+
+ private:
+  Document();
+  struct Removed;
+  UndoStep rawReplace(StoryType type, std::int64_t pos, std::int64_t length, std::u16string text,
+                      std::vector<RunList::Run> charRuns, std::vector<RunList::Run> paraRuns,
+                      std::vector<std::function<void(std::int64_t)>> restore);
+  std::vector<std::function<void(std::int64_t)>> takeItems(Story& s, std::int64_t pos,
+                                                           std::int64_t length);
+  std::vector<std::pair<std::int64_t, std::int64_t>> deletableSpans(Story& s, std::int64_t start,
+                                                                    std::int64_t end);
+  std::uint32_t typedCharFormat(Story& s, std::int64_t pos);
+  void checkNoteRegions(Story& s, std::int64_t start, std::int64_t end);
+  void sortBy(StoryType);
+
+  std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;
+  FormatTable<CharacterFormat> charFormats_;
+  FormatTable<ParagraphFormatValues> paraFormats_;
+  std::vector<std::shared_ptr<FieldData>> fields_;
+  std::vector<std::shared_ptr<TableData>> tables_;
+  std::vector<std::shared_ptr<NoteData>> footnotes_;
+  std::vector<std::shared_ptr<NoteData>> endnotes_;
+  std::vector<std::shared_ptr<CommentData>> comments_;
+  std::vector<std::shared_ptr<BookmarkData>> bookmarks_;
+  std::vector<std::shared_ptr<InlineShapeData>> inlineShapes_;
+  std::vector<std::shared_ptr<ShapeData>> shapes_;
+  std::vector<std::shared_ptr<SectionData>> sections_;  // the last one has no break
+  UndoHistory undo_;
+  std::unique_ptr<Selection> selection_;
+  std::unique_ptr<Layout> layout_;
+  std::u16string userName_ = u"User";
+  bool showHiddenText_ = false;
+  bool showFieldCodes_ = false;
+  bool closed_ = false;
+  int shapeCounter_ = 0;
+  EditingOptions options_;
+};
+
+}  // namespace word

@@ -1,0 +1,557 @@
+// The document's structure: finding items at positions, unit boundaries, and inserting,
+// merging and unlinking items as undoable steps.
+#include <algorithm>
+#include <tuple>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "platform/word/document.h"
+#include "platform/word/error.h"
+#include "platform/word/text_units.h"
+
+namespace word {
+
+namespace {
+
+FieldType fieldTypeOfCode(const std::u16string& code) {
+  std::size_t i = 0;
+  while (i < code.size() && code[i] == u' ') ++i;
+  std::size_t j = i;
+  while (j < code.size() && code[j] != u' ') ++j;
+  std::u16string word = base::ucase(code.substr(i, j - i));
+  if (!word.empty() && word[0] == u'=') return FieldType::formula;
+  static const std::pair<const char16_t*, FieldType> kTypes[] = {
+      {u"DATE", FieldType::date},
+      {u"TIME", FieldType::time},
+      {u"HYPERLINK", FieldType::hyperlink},
+      {u"PAGE", FieldType::page},
+      {u"NUMPAGES", FieldType::numPages},
+      {u"NUMWORDS", FieldType::numWords},
+      {u"NUMCHARS", FieldType::numChars},
+      {u"REF", FieldType::ref},
+      {u"SEQ", FieldType::seq},
+      {u"TOC", FieldType::toc},
+      {u"FILENAME", FieldType::fileName},
+      {u"MERGEFIELD", FieldType::mergeField},
+      {u"INCLUDEPICTURE", FieldType::includePicture},
+      {u"EMBED", FieldType::embed},
+      {u"SYMBOL", FieldType::symbol},
+      {u"QUOTE", FieldType::quote},
+      {u"IF", FieldType::ifField},
+  };
+  for (auto& [name, type] : kTypes) {
+    if (word == name) return type;
+  }
+  return FieldType::empty;
+}
+
+}  // namespace
+
+// ---- Where things are -----------------------------------------------------------------------
+
+Document::TableMap Document::mapTable(const TableData& t) {
+  TableMap m;
+  Story& s = *t.story;
+  std::int64_t p = t.start->position();
+  m.start = p;
+  std::int64_t n = s.length();
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+    std::vector<CellSpan> cells;
+    for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
+      if (t.rows[r][c].covered) continue;
+      std::int64_t q = p;
+      while (q < n && s.at(q) != ch::cellEnd) ++q;
+      cells.push_back(
+          CellSpan{static_cast<int>(r + 1), static_cast<int>(c + 1), p, std::min(q + 1, n)});
+      p = std::min(q + 1, n);
+    }
+    m.rows.push_back(std::move(cells));
+    m.rowEnds.push_back(p);
+    p = std::min(p + 1, n);
+  }
+  m.end = p;
+  return m;
+}
+
+std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
+  std::shared_ptr<TableData> best;
+  for (auto& t : tables_) {
+    if (t->story != &s) continue;
+    if (t->start->position() <= pos) best = t;
+  }
+  if (!best) return nullptr;
+  TableMap m = mapTable(*best);
+  return pos < m.end ? best : nullptr;
+}
+
+std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
+  std::shared_ptr<FieldData> best;
+  for (auto& f : fields_) {
+    if (f->story != &s) continue;
+    std::int64_t b = f->begin->position(), e = f->end->position();
+    if (b <= pos && pos <= e && (!best || b >= best->begin->position())) best = f;
+  }
+  return best;
+}
+
+int Document::sectionAt(std::int64_t pos) {
+  int i = 1;
+  for (auto& sec : sections_) {
+    if (!sec->breakChar || sec->breakChar->position() >= pos) return i;
+    ++i;
+  }
+  return static_cast<int>(sections_.size());
+}
+
+std::pair<std::int64_t, std::int64_t> Document::sectionRange(int index) {
+  if (index < 1 || index > static_cast<int>(sections_.size())) Error::noSuchMember();
+  std::int64_t start =
+      index == 1 ? 0 : sections_[static_cast<std::size_t>(index - 2)]->breakChar->position() + 1;
+  auto& sec = sections_[static_cast<std::size_t>(index - 1)];
+  std::int64_t end = sec->breakChar ? sec->breakChar->position() + 1 : mainStory().length();
+  return {start, end};
+}
+
+PageSetup& Document::pageSetup(int section) {
+  if (section < 1 || section > static_cast<int>(sections_.size())) Error::noSuchMember();
+  return sections_[static_cast<std::size_t>(section - 1)]->setup;
+}
+
+std::pair<std::int64_t, std::int64_t> Document::unitAt(Story& s, Unit unit, std::int64_t pos) {
+  std::int64_t n = s.length();
+  if (n == 0) return {0, 0};
+  pos = std::clamp<std::int64_t>(pos, 0, n - 1);
+  switch (unit) {
+    case Unit::character:
+      return {pos, pos + 1};
+    case Unit::word:
+      return units::wordSpan(s, pos);
+    case Unit::sentence:
+      return units::sentenceSpan(s, pos);
+    case Unit::story:
+      return {0, n};
+    case Unit::line:
+      if (s.type() == StoryType::mainText) {
+        const Layout::Line& l = layout().lineAt(pos);
+        return {l.start, l.end};
+      }
+      return units::paragraphSpan(s, pos);
+    case Unit::section:
+      if (s.type() == StoryType::mainText) return sectionRange(sectionAt(pos));
+      return {0, n};
+    case Unit::table:
+    case Unit::cell:
+    case Unit::row:
+    case Unit::column: {
+      auto t = tableAt(s, pos);
+      if (!t) return units::paragraphSpan(s, pos);
+      TableMap m = mapTable(*t);
+      if (unit == Unit::table) return {m.start, m.end};
+      for (std::size_t r = 0; r < m.rows.size(); ++r) {
+        std::int64_t rowStart = m.rows[r].empty() ? m.rowEnds[r] : m.rows[r].front().start;
+        if (pos > m.rowEnds[r]) continue;
+        if (unit == Unit::row || pos == m.rowEnds[r]) return {rowStart, m.rowEnds[r] + 1};
+        for (auto& c : m.rows[r]) {
+          if (pos < c.end) return {c.start, c.end};
+        }
+      }
+      return {m.start, m.end};
+    }
+    default:
+      return units::paragraphSpan(s, pos);
+  }
+}
+
+// ---- Inserting items ------------------------------------------------------------------------
+
+namespace {
+
+std::vector<RunList::Run> uniform(std::int64_t n, std::uint32_t id) {
+  return n > 0 ? std::vector<RunList::Run>{{n, id}} : std::vector<RunList::Run>{};
+}
+
+}  // namespace
+
+std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, std::int64_t end,
+                                                 const std::u16string& code,
+                                                 const std::u16string& result, bool hasResult) {
+  checkOpen();
+  Action act(*this, u"Insert Field");
+  if (end > start) replaceText(s, start, end, u"");
+  std::u16string text;
+  text += ch::fieldBegin;
+  text += code;
+  if (hasResult) {
+    text += ch::fieldSeparator;
+    text += result;
+  }
+  text += ch::fieldEnd;
+  auto n = static_cast<std::int64_t>(text.size());
+  auto codeLen = static_cast<std::int64_t>(code.size());
+  std::shared_ptr<FieldData> made;
+  StoryType type = s.type();
+  FieldType ft = fieldTypeOfCode(code);
+  auto create = [this, type, codeLen, n, hasResult, ft, &made](std::int64_t base) {
+    Story& st = story(type);
+    auto f = std::make_shared<FieldData>();
+    f->story = &st;
+    f->begin = st.anchors().add(base, true);
+    f->separator = hasResult ? st.anchors().add(base + 1 + codeLen, true) : nullptr;
+    f->end = st.anchors().add(base + n - 1, true);
+    f->type = ft;
+    fields_.push_back(f);
+    sortBy(type);
+    made = f;
+  };
+  std::uint32_t cid = typedCharFormat(s, start);
+  std::uint32_t pid = s.paraFormatAt(std::min(start, s.length() - 1));
+  recordStep(rawReplace(type, start, 0, text, uniform(n, cid), uniform(n, pid), {create}),
+             u"Insert Field");
+  return made;
+}
+
+std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int rows,
+                                                 int columns) {
+  checkOpen();
+  if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
+  if (tableAt(s, pos)) Error::notAvailable();
+  Action act(*this, u"Insert Table");
+  if (pos > 0 && !units::endsParagraph(s.at(pos - 1))) {
+    replaceText(s, pos, pos, u"\r");
+    ++pos;
+  }
+  std::u16string text;
+  for (int r = 0; r < rows; ++r) text.append(static_cast<std::size_t>(columns + 1), ch::cellEnd);
+  auto n = static_cast<std::int64_t>(text.size());
+  std::shared_ptr<TableData> made;
+  StoryType type = s.type();
+  auto create = [this, type, rows, columns, &made](std::int64_t base) {
+    Story& st = story(type);
+    auto t = std::make_shared<TableData>();
+    t->story = &st;
+    t->start = st.anchors().add(base, false);
+    t->rows.assign(static_cast<std::size_t>(rows),
+                   std::vector<TableSlot>(static_cast<std::size_t>(columns)));
+    tables_.push_back(t);
+    sortBy(type);
+    made = t;
+  };
+  std::uint32_t cid = typedCharFormat(s, pos);
+  std::uint32_t pid = s.paraFormatAt(std::min(pos, s.length() - 1));
+  recordStep(rawReplace(type, pos, 0, text, uniform(n, cid), uniform(n, pid), {create}),
+             u"Insert Table");
+  return made;
+}
+
+void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col1, int row2,
+                          int col2) {
+  checkOpen();
+  if (t->deleted) Error::objectDeleted();
+  if (row1 > row2) std::swap(row1, row2);
+  if (col1 > col2) std::swap(col1, col2);
+  auto rows = t->rows;
+  auto valid = [&](int r, int c) {
+    return r >= 1 && r <= static_cast<int>(rows.size()) && c >= 1 &&
+           c <= static_cast<int>(rows[static_cast<std::size_t>(r - 1)].size()) &&
+           !rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)].covered;
+  };
+  if (!valid(row1, col1) || !valid(row2, col2)) Error::noSuchMember();
+  // Cell contents by slot, without their marks.
+  TableMap m = mapTable(*t);
+  Story& s = *t->story;
+  std::vector<std::vector<std::u16string>> text(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    text[r].resize(rows[r].size());
+    for (auto& c : m.rows[r]) {
+      text[r][static_cast<std::size_t>(c.column - 1)] = s.substr(c.start, c.end - 1 - c.start);
+    }
+  }
+  auto join = [](std::u16string& into, const std::u16string& more) {
+    if (more.empty()) return;
+    if (!into.empty()) into += u'\r';
+    into += more;
+  };
+  // Across each row first, then down the first column of the block.
+  for (int r = row1; r <= row2; ++r) {
+    auto& row = rows[static_cast<std::size_t>(r - 1)];
+    auto& rowText = text[static_cast<std::size_t>(r - 1)];
+    int last = std::min(col2, static_cast<int>(row.size()));
+    for (int c = last; c > col1; --c) {
+      auto ci = static_cast<std::size_t>(c - 1);
+      if (row[ci].covered) continue;
+      join(rowText[static_cast<std::size_t>(col1 - 1)], rowText[ci]);
+      row[static_cast<std::size_t>(col1 - 1)].span += row[ci].span;
+      row.erase(row.begin() + static_cast<std::ptrdiff_t>(ci));
+      rowText.erase(rowText.begin() + static_cast<std::ptrdiff_t>(ci));
+    }
+  }
+  auto top = static_cast<std::size_t>(row1 - 1);
+  auto col = static_cast<std::size_t>(col1 - 1);
+  for (int r = row1 + 1; r <= row2; ++r) {
+    auto ri = static_cast<std::size_t>(r - 1);
+    if (col >= rows[ri].size() || rows[ri][col].covered) continue;
+    join(text[top][col], text[ri][col]);
+    text[ri][col].clear();
+    rows[ri][col].covered = true;
+  }
+  std::u16string all;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      if (rows[r][c].covered) continue;
+      all += text[r][c];
+      all += ch::cellEnd;
+    }
+    all += ch::cellEnd;
+  }
+  StoryType type = s.type();
+  std::shared_ptr<TableData> made;
+  auto create = [this, type, rows, &made](std::int64_t base) {
+    Story& st = story(type);
+    auto nt = std::make_shared<TableData>();
+    nt->story = &st;
+    nt->start = st.anchors().add(base, false);
+    nt->rows = rows;
+    tables_.push_back(nt);
+    sortBy(type);
+    made = nt;
+  };
+  auto n = static_cast<std::int64_t>(all.size());
+  std::uint32_t cid = s.charFormatAt(m.start);
+  std::uint32_t pid = s.paraFormatAt(m.start);
+  recordStep(
+      rawReplace(type, m.start, m.end - m.start, all, uniform(n, cid), uniform(n, pid), {create}),
+      u"Merge Cells");
+  // The table the caller holds stays the table: it takes the new record's place.
+  if (made) {
+    *t = *made;
+    std::replace(tables_.begin(), tables_.end(), made, t);
+  }
+}
+
+std::shared_ptr<NoteData> Document::insertNote(StoryType kind, std::int64_t pos,
+                                               const std::u16string& text) {
+  checkOpen();
+  Action act(*this, kind == StoryType::endnotes ? u"Insert Endnote" : u"Insert Footnote");
+  Story& main = mainStory();
+  std::shared_ptr<NoteData> made;
+  auto create = [this, kind, text, &made](std::int64_t base) {
+    Story& ns = story(kind);
+    auto& list = noteList(kind);
+    std::size_t k = 0;
+    while (k < list.size() && list[k]->reference->position() < base) ++k;
+    std::int64_t at = k < list.size() ? list[k]->regionStart->position() : ns.length();
+    std::u16string region;
+    region += ch::noteReference;
+    region += text;
+    region += ch::paragraph;
+    ns.insert(at, region, 0, 0);
+    auto nd = std::make_shared<NoteData>();
+    nd->noteStory = &ns;
+    nd->reference = mainStory().anchors().add(base, true);
+    nd->regionStart = ns.anchors().add(at, true);
+    nd->regionEnd = ns.anchors().add(at + static_cast<std::int64_t>(region.size()) - 1, true);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(k), nd);
+    made = nd;
+  };
+  CharacterFormat f = charFormats_.get(typedCharFormat(main, pos));
+  f.set(CharProp::superscript, 1);
+  std::uint32_t cid = charFormats_.intern(f);
+  std::uint32_t pid = main.paraFormatAt(std::min(pos, main.length() - 1));
+  recordStep(rawReplace(StoryType::mainText, pos, 0, std::u16string(1, ch::noteReference),
+                        uniform(1, cid), uniform(1, pid), {create}),
+             u"Insert Footnote");
+  return made;
+}
+
+std::shared_ptr<CommentData> Document::insertComment(std::int64_t start, std::int64_t end,
+                                                     const std::u16string& text) {
+  checkOpen();
+  Action act(*this, u"Insert Comment");
+  Story& main = mainStory();
+  std::shared_ptr<CommentData> made;
+  std::int64_t scopeLen = end - start;
+  auto create = [this, text, scopeLen, &made](std::int64_t base) {
+    Story& cs = story(StoryType::comments);
+    std::size_t k = 0;
+    while (k < comments_.size() && comments_[k]->mark->position() < base) ++k;
+    std::int64_t at = k < comments_.size() ? comments_[k]->regionStart->position() : cs.length();
+    std::u16string region;
+    region += ch::commentMark;
+    region += text;
+    region += ch::paragraph;
+    cs.insert(at, region, 0, 0);
+    auto c = std::make_shared<CommentData>();
+    c->mark = mainStory().anchors().add(base, true);
+    c->scopeStart = mainStory().anchors().add(base - scopeLen, true);
+    c->regionStart = cs.anchors().add(at, true);
+    c->regionEnd = cs.anchors().add(at + static_cast<std::int64_t>(region.size()) - 1, true);
+    c->author = userName_;
+    for (char16_t ch : userName_) {
+      if (ch != u' ' && (c->initial.empty() || c->initial.back() == u' ')) c->initial += ch;
+      if (ch == u' ') c->initial += u' ';
+    }
+    std::u16string initials;
+    for (char16_t ch : c->initial) {
+      if (ch != u' ') initials += ch;
+    }
+    c->initial = initials;
+    comments_.insert(comments_.begin() + static_cast<std::ptrdiff_t>(k), c);
+    made = c;
+  };
+  std::uint32_t cid = typedCharFormat(main, end);
+  std::uint32_t pid = main.paraFormatAt(std::min(end, main.length() - 1));
+  recordStep(rawReplace(StoryType::mainText, end, 0, std::u16string(1, ch::commentMark),
+                        uniform(1, cid), uniform(1, pid), {create}),
+             u"Insert Comment");
+  return made;
+}
+
+std::shared_ptr<BookmarkData> Document::addBookmark(const std::u16string& name, Story& s,
+                                                    std::int64_t start, std::int64_t end) {
+  checkOpen();
+  bool valid = !name.empty() && name.size() <= 40 && units::isWordChar(name[0]) &&
+               !(name[0] >= u'0' && name[0] <= u'9') && name[0] != u'_';
+  for (char16_t c : name) valid = valid && units::isWordChar(c);
+  if (!valid) Error::badParameter();
+  for (auto& b : bookmarks_) {
+    if (base::equalsNoCase(b->name, name)) {
+      removeBookmark(b);
+      break;
+    }
+  }
+  auto b = std::make_shared<BookmarkData>();
+  b->name = name;
+  b->story = &s;
+  b->start = s.anchors().add(start, true);
+  b->end = s.anchors().add(end, false);
+  bookmarks_.push_back(b);
+  std::weak_ptr<BookmarkData> weak = b;
+  struct Step {
+    static UndoStep removeIt(Document& d, std::shared_ptr<BookmarkData> bm) {
+      return UndoStep{[&d, bm]() {
+        std::int64_t s0 = bm->start->position(), e0 = bm->end->position();
+        StoryType t = bm->story->type();
+        std::u16string nm = bm->name;
+        d.removeBookmark(bm);
+        return UndoStep{[&d, nm, t, s0, e0]() {
+          auto again = d.addBookmarkRaw(nm, d.story(t), s0, e0);
+          return removeIt(d, again);
+        }};
+      }};
+    }
+  };
+  recordStep(Step::removeIt(*this, b), u"Bookmark");
+  return b;
+}
+
+std::shared_ptr<BookmarkData> Document::addBookmarkRaw(const std::u16string& name, Story& s,
+                                                       std::int64_t start, std::int64_t end) {
+  auto b = std::make_shared<BookmarkData>();
+  b->name = name;
+  b->story = &s;
+  b->start = s.anchors().add(start, true);
+  b->end = s.anchors().add(end, false);
+  bookmarks_.push_back(b);
+  return b;
+}
+
+void Document::removeBookmark(const std::shared_ptr<BookmarkData>& b) {
+  if (b->deleted) return;
+  b->deleted = true;
+  b->story->anchors().remove(b->start);
+  b->story->anchors().remove(b->end);
+  b->start = b->end = nullptr;
+  bookmarks_.erase(std::remove(bookmarks_.begin(), bookmarks_.end(), b), bookmarks_.end());
+}
+
+std::shared_ptr<InlineShapeData> Document::insertInlineShape(Story& s, std::int64_t pos,
+                                                             InlineShapeType type,
+                                                             const std::u16string& source) {
+  checkOpen();
+  Action act(*this, u"Insert Picture");
+  std::shared_ptr<InlineShapeData> made;
+  StoryType st = s.type();
+  auto create = [this, st, type, source, &made](std::int64_t base) {
+    Story& sto = story(st);
+    auto sh = std::make_shared<InlineShapeData>();
+    sh->story = &sto;
+    sh->at = sto.anchors().add(base, true);
+    sh->type = type;
+    sh->source = source;
+    inlineShapes_.push_back(sh);
+    sortBy(st);
+    made = sh;
+  };
+  std::uint32_t cid = typedCharFormat(s, pos);
+  std::uint32_t pid = s.paraFormatAt(std::min(pos, s.length() - 1));
+  recordStep(rawReplace(st, pos, 0, std::u16string(1, ch::pictureAnchor), uniform(1, cid),
+                        uniform(1, pid), {create}),
+             u"Insert Picture");
+  return made;
+}
+
+std::shared_ptr<ShapeData> Document::addShape(ShapeType type, float left, float top, float width,
+                                              float height, std::int64_t anchorPos) {
+  checkOpen();
+  auto sh = std::make_shared<ShapeData>();
+  sh->type = type;
+  sh->left = left;
+  sh->top = top;
+  sh->width = width;
+  sh->height = height;
+  sh->anchor = mainStory().anchors().add(
+      units::paragraphSpan(mainStory(),
+                           std::clamp<std::int64_t>(anchorPos, 0, mainStory().length() - 1))
+          .first,
+      true);
+  const char16_t* kind = type == ShapeType::textBox      ? u"Text Box "
+                         : type == ShapeType::picture    ? u"Picture "
+                         : type == ShapeType::textEffect ? u"WordArt "
+                                                         : u"AutoShape ";
+  sh->name = kind + base::cstr(static_cast<std::int64_t>(++shapeCounter_));
+  if (type == ShapeType::textBox) {
+    Story& tf = story(StoryType::textFrame);
+    std::int64_t at = tf.length();
+    tf.insert(at, u"\r", 0, 0);
+    sh->textStart = tf.anchors().add(at, false);
+    sh->textEnd = tf.anchors().add(at, true);
+  }
+  shapes_.push_back(sh);
+  return sh;
+}
+
+std::shared_ptr<SectionData> Document::insertSectionBreak(std::int64_t pos, SectionStart start) {
+  checkOpen();
+  Action act(*this, u"Insert Break");
+  Story& main = mainStory();
+  std::shared_ptr<SectionData> made;
+  auto create = [this, start, &made](std::int64_t base) {
+    auto sec = std::make_shared<SectionData>();
+    sec->breakChar = mainStory().anchors().add(base, true);
+    sec->setup = pageSetup(sectionAt(base));
+    sec->setup.sectionStart = start;
+    sections_.push_back(sec);
+    sortBy(StoryType::mainText);
+    made = sec;
+  };
+  std::uint32_t cid = typedCharFormat(main, pos);
+  std::uint32_t pid = main.paraFormatAt(std::min(pos, main.length() - 1));
+  recordStep(rawReplace(StoryType::mainText, pos, 0, std::u16string(1, ch::pageBreak),
+                        uniform(1, cid), uniform(1, pid), {create}),
+             u"Insert Break");
+  return made;
+}
+
+void Document::unlinkField(const std::shared_ptr<FieldData>& f) {
+  checkOpen();
+  if (f->deleted) Error::objectDeleted();
+  Story& s = *f->story;
+  std::int64_t b = f->begin->position(), e = f->end->position();
+  std::int64_t rs = f->separator ? f->separator->position() + 1 : e;
+  std::u16string result = s.substr(rs, e - rs);
+  auto cr = s.charRuns().slice(rs, e - rs);
+  auto pr = s.paraRuns().slice(rs, e - rs);
+  recordStep(rawReplace(s.type(), b, e + 1 - b, result, cr, pr, {}), u"Unlink Fields");
+}
+
+}  // namespace word

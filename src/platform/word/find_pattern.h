@@ -1,0 +1,79 @@
+// Word's Find text compiled to a pattern: the special codes (^p, ^t, ^?, ^#, ^$, ^w, ...)
+// of a plain search, or Word's wildcard syntax (? * @ [] [!] {n,m} < > () \). Matching
+// runs over a story's text; matches are tried from each position in turn.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace word {
+
+class FindPattern {
+ public:
+  struct Match {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    // Wildcard groups \1..\9 as [start, end); unset groups are {-1, -1}.
+    std::vector<std::pair<std::int64_t, std::int64_t>> groups;
+  };
+
+  // Raises word::Error 5560 for a wildcard pattern Word would not take.
+  FindPattern(std::u16string_view text, bool matchCase, bool wholeWord, bool wildcards);
+
+  bool empty() const { return tokens_.empty(); }
+  // The first (last) match lying in text[0, size) that starts at or after from (ends at or
+  // before to), with accept(start, end) true. Positions are offsets into text plus base.
+  template <typename Accept>
+  std::optional<Match> first(std::u16string_view text, std::int64_t base, Accept accept) const {
+    for (std::size_t p = 0; p <= text.size(); ++p) {
+      if (!canStart(text, p)) continue;
+      auto m = matchAt(text, p);
+      if (m && accept(m->start + base, m->end + base)) return shift(*m, base);
+    }
+    return std::nullopt;
+  }
+  template <typename Accept>
+  std::optional<Match> last(std::u16string_view text, std::int64_t base, Accept accept) const {
+    for (std::size_t p = text.size() + 1; p-- > 0;) {
+      if (!canStart(text, p)) continue;
+      auto m = matchAt(text, p);
+      if (m && accept(m->start + base, m->end + base)) return shift(*m, base);
+    }
+    return std::nullopt;
+  }
+
+  // The replacement for a match: Word's codes (^p, ^t, ^&, ^^ ...) and, with wildcards,
+  // the groups \1..\9. found is the matched text; groups are offsets into it.
+  static std::u16string expandReplacement(std::u16string_view replacement,
+                                          std::u16string_view found, const Match& match,
+                                          bool wildcards);
+
+ private:
+  struct Token {
+    enum Kind { literal, any, digit, letter, set, whitespace, wordStart, wordEnd, open, close };
+    Kind kind = literal;
+    char16_t c = 0;
+    std::vector<std::pair<char16_t, char16_t>> ranges;
+    bool negate = false;
+    int min = 1;
+    int max = 1;
+    bool lazy = false;
+    int group = 0;
+  };
+
+  bool canStart(std::u16string_view text, std::size_t p) const;
+  std::optional<Match> matchAt(std::u16string_view text, std::size_t p) const;
+  bool matchFrom(std::u16string_view text, std::size_t ti, std::size_t p, std::size_t& end,
+                 std::vector<std::pair<std::int64_t, std::int64_t>>& groups, int depth) const;
+  bool one(const Token& t, char16_t c) const;
+  static Match shift(Match m, std::int64_t base);
+
+  std::vector<Token> tokens_;
+  bool matchCase_;
+  bool wholeWord_;
+};
+
+}  // namespace word

@@ -1,0 +1,278 @@
+#include "platform/word/font.h"
+
+#include <cmath>
+
+#include "platform/word/document.h"
+#include "platform/word/range.h"
+#include "platform/word/text_units.h"
+
+namespace word {
+
+namespace {
+
+constexpr int kNameBit = kCharPropCount;
+
+// Calls fn with each distinct character format of the range (the typed format for an
+// insertion point).
+template <typename Fn>
+void eachCharFormat(const Range& r, Fn fn) {
+  Document& d = r.document();
+  Story& s = r.storyRef();
+  std::int64_t a = r.start(), b = r.end();
+  if (a == b) {
+    std::int64_t p =
+        (a > 0 && !units::endsParagraph(s.at(a - 1))) ? a - 1 : std::min(a, s.length() - 1);
+    fn(d.charFormats().get(s.charFormatAt(std::max<std::int64_t>(p, 0))));
+    return;
+  }
+  s.charRuns().forEach(
+      a, b - a, [&](std::int64_t, std::int64_t, std::uint32_t id) { fn(d.charFormats().get(id)); });
+}
+
+// The paragraph formats of the paragraphs the range touches, read at their marks.
+template <typename Fn>
+void eachParaFormat(const Range& r, Fn fn) {
+  Document& d = r.document();
+  Story& s = r.storyRef();
+  if (s.length() == 0) return;
+  std::int64_t a = r.start(), b = std::max(r.end(), r.start() + 1);
+  std::int64_t p = a;
+  while (p < b && p < s.length()) {
+    auto para = units::paragraphSpan(s, p);
+    fn(d.paraFormats().get(s.paraFormatAt(para.second - 1)));
+    p = para.second;
+  }
+}
+
+double boolValue(std::int32_t v, double current) {
+  if (v == kToggle) return current != 0 ? 0 : 1;
+  return v != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- Font -----------------------------------------------------------------------------------
+
+Font::Font() = default;
+Font::Font(const Range& range) : range_(std::make_unique<Range>(range)) {}
+Font::Font(const Font& other)
+    : range_(other.range_ ? std::make_unique<Range>(*other.range_) : nullptr),
+      values_(other.values_),
+      set_(other.set_) {}
+Font& Font::operator=(const Font& other) {
+  if (this != &other) {
+    range_ = other.range_ ? std::make_unique<Range>(*other.range_) : nullptr;
+    values_ = other.values_;
+    set_ = other.set_;
+  }
+  return *this;
+}
+Font::~Font() = default;
+
+Font Font::duplicate() const {
+  Font f;
+  if (!range_) return *this;
+  f.setName(name());
+  for (int i = 0; i < kCharPropCount; ++i) {
+    double v = get(static_cast<CharProp>(i));
+    if (v != kUndefined) f.set(static_cast<CharProp>(i), v);
+  }
+  return f;
+}
+
+std::u16string Font::name() const {
+  if (!range_) return set_[kNameBit] ? values_.name : u"";
+  std::u16string out;
+  bool first = true, varies = false;
+  eachCharFormat(*range_, [&](const CharacterFormat& f) {
+    if (first) {
+      out = f.name;
+      first = false;
+    } else if (f.name != out) {
+      varies = true;
+    }
+  });
+  return varies ? u"" : out;
+}
+
+void Font::setName(const std::u16string& name) {
+  if (!range_) {
+    values_.name = name;
+    set_[kNameBit] = true;
+    return;
+  }
+  Document::Action act(range_->document(), u"Font");
+  range_->document().changeCharFormat(range_->storyRef(), range_->start(), range_->end(),
+                                      [&](CharacterFormat& f) { f.name = name; });
+}
+
+double Font::get(CharProp p) const {
+  if (!range_) return set_[static_cast<int>(p)] ? values_.get(p) : kUndefined;
+  double out = kUndefined;
+  bool first = true;
+  eachCharFormat(*range_, [&](const CharacterFormat& f) {
+    if (first) {
+      out = f.get(p);
+      first = false;
+    } else if (f.get(p) != out) {
+      out = kUndefined;
+    }
+  });
+  return out;
+}
+
+void Font::set(CharProp p, double v) {
+  if (!range_) {
+    values_.set(p, v);
+    set_[static_cast<int>(p)] = v != kUndefined;
+    return;
+  }
+  static const std::u16string kNames[] = {u"Font Size", u"Bold", u"Italic", u"Underline"};
+  int i = static_cast<int>(p);
+  std::u16string name = i < 4 ? kNames[i] : u"Font";
+  Document& d = range_->document();
+  Document::Action act(d, name);
+  d.changeCharFormat(range_->storyRef(), range_->start(), range_->end(),
+                     [&](CharacterFormat& f) { f.set(p, v); });
+}
+
+std::int32_t Font::flag(CharProp p) const {
+  double v = get(p);
+  if (v == kUndefined) return kUndefined;
+  return v != 0 ? kTrue : 0;
+}
+
+std::int32_t Font::num(CharProp p) const { return static_cast<std::int32_t>(std::lround(get(p))); }
+
+void Font::setFlag(CharProp p, std::int32_t v) {
+  if (v == kUndefined) return;
+  if (v == kToggle) {
+    double cur = get(p);
+    set(p, cur == kUndefined || cur == 0 ? 1 : 0);
+    return;
+  }
+  set(p, boolValue(v, 0));
+}
+
+void Font::setSuperscript(std::int32_t v) {
+  setFlag(CharProp::superscript, v);
+  if (v != 0 && v != kUndefined && range_) set(CharProp::subscript, 0);
+}
+
+void Font::setSubscript(std::int32_t v) {
+  setFlag(CharProp::subscript, v);
+  if (v != 0 && v != kUndefined && range_) set(CharProp::superscript, 0);
+}
+
+void Font::reset() {
+  if (!range_) {
+    set_.reset();
+    values_ = CharacterFormat{};
+    return;
+  }
+  Document::Action act(range_->document(), u"Reset Character");
+  range_->document().changeCharFormat(range_->storyRef(), range_->start(), range_->end(),
+                                      [](CharacterFormat& f) { f = CharacterFormat{}; });
+}
+
+bool Font::anySet() const { return set_.any(); }
+
+bool Font::matches(const CharacterFormat& f) const {
+  if (set_[kNameBit] && f.name != values_.name) return false;
+  for (int i = 0; i < kCharPropCount; ++i) {
+    if (set_[i] && f.values[i] != values_.values[i]) return false;
+  }
+  return true;
+}
+
+// ---- ParagraphFormat ------------------------------------------------------------------------
+
+ParagraphFormat::ParagraphFormat() = default;
+ParagraphFormat::ParagraphFormat(const Range& range) : range_(std::make_unique<Range>(range)) {}
+ParagraphFormat::ParagraphFormat(const ParagraphFormat& other)
+    : range_(other.range_ ? std::make_unique<Range>(*other.range_) : nullptr),
+      values_(other.values_),
+      set_(other.set_) {}
+ParagraphFormat& ParagraphFormat::operator=(const ParagraphFormat& other) {
+  if (this != &other) {
+    range_ = other.range_ ? std::make_unique<Range>(*other.range_) : nullptr;
+    values_ = other.values_;
+    set_ = other.set_;
+  }
+  return *this;
+}
+ParagraphFormat::~ParagraphFormat() = default;
+
+ParagraphFormat ParagraphFormat::duplicate() const {
+  if (!range_) return *this;
+  ParagraphFormat f;
+  for (int i = 0; i < kParaPropCount; ++i) {
+    double v = get(static_cast<ParaProp>(i));
+    if (v != kUndefined) f.set(static_cast<ParaProp>(i), v);
+  }
+  return f;
+}
+
+double ParagraphFormat::get(ParaProp p) const {
+  if (!range_) return set_[static_cast<int>(p)] ? values_.get(p) : kUndefined;
+  double out = kUndefined;
+  bool first = true;
+  eachParaFormat(*range_, [&](const ParagraphFormatValues& f) {
+    if (first) {
+      out = f.get(p);
+      first = false;
+    } else if (f.get(p) != out) {
+      out = kUndefined;
+    }
+  });
+  return out;
+}
+
+void ParagraphFormat::set(ParaProp p, double v) {
+  if (!range_) {
+    values_.set(p, v);
+    set_[static_cast<int>(p)] = v != kUndefined;
+    return;
+  }
+  Document& d = range_->document();
+  Story& s = range_->storyRef();
+  if (s.length() == 0) return;
+  // Whole paragraphs take the format.
+  std::int64_t a = units::paragraphSpan(s, std::min(range_->start(), s.length() - 1)).first;
+  std::int64_t b = range_->end() > range_->start() ? range_->end() - 1 : range_->start();
+  b = units::paragraphSpan(s, std::min(b, s.length() - 1)).second;
+  Document::Action act(d, u"Paragraph Formatting");
+  d.changeParaFormat(s, a, b, [&](ParagraphFormatValues& f) { f.set(p, v); });
+}
+
+std::int32_t ParagraphFormat::flag(ParaProp p) const {
+  double v = get(p);
+  if (v == kUndefined) return kUndefined;
+  return v != 0 ? kTrue : 0;
+}
+
+std::int32_t ParagraphFormat::num(ParaProp p) const {
+  return static_cast<std::int32_t>(std::lround(get(p)));
+}
+
+void ParagraphFormat::setFlag(ParaProp p, std::int32_t v) {
+  if (v == kUndefined) return;
+  set(p, boolValue(v, get(p) == kUndefined ? 0 : get(p)));
+}
+
+void ParagraphFormat::setLineSpacingRule(LineSpacingRule v) {
+  set(ParaProp::lineSpacingRule, static_cast<double>(v));
+  // Word sets the spacing that goes with the fixed rules.
+  if (v == LineSpacingRule::single) set(ParaProp::lineSpacing, 12);
+  if (v == LineSpacingRule::onePtFive) set(ParaProp::lineSpacing, 18);
+  if (v == LineSpacingRule::dbl) set(ParaProp::lineSpacing, 24);
+}
+
+bool ParagraphFormat::matches(const ParagraphFormatValues& f) const {
+  for (int i = 0; i < kParaPropCount; ++i) {
+    if (set_[i] && f.values[i] != values_.values[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace word

@@ -1,0 +1,45 @@
+// A fixed, deterministic layout of the main text: lines from the page's text width and
+// the font sizes (a character is half its font size wide), pages from the page's text
+// height and the line heights. Line and page questions get the same answer every time.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace word {
+
+class Document;
+
+class Layout {
+ public:
+  struct Line {
+    std::int64_t start = 0;
+    std::int64_t end = 0;  // after the line's last character
+    int page = 1;          // physical page, from 1
+    int lineOnPage = 1;    // from 1
+    float top = 0;         // from the top of the page's text area, in points
+  };
+
+  explicit Layout(Document& doc) : doc_(doc) {}
+
+  int pageCount();
+  // The line holding pos (the last line for pos at the story's end).
+  const Line& lineAt(std::int64_t pos);
+  int lineIndex(std::int64_t pos);
+  const std::vector<Line>& lines();
+  // Start of a page's first line; the story's end past the last page.
+  std::int64_t pageStart(int page);
+  // Horizontal offset of pos within its line, in points.
+  float xOffset(std::int64_t pos);
+
+ private:
+  void refresh();
+
+  Document& doc_;
+  std::vector<Line> lines_;
+  int pages_ = 1;
+  std::uint64_t version_ = ~0ull;
+};
+
+}  // namespace word

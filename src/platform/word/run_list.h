@@ -1,0 +1,52 @@
+// Formatting kept beside the text: a sequence of runs, each a length and a format id.
+// Runs hold lengths, not positions, so an edit touches only the runs at the edit; the
+// runs are grouped in blocks so that finding a position skips whole blocks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace word {
+
+class RunList {
+ public:
+  struct Run {
+    std::int64_t length;
+    std::uint32_t id;
+  };
+
+  explicit RunList(std::uint32_t initialId = 0) : defaultId_(initialId) {}
+
+  std::int64_t size() const { return total_; }
+  // The id at pos; the last run's id at the end (what typed text there would take).
+  std::uint32_t at(std::int64_t pos) const;
+  // Inserts length characters with the given id before pos.
+  void insert(std::int64_t pos, std::int64_t length, std::uint32_t id);
+  void erase(std::int64_t pos, std::int64_t length);
+  // Gives pos..pos+length the id.
+  void assign(std::int64_t pos, std::int64_t length, std::uint32_t id);
+  // The runs of pos..pos+length, cut to that piece.
+  std::vector<Run> slice(std::int64_t pos, std::int64_t length) const;
+  // Replaces pos..pos+sum(runs) with the runs (the same length).
+  void restore(std::int64_t pos, const std::vector<Run>& runs);
+  // Calls fn(start, length, id) for each run piece overlapping pos..pos+length.
+  void forEach(std::int64_t pos, std::int64_t length,
+               const std::function<void(std::int64_t, std::int64_t, std::uint32_t)>& fn) const;
+
+ private:
+  struct Block {
+    std::vector<Run> runs;
+    std::int64_t length = 0;
+  };
+  // Splits so that a run boundary falls at pos; returns (block, run index) of the run that
+  // starts at pos (index == runs.size() of the last block at the end).
+  std::pair<std::size_t, std::size_t> splitAt(std::int64_t pos);
+  void normalize(std::size_t block);
+
+  std::vector<Block> blocks_;
+  std::int64_t total_ = 0;
+  std::uint32_t defaultId_;
+};
+
+}  // namespace word

@@ -1,0 +1,84 @@
+#include "platform/word/sections.h"
+
+#include <algorithm>
+
+#include "platform/word/document.h"
+#include "platform/word/error.h"
+
+namespace word {
+
+Section::Section(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data)
+    : doc_(std::move(doc)), data_(std::move(data)) {}
+
+const SectionData& Section::live() const {
+  doc_->checkOpen();
+  if (data_->deleted) Error::objectDeleted();
+  return *data_;
+}
+
+std::int32_t Section::index() const {
+  live();
+  auto& list = doc_->sectionList();
+  return static_cast<std::int32_t>(std::find(list.begin(), list.end(), data_) - list.begin()) + 1;
+}
+
+Range Section::range() const {
+  auto r = doc_->sectionRange(index());
+  return Range(doc_, StoryType::mainText, r.first, r.second);
+}
+
+PageSetup& Section::pageSetup() {
+  live();
+  return data_->setup;
+}
+
+namespace {
+
+Range headerFooter(const std::shared_ptr<Document>& doc, bool header, HeaderFooterIndex index) {
+  StoryType t;
+  switch (index) {
+    case HeaderFooterIndex::firstPage:
+      t = header ? StoryType::firstPageHeader : StoryType::firstPageFooter;
+      break;
+    case HeaderFooterIndex::evenPages:
+      t = header ? StoryType::evenPagesHeader : StoryType::evenPagesFooter;
+      break;
+    default:
+      t = header ? StoryType::primaryHeader : StoryType::primaryFooter;
+  }
+  Story& s = doc->story(t);
+  if (s.length() == 0) s.insert(0, u"\r", 0, 0);
+  return Range(doc, t, 0, s.length());
+}
+
+}  // namespace
+
+Range Section::header(HeaderFooterIndex index) {
+  live();
+  return headerFooter(doc_, true, index);
+}
+
+Range Section::footer(HeaderFooterIndex index) {
+  live();
+  return headerFooter(doc_, false, index);
+}
+
+Sections::Sections(std::shared_ptr<Document> doc, std::int64_t start, std::int64_t end)
+    : doc_(std::move(doc)) {
+  first_ = doc_->sectionAt(start);
+  last_ = end > start ? doc_->sectionAt(end - 1) : first_;
+}
+
+Section Sections::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return Section(doc_, doc_->sectionList()[static_cast<std::size_t>(first_ + index - 2)]);
+}
+
+Section Sections::add(const Range& where, SectionStart start) {
+  if (where.storyType() != StoryType::mainText) Error::notAvailable();
+  Document::Action act(*doc_, u"Insert Break");
+  auto sec = doc_->insertSectionBreak(where.start(), start);
+  return Section(doc_, sec);
+}
+
+}  // namespace word

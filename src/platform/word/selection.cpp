@@ -1,0 +1,143 @@
+#include "platform/word/selection.h"
+
+#include <algorithm>
+
+#include "platform/word/document.h"
+#include "platform/word/fields.h"
+#include "platform/word/text_units.h"
+
+namespace word {
+
+Selection::Selection(std::shared_ptr<Document> doc)
+    : Range(std::move(doc), StoryType::mainText, 0, 0) {}
+
+std::int64_t Selection::maxCollapsed() const {
+  Story& s = storyRef();
+  std::int64_t n = s.length();
+  if (n > 0 && units::endsParagraph(s.at(n - 1))) return n - 1;
+  return n;
+}
+
+SelectionType Selection::type() const {
+  std::int64_t a = start(), b = end();
+  if (a == b) return SelectionType::insertionPoint;
+  if (b == a + 1 && storyRef().at(a) == ch::pictureAnchor) return SelectionType::inlineShape;
+  return SelectionType::normal;
+}
+
+void Selection::setFrom(const Range& r) { rebind(r.storyType(), r.start(), r.end()); }
+
+void Selection::typeText(std::u16string_view text) {
+  Document& d = document();
+  std::u16string t(text);
+  Document::Action act(
+      d, u"Typing",
+      [t](Range& r) {
+        if (auto* s = dynamic_cast<Selection*>(&r)) {
+          s->typeText(t);
+        } else {
+          r.setText(t);
+        }
+      },
+      true);
+  std::int64_t a = start(), b = end();
+  Story& s = storyRef();
+  if (b > a && !d.editingOptions().replaceSelection) {
+    b = a;
+  } else if (b == a && d.editingOptions().overtype) {
+    // Overtype replaces what follows, up to the paragraph's end.
+    std::int64_t e = a;
+    while (e < s.length() && e - a < static_cast<std::int64_t>(text.size()) &&
+           !units::endsParagraph(s.at(e)))
+      ++e;
+    b = e;
+  }
+  std::int64_t endNew = d.replaceText(s, a, b, text);
+  place(endNew, endNew);
+}
+
+void Selection::typeBackspace() {
+  if (end() > start()) {
+    delete_();
+  } else {
+    delete_(Unit::character, -1);
+  }
+}
+
+std::int32_t Selection::homeKey(Unit unit, MovementType extend) {
+  std::int64_t a = start(), b = end();
+  Story& s = storyRef();
+  std::int64_t p = 0;
+  if (unit != Unit::story && s.length() > 0) {
+    p = document().unitAt(s, unit, std::min(a, s.length() - 1)).first;
+  }
+  if (extend == MovementType::extend) {
+    place(p, b);
+  } else {
+    place(p, p);
+  }
+  return static_cast<std::int32_t>(a - p);
+}
+
+std::int32_t Selection::endKey(Unit unit, MovementType extend) {
+  std::int64_t a = start(), b = end();
+  Story& s = storyRef();
+  std::int64_t p = maxCollapsed();
+  if (unit != Unit::story && s.length() > 0) {
+    auto u = document().unitAt(s, unit, std::min(b > a ? b - 1 : b, s.length() - 1));
+    p = u.second;
+    // The insertion point stops before the line's closing mark.
+    if (p > u.first && (units::endsParagraph(s.at(p - 1)) || s.at(p - 1) == ch::lineBreak)) --p;
+  }
+  p = std::min(p, extend == MovementType::extend ? s.length() : maxCollapsed());
+  if (extend == MovementType::extend) {
+    place(a, p);
+  } else {
+    place(p, p);
+  }
+  return static_cast<std::int32_t>(p - b);
+}
+
+std::int32_t Selection::moveRight(Unit unit, std::int32_t count, MovementType extend) {
+  if (extend == MovementType::extend) return moveEnd(unit, count);
+  return move(unit, count);
+}
+
+std::int32_t Selection::moveLeft(Unit unit, std::int32_t count, MovementType extend) {
+  if (extend == MovementType::extend) return -moveStart(unit, -count);
+  return -move(unit, -count);
+}
+
+Range Selection::goTo(GoToItem what, GoToDirection which, std::int32_t count,
+                      const std::u16string& name) {
+  Range r = Range::goTo(what, which, count, name);
+  if (!r.isEqual(*this)) setFrom(r);
+  return r;
+}
+
+std::optional<Field> Selection::nextField() {
+  Document& d = document();
+  Story& s = storyRef();
+  std::int64_t a = start();
+  for (auto& f : d.fieldList()) {
+    if (f->story != &s || f->begin->position() <= a) continue;
+    setRange(f->begin->position(), f->end->position() + 1);
+    return Field(documentPtr(), f);
+  }
+  return std::nullopt;
+}
+
+std::optional<Field> Selection::previousField() {
+  Document& d = document();
+  Story& s = storyRef();
+  std::int64_t a = start();
+  std::shared_ptr<FieldData> best;
+  for (auto& f : d.fieldList()) {
+    if (f->story == &s && f->begin->position() < a) best = f;
+  }
+  if (!best) return std::nullopt;
+  setRange(best->begin->position(), best->end->position() + 1);
+  return Field(documentPtr(), best);
+}
+
+}  // namespace word

@@ -1,0 +1,52 @@
+// Word's Selection: the range the user works on, with typing, the Home and End keys,
+// GoTo and the field moves. An insertion point never stands after a story's last mark.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/word/constants.h"
+#include "platform/word/range.h"
+
+namespace word {
+
+class Field;
+
+class Selection : public Range {
+ public:
+  explicit Selection(std::shared_ptr<Document> doc);
+
+  SelectionType type() const;
+  // A copy of the selection's range; changing it leaves the selection alone.
+  Range range() const { return Range(*this); }
+  void setFrom(const Range& r);
+
+  // Types over the selection as Word's options say (ReplaceSelection, Overtype).
+  void typeText(std::u16string_view text);
+  void typeParagraph() { typeText(u"\r"); }
+  void typeBackspace();
+
+  std::int32_t homeKey(Unit unit = Unit::line, MovementType extend = MovementType::move);
+  std::int32_t endKey(Unit unit = Unit::line, MovementType extend = MovementType::move);
+  std::int32_t moveRight(Unit unit = Unit::character, std::int32_t count = 1,
+                         MovementType extend = MovementType::move);
+  std::int32_t moveLeft(Unit unit = Unit::character, std::int32_t count = 1,
+                        MovementType extend = MovementType::move);
+  void wholeStory() { setRange(0, storyLength()); }
+
+  // Moves the selection to the place GoTo finds (unchanged when there is none).
+  Range goTo(GoToItem what, GoToDirection which = GoToDirection::next, std::int32_t count = 1,
+             const std::u16string& name = u"");
+  Range goToNext(GoToItem what) { return goTo(what, GoToDirection::next, 1); }
+  Range goToPrevious(GoToItem what) { return goTo(what, GoToDirection::previous, 1); }
+  // Selects the next (previous) field of the story; nothing when there is none.
+  std::optional<Field> nextField();
+  std::optional<Field> previousField();
+
+ protected:
+  std::int64_t maxCollapsed() const override;
+};
+
+}  // namespace word

@@ -1,0 +1,172 @@
+#include "platform/word/shapes.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "platform/word/document.h"
+#include "platform/word/error.h"
+
+namespace word {
+
+void PictureFormat::setBrightness(float v) {
+  if (v < 0 || v > 1) Error::valueOutOfRange();
+  *brightness_ = v;
+}
+
+void PictureFormat::setContrast(float v) {
+  if (v < 0 || v > 1) Error::valueOutOfRange();
+  *contrast_ = v;
+}
+
+void PictureFormat::setColorType(PictureColorType v) {
+  if (colorType_) *colorType_ = v;
+  if (v == PictureColorType::automatic) *brightness_ = *contrast_ = 0.5f;
+}
+
+InlineShape::InlineShape(std::shared_ptr<Document> doc, std::shared_ptr<InlineShapeData> data)
+    : doc_(std::move(doc)), data_(std::move(data)) {}
+
+InlineShapeData& InlineShape::live() const {
+  doc_->checkOpen();
+  if (data_->deleted) Error::objectDeleted();
+  return *data_;
+}
+
+InlineShapeType InlineShape::type() const { return live().type; }
+
+Range InlineShape::range() const {
+  auto& s = live();
+  std::int64_t p = s.at->position();
+  return Range(doc_, s.story->type(), p, p + 1);
+}
+
+float InlineShape::width() const { return live().width; }
+void InlineShape::setWidth(float v) { live().width = v; }
+float InlineShape::height() const { return live().height; }
+void InlineShape::setHeight(float v) { live().height = v; }
+
+PictureFormat InlineShape::pictureFormat() {
+  auto& s = live();
+  return PictureFormat(&s.brightness, &s.contrast, &s.colorType);
+}
+
+void InlineShape::delete_() {
+  Range r = range();
+  Document::Action act(*doc_, u"Clear");
+  doc_->replaceText(r.storyRef(), r.start(), r.end(), u"");
+}
+
+InlineShapes::InlineShapes(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,
+                           std::int64_t end)
+    : doc_(std::move(doc)) {
+  Story& s = doc_->story(story);
+  for (auto& sh : doc_->inlineShapeList()) {
+    if (sh->story != &s) continue;
+    std::int64_t p = sh->at->position();
+    if (start == end ? p == start : (p >= start && p < end)) items_.push_back(sh);
+  }
+}
+
+InlineShape InlineShapes::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return InlineShape(doc_, items_[static_cast<std::size_t>(index - 1)]);
+}
+
+InlineShape InlineShapes::add(InlineShapeType type, const Range& where) {
+  Document::Action act(*doc_, u"Insert Picture");
+  std::int64_t pos = where.start();
+  if (where.end() > pos) doc_->replaceText(where.storyRef(), pos, where.end(), u"");
+  return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, type, u""));
+}
+
+InlineShape InlineShapes::addPicture(const std::u16string& fileName, const Range& where) {
+  Document::Action act(*doc_, u"Insert Picture");
+  std::int64_t pos = where.start();
+  if (where.end() > pos) doc_->replaceText(where.storyRef(), pos, where.end(), u"");
+  return InlineShape(
+      doc_, doc_->insertInlineShape(where.storyRef(), pos, InlineShapeType::picture, fileName));
+}
+
+Shape::Shape(std::shared_ptr<Document> doc, std::shared_ptr<ShapeData> data)
+    : doc_(std::move(doc)), data_(std::move(data)) {}
+
+ShapeData& Shape::live() const {
+  doc_->checkOpen();
+  if (data_->deleted) Error::objectDeleted();
+  return *data_;
+}
+
+std::u16string Shape::name() const { return live().name; }
+void Shape::setName(const std::u16string& name) { live().name = name; }
+ShapeType Shape::type() const { return live().type; }
+bool Shape::visible() const { return live().visible; }
+void Shape::setVisible(bool on) { live().visible = on; }
+float Shape::left() const { return live().left; }
+float Shape::top() const { return live().top; }
+float Shape::width() const { return live().width; }
+float Shape::height() const { return live().height; }
+
+Range Shape::anchor() const {
+  std::int64_t p = live().anchor->position();
+  return Range(doc_, StoryType::mainText, p, p);
+}
+
+Range Shape::textFrameRange() const {
+  auto& s = live();
+  if (!s.textStart) Error::notAvailable();
+  return Range(doc_, StoryType::textFrame, s.textStart->position(), s.textEnd->position());
+}
+
+PictureFormat Shape::pictureFormat() {
+  auto& s = live();
+  if (s.type != ShapeType::picture) Error::notAvailable();
+  return PictureFormat(&s.brightness, &s.contrast, nullptr);
+}
+
+void Shape::delete_() {
+  auto& s = live();
+  s.deleted = true;
+  doc_->mainStory().anchors().remove(s.anchor);
+  s.anchor = nullptr;
+  auto& list = doc_->shapeList();
+  list.erase(std::remove(list.begin(), list.end(), data_), list.end());
+}
+
+Shapes::Shapes(std::shared_ptr<Document> doc, bool anchored, std::int64_t start, std::int64_t end)
+    : doc_(std::move(doc)) {
+  for (auto& s : doc_->shapeList()) {
+    std::int64_t p = s->anchor->position();
+    if (!anchored || (p >= start && (p < end || p == start))) items_.push_back(s);
+  }
+}
+
+Shape Shapes::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return Shape(doc_, items_[static_cast<std::size_t>(index - 1)]);
+}
+
+Shape Shapes::item(const std::u16string& name) const {
+  for (auto& s : items_) {
+    if (base::equalsNoCase(s->name, name)) return Shape(doc_, s);
+  }
+  Error::noSuchMember();
+}
+
+Shape Shapes::addShape(ShapeType type, float left, float top, float width, float height,
+                       const Range* anchor) {
+  std::int64_t at = anchor ? anchor->start() : 0;
+  auto s = doc_->addShape(type, left, top, width, height, at);
+  items_.push_back(s);
+  return Shape(doc_, s);
+}
+
+Shape Shapes::addTextbox(float left, float top, float width, float height, const Range* anchor) {
+  return addShape(ShapeType::textBox, left, top, width, height, anchor);
+}
+
+Shape Shapes::addPicture(const std::u16string&, float left, float top, float width, float height,
+                         const Range* anchor) {
+  return addShape(ShapeType::picture, left, top, width, height, anchor);
+}
+
+}  // namespace word

@@ -1,0 +1,116 @@
+// Pictures in the text (inline shapes, one picture-anchor character each) and floating
+// shapes anchored to a paragraph of the main text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/word/items.h"
+#include "platform/word/range.h"
+
+namespace word {
+
+// A picture's brightness, contrast and colour type (Office's PictureFormat).
+class PictureFormat {
+ public:
+  PictureFormat(float* brightness, float* contrast, PictureColorType* colorType)
+      : brightness_(brightness), contrast_(contrast), colorType_(colorType) {}
+  float brightness() const { return *brightness_; }
+  void setBrightness(float v);
+  float contrast() const { return *contrast_; }
+  void setContrast(float v);
+  PictureColorType colorType() const {
+    return colorType_ ? *colorType_ : PictureColorType::automatic;
+  }
+  // Automatic puts brightness and contrast back to a half each.
+  void setColorType(PictureColorType v);
+
+ private:
+  float* brightness_;
+  float* contrast_;
+  PictureColorType* colorType_;
+};
+
+class InlineShape {
+ public:
+  InlineShape(std::shared_ptr<Document> doc, std::shared_ptr<InlineShapeData> data);
+  InlineShapeType type() const;
+  Range range() const;
+  float width() const;
+  void setWidth(float v);
+  float height() const;
+  void setHeight(float v);
+  PictureFormat pictureFormat();
+  void select() const { range().select(); }
+  void delete_();
+
+ private:
+  InlineShapeData& live() const;
+  std::shared_ptr<Document> doc_;
+  std::shared_ptr<InlineShapeData> data_;
+};
+
+class InlineShapes {
+ public:
+  InlineShapes(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,
+               std::int64_t end);
+  std::int32_t count() const { return static_cast<std::int32_t>(items_.size()); }
+  InlineShape item(std::int32_t index) const;
+  // Word's InlineShapes.AddPicture at the range (which it replaces).
+  InlineShape addPicture(const std::u16string& fileName, const Range& where);
+  InlineShape add(InlineShapeType type, const Range& where);
+
+ private:
+  std::shared_ptr<Document> doc_;
+  std::vector<std::shared_ptr<InlineShapeData>> items_;
+};
+
+class Shape {
+ public:
+  Shape(std::shared_ptr<Document> doc, std::shared_ptr<ShapeData> data);
+  std::u16string name() const;
+  void setName(const std::u16string& name);
+  ShapeType type() const;
+  bool visible() const;
+  void setVisible(bool on);
+  float left() const;
+  float top() const;
+  float width() const;
+  float height() const;
+  // The paragraph of the main text the shape is anchored to.
+  Range anchor() const;
+  // The text of a text box (in the text frame story); raises for other shapes.
+  Range textFrameRange() const;
+  PictureFormat pictureFormat();
+  void delete_();
+
+ private:
+  ShapeData& live() const;
+  std::shared_ptr<Document> doc_;
+  std::shared_ptr<ShapeData> data_;
+};
+
+class Shapes {
+ public:
+  // All shapes of the document, or (anchored) those anchored within start..end.
+  Shapes(std::shared_ptr<Document> doc, bool anchored = false, std::int64_t start = 0,
+         std::int64_t end = 0);
+  std::int32_t count() const { return static_cast<std::int32_t>(items_.size()); }
+  Shape item(std::int32_t index) const;
+  Shape item(const std::u16string& name) const;
+  Shape addShape(ShapeType type, float left, float top, float width, float height,
+                 const Range* anchor = nullptr);
+  Shape addTextbox(float left, float top, float width, float height, const Range* anchor = nullptr);
+  Shape addPicture(const std::u16string& fileName, float left, float top, float width, float height,
+                   const Range* anchor = nullptr);
+
+ private:
+  std::shared_ptr<Document> doc_;
+  std::vector<std::shared_ptr<ShapeData>> items_;
+};
+
+using ShapeRange = Shapes;
+
+}  // namespace word

@@ -1,0 +1,77 @@
+// One story of a document: its text, the character and paragraph runs beside it, and the
+// anchors that follow its edits. The story knows nothing of undo or of the structure kept
+// over it; the document edits it through these primitives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/word/anchor_set.h"
+#include "platform/word/constants.h"
+#include "platform/word/gap_buffer.h"
+#include "platform/word/run_list.h"
+
+namespace word {
+
+// Word's special characters as they stand in a story.
+namespace ch {
+inline constexpr char16_t pictureAnchor = 1;
+inline constexpr char16_t noteReference = 2;
+inline constexpr char16_t commentMark = 5;
+inline constexpr char16_t cellEnd = 7;  // end of cell and end of row; reads as CR + 7
+inline constexpr char16_t tab = 9;
+inline constexpr char16_t lineBreak = 11;
+inline constexpr char16_t pageBreak = 12;  // also the section break
+inline constexpr char16_t paragraph = 13;
+inline constexpr char16_t columnBreak = 14;
+inline constexpr char16_t fieldBegin = 19;
+inline constexpr char16_t fieldSeparator = 20;
+inline constexpr char16_t fieldEnd = 21;
+inline constexpr char16_t nonBreakingHyphen = 30;
+inline constexpr char16_t optionalHyphen = 31;
+inline constexpr char16_t nonBreakingSpace = 160;
+}  // namespace ch
+
+class Story {
+ public:
+  explicit Story(StoryType type) : type_(type) {}
+
+  StoryType type() const { return type_; }
+  std::int64_t length() const { return text_.size(); }
+  char16_t at(std::int64_t pos) const { return text_.at(pos); }
+  std::u16string substr(std::int64_t pos, std::int64_t length) const {
+    return text_.substr(pos, length);
+  }
+  std::u16string_view view(std::int64_t pos, std::int64_t length) {
+    return text_.view(pos, length);
+  }
+
+  std::uint32_t charFormatAt(std::int64_t pos) const { return charRuns_.at(pos); }
+  std::uint32_t paraFormatAt(std::int64_t pos) const { return paraRuns_.at(pos); }
+  RunList& charRuns() { return charRuns_; }
+  RunList& paraRuns() { return paraRuns_; }
+  const RunList& charRuns() const { return charRuns_; }
+  const RunList& paraRuns() const { return paraRuns_; }
+  AnchorSet& anchors() { return anchors_; }
+
+  // Raw edits: text, runs and anchors together.
+  void insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,
+              std::uint32_t paraId);
+  void erase(std::int64_t pos, std::int64_t length);
+
+  // Counts edits, so that cached answers (layout) know when to recompute.
+  std::uint64_t version() const { return version_; }
+  // Formatting changed beside the text.
+  void touch() { ++version_; }
+
+ private:
+  StoryType type_;
+  GapBuffer text_;
+  RunList charRuns_;
+  RunList paraRuns_;
+  AnchorSet anchors_;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace word

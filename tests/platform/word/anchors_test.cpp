@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "platform/word/anchor_set.h"
+#include "platform/word/bookmarks.h"
+#include "platform/word/font.h"
+#include "word_test_util.h"
+
+namespace word {
+namespace {
+
+using testing::makeDoc;
+using testing::utf8;
+
+// "0123456789" with a range and a bookmark over "345"; each edit is made elsewhere.
+struct EditCase {
+  const char* name;
+  std::int64_t at, removeLength;
+  std::u16string_view insert;
+  std::int64_t wantStart, wantEnd;
+};
+
+class RangesFollowEdits : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(RangesFollowEdits, RangeAndBookmarkMove) {
+  const EditCase& c = GetParam();
+  auto doc = makeDoc(u"0123456789");
+  Range r = doc->range(3, 6);
+  doc->bookmarks().add(u"Mark", doc->range(3, 6));
+  doc->range(c.at, c.at + c.removeLength).setText(c.insert);
+  EXPECT_EQ(r.start(), c.wantStart) << c.name;
+  EXPECT_EQ(r.end(), c.wantEnd) << c.name;
+  Range b = doc->bookmarks().item(u"mark").range();
+  EXPECT_EQ(b.start(), c.wantStart) << c.name;
+  EXPECT_EQ(b.end(), c.wantEnd) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RangesFollowEdits,
+    ::testing::Values(
+        EditCase{"insert before", 1, 0, u"ab", 5, 8},
+        EditCase{"insert at start stays outside", 3, 0, u"ab", 5, 8},
+        EditCase{"insert inside", 4, 0, u"ab", 3, 8},
+        EditCase{"insert at end stays outside", 6, 0, u"ab", 3, 6},
+        EditCase{"insert after", 8, 0, u"ab", 3, 6}, EditCase{"delete before", 0, 2, u"", 1, 4},
+        EditCase{"delete across start", 2, 2, u"", 2, 4},
+        EditCase{"delete inside", 4, 1, u"", 3, 5}, EditCase{"delete across end", 5, 3, u"", 3, 5},
+        EditCase{"delete all of it", 2, 6, u"", 2, 2},
+        EditCase{"replace around: collapsed, it stays after the new text", 1, 7, u"xyz", 4, 4},
+        EditCase{"delete after", 7, 2, u"", 3, 6}));
+
+TEST(RangesFollowEdits, UndoPutsADeletedBookmarkBack) {
+  auto doc = makeDoc(u"0123456789");
+  doc->bookmarks().add(u"Mark", doc->range(3, 6));
+  doc->undoHistory().clear();
+  doc->range(2, 8).delete_();
+  EXPECT_TRUE(doc->bookmarks().item(u"Mark").empty());
+  doc->undo();
+  Range b = doc->bookmarks().item(u"Mark").range();
+  EXPECT_EQ(b.start(), 3);
+  EXPECT_EQ(b.end(), 6);
+}
+
+TEST(AnchorSet, ManyAnchorsKeepTheirOrderThroughScatteredEdits) {
+  AnchorSet set;
+  std::vector<Anchor*> anchors;
+  std::vector<std::int64_t> want;
+  for (int i = 0; i < 1000; ++i) {
+    anchors.push_back(set.add(i * 10, i % 2 == 0));
+    want.push_back(i * 10);
+  }
+  auto edit = [&](std::int64_t pos, std::int64_t ins, std::int64_t del) {
+    if (del) set.erased(pos, del);
+    if (ins) set.inserted(pos, ins);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      std::int64_t& w = want[i];
+      if (del) {
+        if (w >= pos + del)
+          w -= del;
+        else if (w > pos)
+          w = pos;
+      }
+      if (ins && (w > pos || (w == pos && anchors[i]->rightGravity()))) w += ins;
+    }
+  };
+  for (int k = 0; k < 300; ++k) {
+    std::int64_t pos = (k * 7919) % 9000;
+    edit(pos, k % 3 == 0 ? 0 : 5, k % 2 == 0 ? 3 : 0);
+  }
+  for (std::size_t i = 0; i < anchors.size(); ++i) ASSERT_EQ(anchors[i]->position(), want[i]);
+  for (std::size_t i = 0; i < anchors.size(); i += 2) set.remove(anchors[i]);
+  EXPECT_EQ(set.count(), 500u);
+}
+
+TEST(RangeText, CellMarksReadAsTwoCharactersAndHiddenTextFollowsTheView) {
+  auto doc = makeDoc(u"see hidden text");
+  doc->range(4, 11).font().setHidden(kTrue);
+  EXPECT_EQ(utf8(doc->content().text()), "see text\r");
+  doc->setShowHiddenText(true);
+  EXPECT_EQ(utf8(doc->content().text()), "see hidden text\r");
+}
+
+}  // namespace
+}  // namespace word

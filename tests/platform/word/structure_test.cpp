@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "base/number.h"
+#include "platform/word/bookmarks.h"
+#include "platform/word/fields.h"
+#include "platform/word/find.h"
+#include "platform/word/notes.h"
+#include "platform/word/sections.h"
+#include "platform/word/shapes.h"
+#include "platform/word/tables.h"
+#include "platform/word/units.h"
+#include "word_test_util.h"
+
+namespace word {
+namespace {
+
+using testing::errorOf;
+using testing::makeDoc;
+using testing::utf8;
+
+// A 3 x 3 table after "Intro", cells filled with "rc".
+Table makeTable(Document& doc) {
+  Table t = doc.tables().add(doc.range(5, 5), 3, 3);
+  for (int r = 1; r <= 3; ++r) {
+    for (int c = 1; c <= 3; ++c) {
+      Range cell = t.cell(r, c).range();
+      cell.collapse(Collapse::start);
+      cell.insertAfter(base::cstr(static_cast<std::int64_t>(r * 10 + c)));
+    }
+  }
+  return t;
+}
+
+TEST(Tables, CellsReadWithTheirMarks) {
+  auto doc = makeDoc(u"Intro");
+  Table t = makeTable(*doc);
+  EXPECT_EQ(t.rowCount(), 3);
+  EXPECT_EQ(t.columnCount(), 3);
+  EXPECT_EQ(utf8(t.cell(2, 3).range().text()), "23\r\a");
+  EXPECT_EQ(doc->tables().count(), 1);
+  Range inCell = t.cell(2, 2).range();
+  inCell.collapse(Collapse::start);
+  EXPECT_EQ(inCell.information(Information::withInTable), kTrue);
+  EXPECT_EQ(inCell.information(Information::startOfRangeRowNumber), 2);
+  EXPECT_EQ(inCell.information(Information::startOfRangeColumnNumber), 2);
+  EXPECT_EQ(doc->range(0, 0).information(Information::withInTable), 0);
+  // Setting a cell's text keeps its mark.
+  t.cell(1, 1).range().setText(u"new");
+  EXPECT_EQ(utf8(t.cell(1, 1).range().text()), "new\r\a");
+  EXPECT_EQ(utf8(t.cell(1, 2).range().text()), "12\r\a");
+  // A cell is a unit: moving by cells visits them in order.
+  Range r = t.cell(1, 2).range();
+  r.collapse(Collapse::start);
+  r.expand(Unit::cell);
+  EXPECT_EQ(utf8(r.text()), "12\r\a");
+  EXPECT_EQ(errorOf([&] { t.cell(4, 1); }), Error::kNoSuchMember);
+}
+
+TEST(Tables, MergedCellsRaiseAndJoinTheirText) {
+  auto doc = makeDoc(u"Intro");
+  Table t = makeTable(*doc);
+  t.cell(1, 1).merge(t.cell(1, 2));
+  EXPECT_EQ(utf8(t.cell(1, 1).range().text()), "11\r12\r\a");
+  EXPECT_EQ(utf8(t.cell(1, 2).range().text()), "13\r\a");
+  EXPECT_EQ(errorOf([&] { t.cell(1, 3); }), Error::kNoSuchMember);
+  t.cell(2, 1).merge(t.cell(3, 1));
+  EXPECT_EQ(utf8(t.cell(2, 1).range().text()), "21\r31\r\a");
+  EXPECT_EQ(errorOf([&] { t.cell(3, 1); }), Error::kNoSuchMember);
+  EXPECT_EQ(utf8(t.cell(3, 2).range().text()), "32\r\a");
+  EXPECT_EQ(t.rowCount(), 3);
+  EXPECT_EQ(t.row(3).cells().count(), 2);
+  // Merging is one undoable action.
+  doc->undo();
+  EXPECT_EQ(utf8(doc->tables().item(1).cell(3, 1).range().text()), "31\r\a");
+}
+
+TEST(Tables, DeletingAcrossCellsKeepsTheMarks) {
+  auto doc = makeDoc(u"Intro");
+  Table t = makeTable(*doc);
+  Range across(doc, StoryType::mainText, t.cell(1, 1).range().start(),
+               t.cell(1, 3).range().start() + 1);
+  across.delete_();
+  EXPECT_EQ(utf8(t.cell(1, 1).range().text()), "\r\a");
+  EXPECT_EQ(utf8(t.cell(1, 2).range().text()), "\r\a");
+  EXPECT_EQ(utf8(t.cell(1, 3).range().text()), "3\r\a");
+  EXPECT_EQ(t.rowCount(), 3);
+  // The whole table goes as one.
+  t.delete_();
+  EXPECT_EQ(doc->tables().count(), 0);
+  EXPECT_EQ(utf8(doc->content().text()), "Intro\r\r");
+}
+
+TEST(Fields, CodeResultUnlinkAndWholeDeletion) {
+  auto doc = makeDoc(u"Date: . End");
+  Field f = doc->fields().addWithResult(doc->range(6, 6), u" DATE ", u"1 May");
+  EXPECT_EQ(f.type(), FieldType::date);
+  EXPECT_EQ(utf8(f.code().text()), " DATE ");
+  EXPECT_EQ(utf8(f.result().text()), "1 May");
+  EXPECT_EQ(utf8(doc->content().text()), "Date: 1 May. End\r");
+  EXPECT_EQ(doc->fields().count(), 1);
+  // A deletion that cuts into the field takes all of it.
+  Range cut = f.result();
+  cut.setStart(cut.start() + 2);
+  cut.setEnd(cut.end() + 1);
+  cut.delete_();
+  EXPECT_EQ(doc->fields().count(), 0);
+  EXPECT_EQ(utf8(doc->content().text()), "Date: . End\r");
+  EXPECT_EQ(errorOf([&] { f.code(); }), Error::kObjectDeleted);
+  doc->undo();
+  ASSERT_EQ(doc->fields().count(), 1);
+  doc->fields().item(1).unlink();
+  EXPECT_EQ(doc->fields().count(), 0);
+  EXPECT_EQ(utf8(doc->content().text()), "Date: 1 May. End\r");
+}
+
+TEST(Fields, NextAndPreviousFieldSelectWholeFields) {
+  auto doc = makeDoc(u"a  b  c");
+  doc->fields().addWithResult(doc->range(2, 2), u" PAGE ", u"1");
+  Range second = doc->content();
+  second.find().execute({.findText = u"c"});
+  second.collapse(Collapse::start);
+  doc->fields().addWithResult(second, u" HYPERLINK x ", u"x");
+  Selection& sel = doc->selection();
+  sel.homeKey(Unit::story);
+  auto f1 = sel.nextField();
+  ASSERT_TRUE(f1);
+  EXPECT_EQ(f1->type(), FieldType::page);
+  EXPECT_EQ(sel.fields().count(), 1);
+  auto f2 = sel.nextField();
+  ASSERT_TRUE(f2);
+  EXPECT_EQ(f2->type(), FieldType::hyperlink);
+  EXPECT_FALSE(sel.nextField());
+  auto back = sel.previousField();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->type(), FieldType::page);
+}
+
+TEST(Notes, IndexFollowsReferenceOrderAndTextMovesWithThem) {
+  auto doc = makeDoc(u"one two three");
+  doc->footnotes().add(doc->range(7, 7), u"second");
+  doc->footnotes().add(doc->range(3, 3), u"first");
+  Notes all = doc->footnotes();
+  ASSERT_EQ(all.count(), 2);
+  EXPECT_EQ(utf8(all.item(1).range().text()), "first");
+  EXPECT_EQ(all.item(2).index(), 2);
+  EXPECT_EQ(all.item(2).reference().start(), 8);
+  EXPECT_EQ(all.item(1).range().storyType(), StoryType::footnotes);
+  EXPECT_EQ(all.item(1).range().information(Information::inFootnote), kTrue);
+  // The main text's range holding the second reference holds that note only.
+  Notes part = doc->range(5, 10).footnotes();
+  ASSERT_EQ(part.count(), 1);
+  EXPECT_EQ(part.item(1).index(), 2);
+  // Deleting the reference deletes the note; undo brings both back.
+  all.item(1).reference().delete_();
+  ASSERT_EQ(doc->footnotes().count(), 1);
+  EXPECT_EQ(utf8(doc->footnotes().item(1).range().text()), "second");
+  doc->undo();
+  ASSERT_EQ(doc->footnotes().count(), 2);
+  EXPECT_EQ(utf8(doc->footnotes().item(1).range().text()), "first");
+  EXPECT_EQ(utf8(doc->storyRanges(StoryType::footnotes).text()),
+            "\x02"
+            "first\r\x02second\r");
+  EXPECT_EQ(errorOf([&] { doc->storyRanges(StoryType::endnotes); }), Error::kNoSuchMember);
+}
+
+TEST(Comments, ScopeAuthorAndStory) {
+  auto doc = makeDoc(u"look here please");
+  doc->setUserName(u"Ann Lee");
+  Comment c = doc->comments().add(doc->range(5, 9), u"why?");
+  EXPECT_EQ(utf8(c.scope().text()), "here");
+  EXPECT_EQ(utf8(c.range().text()), "why?");
+  EXPECT_EQ(utf8(c.author()), "Ann Lee");
+  EXPECT_EQ(utf8(c.initial()), "AL");
+  EXPECT_EQ(doc->range(0, 4).comments().count(), 0);
+  EXPECT_EQ(doc->range(6, 7).comments().count(), 1);
+}
+
+TEST(Sections, BreaksSplitTheTextAndKeepPageSetups) {
+  auto doc = makeDoc(u"first second");
+  doc->sections().add(doc->range(6, 6));
+  Sections s = doc->sections();
+  ASSERT_EQ(s.count(), 2);
+  EXPECT_EQ(utf8(s.item(1).range().text()), "first \f");
+  EXPECT_EQ(utf8(s.item(2).range().text()), "second\r");
+  s.item(2).pageSetup().orientation = Orientation::landscape;
+  EXPECT_EQ(doc->range(8, 8).information(Information::activeEndSectionNumber), 2);
+  EXPECT_EQ(doc->range(8, 8).sections().first().pageSetup().orientation, Orientation::landscape);
+  EXPECT_EQ(errorOf([&] { s.item(3); }), Error::kNoSuchMember);
+}
+
+TEST(Shapes, InlinePicturesAndFloatingShapes) {
+  auto doc = makeDoc(u"ab");
+  InlineShape pic = doc->inlineShapes().addPicture(u"a.png", doc->range(1, 1));
+  EXPECT_EQ(doc->inlineShapes().count(), 1);
+  EXPECT_EQ(pic.range().start(), 1);
+  pic.pictureFormat().setBrightness(0);
+  pic.pictureFormat().setContrast(0);
+  pic.pictureFormat().setColorType(PictureColorType::automatic);
+  EXPECT_FLOAT_EQ(pic.pictureFormat().brightness(), 0.5f);
+  pic.select();
+  EXPECT_EQ(doc->selection().type(), SelectionType::inlineShape);
+  Shape box = doc->shapes().addTextbox(10, 10, 100, 50);
+  EXPECT_EQ(utf8(box.name()), "Text Box 1");
+  box.setVisible(false);
+  EXPECT_FALSE(doc->shapes().item(u"text box 1").visible());
+  EXPECT_EQ(doc->content().shapeRange().count(), 1);
+  EXPECT_EQ(box.textFrameRange().storyType(), StoryType::textFrame);
+}
+
+}  // namespace
+}  // namespace word
