@@ -7,9 +7,7 @@ namespace forms {
 // ---- CommandButton ------------------------------------------------------------------------
 
 void CommandButton::setCaption(std::u16string v) {
-  if (v == caption_) return;
-  caption_ = std::move(v);
-  notify(Property::caption);
+  assign(caption_, std::move(v), Property::caption);
 }
 
 void CommandButton::setDefault(bool v) {
@@ -37,16 +35,10 @@ void CommandButton::setCancel(bool v) {
   notify(Property::style);
 }
 
-void CommandButton::setAccelerator(char16_t v) {
-  if (v == accelerator_) return;
-  accelerator_ = v;
-  notify(Property::caption);
-}
+void CommandButton::setAccelerator(char16_t v) { assign(accelerator_, v, Property::caption); }
 
 void CommandButton::setPicture(std::u16string v) {
-  if (v == picture_) return;
-  picture_ = std::move(v);
-  notify(Property::style);
+  assign(picture_, std::move(v), Property::style);
 }
 
 void CommandButton::press() {
@@ -69,17 +61,9 @@ bool CommandButton::handleKey(std::int16_t& keyCode, std::int16_t shift) {
 
 // ---- CheckBox -----------------------------------------------------------------------------
 
-void CheckBox::setCaption(std::u16string v) {
-  if (v == caption_) return;
-  caption_ = std::move(v);
-  notify(Property::caption);
-}
+void CheckBox::setCaption(std::u16string v) { assign(caption_, std::move(v), Property::caption); }
 
-void CheckBox::setAccelerator(char16_t v) {
-  if (v == accelerator_) return;
-  accelerator_ = v;
-  notify(Property::caption);
-}
+void CheckBox::setAccelerator(char16_t v) { assign(accelerator_, v, Property::caption); }
 
 void CheckBox::setValue(bool v) {
   if (v == value_) return;
@@ -111,16 +95,10 @@ void CheckBox::accelerate() {
 // ---- OptionButton -------------------------------------------------------------------------
 
 void OptionButton::setCaption(std::u16string v) {
-  if (v == caption_) return;
-  caption_ = std::move(v);
-  notify(Property::caption);
+  assign(caption_, std::move(v), Property::caption);
 }
 
-void OptionButton::setAccelerator(char16_t v) {
-  if (v == accelerator_) return;
-  accelerator_ = v;
-  notify(Property::caption);
-}
+void OptionButton::setAccelerator(char16_t v) { assign(accelerator_, v, Property::caption); }
 
 void OptionButton::setValue(bool v) {
   if (v == value_) return;

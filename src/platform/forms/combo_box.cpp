@@ -12,11 +12,7 @@ constexpr float kDropButtonWidth = 12.0f;
 
 ComboBox::ComboBox() = default;
 
-void ComboBox::setStyle(ComboStyle v) {
-  if (v == style_) return;
-  style_ = v;
-  notify(Property::style);
-}
+void ComboBox::setStyle(ComboStyle v) { assign(style_, v, Property::style); }
 
 bool ComboBox::setText(std::u16string v) {
   std::int32_t row = findExact(v);
@@ -116,9 +112,7 @@ void ComboBox::setListWidth(float v) {
 }
 
 void ComboBox::setShowDropButtonWhen(ShowDropButtonWhen v) {
-  if (v == showDrop_) return;
-  showDrop_ = v;
-  notify(Property::style);
+  assign(showDrop_, v, Property::style);
 }
 
 void ComboBox::dropDown() {

@@ -5,11 +5,7 @@
 
 namespace forms {
 
-void Frame::setCaption(std::u16string v) {
-  if (v == caption_) return;
-  caption_ = std::move(v);
-  notify(Property::caption);
-}
+void Frame::setCaption(std::u16string v) { assign(caption_, std::move(v), Property::caption); }
 
 // ---- Page ---------------------------------------------------------------------------------
 

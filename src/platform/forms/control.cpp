@@ -15,9 +15,11 @@ void Container::adopt(std::unique_ptr<Control> control, std::u16string name) {
   c.parent_ = this;
   c.tabIndex_ = static_cast<std::int16_t>(children_.size());
   c.font_ = form_->font();
+  if (auto* inner = dynamic_cast<Container*>(&c)) inner->form_ = form_;  // a Frame
   children_.push_back(&c);
   form_->owned_.push_back(std::move(control));
   form_->registerControl(c);
+  c.afterResize();  // lists snap their height, auto-sized controls fit
 }
 
 std::vector<Control*> Container::tabOrder() const {
@@ -53,16 +55,12 @@ void Control::setGeometry(float left, float top, float width, float height) {
 }
 
 void Control::setVisible(bool v) {
-  if (v == visible_) return;
-  visible_ = v;
-  notify(Property::visible);
+  if (!assign(visible_, v, Property::visible)) return;
   if (!v && hasFocus()) form_->setActive(nullptr);
 }
 
 void Control::setEnabled(bool v) {
-  if (v == enabled_) return;
-  enabled_ = v;
-  notify(Property::enabled);
+  if (!assign(enabled_, v, Property::enabled)) return;
   if (!v && hasFocus()) form_->setActive(nullptr);
 }
 
@@ -82,17 +80,9 @@ void Control::setTabIndex(std::int16_t v) {
   }
 }
 
-void Control::setTabStop(bool v) {
-  if (v == tabStop_) return;
-  tabStop_ = v;
-  notify(Property::tabOrder);
-}
+void Control::setTabStop(bool v) { assign(tabStop_, v, Property::tabOrder); }
 
-void Control::setControlTipText(std::u16string v) {
-  if (v == tip_) return;
-  tip_ = std::move(v);
-  notify(Property::tipText);
-}
+void Control::setControlTipText(std::u16string v) { assign(tip_, std::move(v), Property::tipText); }
 
 void Control::setFont(const Font& v) {
   if (v == font_) return;
@@ -119,17 +109,9 @@ void Control::setFontBold(bool v) {
   setFont(f);
 }
 
-void Control::setForeColor(std::int32_t v) {
-  if (v == foreColor_) return;
-  foreColor_ = v;
-  notify(Property::foreColor);
-}
+void Control::setForeColor(std::int32_t v) { assign(foreColor_, v, Property::foreColor); }
 
-void Control::setBackColor(std::int32_t v) {
-  if (v == backColor_) return;
-  backColor_ = v;
-  notify(Property::backColor);
-}
+void Control::setBackColor(std::int32_t v) { assign(backColor_, v, Property::backColor); }
 
 bool Control::hasFocus() const { return form_->activeControl() == this; }
 

@@ -41,6 +41,15 @@ enum class Property {
   pages,
 };
 
+// Stores a new value and runs `tell` when it differs from the old; returns whether it did.
+template <class T, class Tell>
+bool storeChanged(T& field, T value, Tell&& tell) {
+  if (field == value) return false;
+  field = std::move(value);
+  tell();
+  return true;
+}
+
 using KeyHandler = std::function<void(std::int16_t& keyCode, std::int16_t shift)>;
 using KeyPressHandler = std::function<void(std::int16_t& keyAscii)>;
 using MouseHandler = std::function<void(std::int16_t button, std::int16_t shift, float x, float y)>;
@@ -201,6 +210,11 @@ class Control : public InputEvents {
   virtual void accelerate() { setFocus(); }
 
   void notify(Property p);
+  // Stores a new property value and tells of it; false (and nothing told) when unchanged.
+  template <class T>
+  bool assign(T& field, T value, Property p) {
+    return storeChanged(field, std::move(value), [&] { notify(p); });
+  }
   // The owning form, kept alive while a handler runs (empty when not owned by shared_ptr).
   std::shared_ptr<Form> lifeline() const;
   // Runs a handler with the form kept alive until it returns.

@@ -119,11 +119,7 @@ void Form::repaint() { host_.repaint(*this); }
 
 // ---- Properties ---------------------------------------------------------------------------
 
-void Form::setCaption(std::u16string v) {
-  if (v == caption_) return;
-  caption_ = std::move(v);
-  notify(Property::caption);
-}
+void Form::setCaption(std::u16string v) { assign(caption_, std::move(v), Property::caption); }
 
 void Form::move(float left, float top, float width, float height) {
   width = std::max(0.0f, width);
@@ -166,9 +162,7 @@ float Form::insideHeight() const {
 }
 
 void Form::setScrollBars(ScrollBars v) {
-  if (v == scrollBars_) return;
-  scrollBars_ = v;
-  notify(Property::style);
+  if (!assign(scrollBars_, v, Property::style)) return;
   setScrollLeft(scrollLeft_);
   setScrollTop(scrollTop_);
 }
@@ -203,53 +197,21 @@ void Form::setScrollTop(float v) {
   notify(Property::scroll);
 }
 
-void Form::setEnabled(bool v) {
-  if (v == enabled_) return;
-  enabled_ = v;
-  notify(Property::enabled);
-}
+void Form::setEnabled(bool v) { assign(enabled_, v, Property::enabled); }
 
-void Form::setBackColor(std::int32_t v) {
-  if (v == backColor_) return;
-  backColor_ = v;
-  notify(Property::backColor);
-}
+void Form::setBackColor(std::int32_t v) { assign(backColor_, v, Property::backColor); }
 
-void Form::setForeColor(std::int32_t v) {
-  if (v == foreColor_) return;
-  foreColor_ = v;
-  notify(Property::foreColor);
-}
+void Form::setForeColor(std::int32_t v) { assign(foreColor_, v, Property::foreColor); }
 
-void Form::setFont(const Font& v) {
-  if (v == font_) return;
-  font_ = v;
-  notify(Property::font);
-}
+void Form::setFont(const Font& v) { assign(font_, v, Property::font); }
 
-void Form::setMousePointer(MousePointer v) {
-  if (v == mousePointer_) return;
-  mousePointer_ = v;
-  notify(Property::mousePointer);
-}
+void Form::setMousePointer(MousePointer v) { assign(mousePointer_, v, Property::mousePointer); }
 
-void Form::setBorderStyle(BorderStyle v) {
-  if (v == borderStyle_) return;
-  borderStyle_ = v;
-  notify(Property::style);
-}
+void Form::setBorderStyle(BorderStyle v) { assign(borderStyle_, v, Property::style); }
 
-void Form::setAlwaysOnTop(bool v) {
-  if (v == alwaysOnTop_) return;
-  alwaysOnTop_ = v;
-  notify(Property::style);
-}
+void Form::setAlwaysOnTop(bool v) { assign(alwaysOnTop_, v, Property::style); }
 
-void Form::setShowInTaskbar(bool v) {
-  if (v == showInTaskbar_) return;
-  showInTaskbar_ = v;
-  notify(Property::style);
-}
+void Form::setShowInTaskbar(bool v) { assign(showInTaskbar_, v, Property::style); }
 
 // ---- Focus --------------------------------------------------------------------------------
 

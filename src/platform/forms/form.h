@@ -164,6 +164,10 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   void appendTabSequence(const Container& c, std::vector<Control*>& out) const;
   void setActive(Control* c) { active_ = c; }
   void notify(Property p);
+  template <class T>
+  bool assign(T& field, T value, Property p) {
+    return storeChanged(field, std::move(value), [&] { notify(p); });
+  }
   void focusFirst();
   void sizeChanged();
 

@@ -2,29 +2,13 @@
 
 namespace forms {
 
-void Image::setPicture(std::u16string v) {
-  if (v == picture_) return;
-  picture_ = std::move(v);
-  notify(Property::style);
-}
+void Image::setPicture(std::u16string v) { assign(picture_, std::move(v), Property::style); }
 
-void Image::setPictureSizeMode(PictureSizeMode v) {
-  if (v == sizeMode_) return;
-  sizeMode_ = v;
-  notify(Property::style);
-}
+void Image::setPictureSizeMode(PictureSizeMode v) { assign(sizeMode_, v, Property::style); }
 
-void ProgressBar::setMin(float v) {
-  if (v == min_) return;
-  min_ = v;
-  notify(Property::style);
-}
+void ProgressBar::setMin(float v) { assign(min_, v, Property::style); }
 
-void ProgressBar::setMax(float v) {
-  if (v == max_) return;
-  max_ = v;
-  notify(Property::style);
-}
+void ProgressBar::setMax(float v) { assign(max_, v, Property::style); }
 
 bool ProgressBar::setValue(float v) {
   if (v < min_ || v > max_) return false;

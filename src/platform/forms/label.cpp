@@ -10,37 +10,23 @@ constexpr float kLabelPadding = 3.0f;
 }  // namespace
 
 void Label::setCaption(std::u16string v) {
-  if (v == caption_) return;
-  caption_ = std::move(v);
-  notify(Property::caption);
+  if (!assign(caption_, std::move(v), Property::caption)) return;
   fit();
 }
 
 void Label::setAutoSize(bool v) {
-  if (v == autoSize_) return;
-  autoSize_ = v;
-  notify(Property::style);
+  if (!assign(autoSize_, v, Property::style)) return;
   fit();
 }
 
 void Label::setWordWrap(bool v) {
-  if (v == wordWrap_) return;
-  wordWrap_ = v;
-  notify(Property::style);
+  if (!assign(wordWrap_, v, Property::style)) return;
   fit();
 }
 
-void Label::setTextAlign(TextAlign v) {
-  if (v == align_) return;
-  align_ = v;
-  notify(Property::style);
-}
+void Label::setTextAlign(TextAlign v) { assign(align_, v, Property::style); }
 
-void Label::setAccelerator(char16_t v) {
-  if (v == accelerator_) return;
-  accelerator_ = v;
-  notify(Property::caption);
-}
+void Label::setAccelerator(char16_t v) { assign(accelerator_, v, Property::caption); }
 
 void Label::accelerate() {
   if (Control* next = form().focusableAfter(*this)) next->setFocus();

@@ -34,9 +34,7 @@ void ListBox::afterResize() {
 }
 
 void ListBox::setIntegralHeight(bool v) {
-  if (v == integralHeight_) return;
-  integralHeight_ = v;
-  notify(Property::style);
+  if (!assign(integralHeight_, v, Property::style)) return;
   afterResize();
 }
 

@@ -109,16 +109,10 @@ void ListControl::setColumnCount(std::int32_t v) {
 }
 
 void ListControl::setColumnWidths(std::u16string v) {
-  if (v == columnWidths_) return;
-  columnWidths_ = std::move(v);
-  notify(Property::list);
+  assign(columnWidths_, std::move(v), Property::list);
 }
 
-void ListControl::setMatchEntry(MatchEntry v) {
-  if (v == matchEntry_) return;
-  matchEntry_ = v;
-  notify(Property::style);
-}
+void ListControl::setMatchEntry(MatchEntry v) { assign(matchEntry_, v, Property::style); }
 
 std::int32_t ListControl::findExact(std::u16string_view text, std::int32_t from) const {
   for (std::int32_t i = std::max(0, from); i < listCount(); ++i) {

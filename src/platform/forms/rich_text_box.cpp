@@ -178,11 +178,7 @@ std::int32_t RichTextBox::find(std::u16string_view what, std::int32_t start, std
   return found;
 }
 
-void RichTextBox::setLocked(bool v) {
-  if (v == locked_) return;
-  locked_ = v;
-  notify(Property::style);
-}
+void RichTextBox::setLocked(bool v) { assign(locked_, v, Property::style); }
 
 const CharFormat& RichTextBox::formatAt(std::int32_t pos) const {
   if (pos < 0 || pos >= textLength()) return insertion_;

@@ -9,16 +9,12 @@ std::int32_t ScrollBar::clamp(std::int32_t v) const {
 }
 
 void ScrollBar::setMin(std::int32_t v) {
-  if (v == min_) return;
-  min_ = v;
-  notify(Property::style);
+  if (!assign(min_, v, Property::style)) return;
   setValue(value_);
 }
 
 void ScrollBar::setMax(std::int32_t v) {
-  if (v == max_) return;
-  max_ = v;
-  notify(Property::style);
+  if (!assign(max_, v, Property::style)) return;
   setValue(value_);
 }
 
@@ -31,11 +27,7 @@ void ScrollBar::setValue(std::int32_t v) {
   raiseChange();
 }
 
-void ScrollBar::setOrientation(Orientation v) {
-  if (v == orientation_) return;
-  orientation_ = v;
-  notify(Property::style);
-}
+void ScrollBar::setOrientation(Orientation v) { assign(orientation_, v, Property::style); }
 
 bool ScrollBar::isHorizontal() const {
   if (orientation_ == Orientation::automatic) return width() > height();

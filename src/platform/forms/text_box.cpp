@@ -65,29 +65,13 @@ void TextBox::replaceSelection(std::u16string_view with, bool byUser) {
   }
 }
 
-void TextBox::setMultiLine(bool v) {
-  if (v == multiLine_) return;
-  multiLine_ = v;
-  notify(Property::style);
-}
+void TextBox::setMultiLine(bool v) { assign(multiLine_, v, Property::style); }
 
-void TextBox::setWordWrap(bool v) {
-  if (v == wordWrap_) return;
-  wordWrap_ = v;
-  notify(Property::style);
-}
+void TextBox::setWordWrap(bool v) { assign(wordWrap_, v, Property::style); }
 
-void TextBox::setLocked(bool v) {
-  if (v == locked_) return;
-  locked_ = v;
-  notify(Property::style);
-}
+void TextBox::setLocked(bool v) { assign(locked_, v, Property::style); }
 
-void TextBox::setPasswordChar(char16_t v) {
-  if (v == passwordChar_) return;
-  passwordChar_ = v;
-  notify(Property::style);
-}
+void TextBox::setPasswordChar(char16_t v) { assign(passwordChar_, v, Property::style); }
 
 void TextBox::setMaxLength(std::int32_t v) {
   if (v == maxLength_) return;
@@ -95,30 +79,16 @@ void TextBox::setMaxLength(std::int32_t v) {
   notify(Property::style);
 }
 
-void TextBox::setScrollBars(ScrollBars v) {
-  if (v == scrollBars_) return;
-  scrollBars_ = v;
-  notify(Property::style);
-}
+void TextBox::setScrollBars(ScrollBars v) { assign(scrollBars_, v, Property::style); }
 
 void TextBox::setAutoSize(bool v) {
-  if (v == autoSize_) return;
-  autoSize_ = v;
-  notify(Property::style);
+  if (!assign(autoSize_, v, Property::style)) return;
   fit();
 }
 
-void TextBox::setEnterKeyBehavior(bool v) {
-  if (v == enterKeyBehavior_) return;
-  enterKeyBehavior_ = v;
-  notify(Property::style);
-}
+void TextBox::setEnterKeyBehavior(bool v) { assign(enterKeyBehavior_, v, Property::style); }
 
-void TextBox::setTextAlign(TextAlign v) {
-  if (v == align_) return;
-  align_ = v;
-  notify(Property::style);
-}
+void TextBox::setTextAlign(TextAlign v) { assign(align_, v, Property::style); }
 
 std::int32_t TextBox::lineCount() const {
   if (!multiLine_) return 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,14 @@
 namespace {
 
 using forms::User;
+using Log = std::vector<std::string>;
 
 // A small dialog as the suite writes them: controls by designer name, events bound to
 // member functions.
 class UserForm1 : public forms::Form {
  public:
-  UserForm1(forms::Host& host, std::vector<std::string>& log)
-      : Form(host, u"UserForm1"), log_(log) {
+  UserForm1(forms::Host& host, Log& log, std::u16string name = u"UserForm1")
+      : Form(host, std::move(name)), log_(log) {
     auto& ok = add<forms::CommandButton>(u"CommandButton1");
     ok.setCaption(u"OK");
     ok.setDefault(true);
@@ -39,43 +41,179 @@ class UserForm1 : public forms::Form {
 
   bool refuseClose = false;
   std::u16string answer;
+  std::function<void()> onOk;  // what OK does besides hiding
 
  private:
   void CommandButton1_Click() {
     log_.push_back("OK");
     answer = find<forms::TextBox>(u"TextBox1")->text();
-    if (host().msgBox(u"Save Changes ?", forms::vbYesNo + forms::vbQuestion, u"Tapster") ==
-        forms::vbYes) {
-      log_.push_back("saved");
-    }
+    if (onOk) onOk();
     hide();
   }
   void CommandButton2_Click() {
     log_.push_back("Cancel");
     unload();
+    // The form is unloaded but must still be alive here.
+    log_.push_back(std::string("after unload: ") + (loaded() ? "loaded" : "unloaded"));
   }
-  std::vector<std::string>& log_;
+  Log& log_;
 };
 
 TEST(FormLifecycle, ModalShowRunsTheScriptAndEndsOnHide) {
   forms::testing::ScriptedSession s;
-  std::vector<std::string> log;
+  Log log;
   s.host.whenShown(u"UserForm1", [](User& u) {
     u.type(u"TextBox1", u"ab");
-    u.click(u"CommandButton1");
+    u.press(forms::vkReturn);  // Enter clicks the Default button
   });
-  s.host.answerMsgBox(forms::vbYes, u"Save Changes");
   auto form = forms::load<UserForm1>(s.host, log);
   form->show();
   EXPECT_FALSE(form->visible());
   EXPECT_TRUE(form->loaded());
   EXPECT_EQ(form->answer, u"ab");
-  EXPECT_EQ(log, (std::vector<std::string>{"Initialize", "Activate", "TextBox1_Change",
-                                           "TextBox1_Change", "OK", "saved"}));
-  ASSERT_EQ(s.host.messageBoxes().size(), 1u);
-  EXPECT_EQ(s.host.messageBoxes()[0].title, u"Tapster");
-  EXPECT_EQ(s.host.messageBoxes()[0].icon(), forms::vbQuestion);
-  EXPECT_EQ(s.host.messageBoxes()[0].buttons(), forms::vbYesNo);
+  EXPECT_EQ(log, (Log{"Initialize", "Activate", "TextBox1_Change", "TextBox1_Change", "OK"}));
+  ASSERT_EQ(s.host.shownForms().size(), 1u);
+  EXPECT_TRUE(s.host.shownForms()[0].modal);
+  EXPECT_EQ(s.host.loadedForm(u"userform1"), form.get());
+}
+
+TEST(FormLifecycle, ModalLoopsNestInsideModalLoops) {
+  forms::testing::ScriptedSession s;
+  Log outerLog, innerLog;
+  auto outer = forms::load<UserForm1>(s.host, outerLog, u"UserForm30");
+  outer->onOk = [&] {
+    auto inner = forms::load<UserForm1>(s.host, innerLog, u"UserForm31");
+    inner->show();
+    outerLog.push_back("inner closed with " +
+                       std::string(inner->answer.begin(), inner->answer.end()));
+    inner->unload();
+  };
+  s.host.whenShown(u"UserForm30", [](User& u) { u.click(u"CommandButton1"); });
+  s.host.whenShown(u"UserForm31", [](User& u) {
+    u.type(u"TextBox1", u"x");
+    u.click(u"CommandButton1");
+  });
+  outer->show();
+  EXPECT_EQ(outerLog, (Log{"Initialize", "Activate", "OK", "inner closed with x"}));
+  EXPECT_EQ(innerLog,
+            (Log{"Initialize", "Activate", "TextBox1_Change", "OK", "QueryClose 1", "Terminate"}));
+  EXPECT_FALSE(outer->visible());
+  EXPECT_EQ(s.host.loadedForm(u"UserForm31"), nullptr);
+}
+
+TEST(FormLifecycle, QueryCloseTellsTheCloseModeAndMayCancel) {
+  struct Case {
+    const char* name;
+    bool closeBox;
+    bool refuse;
+    Log log;
+    bool loadedAfter;
+  };
+  const Case cases[] = {
+      {"close box", true, false, {"QueryClose 0", "Terminate"}, false},
+      {"unload by code", false, false, {"QueryClose 1", "Terminate"}, false},
+      {"close box refused", true, true, {"QueryClose 0"}, true},
+      {"unload refused", false, true, {"QueryClose 1"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forms::testing::ScriptedSession s;
+    Log log;
+    auto form = forms::load<UserForm1>(s.host, log);
+    form->refuseClose = c.refuse;
+    form->show(forms::ShowMode::modeless);
+    log.clear();
+    bool unloaded = c.closeBox ? form->closeBox() : form->unload();
+    EXPECT_EQ(unloaded, !c.loadedAfter);
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(form->loaded(), c.loadedAfter);
+    EXPECT_EQ(form->visible(), c.loadedAfter);
+  }
+}
+
+TEST(FormLifecycle, CloseBoxEndsAModalShow) {
+  forms::testing::ScriptedSession s;
+  Log log;
+  s.host.whenShown(u"UserForm1", [](User& u) { u.closeBox(); });
+  auto form = forms::load<UserForm1>(s.host, log);
+  form->show();
+  EXPECT_FALSE(form->loaded());
+  EXPECT_EQ(log.back(), "Terminate");
+}
+
+TEST(FormLifecycle, AFormUnloadedInItsOwnHandlerLivesUntilTheHandlerReturns) {
+  forms::testing::ScriptedSession s;
+  Log log;
+  std::weak_ptr<UserForm1> watch;
+  s.host.whenShown(u"UserForm1", [](User& u) { u.press(forms::vkEscape); });
+  {
+    auto form = forms::load<UserForm1>(s.host, log);
+    watch = form;
+  }
+  // Only the host holds the form now; Esc clicks Cancel, which unloads it.
+  ASSERT_FALSE(watch.expired());
+  watch.lock()->show();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(log, (Log{"Initialize", "Activate", "Cancel", "QueryClose 1", "Terminate",
+                      "after unload: unloaded"}));
+}
+
+TEST(FormLifecycle, ShowingAShownFormModallyIsRefused) {
+  forms::testing::ScriptedSession s;
+  Log log;
+  auto form = forms::load<UserForm1>(s.host, log);
+  EXPECT_TRUE(form->show(forms::ShowMode::modeless));
+  EXPECT_FALSE(form->show(forms::ShowMode::modal));
+  EXPECT_TRUE(form->visible());
+  EXPECT_EQ(s.host.shownForms().size(), 1u);
+}
+
+TEST(FormLifecycle, AModalFormLeftWaitingFailsTheScript) {
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  Log log;
+  auto form = forms::load<UserForm1>(host, log);
+  form->show();  // nothing scripted: the host gives up instead of hanging
+  EXPECT_FALSE(form->visible());
+  ASSERT_EQ(host.failures().size(), 1u);
+  EXPECT_NE(host.failures()[0].find("UserForm1"), std::string::npos);
+  EXPECT_FALSE(host.verifyDone());
+}
+
+TEST(FormLifecycle, FirstControlInTabOrderTakesTheFocusOnShow) {
+  forms::testing::ScriptedSession s;
+  Log log;
+  auto form = forms::load<UserForm1>(s.host, log);
+  form->find<forms::TextBox>(u"TextBox1")->setTabIndex(0);
+  form->show(forms::ShowMode::modeless);
+  EXPECT_EQ(form->activeControl(), form->control(u"TextBox1"));
+  std::vector<std::u16string> names;
+  for (auto* c : form->controls()) names.push_back(c->name());
+  EXPECT_EQ(names,
+            (std::vector<std::u16string>{u"CommandButton1", u"CommandButton2", u"TextBox1"}));
+}
+
+TEST(FormLifecycle, GeometryUnitsAndLayout) {
+  forms::testing::ScriptedSession s;
+  Log log;
+  auto form = forms::load<UserForm1>(s.host, log);
+  int layouts = 0;
+  form->onLayout = [&] { ++layouts; };
+  form->move(0, 0, 6000, 4000);  // twips
+  EXPECT_EQ(layouts, 0);         // not shown yet
+  form->show(forms::ShowMode::modeless);
+  EXPECT_EQ(layouts, 1);
+  float inside = form->insideWidth();
+  EXPECT_FLOAT_EQ(inside, 6000 / 20.0f - 6);
+  form->setWidth(8000);
+  EXPECT_EQ(layouts, 2);
+  EXPECT_FLOAT_EQ(form->insideWidth(), inside + 100);
+  form->setLeft(100);  // a move is no new layout
+  EXPECT_EQ(layouts, 2);
+  form->setScrollBars(forms::ScrollBars::horizontal);
+  form->setScrollWidth(1000);
+  form->setScrollLeft(5000);  // clamped to ScrollWidth - InsideWidth
+  EXPECT_FLOAT_EQ(form->scrollLeft(), 1000 - form->insideWidth());
 }
 
 }  // namespace
