@@ -59,7 +59,7 @@ std::u16string oneTextLine(std::size_t bytes) {
 }
 
 std::u16string oneKeyLine(std::size_t bytes) {
-  return oneLine(bytes, u"^%(ab){UP 5}+x{a 3}^c^d{} 2}z", kKeyCodeMarker);
+  return oneLine(bytes, u"^%(ab){up5}+x{a3}^c^d{} 2}z", kKeyCodeMarker);
 }
 
 // Seconds per megabyte of each shape at 1 MB, for the ratio of the larger run.
@@ -103,7 +103,13 @@ void BM_ConvertOneKeyLine(benchmark::State& state) { convertText<oneKeyLine>(sta
 
 BENCHMARK(BM_ConvertMixedLines)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOneTextLine)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertOneKeyLine)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertOneKeyLine)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

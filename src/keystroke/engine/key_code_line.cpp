@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,15 @@ std::size_t findIn(std::u16string_view text, char16_t c, std::size_t from, std::
 // A structural parenthesis is one not written braced right after "{".
 bool isStructural(std::u16string_view text, std::size_t i) {
   return (text[i] == u'(' || text[i] == u')') && (i == 0 || text[i - 1] != u'{');
+}
+
+// A modifier with no key after it: last on the line, or right before a group's ")".
+bool danglingModifier(std::u16string_view text) {
+  if (isModifierChar(text.back())) return true;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (isModifierChar(text[i]) && text[i + 1] == u')' && isStructural(text, i + 1)) return true;
+  }
+  return false;
 }
 
 bool unbracedModifier(std::u16string_view text, std::size_t i) {
@@ -231,13 +241,40 @@ std::int16_t spacedKey(std::u16string_view content, const GroupPlace& place, Bra
   return 0;
 }
 
+// The braced key whose "{" stands at start on the line ending at lineEnd: its "}" and its
+// canonical content, or a code.
+std::int16_t readBracedKey(std::u16string_view text, std::size_t start, std::size_t lineEnd,
+                           std::size_t& close, BracedKey& key) {
+  close = findIn(text, u'}', start + 1, lineEnd);
+  if (close == npos) return 7;
+  if (close == start + 1) {
+    if (start + 2 >= lineEnd) return 10;
+    if (text[start + 2] == u' ') {
+      close = findIn(text, u'}', start + 3, lineEnd);
+      std::size_t open = findIn(text, u'{', start + 3, lineEnd);
+      if (close == npos || (open != npos && open < close)) return 7;
+    } else if (text[start + 2] == u'}') {
+      close = start + 2;
+    } else {
+      return 10;
+    }
+  }
+  std::u16string_view content = text.substr(start + 1, close - start - 1);
+  GroupPlace place{text, start, close};
+  return content.find(u' ') == npos ? unspacedKey(content, place, key)
+                                    : spacedKey(content, place, key);
+}
+
 // ---- The canonical form of a checked line ------------------------------------------------
 
+// Modifier runs as bits, so that a run is one value: Ctrl 1, Alt 2, Shift 4 (sorted order).
+std::uint8_t modifierBit(char16_t c) { return c == u'^' ? 1 : c == u'%' ? 2 : 4; }
+
 struct Item {
-  std::u16string mods;
-  std::u16string key;  // one character or a whole braced key; empty for a group
-  std::vector<Item> children;
+  std::uint8_t mods = 0;
   bool group = false;
+  std::u16string_view key;  // one character or a whole braced key of the line; empty for a group
+  std::vector<Item> children;
 };
 
 std::size_t bracedEnd(std::u16string_view text, std::size_t open) {
@@ -249,18 +286,18 @@ std::size_t bracedEnd(std::u16string_view text, std::size_t open) {
 }
 
 std::size_t parseItems(std::u16string_view text, std::size_t i, std::vector<Item>& out) {
-  std::u16string mods;
+  std::uint8_t mods = 0;
   while (i < text.size()) {
     char16_t c = text[i];
     if (isModifierChar(c)) {
-      mods += c;
+      mods |= modifierBit(c);
       ++i;
       continue;
     }
     if (c == u')') return i + 1;
     Item item;
-    item.mods = std::move(mods);
-    mods.clear();
+    item.mods = mods;
+    mods = 0;
     if (c == u'(') {
       item.group = true;
       i = parseItems(text, i + 1, item.children);
@@ -269,7 +306,7 @@ std::size_t parseItems(std::u16string_view text, std::size_t i, std::vector<Item
       item.key = text.substr(i, end - i);
       i = end;
     } else {
-      item.key = c;
+      item.key = text.substr(i, 1);
       ++i;
     }
     out.push_back(std::move(item));
@@ -279,7 +316,9 @@ std::size_t parseItems(std::u16string_view text, std::size_t i, std::vector<Item
 
 void writeItems(const std::vector<Item>& items, std::u16string& out) {
   for (const Item& item : items) {
-    out += item.mods;
+    if (item.mods & 1) out += u'^';
+    if (item.mods & 2) out += u'%';
+    if (item.mods & 4) out += u'+';
     if (item.group) {
       out += u'(';
       writeItems(item.children, out);
@@ -297,9 +336,9 @@ bool collapseGroups(std::vector<Item>& items) {
   for (Item& item : items) {
     if (!item.group) continue;
     while (item.children.size() == 1 && item.children[0].group &&
-           item.children[0].mods.size() == 1) {
+           std::has_single_bit(item.children[0].mods)) {
       Item inner = std::move(item.children[0]);
-      item.mods = sortmodifierrun(item.mods + inner.mods);
+      item.mods |= inner.mods;
       item.children = std::move(inner.children);
       changed = true;
     }
@@ -314,8 +353,8 @@ bool unwrapGroups(std::vector<Item>& items) {
   for (Item& item : items) {
     if (!item.group) continue;
     changed |= unwrapGroups(item.children);
-    if (item.children.size() == 1 && !item.children[0].group && item.children[0].mods.empty()) {
-      item.key = std::move(item.children[0].key);
+    if (item.children.size() == 1 && !item.children[0].group && item.children[0].mods == 0) {
+      item.key = item.children[0].key;
       item.children.clear();
       item.group = false;
       changed = true;
@@ -327,7 +366,7 @@ bool unwrapGroups(std::vector<Item>& items) {
 // Appends item to a list whose neighbours never share a modifier run, merging it into the
 // last item when they do: ^a^b -> ^(ab).
 void appendMerged(std::vector<Item>& items, Item item, bool& changed) {
-  if (items.empty() || item.mods.empty() || items.back().mods != item.mods) {
+  if (items.empty() || item.mods == 0 || items.back().mods != item.mods) {
     items.push_back(std::move(item));
     return;
   }
@@ -335,8 +374,8 @@ void appendMerged(std::vector<Item>& items, Item item, bool& changed) {
   Item& last = items.back();
   if (!last.group) {
     Item key;
-    key.key = std::move(last.key);
-    last.key.clear();
+    key.key = last.key;
+    last.key = {};
     last.group = true;
     last.children.push_back(std::move(key));
   }
@@ -344,7 +383,7 @@ void appendMerged(std::vector<Item>& items, Item item, bool& changed) {
     for (Item& child : item.children) appendMerged(last.children, std::move(child), changed);
   } else {
     Item key;
-    key.key = std::move(item.key);
+    key.key = item.key;
     appendMerged(last.children, std::move(key), changed);
   }
 }
@@ -480,11 +519,6 @@ bool checkbracedkeyend(std::u16string_view text, std::u16string_view pattern, st
 std::size_t checkkeygroup(std::size_t start, std::size_t& lineEnd, std::u16string& text,
                           bool& simple, std::int16_t& code, bool recheck) {
   code = 0;
-  auto fail = [&](std::int16_t failure) -> std::size_t {
-    code = failure;
-    text.clear();
-    return 0;
-  };
   if (recheck) {
     bool failed = false;
     for (std::u16string_view pattern : {u"{(", u"{{", u"{)"}) {
@@ -493,30 +527,20 @@ std::size_t checkkeygroup(std::size_t start, std::size_t& lineEnd, std::u16strin
     for (std::u16string_view pattern : {u"(}", u"}}", u")}"}) {
       checkbracedkeyend(text, pattern, code, start, lineEnd, failed);
     }
-    if (failed) return fail(code);
-  }
-  std::size_t close = findIn(text, u'}', start + 1, lineEnd);
-  if (close == npos) return fail(7);
-  if (close == start + 1) {
-    if (start + 2 >= lineEnd) return fail(10);
-    if (text[start + 2] == u'}') {
-      close = start + 2;
-    } else if (text[start + 2] == u' ') {
-      close = findIn(text, u'}', start + 3, lineEnd);
-      std::size_t open = findIn(text, u'{', start + 3, lineEnd);
-      if (close == npos || (open != npos && open < close)) return fail(7);
-    } else {
-      return fail(10);
+    if (failed) {
+      text.clear();
+      return 0;
     }
   }
-  std::u16string_view content = std::u16string_view(text).substr(start + 1, close - start - 1);
+  std::size_t close = 0;
   BracedKey key;
-  GroupPlace place{text, start, close};
-  std::int16_t failure = content.find(u' ') == npos ? unspacedKey(content, place, key)
-                                                    : spacedKey(content, place, key);
-  if (failure) return fail(failure);
+  code = readBracedKey(text, start, lineEnd, close, key);
+  if (code) {
+    text.clear();
+    return 0;
+  }
   if (close + 1 < lineEnd || key.oneChar || key.delay) simple = false;
-  std::size_t oldLength = content.size();
+  std::size_t oldLength = close - start - 1;
   text.replace(start + 1, oldLength, key.content);
   lineEnd = lineEnd - oldLength + key.content.size();
   return start + key.content.size() + 2;
@@ -561,7 +585,7 @@ std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
   if (leading == npos) return fail(5);
   s.erase(0, leading);
   if (isModifierChar(s.back())) return fail(9);
-  // 11. Empty groups go with the modifier before them.
+  // 11. Empty groups go with the modifiers before them.
   {
     std::u16string out;
     out.reserve(s.size());
@@ -573,11 +597,16 @@ std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
         continue;
       }
       out.pop_back();
-      if (!out.empty() && isModifierChar(out.back())) out.pop_back();
+      // The group's whole modifier run goes with it, so no run is left without its key.
+      while (!out.empty() && isModifierChar(out.back()) &&
+             (out.size() == 1 || out[out.size() - 2] != u'{')) {
+        out.pop_back();
+      }
     }
     s = std::move(out);
   }
   if (s.empty()) return fail(3);
+  if (isModifierChar(s.back())) return fail(9);
   // 12. Parenthesis balance.
   {
     std::size_t opens = 0, closes = 0;
@@ -588,7 +617,9 @@ std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
     if (opens > closes) return fail(4);
     if (closes > opens) return fail(5);
   }
-  // 13. Groups without a modifier lose their parentheses; stray ")" go.
+  // 13. Groups without a modifier lose their parentheses; stray ")" go. A modifier closing a
+  // group would be left without its key.
+  if (danglingModifier(s)) return fail(9);
   {
     std::u16string out;
     out.reserve(s.size());
@@ -619,7 +650,7 @@ std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
     s = std::move(out);
   }
   if (s.empty()) return fail(3);
-  // 14. A group's modifier may not be used again inside it, and every run needs its key.
+  // 14. A group's modifier may not be used again inside it.
   {
     std::array<int, 3> open{};
     std::vector<int> introducers;
@@ -627,7 +658,6 @@ std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (unbracedModifier(s, i)) {
         if (open[slot(s[i])] > 0) return fail(2);
-        if (i + 1 < s.size() && s[i + 1] == u')' && isStructural(s, i + 1)) return fail(9);
       } else if (isStructural(s, i) && s[i] == u'(') {
         if (i + 1 < s.size() && s[i + 1] == u')' && isStructural(s, i + 1)) return fail(3);
         introducers.push_back(slot(s[i - 1]));
@@ -639,16 +669,24 @@ std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
     }
   }
   // 15. Braced keys, left to right.
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == u'}') return fail(8);
-    if (s[i] != u'{') {
-      ++i;
-      continue;
+  {
+    std::u16string out;
+    out.reserve(s.size() + s.size() / 8);
+    for (std::size_t i = 0; i < s.size();) {
+      if (s[i] == u'}') return fail(8);
+      if (s[i] != u'{') {
+        out += s[i++];
+        continue;
+      }
+      std::size_t close = 0;
+      BracedKey key;
+      if (std::int16_t failure = readBracedKey(s, i, s.size(), close, key)) return fail(failure);
+      out += u'{';
+      out += key.content;
+      out += u'}';
+      i = close + 1;
     }
-    std::size_t lineEnd = s.size();
-    bool simple = true;
-    i = checkkeygroup(i, lineEnd, s, simple, code, false);
-    if (code) return fail(code);
+    s = std::move(out);
   }
   // 16-17. Canonical grouping.
   return canonicalGrouping(s);

@@ -20,6 +20,10 @@ inline constexpr AcceptedLine kAcceptedLines[] = {
     {u"a^^b", u"a^b"},
     {u"^a(", u"^a"},
     {u"a^()", u"a"},
+    // An empty group goes with its whole modifier run.
+    {u"u^%()", u"u"},
+    {u"^+()^~", u"^~"},
+    {u"b+%()^5~", u"b^5~"},
     {u"(ab)", u"ab"},
     {u"^(a)", u"^a"},
     {u"^({F1})", u"^{F1}"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,32 @@ TEST(ParseSendKeys, EveryAcceptedLineParses) {
     EXPECT_TRUE(parseKeyListLine(one, events)) << base::toUtf8(one);
     EXPECT_FALSE(events.empty()) << base::toUtf8(one);
   }
+}
+
+// Lines built from notation pieces: whatever the check accepts is already canonical, reads,
+// and presses the same keys as the line it came from did.
+TEST(ParseSendKeys, CanonicalFormKeepsTheKeys) {
+  const std::u16string_view pieces[] = {
+      u"^",     u"%",   u"+",   u"(",   u")", u"(",     u")",      u"{F1}",  u"{a 5}",
+      u"{} 2}", u"{{}", u"{(}", u"{)}", u"a", u"b",     u"~",      u"{up5}", u"{ }",
+      u"{}}",   u"^(",  u"%(",  u"+(",  u"x", u"{tab}", u"{DELAY}"};
+  std::mt19937 random(11);
+  int accepted = 0;
+  for (int n = 0; n < 40000; ++n) {
+    std::u16string line;
+    for (int i = 1 + random() % 9; i > 0; --i) line += pieces[random() % std::size(pieces)];
+    std::int16_t code = 0;
+    std::u16string checked = checkkeycodeline(line, code);
+    if (checked.empty()) continue;
+    ++accepted;
+    EXPECT_EQ(base::toUtf8(checkkeycodeline(checked, code)), base::toUtf8(checked));
+    Events before, after;
+    ASSERT_TRUE(parseSendKeys(checked, after)) << base::toUtf8(line);
+    if (parseSendKeys(line, before)) {
+      EXPECT_EQ(before, after) << base::toUtf8(line);
+    }
+  }
+  EXPECT_GT(accepted, 4000);
 }
 
 TEST(ParseSendKeys, TextLinesTypeWhatTheyHold) {
