@@ -77,6 +77,8 @@ class Runner {
     if (!listing.opened) return;
     entered_.clear();
     created_.clear();
+    if (auto facts = factsOf(source))
+      entered_.insert({facts->identity.device, facts->identity.inode});
     walkFolder(source, listing, target);
   }
 
@@ -87,11 +89,13 @@ class Runner {
     for (const string& name : listing.folders) {
       if (stopped()) return;
       const string path = join(folder, name);
-      if (entered_.contains(path) || created_.contains(path)) continue;
+      if (created_.contains(path)) continue;
       // The target inside its own source is not walked: it would be copied into itself.
       auto facts = factsOf(path);
       if (!facts || (targetRoot_ && facts->identity == *targetRoot_)) continue;
-      entered_.insert(path);
+      // A folder is entered once, known by what it is rather than how its path is spelt, so
+      // that a folder mounted inside itself cannot loop.
+      if (!entered_.insert({facts->identity.device, facts->identity.inode}).second) continue;
       FolderListing below = listFolder(path);
       if (!below.opened) continue;
       string subTarget;
@@ -254,7 +258,7 @@ class Runner {
   RunRecords records_;
   std::size_t row_ = 0;
   std::optional<FileIdentity> targetRoot_;
-  std::set<string> entered_;  // exact paths: "Docs" and "docs" are two folders
+  std::set<std::pair<dev_t, ino_t>> entered_;
   std::set<string> created_;
   bool cancelled_ = false;
   bool aborted_ = false;
