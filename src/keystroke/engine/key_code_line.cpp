@@ -285,30 +285,27 @@ std::size_t bracedEnd(std::u16string_view text, std::size_t open) {
   return text.find(u'}', open + 1) + 1;
 }
 
+std::size_t parseItems(std::u16string_view text, std::size_t i, std::vector<Item>& out);
+
+// One item from i: its modifier run with its key or group.
+std::size_t parseItem(std::u16string_view text, std::size_t i, Item& item) {
+  for (; i < text.size() && isModifierChar(text[i]); ++i) item.mods |= modifierBit(text[i]);
+  if (i >= text.size()) return i;
+  if (text[i] == u'(') {
+    item.group = true;
+    return parseItems(text, i + 1, item.children);
+  }
+  std::size_t end = text[i] == u'{' ? bracedEnd(text, i) : i + 1;
+  item.key = text.substr(i, end - i);
+  return end;
+}
+
+// Items from i up to the ")" that closes their group, or the end.
 std::size_t parseItems(std::u16string_view text, std::size_t i, std::vector<Item>& out) {
-  std::uint8_t mods = 0;
   while (i < text.size()) {
-    char16_t c = text[i];
-    if (isModifierChar(c)) {
-      mods |= modifierBit(c);
-      ++i;
-      continue;
-    }
-    if (c == u')') return i + 1;
+    if (text[i] == u')') return i + 1;
     Item item;
-    item.mods = mods;
-    mods = 0;
-    if (c == u'(') {
-      item.group = true;
-      i = parseItems(text, i + 1, item.children);
-    } else if (c == u'{') {
-      std::size_t end = bracedEnd(text, i);
-      item.key = text.substr(i, end - i);
-      i = end;
-    } else {
-      item.key = text.substr(i, 1);
-      ++i;
-    }
+    i = parseItem(text, i, item);
     out.push_back(std::move(item));
   }
   return i;
@@ -400,6 +397,14 @@ bool mergeRuns(std::vector<Item>& items) {
   return changed;
 }
 
+void canonicalise(std::vector<Item>& items) {
+  for (bool changed = true; changed;) {
+    changed = collapseGroups(items);
+    changed |= unwrapGroups(items);
+    changed |= mergeRuns(items);
+  }
+}
+
 std::u16string canonicalGrouping(std::u16string_view text) {
   if (text.find(u'(') == npos) {
     // Without groups only neighbouring runs can merge; most lines have none.
@@ -417,16 +422,27 @@ std::u16string canonicalGrouping(std::u16string_view text) {
     }
     if (!repeated) return std::u16string(text);
   }
-  std::vector<Item> items;
-  parseItems(text, 0, items);
-  for (bool changed = true; changed;) {
-    changed = collapseGroups(items);
-    changed |= unwrapGroups(items);
-    changed |= mergeRuns(items);
-  }
+  // A key without modifiers never changes and never merges, so the items between two such
+  // keys are put in canonical form on their own and the tree stays small.
   std::u16string out;
   out.reserve(text.size());
-  writeItems(items, out);
+  std::vector<Item> segment;
+  auto flush = [&] {
+    canonicalise(segment);
+    writeItems(segment, out);
+    segment.clear();
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    Item item;
+    i = parseItem(text, i, item);
+    if (item.mods == 0 && !item.group) {
+      flush();
+      out += item.key;
+    } else {
+      segment.push_back(std::move(item));
+    }
+  }
+  flush();
   return out;
 }
 

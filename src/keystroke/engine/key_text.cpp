@@ -157,10 +157,10 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
   list.reserve(text.size() + lines);
   shown.reserve(text.size() + lines);
   for (std::size_t i = 0; i < text.size();) {
-    current.clear();
-    for (; i < text.size() && !isEnd(text[i]); ++i) {
-      if (text[i] != u'\0') current += text[i];
-    }
+    std::size_t start = i;
+    while (i < text.size() && !isEnd(text[i])) ++i;
+    current.assign(text, start, i - start);
+    std::erase(current, u'\0');
     for (; i < text.size() && isEnd(text[i]); ++i) {
     }
     if (current.empty()) continue;
