@@ -20,6 +20,7 @@ void Container::adopt(std::unique_ptr<Control> control, std::u16string name) {
   form_->owned_.push_back(std::move(control));
   form_->registerControl(c);
   c.afterResize();  // lists snap their height, auto-sized controls fit
+  if (form_->loaded()) form_->notify(Property::controls);
 }
 
 std::vector<Control*> Container::tabOrder() const {

@@ -39,6 +39,7 @@ enum class Property {
   scroll,  // a form's ScrollLeft/ScrollTop
   mousePointer,
   pages,
+  controls,  // a control was added to the form after it was loaded
 };
 
 // Stores a new value and runs `tell` when it differs from the old; returns whether it did.

@@ -7,6 +7,7 @@
 #include "platform/forms/containers.h"
 #include "platform/forms/host.h"
 #include "platform/forms/label.h"
+#include "platform/forms/text_box.h"
 #include "platform/forms/timer.h"
 
 namespace forms {
@@ -113,6 +114,14 @@ bool Form::unload(std::int16_t closeMode) {
   }
   host_.formUnloaded(*this);
   return true;
+}
+
+void Form::setVisible(bool v) {
+  if (v) {
+    show(ShowMode::modeless);
+  } else {
+    hide();
+  }
 }
 
 void Form::repaint() { host_.repaint(*this); }
@@ -348,6 +357,8 @@ bool Form::formKey(Control* from, std::int16_t keyCode, std::int16_t shift) {
         return true;
       }
     }
+    // Without a Default button, Enter in a text box moves on as Tab does.
+    if (dynamic_cast<TextBox*>(from)) return formKey(from, vkTab, 0);
     return false;
   }
   if (keyCode == vkEscape && shift == 0) {

@@ -83,6 +83,8 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   void setScrollTop(float v);
 
   bool visible() const { return visible_; }
+  // True shows the form modelessly; false hides it.
+  void setVisible(bool v);
   bool enabled() const { return enabled_; }
   void setEnabled(bool v);
   std::int32_t backColor() const { return backColor_; }

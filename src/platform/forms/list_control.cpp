@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/number.h"
 #include "base/text.h"
 
 namespace forms {
@@ -111,6 +112,12 @@ void ListControl::setColumnCount(std::int32_t v) {
 void ListControl::setColumnWidths(std::u16string v) {
   assign(columnWidths_, std::move(v), Property::list);
 }
+
+void ListControl::setColumnWidths(float points) {
+  setColumnWidths(base::cstr(static_cast<double>(points)) + u" pt");
+}
+
+float ListControl::columnWidth() const { return static_cast<float>(base::val(columnWidths_)); }
 
 void ListControl::setMatchEntry(MatchEntry v) { assign(matchEntry_, v, Property::style); }
 

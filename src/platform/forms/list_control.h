@@ -41,6 +41,10 @@ class ListControl : public Control {
   // As Forms keeps it: text such as "80 pt;40 pt"; Val() of it is the first width.
   const std::u16string& columnWidths() const { return columnWidths_; }
   void setColumnWidths(std::u16string v);
+  // One width in points, kept as Forms writes it ("80 pt").
+  void setColumnWidths(float points);
+  // Val() of ColumnWidths: the first column's width as the text gives it.
+  float columnWidth() const;
   MatchEntry matchEntry() const { return matchEntry_; }
   void setMatchEntry(MatchEntry v);
 

@@ -205,10 +205,13 @@ void ScriptedHost::runModal(Form& form) {
   auto keep = form.lifeline();
   std::int64_t idleSince = clock_.monotonicMs();
   while (form.loaded() && form.visible()) {
-    if (runOneStep() || fireDueTimers()) {
+    if (runOneStep()) {
       idleSince = clock_.monotonicMs();
       continue;
     }
+    // Timers alone do not count as the user acting: a form kept busy by a timer still
+    // waits for someone.
+    if (fireDueTimers()) continue;
     // Nothing to do now: let time pass to the next timer or delayed action.
     std::optional<std::int64_t> next = nextTimerDue();
     for (const auto& s : steps_) {

@@ -1,5 +1,7 @@
 #include "platform/forms/user.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
@@ -87,7 +89,8 @@ void User::doubleClickRow(std::u16string_view list, std::int32_t row) {
     host_.fail("script: " + base::toUtf8(l.name()) + " has no row " + std::to_string(row));
     return;
   }
-  l.clickRow(row, 0);
+  l.setTopIndex(std::min(l.topIndex(), row));
+  if (row >= l.topIndex() + l.visibleRows()) l.setTopIndex(row - l.visibleRows() + 1);
   float y = ListBox::kBorder / 2 + (static_cast<float>(row - l.topIndex()) + 0.5f) * l.rowHeight();
   l.mouseDoubleClick(kLeftButton, 0, l.width() / 2, y);
 }
@@ -167,6 +170,12 @@ void User::scrollTo(std::u16string_view name, std::int32_t value) {
   auto& s = get<ScrollBar>(name);
   if (!reachable(host_, s, "scroll")) return;
   s.setValue(value);
+}
+
+void User::scrollList(std::u16string_view list, std::int32_t row) {
+  auto& l = get<ListBox>(list);
+  if (!reachable(host_, l, "scroll")) return;
+  l.setTopIndex(row);
 }
 
 void User::choosePage(std::u16string_view multiPage, std::int32_t index) {

@@ -58,6 +58,8 @@ class User {
 
   // A scroll bar dragged to a value; a page of a MultiPage chosen by its tab.
   void scrollTo(std::u16string_view name, std::int32_t value);
+  // A list box scrolled with its scroll bar so that `row` is the top row.
+  void scrollList(std::u16string_view list, std::int32_t row);
   void choosePage(std::u16string_view multiPage, std::int32_t index);
 
   // Lets virtual time pass (timers fire).

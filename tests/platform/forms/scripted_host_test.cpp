@@ -114,6 +114,17 @@ TEST(ScriptedTimers, AModalFormWithATimerClosesItselfWithoutAScript) {
   EXPECT_EQ(s.clock.monotonicMs(), 10'000);
 }
 
+TEST(ScriptedTimers, ATimerDoesNotKeepAnUnscriptedModalFormWaitingForever) {
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  host.setIdleLimitMs(2'000);
+  auto form = forms::load<TimerForm>(host);
+  form->timer().setEnabled(true);
+  form->show();
+  EXPECT_EQ(form->ticks.size(), 20u);
+  EXPECT_EQ(host.failures().size(), 1u);
+}
+
 struct MessageBoxCase {
   const char* what;
   std::vector<std::int32_t> answers;  // queued
