@@ -25,7 +25,6 @@ void ComboBox::applyText(std::u16string v, bool byUser, bool match) {
   (void)byUser;
   auto keep = lifeline();
   std::int32_t row = match ? findExact(v) : listIndex();
-  if (row >= 0) v = rows_[static_cast<size_t>(row)][0];  // the row's own letter case
   bool textChanged = v != text_;
   bool indexChanged = row != listIndex();
   if (!textChanged && !indexChanged) return;

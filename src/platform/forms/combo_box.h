@@ -14,9 +14,9 @@ class ComboBox : public ListControl {
   void setStyle(ComboStyle v);
 
   // The text in the box. Setting it fires Change when it differs; the row equal to it
-  // case-insensitively becomes ListIndex (-1 when none), and a matched row's own text
-  // (its letter case) is what the box then shows. A drop-down list takes only listed texts
-  // (others are refused: returns false).
+  // case-insensitively becomes ListIndex (-1 when none), the text keeping the letter case it
+  // was given. Typing with MatchEntry complete shows the completed row in the row's own case.
+  // A drop-down list takes only listed texts (others are refused: returns false).
   const std::u16string& text() const { return text_; }
   bool setText(std::u16string v);
   // Choosing a row puts its text in the box; -1 leaves the text of an editable box.

@@ -27,8 +27,12 @@ Form::Form(Host& host, std::u16string name) : Container(this), host_(host), name
 }
 
 Form::~Form() {
-  // Controls go first, while the form is whole: timers tell the host they are gone.
-  loaded_ = false;
+  // A form dropped while loaded leaves the host; controls go first, while the form is
+  // whole, so timers can tell the host they are gone.
+  if (loaded_) {
+    loaded_ = false;
+    host_.formUnloaded(*this);
+  }
   active_ = nullptr;
   all_.clear();
   while (!owned_.empty()) owned_.pop_back();

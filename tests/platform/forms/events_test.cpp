@@ -238,6 +238,67 @@ TEST_F(EventsTest, KeyEventsCarryCodeAndShiftAndASwallowedKeyTypesNothing) {
   EXPECT_EQ(text.text(), u"A");
 }
 
+TEST_F(EventsTest, ContainersPassOnEnabledAndVisibleAndPagesTheirAccelerators) {
+  auto& frame = form->add<forms::Frame>(u"Frame1");
+  auto& inFrame = frame.add<forms::TextBox>(u"TextBox1");
+  auto& pages = form->add<forms::MultiPage>(u"MultiPage1");
+  auto& p1 = pages.addPage(u"Page1", u"Setting");
+  auto& p2 = pages.addPage(u"Page2", u"Target App");
+  p2.setAccelerator(u'T');
+  auto& onPage2 = p2.add<forms::TextBox>(u"TextBox2");
+  (void)p1;
+  form->show(forms::ShowMode::modeless);
+  EXPECT_TRUE(inFrame.hasFocus());
+  frame.setEnabled(false);
+  EXPECT_FALSE(inFrame.effectivelyEnabled());
+  EXPECT_FALSE(onPage2.effectivelyVisible());  // not the shown page
+  EXPECT_FALSE(onPage2.setFocus());
+  User(s.host, *form).accelerator(u't');
+  EXPECT_EQ(pages.value(), 1);
+  EXPECT_TRUE(onPage2.effectivelyVisible());
+  EXPECT_TRUE(onPage2.setFocus());
+  p2.setEnabled(false);
+  EXPECT_FALSE(onPage2.effectivelyEnabled());
+}
+
+TEST_F(EventsTest, TabIndexesStayUniqueAndOrderTheTabKey) {
+  auto& a = add<forms::TextBox>(u"TextBox1");
+  auto& b = add<forms::TextBox>(u"TextBox2");
+  auto& c = add<forms::TextBox>(u"TextBox3");
+  c.setTabIndex(0);
+  EXPECT_EQ(c.tabIndex(), 0);
+  EXPECT_EQ(a.tabIndex(), 1);
+  EXPECT_EQ(b.tabIndex(), 2);
+  b.setTabStop(false);
+  form->show(forms::ShowMode::modeless);
+  EXPECT_TRUE(c.hasFocus());
+  User user(s.host, *form);
+  user.press(forms::vkTab);
+  EXPECT_TRUE(a.hasFocus());
+  user.press(forms::vkTab);  // TextBox2 has no tab stop
+  EXPECT_TRUE(c.hasFocus());
+  user.press(forms::vkTab, forms::kShiftMask);
+  EXPECT_TRUE(a.hasFocus());
+}
+
+TEST_F(EventsTest, AutoSizedLabelsTakeTheSizeOfTheirCaption) {
+  auto& label = add<forms::Label>(u"Label1");
+  label.setFont({u"Courier New", 10});
+  label.setWordWrap(false);
+  label.setAutoSize(true);
+  label.setCaption(u"abcd");
+  EXPECT_FLOAT_EQ(label.width(), 4 * 6.0f + 3);
+  EXPECT_FLOAT_EQ(label.height(), 12.0f + 3);
+  // Word wrap keeps the width and grows the height.
+  label.setAutoSize(false);
+  label.setWordWrap(true);
+  label.setWidth(5 * 6.0f + 3);
+  label.setCaption(u"abcd efgh ijkl");
+  label.setAutoSize(true);
+  EXPECT_FLOAT_EQ(label.width(), 5 * 6.0f + 3);
+  EXPECT_FLOAT_EQ(label.height(), 3 * 12.0f + 3);
+}
+
 TEST_F(EventsTest, ObserverHearsEveryPropertyChange) {
   auto& list = add<forms::ListBox>(u"ListBox1");
   std::vector<forms::Property> heard;

@@ -228,17 +228,22 @@ struct ComboTest : ::testing::Test {
   }
 };
 
-TEST_F(ComboTest, TextMatchesARowAndTakesItsCase) {
+TEST_F(ComboTest, TextMatchesARowInAnyCase) {
   EXPECT_TRUE(combo.setText(u"heading 2"));
   EXPECT_EQ(combo.listIndex(), 2);
+  EXPECT_EQ(combo.text(), u"heading 2");
+  combo.setSelStart(0);
+  combo.setSelLength(1);
+  combo.setSelText(u"H");  // a character written over keeps the match
   EXPECT_EQ(combo.text(), u"Heading 2");
+  EXPECT_EQ(combo.listIndex(), 2);
   EXPECT_TRUE(combo.setText(u"Other"));
   EXPECT_EQ(combo.listIndex(), -1);
   EXPECT_EQ(combo.text(), u"Other");
   combo.setStyle(forms::ComboStyle::dropDownList);
   EXPECT_FALSE(combo.setText(u"Unlisted"));
   EXPECT_EQ(combo.text(), u"Other");
-  EXPECT_EQ(log, (std::vector<std::string>{"Change", "Click", "Change"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Change", "Click", "Change", "Change"}));
 }
 
 TEST_F(ComboTest, TypingCompletesFromTheList) {
