@@ -561,6 +561,7 @@ class Parser {
           next();
           return e;
         }
+        if (t.is(u"not")) return parseNot();  // 1 + Not x
         return parseChain(false);
       default:
         break;

@@ -35,6 +35,7 @@ Rank rankOf(const BasicValue& v) {
 // The result of an operation computed in double, in the narrowest type at or above rank
 // that holds it (an Integer sum that overflows becomes a Long, as a Variant does).
 BasicValue fit(double v, Rank rank) {
+  if (!std::isfinite(v)) basic::raise(basic::kOverflow, u"Overflow");
   if (rank == Rank::integer && fitsInteger(v))
     return BasicValue::integer(static_cast<std::int16_t>(v));
   if (rank != Rank::double_ && fitsLong(v)) return BasicValue::long_(static_cast<std::int32_t>(v));
@@ -209,7 +210,7 @@ BasicValue applyBinary(BinaryOp op, const BasicValue& a, const BasicValue& b) {
       double x = a.toDouble(), y = b.toDouble();
       if (y == 0)
         raise(x == 0 ? kOverflow : kDivisionByZero, x == 0 ? u"Overflow" : u"Division by zero");
-      return BasicValue::double_(x / y);
+      return fit(x / y, Rank::double_);
     }
     case BinaryOp::intDiv:
     case BinaryOp::mod: {

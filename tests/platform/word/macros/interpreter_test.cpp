@@ -59,6 +59,7 @@ TEST(InterpreterTest, ArithmeticAndOperators) {
       {"number against number text", u"r = (10 = \"10\")", u"True"},
       {"not equal", u"r = (2 <> 2)", u"False"},
       {"not", u"r = Not (1 > 2)", u"True"},
+      {"not as an operand", u"r = 1 + Not 0", u"0"},
       {"and of conditions", u"r = (1 < 2) And (3 < 2)", u"False"},
       {"bitwise and or", u"r = (6 And 3) & (1 Or 4)", u"25"},
       {"hex literal", u"r = &HFF + &H10", u"271"},
@@ -176,6 +177,7 @@ TEST(InterpreterTest, InvalidArgumentsRaiseBasicsErrors) {
       {"InStr from 0", u"r = InStr(0, \"a\", \"a\")", u"error 5"},
       {"wrong argument count", u"r = Len()", u"error 450"},
       {"division by zero", u"r = 1 / 0", u"error 11"},
+      {"double overflow", u"r = 1E300 * 1E300", u"error 6"},
       {"text times number", u"r = \"a\" * 2", u"error 13"},
       {"text as condition", u"If \"yes\" Then r = 1", u"error 13"},
   });
