@@ -40,8 +40,8 @@ std::shared_ptr<Document> makeStory(std::int64_t length) {
 }
 
 void perThousand(benchmark::State& state, double ops) {
-  state.counters["per_1000"] =
-      benchmark::Counter(ops / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_1000"] = benchmark::Counter(
+      ops / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["ops"] = ops;
 }
 

@@ -85,8 +85,7 @@ Anchor* AnchorSet::add(std::int64_t position, bool rightGravity) {
   return a;
 }
 
-void AnchorSet::remove(Anchor* a) {
-  if (!a) return;
+void AnchorSet::unlink(Anchor* a) {
   Block* b = a->block_;
   auto it = std::find(b->items.begin(), b->items.end(), a);
   if (it != b->items.end()) b->items.erase(it);
@@ -95,19 +94,17 @@ void AnchorSet::remove(Anchor* a) {
                             [b](const std::unique_ptr<Block>& p) { return p.get() == b; });
     blocks_.erase(bit);
   }
+}
+
+void AnchorSet::remove(Anchor* a) {
+  if (!a) return;
+  unlink(a);
   delete a;
 }
 
 void AnchorSet::set(Anchor* a, std::int64_t position) {
   if (a->position() == position) return;
-  Block* b = a->block_;
-  auto it = std::find(b->items.begin(), b->items.end(), a);
-  if (it != b->items.end()) b->items.erase(it);
-  if (b->items.empty() && blocks_.size() > 1) {
-    auto bit = std::find_if(blocks_.begin(), blocks_.end(),
-                            [b](const std::unique_ptr<Block>& p) { return p.get() == b; });
-    blocks_.erase(bit);
-  }
+  unlink(a);
   a->local_ = position;
   insertInto(blockFor(position, a->right_), a);
 }

@@ -50,6 +50,8 @@ class AnchorSet {
   std::size_t blockFor(std::int64_t position, bool right) const;
   void insertInto(std::size_t bi, Anchor* a);
   void split(std::size_t bi);
+  // Takes an anchor out of its block without deleting it.
+  void unlink(Anchor* a);
 
   std::vector<std::unique_ptr<Block>> blocks_;
 };

@@ -319,18 +319,30 @@ UndoStep restoreRuns(Document& d, StoryType type, bool chars, std::int64_t pos,
 
 }  // namespace
 
+namespace {
+
+// Gives each run of start..end its changed format; returns the runs as they were.
+template <typename T>
+std::vector<RunList::Run> changeRuns(FormatTable<T>& table, RunList& runs, std::int64_t start,
+                                     std::int64_t end, const std::function<void(T&)>& change) {
+  auto old = runs.slice(start, end - start);
+  std::vector<RunList::Run> next;
+  for (auto& r : old) {
+    T f = table.get(r.id);
+    change(f);
+    next.push_back({r.length, table.intern(f)});
+  }
+  runs.restore(start, next);
+  return old;
+}
+
+}  // namespace
+
 void Document::changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
                                 const std::function<void(CharacterFormat&)>& change) {
   checkOpen();
   if (end <= start) return;
-  auto old = s.charRuns().slice(start, end - start);
-  std::vector<RunList::Run> next;
-  for (auto& r : old) {
-    CharacterFormat f = charFormats_.get(r.id);
-    change(f);
-    next.push_back({r.length, charFormats_.intern(f)});
-  }
-  s.charRuns().restore(start, next);
+  auto old = changeRuns(charFormats_, s.charRuns(), start, end, change);
   s.touch();
   StoryType type = s.type();
   recordStep(
@@ -342,14 +354,7 @@ void Document::changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
                                 const std::function<void(ParagraphFormatValues&)>& change) {
   checkOpen();
   if (end <= start) return;
-  auto old = s.paraRuns().slice(start, end - start);
-  std::vector<RunList::Run> next;
-  for (auto& r : old) {
-    ParagraphFormatValues f = paraFormats_.get(r.id);
-    change(f);
-    next.push_back({r.length, paraFormats_.intern(f)});
-  }
-  s.paraRuns().restore(start, next);
+  auto old = changeRuns(paraFormats_, s.paraRuns(), start, end, change);
   s.touch();
   StoryType type = s.type();
   recordStep(

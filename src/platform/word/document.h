@@ -192,6 +192,10 @@ class Document : public std::enable_shared_from_this<Document> {
   std::vector<std::pair<std::int64_t, std::int64_t>> deletableSpans(Story& s, std::int64_t start,
                                                                     std::int64_t end);
   std::uint32_t typedCharFormat(Story& s, std::int64_t pos);
+  // Inserts the characters of a new item (replacing removed ones) and makes the item.
+  void insertWithItem(Story& s, std::int64_t pos, std::int64_t removed, const std::u16string& text,
+                      std::uint32_t charId, const std::function<void(std::int64_t)>& create,
+                      const std::u16string& name);
   void checkNoteRegions(Story& s, std::int64_t start, std::int64_t end);
   void sortBy(StoryType);
 

@@ -164,13 +164,15 @@ std::pair<std::int64_t, std::int64_t> Document::unitAt(Story& s, Unit unit, std:
 
 // ---- Inserting items ------------------------------------------------------------------------
 
-namespace {
-
-std::vector<RunList::Run> uniform(std::int64_t n, std::uint32_t id) {
-  return n > 0 ? std::vector<RunList::Run>{{n, id}} : std::vector<RunList::Run>{};
+void Document::insertWithItem(Story& s, std::int64_t pos, std::int64_t removed,
+                              const std::u16string& text, std::uint32_t charId,
+                              const std::function<void(std::int64_t)>& create,
+                              const std::u16string& name) {
+  std::uint32_t pid = s.paraFormatAt(std::min(pos, s.length() - 1));
+  auto n = static_cast<std::int64_t>(text.size());
+  std::vector<RunList::Run> chars{{n, charId}}, paras{{n, pid}};
+  recordStep(rawReplace(s.type(), pos, removed, text, chars, paras, {create}), name);
 }
-
-}  // namespace
 
 std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, std::int64_t end,
                                                  const std::u16string& code,
@@ -204,9 +206,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
     made = f;
   };
   std::uint32_t cid = typedCharFormat(s, start);
-  std::uint32_t pid = s.paraFormatAt(std::min(start, s.length() - 1));
-  recordStep(rawReplace(type, start, 0, text, uniform(n, cid), uniform(n, pid), {create}),
-             u"Insert Field");
+  insertWithItem(story(type), start, 0, text, cid, create, u"Insert Field");
   return made;
 }
 
@@ -222,7 +222,6 @@ std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int
   }
   std::u16string text;
   for (int r = 0; r < rows; ++r) text.append(static_cast<std::size_t>(columns + 1), ch::cellEnd);
-  auto n = static_cast<std::int64_t>(text.size());
   std::shared_ptr<TableData> made;
   StoryType type = s.type();
   auto create = [this, type, rows, columns, &made](std::int64_t base) {
@@ -237,9 +236,7 @@ std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int
     made = t;
   };
   std::uint32_t cid = typedCharFormat(s, pos);
-  std::uint32_t pid = s.paraFormatAt(std::min(pos, s.length() - 1));
-  recordStep(rawReplace(type, pos, 0, text, uniform(n, cid), uniform(n, pid), {create}),
-             u"Insert Table");
+  insertWithItem(story(type), pos, 0, text, cid, create, u"Insert Table");
   return made;
 }
 
@@ -315,12 +312,8 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
     sortBy(type);
     made = nt;
   };
-  auto n = static_cast<std::int64_t>(all.size());
   std::uint32_t cid = s.charFormatAt(m.start);
-  std::uint32_t pid = s.paraFormatAt(m.start);
-  recordStep(
-      rawReplace(type, m.start, m.end - m.start, all, uniform(n, cid), uniform(n, pid), {create}),
-      u"Merge Cells");
+  insertWithItem(story(type), m.start, m.end - m.start, all, cid, create, u"Merge Cells");
   // The table the caller holds stays the table: it takes the new record's place.
   if (made) {
     *t = *made;
@@ -356,10 +349,8 @@ std::shared_ptr<NoteData> Document::insertNote(StoryType kind, std::int64_t pos,
   CharacterFormat f = charFormats_.get(typedCharFormat(main, pos));
   f.set(CharProp::superscript, 1);
   std::uint32_t cid = charFormats_.intern(f);
-  std::uint32_t pid = main.paraFormatAt(std::min(pos, main.length() - 1));
-  recordStep(rawReplace(StoryType::mainText, pos, 0, std::u16string(1, ch::noteReference),
-                        uniform(1, cid), uniform(1, pid), {create}),
-             u"Insert Footnote");
+  insertWithItem(story(StoryType::mainText), pos, 0, std::u16string(1, ch::noteReference), cid,
+                 create, u"Insert Footnote");
   return made;
 }
 
@@ -399,10 +390,8 @@ std::shared_ptr<CommentData> Document::insertComment(std::int64_t start, std::in
     made = c;
   };
   std::uint32_t cid = typedCharFormat(main, end);
-  std::uint32_t pid = main.paraFormatAt(std::min(end, main.length() - 1));
-  recordStep(rawReplace(StoryType::mainText, end, 0, std::u16string(1, ch::commentMark),
-                        uniform(1, cid), uniform(1, pid), {create}),
-             u"Insert Comment");
+  insertWithItem(story(StoryType::mainText), end, 0, std::u16string(1, ch::commentMark), cid,
+                 create, u"Insert Comment");
   return made;
 }
 
@@ -483,10 +472,8 @@ std::shared_ptr<InlineShapeData> Document::insertInlineShape(Story& s, std::int6
     made = sh;
   };
   std::uint32_t cid = typedCharFormat(s, pos);
-  std::uint32_t pid = s.paraFormatAt(std::min(pos, s.length() - 1));
-  recordStep(rawReplace(st, pos, 0, std::u16string(1, ch::pictureAnchor), uniform(1, cid),
-                        uniform(1, pid), {create}),
-             u"Insert Picture");
+  insertWithItem(story(st), pos, 0, std::u16string(1, ch::pictureAnchor), cid, create,
+                 u"Insert Picture");
   return made;
 }
 
@@ -535,10 +522,8 @@ std::shared_ptr<SectionData> Document::insertSectionBreak(std::int64_t pos, Sect
     made = sec;
   };
   std::uint32_t cid = typedCharFormat(main, pos);
-  std::uint32_t pid = main.paraFormatAt(std::min(pos, main.length() - 1));
-  recordStep(rawReplace(StoryType::mainText, pos, 0, std::u16string(1, ch::pageBreak),
-                        uniform(1, cid), uniform(1, pid), {create}),
-             u"Insert Break");
+  insertWithItem(story(StoryType::mainText), pos, 0, std::u16string(1, ch::pageBreak), cid, create,
+                 u"Insert Break");
   return made;
 }
 

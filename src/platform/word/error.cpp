@@ -7,8 +7,9 @@ void Error::noSuchMember() {
 }
 void Error::badParameter() { throw Error(kBadParameter, "Bad parameter"); }
 void Error::notAvailable() {
-  throw Error(kNotAvailable, "This method or property is not available because the object "
-                             "refers to a protected area of the document.");
+  throw Error(kNotAvailable,
+              "This method or property is not available because the object "
+              "refers to a protected area of the document.");
 }
 void Error::objectDeleted() { throw Error(kObjectDeleted, "Object has been deleted."); }
 void Error::commandFailed() { throw Error(kCommandFailed, "Command failed"); }

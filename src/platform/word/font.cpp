@@ -44,6 +44,23 @@ void eachParaFormat(const Range& r, Fn fn) {
   }
 }
 
+// One value over several formats: kUndefined when they differ.
+template <typename Each, typename Get>
+double combined(Each each, Get get) {
+  double out = kUndefined;
+  bool first = true;
+  each([&](const auto& f) {
+    double v = get(f);
+    if (first) {
+      out = v;
+      first = false;
+    } else if (v != out) {
+      out = kUndefined;
+    }
+  });
+  return out;
+}
+
 double boolValue(std::int32_t v, double current) {
   if (v == kToggle) return current != 0 ? 0 : 1;
   return v != 0 ? 1 : 0;
@@ -108,17 +125,8 @@ void Font::setName(const std::u16string& name) {
 
 double Font::get(CharProp p) const {
   if (!range_) return set_[static_cast<int>(p)] ? values_.get(p) : kUndefined;
-  double out = kUndefined;
-  bool first = true;
-  eachCharFormat(*range_, [&](const CharacterFormat& f) {
-    if (first) {
-      out = f.get(p);
-      first = false;
-    } else if (f.get(p) != out) {
-      out = kUndefined;
-    }
-  });
-  return out;
+  return combined([&](auto fn) { eachCharFormat(*range_, fn); },
+                  [&](const CharacterFormat& f) { return f.get(p); });
 }
 
 void Font::set(CharProp p, double v) {
@@ -215,17 +223,8 @@ ParagraphFormat ParagraphFormat::duplicate() const {
 
 double ParagraphFormat::get(ParaProp p) const {
   if (!range_) return set_[static_cast<int>(p)] ? values_.get(p) : kUndefined;
-  double out = kUndefined;
-  bool first = true;
-  eachParaFormat(*range_, [&](const ParagraphFormatValues& f) {
-    if (first) {
-      out = f.get(p);
-      first = false;
-    } else if (f.get(p) != out) {
-      out = kUndefined;
-    }
-  });
-  return out;
+  return combined([&](auto fn) { eachParaFormat(*range_, fn); },
+                  [&](const ParagraphFormatValues& f) { return f.get(p); });
 }
 
 void ParagraphFormat::set(ParaProp p, double v) {
