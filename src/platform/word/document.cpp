@@ -81,6 +81,15 @@ Range Document::storyRanges(StoryType type) {
   return Range(shared_from_this(), type, 0, story(type).length());
 }
 
+std::vector<Range> Document::storyRangeList() {
+  checkOpen();
+  std::vector<Range> out;
+  for (int t = 1; t <= kStoryTypeCount; ++t) {
+    if (hasStory(static_cast<StoryType>(t))) out.push_back(storyRanges(static_cast<StoryType>(t)));
+  }
+  return out;
+}
+
 Selection& Document::selection() {
   checkOpen();
   return *selection_;

@@ -51,6 +51,8 @@ class Document : public std::enable_shared_from_this<Document> {
   Range range(std::int64_t start, std::int64_t end);
   // The whole of a story; raises 5941 when the document has no such story.
   Range storyRanges(StoryType type);
+  // The stories the document has, in Word's order of story types.
+  std::vector<Range> storyRangeList();
   Selection& selection();
 
   Sections sections();

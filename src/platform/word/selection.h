@@ -17,6 +17,10 @@ class Field;
 class Selection : public Range {
  public:
   explicit Selection(std::shared_ptr<Document> doc);
+  // The selection is moved with setFrom or select, never assigned.
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+  Selection& operator=(const Range&) = delete;
 
   SelectionType type() const;
   // A copy of the selection's range; changing it leaves the selection alone.

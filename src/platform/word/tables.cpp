@@ -67,6 +67,16 @@ Cells Row::cells() const {
   return Cells(doc_, std::move(out));
 }
 
+std::int32_t Rows::count() const {
+  checkTable(*doc_, *table_);
+  return static_cast<std::int32_t>(table_->rows.size());
+}
+
+Row Rows::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return Row(doc_, table_, index);
+}
+
 Table::Table(std::shared_ptr<Document> doc, std::shared_ptr<TableData> data)
     : doc_(std::move(doc)), data_(std::move(data)) {}
 
@@ -99,10 +109,7 @@ std::int32_t Table::columnCount() const {
   return static_cast<std::int32_t>(n);
 }
 
-Row Table::row(std::int32_t index) const {
-  if (index < 1 || index > rowCount()) Error::noSuchMember();
-  return Row(doc_, data_, index);
-}
+Row Table::row(std::int32_t index) const { return rows().item(index); }
 
 void Table::delete_() {
   Range r = range();

@@ -54,6 +54,30 @@ class Row {
   int index_;
 };
 
+class Rows {
+ public:
+  Rows(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table)
+      : doc_(std::move(doc)), table_(std::move(table)) {}
+  std::int32_t count() const;
+  Row item(std::int32_t index) const;
+  Row first() const { return item(1); }
+  Row last() const { return item(count()); }
+
+ private:
+  std::shared_ptr<Document> doc_;
+  std::shared_ptr<TableData> table_;
+};
+
+// The table's columns: as many as its widest row has cells.
+class Columns {
+ public:
+  explicit Columns(std::int32_t count) : count_(count) {}
+  std::int32_t count() const { return count_; }
+
+ private:
+  std::int32_t count_;
+};
+
 class Table {
  public:
   Table(std::shared_ptr<Document> doc, std::shared_ptr<TableData> data);
@@ -62,6 +86,8 @@ class Table {
   std::int32_t rowCount() const;
   std::int32_t columnCount() const;
   Row row(std::int32_t index) const;
+  Rows rows() const { return Rows(doc_, data_); }
+  Columns columns() const { return Columns(columnCount()); }
   void select() const { range().select(); }
   // Removes the whole table.
   void delete_();

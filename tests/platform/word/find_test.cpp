@@ -183,6 +183,12 @@ TEST(Find, FormattingConditions) {
   h.find().setHighlight(1);
   EXPECT_TRUE(h.find().execute({.findText = u"bold", .format = true}));
   EXPECT_EQ(h.start(), 17);
+  doc->range(0, 5).setLanguageId(static_cast<std::int32_t>(LanguageId::german));
+  Range g = doc->range(0, 0);
+  g.find().setLanguageId(static_cast<std::int32_t>(LanguageId::german));
+  EXPECT_TRUE(g.find().execute({.findText = u"plain", .format = true}));
+  EXPECT_EQ(g.start(), 0);
+  EXPECT_FALSE(g.find().execute());
   // Without Format the conditions are ignored.
   Range n = doc->range(0, 0);
   n.find().setHighlight(1);

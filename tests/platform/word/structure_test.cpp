@@ -67,8 +67,11 @@ TEST(Tables, MergedCellsRaiseAndJoinTheirText) {
   EXPECT_EQ(utf8(t.cell(2, 1).range().text()), "21\r31\r\a");
   EXPECT_EQ(errorOf([&] { t.cell(3, 1); }), Error::kNoSuchMember);
   EXPECT_EQ(utf8(t.cell(3, 2).range().text()), "32\r\a");
-  EXPECT_EQ(t.rowCount(), 3);
+  EXPECT_EQ(t.rows().count(), 3);
+  EXPECT_EQ(t.columns().count(), 3);
+  EXPECT_EQ(t.rows().item(1).cells().count(), 2);
   EXPECT_EQ(t.row(3).cells().count(), 2);
+  EXPECT_EQ(errorOf([&] { t.rows().item(4); }), Error::kNoSuchMember);
   // Merging is one undoable action.
   doc->undo();
   EXPECT_EQ(utf8(doc->tables().item(1).cell(3, 1).range().text()), "31\r\a");
@@ -161,6 +164,9 @@ TEST(Notes, IndexFollowsReferenceOrderAndTextMovesWithThem) {
             "\x02"
             "first\r\x02second\r");
   EXPECT_EQ(errorOf([&] { doc->storyRanges(StoryType::endnotes); }), Error::kNoSuchMember);
+  auto stories = doc->storyRangeList();
+  ASSERT_EQ(stories.size(), 2u);
+  EXPECT_EQ(stories[1].storyType(), StoryType::footnotes);
 }
 
 TEST(Comments, ScopeAuthorAndStory) {
@@ -205,6 +211,35 @@ TEST(Shapes, InlinePicturesAndFloatingShapes) {
   EXPECT_FALSE(doc->shapes().item(u"text box 1").visible());
   EXPECT_EQ(doc->content().shapeRange().count(), 1);
   EXPECT_EQ(box.textFrameRange().storyType(), StoryType::textFrame);
+}
+
+}  // namespace
+}  // namespace word
+
+namespace word {
+namespace {
+
+TEST(StructureUnits, MovesByCellRowTableAndSection) {
+  auto doc = testing::makeDoc(u"Intro");
+  Table t = makeTable(*doc);
+  Range r = t.cell(1, 1).range();
+  r.collapse(Collapse::start);
+  EXPECT_EQ(r.move(Unit::cell, 2), 2);
+  EXPECT_EQ(r.start(), t.cell(1, 3).range().start());
+  r.expand(Unit::row);
+  EXPECT_EQ(r.start(), t.row(1).range().start());
+  EXPECT_EQ(r.end(), t.row(1).range().end());
+  r.expand(Unit::table);
+  EXPECT_EQ(r.start(), t.range().start());
+  EXPECT_EQ(r.end(), t.range().end());
+  EXPECT_EQ(r.information(Information::maximumNumberOfRows), 3);
+  EXPECT_EQ(r.information(Information::maximumNumberOfColumns), 3);
+  // Sections are units of the main text.
+  doc->sections().add(doc->range(2, 2));
+  Range s = doc->range(0, 0);
+  EXPECT_EQ(s.move(Unit::section, 1), 1);
+  EXPECT_EQ(s.start(), 3);
+  EXPECT_EQ(s.information(Information::activeEndSectionNumber), 2);
 }
 
 }  // namespace
