@@ -116,26 +116,24 @@ void TextBox::fit() {
 bool TextBox::handleKey(std::int16_t& keyCode, std::int16_t shift) {
   bool extend = (shift & kShiftMask) != 0;
   std::int32_t len = textLength();
+  // The anchor is the end of the selection the caret is not at.
+  std::int32_t end = selStart_ + selLength_;
+  std::int32_t anchor = anchor_ == end ? end : selStart_;
+  std::int32_t caret = anchor == selStart_ ? end : selStart_;
   auto moveTo = [&](std::int32_t pos) {
     pos = std::clamp(pos, 0, len);
-    if (extend) {
-      // Keep the far end of the selection as the anchor.
-      std::int32_t anchor = selStart_;
-      std::int32_t lo = std::min(anchor, pos), hi = std::max(anchor, pos);
-      selStart_ = lo;
-      selLength_ = hi - lo;
-    } else {
-      selStart_ = pos;
-      selLength_ = 0;
-    }
+    if (!extend) anchor = pos;
+    selStart_ = std::min(anchor, pos);
+    selLength_ = std::max(anchor, pos) - selStart_;
+    anchor_ = anchor;
     notify(Property::selection);
   };
   switch (keyCode) {
     case vkLeft:
-      moveTo(selLength_ && !extend ? selStart_ : selStart_ - 1);
+      moveTo(selLength_ && !extend ? selStart_ : caret - 1);
       return true;
     case vkRight:
-      moveTo(selLength_ && !extend ? selStart_ + selLength_ : selStart_ + selLength_ + 1);
+      moveTo(selLength_ && !extend ? end : caret + 1);
       return true;
     case vkHome:
       moveTo(0);

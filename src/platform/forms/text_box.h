@@ -67,6 +67,7 @@ class TextBox : public Control {
   std::u16string text_;
   std::int32_t selStart_ = 0;
   std::int32_t selLength_ = 0;
+  std::int32_t anchor_ = 0;  // where a Shift selection started
   bool multiLine_ = false;
   bool wordWrap_ = true;
   bool locked_ = false;

@@ -245,9 +245,21 @@ TEST(TextBoxes, LineCountSelectionAndLimits) {
   box.setSelText(u"X");
   EXPECT_EQ(box.text(), u"aaaa X cccc dddd");
   EXPECT_EQ(box.selStart(), 6);
-  box.setMaxLength(3);
+  // Shift+arrows select from where the caret started.
   form->show(forms::ShowMode::modeless);
   User u(s.host, *form);
+  u.focus(u"TextBox1");
+  box.setSelStart(2);
+  u.press(forms::vkRight, forms::kShiftMask);
+  u.press(forms::vkRight, forms::kShiftMask);
+  u.press(forms::vkLeft, forms::kShiftMask);
+  EXPECT_EQ(box.selStart(), 2);
+  EXPECT_EQ(box.selLength(), 1);
+  u.press(forms::vkLeft, forms::kShiftMask);
+  u.press(forms::vkLeft, forms::kShiftMask);
+  EXPECT_EQ(box.selStart(), 1);
+  EXPECT_EQ(box.selLength(), 1);
+  box.setMaxLength(3);
   u.type(u"TextBox1", u"abcd");  // typing stops at MaxLength
   EXPECT_EQ(box.text(), u"abc");
   box.setLocked(true);
