@@ -247,9 +247,11 @@ PassFailure xorFile(File& in, File& out, std::int64_t size, const KeyTable& tabl
     xorpass(block, table, generator);
     if (!out.writeAll(block)) return PassFailure::write;
     // Shift the tail left by what came in and append the block's last bytes.
-    const std::size_t keep = std::min<std::size_t>(take, tail.size());
-    std::memmove(tail.data(), tail.data() + keep, tail.size() - keep);
-    std::memcpy(tail.data() + tail.size() - keep, block.data() + take - keep, keep);
+    if (take > 0) {
+      const std::size_t keep = std::min<std::size_t>(take, tail.size());
+      std::memmove(tail.data(), tail.data() + keep, tail.size() - keep);
+      std::memcpy(tail.data() + tail.size() - keep, block.data() + take - keep, keep);
+    }
     left -= static_cast<std::int64_t>(take);
   } while (left > 0);
   return PassFailure::none;

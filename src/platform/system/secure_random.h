@@ -27,7 +27,8 @@ class OsSecureRandom : public SecureRandom {
 };
 
 // For tests: hands out the given bytes in order, starting again after the last; fails when
-// the list is empty.
+// the list is empty. (below() draws again on 4-byte groups of 0xFF.., so a list made only of
+// those would never end.)
 class ScriptedSecureRandom : public SecureRandom {
  public:
   explicit ScriptedSecureRandom(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
