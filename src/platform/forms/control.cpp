@@ -165,6 +165,12 @@ void Control::mouseDoubleClick(std::int16_t button, std::int16_t shift, float x,
   if (!effectivelyVisible() || !effectivelyEnabled()) return;
   auto keep = lifeline();
   mouseClick(button, shift, x, y);
+  mouseSecondClick(button, shift, x, y);
+}
+
+void Control::mouseSecondClick(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (!effectivelyVisible() || !effectivelyEnabled()) return;
+  auto keep = lifeline();
   raise(onMouseDown, button, shift, x, y);
   raise(onDblClick);
   handleDoubleClick();

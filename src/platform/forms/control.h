@@ -180,6 +180,9 @@ class Control : public InputEvents {
   // A mouse click at (x, y): MouseDown, the control's own reaction, Click, MouseUp.
   virtual void mouseClick(std::int16_t button, std::int16_t shift, float x, float y);
   void mouseDoubleClick(std::int16_t button, std::int16_t shift, float x, float y);
+  // The second press of a double click whose first click was delivered on its own (a host
+  // that sees the two presses apart): MouseDown, DblClick, MouseUp.
+  void mouseSecondClick(std::int16_t button, std::int16_t shift, float x, float y);
   void mouseMove(std::int16_t button, std::int16_t shift, float x, float y);
 
  protected:

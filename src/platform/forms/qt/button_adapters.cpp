@@ -1,0 +1,133 @@
+// Labels, command buttons, check boxes and option buttons.
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/forms/buttons.h"
+#include "platform/forms/label.h"
+#include "platform/forms/qt/adapters.h"
+#include "platform/forms/qt/conversions.h"
+
+namespace forms::qt {
+namespace {
+
+Qt::Alignment alignmentOf(TextAlign align) {
+  switch (align) {
+    case TextAlign::center:
+      return Qt::AlignHCenter;
+    case TextAlign::right:
+      return Qt::AlignRight;
+    default:
+      return Qt::AlignLeft;
+  }
+}
+
+class LabelAdapter : public ControlAdapter {
+ public:
+  LabelAdapter(Label& label, FormWindow& window) : ControlAdapter(label, window), label_(label) {
+    widget_ = new QLabel;
+    setWidget(widget_);
+  }
+
+ protected:
+  void sync(Property p) override {
+    if (p != Property::caption && p != Property::style) return;
+    QString html = underlinedHtml(label_.caption(), label_.accelerator());
+    if (html.isEmpty()) {
+      widget_->setTextFormat(Qt::PlainText);
+      widget_->setText(withNewlines(label_.caption()));
+    } else {
+      widget_->setTextFormat(Qt::RichText);
+      widget_->setText(html);
+    }
+    widget_->setWordWrap(label_.wordWrap());
+    widget_->setAlignment(alignmentOf(label_.textAlign()) | Qt::AlignTop);
+  }
+
+ private:
+  Label& label_;
+  QLabel* widget_;
+};
+
+class CommandButtonAdapter : public ControlAdapter {
+ public:
+  CommandButtonAdapter(CommandButton& button, FormWindow& window)
+      : ControlAdapter(button, window), button_(button) {
+    widget_ = new QPushButton;
+    widget_->setAutoDefault(false);
+    setWidget(widget_);
+  }
+
+  // The button looks pressed while the mouse holds it down.
+  void mousePressed(std::int16_t button, std::int16_t shift, QPoint pos) override {
+    ControlAdapter::mousePressed(button, shift, pos);
+    if (button == 1 && control().effectivelyEnabled()) widget_->setDown(true);
+  }
+  void mouseReleased(std::int16_t button, std::int16_t shift, QPoint pos) override {
+    widget_->setDown(false);
+    ControlAdapter::mouseReleased(button, shift, pos);
+  }
+
+ protected:
+  void sync(Property p) override {
+    if (p == Property::caption) {
+      widget_->setText(mnemonicText(button_.caption(), button_.accelerator()));
+      // The model handles Alt+letter; Qt's own shortcut would click a second time.
+      widget_->setShortcut(QKeySequence());
+    } else if (p == Property::style) {
+      widget_->setDefault(button_.isDefault());
+      QString picture = toQString(button_.picture());
+      widget_->setIcon(!picture.isEmpty() && QFileInfo::exists(picture) ? QIcon(picture) : QIcon());
+    }
+  }
+
+ private:
+  CommandButton& button_;
+  QPushButton* widget_;
+};
+
+// Check boxes and option buttons: the model keeps option buttons exclusive.
+template <class Model, class Widget>
+class CheckAdapter : public ControlAdapter {
+ public:
+  CheckAdapter(Model& model, FormWindow& window) : ControlAdapter(model, window), model_(model) {
+    widget_ = new Widget;
+    widget_->setAutoExclusive(false);
+    setWidget(widget_);
+  }
+
+ protected:
+  void sync(Property p) override {
+    if (p == Property::caption) {
+      widget_->setText(mnemonicText(model_.caption(), model_.accelerator()));
+      widget_->setShortcut(QKeySequence());
+    } else if (p == Property::value) {
+      widget_->setChecked(model_.value());
+    }
+  }
+
+ private:
+  Model& model_;
+  Widget* widget_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlAdapter> makeButtonAdapter(Control& control, FormWindow& window) {
+  if (auto* c = dynamic_cast<Label*>(&control)) return std::make_unique<LabelAdapter>(*c, window);
+  if (auto* c = dynamic_cast<CommandButton*>(&control)) {
+    return std::make_unique<CommandButtonAdapter>(*c, window);
+  }
+  if (auto* c = dynamic_cast<CheckBox*>(&control)) {
+    return std::make_unique<CheckAdapter<CheckBox, QCheckBox>>(*c, window);
+  }
+  if (auto* c = dynamic_cast<OptionButton*>(&control)) {
+    return std::make_unique<CheckAdapter<OptionButton, QRadioButton>>(*c, window);
+  }
+  return nullptr;
+}
+
+}  // namespace forms::qt

@@ -1,0 +1,103 @@
+// Frames and multi-page controls: controls that hold controls.
+#include <QGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "platform/forms/containers.h"
+#include "platform/forms/qt/adapters.h"
+#include "platform/forms/qt/conversions.h"
+#include "platform/forms/qt/form_window.h"
+
+namespace forms::qt {
+namespace {
+
+class FrameAdapter : public ControlAdapter {
+ public:
+  FrameAdapter(Frame& frame, FormWindow& window) : ControlAdapter(frame, window), frame_(frame) {
+    box_ = new QGroupBox;
+    setWidget(box_);
+  }
+  QWidget* childHost(const Container& container) override {
+    return &container == static_cast<const Container*>(&frame_) ? box_ : nullptr;
+  }
+
+ protected:
+  void sync(Property p) override {
+    if (p == Property::caption) box_->setTitle(mnemonicText(frame_.caption(), 0));
+  }
+
+ private:
+  Frame& frame_;
+  QGroupBox* box_;
+};
+
+class MultiPageAdapter : public ControlAdapter {
+ public:
+  MultiPageAdapter(MultiPage& pages, FormWindow& window)
+      : ControlAdapter(pages, window), pages_(pages) {
+    tabs_ = new QTabWidget;
+    setWidget(tabs_, false);
+    // A tab clicked by the user chooses the page in the model (Change fires there).
+    QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int index) {
+      if (applying() || !this->window().attached()) return;
+      if (index >= 0 && index < static_cast<int>(shown_.size())) pages_.setValue(index);
+      if (pages_.value() != index) apply(Property::value);
+    });
+    syncPages();
+  }
+
+  QWidget* childHost(const Container& container) override {
+    for (std::int32_t i = 0; i < pages_.pageCount(); ++i) {
+      if (&pages_.page(i) == &container) {
+        syncPages();
+        return shown_[static_cast<size_t>(i)].widget;
+      }
+    }
+    return nullptr;
+  }
+  QWidget* focusWidget() const override { return tabs_->tabBar(); }
+
+ protected:
+  void sync(Property p) override {
+    if (p == Property::pages) syncPages();
+    if (p == Property::value || p == Property::pages) tabs_->setCurrentIndex(pages_.value());
+  }
+
+ private:
+  struct Shown {
+    const Page* page;
+    QWidget* widget;
+  };
+
+  // One tab per page, in the model's order; a page's widget stays with its page.
+  void syncPages() {
+    for (std::int32_t i = 0; i < pages_.pageCount(); ++i) {
+      const Page& page = pages_.page(i);
+      if (i >= static_cast<std::int32_t>(shown_.size()) || shown_[static_cast<size_t>(i)].page != &page) {
+        auto* widget = new QWidget;
+        widget->setAutoFillBackground(false);
+        tabs_->insertTab(i, widget, QString());
+        shown_.insert(shown_.begin() + i, {&page, widget});
+      }
+      tabs_->setTabText(i, mnemonicText(page.caption(), page.accelerator()));
+      tabs_->setTabVisible(i, page.visible());
+      tabs_->setTabEnabled(i, page.enabled());
+    }
+  }
+
+  MultiPage& pages_;
+  QTabWidget* tabs_;
+  std::vector<Shown> shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlAdapter> makeContainerAdapter(Control& control, FormWindow& window) {
+  if (auto* c = dynamic_cast<Frame*>(&control)) return std::make_unique<FrameAdapter>(*c, window);
+  if (auto* c = dynamic_cast<MultiPage*>(&control)) {
+    return std::make_unique<MultiPageAdapter>(*c, window);
+  }
+  return nullptr;
+}
+
+}  // namespace forms::qt

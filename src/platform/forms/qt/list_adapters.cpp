@@ -1,0 +1,308 @@
+// List boxes (a tree widget without branches, so that columns show) and combo boxes.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/list_box.h"
+#include "platform/forms/qt/adapters.h"
+#include "platform/forms/qt/conversions.h"
+#include "platform/forms/qt/form_window.h"
+
+namespace forms::qt {
+namespace {
+
+// Column widths in points from text such as "80 pt;1 in;2 cm"; a missing or empty entry
+// is negative (share what is left).
+std::vector<float> columnWidthsOf(std::u16string_view text, std::int32_t columns) {
+  std::vector<float> out(static_cast<size_t>(std::max(1, columns)), -1.0f);
+  size_t start = 0;
+  for (size_t i = 0; i < out.size() && start <= text.size(); ++i) {
+    size_t end = text.find(u';', start);
+    std::u16string_view part = text.substr(start, end == std::u16string_view::npos ? text.npos : end - start);
+    std::u16string entry = base::trim(part);
+    if (!entry.empty()) {
+      double v = base::val(entry);
+      std::u16string unit = base::lcase(entry);
+      if (unit.find(u"in") != unit.npos) v *= 72.0;
+      if (unit.find(u"cm") != unit.npos) v *= 72.0 / 2.54;
+      out[i] = static_cast<float>(v);
+    }
+    if (end == std::u16string_view::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+class ListBoxAdapter : public ControlAdapter {
+ public:
+  ListBoxAdapter(ListBox& list, FormWindow& window) : ControlAdapter(list, window), list_(list) {
+    tree_ = new QTreeWidget;
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::MultiSelection);
+    tree_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    tree_->setContextMenuPolicy(Qt::NoContextMenu);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWidget(tree_, false);
+    addSurface(tree_->viewport());
+    QObject::connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, tree_, [this](int v) {
+      if (!applying() && this->window().attached()) list_.setTopIndex(v);
+    });
+  }
+
+  bool defers(Property p) const override { return p == Property::list; }
+
+  void mousePressed(std::int16_t button, std::int16_t shift, QPoint pos) override {
+    pressedButton_ = 0;
+    std::int32_t row = rowAt(pos);
+    if (row >= 0) {
+      list_.clickRow(row, shift, button);
+    } else {
+      control().mouseClick(button, shift, ptX(pos.x()), ptY(pos.y()));
+    }
+  }
+  void mouseReleased(std::int16_t, std::int16_t, QPoint) override {}
+  void mouseDoubleClicked(std::int16_t button, std::int16_t shift, QPoint pos) override {
+    std::int32_t row = rowAt(pos);
+    float y = ptY(pos.y());
+    if (row >= 0) {
+      y = ListBox::kBorder / 2 +
+          (static_cast<float>(row - list_.topIndex()) + 0.5f) * list_.rowHeight();
+    }
+    control().mouseSecondClick(button, shift, ptX(pos.x()), y);
+  }
+
+ protected:
+  bool usesBaseColors() const override { return true; }
+  bool fillsBackground() const override { return false; }
+
+  void sync(Property p) override {
+    switch (p) {
+      case Property::list:
+      case Property::font:
+        rebuild();
+        break;
+      case Property::geometry:
+        layoutColumns();
+        break;
+      case Property::listIndex:
+      case Property::selection:
+      case Property::style:
+        syncSelection();
+        break;
+      case Property::topIndex:
+        tree_->verticalScrollBar()->setValue(list_.topIndex());
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  std::int32_t rowAt(QPoint pos) const {
+    QPoint in = tree_->viewport()->mapFrom(tree_, pos);
+    QTreeWidgetItem* item = tree_->itemAt(in);
+    return item ? tree_->indexOfTopLevelItem(item) : -1;
+  }
+
+  void rebuild() {
+    int columns = std::max(1, list_.columnCount());
+    tree_->clear();
+    tree_->setColumnCount(columns);
+    int rowPx = px(list_.rowHeight());
+    QList<QTreeWidgetItem*> items;
+    items.reserve(list_.listCount());
+    for (std::int32_t r = 0; r < list_.listCount(); ++r) {
+      auto* item = new QTreeWidgetItem;
+      for (int c = 0; c < columns; ++c) item->setText(c, toQString(list_.list(r, c)));
+      item->setSizeHint(0, QSize(-1, rowPx));
+      items.push_back(item);
+    }
+    tree_->addTopLevelItems(items);
+    layoutColumns();
+    syncSelection();
+    tree_->verticalScrollBar()->setValue(list_.topIndex());
+  }
+
+  void layoutColumns() {
+    auto widths = columnWidthsOf(list_.columnWidths(), list_.columnCount());
+    int total = tree_->viewport()->width();
+    int fixed = 0, open = 0;
+    for (float w : widths) {
+      if (w >= 0) {
+        fixed += px(w);
+      } else {
+        ++open;
+      }
+    }
+    int share = open ? std::max(px(72), (total - fixed) / open) : 0;
+    for (size_t c = 0; c < widths.size(); ++c) {
+      int w = widths[c] >= 0 ? px(widths[c]) : share;
+      tree_->setColumnHidden(static_cast<int>(c), w == 0);
+      tree_->setColumnWidth(static_cast<int>(c), w);
+    }
+  }
+
+  void syncSelection() {
+    if (tree_->topLevelItemCount() != list_.listCount()) return;  // rows come at the flush
+    QItemSelection selection;
+    for (std::int32_t r = 0; r < list_.listCount(); ++r) {
+      QTreeWidgetItem* item = tree_->topLevelItem(r);
+      bool selected = list_.multiSelect() == MultiSelect::single ? r == list_.listIndex()
+                                                                  : list_.selected(r);
+      if (item->isSelected() != selected) item->setSelected(selected);
+    }
+    if (QTreeWidgetItem* current = tree_->topLevelItem(list_.listIndex())) {
+      tree_->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    }
+    tree_->verticalScrollBar()->setValue(list_.topIndex());
+  }
+
+  ListBox& list_;
+  QTreeWidget* tree_;
+};
+
+// A combo box that tells its adapter when Qt closes the list (a click elsewhere, Esc).
+class ComboWidget : public QComboBox {
+ public:
+  std::function<void()> onPopupHidden;
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (onPopupHidden) onPopupHidden();
+  }
+};
+
+class ComboBoxAdapter : public ControlAdapter {
+ public:
+  ComboBoxAdapter(ComboBox& combo, FormWindow& window)
+      : ControlAdapter(combo, window), combo_(combo) {
+    box_ = new ComboWidget;
+    box_->setInsertPolicy(QComboBox::NoInsert);
+    box_->setContextMenuPolicy(Qt::NoContextMenu);
+    setWidget(box_);
+    buildEditor();
+    // A row chosen in the open list: as the user's choice, then the list closes.
+    QObject::connect(box_, &QComboBox::activated, box_, [this](int row) {
+      if (applying() || !this->window().attached()) return;
+      combo_.chooseByUser(row);
+      combo_.closeDropDown();
+    });
+    box_->onPopupHidden = [this] {
+      if (applying()) return;
+      // After activated (which Qt sends once the list is hidden), so the choice comes first.
+      QPointer<ComboWidget> box = box_;
+      QTimer::singleShot(0, box_, [this, box] {
+        if (box && this->window().attached()) combo_.closeDropDown();
+      });
+    };
+  }
+
+  bool defers(Property p) const override { return p == Property::list; }
+
+  void mousePressed(std::int16_t button, std::int16_t shift, QPoint pos) override {
+    pressedButton_ = 0;
+    control().mouseClick(button, shift, ptX(pos.x()), ptY(pos.y()));
+  }
+  void mouseReleased(std::int16_t, std::int16_t, QPoint) override {}
+
+  void keyDone(std::int16_t keyCode, std::int16_t shift) override {
+    if (shift == 2 && keyCode == 'V' && combo_.style() == ComboStyle::dropDownCombo) {
+      QString text = QApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0);
+      combo_.setSelText(fromQString(text));
+    } else if (shift == 2 && keyCode == 'C' && combo_.selLength() > 0) {
+      QApplication::clipboard()->setText(toQString(combo_.selText()));
+    }
+  }
+
+ protected:
+  bool fillsBackground() const override { return false; }
+
+  void sync(Property p) override {
+    switch (p) {
+      case Property::list:
+        box_->clear();
+        for (std::int32_t r = 0; r < combo_.listCount(); ++r) {
+          box_->addItem(toQString(combo_.list(r, 0)));
+        }
+        syncText();
+        break;
+      case Property::text:
+      case Property::listIndex:
+      case Property::selection:
+        syncText();
+        break;
+      case Property::style:
+        buildEditor();
+        box_->setMaxVisibleItems(combo_.listRows());
+        box_->view()->setMinimumWidth(combo_.listWidth() > 0 ? px(combo_.listWidth()) : 0);
+        syncText();
+        break;
+      case Property::dropDown:
+        if (combo_.droppedDown() && !box_->view()->isVisible() && box_->isVisible()) {
+          box_->showPopup();
+        } else if (!combo_.droppedDown() && box_->view()->isVisible()) {
+          box_->hidePopup();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  void buildEditor() {
+    bool editable = combo_.style() == ComboStyle::dropDownCombo;
+    if (editable == box_->isEditable()) return;
+    removeSurfaces();
+    box_->setEditable(editable);
+    addSurface(box_);
+    if (QLineEdit* edit = box_->lineEdit()) {
+      box_->setCompleter(nullptr);
+      edit->setContextMenuPolicy(Qt::NoContextMenu);
+      edit->setAcceptDrops(false);
+      addSurface(edit);
+    }
+  }
+
+  void syncText() {
+    if (box_->count() != combo_.listCount()) return;  // rows come at the flush
+    box_->setCurrentIndex(combo_.listIndex());
+    if (QLineEdit* edit = box_->lineEdit()) {
+      QString text = toQString(combo_.text());
+      if (edit->text() != text) edit->setText(text);
+      if (combo_.selLength() > 0) {
+        edit->setSelection(combo_.selStart(), combo_.selLength());
+      } else {
+        edit->setCursorPosition(combo_.selStart());
+      }
+    }
+  }
+
+  ComboBox& combo_;
+  ComboWidget* box_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlAdapter> makeListAdapter(Control& control, FormWindow& window) {
+  if (auto* c = dynamic_cast<ListBox*>(&control)) {
+    return std::make_unique<ListBoxAdapter>(*c, window);
+  }
+  if (auto* c = dynamic_cast<ComboBox*>(&control)) {
+    return std::make_unique<ComboBoxAdapter>(*c, window);
+  }
+  return nullptr;
+}
+
+}  // namespace forms::qt

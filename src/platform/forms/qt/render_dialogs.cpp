@@ -1,0 +1,62 @@
+#include "platform/forms/qt/render_dialogs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "platform/forms/qt/qt_host.h"
+#include "platform/system/real_clock.h"
+
+namespace forms::qt {
+
+int renderDialogsMain(int argc, char** argv, const std::vector<DialogEntry>& dialogs) {
+  std::filesystem::path out = ".";
+  bool list = false;
+  std::set<std::string> wanted;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (arg == "--list") {
+      list = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::cerr << "usage: " << argv[0] << " [--out FOLDER] [--list] [NAME...]\n";
+      return 2;
+    } else {
+      wanted.insert(arg);
+    }
+  }
+  if (list) {
+    for (const auto& d : dialogs) std::cout << d.name << "\n";
+    return 0;
+  }
+  // Drawing needs no screen; a display the user named stays in use.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+
+  sys::RealClock clock;
+  int qtArgc = 1;
+  QtHost host(clock, qtArgc, argv);
+  int status = 0;
+  for (const auto& d : dialogs) {
+    if (!wanted.empty() && !wanted.erase(d.name)) continue;
+    std::shared_ptr<Form> form = d.make ? d.make(host) : nullptr;
+    std::string path = (out / (d.name + ".png")).string();
+    if (form && host.renderToPng(*form, path)) {
+      std::cout << path << "\n";
+    } else {
+      std::cerr << d.name << ": not drawn\n";
+      status = 1;
+    }
+    if (form) form->unload();
+  }
+  for (const auto& name : wanted) {
+    std::cerr << name << ": no such dialog\n";
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace forms::qt

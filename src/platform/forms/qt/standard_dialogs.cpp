@@ -1,0 +1,142 @@
+#include "platform/forms/qt/standard_dialogs.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "platform/forms/qt/conversions.h"
+
+namespace forms::qt {
+namespace {
+
+struct Choice {
+  QMessageBox::StandardButton button;
+  std::int32_t answer;
+};
+
+std::vector<Choice> choicesOf(std::int32_t style) {
+  switch (buttonsOf(style)) {
+    case vbOKCancel:
+      return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+    case vbAbortRetryIgnore:
+      return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry},
+              {QMessageBox::Ignore, vbIgnore}};
+    case vbYesNoCancel:
+      return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+    case vbYesNo:
+      return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+    case vbRetryCancel:
+      return {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+    default:
+      return {{QMessageBox::Ok, vbOK}};
+  }
+}
+
+QMessageBox::Icon iconFor(std::int32_t style) {
+  switch (iconOf(style)) {
+    case vbCritical:
+      return QMessageBox::Critical;
+    case vbQuestion:
+      return QMessageBox::Question;
+    case vbExclamation:
+      return QMessageBox::Warning;
+    case vbInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+QString titleOr(std::u16string_view title) {
+  return title.empty() ? QCoreApplication::applicationName() : toQString(title);
+}
+
+}  // namespace
+
+std::int32_t showMessageBox(QWidget* parent, std::u16string_view prompt, std::int32_t style,
+                            std::u16string_view title) {
+  QMessageBox box(iconFor(style), titleOr(title), withNewlines(prompt), QMessageBox::NoButton,
+                  parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  auto choices = choicesOf(style);
+  std::vector<QPushButton*> buttons;
+  for (const Choice& c : choices) buttons.push_back(box.addButton(c.button));
+  size_t preferred = static_cast<size_t>(defaultButtonOf(style) / vbDefaultButton2);
+  box.setDefaultButton(buttons[preferred < buttons.size() ? preferred : 0]);
+  // Esc answers as the close box does: Cancel, or OK when it is the only button.
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].answer == vbCancel || choices.size() == 1) box.setEscapeButton(buttons[i]);
+  }
+  box.exec();
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (box.clickedButton() == buttons[i]) return choices[i].answer;
+  }
+  // Closed without an answer (the close box where Esc has no button): the last button's
+  // answer is what Cancel-less boxes give.
+  return choices.back().answer;
+}
+
+std::optional<std::u16string> showInputBox(QWidget* parent, std::u16string_view prompt,
+                                           std::u16string_view title,
+                                           std::u16string_view defaultText) {
+  QInputDialog dialog(parent);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setWindowTitle(titleOr(title));
+  dialog.setLabelText(withNewlines(prompt));
+  dialog.setTextValue(toQString(defaultText));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return fromQString(dialog.textValue());
+}
+
+QStringList nameFilters(std::u16string_view filter) {
+  QStringList parts = toQString(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    out.push_back(parts[i] + " (" + patterns.simplified() + ")");
+  }
+  return out;
+}
+
+std::optional<std::u16string> showFileDialog(QWidget* parent, const FileDialogOptions& options,
+                                             bool save) {
+  QFileDialog dialog(parent, toQString(options.title), toQString(options.initialDir));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  QStringList filters = nameFilters(options.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    qsizetype index = std::clamp<qsizetype>(options.filterIndex - 1, 0, filters.size() - 1);
+    dialog.selectNameFilter(filters[index]);
+  }
+  if (!options.defaultExt.empty()) dialog.setDefaultSuffix(toQString(options.defaultExt));
+  if (!options.fileName.empty()) dialog.selectFile(toQString(options.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return fromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+}
+
+std::optional<std::int32_t> showColorDialog(QWidget* parent, std::int32_t initial) {
+  QColorDialog dialog(toQColor(initial, QPalette()), parent);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return fromQColor(dialog.selectedColor());
+}
+
+std::optional<std::u16string> showFolderDialog(QWidget* parent, std::u16string_view title,
+                                               std::u16string_view initialFolder) {
+  QFileDialog dialog(parent, toQString(title), toQString(initialFolder));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return fromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+}
+
+}  // namespace forms::qt

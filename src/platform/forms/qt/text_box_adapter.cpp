@@ -1,0 +1,198 @@
+// Text boxes: a line edit, or a plain text area when the box is multi-line.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include "platform/forms/qt/adapters.h"
+#include "platform/forms/qt/conversions.h"
+#include "platform/forms/text_box.h"
+
+namespace forms::qt {
+namespace {
+
+// The key codes of the clipboard keys with Ctrl.
+constexpr std::int16_t kKeyA = 'A', kKeyC = 'C', kKeyV = 'V', kKeyX = 'X';
+
+Qt::ScrollBarPolicy policy(ScrollBars bars, bool vertical) {
+  bool on = bars == ScrollBars::both ||
+            (vertical ? bars == ScrollBars::vertical : bars == ScrollBars::horizontal);
+  return on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+}
+
+class TextBoxAdapter : public ControlAdapter {
+ public:
+  TextBoxAdapter(TextBox& box, FormWindow& window) : ControlAdapter(box, window), box_(box) {
+    build();
+  }
+
+  void mousePressed(std::int16_t button, std::int16_t shift, QPoint pos) override {
+    pressedButton_ = 0;
+    control().mouseClick(button, shift, ptX(pos.x()), ptY(pos.y()));
+    if (button != 1 || !box_.hasFocus()) return;
+    anchor_ = positionAt(pos);
+    box_.setSelStart(anchor_);
+    dragging_ = true;
+  }
+  void mouseReleased(std::int16_t, std::int16_t, QPoint) override { dragging_ = false; }
+  void mouseMoved(std::int16_t buttons, std::int16_t shift, QPoint pos) override {
+    if (dragging_ && (buttons & 1)) {
+      int at = positionAt(pos);
+      box_.setSelStart(std::min(anchor_, at));
+      box_.setSelLength(std::abs(at - anchor_));
+    }
+    ControlAdapter::mouseMoved(buttons, shift, pos);
+  }
+
+  void keyDone(std::int16_t keyCode, std::int16_t shift) override {
+    if (shift != 2) return;
+    QClipboard* clip = QApplication::clipboard();
+    if (keyCode == kKeyA) {
+      box_.setSelStart(0);
+      box_.setSelLength(box_.textLength());
+    } else if ((keyCode == kKeyC || keyCode == kKeyX) && box_.selLength() > 0 &&
+               box_.passwordChar() == 0) {
+      clip->setText(withNewlines(box_.selText()));
+      if (keyCode == kKeyX && !box_.locked()) box_.setSelText(u"");
+    } else if (keyCode == kKeyV && !box_.locked()) {
+      QString text = clip->text();
+      if (box_.multiLine()) {
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+      } else {
+        text = text.section(QLatin1Char('\n'), 0, 0);
+      }
+      std::u16string paste = fromQString(text);
+      if (box_.maxLength() > 0) {
+        auto room = box_.maxLength() - (box_.textLength() - box_.selLength());
+        paste = paste.substr(0, static_cast<size_t>(std::max(0, room)));
+      }
+      box_.setSelText(paste);
+    }
+  }
+
+  QWidget* focusWidget() const override { return widget(); }
+
+ protected:
+  void sync(Property p) override {
+    if (p == Property::style && box_.multiLine() != (area_ != nullptr)) {
+      build();
+      return;
+    }
+    if (line_) syncLine(p);
+    if (area_) syncArea(p);
+  }
+
+ private:
+  void build() {
+    QWidget* old = widget();
+    removeSurfaces();
+    line_ = nullptr;
+    area_ = nullptr;
+    if (box_.multiLine()) {
+      area_ = new QPlainTextEdit;
+      area_->setUndoRedoEnabled(false);
+      area_->setContextMenuPolicy(Qt::NoContextMenu);
+      setWidget(area_, false);
+      addSurface(area_->viewport());
+      area_->viewport()->setAcceptDrops(false);
+    } else {
+      line_ = new QLineEdit;
+      line_->setContextMenuPolicy(Qt::NoContextMenu);
+      setWidget(line_);
+    }
+    if (old) {
+      old->hide();
+      old->deleteLater();
+    }
+    applyAll();
+    widget()->show();
+    widget()->setVisible(box_.visible());
+  }
+
+  bool usesBaseColors() const override { return true; }
+  bool fillsBackground() const override { return false; }
+
+  void syncLine(Property p) {
+    switch (p) {
+      case Property::text:
+        if (line_->text() != toQString(box_.text())) line_->setText(toQString(box_.text()));
+        syncLine(Property::selection);
+        break;
+      case Property::selection:
+        if (box_.selLength() > 0) {
+          line_->setSelection(box_.selStart(), box_.selLength());
+        } else {
+          line_->setCursorPosition(box_.selStart());
+        }
+        break;
+      case Property::style:
+        if (box_.passwordChar() != 0) {
+          line_->setEchoMode(QLineEdit::Password);
+          line_->setStyleSheet(
+              QString("QLineEdit { lineedit-password-character: %1 }").arg(int(box_.passwordChar())));
+        } else {
+          line_->setEchoMode(QLineEdit::Normal);
+          line_->setStyleSheet(QString());
+        }
+        line_->setAlignment(box_.textAlign() == TextAlign::center  ? Qt::AlignHCenter
+                            : box_.textAlign() == TextAlign::right ? Qt::AlignRight
+                                                                   : Qt::AlignLeft);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void syncArea(Property p) {
+    switch (p) {
+      case Property::text: {
+        QString text = withNewlines(box_.text());
+        if (area_->toPlainText() != text) area_->setPlainText(text);
+        syncArea(Property::selection);
+        break;
+      }
+      case Property::selection: {
+        QTextCursor cursor(area_->document());
+        cursor.setPosition(toQtPosition(box_.text(), box_.selStart()));
+        cursor.setPosition(toQtPosition(box_.text(), box_.selStart() + box_.selLength()),
+                           QTextCursor::KeepAnchor);
+        area_->setTextCursor(cursor);
+        break;
+      }
+      case Property::style:
+        area_->setLineWrapMode(box_.wordWrap() ? QPlainTextEdit::WidgetWidth
+                                               : QPlainTextEdit::NoWrap);
+        area_->setVerticalScrollBarPolicy(policy(box_.scrollBars(), true));
+        area_->setHorizontalScrollBarPolicy(policy(box_.scrollBars(), false));
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The model position under a point of the widget.
+  int positionAt(QPoint pos) const {
+    if (line_) return line_->cursorPositionAt(pos);
+    QPoint in = area_->viewport()->mapFrom(area_, pos);
+    return toModelPosition(box_.text(), area_->cursorForPosition(in).position());
+  }
+
+  TextBox& box_;
+  QLineEdit* line_ = nullptr;
+  QPlainTextEdit* area_ = nullptr;
+  int anchor_ = 0;
+  bool dragging_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlAdapter> makeTextBoxAdapter(Control& control, FormWindow& window) {
+  if (auto* c = dynamic_cast<TextBox*>(&control)) {
+    return std::make_unique<TextBoxAdapter>(*c, window);
+  }
+  return nullptr;
+}
+
+}  // namespace forms::qt
