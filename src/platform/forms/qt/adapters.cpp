@@ -14,7 +14,8 @@ std::unique_ptr<ControlAdapter> makeAdapter(Control& control, FormWindow& window
 int toQtPosition(std::u16string_view text, int position) {
   int qt = 0;
   for (int i = 0; i < position && i < static_cast<int>(text.size()); ++i) {
-    if (text[static_cast<size_t>(i)] == u'\n' && i > 0 && text[static_cast<size_t>(i - 1)] == u'\r') {
+    if (text[static_cast<size_t>(i)] == u'\n' && i > 0 &&
+        text[static_cast<size_t>(i - 1)] == u'\r') {
       continue;
     }
     ++qt;
@@ -27,7 +28,8 @@ int toModelPosition(std::u16string_view text, int qtPosition) {
   int i = 0;
   int n = static_cast<int>(text.size());
   while (i < n && qt < qtPosition) {
-    if (text[static_cast<size_t>(i)] == u'\r' && i + 1 < n && text[static_cast<size_t>(i + 1)] == u'\n') {
+    if (text[static_cast<size_t>(i)] == u'\r' && i + 1 < n &&
+        text[static_cast<size_t>(i + 1)] == u'\n') {
       ++i;
     }
     ++i;

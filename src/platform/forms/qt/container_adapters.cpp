@@ -73,7 +73,8 @@ class MultiPageAdapter : public ControlAdapter {
   void syncPages() {
     for (std::int32_t i = 0; i < pages_.pageCount(); ++i) {
       const Page& page = pages_.page(i);
-      if (i >= static_cast<std::int32_t>(shown_.size()) || shown_[static_cast<size_t>(i)].page != &page) {
+      if (i >= static_cast<std::int32_t>(shown_.size()) ||
+          shown_[static_cast<size_t>(i)].page != &page) {
         auto* widget = new QWidget;
         widget->setAutoFillBackground(false);
         tabs_->insertTab(i, widget, QString());

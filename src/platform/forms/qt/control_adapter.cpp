@@ -52,11 +52,11 @@ void ControlAdapter::apply(Property p) {
 }
 
 void ControlAdapter::applyAll() {
-  for (Property p : {Property::geometry, Property::font, Property::foreColor, Property::visible,
-                     Property::enabled, Property::tipText, Property::caption, Property::style,
-                     Property::list, Property::pages, Property::text, Property::value,
-                     Property::listIndex, Property::selection, Property::topIndex,
-                     Property::dropDown}) {
+  for (Property p :
+       {Property::geometry, Property::font, Property::foreColor, Property::visible,
+        Property::enabled, Property::tipText, Property::caption, Property::style, Property::list,
+        Property::pages, Property::text, Property::value, Property::listIndex, Property::selection,
+        Property::topIndex, Property::dropDown}) {
     apply(p);
   }
 }
@@ -94,7 +94,8 @@ void ControlAdapter::syncCommon(Property p) {
         }
       }
       widget_->setPalette(pal);
-      widget_->setAutoFillBackground(fillsBackground());
+      // The default face colour lets the container show through, as it looks the same.
+      widget_->setAutoFillBackground(fillsBackground() && c.backColor() != kButtonFaceColor);
       break;
     }
     case Property::tipText:

@@ -98,8 +98,14 @@ void FormWindow::adopt(Control& control) {
   ControlAdapter* a = adapter.get();
   adapters_.push_back(std::move(adapter));
   byControl_[&control] = a;
-  control.observer = [this, a](Control&, Property p) {
+  control.observer = [this, a](Control& c, Property p) {
     if (!attached_) return;
+    if (p == Property::focus && lastFocus_ != &c) {
+      // The control that lost the focus hides its selection.
+      ControlAdapter* before = lastFocus_ ? adapterOf(*lastFocus_) : nullptr;
+      lastFocus_ = &c;
+      if (before && !dirty_.count(before)) before->apply(Property::focus);
+    }
     if (a->defers(p) || dirty_.count(a)) {
       markDirty(*a);
     } else {
@@ -236,8 +242,8 @@ void FormWindow::applyWindowStyle() {
       flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
       break;
     default:
-      flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-              Qt::CustomizeWindowHint;
+      flags =
+          Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
       break;
   }
   if (form_.alwaysOnTop()) flags |= Qt::WindowStaysOnTopHint;
@@ -262,8 +268,10 @@ void FormWindow::showForm(bool modal) {
   }
   everShown_ = true;
   show();
-  raise();
-  activateWindow();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    raise();
+    activateWindow();
+  }
   --applying_;
   restoreFocus();
 }

@@ -76,6 +76,7 @@ class FormWindow : public QWidget {
   std::set<ControlAdapter*> dirty_;
   QTimer flushTimer_;
   bool everShown_ = false;
+  Control* lastFocus_ = nullptr;
 };
 
 }  // namespace forms::qt

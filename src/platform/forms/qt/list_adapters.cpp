@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -28,7 +29,8 @@ std::vector<float> columnWidthsOf(std::u16string_view text, std::int32_t columns
   size_t start = 0;
   for (size_t i = 0; i < out.size() && start <= text.size(); ++i) {
     size_t end = text.find(u';', start);
-    std::u16string_view part = text.substr(start, end == std::u16string_view::npos ? text.npos : end - start);
+    std::u16string_view part =
+        text.substr(start, end == std::u16string_view::npos ? text.npos : end - start);
     std::u16string entry = base::trim(part);
     if (!entry.empty()) {
       double v = base::val(entry);
@@ -137,7 +139,11 @@ class ListBoxAdapter : public ControlAdapter {
 
   void layoutColumns() {
     auto widths = columnWidthsOf(list_.columnWidths(), list_.columnCount());
-    int total = tree_->viewport()->width();
+    // The room inside the border, less the vertical scroll bar when the rows need one.
+    int total = px(list_.width()) - 2 * tree_->frameWidth();
+    if (list_.listCount() > list_.visibleRows()) {
+      total -= tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_);
+    }
     int fixed = 0, open = 0;
     for (float w : widths) {
       if (w >= 0) {
@@ -146,7 +152,7 @@ class ListBoxAdapter : public ControlAdapter {
         ++open;
       }
     }
-    int share = open ? std::max(px(72), (total - fixed) / open) : 0;
+    int share = open ? std::max(px(12), (total - fixed) / open) : 0;
     for (size_t c = 0; c < widths.size(); ++c) {
       int w = widths[c] >= 0 ? px(widths[c]) : share;
       tree_->setColumnHidden(static_cast<int>(c), w == 0);
@@ -159,8 +165,8 @@ class ListBoxAdapter : public ControlAdapter {
     QItemSelection selection;
     for (std::int32_t r = 0; r < list_.listCount(); ++r) {
       QTreeWidgetItem* item = tree_->topLevelItem(r);
-      bool selected = list_.multiSelect() == MultiSelect::single ? r == list_.listIndex()
-                                                                  : list_.selected(r);
+      bool selected =
+          list_.multiSelect() == MultiSelect::single ? r == list_.listIndex() : list_.selected(r);
       if (item->isSelected() != selected) item->setSelected(selected);
     }
     if (QTreeWidgetItem* current = tree_->topLevelItem(list_.listIndex())) {
@@ -240,6 +246,7 @@ class ComboBoxAdapter : public ControlAdapter {
       case Property::text:
       case Property::listIndex:
       case Property::selection:
+      case Property::focus:
         syncText();
         break;
       case Property::style:
@@ -281,7 +288,7 @@ class ComboBoxAdapter : public ControlAdapter {
     if (QLineEdit* edit = box_->lineEdit()) {
       QString text = toQString(combo_.text());
       if (edit->text() != text) edit->setText(text);
-      if (combo_.selLength() > 0) {
+      if (combo_.selLength() > 0 && combo_.hasFocus()) {
         edit->setSelection(combo_.selStart(), combo_.selLength());
       } else {
         edit->setCursorPosition(combo_.selStart());

@@ -134,7 +134,8 @@ class RichTextAdapter : public ControlAdapter {
       }
       if (end >= n) break;
       i = end + 1;
-      if (text[static_cast<size_t>(end)] == u'\r' && i < n && text[static_cast<size_t>(i)] == u'\n') {
+      if (text[static_cast<size_t>(end)] == u'\r' && i < n &&
+          text[static_cast<size_t>(i)] == u'\n') {
         ++i;
       }
     }

@@ -23,7 +23,8 @@ std::vector<Choice> choicesOf(std::int32_t style) {
     case vbOKCancel:
       return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
     case vbAbortRetryIgnore:
-      return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry},
+      return {{QMessageBox::Abort, vbAbort},
+              {QMessageBox::Retry, vbRetry},
               {QMessageBox::Ignore, vbIgnore}};
     case vbYesNoCancel:
       return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};

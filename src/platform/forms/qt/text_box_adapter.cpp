@@ -121,7 +121,9 @@ class TextBoxAdapter : public ControlAdapter {
         syncLine(Property::selection);
         break;
       case Property::selection:
-        if (box_.selLength() > 0) {
+      case Property::focus:
+        // The selection shows only while the box has the focus.
+        if (box_.selLength() > 0 && box_.hasFocus()) {
           line_->setSelection(box_.selStart(), box_.selLength());
         } else {
           line_->setCursorPosition(box_.selStart());
@@ -130,8 +132,8 @@ class TextBoxAdapter : public ControlAdapter {
       case Property::style:
         if (box_.passwordChar() != 0) {
           line_->setEchoMode(QLineEdit::Password);
-          line_->setStyleSheet(
-              QString("QLineEdit { lineedit-password-character: %1 }").arg(int(box_.passwordChar())));
+          line_->setStyleSheet(QString("QLineEdit { lineedit-password-character: %1 }")
+                                   .arg(int(box_.passwordChar())));
         } else {
           line_->setEchoMode(QLineEdit::Normal);
           line_->setStyleSheet(QString());
@@ -153,11 +155,12 @@ class TextBoxAdapter : public ControlAdapter {
         syncArea(Property::selection);
         break;
       }
-      case Property::selection: {
+      case Property::selection:
+      case Property::focus: {
         QTextCursor cursor(area_->document());
         cursor.setPosition(toQtPosition(box_.text(), box_.selStart()));
-        cursor.setPosition(toQtPosition(box_.text(), box_.selStart() + box_.selLength()),
-                           QTextCursor::KeepAnchor);
+        int end = box_.hasFocus() ? box_.selStart() + box_.selLength() : box_.selStart();
+        cursor.setPosition(toQtPosition(box_.text(), end), QTextCursor::KeepAnchor);
         area_->setTextCursor(cursor);
         break;
       }
