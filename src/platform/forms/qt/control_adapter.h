@@ -56,6 +56,9 @@ class ControlAdapter {
     (void)keyCode;
     (void)shift;
   }
+  // Whether the mouse wheel over a surface is the model's (a combo box must not change its
+  // row by itself); elsewhere Qt scrolls.
+  virtual bool ownsWheel() const { return false; }
   // The widget that shows the focus.
   virtual QWidget* focusWidget() const { return widget_; }
 

@@ -69,6 +69,10 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::ContextMenu:
       return surfaces_.count(widget) != 0;
+    case QEvent::Wheel: {
+      auto it = surfaces_.find(widget);
+      return it != surfaces_.end() && it->second->ownsWheel();
+    }
     case QEvent::FocusIn: {
       // A part Qt handles (a page's tab, a scroll bar) took the focus under the mouse: the
       // control takes it in the model, or the focus goes back where the model has it.

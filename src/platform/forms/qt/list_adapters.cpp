@@ -215,6 +215,7 @@ class ComboBoxAdapter : public ControlAdapter {
   }
 
   bool defers(Property p) const override { return p == Property::list; }
+  bool ownsWheel() const override { return true; }
 
   void mousePressed(std::int16_t button, std::int16_t shift, QPoint pos) override {
     pressedButton_ = 0;
