@@ -70,7 +70,8 @@ bool ScriptedHost::verifyDone() {
   bool clean = failures_.empty();
   for (const auto& s : steps_) {
     fail("scripted action for " + utf8(s.formName) +
-         (s.form ? " never ran (the form closed first)" : " never ran (the form was not shown)"));
+         (s.form || s.closedFirst ? " never ran (the form closed first)"
+                                  : " never ran (the form was not shown)"));
   }
   steps_.clear();
   for (const auto& a : msgAnswers_) {
@@ -144,7 +145,11 @@ void ScriptedHost::dropSteps(Form& form) {
   // An action armed for a form that went away before it ran is reported at verifyDone; it
   // no longer points at the form.
   for (auto& s : steps_) {
-    if (s.form == &form) s.form = nullptr, s.showSerial = 0;
+    if (s.form == &form) {
+      s.form = nullptr;
+      s.showSerial = 0;
+      s.closedFirst = true;
+    }
   }
 }
 

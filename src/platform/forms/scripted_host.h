@@ -141,7 +141,8 @@ class ScriptedHost : public Host {
     std::u16string formName;
     Action action;
     std::int64_t delayMs = 0;
-    Form* form = nullptr;  // set when the form is shown
+    Form* form = nullptr;      // set when the form is shown
+    bool closedFirst = false;  // the form it waited on went away before it ran
     std::uint64_t showSerial = 0;
     std::int64_t readyAt = 0;
   };
