@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/macros/basic_fault.h"
 #include "platform/word/macros/basic_value.h"
 
 namespace word::basic {
@@ -74,10 +75,12 @@ struct Procedure {
   std::u16string name;
   std::u16string lower;
   bool isPrivate = false;
-  bool isSub = true;  // Functions and Properties are known by name but cannot be run
+  bool isSub = true;  // Functions, Properties and Static Subs are known but cannot be run
+  bool isStatic = false;
   std::int32_t line = 0;
   std::vector<Param> params;
   Block body;
+  std::optional<Fault> fault;  // why the Sub could not be read; it fails when called
 };
 
 struct ModuleVariable {

@@ -26,8 +26,14 @@ BasicValue initialValue(VarType type) { return coerce(BasicValue(), type); }
 
 constexpr std::int32_t kMaxNesting = 1000;
 
-void checkCallable(const Procedure& sub, std::size_t argumentCount) {
-  if (!sub.isSub) raise(kNotSupported, sub.name + u" cannot be run: only Subs are supported");
+void checkCallable(const ModuleState& module, const Procedure& sub, std::size_t argumentCount) {
+  if (sub.fault) {
+    Fault fault = *sub.fault;
+    fault.module = module.name;
+    throw fault;
+  }
+  if (sub.isStatic) raise(kNotSupported, u"Static procedures are not supported");
+  if (!sub.isSub) raise(kNotSupported, sub.name + u" is not a Sub; only Subs can be run");
   if (argumentCount != sub.params.size()) wrongArgumentCount();
 }
 
@@ -90,7 +96,7 @@ void Interpreter::runSub(ModuleState& module, const Procedure& sub, std::vector<
   module_ = &module;
   line_ = sub.line;
   try {
-    checkCallable(sub, args.size());
+    checkCallable(module, sub, args.size());
     Frame frame;
     frame.module = &module;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -124,7 +130,7 @@ void Interpreter::enter(ModuleState& module, const Procedure& sub, Frame& frame)
 
 void Interpreter::call(ModuleState& module, const Procedure& sub, Frame& caller,
                        const std::vector<std::unique_ptr<Expr>>& args) {
-  checkCallable(sub, args.size());
+  checkCallable(module, sub, args.size());
   Frame frame;
   frame.module = &module;
   for (std::size_t i = 0; i < args.size(); ++i) {

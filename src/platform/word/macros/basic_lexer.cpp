@@ -28,7 +28,7 @@ class Lexer {
  public:
   explicit Lexer(const LogicalLine& line) : line_(line), s_(line.text) {}
 
-  LexedLine run() {
+  std::vector<Token> run() {
     while (true) {
       bool space = skipBlanks();
       if (pos_ >= s_.size()) break;
@@ -57,7 +57,7 @@ class Lexer {
       if (token.kind == Token::Kind::identifier &&
           (token.lower == u"then" || token.lower == u"else"))
         atStatementStart_ = true;
-      result_.tokens.push_back(std::move(token));
+      result_.push_back(std::move(token));
     }
     finish();
     return std::move(result_);
@@ -70,9 +70,12 @@ class Lexer {
     return any;
   }
 
-  LexedLine fail(std::u16string message, std::size_t at) {
-    result_.error = std::move(message);
-    result_.errorLine = line_.lineAt(at);
+  std::vector<Token> fail(std::u16string message, std::size_t at) {
+    Token invalid;
+    invalid.kind = Token::Kind::invalid;
+    invalid.text = std::move(message);
+    invalid.line = line_.lineAt(at);
+    result_.push_back(std::move(invalid));
     finish();
     return std::move(result_);
   }
@@ -81,7 +84,7 @@ class Lexer {
     Token end;
     end.kind = Token::Kind::endOfLine;
     end.line = line_.last;
-    result_.tokens.push_back(end);
+    result_.push_back(end);
   }
 
   void readName(Token& token) {
@@ -208,7 +211,7 @@ class Lexer {
   const std::u16string& s_;
   std::size_t pos_ = 0;
   bool atStatementStart_ = true;
-  LexedLine result_;
+  std::vector<Token> result_;
 };
 
 }  // namespace
@@ -256,6 +259,6 @@ std::vector<LogicalLine> logicalLines(const std::vector<std::u16string>& physica
   return result;
 }
 
-LexedLine lex(const LogicalLine& line) { return Lexer(line).run(); }
+std::vector<Token> lex(const LogicalLine& line) { return Lexer(line).run(); }
 
 }  // namespace word::basic

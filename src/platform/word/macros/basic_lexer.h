@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +27,8 @@ struct LogicalLine {
 std::vector<LogicalLine> logicalLines(const std::vector<std::u16string>& physical);
 
 struct Token {
-  enum class Kind { identifier, number, string, symbol, endOfLine };
+  // invalid: text that cannot be read; the token's text says why, and the line stops there.
+  enum class Kind { identifier, number, string, symbol, invalid, endOfLine };
   Kind kind = Kind::endOfLine;
   std::u16string text;   // identifier as spelled, symbol, or string contents
   std::u16string lower;  // identifier or symbol in lower case, for matching
@@ -41,13 +41,9 @@ struct Token {
   }
 };
 
-struct LexedLine {
-  std::vector<Token> tokens;            // always ends with an endOfLine token
-  std::optional<std::u16string> error;  // what could not be read; tokens stop there
-  std::int32_t errorLine = 0;
-};
-
-// Comments (' and Rem at the start of a statement) are dropped.
-LexedLine lex(const LogicalLine& line);
+// The line's tokens, always ending with an endOfLine token; text that cannot be read ends the
+// line with an invalid token before it. Comments (' and Rem at the start of a statement) are
+// dropped.
+std::vector<Token> lex(const LogicalLine& line);
 
 }  // namespace word::basic

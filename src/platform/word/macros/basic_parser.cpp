@@ -41,9 +41,7 @@ class Parser {
  public:
   explicit Parser(std::u16string_view text) {
     for (const auto& line : logicalLines(splitLines(text))) {
-      auto lexed = lex(line);
-      if (lexed.error) syntaxError(*lexed.error, lexed.errorLine);
-      for (auto& token : lexed.tokens) tokens_.push_back(std::move(token));
+      for (auto& token : lex(line)) tokens_.push_back(std::move(token));
     }
     Token end;
     end.kind = Token::Kind::endOfLine;
@@ -94,7 +92,10 @@ class Parser {
   void expect(std::u16string_view word, std::u16string_view message) {
     if (!accept(word)) fail(std::u16string(message));
   }
+  // Text the lexer could not read stops the parser where it stands, so its reason is the one
+  // to give.
   [[noreturn]] void fail(std::u16string message) const {
+    if (peek().kind == Token::Kind::invalid) message = peek().text;
     syntaxError(std::move(message), peek().line);
   }
 
@@ -163,12 +164,30 @@ class Parser {
     return items;
   }
 
+  // Past the End Sub, End Function or End Property that closes the procedure in hand; stops
+  // before the next procedure's header when the End is missing.
+  void skipProcedure() {
+    while (!atEnd() && !isSeparator(peek())) next();
+    while (!atEnd()) {
+      skipSeparators();
+      if (procedureHeader(tokens_, pos_)) return;
+      if (peek().is(u"end") &&
+          (peek(1).is(u"function") || peek(1).is(u"property") || peek(1).is(u"sub")) &&
+          isSeparator(peek(2))) {
+        next(), next();
+        return;
+      }
+      while (!atEnd() && !isSeparator(peek())) next();
+    }
+  }
+
   void parseProcedure(Module& module, const ProcedureHeader& header) {
     Procedure proc;
     proc.name = header.name;
     proc.lower = base::lcase(header.name);
     proc.isPrivate = header.isPrivate;
     proc.isSub = header.form == ProcedureHeader::Form::sub && !header.isStatic;
+    proc.isStatic = header.isStatic;
     proc.line = peek().line;
     pos_ = header.next;
     if (module.procedures.count(proc.lower) && header.form != ProcedureHeader::Form::property) {
@@ -176,18 +195,24 @@ class Parser {
     }
     if (!proc.isSub) {
       // Known by name so that a call says what it is; its body is not read.
-      while (!atEnd()) {
-        if (peek().is(u"end") &&
-            (peek(1).is(u"function") || peek(1).is(u"property") || peek(1).is(u"sub")) &&
-            isSeparator(peek(2))) {
-          next(), next();
-          break;
-        }
-        next();
-      }
+      skipProcedure();
       module.procedures.try_emplace(proc.lower, std::move(proc));
       return;
     }
+    try {
+      parseSub(proc);
+    } catch (Fault& fault) {
+      // The Sub keeps its fault and fails when called; the module's other Subs still run.
+      proc.fault = std::move(fault);
+      proc.body.clear();
+      depth_ = 0;
+      inlineIf_ = 0;
+      skipProcedure();
+    }
+    module.procedures.emplace(proc.lower, std::move(proc));
+  }
+
+  void parseSub(Procedure& proc) {
     if (accept(u"(")) {
       if (!accept(u")")) {
         do {
@@ -215,7 +240,6 @@ class Parser {
     if (!(peek().is(u"end") && peek(1).is(u"sub"))) fail(closingError());
     next(), next();
     expectEndOfStatement();
-    module.procedures.emplace(proc.lower, std::move(proc));
   }
 
   // The message for a block keyword met where it closes nothing open.

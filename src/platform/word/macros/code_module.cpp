@@ -24,8 +24,7 @@ void CodeModule::analyse() {
   std::int32_t lastEnd = 0;        // last line of the previous procedure's End statement
   bool open = false;               // inside a procedure whose End has not been seen
   for (const auto& line : basic::logicalLines(lines_)) {
-    auto lexed = basic::lex(line);
-    const auto& tokens = lexed.tokens;
+    const auto tokens = basic::lex(line);
     if (auto header = basic::procedureHeader(tokens)) {
       if (procedures_.empty()) {
         declarationLines_ = lastStatement;
@@ -43,7 +42,7 @@ void CodeModule::analyse() {
       lastEnd = line.last;
       procedures_.back().count = lastEnd - procedures_.back().start + 1;
       open = false;
-    } else if (procedures_.empty() && (tokens.size() > 1 || lexed.error)) {
+    } else if (procedures_.empty() && tokens.size() > 1) {
       lastStatement = line.last;
     }
   }

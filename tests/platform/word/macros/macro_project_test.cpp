@@ -227,18 +227,62 @@ TEST_F(MacroProjectTest, CompileErrorsNameTheirLine) {
   }
 }
 
+// Constructs the interpreter does not know fail the Sub that holds them, when it is run;
+// the module's other Subs still run.
+TEST_F(MacroProjectTest, AnUnreadableSubFailsOnlyWhenRun) {
+  project.addComponent(ComponentType::standardModule, u"Module1",
+                       u"Sub Good()\r\n"  // 1
+                       u"  ThisDocument.Variables(\"r\").Value = \"good\"\r\n"
+                       u"End Sub\r\n"          // 3
+                       u"Sub Picky(x)\r\n"     // 4
+                       u"  Select Case x\r\n"  // 5
+                       u"  End Select\r\n"
+                       u"End Sub\r\n"       // 7
+                       u"Sub Broken()\r\n"  // 8
+                       u"  x = \"open\r\n"  // 9
+                       u"Sub Later()\r\n"   // 10: Broken has no End Sub
+                       u"  Picky 1\r\n"     // 11
+                       u"End Sub\r\n"
+                       u"Static Sub Kept()\r\n"
+                       u"End Sub\r\n");
+  EXPECT_TRUE(project.run(u"Module1.Good", {}, document).ok());
+  EXPECT_EQ(variable(u"r"), u"good");
+  struct Case {
+    std::u16string procedure;
+    std::vector<BasicValue> args;
+    RunResult::Status status;
+    std::int32_t line;
+    std::u16string description;
+  };
+  using S = RunResult::Status;
+  const Case cases[] = {
+      {u"Picky", {BasicValue::integer(1)}, S::compileError, 5, u"Select is not supported"},
+      {u"Broken", {}, S::compileError, 9, u"Expected: end of string"},
+      {u"Later", {}, S::compileError, 5, u"Select is not supported"},
+      {u"Kept", {}, S::runtimeError, 13, u"Static procedures are not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(base::toUtf8(c.procedure));
+    RunResult result = project.run(u"Module1", c.procedure, c.args, document);
+    EXPECT_EQ(result.status, c.status) << base::toUtf8(result.message);
+    EXPECT_EQ(result.line, c.line);
+    EXPECT_EQ(result.description, c.description);
+  }
+}
+
 TEST_F(MacroProjectTest, ABrokenModuleStopsOnlyTheMacrosThatNeedIt) {
   project.addComponent(ComponentType::standardModule, u"Good",
                        u"Sub Main()\r\nThisDocument.Variables(\"r\").Value = \"ran\"\r\nEnd Sub\r\n"
                        u"Sub UsesBroken()\r\nBroken.Anything\r\nEnd Sub");
   project.addComponent(ComponentType::standardModule, u"Broken",
-                       u"Sub Anything()\r\nIf\r\nEnd Sub");
+                       u"Dim a(3)\r\nSub Anything()\r\nEnd Sub");
   EXPECT_TRUE(project.run(u"Good.Main", {}, document).ok());
   EXPECT_EQ(variable(u"r"), u"ran");
   RunResult result = project.run(u"Good.UsesBroken", {}, document);
   EXPECT_EQ(result.status, RunResult::Status::compileError);
   EXPECT_EQ(result.module, u"Broken");
-  EXPECT_EQ(result.line, 2);
+  EXPECT_EQ(result.line, 1);
+  EXPECT_EQ(result.description, u"Arrays are not supported");
 }
 
 TEST_F(MacroProjectTest, PrivateSubsAreRunnableButNotCallableFromOtherModules) {
