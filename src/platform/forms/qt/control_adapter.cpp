@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 #include <cmath>
+#include <vector>
 
 #include "platform/forms/form.h"
 #include "platform/forms/qt/conversions.h"
@@ -79,23 +80,24 @@ void ControlAdapter::syncCommon(Property p) {
       break;
     case Property::foreColor:
     case Property::backColor: {
-      QPalette pal = widget_->palette();
+      // The kind's usual system colours are the desktop theme's own: only others are set.
+      QPalette pal;
+      bool ownBack = c.backColor() != (usesBaseColors() ? kWindowColor : kButtonFaceColor);
+      bool ownFore = c.foreColor() != kButtonTextColor && c.foreColor() != kWindowTextColor;
       QColor back = toQColor(c.backColor(), QPalette());
       QColor fore = toQColor(c.foreColor(), QPalette());
+      std::vector<QPalette::ColorRole> backRoles = {QPalette::Window, QPalette::Button};
+      if (usesBaseColors()) backRoles = {QPalette::Base};
       for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        if (usesBaseColors()) {
-          pal.setColor(group, QPalette::Base, back);
-          pal.setColor(group, QPalette::Text, fore);
-        } else {
-          pal.setColor(group, QPalette::Window, back);
-          pal.setColor(group, QPalette::Button, back);
-          pal.setColor(group, QPalette::WindowText, fore);
-          pal.setColor(group, QPalette::ButtonText, fore);
+        for (auto role : backRoles) {
+          if (ownBack) pal.setColor(group, role, back);
+        }
+        for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+          if (ownFore) pal.setColor(group, role, fore);
         }
       }
       widget_->setPalette(pal);
-      // The default face colour lets the container show through, as it looks the same.
-      widget_->setAutoFillBackground(fillsBackground() && c.backColor() != kButtonFaceColor);
+      widget_->setAutoFillBackground(fillsBackground() && ownBack);
       break;
     }
     case Property::tipText:

@@ -217,12 +217,13 @@ void FormWindow::applyScroll() {
 }
 
 void FormWindow::applyColors() {
-  QPalette pal = palette();
-  QColor back = toQColor(form_.backColor(), QPalette());
-  QColor fore = toQColor(form_.foreColor(), QPalette());
+  // The usual system colours are the desktop theme's own: only others are set.
+  QPalette pal;
+  bool ownBack = form_.backColor() != kButtonFaceColor;
+  bool ownFore = form_.foreColor() != kButtonTextColor && form_.foreColor() != kWindowTextColor;
   for (auto group : {QPalette::Active, QPalette::Inactive}) {
-    pal.setColor(group, QPalette::Window, back);
-    pal.setColor(group, QPalette::WindowText, fore);
+    if (ownBack) pal.setColor(group, QPalette::Window, toQColor(form_.backColor(), pal));
+    if (ownFore) pal.setColor(group, QPalette::WindowText, toQColor(form_.foreColor(), pal));
   }
   canvas_->setPalette(pal);
   setPalette(pal);
