@@ -42,28 +42,29 @@ void makefolder(std::u16string& path, forms::Host& host, std::u16string_view tit
   path.clear();
 }
 
-bool readwritetextfile(std::u16string_view path, bool write, std::u16string& content,
-                       sys::Files& files, forms::Host& host, std::u16string_view title,
-                       const FolderMaker& makeFolder) {
+TextFileResult readwritetextfile(std::u16string_view path, bool write, std::u16string& content,
+                                 sys::Files& files, forms::Host& host, std::u16string_view title,
+                                 const FolderMaker& makeFolder) {
   if (!write) {
     auto text = files.readText(pathOf(path));
-    if (!text.ok() || text->empty()) return false;
+    if (!text.ok() || text->empty()) return TextFileResult::nothing;
     content = std::move(*text);
-    return true;
+    return TextFileResult::done;
   }
   if (!exists(path)) {
     const auto slash = path.rfind(u'/');
     if (slash == std::u16string_view::npos) {
       warn(host, u"Can NOT Create File Setting.", title);
-      return false;
+      return TextFileResult::told;
     }
     std::u16string folder(path.substr(0, slash));
     if (!folder.empty() && !isFolder(folder)) {
       makeFolder(folder);
-      if (folder.empty()) return false;
+      if (folder.empty()) return TextFileResult::told;
     }
   }
-  return files.writeText(pathOf(path), content).status.ok();
+  return files.writeText(pathOf(path), content).status.ok() ? TextFileResult::done
+                                                            : TextFileResult::nothing;
 }
 
 void showaboutwithlogin(forms::Host& host, sys::PlatformInfo& platform) {

@@ -23,15 +23,19 @@ void makefolder(std::u16string& path, forms::Host& host, std::u16string_view tit
 // A program's own folder maker, with makefolder's contract.
 using FolderMaker = std::function<void(std::u16string& path)>;
 
+enum class TextFileResult {
+  done,     // the file was read or written
+  nothing,  // nothing read, or a write that failed and is the caller's to tell
+  told,     // nothing written, and the user has been warned why
+};
+
 // Reads the whole file into `content` (write false) or writes `content` as the whole file
 // (write true), in the ANSI code page, adding no line end. Reading a missing or empty file
 // leaves `content` as it was. Writing makes a missing folder with `makeFolder` and goes
-// through a temporary file, so a failed write leaves the old file. Returns whether the file
-// was read or written; a write that failed for a reason not already told to the user is left
-// to the caller to tell.
-bool readwritetextfile(std::u16string_view path, bool write, std::u16string& content,
-                       sys::Files& files, forms::Host& host, std::u16string_view title,
-                       const FolderMaker& makeFolder);
+// through a temporary file, so a failed write leaves the old file.
+TextFileResult readwritetextfile(std::u16string_view path, bool write, std::u16string& content,
+                                 sys::Files& files, forms::Host& host, std::u16string_view title,
+                                 const FolderMaker& makeFolder);
 
 inline double twipsfrompoints(double points) { return points * 20.0; }
 inline double pointsfromtwips(double twips) { return twips / 20.0; }

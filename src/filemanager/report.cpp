@@ -1,6 +1,7 @@
 #include "filemanager/report.h"
 
 #include "base/text.h"
+#include "common/program_files.h"
 #include "filemanager/fileops.h"
 #include "filemanager/patternentry.h"
 
@@ -34,9 +35,13 @@ void writereportfile(std::u16string& path, const std::vector<std::u16string>& so
   if (!pathTaken(base::toUtf8(path))) {
     const auto slash = path.rfind(kSep);
     const std::u16string folder = slash == std::u16string::npos ? u"" : path.substr(0, slash);
-    if (!folder.empty() && !isFolder(base::toUtf8(folder)) && !makeFolder(base::toUtf8(folder))) {
-      refuse(folder);
-      return;
+    if (!folder.empty() && !isFolder(base::toUtf8(folder))) {
+      std::u16string made = folder;
+      common::makefolder(made, host, title);
+      if (made.empty()) {
+        path.clear();
+        return;
+      }
     }
   }
   // A report that cannot be written is told, not dropped.

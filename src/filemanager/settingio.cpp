@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "common/program_files.h"
 #include "filemanager/fileops.h"
 #include "filemanager/patternentry.h"
 
@@ -44,20 +45,15 @@ std::optional<std::u16string> readSettingFile(std::u16string_view path, sys::Fil
 
 bool writeSettingFile(std::u16string_view path, std::u16string_view text, sys::Files& files,
                       forms::Host& host, std::u16string_view title) {
-  auto warn = [&](const std::u16string& message) {
-    host.msgBox(message, forms::vbExclamation + forms::vbOKOnly, title);
-    return false;
-  };
-  const auto slash = path.rfind(kSep);
-  if (slash == std::u16string_view::npos) return warn(u"Can NOT Create File Setting.");
-  const std::u16string folder(path.substr(0, slash));
-  if (!folder.empty() && !isFolder(base::toUtf8(folder)) && !makeFolder(base::toUtf8(folder))) {
-    return warn(u"Can NOT Create " + folder);
+  std::u16string content(text);
+  const auto result = common::readwritetextfile(
+      path, true, content, files, host, title,
+      [&](std::u16string& folder) { common::makefolder(folder, host, title); });
+  // A write that failed is told, so that Save Setting never reports a file it did not write.
+  if (result == common::TextFileResult::nothing) {
+    host.msgBox(u"Can NOT Create File Setting.", forms::vbExclamation + forms::vbOKOnly, title);
   }
-  if (!files.writeText(base::toUtf8(path), text).status.ok()) {
-    return warn(u"Can NOT Create File Setting.");
-  }
-  return true;
+  return result == common::TextFileResult::done;
 }
 
 }  // namespace filemanager

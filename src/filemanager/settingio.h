@@ -1,6 +1,5 @@
 // The setting file on disk: read and written whole, in the ANSI code page, with the messages
-// of Load Setting and Save Setting. (A stand-in for the shared text-file helper of the
-// stand-alone programs until that one exists.)
+// of Load Setting and Save Setting.
 #pragma once
 
 #include <optional>

@@ -45,9 +45,10 @@ class ProgramFilesTest : public ::testing::Test {
     return s.str();
   }
   bool readWrite(const std::u16string& path, bool write, std::u16string& content) {
-    return readwritetextfile(
-        path, write, content, files, host, u"Shiftwell",
-        [this](std::u16string& folder) { makefolder(folder, host, u"Shiftwell"); });
+    return TextFileResult::done == readwritetextfile(path, write, content, files, host,
+                                                     u"Shiftwell", [this](std::u16string& folder) {
+                                                       makefolder(folder, host, u"Shiftwell");
+                                                     });
   }
 
   sys::VirtualClock clock;
