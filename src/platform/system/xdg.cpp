@@ -15,7 +15,7 @@ std::filesystem::path homeFolder() {
   return "/";
 }
 
-// The spec of the base folders says a relative value is invalid and must be ignored.
+// The base-directory rules make a relative value invalid: it is ignored.
 std::filesystem::path fromEnv(const char* name, const char* fallbackBelowHome) {
   if (const char* v = std::getenv(name); v && v[0] == '/') return v;
   return homeFolder() / fallbackBelowHome;
