@@ -29,6 +29,9 @@ enum class Unit : std::int32_t {
   itemUnit = 16,
 };
 
+// What closing does with a document's changes (WdSaveOptions).
+enum class SaveOptions : std::int32_t { doNotSave = 0, save = -1 };
+
 enum class Collapse : std::int32_t { end = 0, start = 1 };
 
 enum class MovementType : std::int32_t { move = 0, extend = 1 };

@@ -1,7 +1,7 @@
 // A document: its stories, the formatting beside their text, the structure kept over them
 // (tables, fields, notes, comments, bookmarks, sections, shapes), its selection and its undo
-// history. Documents are made with Document::create and shared by the ranges that point
-// into them; the application that owns documents is another layer.
+// history, its variables and macro project. Documents are made with Document::create (or by
+// the Application that then owns them) and shared by the ranges that point into them.
 #pragma once
 
 #include <array>
@@ -16,11 +16,16 @@
 #include "platform/word/formats.h"
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
+#include "platform/word/macros/macro_document.h"
+#include "platform/word/macros/macro_project.h"
 #include "platform/word/story.h"
 #include "platform/word/undo_history.h"
+#include "platform/word/variable_table.h"
 
 namespace word {
 
+class Application;
+class Variables;
 class Range;
 class Selection;
 class Sections;
@@ -38,7 +43,7 @@ struct EditingOptions {
   bool overtype = false;
 };
 
-class Document : public std::enable_shared_from_this<Document> {
+class Document : public std::enable_shared_from_this<Document>, public MacroDocument {
  public:
   // A new document: a main text story of one empty paragraph.
   static std::shared_ptr<Document> create();
@@ -79,9 +84,44 @@ class Document : public std::enable_shared_from_this<Document> {
   bool showFieldCodes() const { return showFieldCodes_; }
   void setShowFieldCodes(bool on) { showFieldCodes_ = on; }
   EditingOptions& editingOptions() { return options_; }
-  // A closed document's ranges and items raise 5825.
-  void close() { closed_ = true; }
+  // ---- Its file, application, variables and macros ----------------------------------------
+  // The file's name, or "Document1" and the like until the document is first saved.
+  std::u16string name() const override;
+  // Folder and name; the name alone until the first save.
+  std::u16string fullName() const override { return fullName_; }
+  // The folder, "" until the first save.
+  std::u16string path() const;
+  // Word's Saved: no change since the last save. A new document counts as saved.
+  bool saved() const;
+  void setSaved(bool saved);
+  // Saving marks the document saved; the file itself is written once documents have a
+  // file format.
+  void save();
+  void saveAs(const std::u16string& fullName);
+  // Makes the document its application's active one.
+  void activate();
+  // Closes the document (saving first on request) and takes it out of its application.
+  // A closed document's ranges and items raise 5825; closing it again does too.
+  void close(SaveOptions save = SaveOptions::doNotSave);
   bool closed() const { return closed_; }
+
+  Variables variables();
+  MacroProject& vbProject() { return project_; }
+
+  // The macro interpreter's view of the variables (names in any case).
+  std::optional<std::u16string> variable(std::u16string_view name) const override {
+    return variables_.get(name);
+  }
+  void setVariable(std::u16string_view name, std::u16string_view value) override;
+  bool addVariable(std::u16string_view name, std::u16string_view value) override;
+  std::int32_t variableCount() const override { return variables_.count(); }
+  bool deleteVariable(std::u16string_view name);
+  const VariableTable& variableTable() const { return variables_; }
+
+  // The application that owns the document (nullptr for one made alone), and the name it
+  // gave the new document.
+  Application* application() const { return application_; }
+  void attach(Application* application, std::u16string untitledName);
 
   // ---- Layer internals: used by ranges, the selection, Find and the items ----------------
   Story& story(StoryType type);
@@ -222,6 +262,12 @@ class Document : public std::enable_shared_from_this<Document> {
   bool closed_ = false;
   int shapeCounter_ = 0;
   EditingOptions options_;
+  std::u16string fullName_ = u"Document1";
+  bool savedFlag_ = true;
+  std::uint64_t savedAtChange_ = 0;
+  VariableTable variables_;
+  MacroProject project_;
+  Application* application_ = nullptr;
 };
 
 }  // namespace word

@@ -15,5 +15,10 @@ void Error::objectDeleted() { throw Error(kObjectDeleted, "Object has been delet
 void Error::commandFailed() { throw Error(kCommandFailed, "Command failed"); }
 void Error::cannotDelete() { throw Error(kCannotDelete, "The range cannot be deleted."); }
 void Error::valueOutOfRange() { throw Error(kValueOutOfRange, "Value out of range"); }
+void Error::badFileName() { throw Error(kBadFileName, "Bad file name."); }
+void Error::noDocumentOpen() {
+  throw Error(kNoDocumentOpen, "This command is not available because no document is open.");
+}
+void Error::variableExists() { throw Error(kVariableExists, "The variable name already exists."); }
 
 }  // namespace word

@@ -19,6 +19,9 @@ class Error : public std::runtime_error {
   static constexpr std::int32_t kCannotDelete = 6028;     // range cannot be deleted
   static constexpr std::int32_t kValueOutOfRange = 4608;  // a value beyond its limits
   static constexpr std::int32_t kMixedCellWidths = 5992;  // columns of an uneven table
+  static constexpr std::int32_t kBadFileName = 4160;      // no open document of that name
+  static constexpr std::int32_t kNoDocumentOpen = 4248;   // a document command with none open
+  static constexpr std::int32_t kVariableExists = 5903;   // Variables.Add with a taken name
 
   Error(std::int32_t number, const std::string& description)
       : std::runtime_error(description), number_(number) {}
@@ -34,6 +37,9 @@ class Error : public std::runtime_error {
   [[noreturn]] static void commandFailed();
   [[noreturn]] static void cannotDelete();
   [[noreturn]] static void valueOutOfRange();
+  [[noreturn]] static void badFileName();
+  [[noreturn]] static void noDocumentOpen();
+  [[noreturn]] static void variableExists();
 
  private:
   std::int32_t number_;

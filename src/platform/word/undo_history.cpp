@@ -32,6 +32,7 @@ bool UndoHistory::typingContinues() const {
 
 void UndoHistory::record(UndoStep step, const std::u16string& defaultName) {
   if (replaying_) return;
+  ++changes_;
   undone_.clear();
   if (depth_ == 0) {
     done_.push_back(Action{defaultName, {std::move(step)}});
@@ -76,6 +77,7 @@ bool UndoHistory::undo(int n) {
   }
   replaying_ = false;
   lastWasTyping_ = false;
+  ++changes_;
   return true;
 }
 
@@ -93,6 +95,7 @@ bool UndoHistory::redo(int n) {
   }
   replaying_ = false;
   lastWasTyping_ = false;
+  ++changes_;
   return true;
 }
 

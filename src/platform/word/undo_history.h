@@ -45,6 +45,10 @@ class UndoHistory {
   bool canRepeat() const { return static_cast<bool>(repeat_); }
   const RepeatFn& repeatAction() const { return repeat_; }
 
+  // Counts every change recorded, undone or redone, so that a document can tell whether it
+  // changed since it was saved.
+  std::uint64_t changeCount() const { return changes_; }
+
   // While replaying (undo, redo), nothing is recorded.
   bool replaying() const { return replaying_; }
 
@@ -64,6 +68,7 @@ class UndoHistory {
   bool replaying_ = false;
   bool lastWasTyping_ = false;
   bool openMergeable_ = false;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace word

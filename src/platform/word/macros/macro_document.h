@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/word/variable_table.h"
+
 namespace word {
 
 class MacroDocument {
@@ -35,19 +37,23 @@ class MemoryMacroDocument : public MacroDocument {
 
   std::u16string name() const override { return name_; }
   std::u16string fullName() const override { return fullName_; }
-  std::optional<std::u16string> variable(std::u16string_view name) const override;
-  void setVariable(std::u16string_view name, std::u16string_view value) override;
-  bool addVariable(std::u16string_view name, std::u16string_view value) override;
-  std::int32_t variableCount() const override {
-    return static_cast<std::int32_t>(variables_.size());
+  std::optional<std::u16string> variable(std::u16string_view name) const override {
+    return variables_.get(name);
   }
+  void setVariable(std::u16string_view name, std::u16string_view value) override {
+    variables_.set(name, value);
+  }
+  bool addVariable(std::u16string_view name, std::u16string_view value) override {
+    return variables_.add(name, value);
+  }
+  std::int32_t variableCount() const override { return variables_.count(); }
   // Removes the variable when it exists.
-  void deleteVariable(std::u16string_view name);
+  void deleteVariable(std::u16string_view name) { variables_.remove(name); }
 
  private:
   std::u16string name_;
   std::u16string fullName_;
-  std::vector<std::pair<std::u16string, std::u16string>> variables_;  // in the order added
+  VariableTable variables_;
 };
 
 }  // namespace word

@@ -1,0 +1,100 @@
+#include "platform/word/application.h"
+
+#include <algorithm>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "platform/word/error.h"
+
+namespace word {
+
+// ---- Documents --------------------------------------------------------------------------
+
+std::int32_t Documents::count() const {
+  return static_cast<std::int32_t>(app_.documentList().size());
+}
+
+std::shared_ptr<Document> Documents::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return app_.documentList()[static_cast<std::size_t>(index - 1)];
+}
+
+std::shared_ptr<Document> Documents::item(std::u16string_view name) const {
+  auto doc = app_.findDocument(name);
+  if (!doc) Error::badFileName();
+  return doc;
+}
+
+std::shared_ptr<Document> Documents::add() { return app_.addDocument(); }
+
+// ---- Application ------------------------------------------------------------------------
+
+Application::~Application() {
+  for (auto& doc : documents_) doc->attach(nullptr, doc->name());
+}
+
+std::shared_ptr<Document> Application::activeDocument() const {
+  if (!active_) Error::noDocumentOpen();
+  return active_;
+}
+
+void Application::setUserName(std::u16string name) {
+  userName_ = std::move(name);
+  for (auto& doc : documents_) doc->setUserName(userName_);
+}
+
+std::shared_ptr<Document> Application::findDocument(std::u16string_view name) const {
+  for (const auto& doc : documents_) {
+    if (base::equalsNoCase(doc->fullName(), name)) return doc;
+  }
+  for (const auto& doc : documents_) {
+    if (base::equalsNoCase(doc->name(), name)) return doc;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Document> Application::addDocument() {
+  auto doc = Document::create();
+  doc->attach(this, u"Document" + base::cstr(++untitledCount_));
+  doc->setUserName(userName_);
+  documents_.insert(documents_.begin(), doc);
+  active_ = doc;
+  return doc;
+}
+
+void Application::activate(Document& doc) {
+  doc.checkOpen();
+  auto it = std::find_if(documents_.begin(), documents_.end(),
+                         [&](const auto& d) { return d.get() == &doc; });
+  if (it != documents_.end()) active_ = *it;
+}
+
+void Application::remove(Document& doc) {
+  std::erase_if(documents_, [&](const auto& d) { return d.get() == &doc; });
+  if (active_.get() == &doc) active_ = documents_.empty() ? nullptr : documents_.front();
+}
+
+RunResult Application::run(std::u16string_view macroName, std::vector<BasicValue> args,
+                           const RunLimits& limits) {
+  std::shared_ptr<Document> doc = active_;
+  std::u16string_view macro = macroName;
+  if (auto bang = macroName.rfind(u'!'); bang != std::u16string_view::npos) {
+    std::u16string_view docName = macroName.substr(0, bang);
+    if (docName.size() >= 2 && docName.front() == u'\'' && docName.back() == u'\'') {
+      docName = docName.substr(1, docName.size() - 2);
+    }
+    doc = findDocument(docName);
+    macro = macroName.substr(bang + 1);
+  }
+  if (!doc) {
+    RunResult result;
+    result.status = RunResult::Status::notFound;
+    result.number = kMacroNotFound;
+    result.description = u"Unable to run the specified macro";
+    result.message = result.description + u" \"" + std::u16string(macroName) + u"\"";
+    return result;
+  }
+  return doc->vbProject().run(macro, std::move(args), *doc, limits);
+}
+
+}  // namespace word

@@ -1,0 +1,89 @@
+// The document's file names, Saved state, variables and its place in the application.
+#include "platform/word/application.h"
+#include "platform/word/document.h"
+#include "platform/word/error.h"
+#include "platform/word/variables.h"
+
+namespace word {
+
+namespace {
+
+// Position of the last folder separator, or npos.
+std::size_t lastSeparator(const std::u16string& fullName) { return fullName.find_last_of(u"/\\"); }
+
+}  // namespace
+
+std::u16string Document::name() const {
+  auto cut = lastSeparator(fullName_);
+  return cut == std::u16string::npos ? fullName_ : fullName_.substr(cut + 1);
+}
+
+std::u16string Document::path() const {
+  auto cut = lastSeparator(fullName_);
+  return cut == std::u16string::npos ? std::u16string() : fullName_.substr(0, cut);
+}
+
+bool Document::saved() const { return savedFlag_ && savedAtChange_ == undo_.changeCount(); }
+
+void Document::setSaved(bool saved) {
+  savedFlag_ = saved;
+  savedAtChange_ = undo_.changeCount();
+}
+
+void Document::save() {
+  checkOpen();
+  setSaved(true);
+}
+
+void Document::saveAs(const std::u16string& fullName) {
+  checkOpen();
+  if (fullName.empty() || lastSeparator(fullName) == fullName.size() - 1) Error::badFileName();
+  fullName_ = fullName;
+  project_.setFileName(fullName_);
+  setSaved(true);
+}
+
+void Document::activate() {
+  checkOpen();
+  if (application_) application_->activate(*this);
+}
+
+void Document::close(SaveOptions save) {
+  checkOpen();
+  if (save == SaveOptions::save) this->save();
+  closed_ = true;
+  if (application_) {
+    Application* app = application_;
+    application_ = nullptr;
+    app->remove(*this);  // may drop the application's last reference to this document
+  }
+}
+
+Variables Document::variables() { return Variables(shared_from_this()); }
+
+void Document::setVariable(std::u16string_view name, std::u16string_view value) {
+  variables_.set(name, value);
+  savedFlag_ = false;
+}
+
+bool Document::addVariable(std::u16string_view name, std::u16string_view value) {
+  if (!variables_.add(name, value)) return false;
+  savedFlag_ = false;
+  return true;
+}
+
+bool Document::deleteVariable(std::u16string_view name) {
+  if (!variables_.remove(name)) return false;
+  savedFlag_ = false;
+  return true;
+}
+
+void Document::attach(Application* application, std::u16string untitledName) {
+  application_ = application;
+  if (path().empty()) {
+    fullName_ = std::move(untitledName);
+    project_.setFileName(fullName_);
+  }
+}
+
+}  // namespace word
