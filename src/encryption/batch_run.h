@@ -1,0 +1,95 @@
+// The batch run: encrypts or decrypts each listed file in place. Each result is made in a
+// private folder ("Folder" and a number, mode 0700) inside the source's own folder, so it is
+// on the same file system, and replaces the source by one rename once it is complete and on
+// disk; until then the source is only read, and a failure leaves it as it was.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "encryption/file_access.h"
+#include "platform/forms/host.h"
+#include "platform/system/files.h"
+#include "platform/system/secure_random.h"
+#include "platform/system/seeded_generator.h"
+
+namespace encryption {
+
+enum class RunMode { encrypt, decrypt };
+
+struct BatchRequest {
+  RunMode mode = RunMode::encrypt;
+  std::vector<std::u16string> files;  // full paths, in order
+  std::u16string firstPassword;
+  std::u16string secondPassword;  // empty: the first one serves for both
+};
+
+struct BatchSummary {
+  std::vector<std::u16string> done;
+  std::vector<std::u16string> skipped;  // not found at their turn
+  std::vector<std::u16string> failed;   // left as they were
+  // Whether any file's passes began. Until then the window keeps the passwords and the list.
+  bool started = false;
+};
+
+class BatchRun {
+ public:
+  struct Services {
+    forms::Host& host;
+    FileAccess& access;  // the passes' files (tests put failures here)
+    sys::Files& files;   // free space
+    sys::SeededGenerator& generator;
+    sys::SecureRandom& random;
+  };
+
+  // `title` titles every message (the window's caption).
+  BatchRun(Services services, std::u16string title) : s_(services), title_(std::move(title)) {}
+
+  // Called once, when the first file's passes are about to begin: the window clears the
+  // passwords and the list here (not before, so a run that cannot start loses nothing).
+  std::function<void()> onStarted;
+  // Called with each file's path before its passes (the window's status label).
+  std::function<void(const std::u16string&)> onFile;
+
+  // Runs the whole list, shows each failure as it happens and the summary at the end.
+  BatchSummary run(const BatchRequest& request);
+
+ private:
+  enum class FileOutcome { done, skipped, failed };
+  FileOutcome runFile(const std::u16string& path, RunMode mode, class FilePasses& passes,
+                      class SpaceWatchingFileAccess& watch, BatchSummary& summary);
+  // The private temporary folder for files of `folder`, made on first use; empty when it
+  // cannot be made (warned once).
+  std::u16string tempFolderFor(const std::u16string& folder);
+  void removeTempFolders();
+  void showSummary(const BatchSummary& summary);
+
+  Services s_;
+  std::u16string title_;
+  std::map<std::u16string, std::u16string> tempFolders_;
+};
+
+// Makes the folder (the last level only, mode 0700). On failure empties `path` and, with
+// `warn`, says "Can NOT Create " and the path.
+void makefoldermaywarn(forms::Host& host, std::u16string_view title, std::u16string& path,
+                       bool warn);
+
+// What of the source its result takes over, read before the passes touch its access time.
+struct SourceStamp {
+  std::uint32_t mode = 0;  // permission bits (read-only among them)
+  timespec accessed{};
+  timespec written{};
+};
+std::optional<SourceStamp> stampOf(const std::u16string& path);
+
+// Puts the finished result in the source's place: the stamp goes onto the result, the result
+// is flushed to disk and renamed over the source, and the folder entry is flushed. On failure
+// the result is deleted and the source is untouched; the message says why (empty on success).
+std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result,
+                                 const SourceStamp& stamp);
+
+}  // namespace encryption
