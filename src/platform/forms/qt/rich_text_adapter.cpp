@@ -8,6 +8,7 @@
 
 #include "platform/forms/qt/adapters.h"
 #include "platform/forms/qt/conversions.h"
+#include "platform/forms/qt/text_selection_adapter.h"
 #include "platform/forms/rich_text_box.h"
 
 namespace forms::qt {
@@ -26,9 +27,9 @@ Qt::Alignment alignmentOf(ParagraphAlign align) {
 
 bool isBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
-class RichTextAdapter : public ControlAdapter {
+class RichTextAdapter : public TextSelectionAdapter<RichTextBox> {
  public:
-  RichTextAdapter(RichTextBox& box, FormWindow& window) : ControlAdapter(box, window), box_(box) {
+  RichTextAdapter(RichTextBox& box, FormWindow& window) : TextSelectionAdapter(box, window) {
     edit_ = new QTextEdit;
     edit_->setUndoRedoEnabled(false);
     edit_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -41,24 +42,6 @@ class RichTextAdapter : public ControlAdapter {
 
   // The help text is written a piece at a time: the document is rebuilt once at the flush.
   bool defers(Property p) const override { return p == Property::text || p == Property::style; }
-
-  void mousePressed(std::int16_t button, std::int16_t shift, QPoint pos) override {
-    pressedButton_ = 0;
-    control().mouseClick(button, shift, ptX(pos.x()), ptY(pos.y()));
-    if (button != 1 || !box_.hasFocus()) return;
-    anchor_ = positionAt(pos);
-    box_.setSelStart(anchor_);
-    dragging_ = true;
-  }
-  void mouseReleased(std::int16_t, std::int16_t, QPoint) override { dragging_ = false; }
-  void mouseMoved(std::int16_t buttons, std::int16_t shift, QPoint pos) override {
-    if (dragging_ && (buttons & 1)) {
-      int at = positionAt(pos);
-      box_.setSelStart(std::min(anchor_, at));
-      box_.setSelLength(std::abs(at - anchor_));
-    }
-    ControlAdapter::mouseMoved(buttons, shift, pos);
-  }
 
   void keyDone(std::int16_t keyCode, std::int16_t shift) override {
     if (shift != 2) return;
@@ -151,15 +134,12 @@ class RichTextAdapter : public ControlAdapter {
     edit_->ensureCursorVisible();
   }
 
-  int positionAt(QPoint pos) const {
+  int positionAt(QPoint pos) const override {
     QPoint in = edit_->viewport()->mapFrom(edit_, pos);
     return toModelPosition(box_.text(), edit_->cursorForPosition(in).position());
   }
 
-  RichTextBox& box_;
   QTextEdit* edit_;
-  int anchor_ = 0;
-  bool dragging_ = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/forms/qt/adapters.h"
 #include "platform/forms/qt/conversions.h"
+#include "platform/forms/qt/text_selection_adapter.h"
 #include "platform/forms/text_box.h"
 
 namespace forms::qt {
@@ -22,29 +23,9 @@ Qt::ScrollBarPolicy policy(ScrollBars bars, bool vertical) {
   return on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
 }
 
-class TextBoxAdapter : public ControlAdapter {
+class TextBoxAdapter : public TextSelectionAdapter<TextBox> {
  public:
-  TextBoxAdapter(TextBox& box, FormWindow& window) : ControlAdapter(box, window), box_(box) {
-    build();
-  }
-
-  void mousePressed(std::int16_t button, std::int16_t shift, QPoint pos) override {
-    pressedButton_ = 0;
-    control().mouseClick(button, shift, ptX(pos.x()), ptY(pos.y()));
-    if (button != 1 || !box_.hasFocus()) return;
-    anchor_ = positionAt(pos);
-    box_.setSelStart(anchor_);
-    dragging_ = true;
-  }
-  void mouseReleased(std::int16_t, std::int16_t, QPoint) override { dragging_ = false; }
-  void mouseMoved(std::int16_t buttons, std::int16_t shift, QPoint pos) override {
-    if (dragging_ && (buttons & 1)) {
-      int at = positionAt(pos);
-      box_.setSelStart(std::min(anchor_, at));
-      box_.setSelLength(std::abs(at - anchor_));
-    }
-    ControlAdapter::mouseMoved(buttons, shift, pos);
-  }
+  TextBoxAdapter(TextBox& box, FormWindow& window) : TextSelectionAdapter(box, window) { build(); }
 
   void keyDone(std::int16_t keyCode, std::int16_t shift) override {
     if (shift != 2) return;
@@ -176,17 +157,14 @@ class TextBoxAdapter : public ControlAdapter {
   }
 
   // The model position under a point of the widget.
-  int positionAt(QPoint pos) const {
+  int positionAt(QPoint pos) const override {
     if (line_) return line_->cursorPositionAt(pos);
     QPoint in = area_->viewport()->mapFrom(area_, pos);
     return toModelPosition(box_.text(), area_->cursorForPosition(in).position());
   }
 
-  TextBox& box_;
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* area_ = nullptr;
-  int anchor_ = 0;
-  bool dragging_ = false;
 };
 
 }  // namespace
