@@ -1,4 +1,4 @@
-#include "keystroke/setup/setup_state.h"
+#include "keystroke/tasks/setup_state.h"
 
 #include <gtest/gtest.h>
 

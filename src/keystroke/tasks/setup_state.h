@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "keystroke/setup/setup_tables.h"
+#include "keystroke/tasks/setup_tables.h"
 
 namespace sys {
 class Registry;

@@ -1,4 +1,4 @@
-#include "keystroke/setup/setup_tables.h"
+#include "keystroke/tasks/setup_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "keystroke/setup/setup_state.h"
+#include "keystroke/tasks/setup_state.h"
 
 #include "common/startup_checks.h"
 
