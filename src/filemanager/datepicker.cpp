@@ -2,7 +2,11 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "common/dialog_helpers.h"
+#include "common/help_markup.h"
 #include "filemanager/datefilter.h"
+#include "filemanager/formkeys.h"
+#include "platform/forms/constants.h"
 
 namespace filemanager {
 
@@ -23,8 +27,8 @@ std::u16string numberText(std::u16string_view text) {
 
 }  // namespace
 
-DatePicker::DatePicker(forms::Host& host, base::DaySerial today)
-    : forms::Form(host, u"Form100"), today_(today) {
+DatePicker::DatePicker(forms::Host& host, base::DaySerial today, PickerKeys* keys)
+    : forms::Form(host, u"Form100"), today_(today), keys_(keys) {
   setCaption(u"Date");
   move(0, 0, 230 * forms::kTwipsPerPoint, 196 * forms::kTwipsPerPoint);
   OptionButton1.setCaption(u"Date");
@@ -53,11 +57,11 @@ DatePicker::DatePicker(forms::Host& host, base::DaySerial today)
   OptionButton2.setCaption(blanks + u"Days Ago");
   OptionButton2.setAccelerator(u'y');
   OptionButton2.setGeometry(6, 96, 140, 18);
-  TextBox1.setGeometry(20, 96, 60, 18);
+  TextBox1.setGeometry(20, 96, 44, 18);
   OptionButton3.setCaption(blanks + u"Months Ago");
   OptionButton3.setAccelerator(u'm');
   OptionButton3.setGeometry(6, 120, 140, 18);
-  TextBox2.setGeometry(20, 120, 60, 18);
+  TextBox2.setGeometry(20, 120, 44, 18);
   CommandButton1.setCaption(u"OK");
   CommandButton1.setGeometry(90, 146, 60, 20);
   CommandButton2.setCaption(u"Cancel");
@@ -77,6 +81,184 @@ DatePicker::DatePicker(forms::Host& host, base::DaySerial today)
   TextBox2.onChange = [this] { checkpickernumber(2, TextBox2); };
   CommandButton1.onClick = [this] { CommandButton1_Click(); };
   CommandButton2.onClick = [this] { unload(); };
+  bindKeysAndHelp();
+}
+
+void DatePicker::bindKeysAndHelp() {
+  onActivate = [this] { help_.noteWidth(*this); };
+  onLayout = [this] { help_.noteWidth(*this); };
+  struct Route {
+    forms::Control* control;
+    std::u16string_view topic;
+    common::ControlKind kind;
+  };
+  using common::ControlKind;
+  const Route routes[] = {
+      {&OptionButton1, u"option1", ControlKind::button},
+      {&OptionButton2, u"option2", ControlKind::button},
+      {&OptionButton3, u"option3", ControlKind::button},
+      {&CommandButton3, u"button3", ControlKind::button},
+      {&TextBox1, u"text1", ControlKind::button},
+      {&TextBox2, u"text2", ControlKind::button},
+      {&CommandButton1, u"", ControlKind::button},
+      {&CommandButton2, u"", ControlKind::button},
+      {&ComboBox1, u"", ControlKind::combo},
+      {&ComboBox2, u"", ControlKind::combo},
+      {&ComboBox3, u"", ControlKind::combo},
+  };
+  for (const Route& r : routes) {
+    forms::Control& c = *r.control;
+    c.onKeyDown = [this, &c, topic = r.topic, kind = r.kind](std::int16_t& key,
+                                                             std::int16_t shift) {
+      form100keydown(key, shift, topic, kind, c);
+    };
+    c.onKeyUp = [this](std::int16_t&, std::int16_t) {
+      if (pendingpickershortcut_ != 0) runpickershortcut();
+    };
+  }
+  for (forms::ComboBox* combo : {&ComboBox1, &ComboBox2, &ComboBox3}) {
+    combo->onDropButtonClick = [this] {
+      if (keys_) keys_->keys.flipdropdownflag();
+    };
+  }
+  const std::pair<forms::Control*, std::u16string_view> mouseTopics[] = {
+      {&OptionButton1, u"option1"},
+      {&OptionButton2, u"option2"},
+      {&OptionButton3, u"option3"},
+      {&CommandButton3, u"button3"},
+  };
+  for (const auto& [control, topic] : mouseTopics) {
+    control->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
+      if (button == forms::kRightButton) helpdibuka(topic, 0);
+    };
+  }
+  HelpTeks.onKeyDown = [this](std::int16_t& key, std::int16_t shift) {
+    form100keydown(key, shift, u"", common::ControlKind::button, HelpTeks);
+  };
+  closehelponrightclick(*this, HelpTeks, help_);
+}
+
+PickerHelp pickerhelptext(const DatePicker& picker, std::u16string_view topic) {
+  using common::helpcontrol;
+  using common::helpplain;
+  const std::u16string days = u"X " + base::trim(picker.OptionButton2.caption());
+  const std::u16string months = u"X " + base::trim(picker.OptionButton3.caption());
+  if (topic == u"option1") {
+    return {helpplain(u"Only the files whose chosen date is the date selected in the boxes "
+                      u"below will be copied, moved or deleted."),
+            picker.OptionButton1.caption()};
+  }
+  if (topic == u"option2") {
+    return {helpplain(u"Only the files whose chosen date lies the typed number of days before "
+                      u"the day of the run will be copied, moved or deleted."),
+            days};
+  }
+  if (topic == u"option3") {
+    return {helpplain(u"Only the files whose chosen date lies the typed number of months before "
+                      u"the day of the run will be copied, moved or deleted."),
+            months};
+  }
+  if (topic == u"button3") {
+    return {helpplain(u"by clicking ") + helpcontrol(u"Today") +
+                helpplain(u", today's date will be selected."),
+            picker.CommandButton3.caption()};
+  }
+  if (topic == u"text1") return {helpplain(u"To type the number of days before today."), days};
+  if (topic == u"text2") {
+    return {helpplain(u"To type the number of months before today."), months};
+  }
+  return {};
+}
+
+void DatePicker::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
+  (void)kode1;
+  const PickerHelp help = pickerhelptext(*this, yangbuka);
+  if (help.text.empty()) return;
+  // Asking for the shown topic renders it again here.
+  help_.topic.clear();
+  common::showhelptopic(*this, units_, CommandButton2, help_, yangbuka, help.text, help.title);
+}
+
+void DatePicker::form100keydown(std::int16_t& keyCode, std::int16_t shift,
+                                std::u16string_view topic, common::ControlKind kind,
+                                forms::Control& control) {
+  if (!keys_) return;
+  routeformkey(*this, keys_->keys, help_, u"form100", keyCode, shift, topic, kind, control);
+  if (keyCode != 0 && shift == 0) capturepickershortcut(keyCode, topic);
+}
+
+void DatePicker::capturepickershortcut(std::int16_t& keyCode, std::u16string_view topic) {
+  pendingpickershortcut_ = 0;
+  if (keyCode == 0) return;
+  bool takes = false;
+  switch (keyCode) {
+    case u'D':
+      takes = OptionButton1.enabled() && !OptionButton1.value();
+      break;
+    case u'Y':
+      takes = OptionButton2.enabled() && !OptionButton2.value();
+      break;
+    case u'M':
+      takes = OptionButton3.enabled() && !OptionButton3.value();
+      break;
+    case u'T':
+      takes = CommandButton3.enabled();
+      break;
+    case u'A':
+      takes = ComboBox1.enabled();
+      break;
+    case u'H':
+      takes = ComboBox2.enabled();
+      break;
+    case u'R':
+      takes = ComboBox3.enabled() && OptionButton1.value() && Frame1.enabled();
+      break;
+    default:
+      // Only the number boxes take other letters; elsewhere only digits and keys that type
+      // nothing get through.
+      if (topic != u"text1" && topic != u"text2" &&
+          !common::isdigitorcontrolkey(keys_->keyboard, keyCode, true)) {
+        keyCode = 0;
+      }
+      return;
+  }
+  if (!takes) return;
+  pendingpickershortcut_ = keyCode;
+  keyCode = 0;
+}
+
+void DatePicker::runpickershortcut() {
+  const std::int16_t letter = pendingpickershortcut_;
+  pendingpickershortcut_ = 0;
+  auto chooseOption = [](forms::OptionButton& option) {
+    if (option.enabled() && !option.value()) option.setValue(true);
+  };
+  const bool dateOpen = Frame1.enabled() && OptionButton1.value();
+  switch (letter) {
+    case u'D':
+      chooseOption(OptionButton1);
+      break;
+    case u'Y':
+      chooseOption(OptionButton2);
+      break;
+    case u'M':
+      chooseOption(OptionButton3);
+      break;
+    case u'T':
+      if (dateOpen && CommandButton3.enabled()) CommandButton3.press();
+      break;
+    case u'A':
+      if (dateOpen && ComboBox1.enabled()) ComboBox1.setFocus();
+      break;
+    case u'H':
+      if (dateOpen && ComboBox2.enabled()) ComboBox2.setFocus();
+      break;
+    case u'R':
+      if (dateOpen && ComboBox3.enabled()) ComboBox3.setFocus();
+      break;
+    default:
+      break;
+  }
 }
 
 void DatePicker::Form_Initialize() {
@@ -228,8 +410,9 @@ void DatePicker::checkpickernumber(int which, forms::TextBox& box) {
 }
 
 void pickfilterdate(forms::Host& host, base::DaySerial today,
-                    std::array<std::u16string, 2>& filterdates, int index) {
-  auto picker = forms::load<DatePicker>(host, today);
+                    std::array<std::u16string, 2>& filterdates, int index, PickerKeys* keys) {
+  if (keys) keys->keys.dropDownShown = false;
+  auto picker = forms::load<DatePicker>(host, today, keys);
   picker->setPickerresult(filterdates[index]);
   const std::u16string& result = picker->pickerresult();
   const std::u16string date1 = filterdates[0];

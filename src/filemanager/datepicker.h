@@ -7,6 +7,9 @@
 #include <string>
 
 #include "base/date.h"
+#include "common/help_panel.h"
+#include "common/key_routing.h"
+#include "common/units.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/containers.h"
@@ -14,12 +17,26 @@
 #include "platform/forms/label.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/text_box.h"
+#include "platform/system/keyboard_layout.h"
 
 namespace filemanager {
 
-class DatePicker : public forms::Form {
+// The program's key routing, which the picker shares with the main dialog (one drop-down flag,
+// one Esc routine), and the keyboard that tells letters from other keys.
+struct PickerKeys {
+  common::DialogKeys& keys;
+  const sys::KeyboardLayout& keyboard;
+};
+
+class DatePicker : public forms::Form, public common::HelpDialog {
  public:
-  DatePicker(forms::Host& host, base::DaySerial today);
+  // Without `keys` the picker takes no shortcut letters and no Esc of its own.
+  DatePicker(forms::Host& host, base::DaySerial today, PickerKeys* keys = nullptr);
+
+  // The help of a topic; asking again shows it again.
+  void helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) override;
+  std::int16_t pendingpickershortcut() const { return pendingpickershortcut_; }
+  const common::HelpState& help() const { return help_; }
 
   // The limits: 0 sets the widest ones from today, 1 the earliest calendar date, 2 the most
   // days back, 3 the most months back and days back.
@@ -68,8 +85,17 @@ class DatePicker : public forms::Form {
   bool listsChosen() const;
   base::DaySerial chosenDate() const;
   void dayChosen();
+  void bindKeysAndHelp();
+  void form100keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
+                      common::ControlKind kind, forms::Control& control);
+  void capturepickershortcut(std::int16_t& keyCode, std::u16string_view topic);
+  void runpickershortcut();
 
   base::DaySerial today_;
+  PickerKeys* keys_;
+  common::UnitConversion units_;
+  common::HelpState help_;
+  std::int16_t pendingpickershortcut_ = 0;
   std::u16string pickerresult_;
   std::int32_t maxdaysback_ = 0;
   std::int32_t maxmonthsback_ = 0;
@@ -80,6 +106,14 @@ class DatePicker : public forms::Form {
 // Opens the picker for date 1 (index 0) or date 2 (index 1) of `filterdates`, stores its
 // answer there, and keeps date 2 from lying before date 1. The dialog shows the two texts.
 void pickfilterdate(forms::Host& host, base::DaySerial today,
-                    std::array<std::u16string, 2>& filterdates, int index);
+                    std::array<std::u16string, 2>& filterdates, int index,
+                    PickerKeys* keys = nullptr);
+
+// The picker's help text and title of a topic; an empty text for topics without help.
+struct PickerHelp {
+  std::u16string text;
+  std::u16string title;
+};
+PickerHelp pickerhelptext(const DatePicker& picker, std::u16string_view topic);
 
 }  // namespace filemanager

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "filemanager/folderpair.h"
 #include "filemanager/patternentry.h"
 
 namespace filemanager {
@@ -243,7 +244,7 @@ LoadedSetting parseSetting(u16string_view input, const Job& current,
       auto source = check(sourceText, true);
       if (!source) continue;
       auto target = check(targetText, false);
-      if (!target || *source == *target) continue;
+      if (!target || pairconflict(*source, *target) != PairConflict::none) continue;
       pair = {*source, *target};
     }
     if (std::find(taken.begin(), taken.end(), pair) == taken.end()) taken.push_back(pair);

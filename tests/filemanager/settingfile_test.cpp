@@ -16,7 +16,8 @@ using std::u16string;
 const base::DaySerial kToday = base::dateSerial(2026, 12, 13);
 
 LoadedSetting load(const u16string& text, const Job& current = Job{}) {
-  const std::set<u16string> folders = {u"/src", u"/dst", u"/data", u"/other", u"/"};
+  const std::set<u16string> folders = {u"/src", u"/dst",       u"/data", u"/other",
+                                       u"/",    u"/data/copy", u"/Data"};
   return parseSetting(
       text, current, [&](const u16string& f) { return folders.contains(f); }, kToday);
 }
@@ -130,6 +131,11 @@ TEST(SettingFile, HandEditedFiles) {
       {"trailing slashes go; same and repeated pairs are dropped silently",
        head + u"/src/\t/dst//\r\n/data\t/data\r\n/src\t/dst\r\n" + options + u"*.txt\r\n",
        {{u"/src", u"/dst"}},
+       {u"*.txt"},
+       {}},
+      {"a target inside its source is dropped; letter case makes another folder",
+       head + u"/data\t/data/copy\r\n/data\t/Data\r\n" + options + u"*.txt\r\n",
+       {{u"/data", u"/Data"}},
        {u"*.txt"},
        {}},
       {"one message per bad folder, the rest still read",

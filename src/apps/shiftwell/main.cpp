@@ -1,0 +1,32 @@
+// shiftwell: copies, moves or deletes files from source folders to paired target folders.
+#include <cstdio>
+#include <exception>
+
+#include "filemanager/mainform.h"
+#include "platform/forms/qt/qt_host.h"
+#include "platform/system/file_registry.h"
+#include "platform/system/keyboard_layout.h"
+#include "platform/system/platform_info.h"
+#include "platform/system/real_clock.h"
+#include "platform/system/real_files.h"
+
+int main(int argc, char** argv) {
+  try {
+    sys::RealClock clock;
+    forms::qt::QtHost host(clock, argc, argv);
+    sys::RealFiles files;
+    sys::FileRegistry registry(sys::FileRegistry::defaultPath());
+    sys::RealPlatformInfo platform;
+    sys::RealKeyboardLayout keyboard;
+    filemanager::ShiftwellServices services{files, registry, platform, keyboard};
+    const int status = filemanager::runshiftwell(host, services);
+    for (const auto& aside : registry.setAside()) {
+      std::fprintf(stderr, "shiftwell: a damaged registry file was set aside as %s\n",
+                   aside.c_str());
+    }
+    return status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "shiftwell: %s\n", e.what());
+    return 1;
+  }
+}
