@@ -11,6 +11,7 @@ namespace word {
 // ---- Documents --------------------------------------------------------------------------
 
 std::int32_t Documents::count() const {
+  app_.checkRunning();
   return static_cast<std::int32_t>(app_.documentList().size());
 }
 
@@ -28,6 +29,24 @@ std::shared_ptr<Document> Documents::item(std::u16string_view name) const {
 std::shared_ptr<Document> Documents::add() { return app_.addDocument(); }
 
 // ---- Application ------------------------------------------------------------------------
+
+Application::Application(forms::Host* host, UserFolders folders) : host_(host), options_(folders) {
+  options_.onEditingChanged([this](const EditingOptions& editing) {
+    for (auto& doc : documents_) doc->editingOptions() = editing;
+  });
+}
+
+void Application::quit(SaveOptions save) {
+  checkRunning();
+  // Closing takes each document out of the list, so work from a copy.
+  auto open = documents_;
+  for (auto& doc : open) doc->close(save);
+  quit_ = true;
+}
+
+void Application::checkRunning() const {
+  if (quit_) Error::serverUnavailable();
+}
 
 Application::~Application() {
   for (auto& doc : documents_) doc->attach(nullptr, doc->name());
@@ -57,6 +76,7 @@ std::shared_ptr<Document> Application::addDocument() {
   auto doc = Document::create();
   doc->attach(this, u"Document" + base::cstr(++untitledCount_));
   doc->setUserName(userName_);
+  doc->editingOptions() = options_.editing();
   documents_.insert(documents_.begin(), doc);
   active_ = doc;
   return doc;

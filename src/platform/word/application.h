@@ -11,6 +11,12 @@
 
 #include "platform/word/document.h"
 #include "platform/word/macros/macro_run.h"
+#include "platform/word/options.h"
+#include "platform/word/user_folders.h"
+
+namespace forms {
+class Host;
+}
 
 namespace word {
 
@@ -34,7 +40,9 @@ class Documents {
 
 class Application {
  public:
-  Application() = default;
+  // Word's questions and file dialogs go through the host; without one Word cannot ask, and
+  // what would ask raises 4198 instead.
+  explicit Application(forms::Host* host = nullptr, UserFolders folders = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -62,6 +70,17 @@ class Application {
   RunResult run(std::u16string_view macroName, std::vector<BasicValue> args = {},
                 const RunLimits& limits = {});
 
+  // ---- Options, the host and the end of Word ----------------------------------------------
+  Options& options() { return options_; }
+  AutoCorrect& autoCorrect() { return autoCorrect_; }
+  forms::Host* host() const { return host_; }
+  // Closes every document as told (asking about each changed one by default) and ends Word.
+  // A question answered Cancel raises 4198 and Word keeps running. Once Word has ended,
+  // its documents raise 462, as a server that went away does.
+  void quit(SaveOptions save = SaveOptions::promptToSaveChanges);
+  bool hasQuit() const { return quit_; }
+  void checkRunning() const;
+
   // ---- Layer internals: used by Documents and Document -----------------------------------
   const std::vector<std::shared_ptr<Document>>& documentList() const { return documents_; }
   // The open document of that full name, else of that name (any case), or nullptr.
@@ -80,6 +99,10 @@ class Application {
   bool assistantVisible_ = false;
   std::u16string statusBar_;
   std::u16string userName_ = u"User";
+  forms::Host* host_ = nullptr;
+  Options options_;
+  AutoCorrect autoCorrect_;
+  bool quit_ = false;
 };
 
 }  // namespace word

@@ -30,7 +30,7 @@ enum class Unit : std::int32_t {
 };
 
 // What closing does with a document's changes (WdSaveOptions).
-enum class SaveOptions : std::int32_t { doNotSave = 0, save = -1 };
+enum class SaveOptions : std::int32_t { doNotSave = 0, save = -1, promptToSaveChanges = -2 };
 
 enum class Collapse : std::int32_t { end = 0, start = 1 };
 

@@ -100,8 +100,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void saveAs(const std::u16string& fullName);
   // Makes the document its application's active one.
   void activate();
-  // Closes the document (saving first on request) and takes it out of its application.
-  // A closed document's ranges and items raise 5825; closing it again does too.
+  // Closes the document and takes it out of its application: saving first on request
+  // (through Save As when it was never saved), or asking through the application's host
+  // when it changed. A Cancel there raises 4198 and leaves it open. A closed document's
+  // ranges and items raise 5825; closing it again does too.
   void close(SaveOptions save = SaveOptions::doNotSave);
   bool closed() const { return closed_; }
 
@@ -239,6 +241,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                       std::uint32_t charId, const std::function<void(std::int64_t)>& create,
                       const std::u16string& name);
   void checkNoteRegions(Story& s, std::int64_t start, std::int64_t end);
+  SaveOptions askToSave();
+  void saveForClose();
   void sortBy(StoryType);
 
   std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;

@@ -1,4 +1,6 @@
 // The document's file names, Saved state, variables and its place in the application.
+#include "platform/forms/constants.h"
+#include "platform/forms/host.h"
 #include "platform/word/application.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
@@ -48,9 +50,44 @@ void Document::activate() {
   if (application_) application_->activate(*this);
 }
 
+namespace {
+
+forms::Host* hostOf(const Application* app) { return app ? app->host() : nullptr; }
+
+}  // namespace
+
+SaveOptions Document::askToSave() {
+  forms::Host* host = hostOf(application_);
+  if (!host) Error::commandFailed();
+  auto answer = host->msgBox(u"Do you want to save the changes you made to " + name() + u"?",
+                             forms::vbYesNoCancel + forms::vbExclamation, u"Word");
+  if (answer == forms::vbYes) return SaveOptions::save;
+  if (answer == forms::vbNo) return SaveOptions::doNotSave;
+  Error::commandFailed();
+}
+
+void Document::saveForClose() {
+  forms::Host* host = hostOf(application_);
+  if (!path().empty() || !host) {
+    save();
+    return;
+  }
+  // A document never saved needs a name first: Word's Save As, in the documents folder.
+  forms::FileDialogOptions dialog;
+  dialog.title = u"Save As";
+  dialog.initialDir = application_->options().defaultFilePath(FilePathKind::documents);
+  dialog.fileName = name();
+  auto chosen = host->saveFileDialog(dialog);
+  if (!chosen) Error::commandFailed();
+  saveAs(*chosen);
+}
+
 void Document::close(SaveOptions save) {
   checkOpen();
-  if (save == SaveOptions::save) this->save();
+  if (save == SaveOptions::promptToSaveChanges) {
+    save = saved() ? SaveOptions::doNotSave : askToSave();
+  }
+  if (save == SaveOptions::save) saveForClose();
   closed_ = true;
   if (application_) {
     Application* app = application_;

@@ -1,5 +1,7 @@
 #include "platform/word/error.h"
 
+#include "base/text.h"
+
 namespace word {
 
 void Error::noSuchMember() {
@@ -20,5 +22,13 @@ void Error::noDocumentOpen() {
   throw Error(kNoDocumentOpen, "This command is not available because no document is open.");
 }
 void Error::variableExists() { throw Error(kVariableExists, "The variable name already exists."); }
+
+void Error::serverUnavailable() {
+  throw Error(kServerUnavailable, "The remote server machine does not exist or is unavailable");
+}
+void Error::stringTooLong() { throw Error(kStringTooLong, "String too long"); }
+void Error::fileNotFound(const std::u16string& path) {
+  throw Error(kFileNotFound, "This file could not be found. (" + base::toUtf8(path) + ")");
+}
 
 }  // namespace word
