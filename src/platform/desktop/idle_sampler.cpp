@@ -1,0 +1,112 @@
+#include "platform/desktop/idle_sampler.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+
+namespace {
+
+// The next unsigned number after blanks, or nothing at the end of the line.
+std::optional<std::uint64_t> nextNumber(std::string_view& line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i == line.size() || line[i] < '0' || line[i] > '9') {
+    line = line.substr(i);
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<std::uint64_t>(line[i] - '0');
+  }
+  line = line.substr(i);
+  return value;
+}
+
+}  // namespace
+
+std::optional<CpuTimes> parseProcStat(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.starts_with("cpu ")) continue;
+    line.remove_prefix(4);
+    // user nice system idle iowait irq softirq steal; guest and guest_nice are in user.
+    std::uint64_t fields[8] = {};
+    int count = 0;
+    for (; count < 8; ++count) {
+      std::optional<std::uint64_t> value = nextNumber(line);
+      if (!value) break;
+      fields[count] = *value;
+    }
+    if (count < 4) return std::nullopt;
+    CpuTimes times;
+    times.idle = fields[3] + fields[4];
+    for (std::uint64_t field : fields) times.total += field;
+    return times;
+  }
+  return std::nullopt;
+}
+
+std::int32_t usageBetween(const CpuTimes& before, const CpuTimes& after) {
+  // Two samples inside one tick see no time pass; that is not a busy system.
+  if (after.total <= before.total) return 10;
+  if (after.idle <= before.idle) return 100;
+  // Scaled before dividing, so that exact halves stay exact and round to even.
+  double idlePercent = static_cast<double>((after.idle - before.idle) * 100) /
+                       static_cast<double>(after.total - before.total);
+  double usage = 100.0 - std::nearbyint(idlePercent);
+  if (usage < 0) usage = 0;
+  return static_cast<std::int32_t>(usage);
+}
+
+ProcStatSampler::ProcStatSampler()
+    : read_([]() -> std::optional<std::string> {
+        std::ifstream in("/proc/stat");
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+      }) {}
+
+std::optional<CpuTimes> ProcStatSampler::readTimes() {
+  std::optional<std::string> text = read_();
+  if (!text) return std::nullopt;
+  return parseProcStat(*text);
+}
+
+void ProcStatSampler::start() {
+  if (std::optional<CpuTimes> now = readTimes()) last_ = now;
+}
+
+std::int32_t ProcStatSampler::sample() {
+  std::optional<CpuTimes> now = readTimes();
+  if (!now) return -1;
+  if (!last_) {
+    // Nothing to compare with yet; the next sample is a real one.
+    last_ = now;
+    return -1;
+  }
+  std::int32_t usage = usageBetween(*last_, *now);
+  last_ = now;
+  return usage;
+}
+
+void ScriptedIdleSampler::push(std::int32_t sample, std::int32_t times) {
+  for (std::int32_t i = 0; i < times; ++i) queue_.push_back(sample);
+}
+
+std::int32_t ScriptedIdleSampler::sample() {
+  std::int32_t value = rest_;
+  if (!queue_.empty()) {
+    value = queue_.front();
+    queue_.pop_front();
+  }
+  ++taken_;
+  if (hook_) hook_(taken_);
+  return value;
+}
+
+}  // namespace desktop

@@ -1,0 +1,131 @@
+// A desktop of window objects for tests. Windows record the keys they receive; edit controls
+// type the characters into their text; a window can refuse the foreground, ignore a close
+// request or hang, so that every message to it times out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+
+namespace sys {
+class Clock;
+}
+
+namespace desktop {
+
+struct WindowSpec {
+  std::u16string text;  // caption or control text
+  std::u16string className = u"window";
+  std::uint32_t style = kMinimizeBox | kMaximizeBox;
+  bool topmost = false;
+  bool visible = true;
+  bool enabled = true;
+  WindowHandle owner = 0;
+  std::int32_t buttonState = 0;
+  bool multiline = false;  // edit controls: Enter starts a new line
+};
+
+struct SimWindow {
+  WindowHandle handle = 0;
+  WindowSpec spec;
+  WindowHandle parent = 0;
+  std::vector<WindowHandle> children;
+  bool minimized = false;
+  bool maximized = false;
+  Rect rect;
+  // Tests' switches.
+  bool hung = false;                  // messages time out
+  bool ignoresClose = false;          // a close request is answered but the window stays
+  std::int32_t refuseForeground = 0;  // refuse that many setForeground calls; -1 always
+  // Top-level windows: the control that has the focus inside it (0: the window itself).
+  WindowHandle focus = 0;
+  // What reached this window.
+  std::vector<KeyEvent> received;
+  std::int32_t showNormalCount = 0;
+  std::int32_t closeRequests = 0;
+};
+
+struct SentKey {
+  WindowHandle target = 0;
+  KeyEvent key;
+};
+
+class SimulatedDesktop : public Desktop {
+ public:
+  // With a clock, hung windows cost their timeout and pauses in key sending take their time.
+  explicit SimulatedDesktop(sys::Clock* clock = nullptr) : clock_(clock) {}
+
+  // ---- Building the desktop ----
+  // A new top-level window in front of the others of its band; not the foreground.
+  WindowHandle addWindow(WindowSpec spec);
+  // A child control, after the parent's other children.
+  WindowHandle addChild(WindowHandle parent, WindowSpec spec);
+  // Removes a window with its children, as if its application had closed it.
+  void destroy(WindowHandle window);
+  SimWindow& window(WindowHandle handle);
+  // Gives a control the focus in its top-level window (and that window the foreground).
+  void setFocus(WindowHandle control);
+  // The foreground as another program might set it, without refusal.
+  void forceForeground(WindowHandle window) { foreground_ = window; }
+  // Runs after every key a window receives, e.g. to open a dialog on a shortcut.
+  void setKeyHook(std::function<void(WindowHandle, const KeyEvent&)> hook) {
+    keyHook_ = std::move(hook);
+  }
+
+  // ---- The record ----
+  const std::vector<SentKey>& sentKeys() const { return sent_; }
+  // The keys a window received, written as send-keys text (see describeKeys).
+  std::u16string receivedText(WindowHandle window);
+  std::int32_t cursorX() const { return cursorX_; }
+  std::int32_t cursorY() const { return cursorY_; }
+
+  // ---- Desktop ----
+  std::vector<WindowHandle> topLevelWindows() override;
+  std::vector<WindowHandle> childWindows(WindowHandle window) override;
+  bool exists(WindowHandle window) override;
+  std::u16string title(WindowHandle window) override;
+  std::u16string className(WindowHandle window) override;
+  std::uint32_t style(WindowHandle window) override;
+  bool isTopmost(WindowHandle window) override;
+  WindowHandle owner(WindowHandle window) override;
+  WindowHandle parent(WindowHandle window) override;
+  bool isVisible(WindowHandle window) override;
+  bool isEnabled(WindowHandle window) override;
+  Rect position(WindowHandle window) override;
+  std::optional<std::u16string> getText(WindowHandle window, std::int32_t timeoutMs) override;
+  std::optional<std::int32_t> getTextLength(WindowHandle window, std::int32_t timeoutMs) override;
+  std::optional<std::int32_t> getButtonState(WindowHandle window, std::int32_t timeoutMs) override;
+  bool close(WindowHandle window, std::int32_t timeoutMs) override;
+  bool show(WindowHandle window, ShowCommand command) override;
+  bool setPosition(WindowHandle window, const Rect& rect) override;
+  bool setTopmost(WindowHandle window, bool topmost) override;
+  bool bringToTop(WindowHandle window) override;
+  bool setForeground(WindowHandle window) override;
+  WindowHandle foreground() override;
+  bool setCursorPosition(std::int32_t x, std::int32_t y) override;
+  bool sendKeys(const std::vector<KeyEvent>& keys) override;
+
+ private:
+  SimWindow* find(WindowHandle handle);
+  // The window a message reaches, or nullptr (gone, or hung after its timeout).
+  SimWindow* answering(WindowHandle handle, std::int32_t timeoutMs);
+  WindowHandle topLevelOf(WindowHandle handle);
+  // Moves a top-level window to the front of its band.
+  void raise(WindowHandle handle);
+  void deliver(SimWindow& target, const KeyEvent& key);
+
+  sys::Clock* clock_;
+  std::map<WindowHandle, SimWindow> windows_;
+  std::vector<WindowHandle> zOrder_;  // top-level windows, front first
+  WindowHandle nextHandle_ = 0x1000;
+  WindowHandle foreground_ = 0;
+  std::int32_t cursorX_ = 0, cursorY_ = 0;
+  std::vector<SentKey> sent_;
+  std::function<void(WindowHandle, const KeyEvent&)> keyHook_;
+};
+
+}  // namespace desktop

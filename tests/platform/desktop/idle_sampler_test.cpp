@@ -1,0 +1,99 @@
+#include "platform/desktop/idle_sampler.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace desktop {
+namespace {
+
+// Two processors; the aggregate line comes first, as the kernel writes it.
+constexpr std::string_view kStat =
+    "cpu  100 5 50 800 40 3 2 0 7 0\n"
+    "cpu0 50 2 25 400 20 1 1 0 3 0\n"
+    "cpu1 50 3 25 400 20 2 1 0 4 0\n"
+    "intr 12345 0 0\n";
+
+TEST(ParseProcStat, ReadsTheLineOfAllProcessors) {
+  std::optional<CpuTimes> times = parseProcStat(kStat);
+  ASSERT_TRUE(times);
+  EXPECT_EQ(times->idle, 840u);    // idle + iowait
+  EXPECT_EQ(times->total, 1000u);  // guest time is not counted twice
+}
+
+TEST(ParseProcStat, OldKernelsWithFourFieldsAndBadText) {
+  std::optional<CpuTimes> times = parseProcStat("cpu  1 2 3 4\n");
+  ASSERT_TRUE(times);
+  EXPECT_EQ(times->idle, 4u);
+  EXPECT_EQ(times->total, 10u);
+  EXPECT_FALSE(parseProcStat("cpu  1 2 3\n"));
+  EXPECT_FALSE(parseProcStat("cpu0 1 2 3 4\n"));  // a single processor is not the whole
+  EXPECT_FALSE(parseProcStat(""));
+}
+
+TEST(UsageBetween, IdleShareOfAllProcessors) {
+  struct Case {
+    CpuTimes before, after;
+    std::int32_t usage;
+  } cases[] = {
+      // One of four processors fully busy: 75 % idle over all of them is 25 % usage, not
+      // the "always busy" a single processor's idle share against wall time gives.
+      {{0, 0}, {300, 400}, 25},    {{0, 0}, {400, 400}, 0},
+      {{10, 100}, {10, 200}, 100},  // no idle time at all
+      {{10, 100}, {10, 100}, 10},   // two samples within one tick
+      {{10, 100}, {15, 90}, 10},    // counters went back
+      {{0, 0}, {975, 1000}, 2},     // 2.5 rounds half to even
+      {{0, 0}, {965, 1000}, 4},     // 3.5 rounds half to even
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(usageBetween(c.before, c.after), c.usage)
+        << c.after.idle - c.before.idle << "/" << c.after.total - c.before.total;
+  }
+}
+
+TEST(ProcStatSampler, SamplesAgainstTheLastReading) {
+  std::deque<std::optional<std::string>> texts = {
+      "cpu  0 0 0 0\n",
+      "cpu  50 0 0 50\n",
+      std::nullopt,
+      "cpu  50 0 0 150\n",
+  };
+  ProcStatSampler sampler([&]() {
+    std::optional<std::string> text = texts.front();
+    texts.pop_front();
+    return text;
+  });
+  sampler.start();
+  EXPECT_EQ(sampler.sample(), 50);
+  EXPECT_EQ(sampler.sample(), -1);  // unreadable; the last reading stays
+  EXPECT_EQ(sampler.sample(), 0);
+}
+
+TEST(ProcStatSampler, FirstSampleWithoutAStartIsAFailure) {
+  std::string text = "cpu  1 0 0 1\n";
+  ProcStatSampler sampler([&] { return std::optional<std::string>(text); });
+  EXPECT_EQ(sampler.sample(), -1);
+  text = "cpu  1 0 0 11\n";
+  EXPECT_EQ(sampler.sample(), 0);
+}
+
+TEST(ProcStatSampler, ReadsTheRealFile) {
+  ProcStatSampler sampler;
+  sampler.start();
+  std::int32_t usage = sampler.sample();
+  EXPECT_GE(usage, 0);
+  EXPECT_LE(usage, 100);
+}
+
+TEST(ScriptedIdleSampler, GivesItsSamplesThenTheRest) {
+  ScriptedIdleSampler sampler({50, -1}, 2);
+  sampler.push(7, 2);
+  std::int32_t hooked = 0;
+  sampler.setHook([&](std::int32_t n) { hooked = n; });
+  for (std::int32_t expected : {50, -1, 7, 7, 2, 2}) EXPECT_EQ(sampler.sample(), expected);
+  EXPECT_EQ(sampler.taken(), 6);
+  EXPECT_EQ(hooked, 6);
+}
+
+}  // namespace
+}  // namespace desktop
