@@ -1,0 +1,72 @@
+#include "keystroke/engine/idle_waits.h"
+
+#include "keystroke/engine/target_windows.h"
+#include "platform/desktop/idle_sampler.h"
+#include "platform/forms/host.h"
+
+namespace keystroke {
+
+namespace {
+
+constexpr std::int32_t kIdleLimit = 3;
+constexpr std::int32_t kActivatedLimit = 5;
+// The settle wait: more busy samples than this make it want a quiet run.
+constexpr std::int32_t kLongBusy = 100;
+constexpr std::int32_t kQuietRun = 50;
+// Samples above this restart the quiet run; those above kModerate take one off it.
+constexpr std::int32_t kHeavy = 30;
+constexpr std::int32_t kModerate = 10;
+
+}  // namespace
+
+void IdleWaits::startidlemeasure() { sampler_.start(); }
+
+std::optional<WaitEnd> IdleWaits::pass(std::int64_t startedMs) {
+  host_.doEvents();
+  if (state_.runState == RunState::Stop) return WaitEnd::Stopped;
+  sys::Clock& clock = host_.clock();
+  if (clock.monotonicMs() - startedMs >= limitMs_) return WaitEnd::TimedOut;
+  clock.sleepMs(kSampleIntervalMs);
+  return std::nullopt;
+}
+
+WaitEnd IdleWaits::waitBelow(std::int32_t limit) {
+  std::int64_t started = host_.clock().monotonicMs();
+  for (;;) {
+    std::int32_t usage = sampler_.sample();
+    if (usage >= 0 && usage <= limit) return WaitEnd::Idle;
+    if (std::optional<WaitEnd> end = pass(started)) return *end;
+  }
+}
+
+WaitEnd IdleWaits::idlewait() { return waitBelow(kIdleLimit); }
+
+WaitEnd IdleWaits::activatingwait(desktop::WindowHandle& app) {
+  // A system that stays busy past the limit does not keep the application from the front.
+  if (waitBelow(kIdleLimit) == WaitEnd::Stopped) return WaitEnd::Stopped;
+  if (!windows_.activateapp(app)) return WaitEnd::Idle;
+  return waitBelow(kActivatedLimit);
+}
+
+WaitEnd IdleWaits::settlewait() {
+  std::int64_t started = host_.clock().monotonicMs();
+  std::int32_t quiet = 0, busy = 0;
+  while (quiet <= kQuietRun) {
+    std::int32_t usage = sampler_.sample();
+    if (usage > kIdleLimit || usage < 0) {
+      ++busy;
+      if (usage > kHeavy || usage < 0) {
+        quiet = 0;
+      } else if (usage > kModerate && quiet > 0) {
+        --quiet;
+      }
+    } else {
+      if (busy <= kLongBusy) return WaitEnd::Idle;
+      ++quiet;
+    }
+    if (std::optional<WaitEnd> end = pass(started)) return *end;
+  }
+  return WaitEnd::Idle;
+}
+
+}  // namespace keystroke

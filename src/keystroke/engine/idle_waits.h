@@ -1,0 +1,59 @@
+// Waiting for the system to go idle before the next key: the processors' usage is sampled
+// every 20 ms while window messages go on running, and every wait gives up at once on Stop.
+//
+// The idle wait ends at the first sample of at most 3 %. The activating wait waits so, brings
+// the application to the front, and waits again with 5 %. The settle wait, used after key
+// lines, forgives short bursts but after a long busy phase wants a run of quiet samples.
+// Every wait is bounded: a system that never quietens down lets the run go on after the limit.
+#pragma once
+
+#include <cstdint>
+
+#include "keystroke/tasks/setup_state.h"
+#include "platform/desktop/desktop.h"
+
+namespace desktop {
+class IdleSampler;
+}
+namespace forms {
+class Host;
+}
+
+namespace keystroke {
+
+class TargetWindows;
+
+enum class WaitEnd { Idle, Stopped, TimedOut };
+
+inline constexpr std::int64_t kSampleIntervalMs = 20;
+inline constexpr std::int64_t kDefaultWaitLimitMs = 60'000;
+
+class IdleWaits {
+ public:
+  IdleWaits(desktop::IdleSampler& sampler, forms::Host& host, SetupState& state,
+            TargetWindows& windows)
+      : sampler_(sampler), host_(host), state_(state), windows_(windows) {}
+
+  // The longest any one wait lasts.
+  void setLimitMs(std::int64_t ms) { limitMs_ = ms; }
+
+  void startidlemeasure();
+  WaitEnd idlewait();
+  // On a failed activation the handle becomes 0 and the second wait is left out.
+  WaitEnd activatingwait(desktop::WindowHandle& app);
+  WaitEnd settlewait();
+
+ private:
+  // Samples until one is at most `limit` percent.
+  WaitEnd waitBelow(std::int32_t limit);
+  // Lets window messages run; Stopped on a stop request, TimedOut past the limit.
+  std::optional<WaitEnd> pass(std::int64_t startedMs);
+
+  desktop::IdleSampler& sampler_;
+  forms::Host& host_;
+  SetupState& state_;
+  TargetWindows& windows_;
+  std::int64_t limitMs_ = kDefaultWaitLimitMs;
+};
+
+}  // namespace keystroke

@@ -1,0 +1,140 @@
+#include "keystroke/engine/idle_waits.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "keystroke/engine/desktop_fixture.h"
+
+namespace keystroke {
+namespace {
+
+using desktop::WindowHandle;
+
+struct Samples {
+  std::int32_t value;
+  std::int32_t times;
+};
+
+class IdleWaitsTest : public testing::DesktopFixture {
+ protected:
+  IdleWaitsTest() {
+    app = desk.addWindow({.text = u"Target"});
+    other = desk.addWindow({.text = u"Other"});
+    desk.setForeground(other);
+  }
+
+  void script(std::initializer_list<Samples> runs) {
+    for (const Samples& run : runs) sampler.push(run.value, run.times);
+  }
+  void stopAtSample(std::int32_t n) {
+    sampler.setHook([this, n](std::int32_t taken) {
+      if (taken == n) state.runState = RunState::Stop;
+    });
+  }
+  std::int64_t elapsed() { return clock.monotonicMs(); }
+
+  WindowHandle app = 0, other = 0;
+};
+
+TEST_F(IdleWaitsTest, AnIdleSystemEndsEveryWaitAtItsFirstSample) {
+  EXPECT_EQ(waits.idlewait(), WaitEnd::Idle);
+  EXPECT_EQ(waits.settlewait(), WaitEnd::Idle);
+  EXPECT_EQ(sampler.taken(), 2);
+  WindowHandle handle = app;
+  EXPECT_EQ(waits.activatingwait(handle), WaitEnd::Idle);
+  EXPECT_EQ(sampler.taken(), 4);  // once before, once after bringing it to the front
+  EXPECT_EQ(handle, app);
+  EXPECT_EQ(desk.foreground(), app);
+  EXPECT_EQ(elapsed(), 0);
+}
+
+TEST_F(IdleWaitsTest, IdleWaitTreatsFailedSamplesAsBusy) {
+  script({{50, 1}, {-1, 1}, {4, 1}, {3, 1}});
+  EXPECT_EQ(waits.idlewait(), WaitEnd::Idle);
+  EXPECT_EQ(sampler.taken(), 4);
+  EXPECT_EQ(elapsed(), 3 * kSampleIntervalMs);
+}
+
+TEST_F(IdleWaitsTest, ActivatingWaitIsStricterBeforeThanAfter) {
+  script({{4, 1}, {2, 1}, {6, 1}, {5, 1}});
+  WindowHandle handle = app;
+  EXPECT_EQ(waits.activatingwait(handle), WaitEnd::Idle);
+  EXPECT_EQ(sampler.taken(), 4);
+  EXPECT_EQ(desk.foreground(), app);
+}
+
+TEST_F(IdleWaitsTest, FailedActivationEmptiesTheHandleAndSkipsTheSecondWait) {
+  desk.window(app).refuseForeground = -1;
+  WindowHandle handle = app;
+  EXPECT_EQ(waits.activatingwait(handle), WaitEnd::Idle);
+  EXPECT_EQ(handle, 0);
+  EXPECT_EQ(sampler.taken(), 1);
+}
+
+TEST_F(IdleWaitsTest, SettleWaitCountsBusyAndQuietSamples) {
+  struct Case {
+    const char* name;
+    std::vector<Samples> samples;
+    std::int32_t taken;
+  } cases[] = {
+      {"a short burst ends at the first quiet sample", {{50, 100}, {0, 1}}, 101},
+      {"a long busy phase needs 51 quiet samples", {{50, 101}, {0, 60}}, 152},
+      {"150 busy then 51 quiet", {{50, 150}, {0, 60}}, 201},
+      {"a heavy sample starts the quiet run again", {{50, 150}, {0, 20}, {50, 1}, {0, 60}}, 222},
+      {"a failed sample starts it again too", {{50, 150}, {0, 20}, {-1, 1}, {0, 60}}, 222},
+      {"a moderate sample takes one off", {{50, 150}, {0, 20}, {20, 1}, {0, 60}}, 203},
+      {"a light busy sample leaves the run alone", {{50, 150}, {0, 20}, {8, 1}, {0, 60}}, 202},
+      {"a moderate sample before any quiet one", {{50, 150}, {20, 3}, {0, 60}}, 204},
+  };
+  for (const Case& c : cases) {
+    desktop::ScriptedIdleSampler scripted;
+    for (const Samples& run : c.samples) scripted.push(run.value, run.times);
+    IdleWaits settle{scripted, host, state, windows};
+    EXPECT_EQ(settle.settlewait(), WaitEnd::Idle) << c.name;
+    EXPECT_EQ(scripted.taken(), c.taken) << c.name;
+  }
+}
+
+TEST_F(IdleWaitsTest, StopEndsEveryWaitWithinOneSample) {
+  using Wait = std::function<WaitEnd()>;
+  WindowHandle handle = app;
+  struct Case {
+    const char* name;
+    Wait wait;
+  } cases[] = {
+      {"idle", [&] { return waits.idlewait(); }},
+      {"settle", [&] { return waits.settlewait(); }},
+      {"activating", [&] { return waits.activatingwait(handle); }},
+  };
+  for (const Case& c : cases) {
+    state.runState = RunState::Play;
+    sampler = desktop::ScriptedIdleSampler({}, 100);
+    stopAtSample(3);
+    std::int64_t before = elapsed();
+    EXPECT_EQ(c.wait(), WaitEnd::Stopped) << c.name;
+    EXPECT_EQ(sampler.taken(), 3) << c.name;
+    EXPECT_EQ(elapsed() - before, 2 * kSampleIntervalMs) << c.name;
+  }
+  // Stopped before the application was brought to the front.
+  EXPECT_EQ(handle, app);
+  EXPECT_EQ(desk.foreground(), other);
+}
+
+TEST_F(IdleWaitsTest, ABusySystemEndsEachWaitAtTheLimit) {
+  sampler.setRest(100);
+  waits.setLimitMs(1000);
+  EXPECT_EQ(waits.idlewait(), WaitEnd::TimedOut);
+  EXPECT_EQ(elapsed(), 1000);
+  EXPECT_EQ(waits.settlewait(), WaitEnd::TimedOut);
+  EXPECT_EQ(elapsed(), 2000);
+  // The application is still brought to the front after the first wait ran out.
+  WindowHandle handle = app;
+  EXPECT_EQ(waits.activatingwait(handle), WaitEnd::TimedOut);
+  EXPECT_EQ(desk.foreground(), app);
+  EXPECT_EQ(elapsed(), 4000);
+}
+
+}  // namespace
+}  // namespace keystroke
