@@ -26,8 +26,6 @@ std::shared_ptr<Document> Documents::item(std::u16string_view name) const {
   return doc;
 }
 
-std::shared_ptr<Document> Documents::add() { return app_.addDocument(); }
-
 // ---- Application ------------------------------------------------------------------------
 
 Application::Application(forms::Host* host, UserFolders folders) : host_(host), options_(folders) {
@@ -50,6 +48,8 @@ void Application::checkRunning() const {
 
 Application::~Application() {
   for (auto& doc : documents_) doc->attach(nullptr, doc->name());
+  for (auto& t : knownTemplates_) t->document()->attach(nullptr, t->document()->name());
+  if (normal_) normal_->document()->attach(nullptr, normal_->document()->name());
 }
 
 std::shared_ptr<Document> Application::activeDocument() const {
@@ -72,9 +72,14 @@ std::shared_ptr<Document> Application::findDocument(std::u16string_view name) co
   return nullptr;
 }
 
-std::shared_ptr<Document> Application::addDocument() {
+std::shared_ptr<Document> Application::addDocument(bool asTemplate) {
   auto doc = Document::create();
-  doc->attach(this, u"Document" + base::cstr(++untitledCount_));
+  if (asTemplate) {
+    doc->setType(DocumentType::template_);
+    doc->attach(this, u"Template" + base::cstr(++untitledTemplateCount_));
+  } else {
+    doc->attach(this, u"Document" + base::cstr(++untitledCount_));
+  }
   doc->setUserName(userName_);
   doc->editingOptions() = options_.editing();
   documents_.insert(documents_.begin(), doc);

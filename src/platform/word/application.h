@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/word/clipboard.h"
 #include "platform/word/document.h"
 #include "platform/word/macros/macro_run.h"
 #include "platform/word/options.h"
+#include "platform/word/templates.h"
 #include "platform/word/user_folders.h"
 
 namespace forms {
@@ -31,8 +33,10 @@ class Documents {
   std::shared_ptr<Document> item(std::int32_t index) const;
   // By full name, else by name, in any case; raises 4160 when no open document matches.
   std::shared_ptr<Document> item(std::u16string_view name) const;
-  // A new empty document, which becomes the active one.
-  std::shared_ptr<Document> add();
+  // A new document, which becomes the active one: based on Normal, or on the template of
+  // that file (its text and, for a new template, its AutoText entries come along); a new
+  // template when newTemplate. Raises 5174 when the template cannot be read.
+  std::shared_ptr<Document> add(std::u16string_view templateName = u"", bool newTemplate = false);
 
  private:
   Application& app_;
@@ -81,11 +85,29 @@ class Application {
   bool hasQuit() const { return quit_; }
   void checkRunning() const;
 
+  // ---- Templates, AutoText and the clipboard ---------------------------------------------
+  // Normal, read from the user templates folder on first use.
+  std::shared_ptr<Template> normalTemplate();
+  Templates templates() { return Templates(*this); }
+  AddIns addIns() { return AddIns(*this); }
+  Clipboard& clipboard() { return clipboard_; }
+  // Copies an AutoText entry between two templates' files, replacing an entry of that name in
+  // the destination; a destination read only for the copy is saved at once. Raises 5941 when
+  // the source has no such entry, 4120 for another kind of object.
+  void organizerCopy(const std::u16string& source, const std::u16string& destination,
+                     const std::u16string& name, OrganizerObject object);
+  // Layer internals: the loaded templates in Word's order (Normal first); the template of a
+  // template document; a template by file (one loaded or open, else read, raising 5174).
+  std::vector<std::shared_ptr<Template>> templateList();
+  std::shared_ptr<Template> templateOf(const std::shared_ptr<Document>& doc);
+  std::shared_ptr<Template> loadTemplate(std::u16string_view fileName);
+  std::vector<std::shared_ptr<AddIn>>& addInList() { return addIns_; }
+
   // ---- Layer internals: used by Documents and Document -----------------------------------
   const std::vector<std::shared_ptr<Document>>& documentList() const { return documents_; }
   // The open document of that full name, else of that name (any case), or nullptr.
   std::shared_ptr<Document> findDocument(std::u16string_view name) const;
-  std::shared_ptr<Document> addDocument();
+  std::shared_ptr<Document> addDocument(bool asTemplate = false);
   void activate(Document& doc);
   // Takes a closing document out of the collection; the newest left becomes active.
   void remove(Document& doc);
@@ -103,6 +125,11 @@ class Application {
   Options options_;
   AutoCorrect autoCorrect_;
   bool quit_ = false;
+  std::shared_ptr<Template> normal_;
+  std::vector<std::shared_ptr<Template>> knownTemplates_;  // in the order they were loaded
+  std::vector<std::shared_ptr<AddIn>> addIns_;
+  Clipboard clipboard_;
+  std::int32_t untitledTemplateCount_ = 0;
 };
 
 }  // namespace word

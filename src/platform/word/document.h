@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/autotext.h"
 #include "platform/word/constants.h"
 #include "platform/word/formats.h"
 #include "platform/word/items.h"
@@ -36,6 +37,8 @@ class Bookmarks;
 class Tables;
 class InlineShapes;
 class Shapes;
+class Template;
+enum class DocumentType : std::int32_t;
 
 // The editing options of the application that change what typing does.
 struct EditingOptions {
@@ -106,6 +109,19 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // ranges and items raise 5825; closing it again does too.
   void close(SaveOptions save = SaveOptions::doNotSave);
   bool closed() const { return closed_; }
+  // Saves; a document never saved asks for a name through Save As first (4198 when that is
+  // cancelled). Without a host to ask through, it is only marked saved.
+  void saveAsking();
+
+  // ---- Templates and AutoText ------------------------------------------------------------
+  DocumentType type() const { return type_; }
+  void setType(DocumentType type) { type_ = type; }
+  // The template the document is based on: Normal unless another was given (nullptr for a
+  // document made alone).
+  std::shared_ptr<Template> attachedTemplate() const { return attachedTemplate_; }
+  void setAttachedTemplate(std::shared_ptr<Template> t) { attachedTemplate_ = std::move(t); }
+  // A template's AutoText entries, kept with its document.
+  AutoTextList& autoText() { return autoText_; }
 
   Variables variables();
   MacroProject& vbProject() { return project_; }
@@ -242,7 +258,6 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                       const std::u16string& name);
   void checkNoteRegions(Story& s, std::int64_t start, std::int64_t end);
   SaveOptions askToSave();
-  void saveForClose();
   void sortBy(StoryType);
 
   std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;
@@ -272,6 +287,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   VariableTable variables_;
   MacroProject project_;
   Application* application_ = nullptr;
+  DocumentType type_{0};
+  std::shared_ptr<Template> attachedTemplate_;
+  AutoTextList autoText_;
 };
 
 }  // namespace word

@@ -66,7 +66,8 @@ SaveOptions Document::askToSave() {
   Error::commandFailed();
 }
 
-void Document::saveForClose() {
+void Document::saveAsking() {
+  checkOpen();
   forms::Host* host = hostOf(application_);
   if (!path().empty() || !host) {
     save();
@@ -87,7 +88,7 @@ void Document::close(SaveOptions save) {
   if (save == SaveOptions::promptToSaveChanges) {
     save = saved() ? SaveOptions::doNotSave : askToSave();
   }
-  if (save == SaveOptions::save) saveForClose();
+  if (save == SaveOptions::save) saveAsking();
   closed_ = true;
   if (application_) {
     Application* app = application_;

@@ -1,0 +1,59 @@
+#include "platform/word/clipboard.h"
+
+#include "platform/word/document.h"
+#include "platform/word/error.h"
+#include "platform/word/items.h"
+#include "platform/word/range.h"
+#include "platform/word/story.h"
+
+namespace word {
+
+void Clipboard::clear() {
+  kind_ = Kind::empty;
+  text_ = {};
+  picture_ = {};
+}
+
+void Clipboard::setText(RichText text) {
+  clear();
+  kind_ = Kind::text;
+  text_ = std::move(text);
+}
+
+void Clipboard::setPicture(Picture picture) {
+  clear();
+  kind_ = Kind::picture;
+  picture_ = std::move(picture);
+}
+
+void Clipboard::setButtonFace(Picture face) {
+  clear();
+  kind_ = Kind::buttonFace;
+  picture_ = std::move(face);
+}
+
+const Picture* Clipboard::picture() const {
+  return kind_ == Kind::picture || kind_ == Kind::buttonFace ? &picture_ : nullptr;
+}
+
+void copyRange(Clipboard& clipboard, const Range& range) { clipboard.setText(copyRich(range)); }
+
+void copyAsPicture(Clipboard& clipboard, const Range& range) {
+  clipboard.setPicture(Picture{copyRich(range).text});
+}
+
+Range paste(const Clipboard& clipboard, const Range& where) {
+  Range pasted = where.duplicate();
+  if (const RichText* text = clipboard.text()) {
+    insertRich(pasted, *text, true, u"Paste");
+  } else if (const Picture* picture = clipboard.picture()) {
+    RichText rich = RichText::plain(std::u16string(1, ch::pictureAnchor));
+    rich.pictures.push_back({InlineShapeType::picture, 72, 72, picture->data});
+    insertRich(pasted, rich, true, u"Paste");
+  } else {
+    Error::commandFailed();
+  }
+  return pasted;
+}
+
+}  // namespace word
