@@ -34,11 +34,15 @@ Application::Application(forms::Host* host, UserFolders folders) : host_(host), 
   });
 }
 
-void Application::quit(SaveOptions save) {
-  checkRunning();
+void Documents::close(SaveOptions save) {
+  app_.checkRunning();
   // Closing takes each document out of the list, so work from a copy.
-  auto open = documents_;
+  auto open = app_.documentList();
   for (auto& doc : open) doc->close(save);
+}
+
+void Application::quit(SaveOptions save) {
+  documents().close(save);
   quit_ = true;
 }
 

@@ -37,6 +37,9 @@ class Documents {
   // that file (its text and, for a new template, its AutoText entries come along); a new
   // template when newTemplate. Raises 5174 when the template cannot be read.
   std::shared_ptr<Document> add(std::u16string_view templateName = u"", bool newTemplate = false);
+  // Closes every open document as told; a Cancel at Word's save question raises 4198 and
+  // leaves the rest open.
+  void close(SaveOptions save = SaveOptions::promptToSaveChanges);
 
  private:
   Application& app_;
@@ -102,6 +105,8 @@ class Application {
   std::shared_ptr<Template> templateOf(const std::shared_ptr<Document>& doc);
   std::shared_ptr<Template> loadTemplate(std::u16string_view fileName);
   std::vector<std::shared_ptr<AddIn>>& addInList() { return addIns_; }
+  // A template document is closing: a template still in use stays loaded without it.
+  void templateClosing(Document& doc);
 
   // ---- Layer internals: used by Documents and Document -----------------------------------
   const std::vector<std::shared_ptr<Document>>& documentList() const { return documents_; }

@@ -106,6 +106,30 @@ std::shared_ptr<Template> Application::loadTemplate(std::u16string_view fileName
   Error::fileNotFound(fullName);
 }
 
+void Application::templateClosing(Document& doc) {
+  auto it = std::find_if(knownTemplates_.begin(), knownTemplates_.end(),
+                         [&](const auto& t) { return t->document().get() == &doc; });
+  if (it == knownTemplates_.end()) return;
+  const auto& t = *it;
+  bool inUse = t->type() == TemplateType::global ||
+               std::any_of(documents_.begin(), documents_.end(), [&](const auto& d) {
+                 return d.get() != &doc && d->attachedTemplate() == t;
+               });
+  if (!inUse) return;
+  auto kept = Document::create();
+  kept->setType(DocumentType::template_);
+  kept->attach(this, doc.fullName());
+  RichText text = templateText(doc);
+  if (!text.text.empty()) {
+    Range start = kept->range(0, 0);
+    insertRich(start, text, true, u"Typing");
+  }
+  kept->autoText() = doc.autoText();
+  kept->undoHistory().clear();
+  kept->setSaved(true);
+  t->setDocument(kept);
+}
+
 void Application::organizerCopy(const std::u16string& source, const std::u16string& destination,
                                 const std::u16string& name, OrganizerObject object) {
   if (object != OrganizerObject::autoText) Error::badParameter();

@@ -4,6 +4,7 @@
 #include "platform/word/application.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
+#include "platform/word/templates.h"
 #include "platform/word/variables.h"
 
 namespace word {
@@ -89,6 +90,7 @@ void Document::close(SaveOptions save) {
     save = saved() ? SaveOptions::doNotSave : askToSave();
   }
   if (save == SaveOptions::save) saveAsking();
+  if (application_ && type_ == DocumentType::template_) application_->templateClosing(*this);
   closed_ = true;
   if (application_) {
     Application* app = application_;

@@ -45,6 +45,8 @@ class Template {
   void save();
   // The template as a document (open in Documents or not).
   const std::shared_ptr<Document>& document() const { return doc_; }
+  // Layer internal: the template goes on with another document (its own closed).
+  void setDocument(std::shared_ptr<Document> doc) { doc_ = std::move(doc); }
 
  private:
   Application& app_;

@@ -199,8 +199,10 @@ TEST(TemplatesTest, NormalAttachedTemplateDocumentsAndAddInsAreListed) {
 
   addInDoc->close();
   EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dot", "Letters.dot"}));
-  letters->close();  // still attached to the open letter
+  AutoTextEntries(letters).add(u"sign", letters->range(0, 4));
+  letters->close();  // still attached to the open letter: it stays loaded
   EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dot", "Letters.dot"}));
+  EXPECT_EQ(utf8(app.templates().item(2)->autoTextEntries().item(u"sign").value()), "Dear");
   EXPECT_EQ(app.templates().item(u"letters.DOT")->type(), TemplateType::attached);
   EXPECT_EQ(errorOf([&] { app.templates().item(u"Tools.dot"); }), Error::kNoSuchMember);
   EXPECT_EQ(errorOf([&] { app.addIns().add(u"/tpl/Missing.dot"); }), Error::kFileNotFound);
