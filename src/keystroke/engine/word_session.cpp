@@ -9,6 +9,7 @@
 #include "platform/forms/host.h"
 #include "platform/forms/list_control.h"
 #include "platform/word/application.h"
+#include "platform/word/attach.h"
 #include "platform/word/error.h"
 #include "platform/word/tables.h"
 
@@ -23,6 +24,7 @@ constexpr std::size_t kLongestEntry = 2047;
 }  // namespace
 
 bool WordConnector::answers(word::Application& app) {
+  if (app.hasQuit()) return false;
   try {
     (void)app.documents().count();
     return true;
@@ -30,6 +32,10 @@ bool WordConnector::answers(word::Application& app) {
     return false;
   }
 }
+
+std::shared_ptr<word::Application> LaunchedWord::running() { return launcher_.running(); }
+
+std::shared_ptr<word::Application> LaunchedWord::start() { return launcher_.start(); }
 
 WordSession::WordSession(WordConnector& connector, forms::Host& host, SetupState& state)
     : connector_(connector), host_(host), state_(state) {}

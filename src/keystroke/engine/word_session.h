@@ -17,6 +17,7 @@ class ListControl;
 namespace word {
 class Application;
 class Document;
+class Launcher;
 }  // namespace word
 
 namespace keystroke {
@@ -33,6 +34,17 @@ class WordConnector {
   virtual std::shared_ptr<word::Application> start() = 0;
   // Whether a Word held from before still answers (the user may have closed it).
   virtual bool answers(word::Application& app);
+};
+
+// Word as the program's Launcher gives it.
+class LaunchedWord : public WordConnector {
+ public:
+  explicit LaunchedWord(word::Launcher& launcher) : launcher_(launcher) {}
+  std::shared_ptr<word::Application> running() override;
+  std::shared_ptr<word::Application> start() override;
+
+ private:
+  word::Launcher& launcher_;
 };
 
 class WordSession {

@@ -1,0 +1,346 @@
+#include "keystroke/engine/run_cycles.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "common/about_box.h"
+#include "keystroke/engine/idle_waits.h"
+#include "keystroke/engine/key_names.h"
+#include "keystroke/engine/key_text.h"
+#include "keystroke/engine/send_keys.h"
+#include "keystroke/engine/stop_window.h"
+#include "keystroke/engine/target_windows.h"
+#include "keystroke/engine/word_session.h"
+#include "keystroke/tasks/setup_state.h"
+#include "platform/forms/form.h"
+#include "platform/forms/host.h"
+#include "platform/word/application.h"
+#include "platform/word/document.h"
+#include "platform/word/error.h"
+
+namespace keystroke {
+
+namespace {
+
+constexpr std::u16string_view kTitle = u"Tapster";
+constexpr std::u16string_view kTerminated = u"\r\nTapster will Be Terminated";
+constexpr std::u16string_view kResultVariable = u"KeyToType";
+// A stop request is looked at after every fifth step of a delay.
+constexpr std::uint32_t kDelayStepsPerCheck = 5;
+
+// Key-code lines after which the target needs no time to settle.
+constexpr std::array<std::u16string_view, 19> kQuickKeys = {
+    u"{up}",     u"{down}",      u"{left}",     u"{right}",      u"{bs}",     u"{ins}", u"{bksp}",
+    u"{insert}", u"{backspace}", u"{del}",      u"{delete}",     u"{home}",   u"{end}", u"{pgup}",
+    u"{pgdn}",   u"{tab}",       u"{capslock}", u"{scrolllock}", u"{numlock}"};
+
+std::u16string inQuotes(std::u16string_view name) { return u"\"" + std::u16string(name) + u"\""; }
+
+std::u16string twoDigits(std::int64_t n) { return (n < 10 ? u"0" : u"") + base::cstr(n); }
+
+// Pieces of a KeyList: every line that a Chr(0) ends.
+std::vector<std::u16string_view> keyLines(std::u16string_view keys) {
+  std::vector<std::u16string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t end = keys.find(u'\0'); end != std::u16string_view::npos;
+       end = keys.find(u'\0', start)) {
+    lines.push_back(keys.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::u16string formatduration(std::int64_t ms) {
+  const std::int64_t seconds = std::max<std::int64_t>(ms, 0) / 1000;
+  return base::cstr(seconds / 3600) + u":" + twoDigits(seconds / 60 % 60) + u":" +
+         twoDigits(seconds % 60);
+}
+
+RunCycles::RunCycles(const RunServices& services, PreparedRun& prepared)
+    : s_(services), tables_(prepared.tables), missingDocument_(prepared.missingDocument) {}
+
+bool RunCycles::stoprequested() {
+  s_.host.doEvents();
+  return s_.state.runState == RunState::Stop;
+}
+
+void RunCycles::abort(std::u16string_view message) {
+  aborted_ = true;
+  s_.host.msgBox(message, forms::vbCritical, kTitle);
+  s_.state.runState = RunState::Stop;
+}
+
+void RunCycles::unloadStopWindow() {
+  if (stopWindow_ && stopWindow_->loaded()) stopWindow_->unload();
+  stopWindow_.reset();
+}
+
+RunOutcome RunCycles::runcycles(forms::Form* setupDialog) {
+  if (setupDialog) setupDialog->unload();
+  s_.waits.startidlemeasure();
+  stopWindow_ = forms::load<Form1>(s_.host, s_.desktop, s_.state);
+  stopWindow_->show(forms::ShowMode::modeless);
+
+  bool report = true;
+  bool allDone = false;
+  std::int64_t cycle = 0;
+  if (missingDocument_) {
+    // The tables to read are gone: nothing can be typed, and that is no success.
+    abort(u"Can Not Find Document " + inQuotes(*missingDocument_) + u"." +
+          std::u16string(kTerminated));
+    report = false;
+  } else {
+    if (s_.state.sourceDocument) {
+      s_.state.cycleCount = countcycles(tables_.readers(), tables_.cells.sizes());
+    }
+    s_.state.useWord = true;
+    s_.waits.idlewait();
+    startedMs_ = s_.host.clock().monotonicMs();
+    bool stop = stoprequested();
+    while (!stop) {
+      ++cycle;
+      for (std::size_t i = 0; i < tables_.apps.size() && !stop; ++i) {
+        const RunApp& app = tables_.apps[i];
+        sendkeyblock(app.openDialog, app.windowId, app.displayName);
+        std::vector<RunTask>& controls = tables_.tasks[i];
+        for (std::size_t j = 0; j < controls.size() && !stop; ++j) {
+          runControl(app, controls[j], cycle);
+          stop = stoprequested();
+        }
+        if (!stop) stop = stoprequested();
+        if (!stop) sendkeyblock(app.closeDialog, app.windowId, app.displayName);
+      }
+      if (stop) break;
+      ++completed_;
+      stopWindow_->showCycle(cycle);
+      allDone = cycle >= s_.state.cycleCount.value_or(0);
+      stop = allDone || stoprequested();
+    }
+    report = !wordLost_;
+  }
+
+  const std::int64_t elapsed = s_.host.clock().monotonicMs() - startedMs_;
+  s_.state.runState = RunState::Stop;
+  unloadStopWindow();
+  if (report) {
+    s_.host.msgBox(base::cstr(completed_) + (completed_ > 1 ? u" Cycles Have " : u" Cycle Has ") +
+                       u"Been Performed In " + formatduration(elapsed),
+                   forms::vbInformation, kTitle);
+  }
+  common::exitaboutbox(s_.host, s_.units, s_.word.userName(), [this] { s_.word.release(); });
+  RunOutcome outcome;
+  outcome.end = aborted_ ? RunEnd::Aborted : allDone ? RunEnd::Completed : RunEnd::Stopped;
+  outcome.cycles = completed_;
+  outcome.elapsedMs = elapsed;
+  return outcome;
+}
+
+void RunCycles::runControl(const RunApp& app, RunTask& task, std::int64_t cycle) {
+  const bool reader = task.kind == TaskKind::ReadKeyFromTables;
+  if (task.possibleControl && !reader &&
+      !s_.windows.findtargetcontrol(app.windowId, task.controlName, task.enabled, task.checked)) {
+    return;
+  }
+  if (task.kind > TaskKind::ReadKeyFromTables || (!task.assigned && !reader)) {
+    sendkeyblock(task.enterControl, app.windowId, app.displayName);
+  }
+  if (!task.assigned) return;
+  switch (task.kind) {
+    case TaskKind::PressKeyAtControl:
+    case TaskKind::TypeAtControl:
+      sendkeyblock(task.enterControl + task.keys, app.windowId, app.displayName);
+      break;
+    case TaskKind::ReadKeyFromTables:
+      runTableReader(app, task);
+      break;
+    case TaskKind::PressKeyAtSourceApp: {
+      const desktop::WindowHandle source = s_.state.sourceAppWindow.value_or(0);
+      const std::u16string sourceName = s_.state.sourceAppName.value_or(u"");
+      const bool closeNow = task.closeDialogAfterSourceKey && !task.closeSourceDialog.empty();
+      sendkeyblock(task.keys + task.keyAtSourceControl + (closeNow ? task.closeSourceDialog : u""),
+                   source, sourceName);
+      if (!task.keyAtTargetControl.empty()) {
+        sendkeyblock(task.keyAtTargetControl, app.windowId, app.displayName);
+      }
+      if (!task.closeDialogAfterSourceKey && !task.closeSourceDialog.empty()) {
+        sendkeyblock(task.closeSourceDialog, source, sourceName);
+      }
+      break;
+    }
+    case TaskKind::RunMacro:
+      runMacro(app, task, cycle);
+      break;
+    case TaskKind::None:
+      break;
+  }
+}
+
+void RunCycles::runTableReader(const RunApp& app, RunTask& task) {
+  if (nextcell(task) != CellStep::Cell) return;
+  const ReadPosition& p = task.position;
+  const std::u16string* cell = tables_.cells.cell(*p.table, p.row, p.column);
+  if (!cell) return;
+  if (task.possibleControl &&
+      !s_.windows.findtargetcontrol(app.windowId, task.controlName, task.enabled, task.checked)) {
+    return;
+  }
+  sendkeyblock(task.enterControl + cellline(task, *cell), app.windowId, app.displayName);
+}
+
+RunCycles::CellStep RunCycles::firstFittingTable(RunTask& task, std::size_t from) {
+  ReadPosition& p = task.position;
+  for (std::size_t k = from; k < task.tables.size(); ++k) {
+    if (stoprequested()) return CellStep::Stopped;
+    const std::int32_t t = task.tables[k];
+    if (tables_.cells.fits(t, task.fromRow, task.fromColumn)) {
+      p.table = t;
+      p.entry = k;
+      p.row = task.fromRow;
+      p.column = task.fromColumn;
+      return CellStep::Cell;
+    }
+  }
+  p.exhausted = true;
+  return CellStep::NoCell;
+}
+
+RunCycles::CellStep RunCycles::nextcell(RunTask& task) {
+  ReadPosition& p = task.position;
+  if (p.exhausted) return CellStep::NoCell;
+  if (!p.table) return firstFittingTable(task, 0);
+  const TableSize size = tables_.cells.size(*p.table);
+  const bool byColumn = task.readBy == ReadKeyBy::Column;
+  const bool moreColumns = p.column < task.toColumn && p.column < size.columns;
+  const bool moreRows = p.row < task.toRow && p.row < size.rows;
+  if (byColumn && moreColumns) {
+    ++p.column;
+  } else if (!byColumn && moreRows) {
+    ++p.row;
+  } else if (byColumn && moreRows) {
+    p.column = task.fromColumn;
+    ++p.row;
+  } else if (!byColumn && moreColumns) {
+    p.row = task.fromRow;
+    ++p.column;
+  } else {
+    return firstFittingTable(task, p.entry + 1);
+  }
+  return CellStep::Cell;
+}
+
+std::u16string RunCycles::cellline(const RunTask& task, const std::u16string& cell) const {
+  if (task.keys.empty()) return cell;
+  std::u16string line = cell;
+  const std::u16string& where = task.addTextWhere;
+  if (where == u"depan" || where == u"keduanya") line = task.keys + line;
+  if (where == u"belakang" || where == u"keduanya") line += task.keys;
+  // Cell text and added text go out as one line, in one send.
+  std::erase(line, u'\0');
+  line += u'\0';
+  return line;
+}
+
+bool RunCycles::runMacro(const RunApp& app, const RunTask& task, std::int64_t cycle) {
+  const std::u16string macro = task.moduleName + u"." + task.macroName;
+  if (!s_.word.connectword(false)) {
+    abort(u"Can Not Reach Microsoft Word To Run Macro " + inQuotes(macro) + u"." +
+          std::u16string(kTerminated));
+    wordLost_ = true;
+    return false;
+  }
+  std::shared_ptr<word::Document> doc = s_.word.document(task.macroDocument);
+  if (doc) {
+    try {
+      doc->deleteVariable(kResultVariable);
+      doc->addVariable(kResultVariable, u"");
+    } catch (const word::Error&) {
+    }
+  }
+  s_.waits.idlewait();
+  bool ran = false;
+  if (doc) {
+    try {
+      doc->activate();
+      ran = s_.word.application()
+                ->run(macro, {word::BasicValue::long_(static_cast<std::int32_t>(cycle))})
+                .ok();
+    } catch (const word::Error&) {
+    }
+  }
+  if (!ran) {
+    unloadStopWindow();
+    abort(u"Can Not Run Macro " + inQuotes(macro) + u" In Document " +
+          inQuotes(task.macroDocument) + u"." + std::u16string(kTerminated));
+    return false;
+  }
+  std::u16string result;
+  try {
+    result = doc->variable(kResultVariable).value_or(u"");
+    doc->deleteVariable(kResultVariable);
+  } catch (const word::Error&) {
+  }
+  if (!task.pressMacroResult || result.empty()) return true;
+  std::u16string display;
+  std::int16_t code = 0;
+  std::int32_t line = 0;
+  convertkeytext(result, display, kKeyListKind, code, line);
+  if (display.empty()) return true;
+  compilekeylist(result);
+  sendkeyblock(result, app.windowId, app.displayName);
+  return true;
+}
+
+void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle window,
+                             std::u16string_view name) {
+  if (keys.empty()) return;
+  const std::vector<std::u16string_view> lines = keyLines(keys);
+  desktop::WindowHandle activated = window;
+  s_.waits.activatingwait(activated);
+  if (s_.state.runState == RunState::Stop) return;
+  if (activated == 0) {
+    abort(u"Can Not Find " + inQuotes(name) + u" Application." + std::u16string(kTerminated));
+    return;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string_view line = lines[i];
+    if (line.empty()) continue;
+    const bool last = i + 1 == lines.size();
+    const bool text = line.find(kTextCodeMarker) != std::u16string_view::npos;
+    std::u16string content(line);
+    std::erase(content, text ? kTextCodeMarker : kKeyCodeMarker);
+    const std::u16string lower = base::lcase(content);
+    const bool delay = !text && lower.starts_with(u"{delay");
+    if (delay) {
+      const std::size_t blank = content.rfind(u' ');
+      const double count = blank == std::u16string::npos ? 1 : base::val(content.substr(blank + 1));
+      for (std::uint32_t k = 1; k <= count; ++k) {
+        s_.host.clock().sleepMs(kDelayStepMs);
+        if (k % kDelayStepsPerCheck == 0 && stoprequested()) return;
+      }
+      if (last) return;
+    } else {
+      // Keys must not land in whatever application took the front meanwhile.
+      if (!s_.windows.belongsToApp(window, s_.desktop.foreground())) {
+        abort(inQuotes(name) + u" Application Is No Longer The Active Window." +
+              std::u16string(kTerminated));
+        return;
+      }
+      std::vector<desktop::KeyEvent> events;
+      if (parseKeyListLine(line, events)) s_.desktop.sendKeys(events);
+    }
+    if (stoprequested()) return;
+    const bool quick = std::find(kQuickKeys.begin(), kQuickKeys.end(), lower) != kQuickKeys.end();
+    if (!text && !delay && !quick && !(content.size() > 1 && content[1] == u' ')) {
+      s_.waits.settlewait();
+    } else if (!last) {
+      s_.waits.idlewait();
+    }
+  }
+}
+
+}  // namespace keystroke

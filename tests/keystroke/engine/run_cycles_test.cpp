@@ -1,0 +1,439 @@
+#include "keystroke/engine/run_cycles.h"
+
+#include <gtest/gtest.h>
+
+#include "base/text.h"
+#include "common/units.h"
+#include "keystroke/engine/desktop_fixture.h"
+#include "keystroke/engine/stop_window.h"
+#include "keystroke/engine/word_session.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/user.h"
+#include "platform/word/macros/macro_project.h"
+#include "setup_fixture.h"
+#include "word_fixture.h"
+
+namespace keystroke {
+namespace {
+
+using namespace std::string_literals;
+using desktop::WindowHandle;
+using testing::assigned;
+using testing::fillSetup;
+using testing::keyField;
+using testing::keyLine;
+using testing::tableReader;
+using testing::textLine;
+
+constexpr char16_t kSourceDoc[] = u"C:\\Docs\\Source.doc";
+
+class RunTest : public testing::DesktopFixture {
+ protected:
+  RunTest() {
+    target = desk.addWindow({.text = u"Target"});
+    targetEdit = desk.addChild(target, {.text = u"", .className = u"Edit"});
+    desk.window(target).focus = targetEdit;
+    other = desk.addWindow({.text = u"Other"});
+    otherEdit = desk.addChild(other, {.text = u"", .className = u"Edit"});
+    desk.window(other).focus = otherEdit;
+    desk.forceForeground(other);
+  }
+
+  // Prepares the setup (a Word source when `word`) and runs it.
+  RunOutcome run(bool word = false, std::int32_t listedTables = 0) {
+    if (word) state.sourceDocument = kSourceDoc;
+    RunSource source{word, listedTables, 50, 50, u"Source (1)", u""};
+    prepared = preparerun(state, source, session, host);
+    RunCycles cycles(services, prepared);
+    return cycles.runcycles(nullptr);
+  }
+
+  // The message boxes the run is to show, in order, each answered OK.
+  void expectMessages(std::initializer_list<std::u16string> prompts) {
+    for (const std::u16string& p : prompts) host.answerMsgBox(forms::vbOK, p);
+  }
+
+  std::u16string typed(WindowHandle edit) { return desk.window(edit).spec.text; }
+  const forms::MessageBoxRecord& lastMessage() { return host.messageBoxes().back(); }
+
+  WindowHandle target, targetEdit, other, otherEdit;
+  testing::FakeConnector connector;
+  WordSession session{connector, host, state};
+  common::UnitConversion units;
+  RunServices services{host, desk, windows, waits, session, units, state};
+  PreparedRun prepared;
+};
+
+TEST_F(RunTest, TypesKeyListsAndTextEveryCycleAndReports) {
+  expectMessages({u"2 Cycles Have Been Performed In "});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(textLine(u"k+") + keyLine(u"{TAB}"));
+  ControlTask type = assigned(TaskKind::TypeAtControl);
+  type.enterControl = keyField(textLine(u"["));
+  type.typeText = textLine(u"Hi") + textLine(u"!");
+  fillSetup(state, {{u"Target", target, {press, type}, textLine(u"<"), textLine(u">")}});
+  state.cycleCount = 2;
+
+  RunOutcome outcome = run();
+  EXPECT_EQ(typed(targetEdit), u"<k+[Hi!><k+[Hi!>");
+  EXPECT_EQ(typed(otherEdit), u"");
+  EXPECT_EQ(outcome.end, RunEnd::Completed);
+  EXPECT_EQ(outcome.cycles, 2);
+  ASSERT_EQ(host.messageBoxes().size(), 1u);
+  EXPECT_EQ(base::toUtf8(lastMessage().prompt),
+            "2 Cycles Have Been Performed In " + base::toUtf8(formatduration(outcome.elapsedMs)));
+  EXPECT_EQ(lastMessage().title, u"Tapster");
+  EXPECT_EQ(lastMessage().icon(), forms::vbInformation);
+  EXPECT_EQ(state.runState, RunState::Stop);
+  EXPECT_EQ(host.loadedForm(u"Form1"), nullptr);
+  EXPECT_EQ(session.application(), nullptr);  // released on the way out
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(RunTest, PossibleControlIsPressedOnlyWhenFoundAsAsked) {
+  expectMessages({u"1 Cycle Has Been Performed In "});
+  WindowHandle box = desk.addChild(target, {.text = u"Bold", .className = u"Button"});
+  ControlTask checked = assigned(TaskKind::TypeAtControl);
+  checked.controlName = u"bold";
+  checked.possibleControl = true;
+  checked.checked = StateCondition::Yes;
+  checked.typeText = textLine(u"c");
+  ControlTask unchecked = checked;
+  unchecked.checked = StateCondition::No;
+  unchecked.typeText = textLine(u"u");
+  fillSetup(state, {{u"Target", target, {checked, unchecked}}});
+  state.cycleCount = 1;
+  desk.window(box).spec.buttonState = 1;
+  run();
+  EXPECT_EQ(typed(targetEdit), u"c");
+}
+
+struct TableCase {
+  const char* name;
+  ReadKeyBy by;
+  std::u16string tables;
+  std::int32_t fromRow, toRow, fromColumn, toColumn;
+  std::u16string add, where;
+  std::u16string typed;
+  std::int64_t cycles;
+};
+
+// Table 1 has 3 rows of 2 columns, table 2 one row of 3.
+const TableCase kTableCases[] = {
+    {"ByRowDownEachColumn", ReadKeyBy::Row, u"1\0"s, 2, 4, 1, 2, u"", u"", u"21312232", 4},
+    {"ByColumnAlongEachRow", ReadKeyBy::Column, u"1\0"s, 2, 4, 1, 2, u"", u"", u"21223132", 4},
+    {"OnToTheNextTable", ReadKeyBy::Column,
+     u"1\0"
+     u"2\0"s,
+     1, 1, 1, 9, u"", u"", u"1112abcd", 5},
+    {"TableThatDoesNotFitIsSkipped", ReadKeyBy::Row,
+     u"2\0"
+     u"1\0"s,
+     3, 3, 1, 1, u"", u"", u"31", 1},
+    {"TextAddedOnBothSides", ReadKeyBy::Row, u"1\0"s, 1, 2, 2, 2, u"-", u"keduanya", u"-12--22-",
+     2},
+    {"TextAddedAfter", ReadKeyBy::Row, u"1\0"s, 1, 2, 2, 2, u";", u"belakang", u"12;22;", 2},
+};
+
+class TableRunTest : public RunTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(TableRunTest, TypesOneCellPerCycle) {
+  expectMessages({u" Been Performed In "});
+  const TableCase& c = GetParam();
+  testing::addDocument(*connector.app, kSourceDoc,
+                       {{{u"11", u"12"}, {u"21", u"22"}, {u"31", u"32"}}, {{u"ab", u"", u"cd"}}});
+  ControlTask reader = tableReader(c.tables, c.by, c.fromRow, c.toRow, c.fromColumn, c.toColumn);
+  if (!c.add.empty()) reader.addText = textLine(c.add);
+  reader.addTextWhere = c.where;
+  fillSetup(state, {{u"Target", target, {reader}}});
+  ASSERT_TRUE(session.connectword(false));
+
+  RunOutcome outcome = run(true, 2);
+  EXPECT_EQ(base::toUtf8(typed(targetEdit)), base::toUtf8(c.typed));
+  EXPECT_EQ(outcome.cycles, c.cycles);
+  EXPECT_EQ(state.cycleCount, c.cycles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, TableRunTest, ::testing::ValuesIn(kTableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, TwoReadersEndWithTheShorter) {
+  expectMessages({u"2 Cycles Have Been Performed In "});
+  testing::addDocument(*connector.app, kSourceDoc, {{{u"a", u"b"}, {u"c", u"d"}}});
+  WindowHandle second = desk.addChild(target, {.text = u"", .className = u"Edit"});
+  ControlTask four = tableReader(u"1\0"s, ReadKeyBy::Row, 1, 2, 1, 2);
+  ControlTask two = tableReader(u"1\0"s, ReadKeyBy::Row, 1, 2, 2, 2);
+  two.enterControl = keyField(keyLine(u"{TAB}"));
+  fillSetup(state, {{u"Target", target, {four, two}}});
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+    if (key.virtualKey == 0x09) desk.window(target).focus = second;
+    if (key.character == u'b' || key.character == u'd') desk.window(target).focus = targetEdit;
+  });
+  ASSERT_TRUE(session.connectword(false));
+  RunOutcome outcome = run(true, 1);
+  EXPECT_EQ(outcome.cycles, 2);
+  EXPECT_EQ(typed(targetEdit), u"ac");
+  EXPECT_EQ(typed(second), u"bd");
+}
+
+TEST_F(RunTest, PressesKeysAtTheSourceApplication) {
+  expectMessages({u"1 Cycle Has Been Performed In "});
+  WindowHandle source = desk.addWindow({.text = u"Source"});
+  WindowHandle sourceEdit = desk.addChild(source, {.text = u"", .className = u"Edit"});
+  desk.window(source).focus = sourceEdit;
+  ControlTask task = assigned(TaskKind::PressKeyAtSourceApp);
+  task.openSourceDialog = keyField(textLine(u"open."));
+  task.keyAtSourceControl = keyField(textLine(u"copy."));
+  task.keyAtTargetControl = keyField(textLine(u"paste."));
+  task.closeSourceDialog = keyField(textLine(u"close."));
+  fillSetup(state, {{u"Target", target, {task}}});
+  state.sourceAppWindow = source;
+  state.cycleCount = 1;
+  run();
+  EXPECT_EQ(typed(sourceEdit), u"open.copy.close.");
+  EXPECT_EQ(typed(targetEdit), u"paste.");
+  // Source, target, then source again.
+  std::vector<WindowHandle> order;
+  for (const desktop::SentKey& k : desk.sentKeys()) {
+    if (order.empty() || order.back() != k.target) order.push_back(k.target);
+  }
+  EXPECT_EQ(order, (std::vector<WindowHandle>{sourceEdit, targetEdit, sourceEdit}));
+}
+
+class MacroRunTest : public RunTest {
+ protected:
+  MacroRunTest() {
+    macros = connector.app->documents().add();
+    macros->saveAs(u"C:\\Macros.doc");
+    macros->vbProject().addComponent(
+        word::ComponentType::standardModule, u"Module1",
+        u"Sub nextKeys(cycle)\r\n"
+        u"ThisDocument.Variables(\"KeyToType\").Value = \"m\" & cycle & ChrW(9650) & ChrW(13)\r\n"
+        u"End Sub\r\n"
+        u"Sub broken(cycle)\r\nx = 1 / 0\r\nEnd Sub\r\n");
+    task = assigned(TaskKind::RunMacro);
+    task.macroDocument = u"C:\\Macros.doc";
+    task.moduleName = u"Module1";
+    task.macroName = u"nextKeys";
+    task.pressMacroResult = true;
+  }
+  std::shared_ptr<word::Document> macros;
+  ControlTask task;
+};
+
+TEST_F(MacroRunTest, TypesTheMacroResultWithTheCycleNumber) {
+  expectMessages({u"3 Cycles Have Been Performed In "});
+  fillSetup(state, {{u"Target", target, {task}}});
+  state.cycleCount = 3;
+  EXPECT_EQ(run().end, RunEnd::Completed);
+  EXPECT_EQ(typed(targetEdit), u"m1m2m3");
+  EXPECT_FALSE(macros->variable(u"KeyToType").has_value());
+}
+
+TEST_F(MacroRunTest, MacroThatFailsEndsTheRunWithAMessageAndTheReport) {
+  expectMessages({u"Can Not Run Macro", u"0 Cycle Has Been Performed In "});
+  task.macroName = u"broken";
+  fillSetup(state, {{u"Target", target, {task}}});
+  state.cycleCount = 3;
+  EXPECT_EQ(run().end, RunEnd::Aborted);
+  ASSERT_EQ(host.messageBoxes().size(), 2u);
+  EXPECT_EQ(host.messageBoxes()[0].prompt,
+            u"Can Not Run Macro \"Module1.broken\" In Document \"C:\\Macros.doc\".\r\n"
+            u"Tapster will Be Terminated");
+  EXPECT_EQ(host.messageBoxes()[0].icon(), forms::vbCritical);
+  EXPECT_TRUE(host.messageBoxes()[1].prompt.starts_with(u"0 Cycle Has Been Performed In "));
+}
+
+TEST_F(MacroRunTest, WordThatCannotBeReachedIsReportedAsAFailure) {
+  expectMessages({u"Can Not Reach Microsoft Word"});
+  fillSetup(state, {{u"Target", target, {task}}});
+  state.cycleCount = 3;
+  connector.runningWord = false;
+  connector.canStart = false;
+  EXPECT_EQ(run().end, RunEnd::Aborted);
+  ASSERT_EQ(host.messageBoxes().size(), 1u);  // no "Cycles Have Been Performed"
+  EXPECT_EQ(lastMessage().prompt,
+            u"Can Not Reach Microsoft Word To Run Macro \"Module1.nextKeys\".\r\n"
+            u"Tapster will Be Terminated");
+  EXPECT_EQ(lastMessage().icon(), forms::vbCritical);
+  EXPECT_EQ(typed(targetEdit), u"");
+}
+
+TEST_F(RunTest, MissingSourceDocumentIsReportedAsAFailure) {
+  expectMessages({u"Can Not Find Document"});
+  fillSetup(state, {{u"Target", target, {tableReader(u"1\0"s, ReadKeyBy::Row, 1, 1, 1, 1)}}});
+  EXPECT_EQ(run(true, 1).end, RunEnd::Aborted);
+  ASSERT_EQ(host.messageBoxes().size(), 1u);
+  EXPECT_EQ(lastMessage().prompt,
+            u"Can Not Find Document \"C:\\Docs\\Source.doc\".\r\nTapster will Be Terminated");
+  EXPECT_TRUE(desk.sentKeys().empty());
+}
+
+TEST_F(RunTest, ForegroundTakenByAnotherApplicationEndsTheRun) {
+  expectMessages({u"Is No Longer The Active Window", u"0 Cycle Has"});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(textLine(u"a") + textLine(u"b"));
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 5;
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent&) { desk.forceForeground(other); });
+  EXPECT_EQ(run().end, RunEnd::Aborted);
+  EXPECT_EQ(typed(targetEdit), u"a");
+  EXPECT_EQ(typed(otherEdit), u"");
+  ASSERT_EQ(host.messageBoxes().size(), 2u);
+  EXPECT_EQ(
+      host.messageBoxes()[0].prompt,
+      u"\"Target\" Application Is No Longer The Active Window.\r\nTapster will Be Terminated");
+  EXPECT_TRUE(host.messageBoxes()[1].prompt.starts_with(u"0 Cycle Has"));
+}
+
+TEST_F(RunTest, KeysMayGoToADialogTheTargetOpened) {
+  expectMessages({u"1 Cycle Has Been Performed In "});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"^o") + textLine(u"name"));
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 1;
+  WindowHandle dialogEdit = 0;
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+    if (key.virtualKey != 'O') return;
+    WindowHandle dialog = desk.addWindow({.text = u"Open", .style = 0, .owner = target});
+    dialogEdit = desk.addChild(dialog, {.text = u"", .className = u"Edit"});
+    desk.setFocus(dialogEdit);
+  });
+  EXPECT_EQ(run().end, RunEnd::Completed);
+  EXPECT_EQ(typed(dialogEdit), u"name");
+}
+
+TEST_F(RunTest, LostTargetWindowEndsTheRun) {
+  expectMessages({u"Can Not Find \"Target\" Application.", u"0 Cycle Has"});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(textLine(u"a"));
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 3;
+  desk.destroy(target);
+  EXPECT_EQ(run().end, RunEnd::Aborted);
+  ASSERT_EQ(host.messageBoxes().size(), 2u);
+  EXPECT_EQ(host.messageBoxes()[0].prompt,
+            u"Can Not Find \"Target\" Application.\r\nTapster will Be Terminated");
+  EXPECT_EQ(host.messageBoxes()[0].icon(), forms::vbCritical);
+}
+
+TEST_F(RunTest, StopDuringALongDelayEndsWithinAQuarterSecond) {
+  expectMessages({u"0 Cycle Has Been Performed In "});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"{DELAY 100}"));
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 10;
+  std::int64_t clickedAt = 0;
+  host.whenShown(
+      u"Form1",
+      [&](forms::User& u) {
+        clickedAt = clock.monotonicMs();
+        u.click(u"Command2");
+      },
+      1000);
+  RunOutcome outcome = run();
+  EXPECT_EQ(outcome.end, RunEnd::Stopped);
+  EXPECT_EQ(outcome.cycles, 0);
+  EXPECT_GT(clickedAt, 0);
+  EXPECT_LE(outcome.elapsedMs, clickedAt + 250);
+  EXPECT_TRUE(host.messageBoxes().at(0).prompt.starts_with(u"0 Cycle Has Been Performed In "));
+}
+
+TEST_F(RunTest, StopWindowCountsCyclesAndStopsOnlyOnAClick) {
+  expectMessages({u"2 Cycles Have Been Performed In "});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"{DELAY 20}"));  // a second per cycle
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 100;
+  host.whenShown(
+      u"Form1",
+      [&](forms::User& u) {
+        auto& stop = static_cast<Form1&>(u.form());
+        EXPECT_EQ(stop.Label1->caption(), u"2");
+        u.pressIn(u"Command2", forms::vkReturn);
+        u.press(forms::vkSpace);
+        EXPECT_EQ(state.runState, RunState::Play);
+        u.click(u"Command2");
+      },
+      2500);
+  RunOutcome outcome = run();
+  EXPECT_EQ(outcome.end, RunEnd::Stopped);
+  EXPECT_EQ(outcome.cycles, 2);
+  EXPECT_TRUE(host.messageBoxes().at(0).prompt.starts_with(u"2 Cycles Have Been Performed In "));
+}
+
+TEST_F(RunTest, StopWindowSitsTopRightWithTheCursorOnStop) {
+  host.setScreen(19200, 14400, 12);  // 1600 x 1200 pixels at 12 twips per pixel
+  auto stop = forms::load<Form1>(host, desk, state);
+  stop->show(forms::ShowMode::modeless);
+  EXPECT_TRUE(stop->alwaysOnTop());
+  EXPECT_FALSE(stop->showInTaskbar());
+  EXPECT_EQ(stop->left(), 19200 - 1950);
+  EXPECT_EQ(stop->top(), 0);
+  EXPECT_EQ(desk.cursorX(), static_cast<int>((19200 - 1950 + 1446 + 247.5) / 12 + 0.5));
+  EXPECT_EQ(desk.cursorY(), static_cast<int>(247.5 / 12 + 0.5));
+  stop->unload();
+}
+
+// The setup dialog's OK hides the dialog and runs from inside its own handler.
+class SetupDialog : public forms::Form {
+ public:
+  SetupDialog(forms::Host& h, std::function<RunOutcome(forms::Form*)> runner)
+      : forms::Form(h, u"UserForm30") {
+    auto& ok = add<forms::CommandButton>(u"CommandButton1");
+    ok.onClick = [this, runner] {
+      hide();
+      outcome = runner(this);
+      returned = true;
+    };
+  }
+  RunOutcome outcome;
+  bool returned = false;
+};
+
+TEST_F(RunTest, RunFromAClickHandlerReturnsThroughIt) {
+  expectMessages({u"1 Cycle Has Been Performed In "});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(textLine(u"x"));
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 1;
+  auto setup = forms::load<SetupDialog>(host, [this](forms::Form* dialog) {
+    prepared = preparerun(state, {}, session, host);
+    return RunCycles(services, prepared).runcycles(dialog);
+  });
+  host.whenShown(u"UserForm30", [](forms::User& u) { u.click(u"CommandButton1"); });
+  setup->show();
+  EXPECT_TRUE(setup->returned);
+  EXPECT_EQ(setup->outcome.end, RunEnd::Completed);
+  EXPECT_FALSE(setup->loaded());
+  EXPECT_EQ(host.loadedForm(u"UserForm30"), nullptr);
+  EXPECT_EQ(typed(targetEdit), u"x");
+}
+
+TEST(Duration, ShowsHoursMinutesAndSeconds) {
+  EXPECT_EQ(formatduration(0), u"0:00:00");
+  EXPECT_EQ(formatduration(5'999), u"0:00:05");
+  EXPECT_EQ(formatduration(2 * 3'600'000), u"2:00:00");
+  EXPECT_EQ(formatduration(26 * 3'600'000 + 3 * 60'000 + 4'000), u"26:03:04");
+}
+
+TEST_F(RunTest, ElapsedTimeAcrossMidnightIsADuration) {
+  sys::VirtualClock lateClock(46023.0 + 23.0 / 24);  // 23:00
+  forms::ScriptedHost lateHost(lateClock);
+  lateHost.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+  IdleWaits lateWaits(sampler, lateHost, state, windows);
+  RunServices late{lateHost, desk, windows, lateWaits, session, units, state};
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"{DELAY 144000}"));  // two hours
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 1;
+  prepared = preparerun(state, {}, session, lateHost);
+  lateHost.answerMsgBox(forms::vbOK, u"1 Cycle Has Been Performed In 2:00:0");
+  RunOutcome outcome = RunCycles(late, prepared).runcycles(nullptr);
+  EXPECT_EQ(outcome.cycles, 1);
+  EXPECT_EQ(lateHost.messageBoxes().at(0).prompt.substr(0, 36),
+            u"1 Cycle Has Been Performed In 2:00:0");
+}
+
+}  // namespace
+}  // namespace keystroke
