@@ -9,12 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/word/app_window.h"
+#include "platform/word/browser.h"
 #include "platform/word/clipboard.h"
+#include "platform/word/customization_context.h"
 #include "platform/word/document.h"
 #include "platform/word/macros/macro_run.h"
 #include "platform/word/options.h"
 #include "platform/word/templates.h"
 #include "platform/word/user_folders.h"
+#include "platform/word/window.h"
 
 namespace forms {
 class Host;
@@ -69,6 +73,51 @@ class Application {
   void setUserName(std::u16string name);
   bool assistantVisible() const { return assistantVisible_; }
   void setAssistantVisible(bool on) { assistantVisible_ = on; }
+
+  // ---- Windows, Word's own window, the browser and the system ----------------------------
+  Windows windows() { return Windows(*this); }
+  // The active document's window and its selection; raise 4248 when no document is open.
+  Window& activeWindow() const { return activeDocument()->activeWindow(); }
+  Selection& selection() const { return activeWindow().selection(); }
+  WindowState windowState() const { return frame_.windowState(); }
+  void setWindowState(WindowState state) { frame_.setWindowState(state); }
+  // Word's window in points; moving or sizing a maximised or minimised one raises 4605.
+  float left() const { return frame_.left(); }
+  void setLeft(float points) { frame_.setLeft(points); }
+  float top() const { return frame_.top(); }
+  void setTop(float points) { frame_.setTop(points); }
+  float width() const { return frame_.width(); }
+  void setWidth(float points) { frame_.setWidth(points); }
+  float height() const { return frame_.height(); }
+  void setHeight(float points) { frame_.setHeight(points); }
+  float usableWidth() const { return frame_.usableWidth(); }
+  float usableHeight() const { return frame_.usableHeight(); }
+  AppWindow& frame() { return frame_; }
+  const AppWindow& frame() const { return frame_; }
+  float pointsToPixels(float points, bool vertical = false) const {
+    return frame_.screen().pointsToPixels(points, vertical);
+  }
+  float pixelsToPoints(float pixels, bool vertical = false) const {
+    return frame_.screen().pixelsToPoints(pixels, vertical);
+  }
+  // Redraws the screen; the count lets a test see that it happened.
+  void screenRefresh() { ++refreshCount_; }
+  std::int32_t refreshCount() const { return refreshCount_; }
+  // System.OperatingSystem.
+  const std::u16string& operatingSystem() const { return operatingSystem_; }
+  void setOperatingSystem(std::u16string name) { operatingSystem_ = std::move(name); }
+  Browser& browser() { return browser_; }
+  // Where new command bars go: the Normal template unless set.
+  const CustomizationContext& customizationContext() const { return customization_; }
+  void setCustomizationContext(CustomizationContext context) {
+    customization_ = std::move(context);
+  }
+  // The installed fonts, in Word's order.
+  const std::vector<std::u16string>& fontNames() const { return fontNames_; }
+  void setFontNames(std::vector<std::u16string> names) { fontNames_ = std::move(names); }
+  // Words spelling was told to ignore everywhere; ResetIgnoreAll forgets them.
+  std::vector<std::u16string>& ignoredWords() { return ignoredWords_; }
+  void resetIgnoreAll() { ignoredWords_.clear(); }
 
   // Runs a Sub of an open document's macro project with the arguments. The name is
   // "Module.Procedure" or "Procedure" for the active document's project, or
@@ -126,15 +175,7 @@ class Application {
   bool assistantVisible_ = false;
   std::u16string statusBar_;
   std::u16string userName_ = u"User";
-  forms::Host* host_ = nullptr;
-  Options options_;
-  AutoCorrect autoCorrect_;
-  bool quit_ = false;
-  std::shared_ptr<Template> normal_;
-  std::vector<std::shared_ptr<Template>> knownTemplates_;  // in the order they were loaded
-  std::vector<std::shared_ptr<AddIn>> addIns_;
-  Clipboard clipboard_;
-  std::int32_t untitledTemplateCount_ = 0;
+
 };
 
 }  // namespace word

@@ -14,6 +14,7 @@
 #include "platform/word/shapes.h"
 #include "platform/word/tables.h"
 #include "platform/word/text_units.h"
+#include "platform/word/window.h"
 
 namespace word {
 
@@ -93,6 +94,12 @@ std::vector<Range> Document::storyRangeList() {
 Selection& Document::selection() {
   checkOpen();
   return *selection_;
+}
+
+Window& Document::activeWindow() {
+  checkOpen();
+  if (!window_) window_ = std::make_unique<Window>(*this);
+  return *window_;
 }
 
 Layout& Document::layout() { return *layout_; }

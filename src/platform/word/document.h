@@ -39,6 +39,7 @@ class InlineShapes;
 class Shapes;
 class Template;
 enum class DocumentType : std::int32_t;
+class Window;
 
 // The editing options of the application that change what typing does.
 struct EditingOptions {
@@ -62,6 +63,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // The stories the document has, in Word's order of story types.
   std::vector<Range> storyRangeList();
   Selection& selection();
+  // The document's window, made on first use; its active pane holds the selection.
+  Window& activeWindow();
 
   Sections sections();
   Fields fields();
@@ -290,6 +293,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   DocumentType type_{0};
   std::shared_ptr<Template> attachedTemplate_;
   AutoTextList autoText_;
+  std::unique_ptr<Window> window_;  // last, so that its ranges go before the stories
 };
 
 }  // namespace word

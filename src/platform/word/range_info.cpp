@@ -6,6 +6,7 @@
 #include "platform/word/document.h"
 #include "platform/word/error.h"
 #include "platform/word/range.h"
+#include "platform/word/window.h"
 
 namespace word {
 
@@ -131,7 +132,7 @@ std::int32_t Range::information(Information type) const {
     case Information::overType:
       return truth(doc_->editingOptions().overtype);
     case Information::zoomPercentage:
-      return 100;
+      return doc_->activeWindow().view().zoom().percentage();
     case Information::referenceOfType:
       return -1;
     default:
