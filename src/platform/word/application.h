@@ -175,7 +175,22 @@ class Application {
   bool assistantVisible_ = false;
   std::u16string statusBar_;
   std::u16string userName_ = u"User";
-
+  forms::Host* host_ = nullptr;
+  Options options_;
+  AutoCorrect autoCorrect_;
+  bool quit_ = false;
+  std::shared_ptr<Template> normal_;
+  std::vector<std::shared_ptr<Template>> knownTemplates_;  // in the order they were loaded
+  std::vector<std::shared_ptr<AddIn>> addIns_;
+  Clipboard clipboard_;
+  std::int32_t untitledTemplateCount_ = 0;
+  AppWindow frame_;
+  Browser browser_{*this};
+  CustomizationContext customization_;
+  std::u16string operatingSystem_ = u"Linux";
+  std::vector<std::u16string> fontNames_ = defaultFontNames();
+  std::vector<std::u16string> ignoredWords_;
+  std::int32_t refreshCount_ = 0;
 };
 
 }  // namespace word

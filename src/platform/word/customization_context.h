@@ -4,17 +4,23 @@
 
 #include <memory>
 
+#include "platform/word/document.h"
+
 namespace word {
 
-class Document;
 class Template;
 
 struct CustomizationContext {
-  // The document when set, else the template; an empty template is Normal.
+  // The document when set and open, else the template; an empty template is Normal.
   std::weak_ptr<Document> document;
   std::weak_ptr<Template> template_;
 
-  bool isDocument() const { return !document.expired(); }
+  // The context's document while it is open; a closed one leaves Normal in its place.
+  std::shared_ptr<Document> openDocument() const {
+    auto doc = document.lock();
+    return doc && !doc->closed() ? doc : nullptr;
+  }
+  bool isDocument() const { return openDocument() != nullptr; }
   static CustomizationContext normal() { return {}; }
   static CustomizationContext of(const std::shared_ptr<Document>& doc) { return {doc, {}}; }
   static CustomizationContext of(const std::shared_ptr<Template>& t) { return {{}, t}; }
