@@ -46,7 +46,8 @@ MainForm::MainForm(forms::Host& host, ShiftwellServices& services)
   buildShortcuts();
 }
 
-MainForm::~MainForm() = default;
+// The timer form calls back into this one: it never outlives it.
+MainForm::~MainForm() { unloadTimerForm(); }
 
 void MainForm::designControls() {
   setCaption(std::u16string(kCaption));
@@ -180,6 +181,7 @@ void MainForm::bindEvents() {
     repaint();
   };
   onQueryClose = [this](std::int16_t& cancel, std::int16_t mode) { Form_QueryClose(cancel, mode); };
+  onTerminate = [this] { unloadTimerForm(); };
 
   CommandButton2.onClick = [this] { exitprogram(); };
   CommandButton3.onClick = [this] { addfolderpair(); };

@@ -116,6 +116,14 @@ TEST_F(Shiftwell, EveryExitPathShowsTheAboutBoxOnce) {
   }
 }
 
+TEST_F(Shiftwell, TheTimerFormGoesWithTheDialog) {
+  auto form = forms::load<MainForm>(s.host, services);
+  ASSERT_NE(s.host.loadedForm(u"Form2"), nullptr);
+  form->unload();
+  EXPECT_EQ(s.host.loadedForm(u"Form2"), nullptr);
+  EXPECT_EQ(aboutBoxes(), 0);
+}
+
 TEST_F(Shiftwell, RefusesWhenThePlatformQueryFails) {
   platform.versionAnswer.reset();
   s.host.answerMsgBox(forms::vbOK, u"Shiftwell Only Works Under Windows");

@@ -40,24 +40,25 @@ filemanager::Job sampleJob() {
   return job;
 }
 
-std::shared_ptr<MainForm> mainForm(forms::Host& host, Services& s, int page, bool filled) {
-  auto form = forms::load<MainForm>(host, s.services);
-  if (filled) form->applyJob(sampleJob(), u"/home/user/shiftwell setting.txt");
-  form->MultiPage1.setValue(page);
+// Shown (off screen) before it is drawn, so that the window has laid itself out.
+template <class F>
+std::shared_ptr<F> shown(forms::Host& host, std::shared_ptr<F> form) {
+  form->show(forms::ShowMode::modeless);
+  host.doEvents();
   return form;
 }
 
-std::shared_ptr<MainForm> mainFormAfterTabs(forms::Host& host, Services& s) {
-  auto form = forms::load<MainForm>(host, s.services);
-  form->MultiPage1.setValue(1);
-  form->MultiPage1.setValue(0);
+std::shared_ptr<MainForm> mainForm(forms::Host& host, Services& s, int page, bool filled) {
+  auto form = shown(host, forms::load<MainForm>(host, s.services));
+  if (filled) form->applyJob(sampleJob(), u"/home/user/shiftwell setting.txt");
+  form->MultiPage1.setValue(page);
   return form;
 }
 
 // The picker as it opens on a calendar date, with a topic's help shown unless "".
 std::shared_ptr<forms::Form> picker(forms::Host& host, std::u16string_view helpTopic) {
   const base::DaySerial today = base::dateSerial(2026, 12, 13);
-  auto form = forms::load<filemanager::DatePicker>(host, today);
+  auto form = shown(host, forms::load<filemanager::DatePicker>(host, today));
   form->blnharimax(0, 0, 0);
   form->showDate(today);
   form->OptionButton1.setValue(true);
@@ -78,10 +79,6 @@ int main(int argc, char** argv) {
       argc, argv,
       {
           {"Form1-Folder", page(0, false)},
-          {"Form1-Folder-tabs",
-           [&s](forms::Host& host) -> std::shared_ptr<forms::Form> {
-             return mainFormAfterTabs(host, s);
-           }},
           {"Form1-Folder-filled", page(0, true)},
           {"Form1-File", page(1, false)},
           {"Form1-File-filled", page(1, true)},
