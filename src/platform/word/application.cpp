@@ -4,6 +4,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "platform/word/builtin_commands.h"
 #include "platform/word/error.h"
 
 namespace word {
@@ -99,6 +100,7 @@ void Application::activate(Document& doc) {
 }
 
 void Application::remove(Document& doc) {
+  bars_->forgetDocument(doc);
   std::erase_if(documents_, [&](const auto& d) { return d.get() == &doc; });
   if (active_.get() == &doc) active_ = documents_.empty() ? nullptr : documents_.front();
 }
@@ -114,6 +116,24 @@ RunResult Application::run(std::u16string_view macroName, std::vector<BasicValue
     }
     doc = findDocument(docName);
     macro = macroName.substr(bang + 1);
+  }
+  // A macro of the name comes first, as in Word; Word's own command otherwise.
+  bool plain = macroName.find_first_of(u"!.") == std::u16string_view::npos;
+  if (plain && isBuiltInCommand(macroName)) {
+    if (doc) {
+      RunResult byMacro = doc->vbProject().run(macro, args, *doc, limits);
+      if (byMacro.status != RunResult::Status::notFound) return byMacro;
+    }
+    RunResult result;
+    try {
+      runBuiltInCommand(*this, macroName);
+    } catch (const Error& e) {
+      result.status = RunResult::Status::runtimeError;
+      result.number = e.number();
+      result.description = base::fromUtf8(e.description());
+      result.message = result.description;
+    }
+    return result;
   }
   if (!doc) {
     RunResult result;

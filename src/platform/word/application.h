@@ -13,6 +13,7 @@
 #include "platform/word/browser.h"
 #include "platform/word/clipboard.h"
 #include "platform/word/customization_context.h"
+#include "platform/word/command_bars.h"
 #include "platform/word/document.h"
 #include "platform/word/macros/macro_run.h"
 #include "platform/word/options.h"
@@ -118,11 +119,19 @@ class Application {
   // Words spelling was told to ignore everywhere; ResetIgnoreAll forgets them.
   std::vector<std::u16string>& ignoredWords() { return ignoredWords_; }
   void resetIgnoreAll() { ignoredWords_.clear(); }
+  // ---- Command bars and Word's built-in commands -----------------------------------------
+  // Word's command bars as the active document's customization context shows them.
+  CommandBars commandBars() { return CommandBars(*bars_, nullptr); }
+  BarStore& barStore() { return *bars_; }
+  // Whether Word shows its status bar (the ViewStatusBar command switches it).
+  bool displayStatusBar() const { return displayStatusBar_; }
+  void setDisplayStatusBar(bool on) { displayStatusBar_ = on; }
 
   // Runs a Sub of an open document's macro project with the arguments. The name is
   // "Module.Procedure" or "Procedure" for the active document's project, or
   // "Document!Module.Procedure" (the document by name or full name, optionally in single
-  // quotes) for any open document's. A missing document or macro gives a notFound result.
+  // quotes) for any open document's. A plain name that no macro has runs Word's built-in
+  // command of that name. A missing document or macro gives a notFound result.
   RunResult run(std::u16string_view macroName, std::vector<BasicValue> args = {},
                 const RunLimits& limits = {});
 
@@ -191,6 +200,8 @@ class Application {
   std::vector<std::u16string> fontNames_ = defaultFontNames();
   std::vector<std::u16string> ignoredWords_;
   std::int32_t refreshCount_ = 0;
+  std::unique_ptr<BarStore> bars_ = std::make_unique<BarStore>(*this);
+  bool displayStatusBar_ = true;
 };
 
 }  // namespace word

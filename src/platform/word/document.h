@@ -19,6 +19,7 @@
 #include "platform/word/layout.h"
 #include "platform/word/macros/macro_document.h"
 #include "platform/word/macros/macro_project.h"
+#include "platform/word/protection.h"
 #include "platform/word/story.h"
 #include "platform/word/undo_history.h"
 #include "platform/word/variable_table.h"
@@ -40,6 +41,7 @@ class Shapes;
 class Template;
 enum class DocumentType : std::int32_t;
 class Window;
+class CommandBars;
 
 // The editing options of the application that change what typing does.
 struct EditingOptions {
@@ -128,6 +130,19 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
 
   Variables variables();
   MacroProject& vbProject() { return project_; }
+
+  // ---- Protection and the document's own view of the command bars -----------------------
+  ProtectionType protectionType() const { return protection_.type(); }
+  DocumentProtection& protection() { return protection_; }
+  // Form fields keep their contents whatever noReset says: the model has no form fields.
+  void protect(ProtectionType type, bool noReset = false, std::u16string_view password = u"") {
+    (void)noReset;
+    protection_.protect(type, password);
+  }
+  void unprotect(std::u16string_view password = u"") { protection_.unprotect(password); }
+  // The bars as this document's customization context shows them; raises 4605 for a
+  // document that no application holds.
+  CommandBars commandBars();
 
   // The macro interpreter's view of the variables (names in any case).
   std::optional<std::u16string> variable(std::u16string_view name) const override {
@@ -293,6 +308,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   DocumentType type_{0};
   std::shared_ptr<Template> attachedTemplate_;
   AutoTextList autoText_;
+  DocumentProtection protection_;
   std::unique_ptr<Window> window_;  // last, so that its ranges go before the stories
 };
 
