@@ -63,11 +63,6 @@ constexpr BuiltInControl kBuiltIns[] = {
     {30010, ControlType::popup, u"&Help", nullptr},
 };
 
-[[noreturn]] void methodFailed(const char* member, const char* object) {
-  throw Error(kOfficeMethodFailed,
-              std::string("Method '") + member + "' of object '" + object + "' failed");
-}
-
 // The caption as a tip: without its accelerator mark and trailing dots.
 std::u16string plainCaption(const std::u16string& caption) {
   std::u16string t = base::replace(caption, u"&", u"", 1, -1);
@@ -87,16 +82,12 @@ bool customizable(const CommandBarData& bar, const Document* view) {
   return (v.protection & barProtection::noCustomize) == 0;
 }
 
-const Document* activeOrNone(Application& app) {
-  return app.documentList().empty() ? nullptr : app.activeDocument().get();
-}
-
 // The document a bar is seen from: its owner, the handle's document, or the active one.
 const Document* viewOf(BarStore& store, const CommandBarData& bar,
                        const std::shared_ptr<Document>& view) {
   if (bar.owner) return bar.owner;
   if (view) return view.get();
-  return activeOrNone(store.application());
+  return activeDocumentOrNone(store.application());
 }
 
 std::shared_ptr<ControlData> makeControl(ControlType type, std::int32_t id) {
@@ -137,7 +128,7 @@ CommandBarControls::CommandBarControls(BarStore& store, std::shared_ptr<CommandB
     : store_(store), bar_(std::move(bar)), view_(std::move(view)) {}
 
 std::int32_t CommandBarControls::count() const {
-  if (bar_->deleted) methodFailed("Count", "CommandBarControls");
+  if (bar_->deleted) officeMethodFailed("Count", "CommandBarControls");
   return static_cast<std::int32_t>(bar_->controls.size());
 }
 
@@ -152,7 +143,7 @@ CommandBarControl CommandBarControls::item(std::int32_t index) const {
 CommandBarControl CommandBarControls::add(ControlType type, std::int32_t id, std::int32_t before,
                                           bool temporary) {
   if (bar_->deleted || !customizable(*bar_, viewOf(store_, *bar_, view_))) {
-    methodFailed("Add", "CommandBarControls");
+    officeMethodFailed("Add", "CommandBarControls");
   }
   auto c = makeControl(type, id);
   c->temporary = temporary;
@@ -168,14 +159,14 @@ CommandBarControl::CommandBarControl(BarStore& store, std::shared_ptr<CommandBar
     : store_(store), bar_(std::move(bar)), data_(std::move(data)), view_(std::move(view)) {}
 
 ControlData& CommandBarControl::live(const char* member) const {
-  if (!data_->bar || bar_->deleted) methodFailed(member, "CommandBarControl");
+  if (!data_->bar || bar_->deleted) officeMethodFailed(member, "CommandBarControl");
   return *data_;
 }
 
 ControlData& CommandBarControl::customizable(const char* member) {
   ControlData& c = live(member);
   if (!word::customizable(*bar_, viewOf(store_, *bar_, view_))) {
-    methodFailed(member, "CommandBarControl");
+    officeMethodFailed(member, "CommandBarControl");
   }
   return c;
 }
@@ -276,7 +267,7 @@ void CommandBarControl::setText(const std::u16string& v) {
   if (!c.builtIn || (c.id != controlId::fontName && c.id != controlId::fontSize)) {
     if (c.type != ControlType::edit && c.type != ControlType::comboBox &&
         c.type != ControlType::dropdown) {
-      methodFailed("Text", "CommandBarControl");
+      officeMethodFailed("Text", "CommandBarControl");
     }
     c.text = v;
     return;
@@ -300,7 +291,7 @@ void CommandBarControl::setText(const std::u16string& v) {
 
 void CommandBarControl::execute() {
   ControlData& c = live("Execute");
-  if (!enabled()) methodFailed("Execute", "CommandBarControl");
+  if (!enabled()) officeMethodFailed("Execute", "CommandBarControl");
   Document* doc = document();
   if (c.builtIn) {
     switch (c.id) {
@@ -330,7 +321,7 @@ CommandBarControl CommandBarControl::copy(const CommandBar* bar, std::int32_t be
   std::shared_ptr<CommandBarData> target = bar ? bar->data() : bar_;
   std::shared_ptr<Document> view = bar ? nullptr : view_;
   if (target->deleted || !word::customizable(*target, viewOf(store_, *target, view))) {
-    methodFailed("Copy", "CommandBarControl");
+    officeMethodFailed("Copy", "CommandBarControl");
   }
   auto dup = std::make_shared<ControlData>(c);
   insertAt(*target, dup, before);
@@ -345,14 +336,14 @@ void CommandBarControl::delete_() {
 
 void CommandBarControl::copyFace() const {
   const ControlData& c = live("CopyFace");
-  if (c.type != ControlType::button) methodFailed("CopyFace", "CommandBarButton");
+  if (c.type != ControlType::button) officeMethodFailed("CopyFace", "CommandBarButton");
   store_.setClipboardFace(c.face);
 }
 
 void CommandBarControl::pasteFace() {
   ControlData& c = customizable("PasteFace");
   const auto& face = store_.clipboardFace();
-  if (c.type != ControlType::button || !face) methodFailed("PasteFace", "CommandBarButton");
+  if (c.type != ControlType::button || !face) officeMethodFailed("PasteFace", "CommandBarButton");
   c.face = *face;
 }
 

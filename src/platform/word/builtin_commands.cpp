@@ -18,7 +18,6 @@ namespace {
 
 // Word's indent commands step by its default tab stop, half an inch.
 constexpr double kIndentStep = 36.0;
-constexpr ColorIndex kDefaultHighlight = ColorIndex::yellow;
 
 void toggleFlag(Selection& s, const char16_t* name, CharProp prop) {
   Document::Action act(s.document(), name, [prop](Range& r) {
@@ -78,14 +77,17 @@ void indent(Selection& s, const char16_t* name, int direction, bool hanging) {
   change(whole);
 }
 
+// In Word's default highlight colour; text all in that colour already loses it, as Word's
+// button does.
 void highlight(Selection& s) {
-  Document::Action act(s.document(), u"Highlight", [](Range& r) {
-    r.font().set(CharProp::highlight, static_cast<double>(kDefaultHighlight));
+  Application* app = s.document().application();
+  ColorIndex colour = app ? app->options().defaultHighlightColorIndex() : ColorIndex::yellow;
+  Document::Action act(s.document(), u"Highlight", [colour](Range& r) {
+    r.font().set(CharProp::highlight, static_cast<double>(colour));
   });
-  // Text all in the colour already loses it, as Word's button does.
-  bool already = s.highlightColorIndex() == static_cast<std::int32_t>(kDefaultHighlight);
+  bool already = s.highlightColorIndex() == static_cast<std::int32_t>(colour);
   s.font().set(CharProp::highlight,
-               static_cast<double>(already ? ColorIndex::noHighlight : kDefaultHighlight));
+               static_cast<double>(already ? ColorIndex::noHighlight : colour));
 }
 
 void resetParagraphs(Range& r) {

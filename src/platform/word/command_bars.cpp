@@ -12,17 +12,8 @@ namespace word {
 
 namespace {
 
-[[noreturn]] void methodFailed(const char* member, const char* object) {
-  throw Error(kOfficeMethodFailed,
-              std::string("Method '") + member + "' of object '" + object + "' failed");
-}
-
 [[noreturn]] void invalidArgument() {
   throw Error(kInvalidArgument, "Invalid procedure call or argument");
-}
-
-const Document* activeOrNone(Application& app) {
-  return app.documentList().empty() ? nullptr : app.activeDocument().get();
 }
 
 // Seen from `view`: Word's and the templates' bars, and the view's own.
@@ -36,6 +27,15 @@ const BarView& viewOf(const CommandBarData& bar, const Document* view) {
 }
 
 }  // namespace
+
+void officeMethodFailed(const char* member, const char* object) {
+  throw Error(kOfficeMethodFailed,
+              std::string("Method '") + member + "' of object '" + object + "' failed");
+}
+
+const Document* activeDocumentOrNone(Application& app) {
+  return app.documentList().empty() ? nullptr : app.activeDocument().get();
+}
 
 // ---- BarStore -------------------------------------------------------------------------------
 
@@ -95,7 +95,7 @@ std::shared_ptr<CommandBarData> BarStore::add(const std::u16string& name, BarPos
   for (const auto& bar : bars_) {
     // A template's bar is seen from every document, so its name must be free everywhere.
     bool meets = !owner || !bar->owner || bar->owner == owner;
-    if (meets && base::equalsNoCase(bar->name, name)) methodFailed("Add", "CommandBars");
+    if (meets && base::equalsNoCase(bar->name, name)) officeMethodFailed("Add", "CommandBars");
   }
   auto bar = std::make_shared<CommandBarData>();
   bar->name = name;
@@ -125,7 +125,7 @@ void BarStore::forgetDocument(const Document& doc) {
 }
 
 void BarStore::record(std::int32_t id, std::u16string name) {
-  const Document* doc = activeOrNone(app_);
+  const Document* doc = activeDocumentOrNone(app_);
   executed_.push_back(ExecutedCommand{id, std::move(name), doc ? doc->fullName() : u""});
 }
 
@@ -139,7 +139,7 @@ const Document* CommandBars::viewDoc() const {
     view_->checkOpen();
     return view_.get();
   }
-  return activeOrNone(store_.application());
+  return activeDocumentOrNone(store_.application());
 }
 
 std::int32_t CommandBars::count() const {
@@ -179,7 +179,7 @@ CommandBar::CommandBar(BarStore& store, std::shared_ptr<CommandBarData> data,
     : store_(store), data_(std::move(data)), view_(std::move(view)) {}
 
 CommandBarData& CommandBar::live(const char* member) const {
-  if (data_->deleted) methodFailed(member, "CommandBar");
+  if (data_->deleted) officeMethodFailed(member, "CommandBar");
   return *data_;
 }
 
@@ -189,7 +189,7 @@ const Document* CommandBar::viewDoc() const {
     view_->checkOpen();
     return view_.get();
   }
-  return activeOrNone(store_.application());
+  return activeDocumentOrNone(store_.application());
 }
 
 BarView& CommandBar::writableView(const char* member) {
@@ -205,9 +205,9 @@ std::u16string CommandBar::name() const { return live("Name").name; }
 
 void CommandBar::setName(const std::u16string& name) {
   CommandBarData& bar = live("Name");
-  if (bar.builtIn || name.empty()) methodFailed("Name", "CommandBar");
+  if (bar.builtIn || name.empty()) officeMethodFailed("Name", "CommandBar");
   auto other = store_.find(viewDoc(), name);
-  if (other && other != data_) methodFailed("Name", "CommandBar");
+  if (other && other != data_) officeMethodFailed("Name", "CommandBar");
   bar.name = name;
 }
 
@@ -226,7 +226,7 @@ void CommandBar::setPosition(BarPosition position) {
   bool menu = v.position == BarPosition::menuBar || position == BarPosition::menuBar ||
               position == BarPosition::popup;
   if (menu || (v.protection & (barProtection::noMove | barProtection::noChangeDock)) != 0) {
-    methodFailed("Position", "CommandBar");
+    officeMethodFailed("Position", "CommandBar");
   }
   v.position = position;
 }
@@ -236,7 +236,8 @@ bool CommandBar::visible() const { return viewOf(live("Visible"), viewDoc()).vis
 void CommandBar::setVisible(bool on) {
   BarView& v = writableView("Visible");
   if (v.visible == on) return;
-  if ((v.protection & barProtection::noChangeVisible) != 0) methodFailed("Visible", "CommandBar");
+  if ((v.protection & barProtection::noChangeVisible) != 0)
+    officeMethodFailed("Visible", "CommandBar");
   v.visible = on;
 }
 
@@ -245,7 +246,7 @@ std::int32_t CommandBar::protection() const {
 }
 
 void CommandBar::setProtection(std::int32_t protection) {
-  if (protection < 0 || protection > 127) methodFailed("Protection", "CommandBar");
+  if (protection < 0 || protection > 127) officeMethodFailed("Protection", "CommandBar");
   writableView("Protection").protection = protection;
 }
 
@@ -260,7 +261,7 @@ CommandBarControls CommandBar::controls() const {
 
 void CommandBar::delete_() {
   CommandBarData& bar = live("Delete");
-  if (bar.builtIn) methodFailed("Delete", "CommandBar");
+  if (bar.builtIn) officeMethodFailed("Delete", "CommandBar");
   store_.remove(data_);
 }
 

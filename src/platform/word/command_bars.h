@@ -48,6 +48,11 @@ inline constexpr std::int32_t noHorizontalDock = 64;
 inline constexpr std::int32_t kOfficeMethodFailed = -2147467259;
 inline constexpr std::int32_t kInvalidArgument = 5;
 
+// Office's failure of a member ("Method 'Add' of object 'CommandBars' failed").
+[[noreturn]] void officeMethodFailed(const char* member, const char* object);
+// The active document, or nullptr when none is open.
+const Document* activeDocumentOrNone(Application& app);
+
 struct BarView {
   BarPosition position = BarPosition::top;
   bool visible = false;

@@ -144,6 +144,10 @@ TEST(BuiltInCommandsTest, RunFindsMacrosFirstAndRefusesWhatCannotRun) {
   EXPECT_TRUE(r.ok()) << utf8(r.message);
   EXPECT_EQ(doc->range(0, 5).bold(), 0);
 
+  app.options().setDefaultHighlightColorIndex(ColorIndex::turquoise);
+  EXPECT_TRUE(app.run(u"Highlight").ok());
+  EXPECT_EQ(doc->range(0, 5).highlightColorIndex(), int(ColorIndex::turquoise));
+
   doc->protect(ProtectionType::allowOnlyReading);
   EXPECT_EQ(app.run(u"Italic").number, Error::kNotAvailable);
   EXPECT_EQ(doc->range(0, 5).italic(), 0);
