@@ -27,6 +27,8 @@ class Host;
 
 namespace word {
 
+class Dialogs;
+
 class Application;
 
 // Word's Documents collection, in Word's order: the most recently added first.
@@ -123,6 +125,8 @@ class Application {
   // Word's command bars as the active document's customization context shows them.
   CommandBars commandBars() { return CommandBars(*bars_, nullptr); }
   BarStore& barStore() { return *bars_; }
+  // Word's numbered built-in dialogs (builtin_dialogs.h).
+  Dialogs dialogs();
   // Whether Word shows its status bar (the ViewStatusBar command switches it).
   bool displayStatusBar() const { return displayStatusBar_; }
   void setDisplayStatusBar(bool on) { displayStatusBar_ = on; }

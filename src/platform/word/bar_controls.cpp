@@ -337,12 +337,12 @@ void CommandBarControl::delete_() {
 void CommandBarControl::copyFace() const {
   const ControlData& c = live("CopyFace");
   if (c.type != ControlType::button) officeMethodFailed("CopyFace", "CommandBarButton");
-  store_.setClipboardFace(c.face);
+  store_.application().clipboard().setButtonFace(c.face);
 }
 
 void CommandBarControl::pasteFace() {
   ControlData& c = customizable("PasteFace");
-  const auto& face = store_.clipboardFace();
+  const Picture* face = store_.application().clipboard().picture();
   if (c.type != ControlType::button || !face) officeMethodFailed("PasteFace", "CommandBarButton");
   c.face = *face;
 }

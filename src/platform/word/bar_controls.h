@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/clipboard.h"
+
 namespace word {
 
 class BarStore;
@@ -38,11 +40,8 @@ enum class ButtonStyle : std::int32_t {
   iconAndCaption = 3,
 };
 
-// A button's picture. Opaque to the bars: copied, pasted and compared, never drawn here.
-struct ButtonFace {
-  std::u16string picture;
-  bool operator==(const ButtonFace&) const = default;
-};
+// A button's picture: opaque, copied and pasted through the clipboard, never drawn here.
+using ButtonFace = Picture;
 
 // The ids of the built-in controls whose state comes from the document.
 namespace controlId {
@@ -139,7 +138,7 @@ class CommandBarControl {
   CommandBarControl copy(const CommandBar* bar = nullptr, std::int32_t before = 0) const;
   void delete_();
 
-  // The face through the clipboard, and directly.
+  // The face through Word's clipboard, which takes a copied picture as a face too.
   void copyFace() const;
   void pasteFace();
   const ButtonFace& face() const;

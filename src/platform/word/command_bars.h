@@ -86,8 +86,7 @@ struct ExecutedCommand {
   std::u16string document;  // full name of the active document, "" when none
 };
 
-// The application's bars, the customization context, the command record and the face
-// slot of the clipboard.
+// The application's bars, the customization context and the command record.
 class BarStore {
  public:
   explicit BarStore(Application& app);
@@ -109,10 +108,6 @@ class BarStore {
   std::vector<ExecutedCommand>& executed() { return executed_; }
   void record(std::int32_t id, std::u16string name);
 
-  // A button face copied and not yet replaced by other clipboard content.
-  const std::optional<ButtonFace>& clipboardFace() const { return clipboardFace_; }
-  void setClipboardFace(std::optional<ButtonFace> face) { clipboardFace_ = std::move(face); }
-
  private:
   void addBuiltIn(std::u16string name, BarPosition position, bool visible,
                   std::vector<std::int32_t> controlIds);
@@ -121,7 +116,6 @@ class BarStore {
   std::vector<std::shared_ptr<CommandBarData>> bars_;
   BarContext context_;
   std::vector<ExecutedCommand> executed_;
-  std::optional<ButtonFace> clipboardFace_;
 };
 
 // Word's CommandBars, as Word (the active document's context) or one document sees them.

@@ -190,12 +190,15 @@ TEST(CommandBarsTest, FacesGoThroughTheClipboard) {
   CommandBarControl to = controls.add(ControlType::button);
   EXPECT_EQ(errorOf([&] { to.pasteFace(); }), kOfficeMethodFailed);
 
-  app.barStore().setClipboardFace(ButtonFace{u"smiley"});
+  app.clipboard().setPicture(Picture{u"smiley"});
   from.pasteFace();
-  app.barStore().setClipboardFace(ButtonFace{u"other"});
+  app.clipboard().setPicture(Picture{u"other"});
   from.copyFace();
+  EXPECT_EQ(app.clipboard().kind(), Clipboard::Kind::buttonFace);
   to.pasteFace();
-  EXPECT_EQ(utf8(to.face().picture), "smiley");
+  EXPECT_EQ(utf8(to.face().data), "smiley");
+  app.clipboard().clear();
+  EXPECT_EQ(errorOf([&] { to.pasteFace(); }), kOfficeMethodFailed);
   EXPECT_EQ(errorOf([&] { app.commandBars().item(u"Formatting").controls().item(1).copyFace(); }),
             kOfficeMethodFailed);
 }

@@ -1,0 +1,303 @@
+#include "platform/word/builtin_dialogs.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/host.h"
+#include "platform/forms/label.h"
+#include "platform/forms/text_box.h"
+#include "platform/word/application.h"
+#include "platform/word/error.h"
+#include "platform/word/find.h"
+#include "platform/word/selection.h"
+
+namespace word {
+
+namespace {
+
+struct KnownDialog {
+  std::int32_t id;
+  const char16_t* caption;
+};
+
+// The numbers the tools show, with the captions Word gives them.
+constexpr KnownDialog kDialogs[] = {
+    {80, u"Open"},
+    {84, u"Save As"},
+    {87, u"Templates and Add-ins"},
+    {112, u"Find and Replace"},
+    {128, u"Convert Table to Text"},
+    {174, u"Font"},
+    {175, u"Paragraph"},
+    {177, u"Columns"},
+    {178, u"Page Setup"},
+    {179, u"Tabs"},
+    {180, u"Style"},
+    {189, u"Borders and Shading"},
+    {197, u"Highlight Changes"},
+    {199, u"Sort"},
+    {322, u"Change Case"},
+    {357, u"Caption"},
+    {473, u"Index and Tables"},
+    {488, u"Drop Cap"},
+    {503, u"Protect Document"},
+    {506, u"Accept or Reject Changes"},
+    {521, u"Unprotect Document"},
+    {563, u"Table AutoFormat"},
+    {577, u"Zoom"},
+    {824, u"Bullets and Numbering"},
+    {828, u"Spelling and Grammar"},
+    {855, u"Theme"},
+    {874, u"AutoSummarize"},
+    {960, u"Format Object"},
+    {974, u"Options"},
+};
+
+constexpr char16_t kMessageTitle[] = u"Microsoft Word";
+
+std::u16string flag(bool on) { return on ? u"1" : u"0"; }
+
+bool isSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+// Splits a "Name" setting into the folder and the file name it holds.
+void placeName(const std::u16string& name, forms::FileDialogOptions& options) {
+  auto cut = std::find_if(name.rbegin(), name.rend(), isSeparator);
+  if (cut == name.rend()) {
+    options.fileName = name;
+    return;
+  }
+  auto folderEnd = static_cast<std::size_t>(std::distance(cut, name.rend()) - 1);
+  options.initialDir = name.substr(0, folderEnd);
+  options.fileName = name.substr(folderEnd + 1);
+}
+
+// Word opens the file through its documents; a document already open is activated.
+void openChosen(Application& app, const std::u16string& path) {
+  if (auto doc = app.findDocument(path)) {
+    doc->activate();
+    return;
+  }
+  throw Error(Error::kFileNotFound, "This file could not be found.");
+}
+
+}  // namespace
+
+Dialogs Application::dialogs() { return Dialogs(*this); }
+
+// ---- Forms ----------------------------------------------------------------------------------
+
+BuiltInDialogForm::BuiltInDialogForm(forms::Host& host, std::int32_t id,
+                                     const std::u16string& caption)
+    : forms::Form(host, u"Dialog" + base::cstr(id)) {
+  setCaption(caption);
+  setWidth(5400);
+  setHeight(1800);
+  OK = &add<forms::CommandButton>(u"OK");
+  OK->setCaption(u"OK");
+  OK->setDefault(true);
+  Cancel = &add<forms::CommandButton>(u"Cancel");
+  Cancel->setCaption(u"Cancel");
+  Cancel->setCancel(true);
+  placeButtons(12);
+  OK->onClick = [this] {
+    answered = true;
+    hide();
+  };
+  Cancel->onClick = [this] { hide(); };
+}
+
+void BuiltInDialogForm::placeButtons(float top) {
+  OK->setGeometry(186, top, 72, 22);
+  Cancel->setGeometry(264, top, 72, 22);
+}
+
+UnprotectDialogForm::UnprotectDialogForm(forms::Host& host, const std::u16string& caption)
+    : BuiltInDialogForm(host, dialogId::toolsUnprotectDocument, caption) {
+  auto& label = add<forms::Label>(u"PasswordLabel");
+  label.setCaption(u"Password:");
+  label.setGeometry(6, 8, 100, 14);
+  Password = &add<forms::TextBox>(u"Password");
+  Password->setGeometry(6, 24, 330, 20);
+  Password->setPasswordChar(u'*');
+  placeButtons(52);
+}
+
+FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
+    : BuiltInDialogForm(host, dialogId::editFind, caption) {
+  setHeight(2700);
+  auto& label = add<forms::Label>(u"FindWhatLabel");
+  label.setCaption(u"Find what:");
+  label.setGeometry(6, 8, 70, 14);
+  FindWhat = &add<forms::TextBox>(u"FindWhat");
+  FindWhat->setGeometry(80, 6, 256, 20);
+  float top = 32;
+  auto option = [&](const char16_t* name, const char16_t* caption) {
+    auto& box = add<forms::CheckBox>(name);
+    box.setCaption(caption);
+    box.setGeometry(6, top, 160, 16);
+    top += 18;
+    return &box;
+  };
+  MatchCase = option(u"MatchCase", u"Match case");
+  WholeWord = option(u"WholeWord", u"Find whole words only");
+  UseWildcards = option(u"UseWildcards", u"Use wildcards");
+  FindNext = &add<forms::CommandButton>(u"FindNext");
+  FindNext->setCaption(u"Find Next");
+  FindNext->setGeometry(186, 90, 72, 22);
+  placeButtons(90);
+  OK->setVisible(false);
+  OK->setDefault(false);
+  FindNext->setDefault(true);
+  Cancel->setGeometry(264, 90, 72, 22);
+  FindNext->onClick = [this] {
+    if (onFindNext) onFindNext();
+    // Once a search ran, the dialog is closed rather than cancelled.
+    Cancel->setCaption(u"Close");
+  };
+}
+
+// ---- Dialog ---------------------------------------------------------------------------------
+
+Dialog Dialogs::item(std::int32_t id) const {
+  auto it = std::find_if(std::begin(kDialogs), std::end(kDialogs),
+                         [id](const KnownDialog& d) { return d.id == id; });
+  if (it == std::end(kDialogs)) Error::noSuchMember();
+  Dialog dialog(app_, id, it->caption);
+  if (id == dialogId::editFind && !app_.documentList().empty()) {
+    Find& f = app_.activeDocument()->selection().find();
+    dialog.setSetting(u"Find", f.text());
+    dialog.setSetting(u"MatchCase", flag(f.matchCase()));
+    dialog.setSetting(u"WholeWord", flag(f.matchWholeWord()));
+    dialog.setSetting(u"PatternMatch", flag(f.matchWildcards()));
+  }
+  return dialog;
+}
+
+Dialog::Dialog(Application& app, std::int32_t id, std::u16string caption)
+    : app_(app), id_(id), caption_(std::move(caption)) {}
+
+std::u16string Dialog::setting(std::u16string_view name) const {
+  auto it = settings_.find(base::ucase(name));
+  return it == settings_.end() ? u"" : it->second;
+}
+
+void Dialog::setSetting(std::u16string_view name, std::u16string value) {
+  settings_[base::ucase(name)] = std::move(value);
+}
+
+std::int32_t Dialog::show() {
+  if (!app_.host()) Error::commandFailed();
+  switch (id_) {
+    case dialogId::fileOpen:
+      return showFile(false);
+    case dialogId::fileSaveAs:
+      return showFile(true);
+    case dialogId::toolsUnprotectDocument:
+      return showUnprotect(*app_.activeDocument());
+    case dialogId::editFind:
+      return showFind(*app_.activeDocument());
+    default:
+      return showPlain();
+  }
+}
+
+std::int32_t Dialog::showFile(bool save) {
+  forms::Host& host = *app_.host();
+  std::shared_ptr<Document> doc = save ? app_.activeDocument() : nullptr;
+  forms::FileDialogOptions options;
+  options.title = caption_;
+  if (save) {
+    options.filter = u"Word Document (*.docx)|*.docx|Word Template (*.dotx)|*.dotx|";
+    options.defaultExt = u"docx";
+    options.fileName = doc->name();
+  } else {
+    options.filter = u"All Word Documents|*.doc;*.docx;*.dot;*.dotx|All Files (*.*)|*.*|";
+  }
+  options.initialDir = doc && !doc->path().empty()
+                           ? doc->path()
+                           : app_.options().defaultFilePath(FilePathKind::documents);
+  std::u16string name = setting(u"Name");
+  if (!name.empty()) {
+    placeName(name, options);
+    if (save && options.fileName.empty()) options.fileName = doc->name();
+  }
+  auto chosen = save ? host.saveFileDialog(options) : host.openFileDialog(options);
+  if (!chosen) return 0;
+  setSetting(u"Name", *chosen);
+  if (save) {
+    doc->saveAs(*chosen);
+  } else {
+    openChosen(app_, *chosen);
+  }
+  return -1;
+}
+
+std::int32_t Dialog::showUnprotect(Document& doc) {
+  DocumentProtection& protection = doc.protection();
+  if (!protection.isProtected()) {
+    throw Error(Error::kNotAvailable, "This command is not available.");
+  }
+  // Without a password Word lifts the protection without asking.
+  if (!protection.hasPassword()) {
+    doc.unprotect();
+    return -1;
+  }
+  auto form = forms::load<UnprotectDialogForm>(*app_.host(), caption_);
+  form->show();
+  std::u16string password = form->Password->text();
+  bool answered = form->answered;
+  form->unload();
+  if (!answered) return 0;
+  if (!protection.matches(password)) {
+    app_.host()->msgBox(u"The password is incorrect.", forms::vbExclamation, kMessageTitle);
+    return 0;
+  }
+  doc.unprotect(password);
+  return -1;
+}
+
+std::int32_t Dialog::showFind(Document& doc) {
+  forms::Host& host = *app_.host();
+  auto form = forms::load<FindDialogForm>(host, caption_);
+  form->FindWhat->setText(setting(u"Find"));
+  form->MatchCase->setValue(setting(u"MatchCase") == u"1");
+  form->WholeWord->setValue(setting(u"WholeWord") == u"1");
+  form->UseWildcards->setValue(setting(u"PatternMatch") == u"1");
+  bool searched = false;
+  FindDialogForm* f = form.get();
+  form->onFindNext = [&, f] {
+    Find& find = doc.selection().find();
+    find.setText(f->FindWhat->text());
+    find.setMatchCase(f->MatchCase->value());
+    find.setMatchWholeWord(f->WholeWord->value());
+    find.setMatchWildcards(f->UseWildcards->value());
+    find.setForward(true);
+    find.setWrap(FindWrap::cont);
+    searched = true;
+    if (!find.execute()) {
+      host.msgBox(u"Word has finished searching the document. The search item was not found.",
+                  forms::vbInformation, kMessageTitle);
+    }
+  };
+  form->show();
+  setSetting(u"Find", form->FindWhat->text());
+  setSetting(u"MatchCase", flag(form->MatchCase->value()));
+  setSetting(u"WholeWord", flag(form->WholeWord->value()));
+  setSetting(u"PatternMatch", flag(form->UseWildcards->value()));
+  form->onFindNext = nullptr;
+  form->unload();
+  return searched ? -1 : 0;
+}
+
+std::int32_t Dialog::showPlain() {
+  auto form = forms::load<BuiltInDialogForm>(*app_.host(), id_, caption_);
+  form->show();
+  bool answered = form->answered;
+  form->unload();
+  return answered ? -1 : 0;
+}
+
+}  // namespace word

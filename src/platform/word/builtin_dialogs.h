@@ -1,0 +1,104 @@
+// Word's numbered built-in dialogs (Dialogs(n)), shown through the forms host so that a test
+// scripts them like any form: each is a form named "Dialog" + its number. Open (80) and Save
+// As (84) are the host's file dialogs and open or save through the documents; Unprotect
+// Document (521) asks for the password; Find and Replace (112) searches with the selection's
+// Find and leaves its settings to be read back; every other known number is a box with OK
+// and Cancel whose answer Show returns.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/forms/form.h"
+
+namespace forms {
+class CheckBox;
+class CommandButton;
+class TextBox;
+}  // namespace forms
+
+namespace word {
+
+class Application;
+class Document;
+
+// Word's WdWordDialog numbers that have behaviour of their own.
+namespace dialogId {
+inline constexpr std::int32_t fileOpen = 80;
+inline constexpr std::int32_t fileSaveAs = 84;
+inline constexpr std::int32_t editFind = 112;
+inline constexpr std::int32_t toolsUnprotectDocument = 521;
+}  // namespace dialogId
+
+class Dialog {
+ public:
+  Dialog(Application& app, std::int32_t id, std::u16string caption);
+
+  std::int32_t type() const { return id_; }
+  const std::u16string& caption() const { return caption_; }
+  // The dialog's named settings, as Word's dialog records them: "Name" (the file name or
+  // folder of Open and Save As), "Find", "MatchCase", "WholeWord", "PatternMatch" (Find;
+  // "1" or "0"). Find starts from the selection's last search.
+  std::u16string setting(std::u16string_view name) const;
+  void setSetting(std::u16string_view name, std::u16string value);
+  // Shows the dialog modally: -1 when it was answered (OK, Open, Save, a search run), 0 when
+  // cancelled. Raises 4198 without a forms host and 4248 without the document it needs.
+  std::int32_t show();
+
+ private:
+  std::int32_t showFile(bool save);
+  std::int32_t showUnprotect(Document& doc);
+  std::int32_t showFind(Document& doc);
+  std::int32_t showPlain();
+
+  Application& app_;
+  std::int32_t id_;
+  std::u16string caption_;
+  std::map<std::u16string, std::u16string> settings_;  // names upper-cased
+};
+
+class Dialogs {
+ public:
+  explicit Dialogs(Application& app) : app_(app) {}
+  // Raises 5941 for a number that is no dialog of Word's.
+  Dialog item(std::int32_t id) const;
+
+ private:
+  Application& app_;
+};
+
+// The forms behind the dialogs, for a test that drives them.
+class BuiltInDialogForm : public forms::Form {
+ public:
+  BuiltInDialogForm(forms::Host& host, std::int32_t id, const std::u16string& caption);
+  forms::CommandButton* OK = nullptr;
+  forms::CommandButton* Cancel = nullptr;
+  bool answered = false;
+
+ protected:
+  // Places OK and Cancel below `top` points.
+  void placeButtons(float top);
+};
+
+class UnprotectDialogForm : public BuiltInDialogForm {
+ public:
+  UnprotectDialogForm(forms::Host& host, const std::u16string& caption);
+  forms::TextBox* Password = nullptr;
+};
+
+class FindDialogForm : public BuiltInDialogForm {
+ public:
+  FindDialogForm(forms::Host& host, const std::u16string& caption);
+  forms::TextBox* FindWhat = nullptr;
+  forms::CheckBox* MatchCase = nullptr;
+  forms::CheckBox* WholeWord = nullptr;
+  forms::CheckBox* UseWildcards = nullptr;
+  forms::CommandButton* FindNext = nullptr;
+  // Runs one search with what the form holds.
+  std::function<void()> onFindNext;
+};
+
+}  // namespace word

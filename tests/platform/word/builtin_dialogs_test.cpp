@@ -1,0 +1,142 @@
+#include "platform/word/builtin_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/forms/buttons.h"
+#include "platform/forms/scripted_session.h"
+#include "platform/forms/text_box.h"
+#include "platform/word/application.h"
+#include "word_test_util.h"
+
+namespace word {
+namespace {
+
+using testing::errorOf;
+using testing::utf8;
+
+struct DialogTest : ::testing::Test {
+  forms::testing::ScriptedSession s;
+  Application app{&s.host, UserFolders{u"/docs", u"/templates", u"/startup", u"/program"}};
+};
+
+TEST_F(DialogTest, UnknownNumbersAndMissingHostsRaise) {
+  EXPECT_EQ(errorOf([&] { app.dialogs().item(9999); }), Error::kNoSuchMember);
+  Application alone;
+  alone.documents().add();
+  EXPECT_EQ(errorOf([&] { alone.dialogs().item(174).show(); }), Error::kCommandFailed);
+  EXPECT_EQ(errorOf([&] { app.dialogs().item(dialogId::fileSaveAs).show(); }),
+            Error::kNoDocumentOpen);
+}
+
+TEST_F(DialogTest, OtherDialogsAnswerOkOrCancel) {
+  s.host.whenShown(u"Dialog178", [](forms::User& u) { u.click(u"OK"); });
+  s.host.whenShown(u"Dialog178", [](forms::User& u) { u.click(u"Cancel"); });
+  s.host.whenShown(u"Dialog178", [](forms::User& u) { u.closeBox(); });
+  EXPECT_EQ(app.dialogs().item(178).show(), -1);
+  EXPECT_EQ(app.dialogs().item(178).show(), 0);
+  EXPECT_EQ(app.dialogs().item(178).show(), 0);
+  EXPECT_EQ(utf8(s.host.shownForms().front().caption), "Page Setup");
+}
+
+TEST_F(DialogTest, SaveAsSavesTheActiveDocumentWhereTheUserChose) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"text");
+
+  s.host.answerSaveFile(std::nullopt);
+  EXPECT_EQ(app.dialogs().item(dialogId::fileSaveAs).show(), 0);
+  EXPECT_FALSE(doc->saved());
+  EXPECT_EQ(utf8(s.host.dialogs().back().file.initialDir), "/docs");
+  EXPECT_EQ(utf8(s.host.dialogs().back().file.fileName), "Document1");
+
+  // A tool points the dialog at a folder, as "templates folder\".
+  Dialog saveAs = app.dialogs().item(dialogId::fileSaveAs);
+  saveAs.setSetting(u"Name", u"/templates\\");
+  s.host.answerSaveFile(u"/templates/Letter.dotx");
+  EXPECT_EQ(saveAs.show(), -1);
+  EXPECT_EQ(utf8(s.host.dialogs().back().file.initialDir), "/templates");
+  EXPECT_EQ(utf8(s.host.dialogs().back().file.fileName), "Document1");
+  EXPECT_EQ(utf8(doc->fullName()), "/templates/Letter.dotx");
+  EXPECT_EQ(utf8(saveAs.setting(u"name")), "/templates/Letter.dotx");
+  EXPECT_TRUE(doc->saved());
+}
+
+TEST_F(DialogTest, OpenActivatesTheChosenDocument) {
+  auto first = app.documents().add();
+  first->saveAs(u"/docs/First.docx");
+  app.documents().add();
+  s.host.answerOpenFile(u"/docs/First.docx");
+  EXPECT_EQ(app.dialogs().item(dialogId::fileOpen).show(), -1);
+  EXPECT_EQ(app.activeDocument(), first);
+  EXPECT_EQ(utf8(s.host.dialogs().back().file.title), "Open");
+  s.host.answerOpenFile(std::nullopt);
+  EXPECT_EQ(app.dialogs().item(dialogId::fileOpen).show(), 0);
+}
+
+TEST_F(DialogTest, UnprotectAsksForThePasswordOnlyWhenThereIsOne) {
+  auto doc = app.documents().add();
+  EXPECT_EQ(errorOf([&] { app.dialogs().item(521).show(); }), Error::kNotAvailable);
+
+  doc->protect(ProtectionType::allowOnlyReading);
+  EXPECT_EQ(app.dialogs().item(521).show(), -1);  // nothing asked
+  EXPECT_EQ(doc->protectionType(), ProtectionType::noProtection);
+
+  doc->protect(ProtectionType::allowOnlyComments, false, u"key");
+  s.host.whenShown(u"Dialog521", [](forms::User& u) {
+    u.type(u"Password", u"wrong");
+    u.click(u"OK");
+  });
+  s.host.answerMsgBox(forms::vbOK, u"The password is incorrect.");
+  EXPECT_EQ(app.dialogs().item(521).show(), 0);
+  s.host.whenShown(u"Dialog521", [](forms::User& u) {
+    u.type(u"Password", u"key");
+    u.click(u"Cancel");
+  });
+  EXPECT_EQ(app.dialogs().item(521).show(), 0);
+  EXPECT_EQ(doc->protectionType(), ProtectionType::allowOnlyComments);
+
+  s.host.whenShown(u"Dialog521", [](forms::User& u) {
+    EXPECT_EQ(u.get<forms::TextBox>(u"Password").passwordChar(), u'*');
+    u.type(u"Password", u"key");
+    u.press(13);
+  });
+  EXPECT_EQ(app.dialogs().item(521).show(), -1);
+  EXPECT_EQ(doc->protectionType(), ProtectionType::noProtection);
+}
+
+TEST_F(DialogTest, FindSearchesAndLeavesItsSettingsToReadBack) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"one Two two");
+
+  Dialog find = app.dialogs().item(dialogId::editFind);
+  find.setSetting(u"Find", u"two");
+  s.host.whenShown(u"Dialog112", [](forms::User& u) {
+    EXPECT_EQ(utf8(u.get<forms::TextBox>(u"FindWhat").text()), "two");
+    u.click(u"MatchCase");
+    u.click(u"FindNext");
+    EXPECT_EQ(utf8(u.get<forms::CommandButton>(u"Cancel").caption()), "Close");
+    u.click(u"Cancel");
+  });
+  EXPECT_EQ(find.show(), -1);
+  EXPECT_EQ(doc->selection().start(), 8);
+  EXPECT_EQ(doc->selection().end(), 11);
+  EXPECT_EQ(utf8(find.setting(u"Find")), "two");
+  EXPECT_EQ(utf8(find.setting(u"MatchCase")), "1");
+
+  // The next dialog starts from the last search; one that finds nothing says so.
+  Dialog again = app.dialogs().item(dialogId::editFind);
+  EXPECT_EQ(utf8(again.setting(u"Find")), "two");
+  s.host.whenShown(u"Dialog112", [](forms::User& u) {
+    u.type(u"FindWhat", u"three");
+    u.click(u"FindNext");
+    u.click(u"Cancel");
+  });
+  s.host.answerMsgBox(forms::vbOK, u"The search item was not found.");
+  EXPECT_EQ(again.show(), -1);
+  EXPECT_EQ(utf8(again.setting(u"Find")), "three");
+
+  s.host.whenShown(u"Dialog112", [](forms::User& u) { u.click(u"Cancel"); });
+  EXPECT_EQ(app.dialogs().item(dialogId::editFind).show(), 0);
+}
+
+}  // namespace
+}  // namespace word
