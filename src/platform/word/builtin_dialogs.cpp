@@ -277,6 +277,8 @@ std::int32_t Dialog::showFind(Document& doc) {
     find.setForward(true);
     find.setWrap(FindWrap::cont);
     searched = true;
+    // Word browses by Find from then on, which tells a tool that a search was made.
+    app_.browser().setTarget(BrowseTarget::find);
     if (!find.execute()) {
       host.msgBox(u"Word has finished searching the document. The search item was not found.",
                   forms::vbInformation, kMessageTitle);

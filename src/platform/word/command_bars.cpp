@@ -7,6 +7,7 @@
 #include "platform/word/application.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
+#include "platform/word/templates.h"
 
 namespace word {
 
@@ -89,9 +90,9 @@ std::shared_ptr<CommandBarData> BarStore::find(const Document* view,
 }
 
 std::shared_ptr<CommandBarData> BarStore::add(const std::u16string& name, BarPosition position,
-                                              bool temporary, const BarContext& context) {
+                                              bool temporary, const Document* owner,
+                                              const std::u16string& context) {
   if (name.empty()) invalidArgument();
-  const Document* owner = context.document.get();
   for (const auto& bar : bars_) {
     // A template's bar is seen from every document, so its name must be free everywhere.
     bool meets = !owner || !bar->owner || bar->owner == owner;
@@ -100,7 +101,7 @@ std::shared_ptr<CommandBarData> BarStore::add(const std::u16string& name, BarPos
   auto bar = std::make_shared<CommandBarData>();
   bar->name = name;
   bar->owner = owner;
-  bar->context = owner ? context.document->fullName() : context.fullName;
+  bar->context = owner ? owner->fullName() : context;
   bar->temporary = temporary;
   // A new bar shows at once, as Word's does.
   bar->defaults = BarView{position, true, barProtection::none};
@@ -121,7 +122,6 @@ void BarStore::forgetDocument(const Document& doc) {
     bar->views.erase(&doc);
   }
   for (const auto& bar : gone) remove(bar);
-  if (context_.document.get() == &doc) context_ = BarContext{};
 }
 
 void BarStore::record(std::int32_t id, std::u16string name) {
@@ -168,7 +168,15 @@ CommandBar CommandBars::add(const std::u16string& name, BarPosition position, bo
                             bool temporary) {
   viewDoc();
   if (menuBar) position = BarPosition::menuBar;
-  auto bar = store_.add(name, position, temporary, store_.customizationContext());
+  Application& app = store_.application();
+  const CustomizationContext& context = app.customizationContext();
+  std::shared_ptr<Document> owner = context.openDocument();
+  std::u16string templateName;
+  if (!owner) {
+    auto t = context.template_.lock();
+    templateName = (t ? t : app.normalTemplate())->fullName();
+  }
+  auto bar = store_.add(name, position, temporary, owner.get(), templateName);
   return CommandBar(store_, bar, view_);
 }
 

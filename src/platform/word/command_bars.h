@@ -72,12 +72,6 @@ struct CommandBarData {
   bool deleted = false;
 };
 
-// Where CommandBars.Add puts a new bar: a document, or a template (document nullptr).
-struct BarContext {
-  std::shared_ptr<Document> document;
-  std::u16string fullName = u"Normal.dot";
-};
-
 // A built-in control or command that ran without a model counterpart, kept so that a test
 // can see what a tool asked Word to do.
 struct ExecutedCommand {
@@ -86,7 +80,7 @@ struct ExecutedCommand {
   std::u16string document;  // full name of the active document, "" when none
 };
 
-// The application's bars, the customization context and the command record.
+// The application's bars and the record of built-in commands run without a model.
 class BarStore {
  public:
   explicit BarStore(Application& app);
@@ -95,15 +89,14 @@ class BarStore {
   // The bars seen from a document (nullptr: Word with no document), in Word's order.
   std::vector<std::shared_ptr<CommandBarData>> visibleFrom(const Document* view) const;
   std::shared_ptr<CommandBarData> find(const Document* view, std::u16string_view name) const;
-  // A new bar in the context; raises when a bar seen there has the name already.
+  // A new bar of the document (nullptr: of the template named `context`); raises when a
+  // bar seen where it would be seen has the name already.
   std::shared_ptr<CommandBarData> add(const std::u16string& name, BarPosition position,
-                                      bool temporary, const BarContext& context);
+                                      bool temporary, const Document* owner,
+                                      const std::u16string& context);
   void remove(const std::shared_ptr<CommandBarData>& bar);
   // A closing document takes its bars and its views of the others with it.
   void forgetDocument(const Document& doc);
-
-  const BarContext& customizationContext() const { return context_; }
-  void setCustomizationContext(BarContext context) { context_ = std::move(context); }
 
   std::vector<ExecutedCommand>& executed() { return executed_; }
   void record(std::int32_t id, std::u16string name);
@@ -114,7 +107,6 @@ class BarStore {
 
   Application& app_;
   std::vector<std::shared_ptr<CommandBarData>> bars_;
-  BarContext context_;
   std::vector<ExecutedCommand> executed_;
 };
 
@@ -129,7 +121,7 @@ class CommandBars {
   CommandBar item(std::int32_t index) const;
   CommandBar item(std::u16string_view name) const;
   std::vector<CommandBar> list() const;
-  // A new bar in the application's customization context.
+  // A new bar in Word's customization context.
   CommandBar add(const std::u16string& name, BarPosition position = BarPosition::top,
                  bool menuBar = false, bool temporary = false);
 

@@ -134,8 +134,12 @@ TEST_F(DialogTest, FindSearchesAndLeavesItsSettingsToReadBack) {
   EXPECT_EQ(again.show(), -1);
   EXPECT_EQ(utf8(again.setting(u"Find")), "three");
 
+  EXPECT_EQ(app.browser().target(), BrowseTarget::find);
+
+  app.browser().setTarget(BrowseTarget::page);
   s.host.whenShown(u"Dialog112", [](forms::User& u) { u.click(u"Cancel"); });
   EXPECT_EQ(app.dialogs().item(dialogId::editFind).show(), 0);
+  EXPECT_EQ(app.browser().target(), BrowseTarget::page);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using testing::utf8;
 
 // New bars go to the document's own context (nullptr: the Normal template).
 void customizeIn(Application& app, const std::shared_ptr<Document>& doc) {
-  app.barStore().setCustomizationContext(doc ? BarContext{doc, u""} : BarContext{});
+  app.setCustomizationContext(doc ? CustomizationContext::of(doc) : CustomizationContext::normal());
 }
 
 // The name a tool makes free: the base, else the base with " 1", " 2" ...
