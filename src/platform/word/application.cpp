@@ -44,6 +44,7 @@ void Documents::close(SaveOptions save) {
 
 void Application::quit(SaveOptions save) {
   documents().close(save);
+  closeLoadedTemplates(save);
   quit_ = true;
 }
 

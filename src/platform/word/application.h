@@ -143,7 +143,8 @@ class Application {
   Options& options() { return options_; }
   AutoCorrect& autoCorrect() { return autoCorrect_; }
   forms::Host* host() const { return host_; }
-  // Closes every document as told (asking about each changed one by default) and ends Word.
+  // Closes every document and loaded template as told (asking about each changed one by
+  // default) and ends Word.
   // A question answered Cancel raises 4198 and Word keeps running. Once Word has ended,
   // its documents raise 462, as a server that went away does.
   void quit(SaveOptions save = SaveOptions::promptToSaveChanges);
@@ -169,6 +170,9 @@ class Application {
   std::vector<std::shared_ptr<AddIn>>& addInList() { return addIns_; }
   // A template document is closing: a template still in use stays loaded without it.
   void templateClosing(Document& doc);
+  // Closes the templates loaded without a document window (Normal among them) as told, so
+  // that changed AutoText is saved or asked about when Word ends.
+  void closeLoadedTemplates(SaveOptions save);
 
   // ---- Layer internals: used by Documents and Document -----------------------------------
   const std::vector<std::shared_ptr<Document>>& documentList() const { return documents_; }

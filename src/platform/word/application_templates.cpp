@@ -130,6 +130,15 @@ void Application::templateClosing(Document& doc) {
   t->setDocument(kept);
 }
 
+void Application::closeLoadedTemplates(SaveOptions save) {
+  std::vector<std::shared_ptr<Template>> loaded;
+  if (normal_) loaded.push_back(normal_);
+  loaded.insert(loaded.end(), knownTemplates_.begin(), knownTemplates_.end());
+  for (const auto& t : loaded) {
+    if (!t->document()->closed()) t->document()->close(save);
+  }
+}
+
 void Application::organizerCopy(const std::u16string& source, const std::u16string& destination,
                                 const std::u16string& name, OrganizerObject object) {
   if (object != OrganizerObject::autoText) Error::badParameter();

@@ -134,9 +134,9 @@ TEST(CloseTest, AChangedDocumentIsClosedThroughWordsSaveQuestion) {
   EXPECT_EQ(app.documents().count(), 0);
 }
 
-TEST(CloseTest, QuitAsksAboutEachChangedDocumentAndACancelKeepsWordRunning) {
+TEST(CloseTest, QuitAsksAboutEachChangedDocumentAndTemplateAndACancelKeepsWordRunning) {
   forms::testing::ScriptedSession s;
-  Application app(&s.host);
+  Application app(&s.host, UserFolders{u"/docs", u"/tpl", u"/startup", u"/program"});
   auto changed = app.documents().add();
   changed->saveAs(u"/docs/A.docx");
   changed->content().setText(u"new");
@@ -146,10 +146,15 @@ TEST(CloseTest, QuitAsksAboutEachChangedDocumentAndACancelKeepsWordRunning) {
   EXPECT_EQ(errorOf([&] { app.quit(); }), Error::kCommandFailed);
   EXPECT_FALSE(app.hasQuit());
 
-  s.host.answerMsgBox(forms::vbYes);
+  // AutoText added to Normal is asked about too, after the documents.
+  auto normal = app.normalTemplate();
+  normal->autoTextEntries().add(u"sig", changed->range(0, 3));
+  s.host.answerMsgBox(forms::vbYes, u"Do you want to save the changes you made to A.docx?");
+  s.host.answerMsgBox(forms::vbYes, u"Do you want to save the changes you made to Normal.dot?");
   app.quit();
   EXPECT_TRUE(app.hasQuit());
   EXPECT_TRUE(changed->saved());
+  EXPECT_TRUE(normal->saved());
 }
 
 }  // namespace
