@@ -18,8 +18,8 @@ namespace {
 constexpr std::size_t kShortestPassword = 4;
 constexpr char16_t kMask = u'#';
 constexpr float kTwipsPerPoint = 20.0f;
-constexpr float kLockedWidth = 2500.0f;  // twips: room for "Disabled" and Cancel
-constexpr float kLockedHeight = 920.0f;
+constexpr float kLockedWidth = 2500.0f;   // twips: room for "Disabled" and Cancel
+constexpr float kLockedHeight = 1160.0f;  // Cancel whole below the title bar
 constexpr float kUnlockedWidth = 6420.0f;
 constexpr char16_t kEnableQuestion[] = u"Password To Enable :";
 

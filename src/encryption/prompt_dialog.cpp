@@ -15,7 +15,7 @@ constexpr float kLabelMostHeight = 12.0f;  // the question keeps to one line
 UserForm36::UserForm36(forms::Host& host) : forms::Form(host, u"UserForm36") {
   setCaption(u"Vaultine");
   setWidth(6000);
-  setHeight(1260);
+  setHeight(1600);
   Label1 = &add<forms::Label>(u"Label1");
   Label1->setGeometry(6, 9, 150, 12);
   TextBox1 = &add<forms::TextBox>(u"TextBox1");
@@ -63,17 +63,20 @@ void UserForm36::promptescape(std::int16_t& keyCode, std::int16_t shift) {
   }
 }
 
+void UserForm36::setQuestion(std::u16string_view question) {
+  Label1->setCaption(std::u16string(question));
+  Label1->setAutoSize(true);
+  Label1->setAutoSize(false);
+  if (Label1->height() > kLabelMostHeight) Label1->setHeight(kLabelMostHeight);
+  // The answer box starts just right of the question and keeps its right edge.
+  const float newLeft = Label1->left() + Label1->width() + kGap;
+  TextBox1->setGeometry(newLeft, TextBox1->top(), TextBox1->left() - newLeft + TextBox1->width(),
+                        TextBox1->height());
+}
+
 std::u16string askprompt(forms::Host& host, std::u16string_view question) {
   auto dialog = forms::load<UserForm36>(host);
-  forms::Label& label = *dialog->Label1;
-  label.setCaption(std::u16string(question));
-  label.setAutoSize(true);
-  label.setAutoSize(false);
-  if (label.height() > kLabelMostHeight) label.setHeight(kLabelMostHeight);
-  // The answer box starts just right of the question and keeps its right edge.
-  forms::TextBox& box = *dialog->TextBox1;
-  const float newLeft = label.left() + label.width() + kGap;
-  box.setGeometry(newLeft, box.top(), box.left() - newLeft + box.width(), box.height());
+  dialog->setQuestion(question);
   dialog->show(forms::ShowMode::modal);
   std::u16string answer = dialog->answer();
   if (!dialog->closedByUser()) dialog->unload();

@@ -21,6 +21,9 @@ class UserForm36 : public forms::Form {
  public:
   explicit UserForm36(forms::Host& host);
 
+  // Puts the question in place, the answer box just right of it.
+  void setQuestion(std::u16string_view question);
+
   // What OK took; empty when the user cancelled or closed the dialog.
   const std::u16string& answer() const { return answer_; }
   // True once the user closed the dialog with its close box: it has unloaded itself.

@@ -206,7 +206,7 @@ bool isLocked(const LockWindow& w) {
   const LockControls& c = w.controls;
   return !c.CheckBox1->enabled() && !c.Frame1->visible() && !c.CommandButton1->visible() &&
          !c.ListBox1->enabled() && !c.TextBox1->enabled() && !c.CommandButton3->enabled() &&
-         !c.CommandButton7->enabled() && w.width() == 2500.0f && w.height() == 920.0f;
+         !c.CommandButton7->enabled() && w.width() == 2500.0f && w.height() == 1160.0f;
 }
 
 TEST(DisabledLock, LockAndUnlockWithItsPassword) {

@@ -1,0 +1,35 @@
+// The file encryptor: real windows, files, randomness and registry for the program.
+#include <cstdlib>
+#include <string>
+
+#include "base/text.h"
+#include "encryption/file_access.h"
+#include "encryption/filter_file.h"
+#include "encryption/program.h"
+#include "platform/forms/qt/qt_host.h"
+#include "platform/system/file_registry.h"
+#include "platform/system/platform_info.h"
+#include "platform/system/real_clock.h"
+#include "platform/system/real_files.h"
+#include "platform/system/secure_random.h"
+#include "platform/system/seeded_generator.h"
+
+int main(int argc, char** argv) {
+  sys::RealClock clock;
+  forms::qt::QtHost host(clock, argc, argv);
+  sys::RealFiles files;
+  encryption::PosixFileAccess access;
+  sys::SeededGenerator generator;
+  sys::OsSecureRandom random;
+  sys::RealPlatformInfo platform;
+  sys::FileRegistry registry(sys::FileRegistry::defaultPath());
+  const char* home = std::getenv("HOME");
+  encryption::WindowServices window{host,
+                                    files,
+                                    access,
+                                    generator,
+                                    random,
+                                    encryption::settingsfolder(files),
+                                    base::fromUtf8(home ? home : "/")};
+  return encryption::runvaultine({window, platform, registry});
+}

@@ -1,0 +1,48 @@
+#include "encryption/filter_file.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "base/text.h"
+#include "encryption/batch_run.h"
+#include "platform/system/files.h"
+#include "platform/system/xdg.h"
+
+namespace encryption {
+
+namespace fs = std::filesystem;
+
+std::u16string settingsfolder(const fs::path& programFolder, const fs::path& configHome) {
+  // Installed programs sit in folders their users cannot write; their files go per user.
+  if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK | X_OK) == 0) {
+    return base::fromUtf8(programFolder.string());
+  }
+  return base::fromUtf8((configHome / "vaultine").string());
+}
+
+std::u16string settingsfolder(sys::Files& files) {
+  return settingsfolder(files.programFolder(), sys::configHome());
+}
+
+void loadfilterfile(std::u16string& filter, const std::u16string& folder, sys::Files& files,
+                    forms::Host& host, std::u16string_view title) {
+  const fs::path path = fs::path(base::toUtf8(folder)) / base::toUtf8(kFilterFileName);
+  std::error_code error;
+  if (fs::exists(path, error)) {
+    auto text = files.readText(path);
+    if (text.ok() && !text->empty()) filter = std::move(*text);
+    return;
+  }
+  std::u16string made = folder;
+  if (!fs::is_directory(base::toUtf8(folder), error)) {
+    // The config folder above ours may be missing on a fresh account.
+    fs::create_directories(fs::path(base::toUtf8(folder)).parent_path(), error);
+    makefoldermaywarn(host, title, made, true);
+  }
+  filter = std::u16string(kDefaultFilter);
+  if (made.empty()) return;
+  (void)files.writeText(path, filter);
+}
+
+}  // namespace encryption
