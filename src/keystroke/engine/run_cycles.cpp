@@ -20,6 +20,8 @@
 #include "platform/word/application.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
+#include "platform/word/pane.h"
+#include "platform/word/window.h"
 
 namespace keystroke {
 
@@ -266,6 +268,7 @@ bool RunCycles::runMacro(const RunApp& app, const RunTask& task, std::int64_t cy
   if (doc) {
     try {
       doc->activate();
+      doc->activeWindow().activePane().activate();
       ran = s_.word.application()
                 ->run(macro, {word::BasicValue::long_(static_cast<std::int32_t>(cycle))})
                 .ok();

@@ -1,5 +1,6 @@
 #include "keystroke/engine/word_session.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "base/text.h"
@@ -10,8 +11,12 @@
 #include "platform/forms/list_control.h"
 #include "platform/word/application.h"
 #include "platform/word/attach.h"
+#include "platform/word/builtin_dialogs.h"
 #include "platform/word/error.h"
+#include "platform/word/options.h"
+#include "platform/word/pane.h"
 #include "platform/word/tables.h"
+#include "platform/word/window.h"
 
 namespace keystroke {
 
@@ -120,6 +125,29 @@ void WordSession::listdocuments(forms::ListControl& list, forms::Control* button
     common::sizelistcolumns(host_, list);
   } else if (button) {
     button->setEnabled(false);
+  }
+}
+
+void WordSession::showwordopen() {
+  if (!app_) return;
+  std::shared_ptr<word::Document> active;
+  try {
+    active = app_->activeDocument();
+  } catch (const word::Error&) {
+  }
+  try {
+    word::Dialog open = app_->dialogs().item(word::dialogId::fileOpen);
+    open.setSetting(u"Name", app_->options().defaultFilePath(word::FilePathKind::documents) +
+                                 static_cast<char16_t>(std::filesystem::path::preferred_separator));
+    open.show();
+  } catch (const word::Error&) {
+  }
+  try {
+    if (active && !active->closed()) {
+      active->activate();
+      active->activeWindow().activePane().activate();
+    }
+  } catch (const word::Error&) {
   }
 }
 

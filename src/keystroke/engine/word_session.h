@@ -74,6 +74,9 @@ class WordSession {
   // its name, or by its full name when another open document has the same name. The button
   // (when given) is enabled only while there are documents.
   void listdocuments(forms::ListControl& list, forms::Control* button);
+  // Word's File Open dialog in the default documents folder; the document that was active
+  // gets the focus back afterwards.
+  void showwordopen();
 
  private:
   void prepareWord();

@@ -6,6 +6,7 @@
 #include "keystroke/tasks/setup_state.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/scripted_host.h"
+#include "platform/word/options.h"
 #include "word_fixture.h"
 
 namespace keystroke {
@@ -107,6 +108,21 @@ TEST_F(WordSessionTest, ListsDocumentsWithTablesSorted) {
   for (const auto& e : form->ComboBox1->items()) entries.push_back(base::toUtf8(e));
   EXPECT_EQ(entries,
             (std::vector<std::string>{"C:\\A\\report.doc", "C:\\B\\Report.doc", "notes.doc"}));
+}
+
+TEST_F(WordSessionTest, FileOpenStartsInTheDocumentsFolderAndKeepsTheActiveDocument) {
+  connector.app = std::make_shared<word::Application>(&host);
+  connector.app->options().setDefaultFilePath(word::FilePathKind::documents, u"/home/ann/Docs");
+  auto first = testing::addDocument(*connector.app, u"/home/ann/Docs/a.docx", {});
+  auto second = testing::addDocument(*connector.app, u"/home/ann/Docs/b.docx", {});
+  ASSERT_TRUE(session.connectword(false));
+  host.answerOpenFile(u"/home/ann/Docs/a.docx");
+  session.showwordopen();
+  ASSERT_EQ(host.dialogs().size(), 1u);
+  EXPECT_EQ(host.dialogs()[0].kind, forms::DialogKind::openFile);
+  EXPECT_EQ(host.dialogs()[0].file.initialDir, u"/home/ann/Docs");
+  EXPECT_EQ(connector.app->activeDocument(), second);
+  EXPECT_TRUE(host.verifyDone());
 }
 
 TEST(CellText, DropsTheEndOfCellMark) {
