@@ -27,6 +27,20 @@ std::shared_ptr<Document> Documents::item(std::u16string_view name) const {
   return doc;
 }
 
+std::shared_ptr<Document> Documents::open(const std::u16string& fullName) {
+  app_.checkRunning();
+  for (const auto& doc : app_.documentList()) {
+    if (base::equalsNoCase(doc->fullName(), fullName)) {
+      app_.activate(*doc);
+      return doc;
+    }
+  }
+  if (!app_.documentFiles()) Error::fileNotFound(fullName);
+  auto doc = app_.documentFiles()->open(fullName);
+  app_.adoptDocument(doc);
+  return doc;
+}
+
 // ---- Application ------------------------------------------------------------------------
 
 Application::Application(forms::Host* host, UserFolders folders) : host_(host), options_(folders) {
@@ -91,6 +105,15 @@ std::shared_ptr<Document> Application::addDocument(bool asTemplate) {
   documents_.insert(documents_.begin(), doc);
   active_ = doc;
   return doc;
+}
+
+void Application::adoptDocument(std::shared_ptr<Document> doc) {
+  doc->attach(this, doc->name());
+  doc->setUserName(userName_);
+  doc->editingOptions() = options_.editing();
+  if (!doc->attachedTemplate()) doc->setAttachedTemplate(normalTemplate());
+  documents_.insert(documents_.begin(), doc);
+  active_ = std::move(doc);
 }
 
 void Application::activate(Document& doc) {

@@ -47,6 +47,10 @@ class Documents {
   // Closes every open document as told; a Cancel at Word's save question raises 4198 and
   // leaves the rest open.
   void close(SaveOptions save = SaveOptions::promptToSaveChanges);
+  // Word's Documents.Open: the document of that file, which becomes the active one; one
+  // already open is activated again. Raises 5174 without a file format, and what the file
+  // format raises for a file it cannot read.
+  std::shared_ptr<Document> open(const std::u16string& fullName);
 
  private:
   Application& app_;
@@ -173,6 +177,12 @@ class Application {
   // Closes the templates loaded without a document window (Normal among them) as told, so
   // that changed AutoText is saved or asked about when Word ends.
   void closeLoadedTemplates(SaveOptions save);
+  // ---- Documents on disk ---------------------------------------------------------------
+  // The file format documents are read and saved with; nullptr keeps them in memory.
+  DocumentFiles* documentFiles() const { return files_; }
+  void setDocumentFiles(DocumentFiles* files) { files_ = files; }
+  // Takes a document read from a file into the collection as the active one.
+  void adoptDocument(std::shared_ptr<Document> doc);
 
   // ---- Layer internals: used by Documents and Document -----------------------------------
   const std::vector<std::shared_ptr<Document>>& documentList() const { return documents_; }
@@ -210,6 +220,7 @@ class Application {
   std::int32_t refreshCount_ = 0;
   std::unique_ptr<BarStore> bars_ = std::make_unique<BarStore>(*this);
   bool displayStatusBar_ = true;
+  DocumentFiles* files_ = nullptr;
 };
 
 }  // namespace word

@@ -49,10 +49,19 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
 std::shared_ptr<Template> Application::normalTemplate() {
   if (!normal_) {
     const std::u16string folder = options_.defaultFilePath(FilePathKind::userTemplates);
-    auto doc = Document::create();
+    std::u16string name = folder.empty() ? u"Normal.dot" : folder + u"/Normal.dot";
+    std::shared_ptr<Document> doc;
+    if (files_ && !folder.empty()) {
+      try {
+        doc = files_->open(name);
+      } catch (const Error& e) {
+        if (e.number() != Error::kFileNotFound) throw;  // a damaged Normal is not written over
+      }
+    }
+    if (!doc) doc = Document::create();
     doc->setType(DocumentType::template_);
     // Named after its file from the start; it is written only when saved.
-    doc->attach(this, folder.empty() ? u"Normal.dot" : folder + u"/Normal.dot");
+    doc->attach(this, name);
     normal_ = std::make_shared<Template>(*this, doc);
   }
   return normal_;
@@ -102,8 +111,12 @@ std::shared_ptr<Template> Application::loadTemplate(std::u16string_view fileName
   for (const auto& t : knownTemplates_) {
     if (!t->document()->closed() && base::equalsNoCase(t->fullName(), fullName)) return t;
   }
-  // Templates are read from disk once documents have a file format.
-  Error::fileNotFound(fullName);
+  if (!files_) Error::fileNotFound(fullName);
+  auto doc = files_->open(fullName);
+  doc->setType(DocumentType::template_);
+  doc->attach(this, doc->fullName());
+  knownTemplates_.push_back(std::make_shared<Template>(*this, doc));
+  return knownTemplates_.back();
 }
 
 void Application::templateClosing(Document& doc) {

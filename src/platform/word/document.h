@@ -14,6 +14,7 @@
 
 #include "platform/word/autotext.h"
 #include "platform/word/constants.h"
+#include "platform/word/document_files.h"
 #include "platform/word/formats.h"
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
@@ -102,10 +103,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Word's Saved: no change since the last save. A new document counts as saved.
   bool saved() const;
   void setSaved(bool saved);
-  // Saving marks the document saved; the file itself is written once documents have a
-  // file format.
+  // Saving writes the file through the application's file format when the document has a
+  // folder and the application has a format, and marks the document saved.
   void save();
   void saveAs(const std::u16string& fullName);
+  // What the document was read from, kept by the file format for the next save.
+  const std::shared_ptr<FileOrigin>& fileOrigin() const { return origin_; }
+  void setFileOrigin(std::shared_ptr<FileOrigin> origin) { origin_ = std::move(origin); }
   // Makes the document its application's active one.
   void activate();
   // Closes the document and takes it out of its application: saving first on request
@@ -310,6 +314,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   AutoTextList autoText_;
   DocumentProtection protection_;
   std::unique_ptr<Window> window_;  // last, so that its ranges go before the stories
+  std::shared_ptr<FileOrigin> origin_;
 };
 
 }  // namespace word

@@ -35,12 +35,19 @@ void Document::setSaved(bool saved) {
 
 void Document::save() {
   checkOpen();
+  if (application_ && application_->documentFiles() && !path().empty()) {
+    application_->documentFiles()->save(*this, fullName_);
+  }
   setSaved(true);
 }
 
 void Document::saveAs(const std::u16string& fullName) {
   checkOpen();
   if (fullName.empty() || lastSeparator(fullName) == fullName.size() - 1) Error::badFileName();
+  // A failed write leaves the document under its old name.
+  if (application_ && application_->documentFiles()) {
+    application_->documentFiles()->save(*this, fullName);
+  }
   fullName_ = fullName;
   project_.setFileName(fullName_);
   setSaved(true);

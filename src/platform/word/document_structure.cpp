@@ -7,11 +7,10 @@
 #include "base/text.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
+#include "platform/word/fields.h"
 #include "platform/word/text_units.h"
 
 namespace word {
-
-namespace {
 
 FieldType fieldTypeOfCode(const std::u16string& code) {
   std::size_t i = 0;
@@ -44,8 +43,6 @@ FieldType fieldTypeOfCode(const std::u16string& code) {
   }
   return FieldType::empty;
 }
-
-}  // namespace
 
 // ---- Where things are -----------------------------------------------------------------------
 

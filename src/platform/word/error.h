@@ -25,6 +25,8 @@ class Error : public std::runtime_error {
   static constexpr std::int32_t kServerUnavailable = 462;  // Word has quit
   static constexpr std::int32_t kStringTooLong = 4609;     // a value past its length limit
   static constexpr std::int32_t kFileNotFound = 5174;      // no file at that path
+  static constexpr std::int32_t kFileDamaged = 5792;       // a file that cannot be read
+  static constexpr std::int32_t kPasswordNeeded = 5408;    // an encrypted document
 
   Error(std::int32_t number, const std::string& description)
       : std::runtime_error(description), number_(number) {}

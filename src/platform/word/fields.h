@@ -12,6 +12,9 @@
 
 namespace word {
 
+// The field type a field code stands for (its first word), empty when unknown.
+FieldType fieldTypeOfCode(const std::u16string& code);
+
 class Field {
  public:
   Field(std::shared_ptr<Document> doc, std::shared_ptr<FieldData> data);

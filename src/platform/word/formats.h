@@ -61,6 +61,9 @@ inline constexpr int kParaPropCount = static_cast<int>(ParaProp::count_);
 struct CharacterFormat {
   std::u16string name = u"Times New Roman";
   std::array<double, kCharPropCount> values = defaults();
+  // Properties read from a file that the model does not use, as their XML, so that saving
+  // writes them back with the text they belong to.
+  std::string fileXml;
 
   double get(CharProp p) const { return values[static_cast<int>(p)]; }
   void set(CharProp p, double v) { values[static_cast<int>(p)] = v; }
@@ -70,6 +73,7 @@ struct CharacterFormat {
 
 struct ParagraphFormatValues {
   std::array<double, kParaPropCount> values = defaults();
+  std::string fileXml;  // as CharacterFormat's
 
   double get(ParaProp p) const { return values[static_cast<int>(p)]; }
   void set(ParaProp p, double v) { values[static_cast<int>(p)] = v; }

@@ -1,0 +1,50 @@
+// Opens and saves a package, best of several rounds, and prints the milliseconds of one
+// round: as it stands (the parts come back as read) and with one edit at the start of the
+// main text (its part written again from the model).
+//
+//   docx_bench <in.docx> <out.docx> [rounds]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/word/document.h"
+#include "platform/word/docx/docx_file.h"
+#include "platform/word/range.h"
+
+namespace {
+
+double bestOf(int rounds, const char* in, const char* out, bool edit) {
+  double best = 1e300;
+  for (int r = 0; r < rounds; ++r) {
+    auto start = std::chrono::steady_clock::now();
+    auto doc = word::docx::readFile(in);
+    if (!doc.ok()) {
+      std::fprintf(stderr, "cannot read %s: %s\n", in, doc.status().detail.c_str());
+      std::exit(1);
+    }
+    if (edit) doc.value()->range(0, 0).insertBefore(u"Edited ");
+    auto saved = word::docx::writeFile(*doc.value(), out);
+    if (!saved.ok()) {
+      std::fprintf(stderr, "cannot write %s: %s\n", out, saved.detail.c_str());
+      std::exit(1);
+    }
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <in.docx> <out.docx> [rounds]\n", argv[0]);
+    return 2;
+  }
+  int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  std::printf("%.1f %.1f\n", bestOf(rounds, argv[1], argv[2], false),
+              bestOf(rounds, argv[1], argv[2], true));
+  return 0;
+}

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Opens and saves a 300-page document with tables and notes with the stand-in's file format
+# and with python-docx (Debian's python3-docx, installed here if missing), in the same run,
+# best of five rounds each, and prints the ratio. Not run in CI.
+#
+#   bench/docx/run.sh [pages]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+pages="${1:-300}"
+rounds="${ROUNDS:-5}"
+py=/usr/bin/python3
+
+if ! "$py" -c "import docx" 2>/dev/null; then
+  sudo_cmd=""
+  [ "$(id -u)" = 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get install -y python3-docx >/dev/null 2>&1 ||
+    { $sudo_cmd apt-get update >/dev/null && $sudo_cmd apt-get install -y python3-docx >/dev/null; }
+fi
+
+dir="$(bash "$root/scripts/build.sh" --target docx_bench | tail -n 1)"
+bench="$dir/bench/docx/docx_bench"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The document: per page seven paragraphs of mixed runs and a footnote, a 5 x 4 table every
+# other page, a comment every tenth page, sections of 50 pages.
+"$py" - "$work/big.docx" "$pages" <<'PY'
+import random, sys, zipfile
+out, pages = sys.argv[1], int(sys.argv[2])
+rnd = random.Random(2026)
+words = ("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi "
+         "rho sigma tau upsilon phi chi psi omega").split()
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+def text(n):
+    return " ".join(rnd.choice(words) for _ in range(n))
+def run(t, props=""):
+    return '<w:r>%s<w:t xml:space="preserve">%s</w:t></w:r>' % (props and "<w:rPr>%s</w:rPr>" % props, t)
+sect = '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
+body, notes, comments = [], [], []
+note = 1
+for page in range(pages):
+    for p in range(7):
+        runs = run(text(20) + " ") + run(text(3), "<w:b/>") + run(" " + text(25) + " ") + run(text(4), "<w:i/>") + run(" " + text(10))
+        if p == 3:
+            runs += '<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteReference w:id="%d"/></w:r>' % note
+            notes.append('<w:footnote w:id="%d"><w:p><w:r><w:footnoteRef/></w:r>%s</w:p></w:footnote>' % (note, run(" " + text(12))))
+            note += 1
+        if p == 5 and page % 10 == 0:
+            c = len(comments)
+            runs = '<w:commentRangeStart w:id="%d"/>%s<w:commentRangeEnd w:id="%d"/><w:r><w:commentReference w:id="%d"/></w:r>' % (c, runs, c, c)
+            comments.append('<w:comment w:id="%d" w:author="Bench" w:initials="B"><w:p>%s</w:p></w:comment>' % (c, run(text(8))))
+        ppr = "<w:pPr><w:jc w:val=\"both\"/></w:pPr>" if p % 2 else ""
+        if p == 6 and page % 50 == 49 and page != pages - 1:
+            ppr = "<w:pPr>%s</w:pPr>" % sect
+        body.append("<w:p>%s%s</w:p>" % (ppr, runs))
+    if page % 2 == 0:
+        rows = "".join("<w:tr>%s</w:tr>" % "".join("<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p>%s</w:p></w:tc>" % run(text(3)) for _ in range(4)) for _ in range(5))
+        body.append('<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid>%s</w:tblGrid>%s</w:tbl>' % ('<w:gridCol w:w="2000"/>' * 4, rows))
+doc = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document %s><w:body>%s%s</w:body></w:document>' % (W, "".join(body), sect)
+T = "application/vnd.openxmlformats-officedocument.wordprocessingml."
+R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("[Content_Types].xml", '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="%sdocument.main+xml"/><Override PartName="/word/footnotes.xml" ContentType="%sfootnotes+xml"/><Override PartName="/word/comments.xml" ContentType="%scomments+xml"/></Types>' % (T, T, T))
+    z.writestr("_rels/.rels", '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%sofficeDocument" Target="word/document.xml"/></Relationships>' % R)
+    z.writestr("word/_rels/document.xml.rels", '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%sfootnotes" Target="footnotes.xml"/><Relationship Id="rId2" Type="%scomments" Target="comments.xml"/></Relationships>' % (R, R))
+    z.writestr("word/document.xml", doc)
+    z.writestr("word/footnotes.xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:footnotes %s>%s</w:footnotes>' % (W, "".join(notes)))
+    z.writestr("word/comments.xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:comments %s>%s</w:comments>' % (W, "".join(comments)))
+PY
+
+read -r ours_plain ours_edit < <("$bench" "$work/big.docx" "$work/ours.docx" "$rounds")
+python_ms=$("$py" - "$work/big.docx" "$work/python.docx" "$rounds" <<'PY'
+import sys, time, docx
+src, dst, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+best = None
+for _ in range(rounds):
+    start = time.perf_counter()
+    d = docx.Document(src)
+    d.paragraphs[0].insert_paragraph_before("Edited")
+    d.save(dst)
+    took = (time.perf_counter() - start) * 1000
+    best = took if best is None or took < best else best
+print("%.1f" % best)
+PY
+)
+size=$(stat -c %s "$work/big.docx")
+echo "Document: $pages pages, tables every other page, a footnote a page ($size bytes); best of $rounds rounds."
+printf '%-40s %9.1f ms\n' "stand-in open + save (unchanged)" "$ours_plain" \
+  "stand-in open + edit + save" "$ours_edit" "python-docx open + edit + save" "$python_ms"
+awk -v a="$ours_edit" -v b="$python_ms" -v c="$ours_plain" 'BEGIN {
+  printf "python-docx time / stand-in time: %.1fx with an edit, %.1fx unchanged (aim: at least 5x)\n", b / a, b / c }'

@@ -1,0 +1,31 @@
+// Documents on disk: the file format the application reads and writes documents with. The
+// application is given one by its owner; without one, documents live in memory only and
+// saving just marks them saved.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace word {
+
+class Document;
+
+// What a file format keeps of the file a document was read from (the parts and details the
+// model does not hold), so that the next save carries them through.
+class FileOrigin {
+ public:
+  virtual ~FileOrigin() = default;
+};
+
+class DocumentFiles {
+ public:
+  virtual ~DocumentFiles() = default;
+  // Reads the file into a new document named after it. Raises word::Error when the file is
+  // missing, damaged, encrypted or of another kind.
+  virtual std::shared_ptr<Document> open(const std::u16string& fullName) = 0;
+  // Writes the document to the file, replacing it whole or not at all. Raises word::Error
+  // when it cannot.
+  virtual void save(Document& doc, const std::u16string& fullName) = 0;
+};
+
+}  // namespace word

@@ -1,0 +1,259 @@
+#include "platform/word/docx/document_parts.h"
+
+#include <pugixml.hpp>
+
+#include "base/text.h"
+#include "platform/word/document.h"
+#include "platform/word/docx/xml_in.h"
+#include "platform/word/docx/xml_out.h"
+
+namespace word::docx {
+
+namespace {
+
+constexpr std::string_view kSettingsOrder[] = {"writeProtection",
+                                               "view",
+                                               "zoom",
+                                               "removePersonalInformation",
+                                               "removeDateAndTime",
+                                               "doNotDisplayPageBoundaries",
+                                               "displayBackgroundShape",
+                                               "printPostScriptOverText",
+                                               "printFractionalCharacterWidth",
+                                               "printFormsData",
+                                               "embedTrueTypeFonts",
+                                               "embedSystemFonts",
+                                               "saveSubsetFonts",
+                                               "saveFormsData",
+                                               "mirrorMargins",
+                                               "alignBordersAndEdges",
+                                               "bordersDoNotSurroundHeader",
+                                               "bordersDoNotSurroundFooter",
+                                               "gutterAtTop",
+                                               "hideSpellingErrors",
+                                               "hideGrammaticalErrors",
+                                               "activeWritingStyle",
+                                               "proofState",
+                                               "formsDesign",
+                                               "attachedTemplate",
+                                               "linkStyles",
+                                               "stylePaneFormatFilter",
+                                               "stylePaneSortMethod",
+                                               "documentType",
+                                               "mailMerge",
+                                               "revisionView",
+                                               "trackRevisions",
+                                               "doNotTrackMoves",
+                                               "doNotTrackFormatting",
+                                               "documentProtection",
+                                               "autoFormatOverride",
+                                               "styleLockTheme",
+                                               "styleLockQFSet",
+                                               "defaultTabStop",
+                                               "autoHyphenation",
+                                               "consecutiveHyphenLimit",
+                                               "hyphenationZone",
+                                               "doNotHyphenateCaps",
+                                               "showEnvelope",
+                                               "summaryLength",
+                                               "clickAndTypeStyle",
+                                               "defaultTableStyle",
+                                               "evenAndOddHeaders",
+                                               "bookFoldRevPrinting",
+                                               "bookFoldPrinting",
+                                               "bookFoldPrintingSheets",
+                                               "drawingGridHorizontalSpacing",
+                                               "drawingGridVerticalSpacing",
+                                               "displayHorizontalDrawingGridEvery",
+                                               "displayVerticalDrawingGridEvery",
+                                               "doNotUseMarginsForDrawingGridOrigin",
+                                               "drawingGridHorizontalOrigin",
+                                               "drawingGridVerticalOrigin",
+                                               "doNotShadeFormData",
+                                               "noPunctuationKerning",
+                                               "characterSpacingControl",
+                                               "printTwoOnOne",
+                                               "strictFirstAndLastChars",
+                                               "noLineBreaksAfter",
+                                               "noLineBreaksBefore",
+                                               "savePreviewPicture",
+                                               "doNotValidateAgainstSchema",
+                                               "saveInvalidXml",
+                                               "ignoreMixedContent",
+                                               "alwaysShowPlaceholderText",
+                                               "doNotDemarcateInvalidXml",
+                                               "saveXmlDataOnly",
+                                               "useXSLTWhenSaving",
+                                               "saveThroughXslt",
+                                               "showXMLTags",
+                                               "alwaysMergeEmptyNamespace",
+                                               "updateFields",
+                                               "hdrShapeDefaults",
+                                               "footnotePr",
+                                               "endnotePr",
+                                               "compat",
+                                               "docVars",
+                                               "rsids",
+                                               "mathPr",
+                                               "attachedSchema",
+                                               "themeFontLang",
+                                               "clrSchemeMapping",
+                                               "doNotIncludeSubdocsInStats",
+                                               "doNotAutoCompressPictures",
+                                               "forceUpgrade",
+                                               "captions",
+                                               "readModeInkLockDown",
+                                               "smartTagType",
+                                               "schemaLibrary",
+                                               "shapeDefaults",
+                                               "doNotEmbedSmartTags",
+                                               "decimalSymbol",
+                                               "listSeparator"};
+
+int settingsOrder(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kSettingsOrder); ++i) {
+    if (kSettingsOrder[i] == name) return static_cast<int>(i);
+  }
+  return static_cast<int>(std::size(kSettingsOrder));
+}
+
+// Replaces the child of that name (removing it when xml is empty) in the schema's place.
+void replaceChild(pugi::xml_node root, std::string_view name, const std::string& xml) {
+  while (pugi::xml_node old = child(root, name)) root.remove_child(old);
+  if (xml.empty()) return;
+  pugi::xml_document fragment;
+  fragment.load_buffer(xml.data(), xml.size(), kParseFlags);
+  int order = settingsOrder(name);
+  pugi::xml_node before;
+  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element && settingsOrder(localName(c)) > order) {
+      before = c;
+      break;
+    }
+  }
+  if (before) {
+    root.insert_copy_before(fragment.document_element(), before);
+  } else {
+    root.append_copy(fragment.document_element());
+  }
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override {
+    out.append(static_cast<const char*>(data), size);
+  }
+};
+
+}  // namespace
+
+Status readSettings(Document& doc, std::string_view xml, const std::string& partName) {
+  pugi::xml_document d;
+  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags) ||
+      localName(d.document_element()) != "settings") {
+    return Status::failure(Problem::malformedPart, partName);
+  }
+  for (pugi::xml_node v : child(d.document_element(), "docVars").children()) {
+    if (localName(v) != "docVar") continue;
+    doc.addVariable(utf16(attr(v, "name").value()), utf16(attr(v, "val").value()));
+  }
+  return {};
+}
+
+std::string settingsState(Document& doc) {
+  std::string s;
+  const VariableTable& vars = doc.variableTable();
+  for (std::int32_t i = 0; i < vars.count(); ++i) {
+    s += base::toUtf8(vars.at(i).first) + '\0' + base::toUtf8(vars.at(i).second) + '\0';
+  }
+  return s;
+}
+
+std::string writeSettings(Document& doc, std::string_view oldXml) {
+  pugi::xml_document d;
+  if (oldXml.empty() || !d.load_buffer(oldXml.data(), oldXml.size(), kParseFlags) ||
+      localName(d.document_element()) != "settings") {
+    std::string fresh =
+        "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>";
+    d.load_buffer(fresh.data(), fresh.size(), kParseFlags);
+  }
+  pugi::xml_node root = d.document_element();
+  std::string vars;
+  const VariableTable& table = doc.variableTable();
+  if (table.count() > 0) {
+    vars = "<w:docVars xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+    for (std::int32_t i = 0; i < table.count(); ++i) {
+      vars += "<w:docVar w:name=\"";
+      appendAttr(vars, std::u16string_view(table.at(i).first));
+      vars += "\" w:val=\"";
+      appendAttr(vars, std::u16string_view(table.at(i).second));
+      vars += "\"/>";
+    }
+    vars += "</w:docVars>";
+  }
+  replaceChild(root, "docVars", vars);
+  // The copied element carries its own declaration; the root already has it.
+  if (pugi::xml_node dv = child(root, "docVars")) {
+    if (root.attribute("xmlns:w")) dv.remove_attribute("xmlns:w");
+  }
+  StringWriter w;
+  w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  root.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+  return w.out;
+}
+
+Status readMacros(Document& doc, std::string_view xml) {
+  pugi::xml_document d;
+  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags) ||
+      localName(d.document_element()) != "macroProject") {
+    return Status::failure(Problem::malformedPart, std::string(xml.empty() ? "" : "macro modules"));
+  }
+  MacroProject& project = doc.vbProject();
+  for (pugi::xml_node m : d.document_element().children("module")) {
+    auto type = static_cast<ComponentType>(m.attribute("type").as_int(1));
+    if (type != ComponentType::standardModule && type != ComponentType::classModule &&
+        type != ComponentType::form && type != ComponentType::document) {
+      type = ComponentType::standardModule;
+    }
+    std::u16string code = utf16(m.text().get());
+    std::u16string crlf;
+    for (char16_t c : code) {
+      if (c == u'\n') crlf += u'\r';
+      crlf += c;
+    }
+    project.addComponent(type, utf16(m.attribute("name").value()), crlf);
+  }
+  project.setProtection(d.document_element().attribute("locked").as_bool()
+                            ? ProjectProtection::locked
+                            : ProjectProtection::none);
+  return {};
+}
+
+std::string macrosState(Document& doc) { return writeMacros(doc); }
+
+std::string writeMacros(Document& doc) {
+  const MacroProject& project = doc.vbProject();
+  if (project.storedComponents().empty()) return "";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<macroProject "
+      "xmlns=\"urn:x-suite:macro-modules\"";
+  if (project.protection() == ProjectProtection::locked) out += " locked=\"true\"";
+  out += ">";
+  for (const VBComponent& c : project.storedComponents()) {
+    out += "<module";
+    appendAttr(out, "name", base::toUtf8(c.name()));
+    appendAttr(out, "type", static_cast<long long>(c.type()));
+    out += ">";
+    std::u16string text = c.codeModule().text();
+    std::u16string lf;
+    for (char16_t ch : text) {
+      if (ch != u'\r') lf += ch;
+    }
+    appendText(out, std::u16string_view(lf));
+    out += "</module>";
+  }
+  out += "</macroProject>";
+  return out;
+}
+
+}  // namespace word::docx

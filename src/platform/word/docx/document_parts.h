@@ -1,0 +1,28 @@
+// The parts around the stories: settings (document variables and protection) and the macro
+// modules, read into the document and written back only when the model changed them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/word/docx/docx_status.h"
+#include "platform/word/docx/origin.h"
+
+namespace word {
+class Document;
+}
+
+namespace word::docx {
+
+Status readSettings(Document& doc, std::string_view xml, const std::string& partName);
+// The model's state the settings part holds, to tell whether it changed.
+std::string settingsState(Document& doc);
+// The settings part with the model's variables: the old part's other elements kept.
+std::string writeSettings(Document& doc, std::string_view oldXml);
+
+Status readMacros(Document& doc, std::string_view xml);
+std::string macrosState(Document& doc);
+std::string writeMacros(Document& doc);
+
+}  // namespace word::docx

@@ -1,0 +1,43 @@
+// Documents and templates as Office Open XML packages (.docx, .dotx).
+//
+// Reading builds a new document from the package's parts and keeps the package with it
+// (word::Document::fileOrigin), so that writing gives back every part the model did not
+// change byte for byte, and writes the changed ones with the elements the model does not
+// understand carried through. Reading never runs or fetches anything the file names.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/word/document_files.h"
+#include "platform/word/docx/docx_status.h"
+
+namespace word {
+class Document;
+}
+
+namespace word::docx {
+
+// The package's bytes as a document named fullName.
+Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
+                                              const std::u16string& fullName);
+Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path);
+
+// The document as a package; a template when asTemplate. The document keeps what was written
+// as its origin only through writeFile.
+Result<std::string> writePackage(Document& doc, bool asTemplate);
+// Writes through a temporary file in the same folder renamed into place, so that a failed
+// write leaves the old file. A template document, or a name ending in ".dotx", ".dotm" or
+// ".dot", writes a template.
+Status writeFile(Document& doc, const std::filesystem::path& path);
+
+// The file format for word::Application: raises word::Error with Word's numbers.
+class DocxFiles : public DocumentFiles {
+ public:
+  std::shared_ptr<Document> open(const std::u16string& fullName) override;
+  void save(Document& doc, const std::u16string& fullName) override;
+};
+
+}  // namespace word::docx

@@ -1,0 +1,646 @@
+#include "platform/word/docx/format_xml.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "base/text.h"
+#include "platform/word/constants.h"
+#include "platform/word/docx/xml_in.h"
+#include "platform/word/docx/xml_out.h"
+
+namespace word::docx {
+
+namespace {
+
+constexpr std::array<std::string_view, 40> kRunOrder = {"rStyle",
+                                                        "rFonts",
+                                                        "b",
+                                                        "bCs",
+                                                        "i",
+                                                        "iCs",
+                                                        "caps",
+                                                        "smallCaps",
+                                                        "strike",
+                                                        "dstrike",
+                                                        "outline",
+                                                        "shadow",
+                                                        "emboss",
+                                                        "imprint",
+                                                        "noProof",
+                                                        "snapToGrid",
+                                                        "vanish",
+                                                        "webHidden",
+                                                        "color",
+                                                        "spacing",
+                                                        "w",
+                                                        "kern",
+                                                        "position",
+                                                        "sz",
+                                                        "szCs",
+                                                        "highlight",
+                                                        "u",
+                                                        "effect",
+                                                        "bdr",
+                                                        "shd",
+                                                        "fitText",
+                                                        "vertAlign",
+                                                        "rtl",
+                                                        "cs",
+                                                        "em",
+                                                        "lang",
+                                                        "eastAsianLayout",
+                                                        "specVanish",
+                                                        "oMath",
+                                                        "rPrChange"};
+
+constexpr std::array<std::string_view, 36> kParaOrder = {"pStyle",
+                                                         "keepNext",
+                                                         "keepLines",
+                                                         "pageBreakBefore",
+                                                         "framePr",
+                                                         "widowControl",
+                                                         "numPr",
+                                                         "suppressLineNumbers",
+                                                         "pBdr",
+                                                         "shd",
+                                                         "tabs",
+                                                         "suppressAutoHyphens",
+                                                         "kinsoku",
+                                                         "wordWrap",
+                                                         "overflowPunct",
+                                                         "topLinePunct",
+                                                         "autoSpaceDE",
+                                                         "autoSpaceDN",
+                                                         "bidi",
+                                                         "adjustRightInd",
+                                                         "snapToGrid",
+                                                         "spacing",
+                                                         "ind",
+                                                         "contextualSpacing",
+                                                         "mirrorIndents",
+                                                         "suppressOverlap",
+                                                         "jc",
+                                                         "textDirection",
+                                                         "textAlignment",
+                                                         "textboxTightWrap",
+                                                         "outlineLvl",
+                                                         "divId",
+                                                         "cnfStyle",
+                                                         "rPr",
+                                                         "sectPr",
+                                                         "pPrChange"};
+
+template <std::size_t N>
+int orderOf(const std::array<std::string_view, N>& table, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (table[i] == name) return static_cast<int>(i);
+  }
+  return static_cast<int>(N);
+}
+
+// The local name of a kept element's XML ("<w:rStyle w:val=..." -> "rStyle").
+std::string_view fragmentName(std::string_view xml) {
+  std::size_t end = 1;
+  while (end < xml.size() && xml[end] != ' ' && xml[end] != '/' && xml[end] != '>') ++end;
+  std::string_view name = xml.substr(1, end - 1);
+  auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+template <typename Fn>
+void forEachFragment(std::string_view fileXml, Fn fn) {
+  std::size_t start = 0;
+  while (start < fileXml.size()) {
+    auto end = fileXml.find('\0', start);
+    if (end == std::string_view::npos) end = fileXml.size();
+    if (end > start) fn(fileXml.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void keep(std::string& fileXml, const pugi::xml_node& node) {
+  if (!fileXml.empty()) fileXml += '\0';
+  fileXml += rawXml(node);
+}
+
+double twipsToPoints(long long twips) { return static_cast<double>(twips) / 20.0; }
+long long pointsToTwips(double points) { return std::llround(points * 20.0); }
+
+std::string hexColor(double bgr) {
+  auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(bgr));
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+  return buf;
+}
+
+std::optional<double> colorValue(std::string_view hex) {
+  if (hex == "auto" || hex.size() != 6) return static_cast<double>(Color::automatic);
+  unsigned rgb = 0;
+  for (char c : hex) {
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
+    if (d < 0) return std::nullopt;
+    rgb = rgb * 16 + static_cast<unsigned>(d);
+  }
+  unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return static_cast<double>(r | (g << 8) | (b << 16));
+}
+
+constexpr std::array<std::pair<std::string_view, int>, 17> kHighlights = {{
+    {"none", 0},
+    {"black", 1},
+    {"blue", 2},
+    {"cyan", 3},
+    {"green", 4},
+    {"magenta", 5},
+    {"red", 6},
+    {"yellow", 7},
+    {"white", 8},
+    {"darkBlue", 9},
+    {"darkCyan", 10},
+    {"darkGreen", 11},
+    {"darkMagenta", 12},
+    {"darkRed", 13},
+    {"darkYellow", 14},
+    {"darkGray", 15},
+    {"lightGray", 16},
+}};
+
+constexpr std::array<std::pair<std::string_view, int>, 11> kUnderlines = {{
+    {"none", 0},
+    {"single", 1},
+    {"words", 2},
+    {"double", 3},
+    {"dotted", 4},
+    {"thick", 6},
+    {"dash", 7},
+    {"dotDash", 9},
+    {"dotDotDash", 10},
+    {"wave", 11},
+    {"wavy", 11},
+}};
+
+constexpr std::array<std::pair<std::string_view, int>, 7> kLanguages = {{
+    {"en-US", 1033},
+    {"en-GB", 2057},
+    {"de-DE", 1031},
+    {"fr-FR", 1036},
+    {"nl-NL", 1043},
+    {"id-ID", 1057},
+    {"x-none", 1024},
+}};
+
+template <std::size_t N>
+std::optional<int> lookup(const std::array<std::pair<std::string_view, int>, N>& table,
+                          std::string_view key) {
+  for (const auto& [k, v] : table) {
+    if (k == key) return v;
+  }
+  return std::nullopt;
+}
+
+template <std::size_t N>
+std::string_view nameOf(const std::array<std::pair<std::string_view, int>, N>& table, int value) {
+  for (const auto& [k, v] : table) {
+    if (v == value) return k;
+  }
+  return {};
+}
+
+struct Piece {
+  int order;
+  std::string xml;
+};
+
+void flag(std::vector<Piece>& out, int order, std::string_view name, double v, double base) {
+  if ((v != 0) == (base != 0)) return;
+  out.push_back({order, "<w:" + std::string(name) + (v != 0 ? "/>" : " w:val=\"0\"/>")});
+}
+
+std::string valElement(std::string_view name, std::string_view value) {
+  std::string s = "<w:" + std::string(name);
+  appendAttr(s, "w:val", value);
+  return s + "/>";
+}
+
+std::string valElement(std::string_view name, long long value) {
+  return valElement(name, std::to_string(value));
+}
+
+}  // namespace
+
+void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keepUnknown) {
+  for (pugi::xml_node c = rPr.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    std::string_view n = localName(c);
+    auto setFlag = [&](CharProp p) { f.set(p, onOff(c) ? 1 : 0); };
+    if (n == "rFonts") {
+      pugi::xml_attribute a = attr(c, "ascii");
+      if (!a) a = attr(c, "hAnsi");
+      if (a) {
+        f.name = utf16(a.value());
+      } else if (keepUnknown) {
+        keep(f.fileXml, c);  // theme fonts only
+      }
+    } else if (n == "b") {
+      setFlag(CharProp::bold);
+    } else if (n == "i") {
+      setFlag(CharProp::italic);
+    } else if (n == "caps") {
+      setFlag(CharProp::allCaps);
+    } else if (n == "smallCaps") {
+      setFlag(CharProp::smallCaps);
+    } else if (n == "strike") {
+      setFlag(CharProp::strikeThrough);
+    } else if (n == "dstrike") {
+      setFlag(CharProp::doubleStrikeThrough);
+    } else if (n == "outline") {
+      setFlag(CharProp::outline);
+    } else if (n == "shadow") {
+      setFlag(CharProp::shadow);
+    } else if (n == "emboss") {
+      setFlag(CharProp::emboss);
+    } else if (n == "imprint") {
+      setFlag(CharProp::engrave);
+    } else if (n == "noProof") {
+      setFlag(CharProp::noProofing);
+    } else if (n == "vanish") {
+      setFlag(CharProp::hidden);
+    } else if (n == "color") {
+      if (auto v = colorValue(attr(c, "val").value())) f.set(CharProp::color, *v);
+    } else if (n == "spacing") {
+      if (auto v = intAttr(c, "val")) f.set(CharProp::spacing, twipsToPoints(*v));
+    } else if (n == "w") {
+      if (auto v = intAttr(c, "val")) f.set(CharProp::scaling, static_cast<double>(*v));
+    } else if (n == "kern") {
+      if (auto v = intAttr(c, "val")) f.set(CharProp::kerning, static_cast<double>(*v) / 2);
+    } else if (n == "position") {
+      if (auto v = intAttr(c, "val")) f.set(CharProp::position, static_cast<double>(*v) / 2);
+    } else if (n == "sz") {
+      if (auto v = intAttr(c, "val")) f.set(CharProp::size, static_cast<double>(*v) / 2);
+    } else if (n == "highlight") {
+      if (auto v = lookup(kHighlights, attr(c, "val").value())) f.set(CharProp::highlight, *v);
+    } else if (n == "u") {
+      if (auto v = lookup(kUnderlines, attr(c, "val").value())) {
+        f.set(CharProp::underline, *v);
+      } else if (!attr(c, "val")) {
+        f.set(CharProp::underline, 1);
+      }
+      if (pugi::xml_attribute col = attr(c, "color")) {
+        if (auto v = colorValue(col.value())) f.set(CharProp::underlineColor, *v);
+      }
+    } else if (n == "vertAlign") {
+      std::string_view v = attr(c, "val").value();
+      f.set(CharProp::superscript, v == "superscript" ? 1 : 0);
+      f.set(CharProp::subscript, v == "subscript" ? 1 : 0);
+    } else if (n == "lang" && lookup(kLanguages, attr(c, "val").value()) && !attr(c, "eastAsia") &&
+               !attr(c, "bidi")) {
+      f.set(CharProp::languageId, *lookup(kLanguages, attr(c, "val").value()));
+    } else if (keepUnknown) {
+      keep(f.fileXml, c);
+    }
+  }
+}
+
+void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool keepUnknown) {
+  for (pugi::xml_node c = pPr.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    std::string_view n = localName(c);
+    if (n == "jc") {
+      std::string_view v = attr(c, "val").value();
+      int a = v == "center"                        ? 1
+              : (v == "right" || v == "end")       ? 2
+              : (v == "both" || v == "distribute") ? 3
+                                                   : 0;
+      f.set(ParaProp::alignment, a);
+    } else if (n == "ind") {
+      auto left = intAttr(c, "left");
+      if (!left) left = intAttr(c, "start");
+      auto right = intAttr(c, "right");
+      if (!right) right = intAttr(c, "end");
+      if (left) f.set(ParaProp::leftIndent, twipsToPoints(*left));
+      if (right) f.set(ParaProp::rightIndent, twipsToPoints(*right));
+      if (auto h = intAttr(c, "hanging")) {
+        f.set(ParaProp::firstLineIndent, -twipsToPoints(*h));
+      } else if (auto fl = intAttr(c, "firstLine")) {
+        f.set(ParaProp::firstLineIndent, twipsToPoints(*fl));
+      }
+    } else if (n == "spacing") {
+      if (auto v = intAttr(c, "before")) f.set(ParaProp::spaceBefore, twipsToPoints(*v));
+      if (auto v = intAttr(c, "after")) f.set(ParaProp::spaceAfter, twipsToPoints(*v));
+      if (auto line = intAttr(c, "line")) {
+        std::string_view rule = attr(c, "lineRule").value();
+        if (rule == "exact") {
+          f.set(ParaProp::lineSpacingRule, static_cast<double>(LineSpacingRule::exactly));
+          f.set(ParaProp::lineSpacing, twipsToPoints(std::llabs(*line)));
+        } else if (rule == "atLeast") {
+          f.set(ParaProp::lineSpacingRule, static_cast<double>(LineSpacingRule::atLeast));
+          f.set(ParaProp::lineSpacing, twipsToPoints(*line));
+        } else {
+          LineSpacingRule r = *line == 240   ? LineSpacingRule::single
+                              : *line == 360 ? LineSpacingRule::onePtFive
+                              : *line == 480 ? LineSpacingRule::dbl
+                                             : LineSpacingRule::multiple;
+          f.set(ParaProp::lineSpacingRule, static_cast<double>(r));
+          f.set(ParaProp::lineSpacing, static_cast<double>(*line) / 20.0);
+        }
+      }
+    } else if (n == "outlineLvl") {
+      if (auto v = intAttr(c, "val"))
+        f.set(ParaProp::outlineLevel, *v >= 0 && *v < 9 ? *v + 1 : 10);
+    } else if (n == "keepNext") {
+      f.set(ParaProp::keepWithNext, onOff(c) ? 1 : 0);
+    } else if (n == "keepLines") {
+      f.set(ParaProp::keepTogether, onOff(c) ? 1 : 0);
+    } else if (n == "widowControl") {
+      f.set(ParaProp::widowControl, onOff(c) ? 1 : 0);
+    } else if (n == "pageBreakBefore") {
+      f.set(ParaProp::pageBreakBefore, onOff(c) ? 1 : 0);
+    } else if (n == "suppressAutoHyphens") {
+      f.set(ParaProp::hyphenation, onOff(c) ? 0 : 1);
+    } else if (n == "sectPr") {
+      // read by the story reader
+    } else if (keepUnknown) {
+      keep(f.fileXml, c);
+    }
+  }
+}
+
+void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFormat& base) {
+  std::vector<Piece> pieces;
+  auto get = [&](CharProp p) { return f.get(p); };
+  auto differs = [&](CharProp p) { return f.get(p) != base.get(p); };
+  auto order = [](std::string_view n) { return orderOf(kRunOrder, n); };
+  if (f.name != base.name) {
+    std::string s = "<w:rFonts";
+    std::string name = ::base::toUtf8(f.name);
+    appendAttr(s, "w:ascii", name);
+    appendAttr(s, "w:hAnsi", name);
+    appendAttr(s, "w:cs", name);
+    pieces.push_back({order("rFonts"), s + "/>"});
+  }
+  static constexpr std::pair<CharProp, std::string_view> kFlags[] = {
+      {CharProp::bold, "b"},
+      {CharProp::italic, "i"},
+      {CharProp::allCaps, "caps"},
+      {CharProp::smallCaps, "smallCaps"},
+      {CharProp::strikeThrough, "strike"},
+      {CharProp::doubleStrikeThrough, "dstrike"},
+      {CharProp::outline, "outline"},
+      {CharProp::shadow, "shadow"},
+      {CharProp::emboss, "emboss"},
+      {CharProp::engrave, "imprint"},
+      {CharProp::noProofing, "noProof"},
+      {CharProp::hidden, "vanish"},
+  };
+  for (const auto& [p, name] : kFlags) flag(pieces, order(name), name, get(p), base.get(p));
+  if (differs(CharProp::color)) {
+    pieces.push_back(
+        {order("color"),
+         valElement("color", get(CharProp::color) == static_cast<double>(Color::automatic)
+                                 ? std::string("auto")
+                                 : hexColor(get(CharProp::color)))});
+  }
+  if (differs(CharProp::spacing)) {
+    pieces.push_back(
+        {order("spacing"), valElement("spacing", pointsToTwips(get(CharProp::spacing)))});
+  }
+  if (differs(CharProp::scaling)) {
+    pieces.push_back({order("w"), valElement("w", std::llround(get(CharProp::scaling)))});
+  }
+  if (differs(CharProp::kerning)) {
+    pieces.push_back({order("kern"), valElement("kern", std::llround(get(CharProp::kerning) * 2))});
+  }
+  if (differs(CharProp::position)) {
+    pieces.push_back(
+        {order("position"), valElement("position", std::llround(get(CharProp::position) * 2))});
+  }
+  if (differs(CharProp::size)) {
+    long long hp = std::llround(get(CharProp::size) * 2);
+    pieces.push_back({order("sz"), valElement("sz", hp)});
+    pieces.push_back({order("szCs"), valElement("szCs", hp)});
+  }
+  if (differs(CharProp::highlight)) {
+    std::string_view name = nameOf(kHighlights, static_cast<int>(get(CharProp::highlight)));
+    if (!name.empty()) pieces.push_back({order("highlight"), valElement("highlight", name)});
+  }
+  if (differs(CharProp::underline) || differs(CharProp::underlineColor)) {
+    std::string_view name = nameOf(kUnderlines, static_cast<int>(get(CharProp::underline)));
+    std::string s = "<w:u";
+    appendAttr(s, "w:val", name.empty() ? std::string_view("single") : name);
+    if (get(CharProp::underlineColor) != static_cast<double>(Color::automatic)) {
+      appendAttr(s, "w:color", hexColor(get(CharProp::underlineColor)));
+    }
+    pieces.push_back({order("u"), s + "/>"});
+  }
+  if (differs(CharProp::superscript) || differs(CharProp::subscript)) {
+    std::string_view v = get(CharProp::superscript) != 0 ? "superscript"
+                         : get(CharProp::subscript) != 0 ? "subscript"
+                                                         : "baseline";
+    pieces.push_back({order("vertAlign"), valElement("vertAlign", v)});
+  }
+  if (differs(CharProp::languageId)) {
+    std::string_view name = nameOf(kLanguages, static_cast<int>(get(CharProp::languageId)));
+    if (!name.empty()) pieces.push_back({order("lang"), valElement("lang", name)});
+  }
+  forEachFragment(f.fileXml, [&](std::string_view x) {
+    pieces.push_back({order(fragmentName(x)), std::string(x)});
+  });
+  if (pieces.empty()) return;
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const Piece& a, const Piece& b) { return a.order < b.order; });
+  out += "<w:rPr>";
+  for (const Piece& p : pieces) out += p.xml;
+  out += "</w:rPr>";
+}
+
+void writeParaProps(std::string& out, const ParagraphFormatValues& f,
+                    const ParagraphFormatValues& base, std::string_view extra) {
+  std::vector<Piece> pieces;
+  auto get = [&](ParaProp p) { return f.get(p); };
+  auto differs = [&](ParaProp p) { return f.get(p) != base.get(p); };
+  auto order = [](std::string_view n) { return orderOf(kParaOrder, n); };
+  flag(pieces, order("keepNext"), "keepNext", get(ParaProp::keepWithNext),
+       base.get(ParaProp::keepWithNext));
+  flag(pieces, order("keepLines"), "keepLines", get(ParaProp::keepTogether),
+       base.get(ParaProp::keepTogether));
+  flag(pieces, order("pageBreakBefore"), "pageBreakBefore", get(ParaProp::pageBreakBefore),
+       base.get(ParaProp::pageBreakBefore));
+  flag(pieces, order("widowControl"), "widowControl", get(ParaProp::widowControl),
+       base.get(ParaProp::widowControl));
+  flag(pieces, order("suppressAutoHyphens"), "suppressAutoHyphens", get(ParaProp::hyphenation) == 0,
+       base.get(ParaProp::hyphenation) == 0);
+  if (differs(ParaProp::spaceBefore) || differs(ParaProp::spaceAfter) ||
+      differs(ParaProp::lineSpacing) || differs(ParaProp::lineSpacingRule)) {
+    std::string s = "<w:spacing";
+    appendAttr(s, "w:before", pointsToTwips(get(ParaProp::spaceBefore)));
+    appendAttr(s, "w:after", pointsToTwips(get(ParaProp::spaceAfter)));
+    auto rule = static_cast<LineSpacingRule>(static_cast<int>(get(ParaProp::lineSpacingRule)));
+    double line = get(ParaProp::lineSpacing);
+    switch (rule) {
+      case LineSpacingRule::exactly:
+        appendAttr(s, "w:line", pointsToTwips(line));
+        appendAttr(s, "w:lineRule", "exact");
+        break;
+      case LineSpacingRule::atLeast:
+        appendAttr(s, "w:line", pointsToTwips(line));
+        appendAttr(s, "w:lineRule", "atLeast");
+        break;
+      case LineSpacingRule::single:
+      case LineSpacingRule::onePtFive:
+      case LineSpacingRule::dbl:
+        appendAttr(s, "w:line",
+                   rule == LineSpacingRule::single ? 240
+                   : rule == LineSpacingRule::dbl  ? 480
+                                                   : 360);
+        appendAttr(s, "w:lineRule", "auto");
+        break;
+      default:
+        appendAttr(s, "w:line", std::llround(line * 20));
+        appendAttr(s, "w:lineRule", "auto");
+    }
+    pieces.push_back({order("spacing"), s + "/>"});
+  }
+  if (differs(ParaProp::leftIndent) || differs(ParaProp::rightIndent) ||
+      differs(ParaProp::firstLineIndent)) {
+    std::string s = "<w:ind";
+    appendAttr(s, "w:left", pointsToTwips(get(ParaProp::leftIndent)));
+    appendAttr(s, "w:right", pointsToTwips(get(ParaProp::rightIndent)));
+    double first = get(ParaProp::firstLineIndent);
+    if (first < 0) {
+      appendAttr(s, "w:hanging", pointsToTwips(-first));
+    } else {
+      appendAttr(s, "w:firstLine", pointsToTwips(first));
+    }
+    pieces.push_back({order("ind"), s + "/>"});
+  }
+  if (differs(ParaProp::alignment)) {
+    static constexpr std::string_view kJc[] = {"left", "center", "right", "both"};
+    int a = std::clamp(static_cast<int>(get(ParaProp::alignment)), 0, 3);
+    pieces.push_back({order("jc"), valElement("jc", kJc[a])});
+  }
+  if (differs(ParaProp::outlineLevel)) {
+    int level = static_cast<int>(get(ParaProp::outlineLevel));
+    pieces.push_back(
+        {order("outlineLvl"), valElement("outlineLvl", level >= 1 && level <= 9 ? level - 1 : 9)});
+  }
+  forEachFragment(f.fileXml, [&](std::string_view x) {
+    pieces.push_back({order(fragmentName(x)), std::string(x)});
+  });
+  if (!extra.empty()) pieces.push_back({order("sectPr"), std::string(extra)});
+  if (pieces.empty()) return;
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const Piece& a, const Piece& b) { return a.order < b.order; });
+  out += "<w:pPr>";
+  for (const Piece& p : pieces) out += p.xml;
+  out += "</w:pPr>";
+}
+
+std::string keptValue(std::string_view fileXml, std::string_view name) {
+  std::string found;
+  forEachFragment(fileXml, [&](std::string_view x) {
+    if (!found.empty() || fragmentName(x) != name) return;
+    auto at = x.find(":val=\"");
+    std::size_t skip = 6;
+    if (at == std::string_view::npos) {
+      at = x.find(" val=\"");
+    }
+    if (at == std::string_view::npos) return;
+    auto start = at + skip;
+    auto end = x.find('"', start);
+    if (end != std::string_view::npos) found = std::string(x.substr(start, end - start));
+  });
+  return found;
+}
+
+// ---- Styles --------------------------------------------------------------------------------
+
+StyleSheet::StyleSheet() {
+  // What a file means where it says nothing: 10 points, no widow control.
+  defaults_.chars.set(CharProp::size, 10);
+  defaults_.paras.set(ParaProp::widowControl, 0);
+}
+
+StyleSheet StyleSheet::modelDefaults() {
+  StyleSheet s;
+  s.defaults_ = Base{};
+  return s;
+}
+
+bool StyleSheet::load(std::string_view stylesXml) {
+  xml_ = std::make_shared<pugi::xml_document>();
+  if (!xml_->load_buffer(stylesXml.data(), stylesXml.size(), kParseFlags)) return false;
+  pugi::xml_node root = xml_->document_element();
+  if (localName(root) != "styles") return false;
+  if (pugi::xml_node dd = child(root, "docDefaults")) {
+    if (pugi::xml_node rPr = child(child(dd, "rPrDefault"), "rPr")) {
+      applyRunProps(rPr, defaults_.chars, false);
+    }
+    if (pugi::xml_node pPr = child(child(dd, "pPrDefault"), "pPr")) {
+      applyParaProps(pPr, defaults_.paras, false);
+    }
+  }
+  for (pugi::xml_node s = root.first_child(); s; s = s.next_sibling()) {
+    if (localName(s) != "style") continue;
+    std::string_view type = attr(s, "type").value();
+    if (type != "paragraph" && type != "character") continue;
+    std::string id = attr(s, "styleId").value();
+    Style style{s, attr(child(s, "basedOn"), "val").value(), type == "paragraph"};
+    std::string_view isDefault = attr(s, "default").value();
+    if (style.paragraph && defaultParaStyle_.empty() &&
+        (isDefault == "1" || isDefault == "true" || isDefault == "on")) {
+      defaultParaStyle_ = id;
+    }
+    styles_.emplace(std::move(id), style);
+  }
+  cache_.clear();
+  return true;
+}
+
+void StyleSheet::applyStyle(const std::string& id, Base& into, bool runOnly, int depth) {
+  auto it = styles_.find(id);
+  if (it == styles_.end() || depth > 20) return;
+  const Style& s = it->second;
+  if (!s.basedOn.empty() && s.basedOn != id) applyStyle(s.basedOn, into, runOnly, depth + 1);
+  if (!runOnly) {
+    if (pugi::xml_node pPr = child(s.node, "pPr")) applyParaProps(pPr, into.paras, false);
+  }
+  if (pugi::xml_node rPr = child(s.node, "rPr")) applyRunProps(rPr, into.chars, false);
+}
+
+const StyleSheet::Base& StyleSheet::base(const std::string& paraStyle,
+                                         const std::string& runStyle) {
+  std::string key = paraStyle + '\0' + runStyle;
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return it->second;
+  Base b = defaults_;
+  applyStyle(paraStyle.empty() ? defaultParaStyle_ : paraStyle, b, false, 0);
+  if (!runStyle.empty()) applyStyle(runStyle, b, true, 0);
+  b.chars.fileXml.clear();
+  b.paras.fileXml.clear();
+  return cache_.emplace(std::move(key), std::move(b)).first->second;
+}
+
+std::string defaultStylesXml() {
+  CharacterFormat c;
+  ParagraphFormatValues p;
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles "
+      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:docDefaults>"
+      "<w:rPrDefault>";
+  StyleSheet implied;
+  writeRunProps(out, c, implied.base("", "").chars);
+  out += "</w:rPrDefault><w:pPrDefault>";
+  writeParaProps(out, p, implied.base("", "").paras);
+  out +=
+      "</w:pPrDefault></w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" "
+      "w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style></w:styles>";
+  return out;
+}
+
+}  // namespace word::docx

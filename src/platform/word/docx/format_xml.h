@@ -1,0 +1,64 @@
+// Character and paragraph properties between the file's rPr/pPr elements and the model's
+// formats. What the model does not hold stays in the format's fileXml (elements separated
+// by NUL, which XML cannot contain) and is written back in the schema's order.
+#pragma once
+
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/word/formats.h"
+
+namespace word::docx {
+
+// Applies the properties of an rPr (pPr) element; unknown children go to fileXml when keep.
+void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keep);
+void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool keep);
+
+// Appends <w:rPr> (<w:pPr>) holding what differs from base and the kept elements; nothing
+// when there is nothing to write. extra is added to the paragraph's (a section's sectPr).
+void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFormat& base);
+void writeParaProps(std::string& out, const ParagraphFormatValues& f,
+                    const ParagraphFormatValues& base, std::string_view extra = {});
+
+// The value attribute of the kept element of that local name ("pStyle", "rStyle"), or "".
+std::string keptValue(std::string_view fileXml, std::string_view name);
+
+// The formats text takes from the styles part: defaults, then the paragraph style, then the
+// character style, each with its basedOn chain.
+class StyleSheet {
+ public:
+  // The format's own implied defaults (no styles part).
+  StyleSheet();
+  // From the styles part's bytes; a sheet that cannot be parsed gives false.
+  bool load(std::string_view stylesXml);
+  // Defaults equal to the model's, for documents written from scratch.
+  static StyleSheet modelDefaults();
+
+  struct Base {
+    CharacterFormat chars;
+    ParagraphFormatValues paras;
+  };
+  const Base& base(const std::string& paraStyle, const std::string& runStyle);
+
+ private:
+  struct Style {
+    pugi::xml_node node;
+    std::string basedOn;
+    bool paragraph = true;
+  };
+  void applyStyle(const std::string& id, Base& into, bool runOnly, int depth);
+
+  std::shared_ptr<pugi::xml_document> xml_;
+  Base defaults_;
+  std::string defaultParaStyle_;
+  std::unordered_map<std::string, Style> styles_;
+  std::unordered_map<std::string, Base> cache_;
+};
+
+// The model's defaults as the styles part of a new document.
+std::string defaultStylesXml();
+
+}  // namespace word::docx

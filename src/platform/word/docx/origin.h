@@ -1,0 +1,126 @@
+// What a document keeps of the package it was read from, so that saving writes back what the
+// model does not hold: every part as it was, the XML of elements the model has no place for
+// (kept at anchors that follow the text), and the details of tables, pictures, sections,
+// notes and comments beside the model's records.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/word/anchor_set.h"
+#include "platform/word/document_files.h"
+#include "platform/word/docx/format_xml.h"
+#include "platform/word/docx/package_index.h"
+#include "platform/word/docx/zip_package.h"
+#include "platform/word/items.h"
+#include "platform/word/story.h"
+
+namespace word::docx {
+
+// Where a kept element stands: between blocks, between runs, or inside a run; or the
+// attributes of the paragraph that starts at the anchor.
+enum class Level { block, inline_, run, paragraphAttributes };
+
+struct KeptElement {
+  Story* story = nullptr;
+  Anchor* at = nullptr;
+  Level level = Level::inline_;
+  std::string xml;
+  std::uint32_t charId = 0;  // the run's format, for elements kept from inside a run
+};
+
+// A container around text the model reads (a hyperlink, a content control): written around
+// the same text again while it stays within one paragraph (or, for blocks, whole paragraphs).
+struct KeptWrapper {
+  Story* story = nullptr;
+  Anchor* start = nullptr;
+  Anchor* end = nullptr;
+  Level level = Level::inline_;
+  std::string open;
+  std::string close;
+};
+
+struct KeptTable {
+  std::shared_ptr<TableData> table;
+  std::string properties;  // tblPr
+  std::string grid;        // tblGrid
+  int gridColumns = 0;
+  std::vector<std::string> rows;                // trPr and tblPrEx of each row
+  std::vector<std::string> rowAttributes;       // of each w:tr
+  std::vector<std::vector<std::string>> cells;  // tcPr children but the merge marks
+};
+
+struct KeptPicture {
+  std::shared_ptr<InlineShapeData> shape;
+  std::string xml;  // the whole w:drawing
+  float width = 0, height = 0;
+};
+
+struct KeptSection {
+  std::shared_ptr<SectionData> section;
+  std::string sectPr;
+};
+
+struct KeptNote {
+  std::shared_ptr<NoteData> note;
+  std::string id;
+};
+
+struct KeptComment {
+  std::shared_ptr<CommentData> comment;
+  std::string id;
+  std::string date;
+};
+
+struct KeptBookmark {
+  std::shared_ptr<BookmarkData> bookmark;
+  std::string id;
+};
+
+// A part written from the model: how its root starts and what it holds besides the model's text.
+struct StoryPart {
+  std::string name;
+  std::string root;                    // the root element's start tag
+  std::string beforeBody;              // the document's elements before its body
+  std::vector<std::string> keptItems;  // notes (separators, unreferenced) or comments kept whole
+  std::size_t fingerprint = 0;         // of the part as written from the model when it was read
+};
+
+inline StoryPart storyPart(std::string name, std::string root) {
+  StoryPart p;
+  p.name = std::move(name);
+  p.root = std::move(root);
+  return p;
+}
+
+class Origin : public FileOrigin {
+ public:
+  ZipPackage package;
+  ContentTypes types;
+  std::string mainPart = "word/document.xml";
+  Relationships mainRels;
+  StyleSheet styles;
+  bool fromFile = false;
+  bool isTemplate = false;
+
+  std::vector<KeptElement> elements;
+  std::vector<KeptWrapper> wrappers;
+  std::vector<KeptTable> tables;
+  std::vector<KeptPicture> pictures;
+  std::vector<KeptSection> sections;
+  std::vector<KeptNote> notes;
+  std::vector<KeptComment> comments;
+  std::vector<KeptBookmark> bookmarks;
+
+  // The parts written from the model, by story: main text, notes, comments, headers, footers.
+  std::map<StoryType, StoryPart> stories;
+  std::size_t settingsFingerprint = 0;
+  std::size_t macrosFingerprint = 0;
+  std::string settingsPart;  // "" when the package has none
+};
+
+}  // namespace word::docx

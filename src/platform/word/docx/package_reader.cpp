@@ -1,0 +1,389 @@
+// Reading a package into a document.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "base/text.h"
+#include "platform/system/atomic_file.h"
+#include "platform/word/document.h"
+#include "platform/word/templates.h"
+#include "platform/word/docx/document_parts.h"
+#include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/package_parts.h"
+#include "platform/word/docx/package_stories.h"
+#include "platform/word/docx/story_reader.h"
+#include "platform/word/docx/xml_in.h"
+
+namespace word::docx {
+
+namespace {
+
+constexpr std::uint64_t kMaxPackageBytes = 1ull << 30;
+
+bool hasDescendant(const pugi::xml_node& node, std::string_view name) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    if (localName(c) == name || hasDescendant(c, name)) return true;
+  }
+  return false;
+}
+
+// A compound file: the old binary format, or an encrypted package inside one.
+std::optional<Status> compoundFile(std::string_view bytes) {
+  static constexpr unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  if (bytes.size() < 8 ||
+      !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin(),
+                  [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); })) {
+    return std::nullopt;
+  }
+  std::string name;
+  for (char c : std::string_view("EncryptedPackage")) {
+    name += c;
+    name += '\0';
+  }
+  if (bytes.find(name) != std::string_view::npos) {
+    return Status::failure(Problem::encrypted, "the document is encrypted");
+  }
+  return Status::failure(Problem::oldFormat, "the file is not an Open XML package");
+}
+
+class PackageReader {
+ public:
+  PackageReader(std::shared_ptr<Document> doc, std::shared_ptr<Origin> origin)
+      : doc_(std::move(doc)), origin_(std::move(origin)) {}
+  Status read();
+
+ private:
+  Result<pugi::xml_node> load(const std::string& part, std::string_view root,
+                              pugi::xml_document& into);
+  const Relationship* rel(std::string_view type) const { return origin_->mainRels.byType(type); }
+  std::string target(const Relationship& r) const {
+    return resolveTarget(origin_->mainPart, r.target);
+  }
+  Status readNotes(StoryType kind, const std::vector<StoryReader::NoteReference>& refs);
+  Status readComments(const std::vector<StoryReader::CommentReference>& refs);
+  Status readHeaders(const std::vector<pugi::xml_node>& sectPrs);
+
+  std::shared_ptr<Document> doc_;
+  std::shared_ptr<Origin> origin_;
+};
+
+Result<pugi::xml_node> PackageReader::load(const std::string& part, std::string_view root,
+                                           pugi::xml_document& into) {
+  const ZipPackage::Part* p = origin_->package.find(part);
+  if (!p) return Status::failure(Problem::missingPart, part);
+  if (!into.load_buffer(p->bytes.data(), p->bytes.size(), kParseFlags) ||
+      localName(into.document_element()) != root) {
+    return Status::failure(Problem::malformedPart, part);
+  }
+  return into.document_element();
+}
+
+Status PackageReader::read() {
+  Origin& o = *origin_;
+  const ZipPackage::Part* types = o.package.find("[Content_Types].xml");
+  if (!types) return Status::failure(Problem::missingPart, "[Content_Types].xml");
+  auto parsedTypes = ContentTypes::parse(types->bytes);
+  if (!parsedTypes.ok()) return parsedTypes.status();
+  o.types = std::move(parsedTypes).value();
+
+  o.mainPart.clear();
+  if (const ZipPackage::Part* root = o.package.find("_rels/.rels")) {
+    auto rels = Relationships::parse(root->bytes, "_rels/.rels");
+    if (!rels.ok()) return rels.status();
+    if (const Relationship* r = rels.value().byType(kRelOfficeDocument)) {
+      o.mainPart = resolveTarget("", r->target);
+    }
+  }
+  if (o.mainPart.empty()) o.mainPart = "word/document.xml";
+  if (!o.package.has(o.mainPart)) return Status::failure(Problem::missingPart, o.mainPart);
+  o.isTemplate = o.types.of(o.mainPart).find("template") != std::string::npos;
+  if (const ZipPackage::Part* r = o.package.find(relsPartOf(o.mainPart))) {
+    auto rels = Relationships::parse(r->bytes, relsPartOf(o.mainPart));
+    if (!rels.ok()) return rels.status();
+    o.mainRels = std::move(rels).value();
+  }
+  if (const Relationship* r = rel(kRelStyles)) {
+    const ZipPackage::Part* p = o.package.find(target(*r));
+    if (p && !o.styles.load(p->bytes)) return Status::failure(Problem::malformedPart, target(*r));
+  }
+
+  // The body first: notes, comments and headers follow its references.
+  pugi::xml_document main;
+  auto root = load(o.mainPart, "document", main);
+  if (!root.ok()) return root.status();
+  pugi::xml_node body = child(root.value(), "body");
+  if (!body) return Status::failure(Problem::malformedPart, o.mainPart);
+  StoryPart mainPart = storyPart(o.mainPart, startTag(root.value()));
+  for (pugi::xml_node c = root.value().first_child(); c && c != body; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) mainPart.beforeBody += rawXml(c);
+  }
+  o.stories[StoryType::mainText] = mainPart;
+
+  StoryReader reader(*doc_, o, StoryType::mainText);
+  reader.blocks(body);
+  reader.finishStory();
+  if (Status s = reader.commit(); !s.ok())
+    return Status::failure(s.problem, o.mainPart + ": " + s.detail);
+  pugi::xml_node lastSectPr = child(body, "sectPr");
+
+  Story& story = doc_->mainStory();
+  auto& sections = doc_->sectionList();
+  sections.clear();
+  std::vector<pugi::xml_node> sectPrs;
+  for (const auto& b : reader.sectionBreaks()) {
+    auto sec = std::make_shared<SectionData>();
+    sec->breakChar = story.anchors().add(b.pos, true);
+    sec->setup = pageSetupOf(b.sectPr);
+    sections.push_back(sec);
+    o.sections.push_back(KeptSection{sec, rawXml(b.sectPr)});
+    sectPrs.push_back(b.sectPr);
+  }
+  auto last = std::make_shared<SectionData>();
+  if (lastSectPr) {
+    last->setup = pageSetupOf(lastSectPr);
+    o.sections.push_back(KeptSection{last, rawXml(lastSectPr)});
+    sectPrs.push_back(lastSectPr);
+  }
+  sections.push_back(last);
+
+  if (Status s = readNotes(StoryType::footnotes, reader.noteReferences()); !s.ok()) return s;
+  if (Status s = readNotes(StoryType::endnotes, reader.noteReferences()); !s.ok()) return s;
+  if (Status s = readComments(reader.commentReferences()); !s.ok()) return s;
+  if (Status s = readHeaders(sectPrs); !s.ok()) return s;
+
+  if (const Relationship* r = rel(kRelSettings)) {
+    o.settingsPart = target(*r);
+    if (const ZipPackage::Part* p = o.package.find(o.settingsPart)) {
+      if (Status s = readSettings(*doc_, p->bytes, o.settingsPart); !s.ok()) return s;
+    }
+  }
+  for (const Relationship& r : o.mainRels.list()) {
+    if (r.type != kMacroRelType) continue;
+    if (const ZipPackage::Part* p = o.package.find(target(r))) {
+      if (Status s = readMacros(*doc_, p->bytes); !s.ok()) {
+        return Status::failure(Problem::malformedPart, target(r));
+      }
+    }
+  }
+
+  // Items of several stories share a list: by story, then by position.
+  auto byStory = [](auto key) {
+    return [key](const auto& a, const auto& b) { return key(a) < key(b); };
+  };
+  std::stable_sort(doc_->fieldList().begin(), doc_->fieldList().end(), byStory([](const auto& f) {
+                     return std::make_pair(f->story->type(), f->begin->position());
+                   }));
+  std::stable_sort(doc_->tableList().begin(), doc_->tableList().end(), byStory([](const auto& t) {
+                     return std::make_pair(t->story->type(), t->start->position());
+                   }));
+  std::stable_sort(
+      doc_->inlineShapeList().begin(), doc_->inlineShapeList().end(),
+      byStory([](const auto& x) { return std::make_pair(x->story->type(), x->at->position()); }));
+
+  for (auto& [type, part] : writeStories(*doc_, o, assignIds(*doc_, o), nullptr)) {
+    o.stories[type].fingerprint = fingerprint(part);
+  }
+  o.settingsFingerprint = fingerprint(settingsState(*doc_));
+  o.macrosFingerprint = fingerprint(macrosState(*doc_));
+  o.fromFile = true;
+  return {};
+}
+
+Status PackageReader::readNotes(StoryType kind,
+                                const std::vector<StoryReader::NoteReference>& refs) {
+  Origin& o = *origin_;
+  bool foot = kind == StoryType::footnotes;
+  const Relationship* r = rel(foot ? kRelFootnotes : kRelEndnotes);
+  bool any = std::any_of(refs.begin(), refs.end(), [&](const auto& x) { return x.kind == kind; });
+  if (!r) {
+    if (any) return Status::failure(Problem::missingPart, foot ? "footnotes" : "endnotes");
+    return {};
+  }
+  std::string partName = target(*r);
+  pugi::xml_document d;
+  auto root = load(partName, foot ? "footnotes" : "endnotes", d);
+  if (!root.ok()) return root.status();
+  StoryPart part = storyPart(partName, startTag(root.value()));
+  std::map<std::string, pugi::xml_node> byId;
+  std::string_view item = foot ? "footnote" : "endnote";
+  for (pugi::xml_node n = root.value().first_child(); n; n = n.next_sibling()) {
+    if (localName(n) != item) continue;
+    std::string_view type = attr(n, "type").value();
+    if (!type.empty() && type != "normal") {
+      part.keptItems.push_back(rawXml(n));
+    } else {
+      byId.emplace(attr(n, "id").value(), n);
+    }
+  }
+  StoryReader reader(*doc_, o, kind);
+  struct Region {
+    std::int64_t ref, start, end;
+    std::string id;
+  };
+  std::vector<Region> regions;
+  std::set<std::string> used;
+  for (const auto& ref : refs) {
+    if (ref.kind != kind) continue;
+    Region region{ref.pos, reader.length(), 0, ref.id};
+    auto it = byId.find(ref.id);
+    if (it != byId.end() && !hasDescendant(it->second, foot ? "footnoteRef" : "endnoteRef")) {
+      reader.mark(ch::noteReference);
+    } else if (it == byId.end()) {
+      reader.mark(ch::noteReference);
+    }
+    if (it != byId.end()) reader.blocks(it->second);
+    reader.finishStory();
+    region.end = reader.length() - 1;
+    if (!used.insert(ref.id).second) region.id.clear();  // a second reference to one note
+    regions.push_back(region);
+  }
+  for (const auto& [id, node] : byId) {
+    if (!used.count(id)) part.keptItems.push_back(rawXml(node));
+  }
+  if (Status s = reader.commit(); !s.ok())
+    return Status::failure(s.problem, partName + ": " + s.detail);
+  Story& notes = doc_->story(kind);
+  Story& main = doc_->mainStory();
+  for (const Region& region : regions) {
+    auto n = std::make_shared<NoteData>();
+    n->reference = main.anchors().add(region.ref, true);
+    n->noteStory = &notes;
+    n->regionStart = notes.anchors().add(region.start, true);
+    n->regionEnd = notes.anchors().add(region.end, true);
+    doc_->noteList(kind).push_back(n);
+    o.notes.push_back(KeptNote{n, region.id});
+  }
+  o.stories[kind] = std::move(part);
+  return {};
+}
+
+Status PackageReader::readComments(const std::vector<StoryReader::CommentReference>& refs) {
+  Origin& o = *origin_;
+  const Relationship* r = rel(kRelComments);
+  if (!r) {
+    if (!refs.empty()) return Status::failure(Problem::missingPart, "comments");
+    return {};
+  }
+  std::string partName = target(*r);
+  pugi::xml_document d;
+  auto root = load(partName, "comments", d);
+  if (!root.ok()) return root.status();
+  StoryPart part = storyPart(partName, startTag(root.value()));
+  std::map<std::string, pugi::xml_node> byId;
+  for (pugi::xml_node n = root.value().first_child(); n; n = n.next_sibling()) {
+    if (localName(n) == "comment") byId.emplace(attr(n, "id").value(), n);
+  }
+  StoryReader reader(*doc_, o, StoryType::comments);
+  struct Region {
+    StoryReader::CommentReference ref;
+    std::int64_t start, end;
+    pugi::xml_node node;
+  };
+  std::vector<Region> regions;
+  std::set<std::string> used;
+  for (const auto& ref : refs) {
+    Region region{ref, reader.length(), 0, {}};
+    auto it = byId.find(ref.id);
+    if (it == byId.end() || !hasDescendant(it->second, "annotationRef")) {
+      reader.mark(ch::commentMark);
+    }
+    if (it != byId.end()) {
+      region.node = it->second;
+      reader.blocks(it->second);
+    }
+    reader.finishStory();
+    region.end = reader.length() - 1;
+    if (!used.insert(ref.id).second) region.ref.id.clear();
+    regions.push_back(region);
+  }
+  for (const auto& [id, node] : byId) {
+    if (!used.count(id)) part.keptItems.push_back(rawXml(node));
+  }
+  if (Status s = reader.commit(); !s.ok())
+    return Status::failure(s.problem, partName + ": " + s.detail);
+  Story& comments = doc_->story(StoryType::comments);
+  Story& main = doc_->mainStory();
+  for (const Region& region : regions) {
+    auto c = std::make_shared<CommentData>();
+    c->scopeStart = main.anchors().add(region.ref.start, true);
+    c->mark = main.anchors().add(region.ref.mark, true);
+    c->regionStart = comments.anchors().add(region.start, true);
+    c->regionEnd = comments.anchors().add(region.end, true);
+    c->author = utf16(attr(region.node, "author").value());
+    c->initial = utf16(attr(region.node, "initials").value());
+    doc_->commentList().push_back(c);
+    o.comments.push_back(KeptComment{c, region.ref.id, attr(region.node, "date").value()});
+  }
+  o.stories[StoryType::comments] = std::move(part);
+  return {};
+}
+
+Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
+  Origin& o = *origin_;
+  for (const pugi::xml_node& sectPr : sectPrs) {
+    for (pugi::xml_node ref = sectPr.first_child(); ref; ref = ref.next_sibling()) {
+      std::string_view n = localName(ref);
+      bool header = n == "headerReference";
+      if (!header && n != "footerReference") continue;
+      std::string_view kind = attr(ref, "type").value();
+      StoryType type =
+          kind == "even"    ? (header ? StoryType::evenPagesHeader : StoryType::evenPagesFooter)
+          : kind == "first" ? (header ? StoryType::firstPageHeader : StoryType::firstPageFooter)
+                            : (header ? StoryType::primaryHeader : StoryType::primaryFooter);
+      if (o.stories.count(type)) continue;  // the first section's story stands for all
+      const Relationship* r = o.mainRels.byId(attr(ref, "id").value());
+      if (!r)
+        return Status::failure(Problem::missingPart,
+                               std::string(n) + " " + attr(ref, "id").value());
+      std::string partName = target(*r);
+      pugi::xml_document d;
+      auto root = load(partName, header ? "hdr" : "ftr", d);
+      if (!root.ok()) return root.status();
+      StoryReader reader(*doc_, o, type);
+      reader.blocks(root.value());
+      reader.finishStory();
+      if (Status s = reader.commit(); !s.ok())
+        return Status::failure(s.problem, partName + ": " + s.detail);
+      o.stories[type] = storyPart(partName, startTag(root.value()));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
+                                              const std::u16string& fullName) {
+  if (auto compound = compoundFile(bytes)) return *compound;
+  auto package = ZipPackage::read(bytes);
+  if (!package.ok()) return package.status();
+  std::uint64_t total = 0;
+  for (const auto& p : package.value().parts()) total += p.bytes.size();
+  if (total > kMaxPackageBytes)
+    return Status::failure(Problem::notAPackage, "the package is too large");
+  auto doc = Document::create();
+  auto origin = std::make_shared<Origin>();
+  origin->package = std::move(package).value();
+  PackageReader reader(doc, origin);
+  if (Status s = reader.read(); !s.ok()) return s;
+  doc->saveAs(fullName);
+  if (origin->isTemplate) doc->setType(DocumentType::template_);
+  doc->undoHistory().clear();
+  doc->setSaved(true);
+  doc->setFileOrigin(origin);
+  return doc;
+}
+
+Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    return Status::failure(Problem::notFound, path.string());
+  }
+  auto bytes = sys::readWholeFile(path);
+  if (!bytes.ok()) return Status::failure(Problem::ioFailed, path.string());
+  return readPackage(bytes.value(), base::fromUtf8(path.string()));
+}
+
+}  // namespace word::docx

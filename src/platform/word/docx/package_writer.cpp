@@ -1,0 +1,412 @@
+// Writing a document as a package.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "base/text.h"
+#include "platform/system/atomic_file.h"
+#include "platform/word/document.h"
+#include "platform/word/templates.h"
+#include "platform/word/docx/document_parts.h"
+#include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/package_parts.h"
+#include "platform/word/docx/package_stories.h"
+#include "platform/word/docx/story_writer.h"
+#include "platform/word/docx/xml_out.h"
+#include "platform/word/error.h"
+
+namespace word::docx {
+
+std::size_t fingerprint(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
+
+namespace {
+
+constexpr std::string_view kProlog =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view kRelNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kDrawingNs =
+    "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+
+std::string freshRoot(std::string_view name) {
+  std::string root = "<w:" + std::string(name);
+  appendAttr(root, "xmlns:w", kMainNs);
+  appendAttr(root, "xmlns:r", kRelNs);
+  appendAttr(root, "xmlns:wp", kDrawingNs);
+  return root + ">";
+}
+
+// The root's start tag with the namespaces the written elements use.
+std::string withNamespaces(std::string root) {
+  for (auto [prefix, ns] : {std::pair{"xmlns:w", kMainNs}, std::pair{"xmlns:r", kRelNs},
+                            std::pair{"xmlns:wp", kDrawingNs}}) {
+    if (root.find(std::string(prefix) + "=") != std::string::npos) continue;
+    std::string decl;
+    appendAttr(decl, prefix, ns);
+    root.insert(root.size() - 1, decl);
+  }
+  return root;
+}
+
+std::string closeTag(const std::string& root) {
+  std::size_t end = 1;
+  while (end < root.size() && root[end] != ' ' && root[end] != '>' && root[end] != '/') ++end;
+  return "</" + root.substr(1, end - 1) + ">";
+}
+
+bool hasText(Document& doc, StoryType type) {
+  if (!doc.hasStory(type)) return false;
+  Story& s = doc.story(type);
+  return s.length() > 1 || (s.length() == 1 && s.at(0) != ch::paragraph);
+}
+
+constexpr StoryType kHeaderTypes[] = {StoryType::evenPagesHeader, StoryType::primaryHeader,
+                                      StoryType::evenPagesFooter, StoryType::primaryFooter,
+                                      StoryType::firstPageHeader, StoryType::firstPageFooter};
+
+bool isHeader(StoryType t) {
+  return t == StoryType::evenPagesHeader || t == StoryType::primaryHeader ||
+         t == StoryType::firstPageHeader;
+}
+
+std::string_view refType(StoryType t) {
+  switch (t) {
+    case StoryType::evenPagesHeader:
+    case StoryType::evenPagesFooter:
+      return "even";
+    case StoryType::firstPageHeader:
+    case StoryType::firstPageFooter:
+      return "first";
+    default:
+      return "default";
+  }
+}
+
+std::string freePart(const ZipPackage& package, std::string_view stem) {
+  for (int n = 1;; ++n) {
+    std::string name = "word/" + std::string(stem) + (n == 1 ? "" : std::to_string(n)) + ".xml";
+    if (!package.has(name)) return name;
+  }
+}
+
+std::string imageType(std::string_view ext) {
+  if (ext == "png") return "image/png";
+  if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+  if (ext == "gif") return "image/gif";
+  if (ext == "bmp") return "image/bmp";
+  return "";
+}
+
+class PackageWriter {
+ public:
+  PackageWriter(Document& doc, Origin& origin, bool asTemplate)
+      : doc_(doc), o_(origin), asTemplate_(asTemplate) {}
+  Result<std::string> write();
+
+ private:
+  void prepareFresh();
+  void addPart(StoryType type, std::string_view stem, std::string_view relType,
+               std::string_view contentType, std::string_view root);
+  std::string newPicture(const InlineShapeData& shape);
+
+  Document& doc_;
+  Origin& o_;
+  bool asTemplate_;
+  bool relsChanged_ = false;
+  bool typesChanged_ = false;
+  std::vector<KeptPicture> madePictures_;
+};
+
+void PackageWriter::prepareFresh() {
+  o_.types = ContentTypes();
+  o_.types.ensureDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  o_.types.ensureDefault("xml", "application/xml");
+  Relationships root;
+  root.add(kRelOfficeDocument, "word/document.xml");
+  o_.package.put("_rels/.rels", root.serialize());
+  o_.mainPart = "word/document.xml";
+  o_.styles = StyleSheet::modelDefaults();
+  std::string styles = "word/styles.xml";
+  o_.package.put(styles, defaultStylesXml());
+  o_.mainRels.add(kRelStyles, "styles.xml");
+  o_.types.setOverride(styles, std::string(kTypePrefix) + "styles+xml");
+  o_.stories[StoryType::mainText] = storyPart(o_.mainPart, freshRoot("document"));
+  relsChanged_ = typesChanged_ = true;
+}
+
+void PackageWriter::addPart(StoryType type, std::string_view stem, std::string_view relType,
+                            std::string_view contentType, std::string_view root) {
+  std::string name = freePart(o_.package, stem);
+  std::string id = o_.mainRels.add(relType, name.substr(5));
+  o_.types.setOverride(name, std::string(kTypePrefix) + std::string(contentType));
+  o_.stories[type] = storyPart(name, freshRoot(root));
+  relsChanged_ = typesChanged_ = true;
+  if (!isHeader(type) && root != "ftr") return;
+  // The first section names the new header or footer; the later ones inherit it.
+  auto& sections = doc_.sectionList();
+  if (sections.empty()) return;
+  const auto& first = sections.front();
+  auto kept = std::find_if(o_.sections.begin(), o_.sections.end(),
+                           [&](const KeptSection& k) { return k.section == first; });
+  if (kept == o_.sections.end()) {
+    o_.sections.push_back(KeptSection{first, "<w:sectPr></w:sectPr>"});
+    kept = o_.sections.end() - 1;
+  }
+  std::string ref = isHeader(type) ? "<w:headerReference" : "<w:footerReference";
+  appendAttr(ref, "w:type", refType(type));
+  appendAttr(ref, "r:id", id);
+  ref += "/>";
+  std::string& x = kept->sectPr;
+  auto open = x.find('>');
+  if (open != std::string::npos && x[open - 1] == '/') {
+    x = x.substr(0, open - 1) + ">" + ref + "</w:sectPr>";
+  } else if (open != std::string::npos) {
+    x.insert(open + 1, ref);
+  }
+  if (refType(type) == "first" && x.find("titlePg") == std::string::npos) {
+    x.insert(x.rfind("</"), "<w:titlePg/>");
+  }
+}
+
+std::string PackageWriter::newPicture(const InlineShapeData& shape) {
+  if (shape.story != &doc_.mainStory() || shape.source.empty()) return "";
+  std::string path = base::toUtf8(shape.source);
+  auto dot = path.rfind('.');
+  std::string ext = dot == std::string::npos
+                        ? ""
+                        : base::toUtf8(base::lcase(base::fromUtf8(path.substr(dot + 1))));
+  std::string type = imageType(ext);
+  auto bytes = sys::readWholeFile(path);
+  if (type.empty() || !bytes.ok()) return "";
+  std::string part;
+  for (int n = 1;; ++n) {
+    part = "word/media/image" + std::to_string(n) + "." + ext;
+    if (!o_.package.has(part)) break;
+  }
+  o_.package.put(part, bytes.value());
+  o_.types.ensureDefault(ext, type);
+  std::string id = o_.mainRels.add(kRelImage, part.substr(5));
+  relsChanged_ = typesChanged_ = true;
+  long long cx = std::llround(shape.width * 12700.0), cy = std::llround(shape.height * 12700.0);
+  std::string number = std::to_string(o_.pictures.size() + madePictures_.size() + 1);
+  std::string x =
+      "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent";
+  appendAttr(x, "cx", cx);
+  appendAttr(x, "cy", cy);
+  x += "/><wp:docPr";
+  appendAttr(x, "id", number);
+  appendAttr(x, "name", "Picture " + number);
+  x += "/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+       "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+       "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+       "<pic:nvPicPr><pic:cNvPr id=\"0\"";
+  appendAttr(x, "name", part.substr(11));
+  x += "/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip";
+  appendAttr(x, "r:embed", id);
+  x += "/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+       "<a:off x=\"0\" y=\"0\"/><a:ext";
+  appendAttr(x, "cx", cx);
+  appendAttr(x, "cy", cy);
+  x += "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+       "</a:graphicData></a:graphic></wp:inline></w:drawing>";
+  for (const auto& s : doc_.inlineShapeList()) {
+    if (s.get() == &shape) madePictures_.push_back(KeptPicture{s, x, shape.width, shape.height});
+  }
+  return x;
+}
+
+Result<std::string> PackageWriter::write() {
+  if (!o_.package.has("[Content_Types].xml") ||
+      o_.stories.find(StoryType::mainText) == o_.stories.end()) {
+    prepareFresh();
+  }
+  std::string mainType =
+      std::string(kTypePrefix) + std::string(asTemplate_ ? kTemplateMain : kDocumentMain);
+  if (o_.types.of(o_.mainPart) != mainType) {
+    o_.types.setOverride(o_.mainPart, mainType);
+    typesChanged_ = true;
+  }
+  o_.isTemplate = asTemplate_;
+  if (!doc_.noteList(StoryType::footnotes).empty() && !o_.stories.count(StoryType::footnotes)) {
+    addPart(StoryType::footnotes, "footnotes", kRelFootnotes, "footnotes+xml", "footnotes");
+  }
+  if (!doc_.noteList(StoryType::endnotes).empty() && !o_.stories.count(StoryType::endnotes)) {
+    addPart(StoryType::endnotes, "endnotes", kRelEndnotes, "endnotes+xml", "endnotes");
+  }
+  if (!doc_.commentList().empty() && !o_.stories.count(StoryType::comments)) {
+    addPart(StoryType::comments, "comments", kRelComments, "comments+xml", "comments");
+  }
+  for (StoryType t : kHeaderTypes) {
+    if (hasText(doc_, t) && !o_.stories.count(t)) {
+      bool header = isHeader(t);
+      addPart(t, header ? "header" : "footer", header ? kRelHeader : kRelFooter,
+              header ? "header+xml" : "footer+xml", header ? "hdr" : "ftr");
+    }
+  }
+
+  FileIds ids = assignIds(doc_, o_);
+  auto parts =
+      writeStories(doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); });
+  for (auto& [type, xml] : parts) {
+    StoryPart& part = o_.stories[type];
+    std::size_t print = fingerprint(xml);
+    if (o_.fromFile && print == part.fingerprint && o_.package.has(part.name)) continue;
+    part.fingerprint = print;
+    o_.package.put(part.name, std::move(xml));
+  }
+  for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
+  madePictures_.clear();
+
+  std::size_t settings = fingerprint(settingsState(doc_));
+  bool needSettings = doc_.variableTable().count() > 0;
+  if ((o_.fromFile && settings != o_.settingsFingerprint) ||
+      (needSettings && (o_.settingsPart.empty() || !o_.package.has(o_.settingsPart)))) {
+    if (o_.settingsPart.empty()) {
+      o_.settingsPart = freePart(o_.package, "settings");
+      o_.mainRels.add(kRelSettings, o_.settingsPart.substr(5));
+      o_.types.setOverride(o_.settingsPart, std::string(kTypePrefix) + "settings+xml");
+      relsChanged_ = typesChanged_ = true;
+    }
+    const ZipPackage::Part* old = o_.package.find(o_.settingsPart);
+    o_.package.put(o_.settingsPart, writeSettings(doc_, old ? std::string_view(old->bytes) : ""));
+  }
+  o_.settingsFingerprint = settings;
+
+  std::string macros = writeMacros(doc_);
+  std::size_t macroPrint = fingerprint(macros);
+  bool hasMacroPart = o_.package.has(kMacroPart);
+  if (macroPrint != o_.macrosFingerprint || (!macros.empty() && !hasMacroPart) || !o_.fromFile) {
+    if (macros.empty()) {
+      o_.package.remove(kMacroPart);
+    } else {
+      if (!hasMacroPart) {
+        bool related = false;
+        for (const Relationship& r : o_.mainRels.list())
+          related = related || r.type == kMacroRelType;
+        if (!related) o_.mainRels.add(kMacroRelType, std::string(kMacroPart.substr(5)));
+        o_.types.setOverride(kMacroPart, kMacroContentType);
+        relsChanged_ = typesChanged_ = true;
+      }
+      o_.package.put(kMacroPart, macros);
+    }
+  }
+  o_.macrosFingerprint = macroPrint;
+
+  if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
+  if (typesChanged_) o_.package.put("[Content_Types].xml", o_.types.serialize());
+  o_.fromFile = true;
+  return o_.package.write();
+}
+
+}  // namespace
+
+std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, const FileIds& ids,
+                                              const StoryWriter::PictureMaker& maker) {
+  std::map<StoryType, std::string> out;
+  for (auto& [type, part] : origin.stories) {
+    StoryWriter writer(doc, origin, ids, type, maker);
+    std::string root = withNamespaces(part.root);
+    std::string x(kProlog);
+    x += root;
+    if (type == StoryType::mainText) {
+      x += part.beforeBody;
+      x += "<w:body>";
+      writer.blocks(x, 0, doc.mainStory().length());
+      if (!doc.sectionList().empty()) x += writer.sectPr(*doc.sectionList().back(), "");
+      x += "</w:body>";
+    } else if (type == StoryType::footnotes || type == StoryType::endnotes) {
+      for (const std::string& kept : part.keptItems) x += kept;
+      std::string_view item = type == StoryType::footnotes ? "w:footnote" : "w:endnote";
+      for (const auto& note : doc.noteList(type)) {
+        if (note->deleted) continue;
+        x += "<";
+        x += item;
+        auto id = ids.notes.find(note.get());
+        appendAttr(x, "w:id", id == ids.notes.end() ? std::string("0") : id->second);
+        x += ">";
+        writer.blocks(x, note->regionStart->position(), note->regionEnd->position() + 1);
+        x += "</";
+        x += item;
+        x += ">";
+      }
+    } else if (type == StoryType::comments) {
+      for (const std::string& kept : part.keptItems) x += kept;
+      for (const auto& c : doc.commentList()) {
+        if (c->deleted) continue;
+        x += "<w:comment";
+        auto id = ids.comments.find(c.get());
+        appendAttr(x, "w:id", id == ids.comments.end() ? std::string("0") : id->second);
+        x += " w:author=\"";
+        appendAttr(x, std::u16string_view(c->author));
+        x += "\"";
+        for (const KeptComment& k : origin.comments) {
+          if (k.comment == c && !k.date.empty()) appendAttr(x, "w:date", k.date);
+        }
+        x += " w:initials=\"";
+        appendAttr(x, std::u16string_view(c->initial));
+        x += "\">";
+        writer.blocks(x, c->regionStart->position(), c->regionEnd->position() + 1);
+        x += "</w:comment>";
+      }
+    } else {
+      if (doc.hasStory(type)) {
+        writer.blocks(x, 0, doc.story(type).length());
+      } else {
+        x += "<w:p/>";
+      }
+    }
+    x += closeTag(root);
+    out[type] = std::move(x);
+  }
+  return out;
+}
+
+Result<std::string> writePackage(Document& doc, bool asTemplate) {
+  auto origin = std::dynamic_pointer_cast<Origin>(doc.fileOrigin());
+  if (!origin) {
+    origin = std::make_shared<Origin>();
+    doc.setFileOrigin(origin);
+  }
+  return PackageWriter(doc, *origin, asTemplate).write();
+}
+
+Status writeFile(Document& doc, const std::filesystem::path& path) {
+  std::string ext = base::toUtf8(base::lcase(base::fromUtf8(path.extension().string())));
+  bool asTemplate = doc.type() == DocumentType::template_ || ext == ".dotx" || ext == ".dotm" || ext == ".dot";
+  auto bytes = writePackage(doc, asTemplate);
+  if (!bytes.ok()) return bytes.status();
+  sys::Status s = sys::replaceWholeFile(path, bytes.value());
+  if (!s.ok()) return Status::failure(Problem::ioFailed, path.string() + ": " + s.detail);
+  return {};
+}
+
+// ---- The application's file format -------------------------------------------------------
+
+std::shared_ptr<Document> DocxFiles::open(const std::u16string& fullName) {
+  auto doc = readFile(base::toUtf8(fullName));
+  if (doc.ok()) return std::move(doc).value();
+  const Status& s = doc.status();
+  std::string detail = s.detail;
+  switch (s.problem) {
+    case Problem::notFound:
+      throw Error(Error::kFileNotFound, "This file could not be found. (" + detail + ")");
+    case Problem::encrypted:
+      throw Error(Error::kPasswordNeeded, "The document is encrypted and cannot be opened.");
+    case Problem::ioFailed:
+      throw Error(Error::kCommandFailed, "The file could not be read. (" + detail + ")");
+    default:
+      throw Error(Error::kFileDamaged,
+                  "The file " + base::toUtf8(fullName) + " cannot be opened: " + detail);
+  }
+}
+
+void DocxFiles::save(Document& doc, const std::u16string& fullName) {
+  Status s = writeFile(doc, base::toUtf8(fullName));
+  if (!s.ok())
+    throw Error(Error::kCommandFailed, "The file could not be saved. (" + s.detail + ")");
+}
+
+}  // namespace word::docx

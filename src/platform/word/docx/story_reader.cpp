@@ -1,0 +1,433 @@
+#include "platform/word/docx/story_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/word/document.h"
+#include "platform/word/docx/xml_in.h"
+#include "platform/word/fields.h"
+
+namespace word::docx {
+
+namespace {
+
+constexpr float kEmuPerPoint = 12700.0f;
+
+bool isWrapper(std::string_view n) {
+  return n == "hyperlink" || n == "smartTag" || n == "ins" || n == "customXml" || n == "dir" ||
+         n == "bdo" || n == "moveTo";
+}
+
+// Text of a w:t: characters the model reads as structure become plain ones.
+std::u16string plainText(const pugi::xml_node& t) {
+  std::u16string s = utf16(t.text().get());
+  for (char16_t& c : s) {
+    if (c == u'\r' || c == u'\n') c = u' ';
+  }
+  return s;
+}
+
+}  // namespace
+
+PageSetup pageSetupOf(const pugi::xml_node& sectPr) {
+  PageSetup p;
+  auto pts = [](long long twips) { return static_cast<float>(twips) / 20.0f; };
+  if (pugi::xml_node sz = child(sectPr, "pgSz")) {
+    if (auto w = intAttr(sz, "w")) p.pageWidth = pts(*w);
+    if (auto h = intAttr(sz, "h")) p.pageHeight = pts(*h);
+    p.orientation = std::string_view(attr(sz, "orient").value()) == "landscape"
+                        ? Orientation::landscape
+                        : Orientation::portrait;
+  }
+  if (pugi::xml_node m = child(sectPr, "pgMar")) {
+    if (auto v = intAttr(m, "top")) p.topMargin = pts(std::llabs(*v));
+    if (auto v = intAttr(m, "bottom")) p.bottomMargin = pts(std::llabs(*v));
+    if (auto v = intAttr(m, "left")) p.leftMargin = pts(*v);
+    if (auto v = intAttr(m, "right")) p.rightMargin = pts(*v);
+    if (auto v = intAttr(m, "header")) p.headerDistance = pts(*v);
+    if (auto v = intAttr(m, "footer")) p.footerDistance = pts(*v);
+  }
+  std::string_view type = attr(child(sectPr, "type"), "val").value();
+  p.sectionStart = type == "continuous"   ? SectionStart::continuous
+                   : type == "nextColumn" ? SectionStart::newColumn
+                   : type == "evenPage"   ? SectionStart::evenPage
+                   : type == "oddPage"    ? SectionStart::oddPage
+                                          : SectionStart::newPage;
+  return p;
+}
+
+StoryReader::StoryReader(Document& doc, Origin& origin, StoryType type)
+    : doc_(doc), origin_(origin), type_(type), story_(doc.story(type)) {
+  const auto& base = origin_.styles.base("", "");
+  para_ = doc_.paraFormats().intern(base.paras);
+  markChar_ = doc_.charFormats().intern(base.chars);
+}
+
+void StoryReader::append(std::u16string_view text, std::uint32_t charId) {
+  if (text.empty()) return;
+  text_.append(text);
+  if (!pieces_.empty() && pieces_.back().charId == charId && pieces_.back().paraId == para_) {
+    pieces_.back().length += text.size();
+  } else {
+    pieces_.push_back(Piece{text.size(), charId, para_});
+  }
+}
+
+void StoryReader::mark(char16_t c) { append(std::u16string_view(&c, 1), markChar_); }
+
+void StoryReader::keepElement(const pugi::xml_node& node, Level level, std::uint32_t charId) {
+  elements_.push_back(ElementRecord{length(), level, rawXml(node), charId});
+}
+
+void StoryReader::blocks(const pugi::xml_node& container) {
+  // In a cell the last paragraph ends with the cell mark.
+  pugi::xml_node lastPara;
+  if (inCell_) {
+    for (pugi::xml_node c = container.first_child(); c; c = c.next_sibling()) {
+      std::string_view n = localName(c);
+      if (n == "p") lastPara = c;
+      if (n == "tbl" || n == "sdt" || n == "customXml") lastPara = pugi::xml_node();
+    }
+  }
+  bool ended = false;
+  for (pugi::xml_node c = container.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    std::string_view n = localName(c);
+    if (n == "p") {
+      bool last = inCell_ && c == lastPara;
+      paragraph(c, last ? ch::cellEnd : ch::paragraph);
+      ended = last;
+    } else if (n == "tbl" && !inCell_) {
+      table(c);
+    } else if ((n == "sdt" || n == "customXml") && !inCell_) {
+      pugi::xml_node content = n == "sdt" ? child(c, "sdtContent") : c;
+      std::string open = startTag(c);
+      if (n == "sdt") {
+        if (pugi::xml_node pr = child(c, "sdtPr")) open += rawXml(pr);
+        if (pugi::xml_node pr = child(c, "sdtEndPr")) open += rawXml(pr);
+        open += startTag(content);
+      } else if (pugi::xml_node pr = child(c, "customXmlPr")) {
+        open += rawXml(pr);
+      }
+      std::string close = n == "sdt" ? "</" + std::string(content.name()) + "></" + c.name() + ">"
+                                     : "</" + std::string(c.name()) + ">";
+      std::int64_t start = length();
+      std::size_t index = wrappers_.size();
+      wrappers_.push_back(
+          WrapperRecord{start, start, Level::block, std::move(open), std::move(close)});
+      blocks(content);
+      wrappers_[index].end = length();
+    } else if (n == "bookmarkStart" || n == "bookmarkEnd" || n == "commentRangeStart" ||
+               n == "commentRangeEnd") {
+      inlineItem(c);
+    } else if (n == "sectPr" || n == "tcPr" || n == "customXmlPr" || n == "sdtPr") {
+      // read by their owners
+    } else {
+      keepElement(c, Level::block, markChar_);
+    }
+  }
+  if (inCell_ && !ended) {
+    mark(ch::cellEnd);
+  }
+}
+
+void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
+  pugi::xml_node pPr = child(p, "pPr");
+  paraStyle_ = attr(child(pPr, "pStyle"), "val").value();
+  const auto& base = origin_.styles.base(paraStyle_, "");
+  ParagraphFormatValues pf = base.paras;
+  CharacterFormat markFormat = base.chars;
+  if (pPr) {
+    applyParaProps(pPr, pf, true);
+    if (pugi::xml_node rPr = child(pPr, "rPr")) applyRunProps(rPr, markFormat, false);
+  }
+  para_ = doc_.paraFormats().intern(pf);
+  markChar_ = doc_.charFormats().intern(markFormat);
+  if (p.first_attribute()) {
+    elements_.push_back(ElementRecord{length(), Level::paragraphAttributes, attributes(p), 0});
+  }
+  inlines(p);
+  if (pugi::xml_node sectPr = child(pPr, "sectPr");
+      sectPr && type_ == StoryType::mainText && terminator == ch::paragraph) {
+    sections_.push_back({length(), sectPr});
+    terminator = ch::pageBreak;
+  }
+  mark(terminator);
+}
+
+void StoryReader::table(const pugi::xml_node& tbl) {
+  TableRecord t;
+  t.start = length();
+  if (pugi::xml_node pr = child(tbl, "tblPr")) t.kept.properties = rawXml(pr);
+  if (pugi::xml_node grid = child(tbl, "tblGrid")) {
+    t.kept.grid = rawXml(grid);
+    for (pugi::xml_node g = grid.first_child(); g; g = g.next_sibling()) {
+      if (localName(g) == "gridCol") ++t.kept.gridColumns;
+    }
+  }
+  inCell_ = true;
+  for (pugi::xml_node tr = tbl.first_child(); tr; tr = tr.next_sibling()) {
+    if (localName(tr) != "tr") continue;
+    std::string rowProps;
+    t.kept.rowAttributes.push_back(attributes(tr));
+    std::vector<TableSlot> slots;
+    std::vector<std::string> cellProps;
+    for (pugi::xml_node c = tr.first_child(); c; c = c.next_sibling()) {
+      std::string_view n = localName(c);
+      if (n == "trPr" || n == "tblPrEx") {
+        rowProps += rawXml(c);
+        continue;
+      }
+      if (n != "tc") continue;
+      TableSlot slot;
+      std::string kept;
+      if (pugi::xml_node tcPr = child(c, "tcPr")) {
+        for (pugi::xml_node x = tcPr.first_child(); x; x = x.next_sibling()) {
+          if (x.type() != pugi::node_element) continue;
+          std::string_view xn = localName(x);
+          if (xn == "gridSpan") {
+            slot.span = static_cast<int>(std::max(1LL, intAttr(x, "val").value_or(1)));
+          } else if (xn == "vMerge") {
+            slot.covered = std::string_view(attr(x, "val").value()) != "restart";
+          } else if (xn != "hMerge") {
+            if (!kept.empty()) kept += '\0';
+            kept += rawXml(x);
+          }
+        }
+      }
+      // The first row has no cell above to merge into.
+      if (t.rows.empty()) slot.covered = false;
+      slots.push_back(slot);
+      cellProps.push_back(std::move(kept));
+      if (!slot.covered) blocks(c);
+    }
+    // A row of only merged-away cells still has its end mark.
+    mark(ch::cellEnd);
+    t.rows.push_back(std::move(slots));
+    t.kept.rows.push_back(std::move(rowProps));
+    t.kept.cells.push_back(std::move(cellProps));
+  }
+  inCell_ = false;
+  if (t.rows.empty()) return;
+  tables_.push_back(std::move(t));
+}
+
+std::uint32_t StoryReader::runFormat(const pugi::xml_node& rPr) {
+  std::string runStyle = attr(child(rPr, "rStyle"), "val").value();
+  CharacterFormat f = origin_.styles.base(paraStyle_, runStyle).chars;
+  if (rPr) applyRunProps(rPr, f, true);
+  return doc_.charFormats().intern(f);
+}
+
+void StoryReader::inlines(const pugi::xml_node& parent) {
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) inlineItem(c);
+  }
+}
+
+void StoryReader::inlineItem(const pugi::xml_node& c) {
+  {
+    std::string_view n = localName(c);
+    if (n == "pPr" || n == "proofErr") return;
+    if (n == "r") {
+      run(c);
+    } else if (isWrapper(n) || n == "sdt") {
+      pugi::xml_node content = n == "sdt" ? child(c, "sdtContent") : c;
+      std::string open = startTag(c);
+      std::string close = "</" + std::string(c.name()) + ">";
+      if (n == "sdt") {
+        if (pugi::xml_node pr = child(c, "sdtPr")) open += rawXml(pr);
+        if (pugi::xml_node pr = child(c, "sdtEndPr")) open += rawXml(pr);
+        open += startTag(content);
+        close = "</" + std::string(content.name()) + ">" + close;
+      }
+      std::int64_t start = length();
+      std::size_t index = wrappers_.size();
+      wrappers_.push_back(
+          WrapperRecord{start, start, Level::inline_, std::move(open), std::move(close)});
+      inlines(content);
+      wrappers_[index].end = length();
+    } else if (n == "fldSimple") {
+      pugi::xml_node firstRun = child(c, "r");
+      std::uint32_t id = runFormat(child(firstRun, "rPr"));
+      std::int64_t begin = length();
+      append(std::u16string(1, ch::fieldBegin), id);
+      append(utf16(attr(c, "instr").value()), id);
+      std::int64_t sep = length();
+      append(std::u16string(1, ch::fieldSeparator), id);
+      inlines(c);
+      std::int64_t end = length();
+      append(std::u16string(1, ch::fieldEnd), id);
+      std::string_view lock = attr(c, "fldLock").value();
+      fields_.push_back(
+          FieldRecord{begin, sep, end, lock == "1" || lock == "true" || lock == "on"});
+    } else if (n == "bookmarkStart") {
+      bookmarks_.push_back(
+          BookmarkRecord{attr(c, "id").value(), utf16(attr(c, "name").value()), length()});
+    } else if (n == "bookmarkEnd") {
+      std::string_view id = attr(c, "id").value();
+      for (auto it = bookmarks_.rbegin(); it != bookmarks_.rend(); ++it) {
+        if (it->id == id && it->end < 0) {
+          it->end = length();
+          break;
+        }
+      }
+    } else if (n == "commentRangeStart") {
+      commentStarts_[attr(c, "id").value()] = length();
+    } else if (n == "commentRangeEnd") {
+      // the comment's mark follows its scope
+    } else {
+      keepElement(c, Level::inline_, markChar_);
+    }
+  }
+}
+
+void StoryReader::fieldChar(const pugi::xml_node& fc, std::uint32_t charId) {
+  std::string_view kind = attr(fc, "fldCharType").value();
+  if (kind == "begin") {
+    std::string_view lock = attr(fc, "fldLock").value();
+    openFields_.push_back(OpenField{length(), -1, lock == "1" || lock == "true" || lock == "on"});
+    append(std::u16string(1, ch::fieldBegin), charId);
+  } else if (kind == "separate") {
+    if (openFields_.empty() || openFields_.back().separator >= 0) return;
+    openFields_.back().separator = length();
+    append(std::u16string(1, ch::fieldSeparator), charId);
+  } else if (kind == "end") {
+    if (openFields_.empty()) return;  // an end without a begin says nothing
+    OpenField f = openFields_.back();
+    openFields_.pop_back();
+    fields_.push_back(FieldRecord{f.begin, f.separator, length(), f.locked});
+    append(std::u16string(1, ch::fieldEnd), charId);
+  }
+}
+
+void StoryReader::run(const pugi::xml_node& r) {
+  std::uint32_t id = runFormat(child(r, "rPr"));
+  for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    std::string_view n = localName(c);
+    if (n == "t" || n == "instrText") {
+      append(plainText(c), id);
+    } else if (n == "tab") {
+      append(u"\t", id);
+    } else if (n == "br" || n == "cr") {
+      std::string_view type = attr(c, "type").value();
+      char16_t b = type == "page"     ? ch::pageBreak
+                   : type == "column" ? ch::columnBreak
+                                      : ch::lineBreak;
+      append(std::u16string(1, b), id);
+    } else if (n == "noBreakHyphen") {
+      append(std::u16string(1, ch::nonBreakingHyphen), id);
+    } else if (n == "softHyphen") {
+      append(std::u16string(1, ch::optionalHyphen), id);
+    } else if (n == "fldChar") {
+      fieldChar(c, id);
+    } else if ((n == "footnoteReference" || n == "endnoteReference") &&
+               type_ == StoryType::mainText) {
+      noteRefs_.push_back(NoteReference{
+          length(), n == "footnoteReference" ? StoryType::footnotes : StoryType::endnotes,
+          attr(c, "id").value()});
+      append(std::u16string(1, ch::noteReference), id);
+    } else if ((n == "footnoteRef" && type_ == StoryType::footnotes) ||
+               (n == "endnoteRef" && type_ == StoryType::endnotes)) {
+      append(std::u16string(1, ch::noteReference), id);
+    } else if (n == "commentReference" && type_ == StoryType::mainText) {
+      commentMarks_.emplace_back(attr(c, "id").value(), length());
+      append(std::u16string(1, ch::commentMark), id);
+    } else if (n == "annotationRef" && type_ == StoryType::comments) {
+      append(std::u16string(1, ch::commentMark), id);
+    } else if (n == "drawing" && child(c, "inline")) {
+      pugi::xml_node extent = child(child(c, "inline"), "extent");
+      float w = static_cast<float>(intAttr(extent, "cx").value_or(0)) / kEmuPerPoint;
+      float h = static_cast<float>(intAttr(extent, "cy").value_or(0)) / kEmuPerPoint;
+      pictures_.push_back(PictureRecord{length(), rawXml(c), w, h});
+      append(std::u16string(1, ch::pictureAnchor), id);
+    } else if (n == "rPr" || n == "lastRenderedPageBreak") {
+      // the format is read above; the page break is only a cache of the last layout
+    } else {
+      keepElement(c, Level::run, id);
+    }
+  }
+}
+
+void StoryReader::finishStory() {
+  // A story ends with a paragraph mark, never with a table or a section break.
+  if (text_.empty() || text_.back() != ch::paragraph) mark(ch::paragraph);
+}
+
+std::vector<StoryReader::CommentReference> StoryReader::commentReferences() const {
+  std::vector<CommentReference> out;
+  for (const auto& [id, mark] : commentMarks_) {
+    auto it = commentStarts_.find(id);
+    std::int64_t start = it == commentStarts_.end() ? mark : std::min(it->second, mark);
+    out.push_back(CommentReference{start, mark, id});
+  }
+  return out;
+}
+
+Status StoryReader::commit() {
+  if (!openFields_.empty()) {
+    return Status::failure(Problem::malformedPart, "a field without its end");
+  }
+  Story& s = story_;
+  s.erase(0, s.length());
+  std::int64_t pos = 0;
+  for (const Piece& p : pieces_) {
+    s.insert(pos, std::u16string_view(text_).substr(static_cast<std::size_t>(pos), p.length),
+             p.charId, p.paraId);
+    pos += static_cast<std::int64_t>(p.length);
+  }
+  AnchorSet& anchors = s.anchors();
+  for (const FieldRecord& f : fields_) {
+    auto d = std::make_shared<FieldData>();
+    d->story = &s;
+    d->begin = anchors.add(f.begin, true);
+    d->separator = f.separator >= 0 ? anchors.add(f.separator, true) : nullptr;
+    d->end = anchors.add(f.end, true);
+    std::int64_t codeEnd = f.separator >= 0 ? f.separator : f.end;
+    d->type = fieldTypeOfCode(text_.substr(static_cast<std::size_t>(f.begin + 1),
+                                           static_cast<std::size_t>(codeEnd - f.begin - 1)));
+    d->locked = f.locked;
+    doc_.fieldList().push_back(d);
+  }
+  for (TableRecord& t : tables_) {
+    auto d = std::make_shared<TableData>();
+    d->story = &s;
+    d->start = anchors.add(t.start, false);
+    d->rows = std::move(t.rows);
+    doc_.tableList().push_back(d);
+    t.kept.table = d;
+    origin_.tables.push_back(std::move(t.kept));
+  }
+  for (const BookmarkRecord& b : bookmarks_) {
+    auto d = std::make_shared<BookmarkData>();
+    d->name = b.name;
+    d->story = &s;
+    d->start = anchors.add(b.start, true);
+    d->end = anchors.add(b.end < 0 ? b.start : b.end, false);
+    doc_.bookmarkList().push_back(d);
+    origin_.bookmarks.push_back(KeptBookmark{d, b.id});
+  }
+  for (const PictureRecord& p : pictures_) {
+    auto d = std::make_shared<InlineShapeData>();
+    d->story = &s;
+    d->at = anchors.add(p.pos, true);
+    d->type = InlineShapeType::picture;
+    d->width = p.width;
+    d->height = p.height;
+    doc_.inlineShapeList().push_back(d);
+    origin_.pictures.push_back(KeptPicture{d, p.xml, p.width, p.height});
+  }
+  for (ElementRecord& e : elements_) {
+    origin_.elements.push_back(
+        KeptElement{&s, anchors.add(e.pos, false), e.level, std::move(e.xml), e.charId});
+  }
+  for (WrapperRecord& w : wrappers_) {
+    origin_.wrappers.push_back(KeptWrapper{&s, anchors.add(w.start, true),
+                                           anchors.add(w.end, false), w.level, std::move(w.open),
+                                           std::move(w.close)});
+  }
+  return {};
+}
+
+}  // namespace word::docx

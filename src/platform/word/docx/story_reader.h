@@ -1,0 +1,135 @@
+// Reads the text of one story (the document's body, a note, a comment, a header) from its
+// XML into the model: characters, formats and the records kept over them, with the elements
+// the model has no place for kept at their positions.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/word/docx/docx_status.h"
+#include "platform/word/docx/origin.h"
+
+namespace word {
+class Document;
+}
+
+namespace word::docx {
+
+class StoryReader {
+ public:
+  StoryReader(Document& doc, Origin& origin, StoryType type);
+
+  // Reads block content (paragraphs, tables) of a body, a note, a comment or a header.
+  void blocks(const pugi::xml_node& container);
+  // Appends one character (a note's own reference mark when its XML has none).
+  void mark(char16_t c);
+  std::int64_t length() const { return static_cast<std::int64_t>(text_.size()); }
+  // Ends the story with a paragraph when it does not end with one.
+  void finishStory();
+  // Moves the text into the story and makes the records; returns a failure for a field
+  // that never ends.
+  Status commit();
+
+  // What the main text refers to, for the reader of notes and comments.
+  struct NoteReference {
+    std::int64_t pos;
+    StoryType kind;
+    std::string id;
+  };
+  struct CommentReference {
+    std::int64_t start;
+    std::int64_t mark;
+    std::string id;
+  };
+  struct SectionBreak {
+    std::int64_t pos;  // -1 for the last section
+    pugi::xml_node sectPr;
+  };
+  const std::vector<NoteReference>& noteReferences() const { return noteRefs_; }
+  std::vector<CommentReference> commentReferences() const;
+  const std::vector<SectionBreak>& sectionBreaks() const { return sections_; }
+  void lastSection(const pugi::xml_node& sectPr) { sections_.push_back({-1, sectPr}); }
+
+ private:
+  struct Piece {
+    std::size_t length;
+    std::uint32_t charId;
+    std::uint32_t paraId;
+  };
+  struct OpenField {
+    std::int64_t begin;
+    std::int64_t separator = -1;
+    bool locked = false;
+  };
+  struct FieldRecord {
+    std::int64_t begin, separator, end;
+    bool locked;
+  };
+  struct TableRecord {
+    std::int64_t start;
+    std::vector<std::vector<TableSlot>> rows;
+    KeptTable kept;
+  };
+  struct BookmarkRecord {
+    std::string id;
+    std::u16string name;
+    std::int64_t start;
+    std::int64_t end = -1;
+  };
+  struct PictureRecord {
+    std::int64_t pos;
+    std::string xml;
+    float width, height;
+  };
+  struct ElementRecord {
+    std::int64_t pos;
+    Level level;
+    std::string xml;
+    std::uint32_t charId;
+  };
+  struct WrapperRecord {
+    std::int64_t start, end;
+    Level level;
+    std::string open, close;
+  };
+
+  void append(std::u16string_view text, std::uint32_t charId);
+  void paragraph(const pugi::xml_node& p, char16_t terminator);
+  void table(const pugi::xml_node& tbl);
+  void inlines(const pugi::xml_node& parent);
+  void inlineItem(const pugi::xml_node& node);
+  void run(const pugi::xml_node& r);
+  void fieldChar(const pugi::xml_node& fc, std::uint32_t charId);
+  void keepElement(const pugi::xml_node& node, Level level, std::uint32_t charId);
+  std::uint32_t runFormat(const pugi::xml_node& rPr);
+
+  Document& doc_;
+  Origin& origin_;
+  StoryType type_;
+  Story& story_;
+  std::u16string text_;
+  std::vector<Piece> pieces_;
+  std::uint32_t para_ = 0;      // the paragraph being read
+  std::uint32_t markChar_ = 0;  // its mark's character format
+  std::string paraStyle_;
+  std::vector<OpenField> openFields_;
+  std::vector<FieldRecord> fields_;
+  std::vector<TableRecord> tables_;
+  std::vector<BookmarkRecord> bookmarks_;
+  std::vector<PictureRecord> pictures_;
+  std::vector<ElementRecord> elements_;
+  std::vector<WrapperRecord> wrappers_;
+  std::vector<NoteReference> noteRefs_;
+  std::map<std::string, std::int64_t> commentStarts_;
+  std::vector<std::pair<std::string, std::int64_t>> commentMarks_;
+  std::vector<SectionBreak> sections_;
+  bool inCell_ = false;
+};
+
+// Page setup from a sectPr element.
+PageSetup pageSetupOf(const pugi::xml_node& sectPr);
+
+}  // namespace word::docx

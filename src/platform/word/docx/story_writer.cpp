@@ -1,0 +1,702 @@
+#include "platform/word/docx/story_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/word/document.h"
+#include "platform/word/docx/story_reader.h"
+#include "platform/word/docx/xml_in.h"
+#include "platform/word/docx/xml_out.h"
+
+namespace word::docx {
+
+namespace {
+
+constexpr double kEmuPerPoint = 12700.0;
+
+long long number(const std::string& id) {
+  try {
+    return std::stoll(id);
+  } catch (...) {
+    return -1;
+  }
+}
+
+// Ids the file gave, kept; new ones after the largest.
+template <typename Data, typename Kept, typename GetId>
+void assign(const std::vector<std::shared_ptr<Data>>& list, const std::vector<Kept>& kept,
+            GetId keptOf, std::unordered_map<const Data*, std::string>& out, long long floor) {
+  std::unordered_map<const Data*, std::string> known;
+  long long next = floor;
+  for (const Kept& k : kept) {
+    auto [data, id] = keptOf(k);
+    known[data] = id;
+    next = std::max(next, number(id) + 1);
+  }
+  std::unordered_map<std::string, bool> used;
+  for (const auto& d : list) {
+    auto it = known.find(d.get());
+    if (it != known.end() && !it->second.empty() && !used[it->second]) {
+      out[d.get()] = it->second;
+      used[it->second] = true;
+    } else {
+      out[d.get()] = std::to_string(next++);
+    }
+  }
+}
+
+bool plainChar(char16_t c) {
+  return c >= 0x20 || c == ch::tab;  // the rest are structure or cannot be written
+}
+
+bool singleSpecial(char16_t c) {
+  return c == ch::fieldBegin || c == ch::fieldSeparator || c == ch::fieldEnd ||
+         c == ch::noteReference || c == ch::commentMark || c == ch::pictureAnchor;
+}
+
+constexpr std::string_view kCellOrder[] = {
+    "cnfStyle", "tcW",   "gridSpan",      "hMerge",    "vMerge", "tcBorders", "shd",
+    "noWrap",   "tcMar", "textDirection", "tcFitText", "vAlign", "hideMark"};
+
+int cellOrder(std::string_view xml) {
+  std::size_t end = 1;
+  while (end < xml.size() && xml[end] != ' ' && xml[end] != '/' && xml[end] != '>') ++end;
+  std::string_view name = xml.substr(1, end - 1);
+  if (auto colon = name.find(':'); colon != std::string_view::npos) name = name.substr(colon + 1);
+  for (std::size_t i = 0; i < std::size(kCellOrder); ++i) {
+    if (kCellOrder[i] == name) return static_cast<int>(i);
+  }
+  return static_cast<int>(std::size(kCellOrder));
+}
+
+constexpr std::string_view kSectOrder[] = {
+    "headerReference", "footerReference", "footnotePr",      "endnotePr",   "type",          "pgSz",
+    "pgMar",           "paperSrc",        "pgBorders",       "lnNumType",   "pgNumType",     "cols",
+    "formProt",        "vAlign",          "noEndnote",       "titlePg",     "textDirection", "bidi",
+    "rtlGutter",       "docGrid",         "printerSettings", "sectPrChange"};
+
+int sectOrder(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kSectOrder); ++i) {
+    if (kSectOrder[i] == name) return static_cast<int>(i);
+  }
+  return static_cast<int>(std::size(kSectOrder));
+}
+
+// The child of that name, made in the schema's place when missing.
+pugi::xml_node ensureChild(pugi::xml_node parent, std::string_view name) {
+  if (pugi::xml_node c = child(parent, name)) return c;
+  int order = sectOrder(name);
+  std::string full = "w:" + std::string(name);
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element && sectOrder(localName(c)) > order) {
+      return parent.insert_child_before(full.c_str(), c);
+    }
+  }
+  return parent.append_child(full.c_str());
+}
+
+void setAttr(pugi::xml_node node, std::string_view name, long long value) {
+  pugi::xml_attribute a = attr(node, name);
+  if (!a) a = node.append_attribute(("w:" + std::string(name)).c_str());
+  a.set_value(value);
+}
+
+void setAttr(pugi::xml_node node, std::string_view name, const char* value) {
+  pugi::xml_attribute a = attr(node, name);
+  if (!a) a = node.append_attribute(("w:" + std::string(name)).c_str());
+  a.set_value(value);
+}
+
+long long twips(float points) { return std::llround(static_cast<double>(points) * 20.0); }
+
+bool sameSetup(const PageSetup& a, const PageSetup& b) {
+  return twips(a.pageWidth) == twips(b.pageWidth) && twips(a.pageHeight) == twips(b.pageHeight) &&
+         twips(a.topMargin) == twips(b.topMargin) &&
+         twips(a.bottomMargin) == twips(b.bottomMargin) &&
+         twips(a.leftMargin) == twips(b.leftMargin) &&
+         twips(a.rightMargin) == twips(b.rightMargin) &&
+         twips(a.headerDistance) == twips(b.headerDistance) &&
+         twips(a.footerDistance) == twips(b.footerDistance) && a.orientation == b.orientation &&
+         a.sectionStart == b.sectionStart;
+}
+
+const char* startName(SectionStart s) {
+  switch (s) {
+    case SectionStart::continuous:
+      return "continuous";
+    case SectionStart::newColumn:
+      return "nextColumn";
+    case SectionStart::evenPage:
+      return "evenPage";
+    case SectionStart::oddPage:
+      return "oddPage";
+    default:
+      return "nextPage";
+  }
+}
+
+// Sets the extent of a kept drawing to the picture's size.
+std::string resized(const std::string& xml, float width, float height) {
+  pugi::xml_document d;
+  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags)) return xml;
+  long long cx = std::llround(width * kEmuPerPoint), cy = std::llround(height * kEmuPerPoint);
+  pugi::xml_node inl = child(d.document_element(), "inline");
+  if (pugi::xml_node e = child(inl, "extent")) {
+    attr(e, "cx").set_value(cx);
+    attr(e, "cy").set_value(cy);
+  }
+  // the picture's own transform inside the graphic
+  for (pugi::xpath_node x : d.select_nodes("//*[local-name()='xfrm']/*[local-name()='ext']")) {
+    x.node().attribute("cx").set_value(cx);
+    x.node().attribute("cy").set_value(cy);
+  }
+  return rawXml(d.document_element());
+}
+
+}  // namespace
+
+FileIds assignIds(Document& doc, const Origin& origin) {
+  FileIds ids;
+  std::vector<std::shared_ptr<NoteData>> notes = doc.noteList(StoryType::footnotes);
+  // Separators hold the low ids of each notes part.
+  long long floor = 1;
+  for (const auto& [type, part] : origin.stories) {
+    if (type == StoryType::footnotes || type == StoryType::endnotes) {
+      floor = std::max<long long>(floor, static_cast<long long>(part.keptItems.size()));
+    }
+  }
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    assign(
+        doc.noteList(kind), origin.notes,
+        [](const KeptNote& k) {
+          return std::make_pair(static_cast<const NoteData*>(k.note.get()), k.id);
+        },
+        ids.notes, floor + 1);
+  }
+  assign(
+      doc.commentList(), origin.comments,
+      [](const KeptComment& k) {
+        return std::make_pair(static_cast<const CommentData*>(k.comment.get()), k.id);
+      },
+      ids.comments, 0);
+  assign(
+      doc.bookmarkList(), origin.bookmarks,
+      [](const KeptBookmark& k) {
+        return std::make_pair(static_cast<const BookmarkData*>(k.bookmark.get()), k.id);
+      },
+      ids.bookmarks, 0);
+  return ids;
+}
+
+StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, StoryType type,
+                         PictureMaker newPicture)
+    : doc_(doc),
+      origin_(origin),
+      ids_(ids),
+      type_(type),
+      story_(doc.story(type)),
+      newPicture_(std::move(newPicture)) {
+  std::int64_t n = story_.length();
+  text_ = story_.substr(0, n);
+  charIds_.resize(static_cast<std::size_t>(n));
+  paraIds_.resize(static_cast<std::size_t>(n));
+  story_.charRuns().forEach(0, n, [&](std::int64_t s, std::int64_t len, std::uint32_t id) {
+    std::fill_n(charIds_.begin() + s, len, id);
+  });
+  story_.paraRuns().forEach(0, n, [&](std::int64_t s, std::int64_t len, std::uint32_t id) {
+    std::fill_n(paraIds_.begin() + s, len, id);
+  });
+  for (const auto& t : doc.tableList()) {
+    if (!t->deleted && t->story == &story_) tablesAt_[t->start->position()] = t;
+  }
+  if (type == StoryType::mainText) {
+    for (const auto& s : doc.sectionList()) {
+      if (!s->deleted && s->breakChar) sectionBreaks_[s->breakChar->position()] = s.get();
+    }
+    for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+      for (const auto& note : doc.noteList(kind)) {
+        if (!note->deleted) notesAt_[note->reference->position()] = {note.get(), kind};
+      }
+    }
+    for (const auto& c : doc.commentList()) {
+      if (!c->deleted) commentsAt_[c->mark->position()] = c.get();
+    }
+  }
+  for (const auto& f : doc.fieldList()) {
+    if (!f->deleted && f->story == &story_) fieldsAt_[f->begin->position()] = f.get();
+  }
+  for (const auto& p : doc.inlineShapeList()) {
+    if (!p->deleted && p->story == &story_) picturesAt_[p->at->position()] = p.get();
+  }
+  for (const KeptPicture& k : origin.pictures) keptPictures_[k.shape.get()] = &k;
+  for (const KeptTable& k : origin.tables) keptTables_[k.table.get()] = &k;
+  collectEvents();
+}
+
+void StoryWriter::collectEvents() {
+  int seq = 0;
+  auto add = [&](std::vector<Event>& to, std::int64_t pos, int rank, std::string xml,
+                 const KeptElement* e = nullptr) {
+    to.push_back(Event{pos, rank, seq++, std::move(xml), e});
+  };
+  for (const auto& b : doc_.bookmarkList()) {
+    if (b->deleted || b->story != &story_) continue;
+    auto it = ids_.bookmarks.find(b.get());
+    std::string id = it == ids_.bookmarks.end() ? "0" : it->second;
+    std::string start = "<w:bookmarkStart";
+    appendAttr(start, "w:id", id);
+    start += " w:name=\"";
+    appendAttr(start, std::u16string_view(b->name));
+    start += "\"/>";
+    std::string end = "<w:bookmarkEnd";
+    appendAttr(end, "w:id", id);
+    end += "/>";
+    std::int64_t s = b->start->position(), e = b->end->position();
+    if (e <= s) {
+      add(inline_, s, 6, start + end);
+    } else {
+      add(inline_, s, 4, start);
+      add(inline_, e, 1, end);
+    }
+  }
+  if (type_ == StoryType::mainText) {
+    for (const auto& c : doc_.commentList()) {
+      if (c->deleted) continue;
+      auto it = ids_.comments.find(c.get());
+      std::string id = it == ids_.comments.end() ? "0" : it->second;
+      std::string start = "<w:commentRangeStart", end = "<w:commentRangeEnd";
+      appendAttr(start, "w:id", id);
+      appendAttr(end, "w:id", id);
+      start += "/>";
+      end += "/>";
+      std::int64_t s = c->scopeStart->position(), m = c->mark->position();
+      if (m <= s) {
+        add(inline_, m, 6, start + end);
+      } else {
+        add(inline_, s, 5, start);
+        add(inline_, m, 2, end);
+      }
+    }
+  }
+  for (const KeptElement& e : origin_.elements) {
+    if (e.story != &story_) continue;
+    if (e.level == Level::paragraphAttributes) {
+      paragraphAttributes_.emplace(e.at->position(), &e.xml);  // merged paragraphs keep the first
+      continue;
+    }
+    add(e.level == Level::block ? block_ : inline_, e.at->position(), 3, "", &e);
+  }
+  // Containers are written only where they still nest: inline ones within one paragraph.
+  std::vector<const KeptWrapper*> wrappers;
+  for (const KeptWrapper& w : origin_.wrappers) {
+    if (w.story == &story_ && w.start->position() < w.end->position()) wrappers.push_back(&w);
+  }
+  std::stable_sort(wrappers.begin(), wrappers.end(),
+                   [](const KeptWrapper* a, const KeptWrapper* b) {
+                     if (a->start->position() != b->start->position())
+                       return a->start->position() < b->start->position();
+                     return a->end->position() > b->end->position();
+                   });
+  for (Level level : {Level::block, Level::inline_}) {
+    std::vector<std::int64_t> open;  // ends of the open ones
+    for (const KeptWrapper* w : wrappers) {
+      if (w->level != level) continue;
+      std::int64_t s = w->start->position(), e = w->end->position();
+      if (level == Level::inline_) {
+        std::int64_t p = s;
+        while (p < e && !terminatorAt(p, true)) ++p;
+        if (p < e) continue;  // now spans paragraphs
+      }
+      while (!open.empty() && open.back() <= s) open.pop_back();
+      if (!open.empty() && open.back() < e) continue;  // would cross another
+      open.push_back(e);
+      auto& list = level == Level::block ? block_ : inline_;
+      list.push_back(Event{s, 7, seq, w->open, nullptr});
+      list.push_back(Event{e, 0, -seq, w->close, nullptr});
+      ++seq;
+    }
+  }
+  auto order = [](const Event& a, const Event& b) {
+    if (a.pos != b.pos) return a.pos < b.pos;
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return a.seq < b.seq;
+  };
+  std::sort(inline_.begin(), inline_.end(), order);
+  std::sort(block_.begin(), block_.end(), order);
+}
+
+bool StoryWriter::terminatorAt(std::int64_t pos, bool inCell) const {
+  char16_t c = text_[static_cast<std::size_t>(pos)];
+  if (c == ch::paragraph) return true;
+  if (c == ch::cellEnd) return true;
+  (void)inCell;
+  return c == ch::pageBreak && sectionBreaks_.count(pos) > 0;
+}
+
+const std::string& StoryWriter::runProps(std::uint32_t charId) {
+  std::string key = std::to_string(charId) + '\0' + paraStyle_;
+  auto it = runPropsCache_.find(key);
+  if (it != runPropsCache_.end()) return it->second;
+  const CharacterFormat& f = doc_.charFormats().get(charId);
+  std::string out;
+  writeRunProps(out, f, origin_.styles.base(paraStyle_, keptValue(f.fileXml, "rStyle")).chars);
+  return runPropsCache_.emplace(std::move(key), std::move(out)).first->second;
+}
+
+void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {
+  while (nextInline_ < inline_.size() && inline_[nextInline_].pos <= upTo) {
+    const Event& e = inline_[nextInline_++];
+    if (e.element && e.element->level == Level::run) {
+      out += "<w:r>";
+      out += runProps(e.element->charId);
+      out += e.element->xml;
+      out += "</w:r>";
+    } else if (e.element) {
+      out += e.element->xml;
+    } else {
+      out += e.xml;
+    }
+  }
+}
+
+void StoryWriter::flushBlock(std::string& out, std::int64_t upTo) {
+  while (nextBlock_ < block_.size() && block_[nextBlock_].pos <= upTo) {
+    const Event& e = block_[nextBlock_];
+    // Containers open and close only between blocks of the story itself, not in cells.
+    if (inCell_ && !e.element) return;
+    ++nextBlock_;
+    out += e.element ? e.element->xml : e.xml;
+  }
+}
+
+void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end) {
+  std::int64_t p = start;
+  while (p < end) {
+    flushBlock(out, p);
+    auto t = tablesAt_.find(p);
+    if (t != tablesAt_.end() && !inCell_) {
+      Document::TableMap m = doc_.mapTable(*t->second);
+      table(out, t->second);
+      p = std::max(m.end, p + 1);
+      continue;
+    }
+    std::int64_t e = p;
+    while (e < end && !terminatorAt(e, inCell_)) ++e;
+    bool last = e >= static_cast<std::int64_t>(text_.size()) - 1 && !inCell_;
+    paragraph(out, p, std::min(e, end), last);
+    p = e + 1;
+  }
+  if (!inCell_ && end >= static_cast<std::int64_t>(text_.size())) flushBlock(out, end + 1);
+}
+
+void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last) {
+  auto n = static_cast<std::int64_t>(text_.size());
+  std::int64_t markPos = std::min(end, n - 1);
+  const ParagraphFormatValues& pf =
+      doc_.paraFormats().get(paraIds_[static_cast<std::size_t>(markPos)]);
+  paraStyle_ = keptValue(pf.fileXml, "pStyle");
+  std::string sect;
+  if (end < n && text_[static_cast<std::size_t>(end)] == ch::pageBreak) {
+    auto s = sectionBreaks_.find(end);
+    if (s != sectionBreaks_.end()) sect = sectPr(*s->second, "");
+  }
+  out += "<w:p";
+  if (auto a = paragraphAttributes_.find(start); a != paragraphAttributes_.end()) out += *a->second;
+  out += ">";
+  writeParaProps(out, pf, origin_.styles.base(paraStyle_, "").paras, sect);
+  std::int64_t i = start;
+  while (i < end) {
+    flushInline(out, i);
+    std::int64_t nextEvent = nextInline_ < inline_.size()
+                                 ? inline_[nextInline_].pos
+                                 : std::numeric_limits<std::int64_t>::max();
+    std::uint32_t id = charIds_[static_cast<std::size_t>(i)];
+    const std::string& rPr = runProps(id);
+    char16_t c = text_[static_cast<std::size_t>(i)];
+    if (singleSpecial(c)) {
+      special(out, i, rPr);
+      ++i;
+      continue;
+    }
+    bool code = !fieldInCode_.empty() && fieldInCode_.back();
+    std::string body;
+    bool tOpen = false;
+    auto closeT = [&] {
+      if (tOpen) body += code ? "</w:instrText>" : "</w:t>";
+      tOpen = false;
+    };
+    std::int64_t j = i;
+    while (j < end && j < nextEvent && charIds_[static_cast<std::size_t>(j)] == id &&
+           !singleSpecial(text_[static_cast<std::size_t>(j)])) {
+      char16_t x = text_[static_cast<std::size_t>(j)];
+      if (x == ch::tab || x == ch::lineBreak || x == ch::pageBreak || x == ch::columnBreak ||
+          x == ch::nonBreakingHyphen || x == ch::optionalHyphen || !plainChar(x)) {
+        closeT();
+        switch (x) {
+          case ch::tab:
+            body += "<w:tab/>";
+            break;
+          case ch::lineBreak:
+            body += "<w:br/>";
+            break;
+          case ch::pageBreak:
+            body += "<w:br w:type=\"page\"/>";
+            break;
+          case ch::columnBreak:
+            body += "<w:br w:type=\"column\"/>";
+            break;
+          case ch::nonBreakingHyphen:
+            body += "<w:noBreakHyphen/>";
+            break;
+          case ch::optionalHyphen:
+            body += "<w:softHyphen/>";
+            break;
+          default:
+            break;  // a stray structure character
+        }
+        ++j;
+        continue;
+      }
+      std::int64_t k = j;
+      while (k < end && k < nextEvent && charIds_[static_cast<std::size_t>(k)] == id &&
+             text_[static_cast<std::size_t>(k)] >= 0x20 &&
+             text_[static_cast<std::size_t>(k)] != ch::tab) {
+        ++k;
+      }
+      if (!tOpen)
+        body += code ? "<w:instrText xml:space=\"preserve\">" : "<w:t xml:space=\"preserve\">";
+      tOpen = true;
+      appendText(body, std::u16string_view(text_).substr(static_cast<std::size_t>(j),
+                                                         static_cast<std::size_t>(k - j)));
+      j = k;
+    }
+    closeT();
+    if (!body.empty()) {
+      out += "<w:r>";
+      out += rPr;
+      out += body;
+      out += "</w:r>";
+    }
+    i = std::max(j, i + 1);
+  }
+  flushInline(out, last ? n : end);
+  out += "</w:p>";
+}
+
+void StoryWriter::special(std::string& out, std::int64_t pos, const std::string& rPr) {
+  char16_t c = text_[static_cast<std::size_t>(pos)];
+  std::string inner;
+  switch (c) {
+    case ch::fieldBegin: {
+      auto f = fieldsAt_.find(pos);
+      inner = "<w:fldChar w:fldCharType=\"begin\"";
+      if (f != fieldsAt_.end() && f->second->locked) inner += " w:fldLock=\"true\"";
+      inner += "/>";
+      fieldInCode_.push_back(true);
+      break;
+    }
+    case ch::fieldSeparator:
+      inner = "<w:fldChar w:fldCharType=\"separate\"/>";
+      if (!fieldInCode_.empty()) fieldInCode_.back() = false;
+      break;
+    case ch::fieldEnd:
+      inner = "<w:fldChar w:fldCharType=\"end\"/>";
+      if (!fieldInCode_.empty()) fieldInCode_.pop_back();
+      break;
+    case ch::noteReference:
+      if (type_ == StoryType::footnotes) {
+        inner = "<w:footnoteRef/>";
+      } else if (type_ == StoryType::endnotes) {
+        inner = "<w:endnoteRef/>";
+      } else if (auto it = notesAt_.find(pos); it != notesAt_.end()) {
+        auto id = ids_.notes.find(it->second.first);
+        inner = it->second.second == StoryType::footnotes ? "<w:footnoteReference"
+                                                          : "<w:endnoteReference";
+        appendAttr(inner, "w:id", id == ids_.notes.end() ? std::string("0") : id->second);
+        inner += "/>";
+      }
+      break;
+    case ch::commentMark:
+      if (type_ == StoryType::comments) {
+        inner = "<w:annotationRef/>";
+      } else if (auto it = commentsAt_.find(pos); it != commentsAt_.end()) {
+        auto id = ids_.comments.find(it->second);
+        inner = "<w:commentReference";
+        appendAttr(inner, "w:id", id == ids_.comments.end() ? std::string("0") : id->second);
+        inner += "/>";
+      }
+      break;
+    case ch::pictureAnchor:
+      if (auto it = picturesAt_.find(pos); it != picturesAt_.end()) {
+        auto kept = keptPictures_.find(it->second);
+        if (kept != keptPictures_.end()) {
+          const KeptPicture& k = *kept->second;
+          inner = (k.width == it->second->width && k.height == it->second->height)
+                      ? k.xml
+                      : resized(k.xml, it->second->width, it->second->height);
+        } else if (newPicture_) {
+          inner = newPicture_(*it->second);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  if (inner.empty()) return;
+  out += "<w:r>";
+  out += rPr;
+  out += inner;
+  out += "</w:r>";
+}
+
+void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
+  Document::TableMap m = doc_.mapTable(*t);
+  auto k = keptTables_.find(t.get());
+  const KeptTable* kept = k == keptTables_.end() ? nullptr : k->second;
+  int columns = 0;
+  for (const auto& row : t->rows) {
+    int sum = 0;
+    for (const TableSlot& s : row) sum += s.span;
+    columns = std::max(columns, sum);
+  }
+  out += "<w:tbl>";
+  if (kept && !kept->properties.empty()) {
+    out += kept->properties;
+  } else {
+    out += "<w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
+    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+      out += "<w:";
+      out += side;
+      out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+    }
+    out += "</w:tblBorders><w:tblLook w:val=\"04A0\"/></w:tblPr>";
+  }
+  if (kept && kept->gridColumns == columns && !kept->grid.empty()) {
+    out += kept->grid;
+  } else {
+    out += "<w:tblGrid>";
+    for (int c = 0; c < columns; ++c) {
+      out += "<w:gridCol";
+      appendAttr(out, "w:w", 9000 / std::max(columns, 1));
+      out += "/>";
+    }
+    out += "</w:tblGrid>";
+  }
+  bool wasInCell = inCell_;
+  inCell_ = true;
+  for (std::size_t r = 0; r < t->rows.size(); ++r) {
+    const auto& row = t->rows[r];
+    out += "<w:tr";
+    if (kept && r < kept->rowAttributes.size()) out += kept->rowAttributes[r];
+    out += ">";
+    if (kept && r < kept->rows.size()) out += kept->rows[r];
+    const std::vector<std::string>* keptCells =
+        kept && r < kept->cells.size() && kept->cells[r].size() == row.size() ? &kept->cells[r]
+                                                                              : nullptr;
+    int gridCol = 0;
+    std::size_t real = 0;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const TableSlot& slot = row[c];
+      // The cell below merges into this one when it is covered at the same grid column.
+      bool restart = false;
+      if (!slot.covered && r + 1 < t->rows.size()) {
+        int g = 0;
+        for (const TableSlot& below : t->rows[r + 1]) {
+          if (g == gridCol) {
+            restart = below.covered;
+            break;
+          }
+          g += below.span;
+        }
+      }
+      std::vector<std::pair<int, std::string>> props;
+      if (keptCells) {
+        const std::string& kc = (*keptCells)[c];
+        std::size_t s = 0;
+        while (s < kc.size()) {
+          auto e = kc.find('\0', s);
+          if (e == std::string::npos) e = kc.size();
+          if (e > s)
+            props.emplace_back(cellOrder(std::string_view(kc).substr(s, e - s)),
+                               kc.substr(s, e - s));
+          s = e + 1;
+        }
+      }
+      if (slot.span > 1) {
+        std::string g = "<w:gridSpan";
+        appendAttr(g, "w:val", slot.span);
+        props.emplace_back(2, g + "/>");
+      }
+      if (slot.covered) props.emplace_back(4, "<w:vMerge/>");
+      if (restart) props.emplace_back(4, "<w:vMerge w:val=\"restart\"/>");
+      std::stable_sort(props.begin(), props.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      out += "<w:tc>";
+      if (!props.empty()) {
+        out += "<w:tcPr>";
+        for (const auto& [o, x] : props) out += x;
+        out += "</w:tcPr>";
+      }
+      if (slot.covered || real >= m.rows[r].size()) {
+        out += "<w:p/>";
+      } else {
+        const auto& span = m.rows[r][real++];
+        blocks(out, span.start, span.end);
+      }
+      out += "</w:tc>";
+      gridCol += slot.span;
+    }
+    out += "</w:tr>";
+  }
+  inCell_ = wasInCell;
+  out += "</w:tbl>";
+}
+
+std::string StoryWriter::sectPr(const SectionData& section, const std::string& extra) {
+  const KeptSection* kept = nullptr;
+  for (const KeptSection& k : origin_.sections) {
+    if (k.section.get() == &section) kept = &k;
+  }
+  pugi::xml_document d;
+  if (kept && d.load_buffer(kept->sectPr.data(), kept->sectPr.size(), kParseFlags)) {
+    pugi::xml_node kept0 = d.document_element();
+    if (extra.empty() && child(kept0, "pgSz") && child(kept0, "pgMar") &&
+        sameSetup(pageSetupOf(kept0), section.setup)) {
+      return kept->sectPr;
+    }
+  } else {
+    d.reset();
+    d.append_child("w:sectPr");
+  }
+  pugi::xml_node root = d.document_element();
+  const PageSetup& p = section.setup;
+  setAttr(ensureChild(root, "type"), "val", startName(p.sectionStart));
+  pugi::xml_node sz = ensureChild(root, "pgSz");
+  setAttr(sz, "w", twips(p.pageWidth));
+  setAttr(sz, "h", twips(p.pageHeight));
+  if (p.orientation == Orientation::landscape) {
+    setAttr(sz, "orient", "landscape");
+  } else if (pugi::xml_attribute o = attr(sz, "orient")) {
+    sz.remove_attribute(o);
+  }
+  pugi::xml_node mar = ensureChild(root, "pgMar");
+  setAttr(mar, "top", twips(p.topMargin));
+  setAttr(mar, "right", twips(p.rightMargin));
+  setAttr(mar, "bottom", twips(p.bottomMargin));
+  setAttr(mar, "left", twips(p.leftMargin));
+  setAttr(mar, "header", twips(p.headerDistance));
+  setAttr(mar, "footer", twips(p.footerDistance));
+  if (!attr(mar, "gutter")) setAttr(mar, "gutter", 0LL);
+  std::string xml = rawXml(root);
+  if (!extra.empty()) {
+    auto close = xml.find('>');
+    if (close != std::string::npos && xml[close - 1] == '/') {
+      xml = xml.substr(0, close - 1) + ">" + extra + "</" + root.name() + ">";
+    } else if (close != std::string::npos) {
+      xml.insert(close + 1, extra);
+    }
+  }
+  return xml;
+}
+
+}  // namespace word::docx

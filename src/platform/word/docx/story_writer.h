@@ -1,0 +1,87 @@
+// Writes a story of the model as WordprocessingML blocks: paragraphs with their runs and
+// properties, tables, and the elements kept from the file at their anchors.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/word/docx/origin.h"
+
+namespace word {
+class Document;
+}
+
+namespace word::docx {
+
+// Ids given to notes, comments and bookmarks in the file: the ones read where known, new ones
+// above them.
+struct FileIds {
+  std::unordered_map<const NoteData*, std::string> notes;
+  std::unordered_map<const CommentData*, std::string> comments;
+  std::unordered_map<const BookmarkData*, std::string> bookmarks;
+};
+FileIds assignIds(Document& doc, const Origin& origin);
+
+class StoryWriter {
+ public:
+  // newPicture gives the w:drawing for a picture the model made (or "" to leave it out).
+  using PictureMaker = std::function<std::string(const InlineShapeData&)>;
+  StoryWriter(Document& doc, Origin& origin, const FileIds& ids, StoryType type,
+              PictureMaker newPicture);
+
+  // Blocks of start..end (a whole story, a note's or a comment's region).
+  void blocks(std::string& out, std::int64_t start, std::int64_t end);
+  // The section's sectPr: the one read, with the model's page setup; extra goes first inside.
+  std::string sectPr(const SectionData& section, const std::string& extra);
+
+ private:
+  struct Event {
+    std::int64_t pos;
+    int rank;
+    int seq;
+    std::string xml;
+    const KeptElement* element = nullptr;
+  };
+  void collectEvents();
+  void flushInline(std::string& out, std::int64_t upTo);
+  void flushBlock(std::string& out, std::int64_t upTo);
+  void paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last);
+  void table(std::string& out, const std::shared_ptr<TableData>& t);
+  void special(std::string& out, std::int64_t pos, const std::string& rPr);
+  const std::string& runProps(std::uint32_t charId);
+  bool terminatorAt(std::int64_t pos, bool inCell) const;
+
+  Document& doc_;
+  Origin& origin_;
+  const FileIds& ids_;
+  StoryType type_;
+  Story& story_;
+  PictureMaker newPicture_;
+  std::u16string text_;
+  std::vector<std::uint32_t> charIds_;
+  std::vector<std::uint32_t> paraIds_;
+  std::vector<Event> inline_;
+  std::vector<Event> block_;
+  std::size_t nextInline_ = 0;
+  std::size_t nextBlock_ = 0;
+  std::map<std::int64_t, std::shared_ptr<TableData>> tablesAt_;
+  std::map<std::int64_t, const SectionData*> sectionBreaks_;
+  std::unordered_map<std::int64_t, const FieldData*> fieldsAt_;
+  std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notesAt_;
+  std::unordered_map<std::int64_t, const CommentData*> commentsAt_;
+  std::unordered_map<std::int64_t, const InlineShapeData*> picturesAt_;
+  std::unordered_map<const InlineShapeData*, const KeptPicture*> keptPictures_;
+  std::unordered_map<const TableData*, const KeptTable*> keptTables_;
+  std::unordered_map<std::string, std::string> runPropsCache_;
+  std::unordered_map<std::int64_t, const std::string*> paragraphAttributes_;
+  std::string paraStyle_;
+  int fieldDepthCode_ = 0;
+  std::vector<bool> fieldInCode_;
+  bool inCell_ = false;
+};
+
+}  // namespace word::docx

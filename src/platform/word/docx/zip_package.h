@@ -1,0 +1,40 @@
+// A package's parts as bytes: read from a zip archive in memory and written back to one.
+// Parts keep the order they had in the archive, so that a package written again lists them
+// as it found them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/word/docx/docx_status.h"
+
+namespace word::docx {
+
+class ZipPackage {
+ public:
+  struct Part {
+    std::string name;  // without a leading slash, as the archive names it
+    std::string bytes;
+  };
+
+  // Reads every part of an archive held in memory. An encrypted entry or an archive that is
+  // not one gives its problem.
+  static Result<ZipPackage> read(std::string_view archive);
+  // The archive of the parts, compressed.
+  Result<std::string> write() const;
+
+  const std::vector<Part>& parts() const { return parts_; }
+  // The part of that name (case-insensitive, as package names compare), or nullptr.
+  const Part* find(std::string_view name) const;
+  bool has(std::string_view name) const { return find(name) != nullptr; }
+  // Sets the part's bytes, adding the part at the end when it is new.
+  void put(std::string_view name, std::string bytes);
+  void remove(std::string_view name);
+
+ private:
+  std::vector<Part> parts_;
+};
+
+}  // namespace word::docx

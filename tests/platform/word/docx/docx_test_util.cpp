@@ -1,0 +1,128 @@
+#include "docx_test_util.h"
+
+#include <unistd.h>
+
+namespace word::docx::testing {
+
+namespace {
+
+std::string show(const std::u16string &s) {
+  std::string out;
+  for (char16_t c : s) {
+    out += c < 32 ? "<" + std::to_string(c) + ">" : base::toUtf8(std::u16string(1, c));
+  }
+  return out;
+}
+
+// The formats along a story, without what is kept only for the file.
+std::vector<std::string> formatsAlong(Document &doc, Story &s) {
+  std::vector<std::string> out;
+  for (std::int64_t i = 0; i < s.length(); ++i) {
+    CharacterFormat c = doc.charFormats().get(s.charFormatAt(i));
+    ParagraphFormatValues p = doc.paraFormats().get(s.paraFormatAt(i));
+    std::string line = base::toUtf8(c.name);
+    for (double v : c.values) line += " " + std::to_string(v);
+    line += " |";
+    for (double v : p.values) line += " " + std::to_string(v);
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace
+
+void expectSameDocument(Document &a, Document &b) {
+  for (int t = 1; t <= kStoryTypeCount; ++t) {
+    auto type = static_cast<StoryType>(t);
+    if (type == StoryType::textFrame) continue;
+    ASSERT_EQ(show(storyText(a, type)), show(storyText(b, type))) << "story " << t;
+    if (!a.hasStory(type)) continue;
+    auto fa = formatsAlong(a, a.story(type)), fb = formatsAlong(b, b.story(type));
+    for (std::size_t i = 0; i < fa.size(); ++i) {
+      ASSERT_EQ(fa[i], fb[i]) << "story " << t << " at " << i;
+    }
+  }
+  auto pos = [](const Anchor *x) { return x ? x->position() : -1; };
+  ASSERT_EQ(a.fieldList().size(), b.fieldList().size());
+  for (std::size_t i = 0; i < a.fieldList().size(); ++i) {
+    const auto &x = *a.fieldList()[i], &y = *b.fieldList()[i];
+    EXPECT_EQ(x.story->type(), y.story->type());
+    EXPECT_EQ(pos(x.begin), pos(y.begin));
+    EXPECT_EQ(pos(x.separator), pos(y.separator));
+    EXPECT_EQ(pos(x.end), pos(y.end));
+    EXPECT_EQ(x.type, y.type);
+    EXPECT_EQ(x.locked, y.locked);
+  }
+  ASSERT_EQ(a.tableList().size(), b.tableList().size());
+  for (std::size_t i = 0; i < a.tableList().size(); ++i) {
+    const auto &x = *a.tableList()[i], &y = *b.tableList()[i];
+    EXPECT_EQ(pos(x.start), pos(y.start));
+    ASSERT_EQ(x.rows.size(), y.rows.size());
+    for (std::size_t r = 0; r < x.rows.size(); ++r) {
+      ASSERT_EQ(x.rows[r].size(), y.rows[r].size()) << "row " << r;
+      for (std::size_t c = 0; c < x.rows[r].size(); ++c) {
+        EXPECT_EQ(x.rows[r][c].covered, y.rows[r][c].covered) << r << "," << c;
+        EXPECT_EQ(x.rows[r][c].span, y.rows[r][c].span) << r << "," << c;
+      }
+    }
+  }
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    ASSERT_EQ(a.noteList(kind).size(), b.noteList(kind).size());
+    for (std::size_t i = 0; i < a.noteList(kind).size(); ++i) {
+      const auto &x = *a.noteList(kind)[i], &y = *b.noteList(kind)[i];
+      EXPECT_EQ(pos(x.reference), pos(y.reference));
+      EXPECT_EQ(pos(x.regionStart), pos(y.regionStart));
+      EXPECT_EQ(pos(x.regionEnd), pos(y.regionEnd));
+    }
+  }
+  ASSERT_EQ(a.commentList().size(), b.commentList().size());
+  for (std::size_t i = 0; i < a.commentList().size(); ++i) {
+    const auto &x = *a.commentList()[i], &y = *b.commentList()[i];
+    EXPECT_EQ(pos(x.scopeStart), pos(y.scopeStart));
+    EXPECT_EQ(pos(x.mark), pos(y.mark));
+    EXPECT_EQ(pos(x.regionStart), pos(y.regionStart));
+    EXPECT_EQ(pos(x.regionEnd), pos(y.regionEnd));
+    EXPECT_EQ(x.author, y.author);
+    EXPECT_EQ(x.initial, y.initial);
+  }
+  ASSERT_EQ(a.bookmarkList().size(), b.bookmarkList().size());
+  for (std::size_t i = 0; i < a.bookmarkList().size(); ++i) {
+    const auto &x = *a.bookmarkList()[i], &y = *b.bookmarkList()[i];
+    EXPECT_EQ(x.name, y.name);
+    EXPECT_EQ(x.story->type(), y.story->type());
+    EXPECT_EQ(pos(x.start), pos(y.start));
+    EXPECT_EQ(pos(x.end), pos(y.end));
+  }
+  ASSERT_EQ(a.inlineShapeList().size(), b.inlineShapeList().size());
+  for (std::size_t i = 0; i < a.inlineShapeList().size(); ++i) {
+    const auto &x = *a.inlineShapeList()[i], &y = *b.inlineShapeList()[i];
+    EXPECT_EQ(pos(x.at), pos(y.at));
+    EXPECT_NEAR(x.width, y.width, 0.01);
+    EXPECT_NEAR(x.height, y.height, 0.01);
+  }
+  ASSERT_EQ(a.sectionList().size(), b.sectionList().size());
+  for (std::size_t i = 0; i < a.sectionList().size(); ++i) {
+    const auto &x = *a.sectionList()[i], &y = *b.sectionList()[i];
+    EXPECT_EQ(pos(x.breakChar), pos(y.breakChar));
+    EXPECT_NEAR(x.setup.pageWidth, y.setup.pageWidth, 0.05);
+    EXPECT_NEAR(x.setup.pageHeight, y.setup.pageHeight, 0.05);
+    EXPECT_NEAR(x.setup.topMargin, y.setup.topMargin, 0.05);
+    EXPECT_NEAR(x.setup.leftMargin, y.setup.leftMargin, 0.05);
+    EXPECT_EQ(x.setup.orientation, y.setup.orientation);
+    EXPECT_EQ(x.setup.sectionStart, y.setup.sectionStart);
+  }
+  ASSERT_EQ(a.variableTable().count(), b.variableTable().count());
+  for (std::int32_t i = 0; i < a.variableTable().count(); ++i) {
+    EXPECT_EQ(a.variableTable().at(i), b.variableTable().at(i));
+  }
+  const auto &ma = a.vbProject().storedComponents(), &mb = b.vbProject().storedComponents();
+  ASSERT_EQ(ma.size(), mb.size());
+  for (std::size_t i = 0; i < ma.size(); ++i) {
+    EXPECT_EQ(ma[i].name(), mb[i].name());
+    EXPECT_EQ(ma[i].type(), mb[i].type());
+    EXPECT_EQ(ma[i].codeModule().text(), mb[i].codeModule().text());
+  }
+  EXPECT_EQ(a.vbProject().protection(), b.vbProject().protection());
+}
+
+}  // namespace word::docx::testing

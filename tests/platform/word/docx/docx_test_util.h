@@ -1,0 +1,91 @@
+// Fixtures, temporary folders and a whole-document comparison for the package tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/text.h"
+#include "platform/word/document.h"
+#include "platform/word/docx/docx_file.h"
+
+namespace word::docx::testing {
+
+inline std::filesystem::path fixture(const std::string& name) {
+  return std::filesystem::path(SUITE_TEST_DATA) / "docx" / name;
+}
+
+inline std::shared_ptr<Document> open(const std::string& name) {
+  auto doc = readFile(fixture(name));
+  if (!doc.ok()) {
+    ADD_FAILURE() << name << ": " << doc.status().detail;
+    return Document::create();
+  }
+  return std::move(doc).value();
+}
+
+// A reopened copy of what the document writes.
+inline std::shared_ptr<Document> reopen(Document& doc, bool asTemplate = false) {
+  auto bytes = writePackage(doc, asTemplate);
+  EXPECT_TRUE(bytes.ok());
+  auto again = readPackage(bytes.ok() ? bytes.value() : std::string(), u"again.docx");
+  if (!again.ok()) {
+    ADD_FAILURE() << "reopening: " << again.status().detail;
+    return Document::create();
+  }
+  return std::move(again).value();
+}
+
+inline std::u16string storyText(Document& doc, StoryType type) {
+  if (!doc.hasStory(type)) return u"";
+  Story& s = doc.story(type);
+  return s.substr(0, s.length());
+}
+
+// The character format where the text first occurs in the main story.
+inline const CharacterFormat& charFormatOf(Document& doc, std::u16string_view text) {
+  auto at = storyText(doc, StoryType::mainText).find(text);
+  EXPECT_NE(at, std::u16string::npos) << base::toUtf8(std::u16string(text));
+  Story& s = doc.mainStory();
+  return doc.charFormats().get(
+      s.charFormatAt(at == std::u16string::npos ? 0 : static_cast<std::int64_t>(at)));
+}
+
+inline const ParagraphFormatValues& paraFormatOf(Document& doc, std::u16string_view text) {
+  auto at = storyText(doc, StoryType::mainText).find(text);
+  EXPECT_NE(at, std::u16string::npos) << base::toUtf8(std::u16string(text));
+  Story& s = doc.mainStory();
+  return doc.paraFormats().get(
+      s.paraFormatAt(at == std::u16string::npos ? 0 : static_cast<std::int64_t>(at)));
+}
+
+// A folder of its own for one test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("docx-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+  std::filesystem::path path_;
+};
+
+// Everything the model holds, compared story by story and item by item.
+void expectSameDocument(Document& a, Document& b);
+
+}  // namespace word::docx::testing

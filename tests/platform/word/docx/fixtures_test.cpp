@@ -1,0 +1,116 @@
+// Files written by another word processor open with their text, structure and properties.
+#include <gtest/gtest.h>
+
+#include "docx_test_util.h"
+#include "platform/word/bookmarks.h"
+#include "platform/word/fields.h"
+#include "platform/word/notes.h"
+#include "platform/word/range.h"
+#include "platform/word/sections.h"
+#include "platform/word/shapes.h"
+#include "platform/word/tables.h"
+
+namespace word::docx::testing {
+namespace {
+
+TEST(DocxFixtures, RunsKeepTheirProperties) {
+  auto doc = open("formatting.docx");
+  EXPECT_EQ(storyText(*doc, StoryType::mainText),
+            u"Plain bold italic under big red hidden marked\r"
+            u"Tab\there\vnext line\f\rAfter the break link\r");
+  struct Case {
+    std::u16string_view text;
+    CharProp prop;
+    double value;
+  };
+  const Case cases[] = {
+      {u"Plain", CharProp::bold, 0},       {u"bold", CharProp::bold, 1},
+      {u"italic", CharProp::italic, 1},    {u"under", CharProp::underline, 1},
+      {u"big red", CharProp::size, 16},    {u"big red", CharProp::color, 255},
+      {u"Plain", CharProp::size, 12},      {u"hidden", CharProp::hidden, 1},
+      {u"marked", CharProp::highlight, 7}, {u"marked", CharProp::hidden, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(charFormatOf(*doc, c.text).get(c.prop), c.value)
+        << base::toUtf8(std::u16string(c.text)) << " prop " << static_cast<int>(c.prop);
+  }
+  EXPECT_EQ(charFormatOf(*doc, u"big red").name, u"Courier New");
+  EXPECT_EQ(charFormatOf(*doc, u"Plain").name, u"DejaVu Serif");  // from the styles part
+  // Hidden text is out of the text a range reads until the document shows it.
+  EXPECT_EQ(doc->content().text().find(u"hidden"), std::u16string::npos);
+}
+
+TEST(DocxFixtures, ParagraphsKeepTheirProperties) {
+  auto doc = open("formatting.docx");
+  EXPECT_EQ(paraFormatOf(*doc, u"Plain").get(ParaProp::alignment), 1);
+  const ParagraphFormatValues& tab = paraFormatOf(*doc, u"Tab");
+  EXPECT_EQ(tab.get(ParaProp::alignment), 0);
+  EXPECT_FLOAT_EQ(tab.get(ParaProp::leftIndent), 72);
+  EXPECT_FLOAT_EQ(tab.get(ParaProp::firstLineIndent), 36);
+  EXPECT_FLOAT_EQ(tab.get(ParaProp::spaceBefore), 6);
+  EXPECT_FLOAT_EQ(tab.get(ParaProp::spaceAfter), 12);
+  EXPECT_EQ(paraFormatOf(*doc, u"After").get(ParaProp::widowControl), 0);
+}
+
+TEST(DocxFixtures, StructureIsReadIntoItsRecords) {
+  auto doc = open("structure.docx");
+  EXPECT_EQ(doc->bookmarks().item(u"Mark").range().text(), u"marked");
+
+  Notes foot = doc->footnotes(), end = doc->endnotes();
+  ASSERT_EQ(foot.count(), 1);
+  ASSERT_EQ(end.count(), 1);
+  EXPECT_EQ(foot.item(1).range().text(), u"\tFoot note");
+  EXPECT_EQ(end.item(1).range().text(), u"\tEnd note");
+  EXPECT_EQ(doc->range(0, foot.item(1).reference().start()).text(), u"Intro marked text");
+
+  Comments comments = doc->comments();
+  ASSERT_EQ(comments.count(), 1);
+  EXPECT_EQ(comments.item(1).author(), u"Ann Author");
+  EXPECT_EQ(comments.item(1).range().text(), u"Check this");
+  EXPECT_EQ(comments.item(1).scope().text(), u"this");
+
+  ASSERT_EQ(doc->tables().count(), 1);
+  Table table = doc->tables().item(1);
+  EXPECT_EQ(table.rowCount(), 2);
+  EXPECT_EQ(table.cell(1, 1).range().text(), u"wide\r\a");
+  EXPECT_EQ(table.data()->rows[0][0].span, 2);
+  EXPECT_EQ(table.cell(2, 2).range().text(), u"b\r\a");
+  EXPECT_TRUE(table.data()->rows[1][2].covered);  // merged into "tall" above
+
+  ASSERT_EQ(doc->fields().count(), 1);
+  EXPECT_EQ(doc->fields().item(1).type(), FieldType::page);
+  EXPECT_EQ(doc->fields().item(1).result().text(), u"1");
+
+  ASSERT_EQ(doc->sections().count(), 2);
+  const PageSetup& first = doc->sections().item(1).pageSetup();
+  const PageSetup& second = doc->sections().item(2).pageSetup();
+  EXPECT_EQ(first.orientation, Orientation::portrait);
+  EXPECT_NEAR(first.pageWidth, 595.3, 0.01);
+  EXPECT_NEAR(first.leftMargin, 70.85, 0.01);
+  EXPECT_EQ(second.orientation, Orientation::landscape);
+  EXPECT_NEAR(second.pageWidth, 841.9, 0.01);
+  EXPECT_EQ(doc->sections().item(2).range().text(), u"Landscape part\r");
+
+  EXPECT_EQ(storyText(*doc, StoryType::primaryHeader), u"Head text\r");
+  EXPECT_EQ(doc->storyRanges(StoryType::primaryFooter).fields().item(1).type(), FieldType::page);
+}
+
+TEST(DocxFixtures, PicturesVariablesAndTemplates) {
+  auto pic = open("picture.docx");
+  ASSERT_EQ(pic->inlineShapes().count(), 1);
+  EXPECT_EQ(pic->inlineShapes().item(1).type(), InlineShapeType::picture);
+  EXPECT_NEAR(pic->inlineShapes().item(1).width(), 56.69, 0.05);  // 2 cm
+  EXPECT_EQ(pic->inlineShapes().item(1).range().start(), 7);
+
+  auto settings = open("settings.docx");
+  EXPECT_EQ(settings->variable(u"KeyToType"), u"abc");
+  EXPECT_EQ(settings->variable(u"count"), u"3");
+  EXPECT_TRUE(settings->saved());
+  EXPECT_EQ(settings->name(), u"settings.docx");
+
+  auto tpl = open("template.dotx");
+  EXPECT_EQ(storyText(*tpl, StoryType::mainText), u"Template body\r");
+}
+
+}  // namespace
+}  // namespace word::docx::testing
