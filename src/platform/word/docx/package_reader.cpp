@@ -7,13 +7,13 @@
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/document.h"
-#include "platform/word/templates.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/xml_in.h"
+#include "platform/word/templates.h"
 
 namespace word::docx {
 

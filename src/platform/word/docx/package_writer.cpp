@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/document.h"
-#include "platform/word/templates.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/package_parts.h"
@@ -16,6 +15,7 @@
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/xml_out.h"
 #include "platform/word/error.h"
+#include "platform/word/templates.h"
 
 namespace word::docx {
 
@@ -375,7 +375,8 @@ Result<std::string> writePackage(Document& doc, bool asTemplate) {
 
 Status writeFile(Document& doc, const std::filesystem::path& path) {
   std::string ext = base::toUtf8(base::lcase(base::fromUtf8(path.extension().string())));
-  bool asTemplate = doc.type() == DocumentType::template_ || ext == ".dotx" || ext == ".dotm" || ext == ".dot";
+  bool asTemplate =
+      doc.type() == DocumentType::template_ || ext == ".dotx" || ext == ".dotm" || ext == ".dot";
   auto bytes = writePackage(doc, asTemplate);
   if (!bytes.ok()) return bytes.status();
   sys::Status s = sys::replaceWholeFile(path, bytes.value());
