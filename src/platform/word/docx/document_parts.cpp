@@ -1,5 +1,8 @@
 #include "platform/word/docx/document_parts.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "base/text.h"
@@ -138,6 +141,91 @@ void replaceChild(pugi::xml_node root, std::string_view name, const std::string&
   }
 }
 
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string toBase64(const unsigned char* data, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; i += 3) {
+    unsigned v = static_cast<unsigned>(data[i]) << 16;
+    if (i + 1 < n) v |= static_cast<unsigned>(data[i + 1]) << 8;
+    if (i + 2 < n) v |= data[i + 2];
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += i + 1 < n ? kBase64[(v >> 6) & 63] : '=';
+    out += i + 2 < n ? kBase64[v & 63] : '=';
+  }
+  return out;
+}
+
+std::string fromBase64(std::string_view text) {
+  std::string out;
+  unsigned v = 0;
+  int bits = 0;
+  for (char c : text) {
+    const char* at = std::strchr(kBase64, c);
+    if (c == '=' || !at || c == '\0') continue;
+    v = (v << 6) | static_cast<unsigned>(at - kBase64);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((v >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// Editing kinds as the file names them, by Word's protection types.
+constexpr std::pair<std::string_view, ProtectionType> kEditKinds[] = {
+    {"trackedChanges", ProtectionType::allowOnlyRevisions},
+    {"comments", ProtectionType::allowOnlyComments},
+    {"forms", ProtectionType::allowOnlyFormFields},
+    {"readOnly", ProtectionType::allowOnlyReading},
+};
+
+void readProtection(Document& doc, const pugi::xml_node& p) {
+  std::string_view enforced = attr(p, "enforcement").value();
+  if (!(enforced == "1" || enforced == "true" || enforced == "on")) return;
+  std::string_view edit = attr(p, "edit").value();
+  ProtectionType type = ProtectionType::noProtection;
+  for (const auto& [name, t] : kEditKinds) {
+    if (name == edit) type = t;
+  }
+  if (type == ProtectionType::noProtection) return;
+  std::array<unsigned char, 16> salt{};
+  std::array<unsigned char, 64> digest{};
+  std::string hash = fromBase64(attr(p, "hashValue").value());
+  std::string saltBytes = fromBase64(attr(p, "saltValue").value());
+  bool hasPassword = !hash.empty() || attr(p, "hash");
+  // Only the stretched SHA-512 form can be checked; another keeps the document locked.
+  bool checkable = std::string_view(attr(p, "algorithmName").value()) == "SHA-512" &&
+                   intAttr(p, "spinCount").value_or(0) == DocumentProtection::kSpinCount &&
+                   hash.size() == digest.size() && saltBytes.size() == salt.size();
+  if (checkable) {
+    std::copy(hash.begin(), hash.end(), digest.begin());
+    std::copy(saltBytes.begin(), saltBytes.end(), salt.begin());
+  }
+  doc.protection().restore(type, salt, digest, hasPassword);
+}
+
+std::string protectionXml(Document& doc) {
+  const DocumentProtection& p = doc.protection();
+  if (!p.isProtected()) return "";
+  std::string out =
+      "<w:documentProtection xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+      "main\"";
+  for (const auto& [name, t] : kEditKinds) {
+    if (t == p.type()) appendAttr(out, "w:edit", name);
+  }
+  appendAttr(out, "w:enforcement", "1");
+  if (p.hasPassword()) {
+    appendAttr(out, "w:algorithmName", "SHA-512");
+    appendAttr(out, "w:hashValue", toBase64(p.digest().data(), p.digest().size()));
+    appendAttr(out, "w:saltValue", toBase64(p.salt().data(), p.salt().size()));
+    appendAttr(out, "w:spinCount", static_cast<long long>(DocumentProtection::kSpinCount));
+  }
+  return out + "/>";
+}
+
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override {
@@ -153,6 +241,7 @@ Status readSettings(Document& doc, std::string_view xml, const std::string& part
       localName(d.document_element()) != "settings") {
     return Status::failure(Problem::malformedPart, partName);
   }
+  if (pugi::xml_node p = child(d.document_element(), "documentProtection")) readProtection(doc, p);
   for (pugi::xml_node v : child(d.document_element(), "docVars").children()) {
     if (localName(v) != "docVar") continue;
     doc.addVariable(utf16(attr(v, "name").value()), utf16(attr(v, "val").value()));
@@ -161,7 +250,7 @@ Status readSettings(Document& doc, std::string_view xml, const std::string& part
 }
 
 std::string settingsState(Document& doc) {
-  std::string s;
+  std::string s = protectionXml(doc) + '\0';
   const VariableTable& vars = doc.variableTable();
   for (std::int32_t i = 0; i < vars.count(); ++i) {
     s += base::toUtf8(vars.at(i).first) + '\0' + base::toUtf8(vars.at(i).second) + '\0';
@@ -192,9 +281,12 @@ std::string writeSettings(Document& doc, std::string_view oldXml) {
     vars += "</w:docVars>";
   }
   replaceChild(root, "docVars", vars);
-  // The copied element carries its own declaration; the root already has it.
-  if (pugi::xml_node dv = child(root, "docVars")) {
-    if (root.attribute("xmlns:w")) dv.remove_attribute("xmlns:w");
+  replaceChild(root, "documentProtection", protectionXml(doc));
+  // The copied elements carry their own declaration; the root already has it.
+  for (std::string_view name : {"docVars", "documentProtection"}) {
+    if (pugi::xml_node c = child(root, name); c && root.attribute("xmlns:w")) {
+      c.remove_attribute("xmlns:w");
+    }
   }
   StringWriter w;
   w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";

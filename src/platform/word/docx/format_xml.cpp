@@ -363,8 +363,8 @@ void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool ke
       f.set(ParaProp::pageBreakBefore, onOff(c) ? 1 : 0);
     } else if (n == "suppressAutoHyphens") {
       f.set(ParaProp::hyphenation, onOff(c) ? 0 : 1);
-    } else if (n == "sectPr") {
-      // read by the story reader
+    } else if (n == "sectPr" || n == "rPr") {
+      // read by the story reader: the section, and the format of the paragraph mark
     } else if (keepUnknown) {
       keep(f.fileXml, c);
     }
@@ -460,7 +460,8 @@ void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFo
 }
 
 void writeParaProps(std::string& out, const ParagraphFormatValues& f,
-                    const ParagraphFormatValues& base, std::string_view extra) {
+                    const ParagraphFormatValues& base, std::string_view extra,
+                    std::string_view markProps) {
   std::vector<Piece> pieces;
   auto get = [&](ParaProp p) { return f.get(p); };
   auto differs = [&](ParaProp p) { return f.get(p) != base.get(p); };
@@ -529,9 +530,12 @@ void writeParaProps(std::string& out, const ParagraphFormatValues& f,
     pieces.push_back(
         {order("outlineLvl"), valElement("outlineLvl", level >= 1 && level <= 9 ? level - 1 : 9)});
   }
+  bool keptMark = false;
   forEachFragment(f.fileXml, [&](std::string_view x) {
+    keptMark = keptMark || fragmentName(x) == "rPr";
     pieces.push_back({order(fragmentName(x)), std::string(x)});
   });
+  if (!keptMark && !markProps.empty()) pieces.push_back({order("rPr"), std::string(markProps)});
   if (!extra.empty()) pieces.push_back({order("sectPr"), std::string(extra)});
   if (pieces.empty()) return;
   std::stable_sort(pieces.begin(), pieces.end(),

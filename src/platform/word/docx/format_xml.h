@@ -20,8 +20,10 @@ void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool ke
 // Appends <w:rPr> (<w:pPr>) holding what differs from base and the kept elements; nothing
 // when there is nothing to write. extra is added to the paragraph's (a section's sectPr).
 void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFormat& base);
+// markProps is the paragraph mark's rPr, written unless the kept elements hold one.
 void writeParaProps(std::string& out, const ParagraphFormatValues& f,
-                    const ParagraphFormatValues& base, std::string_view extra = {});
+                    const ParagraphFormatValues& base, std::string_view extra = {},
+                    std::string_view markProps = {});
 
 // The value attribute of the kept element of that local name ("pStyle", "rStyle"), or "".
 std::string keptValue(std::string_view fileXml, std::string_view name);

@@ -118,6 +118,7 @@ class Origin : public FileOrigin {
 
   // The parts written from the model, by story: main text, notes, comments, headers, footers.
   std::map<StoryType, StoryPart> stories;
+  StoryPart glossary;  // a template's AutoText entries, with the parts of other galleries
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
   std::string settingsPart;  // "" when the package has none

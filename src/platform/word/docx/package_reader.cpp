@@ -9,6 +9,7 @@
 #include "platform/word/document.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/glossary_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_reader.h"
@@ -153,6 +154,9 @@ Status PackageReader::read() {
   if (Status s = readComments(reader.commentReferences()); !s.ok()) return s;
   if (Status s = readHeaders(sectPrs); !s.ok()) return s;
 
+  if (const Relationship* r = rel(kRelGlossary)) {
+    if (Status s = readGlossary(*doc_, o, target(*r)); !s.ok()) return s;
+  }
   if (const Relationship* r = rel(kRelSettings)) {
     o.settingsPart = target(*r);
     if (const ZipPackage::Part* p = o.package.find(o.settingsPart)) {
@@ -185,6 +189,7 @@ Status PackageReader::read() {
   for (auto& [type, part] : writeStories(*doc_, o, assignIds(*doc_, o), nullptr)) {
     o.stories[type].fingerprint = fingerprint(part);
   }
+  o.glossary.fingerprint = fingerprint(writeGlossary(*doc_, o));
   o.settingsFingerprint = fingerprint(settingsState(*doc_));
   o.macrosFingerprint = fingerprint(macrosState(*doc_));
   o.fromFile = true;

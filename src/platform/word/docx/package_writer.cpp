@@ -10,6 +10,7 @@
 #include "platform/word/document.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/glossary_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_writer.h"
@@ -259,6 +260,21 @@ Result<std::string> PackageWriter::write() {
   }
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
+
+  std::string glossary = writeGlossary(doc_, o_);
+  if (!glossary.empty()) {
+    std::size_t print = fingerprint(glossary);
+    if (!o_.fromFile || print != o_.glossary.fingerprint || !o_.package.has(o_.glossary.name)) {
+      if (o_.glossary.name.empty()) {
+        o_.glossary.name = "word/glossary/document.xml";
+        o_.mainRels.add(kRelGlossary, "glossary/document.xml");
+        o_.types.setOverride(o_.glossary.name, std::string(kTypePrefix) + "document.glossary+xml");
+        relsChanged_ = typesChanged_ = true;
+      }
+      o_.package.put(o_.glossary.name, std::move(glossary));
+    }
+    o_.glossary.fingerprint = print;
+  }
 
   std::size_t settings = fingerprint(settingsState(doc_));
   bool needSettings = doc_.variableTable().count() > 0;

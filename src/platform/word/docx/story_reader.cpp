@@ -139,7 +139,7 @@ void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
   CharacterFormat markFormat = base.chars;
   if (pPr) {
     applyParaProps(pPr, pf, true);
-    if (pugi::xml_node rPr = child(pPr, "rPr")) applyRunProps(rPr, markFormat, false);
+    if (pugi::xml_node rPr = child(pPr, "rPr")) applyRunProps(rPr, markFormat, true);
   }
   para_ = doc_.paraFormats().intern(pf);
   markChar_ = doc_.charFormats().intern(markFormat);

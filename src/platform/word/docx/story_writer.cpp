@@ -403,7 +403,10 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   out += "<w:p";
   if (auto a = paragraphAttributes_.find(start); a != paragraphAttributes_.end()) out += *a->second;
   out += ">";
-  writeParaProps(out, pf, origin_.styles.base(paraStyle_, "").paras, sect);
+  // The mark's own format, when it has one of its own.
+  std::string_view mark;
+  if (end < n) mark = runProps(charIds_[static_cast<std::size_t>(end)]);
+  writeParaProps(out, pf, origin_.styles.base(paraStyle_, "").paras, sect, mark);
   std::int64_t i = start;
   while (i < end) {
     flushInline(out, i);

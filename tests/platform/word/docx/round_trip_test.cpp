@@ -206,3 +206,31 @@ TEST(DocxRoundTrip, DeletingItemsRemovesThemFromTheFile) {
 
 }  // namespace
 }  // namespace word::docx::testing
+
+namespace word::docx::testing {
+namespace {
+
+TEST(DocxRoundTrip, ProtectionAndItsPasswordAreKept) {
+  auto doc = open("settings.docx");
+  EXPECT_EQ(doc->protectionType(), ProtectionType::allowOnlyReading);
+  EXPECT_FALSE(doc->protection().hasPassword());
+
+  doc->unprotect();
+  auto open = reopen(*doc);
+  EXPECT_EQ(open->protectionType(), ProtectionType::noProtection);
+  EXPECT_EQ(open->variable(u"KeyToType"), u"abc");  // the rest of the settings stays
+
+  open->protect(ProtectionType::allowOnlyComments, false, u"s3cret");
+  auto locked = reopen(*open);
+  EXPECT_EQ(locked->protectionType(), ProtectionType::allowOnlyComments);
+  EXPECT_TRUE(locked->protection().hasPassword());
+  EXPECT_FALSE(locked->protection().matches(u"wrong"));
+  EXPECT_TRUE(locked->protection().matches(u"s3cret"));
+  auto settings = ZipPackage::read(writePackage(*locked, false).value()).value();
+  const std::string& xml = settings.find("word/settings.xml")->bytes;
+  EXPECT_EQ(xml.find("s3cret"), std::string::npos);
+  EXPECT_NE(xml.find("w:algorithmName=\"SHA-512\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace word::docx::testing
