@@ -123,6 +123,7 @@ Status PackageReader::read() {
   o.stories[StoryType::mainText] = mainPart;
 
   StoryReader reader(*doc_, o, StoryType::mainText);
+  reader.reserve(o.package.find(o.mainPart)->bytes.size() / 4);
   reader.blocks(body);
   reader.finishStory();
   if (Status s = reader.commit(); !s.ok())

@@ -325,7 +325,11 @@ std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, con
   for (auto& [type, part] : origin.stories) {
     StoryWriter writer(doc, origin, ids, type, maker);
     std::string root = withNamespaces(part.root);
-    std::string x(kProlog);
+    std::string x;
+    // Room for the markup around the text, so that the part is not copied as it grows.
+    x.reserve(static_cast<std::size_t>(doc.hasStory(type) ? doc.story(type).length() : 0) * 12 +
+              4096);
+    x += kProlog;
     x += root;
     if (type == StoryType::mainText) {
       x += part.beforeBody;

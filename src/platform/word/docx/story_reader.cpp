@@ -371,11 +371,26 @@ Status StoryReader::commit() {
   }
   Story& s = story_;
   s.erase(0, s.length());
-  std::int64_t pos = 0;
-  for (const Piece& p : pieces_) {
-    s.insert(pos, std::u16string_view(text_).substr(static_cast<std::size_t>(pos), p.length),
-             p.charId, p.paraId);
-    pos += static_cast<std::int64_t>(p.length);
+  // The text in one piece (the buffer grows once), then the formats run by run.
+  if (!pieces_.empty()) {
+    s.insert(0, text_, pieces_.front().charId, pieces_.front().paraId);
+    std::vector<RunList::Run> chars, paras;
+    for (const Piece& p : pieces_) {
+      auto len = static_cast<std::int64_t>(p.length);
+      if (!chars.empty() && chars.back().id == p.charId) {
+        chars.back().length += len;
+      } else {
+        chars.push_back({len, p.charId});
+      }
+      if (!paras.empty() && paras.back().id == p.paraId) {
+        paras.back().length += len;
+      } else {
+        paras.push_back({len, p.paraId});
+      }
+    }
+    s.charRuns().restore(0, chars);
+    s.paraRuns().restore(0, paras);
+    s.touch();
   }
   AnchorSet& anchors = s.anchors();
   for (const FieldRecord& f : fields_) {

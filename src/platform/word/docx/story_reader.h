@@ -22,6 +22,8 @@ class StoryReader {
  public:
   StoryReader(Document& doc, Origin& origin, StoryType type);
 
+  // Room for about that many characters.
+  void reserve(std::size_t characters) { text_.reserve(characters); }
   // Reads block content (paragraphs, tables) of a body, a note, a comment or a header.
   void blocks(const pugi::xml_node& container);
   // Appends one character (a note's own reference mark when its XML has none).

@@ -155,6 +155,32 @@ std::string resized(const std::string& xml, float width, float height) {
 
 }  // namespace
 
+void StoryWriter::RunIndex::build(const RunList& list, std::int64_t n) {
+  length = n;
+  list.forEach(0, n, [&](std::int64_t s, std::int64_t, std::uint32_t id) {
+    if (!ids.empty() && ids.back() == id) return;
+    starts.push_back(s);
+    ids.push_back(id);
+  });
+}
+
+std::size_t StoryWriter::RunIndex::find(std::int64_t pos) {
+  auto holds = [&](std::size_t k) {
+    return k < starts.size() && starts[k] <= pos && (k + 1 == starts.size() || pos < starts[k + 1]);
+  };
+  if (holds(at)) return at;
+  if (holds(at + 1)) return ++at;
+  auto it = std::upper_bound(starts.begin(), starts.end(), pos);
+  at = it == starts.begin() ? 0 : static_cast<std::size_t>(it - starts.begin()) - 1;
+  return at;
+}
+
+std::int64_t StoryWriter::RunIndex::end(std::int64_t pos) {
+  if (ids.empty()) return length;
+  std::size_t k = find(pos);
+  return k + 1 < starts.size() ? starts[k + 1] : length;
+}
+
 FileIds assignIds(Document& doc, const Origin& origin) {
   FileIds ids;
   std::vector<std::shared_ptr<NoteData>> notes = doc.noteList(StoryType::footnotes);
@@ -198,14 +224,8 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
       newPicture_(std::move(newPicture)) {
   std::int64_t n = story_.length();
   text_ = story_.substr(0, n);
-  charIds_.resize(static_cast<std::size_t>(n));
-  paraIds_.resize(static_cast<std::size_t>(n));
-  story_.charRuns().forEach(0, n, [&](std::int64_t s, std::int64_t len, std::uint32_t id) {
-    std::fill_n(charIds_.begin() + s, len, id);
-  });
-  story_.paraRuns().forEach(0, n, [&](std::int64_t s, std::int64_t len, std::uint32_t id) {
-    std::fill_n(paraIds_.begin() + s, len, id);
-  });
+  chars_.build(story_.charRuns(), n);
+  paras_.build(story_.paraRuns(), n);
   for (const auto& t : doc.tableList()) {
     if (!t->deleted && t->story == &story_) tablesAt_[t->start->position()] = t;
   }
@@ -392,8 +412,7 @@ void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end)
 void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last) {
   auto n = static_cast<std::int64_t>(text_.size());
   std::int64_t markPos = std::min(end, n - 1);
-  const ParagraphFormatValues& pf =
-      doc_.paraFormats().get(paraIds_[static_cast<std::size_t>(markPos)]);
+  const ParagraphFormatValues& pf = doc_.paraFormats().get(paras_.id(markPos));
   paraStyle_ = keptValue(pf.fileXml, "pStyle");
   std::string sect;
   if (end < n && text_[static_cast<std::size_t>(end)] == ch::pageBreak) {
@@ -405,7 +424,7 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   out += ">";
   // The mark's own format, when it has one of its own.
   std::string_view mark;
-  if (end < n) mark = runProps(charIds_[static_cast<std::size_t>(end)]);
+  if (end < n) mark = runProps(chars_.id(end));
   writeParaProps(out, pf, origin_.styles.base(paraStyle_, "").paras, sect, mark);
   std::int64_t i = start;
   while (i < end) {
@@ -413,7 +432,8 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
     std::int64_t nextEvent = nextInline_ < inline_.size()
                                  ? inline_[nextInline_].pos
                                  : std::numeric_limits<std::int64_t>::max();
-    std::uint32_t id = charIds_[static_cast<std::size_t>(i)];
+    std::uint32_t id = chars_.id(i);
+    std::int64_t runEnd = chars_.end(i);
     const std::string& rPr = runProps(id);
     char16_t c = text_[static_cast<std::size_t>(i)];
     if (singleSpecial(c)) {
@@ -429,7 +449,7 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
       tOpen = false;
     };
     std::int64_t j = i;
-    while (j < end && j < nextEvent && charIds_[static_cast<std::size_t>(j)] == id &&
+    while (j < end && j < nextEvent && j < runEnd &&
            !singleSpecial(text_[static_cast<std::size_t>(j)])) {
       char16_t x = text_[static_cast<std::size_t>(j)];
       if (x == ch::tab || x == ch::lineBreak || x == ch::pageBreak || x == ch::columnBreak ||
@@ -461,8 +481,7 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
         continue;
       }
       std::int64_t k = j;
-      while (k < end && k < nextEvent && charIds_[static_cast<std::size_t>(k)] == id &&
-             text_[static_cast<std::size_t>(k)] >= 0x20 &&
+      while (k < end && k < nextEvent && k < runEnd && text_[static_cast<std::size_t>(k)] >= 0x20 &&
              text_[static_cast<std::size_t>(k)] != ch::tab) {
         ++k;
       }

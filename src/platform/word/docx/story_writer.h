@@ -62,8 +62,20 @@ class StoryWriter {
   Story& story_;
   PictureMaker newPicture_;
   std::u16string text_;
-  std::vector<std::uint32_t> charIds_;
-  std::vector<std::uint32_t> paraIds_;
+  // Format runs as starts and ids, looked up with a cursor that mostly moves forward.
+  struct RunIndex {
+    std::vector<std::int64_t> starts;
+    std::vector<std::uint32_t> ids;
+    std::int64_t length = 0;
+    std::size_t at = 0;
+    void build(const RunList& list, std::int64_t n);
+    std::size_t find(std::int64_t pos);
+    std::uint32_t id(std::int64_t pos) { return ids.empty() ? 0 : ids[find(pos)]; }
+    // Where the run holding pos ends.
+    std::int64_t end(std::int64_t pos);
+  };
+  RunIndex chars_;
+  RunIndex paras_;
   std::vector<Event> inline_;
   std::vector<Event> block_;
   std::size_t nextInline_ = 0;

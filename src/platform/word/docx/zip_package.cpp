@@ -92,7 +92,7 @@ Result<std::string> ZipPackage::write() const {
       return Status::failure(Problem::ioFailed, "cannot add " + part.name);
     }
     zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
-                             storedAsIs(part.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 6);
+                             storedAsIs(part.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
   }
   if (zip_close(zip) != 0) {
     zip_discard(zip);
