@@ -13,6 +13,8 @@
 #include "platform/word/error.h"
 #include "platform/word/font.h"
 #include "platform/word/selection.h"
+#include "platform/word/view.h"
+#include "platform/word/window.h"
 
 namespace word {
 
@@ -111,6 +113,24 @@ void insertAt(CommandBarData& bar, std::shared_ptr<ControlData> c, std::int32_t 
   c->bar = &bar;
   auto at = before == 0 ? bar.controls.end() : bar.controls.begin() + (before - 1);
   bar.controls.insert(at, std::move(c));
+}
+
+// View > Header and Footer: into the page's header in print layout, or back to the text.
+void toggleHeaderFooter(Document& doc) {
+  View view = doc.activeWindow().view();
+  if (view.seekView() != SeekView::mainDocument) {
+    view.setSeekView(SeekView::mainDocument);
+    return;
+  }
+  if (view.type() != ViewType::printView) view.setType(ViewType::printView);
+  view.setSeekView(SeekView::currentPageHeader);
+}
+
+// View > Comments: opens the comments pane, or closes it when it is open.
+void toggleComments(Document& doc) {
+  View view = doc.activeWindow().view();
+  bool open = view.splitSpecial() == SpecialPane::comments;
+  view.setSplitSpecial(open ? SpecialPane::none : SpecialPane::comments);
 }
 
 }  // namespace
@@ -303,6 +323,11 @@ void CommandBarControl::execute() {
         return;
       case controlId::redo:
         doc->redo();
+        return;
+      case controlId::headerFooter:
+      case controlId::comments:
+        if (!doc) Error::noDocumentOpen();
+        c.id == controlId::comments ? toggleComments(*doc) : toggleHeaderFooter(*doc);
         return;
       default:
         break;

@@ -1,8 +1,9 @@
 // The controls of a command bar. Most keep what the tools write into them; Word's built-in
 // controls answer from the document they are seen from: Repeat, Undo and Redo take their
 // state and tip from its undo history, the font and size boxes read and format its
-// selection, and executing a built-in control does its work on the model where the model
-// has it, else records the command.
+// selection, Header and Footer and Comments switch its window's view, and executing any
+// other built-in control does its work on the model where the model has it, else records
+// the command.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,8 @@ inline constexpr std::int32_t undo = 128;
 inline constexpr std::int32_t redo = 129;
 inline constexpr std::int32_t fontName = 1728;
 inline constexpr std::int32_t fontSize = 1731;
+inline constexpr std::int32_t headerFooter = 762;
+inline constexpr std::int32_t comments = 1594;
 }  // namespace controlId
 
 struct ControlData {

@@ -7,6 +7,9 @@
 #include "base/number.h"
 #include "platform/word/application.h"
 #include "platform/word/font.h"
+#include "platform/word/notes.h"
+#include "platform/word/view.h"
+#include "platform/word/window.h"
 #include "word_test_util.h"
 
 namespace word {
@@ -277,22 +280,45 @@ TEST(CommandBarsTest, BuiltInControlsWithoutAModelAreRecorded) {
   Application app;
   auto doc = app.documents().add();
   auto controls = app.commandBars().add(u"Temporary Bar").controls();
-  for (int id :
-       {750, 144, 782, 3249, 796, 173, 3907, 3908, 3909, 2068, 2067, 805, 3704, 762, 1594}) {
+  for (int id : {750, 144, 782, 3249, 796, 173, 3907, 3908, 3909, 2068, 2067, 805, 3704}) {
     controls.add(ControlType::button, id).execute();
   }
   const auto& done = app.barStore().executed();
-  ASSERT_EQ(done.size(), 15u);
+  ASSERT_EQ(done.size(), 13u);
   EXPECT_EQ(done.front().id, 750);
   EXPECT_EQ(utf8(done.front().name), "Properties");
-  EXPECT_EQ(utf8(done.back().name), "Comments");
+  EXPECT_EQ(utf8(done.back().name), "Table Properties");
   EXPECT_EQ(utf8(done.back().document), utf8(doc->fullName()));
 
   doc->content().setText(u"word");
   doc->selection().setRange(0, 4);
   controls.add(ControlType::button, 113).execute();
   EXPECT_EQ(doc->range(0, 4).bold(), kTrue);
-  EXPECT_EQ(done.size(), 15u);
+  EXPECT_EQ(done.size(), 13u);
+}
+
+TEST(CommandBarsTest, HeaderAndFooterAndCommentsSwitchTheView) {
+  Application app;
+  auto doc = app.documents().add();
+  doc->content().setText(u"text");
+  auto controls = app.commandBars().add(u"Temporary Bar").controls();
+  CommandBarControl headers = controls.add(ControlType::button, controlId::headerFooter);
+  CommandBarControl comments = controls.add(ControlType::button, controlId::comments);
+  View view = doc->activeWindow().view();
+
+  headers.execute();
+  EXPECT_EQ(view.type(), ViewType::printView);
+  EXPECT_EQ(view.seekView(), SeekView::primaryHeader);
+  headers.execute();
+  EXPECT_EQ(view.seekView(), SeekView::mainDocument);
+
+  EXPECT_EQ(errorOf([&] { comments.execute(); }), Error::kNotAvailable);  // none to show
+  doc->comments().add(doc->range(0, 4), u"note");
+  comments.execute();
+  EXPECT_EQ(view.splitSpecial(), SpecialPane::comments);
+  comments.execute();
+  EXPECT_EQ(view.splitSpecial(), SpecialPane::none);
+  EXPECT_TRUE(app.barStore().executed().empty());
 }
 
 }  // namespace
