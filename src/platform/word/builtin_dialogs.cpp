@@ -74,15 +74,6 @@ void placeName(const std::u16string& name, forms::FileDialogOptions& options) {
   options.fileName = name.substr(folderEnd + 1);
 }
 
-// Word opens the file through its documents; a document already open is activated.
-void openChosen(Application& app, const std::u16string& path) {
-  if (auto doc = app.findDocument(path)) {
-    doc->activate();
-    return;
-  }
-  throw Error(Error::kFileNotFound, "This file could not be found.");
-}
-
 }  // namespace
 
 Dialogs Application::dialogs() { return Dialogs(*this); }
@@ -230,7 +221,7 @@ std::int32_t Dialog::showFile(bool save) {
   if (save) {
     doc->saveAs(*chosen);
   } else {
-    openChosen(app_, *chosen);
+    app_.documents().open(*chosen);
   }
   return -1;
 }

@@ -1,9 +1,9 @@
 // Word's numbered built-in dialogs (Dialogs(n)), shown through the forms host so that a test
 // scripts them like any form: each is a form named "Dialog" + its number. Open (80) and Save
-// As (84) are the host's file dialogs and open or save through the documents; Unprotect
-// Document (521) asks for the password; Find and Replace (112) searches with the selection's
-// Find, makes Find the browse target and leaves its settings to be read back; every other known
-// number is a box with OK and Cancel whose answer Show returns.
+// As (84) are the host's file dialogs and open or save through the documents' file format;
+// Unprotect Document (521) asks for the password; Find and Replace (112) searches with the
+// selection's Find, makes Find the browse target and leaves its settings to be read back; every
+// other known number is a box with OK and Cancel whose answer Show returns.
 #pragma once
 
 #include <cstdint>

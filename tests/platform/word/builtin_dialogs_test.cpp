@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/forms/buttons.h"
 #include "platform/forms/scripted_session.h"
 #include "platform/forms/text_box.h"
 #include "platform/word/application.h"
+#include "platform/word/document_files.h"
 #include "word_test_util.h"
 
 namespace word {
@@ -60,14 +63,51 @@ TEST_F(DialogTest, SaveAsSavesTheActiveDocumentWhereTheUserChose) {
   EXPECT_TRUE(doc->saved());
 }
 
-TEST_F(DialogTest, OpenActivatesTheChosenDocument) {
-  auto first = app.documents().add();
-  first->saveAs(u"/docs/First.docx");
-  app.documents().add();
-  s.host.answerOpenFile(u"/docs/First.docx");
-  EXPECT_EQ(app.dialogs().item(dialogId::fileOpen).show(), -1);
-  EXPECT_EQ(app.activeDocument(), first);
+// Files kept in memory: a document's text under its full name.
+struct TextFiles : DocumentFiles {
+  std::map<std::u16string, std::u16string> texts;
+  std::shared_ptr<Document> open(const std::u16string& fullName) override {
+    auto it = texts.find(fullName);
+    if (it == texts.end()) Error::fileNotFound(fullName);
+    auto doc = Document::create();
+    doc->range(0, 0).setText(it->second);
+    doc->saveAs(fullName);
+    return doc;
+  }
+  void save(Document& doc, const std::u16string& fullName) override {
+    Range text = doc.content();
+    text.moveEnd(Unit::character, -1);
+    texts[fullName] = text.text();
+  }
+};
+
+TEST_F(DialogTest, SaveAsThenOpenGoThroughTheFiles) {
+  TextFiles files;
+  app.setDocumentFiles(&files);
+  auto doc = app.documents().add();
+  doc->content().setText(u"kept");
+  s.host.answerSaveFile(u"/docs/Kept.docx");
+  EXPECT_EQ(app.dialogs().item(dialogId::fileSaveAs).show(), -1);
+  EXPECT_EQ(utf8(files.texts[u"/docs/Kept.docx"]), "kept");
+  doc->close();
+
+  Dialog open = app.dialogs().item(dialogId::fileOpen);
+  open.setSetting(u"Name", u"/templates\\");
+  s.host.answerOpenFile(u"/docs/Kept.docx");
+  EXPECT_EQ(open.show(), -1);
   EXPECT_EQ(utf8(s.host.dialogs().back().file.title), "Open");
+  EXPECT_EQ(utf8(s.host.dialogs().back().file.initialDir), "/templates");
+  auto opened = app.activeDocument();
+  EXPECT_EQ(utf8(opened->fullName()), "/docs/Kept.docx");
+  EXPECT_EQ(utf8(opened->range(0, 4).text()), "kept");
+
+  // One already open is activated again; a file that is not there raises as Open does.
+  app.documents().add();
+  s.host.answerOpenFile(u"/docs/Kept.docx");
+  EXPECT_EQ(app.dialogs().item(dialogId::fileOpen).show(), -1);
+  EXPECT_EQ(app.activeDocument(), opened);
+  s.host.answerOpenFile(u"/docs/Gone.docx");
+  EXPECT_EQ(errorOf([&] { app.dialogs().item(dialogId::fileOpen).show(); }), Error::kFileNotFound);
   s.host.answerOpenFile(std::nullopt);
   EXPECT_EQ(app.dialogs().item(dialogId::fileOpen).show(), 0);
 }
