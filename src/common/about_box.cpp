@@ -87,7 +87,10 @@ void UserForm8::prepare(std::u16string_view name) {
   Label2->setGeometry(imageLeft, 30 + imageHeight + 6, imageWidth, 24);
   Label3->setGeometry(0, 30, imageLeft, imageHeight + 24);
   Label4->setGeometry(imageLeft + imageWidth, 30, imageLeft, imageHeight + 24);
-  setHeight(static_cast<float>(units_.twipsofpoints(Label2->top() + 24, true)));
+  // Label2's bottom measures the inside; the title bar and frame come on top of it.
+  const float inside = static_cast<float>(units_.twipsofpoints(Label2->top() + 24, true));
+  setHeight(inside);
+  setHeight(inside + height() - insideHeight() * forms::kTwipsPerPoint);
 }
 
 // The name goes on one line, in a smaller font while it is wider than the room. A name still

@@ -105,8 +105,30 @@ TEST_F(AboutBoxTest, WidePictureIsNarrowedAndTheBoxLaidOutAroundIt) {
   EXPECT_FLOAT_EQ(box->Label3->width(), box->Image1->left());
   EXPECT_FLOAT_EQ(box->Label4->left(), box->Image1->left() + 356);
   EXPECT_FLOAT_EQ(box->Label4->height(), 124);
-  EXPECT_FLOAT_EQ(box->height(), (136 + 24) * 20);
+  EXPECT_FLOAT_EQ(box->insideHeight(), 136 + 24);
   box->unload();
+}
+
+// The height counts the title bar and frame, so the line under the picture shows whole.
+TEST_F(AboutBoxTest, HeightLeavesRoomForTheLineUnderThePicture) {
+  struct Case {
+    const char* name;
+    forms::BorderStyle border;
+    float frame;  // points of outer height that are not inside
+  };
+  const Case cases[] = {
+      {"framed box", forms::BorderStyle::fixedSingle, 24},
+      {"box without a frame", forms::BorderStyle::none, 0},
+  };
+  for (const auto& c : cases) {
+    auto box = forms::load<UserForm8>(host, units);
+    box->setBorderStyle(c.border);
+    box->prepare(u"Ada");
+    const float bottom = box->Label2->top() + box->Label2->height();
+    EXPECT_FLOAT_EQ(box->insideHeight(), bottom) << c.name;
+    EXPECT_FLOAT_EQ(box->height(), (bottom + c.frame) * 20) << c.name;
+    box->unload();
+  }
 }
 
 }  // namespace

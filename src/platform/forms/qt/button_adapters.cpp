@@ -1,6 +1,5 @@
 // Labels, command buttons, check boxes and option buttons.
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -79,8 +78,8 @@ class CommandButtonAdapter : public ControlAdapter {
       widget_->setShortcut(QKeySequence());
     } else if (p == Property::style) {
       widget_->setDefault(button_.isDefault());
-      QString picture = toQString(button_.picture());
-      widget_->setIcon(!picture.isEmpty() && QFileInfo::exists(picture) ? QIcon(picture) : QIcon());
+      QString picture = picturePath(button_.picture());
+      widget_->setIcon(picture.isEmpty() ? QIcon() : QIcon(picture));
     }
   }
 

@@ -1,10 +1,14 @@
 #include "platform/forms/qt/conversions.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QStringList>
 #include <cmath>
 
 #include "base/text.h"
+
+// The built-in pictures sit in a static library: only this call pulls them into a program.
+static void initPictures() { Q_INIT_RESOURCE(pictures); }
 
 namespace forms::qt {
 
@@ -142,6 +146,16 @@ QString withNewlines(std::u16string_view text) {
   s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return s;
+}
+
+QString picturePath(std::u16string_view picture) {
+  if (picture.empty()) return {};
+  QString path = toQString(picture);
+  if (QFileInfo::exists(path)) return path;
+  static const bool ready = (initPictures(), true);
+  (void)ready;
+  QString builtIn = QStringLiteral(":/pictures/") + path + QStringLiteral(".png");
+  return QFileInfo::exists(builtIn) ? builtIn : QString();
 }
 
 }  // namespace forms::qt

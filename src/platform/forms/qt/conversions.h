@@ -1,4 +1,4 @@
-// How the forms model's values look in Qt: text, colours, fonts, points and captions.
+// How the forms model's values look in Qt: text, colours, fonts, points, captions and pictures.
 #pragma once
 
 #include <QColor>
@@ -48,5 +48,9 @@ QString mnemonicText(std::u16string_view caption, char16_t accelerator);
 QString underlinedHtml(std::u16string_view caption, char16_t accelerator);
 // CR LF and CR as Qt's line break.
 QString withNewlines(std::u16string_view text);
+
+// Where the picture the model names is: an existing file, else the built-in picture of that
+// name (":/pictures/<name>.png"); "" when there is neither.
+QString picturePath(std::u16string_view picture);
 
 }  // namespace forms::qt

@@ -1,5 +1,4 @@
 // Scroll bars, progress bars and images.
-#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
@@ -82,9 +81,9 @@ class ImageAdapter : public ControlAdapter {
  protected:
   void sync(Property p) override {
     if (p != Property::style && p != Property::geometry) return;
-    QString path = toQString(image_.picture());
+    QString path = picturePath(image_.picture());
     QPixmap picture;
-    if (!path.isEmpty() && QFileInfo::exists(path)) picture.load(path);
+    if (!path.isEmpty()) picture.load(path);
     widget_->setScaledContents(image_.pictureSizeMode() == PictureSizeMode::stretch);
     if (!picture.isNull() && image_.pictureSizeMode() == PictureSizeMode::zoom) {
       picture = picture.scaled(widget_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

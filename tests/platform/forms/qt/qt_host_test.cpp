@@ -1,6 +1,6 @@
 // The Qt host with real (offscreen) windows: changes cross between the model and the
 // widgets both ways, once each; a modal form shown from a handler returns when hidden; a
-// picture of a form has the form's size.
+// picture of a form has the form's size; pictures named by the model are found.
 #include "platform/forms/qt/qt_host.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/qt/conversions.h"
 
 namespace forms::qt {
 namespace {
@@ -167,6 +168,32 @@ TEST_F(QtHostTest, PictureHasTheFormsSize) {
   EXPECT_EQ(image.width(), qRound(form->width() / host_.twipsPerPixelX()));
   EXPECT_EQ(image.height(), qRound(form->height() / host_.twipsPerPixelY()));
   form->unload();
+}
+
+// A picture is a file when one exists, else the built-in picture of that name.
+TEST_F(QtHostTest, PicturesAreFilesOrBuiltIn) {
+  auto file = std::filesystem::temp_directory_path() / "qt_host_test_own.png";
+  QImage(4, 4, QImage::Format_ARGB32).save(QString::fromStdString(file.string()), "PNG");
+  const std::u16string own = file.u16string();
+  struct Case {
+    const char* name;
+    std::u16string picture;
+    QString path;
+  };
+  const Case cases[] = {
+      {"a file", own, toQString(own)},
+      {"a built-in picture", u"about", QStringLiteral(":/pictures/about.png")},
+      {"neither", u"no such picture", QString()},
+      {"no picture", u"", QString()},
+  };
+  for (const auto& c : cases) {
+    const QString path = picturePath(c.picture);
+    EXPECT_EQ(path, c.path) << c.name;
+    if (!path.isEmpty()) {
+      EXPECT_FALSE(QImage(path).isNull()) << c.name;
+    }
+  }
+  std::filesystem::remove(file);
 }
 
 }  // namespace
