@@ -318,6 +318,30 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
   }
 }
 
+namespace {
+
+// Notes and comments keep their text in a story of their own, in the order of their marks in
+// the main text: writes mark + text + paragraph mark before the first item whose mark lies past
+// `base`, anchors `item`'s region to it, and returns the index the item takes in `items`.
+template <class Item, class MarkOf>
+std::size_t insertRegion(Story& side, const std::vector<std::shared_ptr<Item>>& items,
+                         std::int64_t base, char16_t mark, const std::u16string& text,
+                         MarkOf markOf, Item& item) {
+  std::size_t k = 0;
+  while (k < items.size() && markOf(*items[k])->position() < base) ++k;
+  std::int64_t at = k < items.size() ? items[k]->regionStart->position() : side.length();
+  std::u16string region;
+  region += mark;
+  region += text;
+  region += ch::paragraph;
+  side.insert(at, region, 0, 0);
+  item.regionStart = side.anchors().add(at, true);
+  item.regionEnd = side.anchors().add(at + static_cast<std::int64_t>(region.size()) - 1, true);
+  return k;
+}
+
+}  // namespace
+
 std::shared_ptr<NoteData> Document::insertNote(StoryType kind, std::int64_t pos,
                                                const std::u16string& text) {
   checkOpen();
@@ -327,19 +351,12 @@ std::shared_ptr<NoteData> Document::insertNote(StoryType kind, std::int64_t pos,
   auto create = [this, kind, text, &made](std::int64_t base) {
     Story& ns = story(kind);
     auto& list = noteList(kind);
-    std::size_t k = 0;
-    while (k < list.size() && list[k]->reference->position() < base) ++k;
-    std::int64_t at = k < list.size() ? list[k]->regionStart->position() : ns.length();
-    std::u16string region;
-    region += ch::noteReference;
-    region += text;
-    region += ch::paragraph;
-    ns.insert(at, region, 0, 0);
     auto nd = std::make_shared<NoteData>();
     nd->noteStory = &ns;
     nd->reference = mainStory().anchors().add(base, true);
-    nd->regionStart = ns.anchors().add(at, true);
-    nd->regionEnd = ns.anchors().add(at + static_cast<std::int64_t>(region.size()) - 1, true);
+    std::size_t k = insertRegion(
+        ns, list, base, ch::noteReference, text, [](const NoteData& n) { return n.reference; },
+        *nd);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(k), nd);
     made = nd;
   };
@@ -359,30 +376,19 @@ std::shared_ptr<CommentData> Document::insertComment(std::int64_t start, std::in
   std::shared_ptr<CommentData> made;
   std::int64_t scopeLen = end - start;
   auto create = [this, text, scopeLen, &made](std::int64_t base) {
-    Story& cs = story(StoryType::comments);
-    std::size_t k = 0;
-    while (k < comments_.size() && comments_[k]->mark->position() < base) ++k;
-    std::int64_t at = k < comments_.size() ? comments_[k]->regionStart->position() : cs.length();
-    std::u16string region;
-    region += ch::commentMark;
-    region += text;
-    region += ch::paragraph;
-    cs.insert(at, region, 0, 0);
     auto c = std::make_shared<CommentData>();
     c->mark = mainStory().anchors().add(base, true);
     c->scopeStart = mainStory().anchors().add(base - scopeLen, true);
-    c->regionStart = cs.anchors().add(at, true);
-    c->regionEnd = cs.anchors().add(at + static_cast<std::int64_t>(region.size()) - 1, true);
+    std::size_t k = insertRegion(
+        story(StoryType::comments), comments_, base, ch::commentMark, text,
+        [](const CommentData& d) { return d.mark; }, *c);
     c->author = userName_;
+    // The initials are the first letter of each word of the user's name.
+    bool wordStart = true;
     for (char16_t ch : userName_) {
-      if (ch != u' ' && (c->initial.empty() || c->initial.back() == u' ')) c->initial += ch;
-      if (ch == u' ') c->initial += u' ';
+      if (ch != u' ' && wordStart) c->initial += ch;
+      wordStart = ch == u' ';
     }
-    std::u16string initials;
-    for (char16_t ch : c->initial) {
-      if (ch != u' ') initials += ch;
-    }
-    c->initial = initials;
     comments_.insert(comments_.begin() + static_cast<std::ptrdiff_t>(k), c);
     made = c;
   };
