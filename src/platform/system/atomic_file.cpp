@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 namespace sys {
 namespace {
@@ -73,6 +74,34 @@ Result<std::string> readWholeFile(const std::filesystem::path& path) {
       return errnoStatus(errno, "read " + path.string());
     }
     if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return errnoStatus(errno, "open " + path.string());
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errnoStatus(errno, "stat " + path.string());
+  if (!S_ISREG(st.st_mode))
+    return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+    return Status::failure(Error::damaged, path.string() + " is larger than such a file can be");
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errnoStatus(errno, "read " + path.string());
+    }
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+      return Status::failure(Error::damaged, path.string() + " is larger than such a file can be");
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   return bytes;

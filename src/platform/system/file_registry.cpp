@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Far above what the suite's settings take; a larger file is not ours.
+constexpr std::size_t kMaxHiveBytes = 16u << 20;
+
 RegStatus fromStatus(const Status& s) {
   switch (s.error) {
     case Error::none:
@@ -69,29 +72,66 @@ fs::path FileRegistry::defaultPath() { return configHome() / "quillmate" / "regi
 FileRegistry::FileRegistry(fs::path hiveFile, ReplaceOptions writeOptions)
     : path_(std::move(hiveFile)), writeOptions_(std::move(writeOptions)) {}
 
-RegStatus FileRegistry::load(Hive& hive) {
-  auto bytes = readWholeFile(path_);
-  if (!bytes.ok()) {
-    if (bytes.error() == Error::notFound) {
-      hive = Hive{};
-      return RegStatus::success;
-    }
-    return fromStatus(bytes.status());
-  }
-  std::string why;
-  if (auto parsed = parseHive(*bytes, &why)) {
-    hive = std::move(*parsed);
-    return RegStatus::success;
-  }
+bool FileRegistry::FileIdentity::operator==(const FileIdentity& o) const {
+  return device == o.device && inode == o.inode && size == o.size &&
+         modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+         changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+}
+
+std::optional<FileRegistry::FileIdentity> FileRegistry::identityOf(const struct stat& st) {
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+std::vector<fs::path> FileRegistry::takeSetAside() {
+  std::vector<fs::path> fresh(setAside_.begin() + static_cast<std::ptrdiff_t>(setAsideTold_),
+                              setAside_.end());
+  setAsideTold_ = setAside_.size();
+  return fresh;
+}
+
+RegStatus FileRegistry::setAsideDamaged(const std::string& why) {
   // Keep the damaged file for the user to look at; never write over it.
   const fs::path aside = asideName(path_);
   if (::rename(path_.c_str(), aside.c_str()) != 0) {
     lastDamage_ = path_.string() + " is damaged (" + why + ") and could not be set aside";
+    cached_.reset();
     return RegStatus::badDb;
   }
   lastDamage_ = path_.string() + " was damaged (" + why + "); set aside as " + aside.string();
   setAside_.push_back(aside);
-  hive = Hive{};
+  cached_ = Hive{};
+  cachedId_.reset();
+  return RegStatus::success;
+}
+
+RegStatus FileRegistry::load() {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) {
+    if (errno != ENOENT) return fromStatus(errnoStatus(errno, "stat " + path_.string()));
+    cached_ = Hive{};
+    cachedId_.reset();
+    return RegStatus::success;
+  }
+  // A pipe, a device or a folder is no hive: reading it could hang or never end.
+  if (!S_ISREG(st.st_mode)) return setAsideDamaged("not a regular file");
+  if (cached_ && cachedId_ && *cachedId_ == *identityOf(st)) return RegStatus::success;
+
+  auto bytes = readRegularFile(path_, kMaxHiveBytes);
+  if (!bytes.ok()) {
+    if (bytes.error() == Error::notFound) {
+      cached_ = Hive{};
+      cachedId_.reset();
+      return RegStatus::success;
+    }
+    if (bytes.error() == Error::damaged || bytes.error() == Error::invalidArgument)
+      return setAsideDamaged(bytes.status().detail);
+    return fromStatus(bytes.status());
+  }
+  std::string why;
+  auto parsed = parseHive(*bytes, &why);
+  if (!parsed) return setAsideDamaged(why);
+  cached_ = std::move(*parsed);
+  cachedId_ = identityOf(st);
   return RegStatus::success;
 }
 
@@ -122,12 +162,21 @@ RegStatus FileRegistry::withHive(bool change, const Work& work) {
   HiveLock lock(lockFile);
 
   if (change) removeLeftovers();
-  Hive hive;
-  if (RegStatus s = load(hive); s != RegStatus::success) return s;
-  const Hive before = change ? hive : Hive{};
+  if (RegStatus s = load(); s != RegStatus::success) return s;
+  if (!change) return work(*cached_);
+  Hive hive = *cached_;
   RegStatus s = work(hive);
-  if (!change || s != RegStatus::success || hive == before) return s;
-  return fromStatus(replaceWholeFile(path_, serializeHive(hive), writeOptions_));
+  if (s != RegStatus::success || hive == *cached_) return s;
+  const Status written = replaceWholeFile(path_, serializeHive(hive), writeOptions_);
+  if (!written.ok()) return fromStatus(written);
+  cached_ = std::move(hive);
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0) {
+    cachedId_ = identityOf(st);
+  } else {
+    cachedId_.reset();
+  }
+  return RegStatus::success;
 }
 
 }  // namespace sys

@@ -1,9 +1,13 @@
-// The user's registry, kept in one hive file. Every call reads the file afresh under a lock
-// and every change replaces it whole through a temporary file, so that programs sharing it
-// see each other's changes and a crash never leaves half a hive.
+// The user's registry, kept in one hive file. Every call looks at the file under a lock and
+// parses it again only when it has changed since, and every change replaces it whole through a
+// temporary file, so that programs sharing it see each other's changes and a crash never
+// leaves half a hive.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +25,9 @@ class FileRegistry : public HiveRegistry {
 
   // A damaged hive file is renamed aside (to "<name>.damaged-<date and time>") and the
   // registry goes on empty; these are the copies set aside so far, for the caller to report.
+  // Anything at the hive's path that is not a regular file of a sane size is set aside too.
   const std::vector<std::filesystem::path>& setAside() const { return setAside_; }
+  std::vector<std::filesystem::path> takeSetAside() override;
   const std::string& lastDamage() const { return lastDamage_; }
   const std::filesystem::path& path() const { return path_; }
 
@@ -29,12 +35,27 @@ class FileRegistry : public HiveRegistry {
   RegStatus withHive(bool change, const Work& work) override;
 
  private:
-  RegStatus load(Hive& hive);
+  // Makes cached_ the hive the file holds now.
+  RegStatus load();
+  RegStatus setAsideDamaged(const std::string& why);
   void removeLeftovers();
+
+  struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileIdentity& o) const;
+  };
+  static std::optional<FileIdentity> identityOf(const struct stat& st);
 
   std::filesystem::path path_;
   ReplaceOptions writeOptions_;
   std::vector<std::filesystem::path> setAside_;
+  std::size_t setAsideTold_ = 0;
+  std::optional<Hive> cached_;
+  std::optional<FileIdentity> cachedId_;
   std::string lastDamage_;
 };
 

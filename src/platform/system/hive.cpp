@@ -9,7 +9,9 @@
 namespace sys {
 namespace {
 
-constexpr std::string_view kHeader = "suite registry hive 1";
+constexpr std::string_view kHeader = "suite registry hive 2";
+// Spelled each key's whole path, which grows with the square of the depth; still read.
+constexpr std::string_view kFirstHeader = "suite registry hive 1";
 
 bool lessNoCase(std::u16string_view a, std::u16string_view b) {
   return base::strComp(a, b, base::Compare::text) < 0;
@@ -40,13 +42,9 @@ void appendQuoted(std::string& out, std::u16string_view s) {
   out += '"';
 }
 
-void appendKey(std::string& out, const HiveKey& key, std::vector<const std::u16string*>& path) {
-  path.push_back(&key.name);
-  out += "key";
-  for (const auto* name : path) {
-    out += ' ';
-    appendQuoted(out, *name);
-  }
+void appendKey(std::string& out, const HiveKey& key, std::size_t level) {
+  out += "key " + std::to_string(level) + ' ';
+  appendQuoted(out, key.name);
   out += '\n';
   for (const auto& v : key.values) {
     out += "value ";
@@ -59,8 +57,7 @@ void appendKey(std::string& out, const HiveKey& key, std::vector<const std::u16s
       out += '\n';
     }
   }
-  for (const auto& sub : key.subkeys) appendKey(out, sub, path);
-  path.pop_back();
+  for (const auto& sub : key.subkeys) appendKey(out, sub, level + 1);
 }
 
 class LineParser {
@@ -136,38 +133,65 @@ class LineParser {
 
 }  // namespace
 
+namespace {
+
+auto subkeyAt(std::vector<HiveKey>& keys, std::u16string_view n) {
+  return std::lower_bound(keys.begin(), keys.end(), n, [](const HiveKey& k, std::u16string_view x) {
+    return lessNoCase(k.name, x);
+  });
+}
+
+}  // namespace
+
 HiveKey* HiveKey::findSubkey(std::u16string_view n) {
-  for (auto& k : subkeys)
-    if (base::equalsNoCase(k.name, n)) return &k;
-  return nullptr;
+  auto it = subkeyAt(subkeys, n);
+  return it != subkeys.end() && base::equalsNoCase(it->name, n) ? &*it : nullptr;
 }
 
 HiveKey& HiveKey::subkeyMade(std::u16string_view n) {
-  if (HiveKey* k = findSubkey(n)) return *k;
-  auto at = std::find_if(subkeys.begin(), subkeys.end(),
-                         [&](const HiveKey& k) { return lessNoCase(n, k.name); });
-  return *subkeys.insert(at, HiveKey{std::u16string(n), {}, {}});
+  auto it = subkeyAt(subkeys, n);
+  if (it != subkeys.end() && base::equalsNoCase(it->name, n)) return *it;
+  return *subkeys.insert(it, HiveKey{std::u16string(n), {}, {}, {}});
 }
 
 bool HiveKey::eraseSubkey(std::u16string_view n) {
-  auto it = std::find_if(subkeys.begin(), subkeys.end(),
-                         [&](const HiveKey& k) { return base::equalsNoCase(k.name, n); });
-  if (it == subkeys.end()) return false;
+  auto it = subkeyAt(subkeys, n);
+  if (it == subkeys.end() || !base::equalsNoCase(it->name, n)) return false;
   subkeys.erase(it);
   return true;
 }
 
+namespace {
+
+auto valueAt(const HiveKey& key, std::u16string_view n) {
+  return std::lower_bound(
+      key.valueIndex.begin(), key.valueIndex.end(), n,
+      [&](std::uint32_t i, std::u16string_view x) { return lessNoCase(key.values[i].name, x); });
+}
+
+}  // namespace
+
 HiveValue* HiveKey::findValue(std::u16string_view n) {
-  for (auto& v : values)
-    if (base::equalsNoCase(v.name, n)) return &v;
-  return nullptr;
+  auto it = valueAt(*this, n);
+  if (it == valueIndex.end() || !base::equalsNoCase(values[*it].name, n)) return nullptr;
+  return &values[*it];
+}
+
+HiveValue& HiveKey::addValue(std::u16string_view n, RegValue v) {
+  auto it = valueAt(*this, n);
+  valueIndex.insert(it, static_cast<std::uint32_t>(values.size()));
+  values.push_back({std::u16string(n), std::move(v)});
+  return values.back();
 }
 
 bool HiveKey::eraseValue(std::u16string_view n) {
-  auto it = std::find_if(values.begin(), values.end(),
-                         [&](const HiveValue& v) { return base::equalsNoCase(v.name, n); });
-  if (it == values.end()) return false;
-  values.erase(it);
+  auto it = valueAt(*this, n);
+  if (it == valueIndex.end() || !base::equalsNoCase(values[*it].name, n)) return false;
+  const std::uint32_t gone = *it;
+  valueIndex.erase(it);
+  values.erase(values.begin() + gone);
+  for (auto& i : valueIndex)
+    if (i > gone) --i;
   return true;
 }
 
@@ -183,21 +207,28 @@ HiveKey* Hive::find(Root r, const std::vector<std::u16string>& path) {
 std::string serializeHive(const Hive& hive) {
   std::string out(kHeader);
   out += '\n';
-  std::vector<const std::u16string*> path;
-  appendKey(out, hive.classesRoot, path);
-  appendKey(out, hive.currentUser, path);
+  appendKey(out, hive.classesRoot, 0);
+  appendKey(out, hive.currentUser, 0);
   out += "end\n";
   return out;
 }
 
 std::optional<Hive> parseHive(std::string_view text, std::string* error) {
   Hive hive;
-  HiveKey* current = nullptr;
+  // The open key at each level, the root at 0: a key line names its level, and its parent
+  // is the key last opened one level up.
+  std::vector<HiveKey*> open;
+  bool firstForm = false;
   bool ended = false;
   std::size_t lineNo = 0;
   auto fail = [&](const char* why) -> std::optional<Hive> {
     if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
     return std::nullopt;
+  };
+  auto rootNamed = [&](const std::u16string& name) -> HiveKey* {
+    if (name == hive.classesRoot.name) return &hive.classesRoot;
+    if (name == hive.currentUser.name) return &hive.currentUser;
+    return nullptr;
   };
 
   std::size_t start = 0;
@@ -209,30 +240,47 @@ std::optional<Hive> parseHive(std::string_view text, std::string* error) {
     ++lineNo;
     if (ended) return fail("text after the end");
     if (lineNo == 1) {
-      if (line != kHeader) return fail("not a hive");
+      firstForm = line == kFirstHeader;
+      if (line != kHeader && !firstForm) return fail("not a hive");
       continue;
     }
     LineParser p(line);
     if (p.word("end")) {
       if (!p.atEnd()) return fail("bad end line");
       ended = true;
-    } else if (p.word("key")) {
+    } else if (p.word("key") && firstForm) {
       auto rootName = p.quoted();
       if (!rootName) return fail("bad key line");
-      if (*rootName == hive.classesRoot.name) {
-        current = &hive.classesRoot;
-      } else if (*rootName == hive.currentUser.name) {
-        current = &hive.currentUser;
-      } else {
-        return fail("unknown root");
-      }
+      HiveKey* current = rootNamed(*rootName);
+      if (!current) return fail("unknown root");
+      std::size_t depth = 0;
       while (!p.atEnd()) {
         auto name = p.quoted();
         if (!name || name->empty()) return fail("bad key name");
+        if (++depth > kMaxHiveDepth) return fail("keys nested too deep");
         current = &current->subkeyMade(*name);
       }
+      open.assign(1, current);
+    } else if (LineParser k(line); k.word("key")) {
+      auto level = k.number();
+      auto name = k.quoted();
+      if (!level || !name || !k.atEnd()) return fail("bad key line");
+      if (*level > kMaxHiveDepth) return fail("keys nested too deep");
+      if (*level == 0) {
+        HiveKey* root = rootNamed(*name);
+        if (!root) return fail("unknown root");
+        open.assign(1, root);
+        continue;
+      }
+      if (name->empty()) return fail("bad key name");
+      if (open.empty() || *level > open.size()) return fail("key without its parent");
+      open.resize(*level);
+      HiveKey& parent = *open.back();
+      if (parent.findSubkey(*name)) return fail("key twice");
+      open.push_back(&parent.subkeyMade(*name));
     } else if (p.word("value")) {
-      if (!current) return fail("value outside a key");
+      if (open.empty()) return fail("value outside a key");
+      HiveKey* current = open.back();
       auto name = p.quoted();
       if (!name) return fail("bad value name");
       RegValue v;
@@ -249,7 +297,7 @@ std::optional<Hive> parseHive(std::string_view text, std::string* error) {
       }
       if (!p.atEnd()) return fail("text after the value");
       if (current->findValue(*name)) return fail("value twice");
-      current->values.push_back({std::move(*name), std::move(v)});
+      current->addValue(*name, std::move(v));
     } else {
       return fail("unknown line");
     }

@@ -28,6 +28,10 @@ OpenResult HiveRegistry::reachKey(Root root, std::u16string_view path, std::uint
   // Without rights to make it, an existing key may still be opened for reading.
   make = make && rootWritable(root);
   const auto names = splitPath(path);
+  if (names.size() > kMaxHiveDepth) {
+    r.status = make ? RegStatus::invalidParameter : RegStatus::fileNotFound;
+    return r;
+  }
   r.status = withHive(make, [&](Hive& hive) {
     // Keep the names as stored, so that the handle names the key it opened.
     r.key.path.clear();
@@ -83,7 +87,7 @@ RegStatus HiveRegistry::setValue(const Key& key, std::u16string_view name, const
     if (HiveValue* v = k.findValue(name)) {
       v->value = value;
     } else {
-      k.values.push_back({std::u16string(name), value});
+      k.addValue(name, value);
     }
     return RegStatus::success;
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,10 @@ class Registry {
   virtual NamesResult subKeys(const Key& key) = 0;
   // Needs queryValue; names in the order the values were made.
   virtual NamesResult valueNames(const Key& key) = 0;
+
+  // Damaged stores found and moved aside since the last call, for the program to tell the
+  // person where their old settings went.
+  virtual std::vector<std::filesystem::path> takeSetAside() { return {}; }
 };
 
 // "HKEY_CLASSES_ROOT" or "HKEY_CURRENT_USER".

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
 
+#include "base/text.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/hive.h"
 #include "platform/system/memory_registry.h"
@@ -205,6 +207,94 @@ TEST_F(HiveFileTest, ADamagedHiveIsSetAsideAndReported) {
   EXPECT_EQ(readBytes(reg.setAside()[0]), damaged);
 }
 
+TEST_F(HiveFileTest, WhatIsNoHiveFileIsSetAsideWithoutBeingRead) {
+  // A pipe would hang a reader, /dev/zero would never end, a folder cannot be read at all.
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"too large",
+       [](const fs::path& p) {
+         std::string big = serializeHive(Hive{});
+         big.insert(big.find('\n') + 1, std::string(17u << 20, '\n'));
+         writeBytes(p, big);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(hivePath().parent_path());
+    fs::create_directories(hivePath().parent_path());
+    c.make(hivePath());
+    FileRegistry reg(hivePath());
+    EXPECT_EQ(get(reg, u"v").status, RegStatus::fileNotFound);
+    auto aside = reg.takeSetAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside[0])));
+    EXPECT_TRUE(reg.takeSetAside().empty());  // told once
+    put(reg, u"v", RegValue::dword(1));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(hivePath())));
+  }
+}
+
+TEST_F(HiveFileTest, AChangeByAnotherProgramIsSeenAtTheNextCall) {
+  FileRegistry mine(hivePath());
+  FileRegistry theirs(hivePath());
+  put(mine, u"v", RegValue::dword(1));
+  EXPECT_EQ(get(theirs, u"v").value, RegValue::dword(1));
+  put(theirs, u"v", RegValue::dword(2));
+  EXPECT_EQ(get(mine, u"v").value, RegValue::dword(2));
+  fs::remove(hivePath());
+  EXPECT_EQ(get(mine, u"v").status, RegStatus::fileNotFound);
+}
+
+TEST_F(HiveFileTest, KeysNestBelowTheDepthLimitOnly) {
+  std::u16string path;
+  for (std::size_t i = 0; i < kMaxHiveDepth; ++i) path += u"k\\";
+  FileRegistry reg(hivePath());
+  auto deepest = reg.createKey(Root::currentUser, path, access::all);
+  ASSERT_EQ(deepest.status, RegStatus::success);
+  EXPECT_EQ(reg.setValue(deepest.key, u"v", RegValue::dword(7)), RegStatus::success);
+  EXPECT_EQ(reg.createKey(Root::currentUser, path + u"k", access::all).status,
+            RegStatus::invalidParameter);
+  // Each key line names its level, not its whole path, so the file grows with the keys only.
+  EXPECT_LT(fs::file_size(hivePath()), 20u * kMaxHiveDepth);
+  FileRegistry again(hivePath());
+  auto k = again.openKey(Root::currentUser, path, access::read);
+  EXPECT_EQ(again.queryValue(k.key, u"V").value, RegValue::dword(7));
+}
+
+TEST(HiveTextTest, ValuesKeepTheirOrderAndAreFoundByNameAfterRemovals) {
+  HiveKey key{u"k", {}, {}, {}};
+  for (auto n : {u"delta", u"Alpha", u"charlie", u"bravo"}) key.addValue(n, RegValue::dword(1));
+  EXPECT_TRUE(key.eraseValue(u"ALPHA"));
+  EXPECT_FALSE(key.eraseValue(u"alpha"));
+  key.addValue(u"echo", RegValue::dword(2));
+  std::vector<std::u16string> names;
+  for (const auto& v : key.values) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"delta", u"charlie", u"bravo", u"echo"}));
+  for (auto n : {u"DELTA", u"charlie", u"Bravo", u"echo"}) {
+    ASSERT_NE(key.findValue(n), nullptr);
+    EXPECT_TRUE(base::equalsNoCase(key.findValue(n)->name, n));
+  }
+  EXPECT_EQ(key.findValue(u"alpha"), nullptr);
+}
+
+TEST(HiveTextTest, TheFirstFormStillReads) {
+  const std::string first =
+      "suite registry hive 1\nkey \"HKEY_CLASSES_ROOT\"\nkey \"HKEY_CURRENT_USER\"\n"
+      "key \"HKEY_CURRENT_USER\" \"Software\"\nkey \"HKEY_CURRENT_USER\" \"Software\" \"Suite\"\n"
+      "value \"v\" sz \"text\"\nend\n";
+  auto hive = parseHive(first);
+  ASSERT_TRUE(hive);
+  HiveKey* k = hive->find(Root::currentUser, {u"software", u"suite"});
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->findValue(u"v")->value, RegValue::string(u"text"));
+  EXPECT_EQ(parseHive(serializeHive(*hive)), hive);
+}
+
 TEST(HiveTextTest, RefusesWhatIsNotAWholeHive) {
   const std::string good = serializeHive(Hive{});
   ASSERT_TRUE(parseHive(good));
@@ -215,6 +305,16 @@ TEST(HiveTextTest, RefusesWhatIsNotAWholeHive) {
       {"empty", ""},
       {"other file", "hello\n"},
       {"no end", "suite registry hive 1\nkey \"HKEY_CURRENT_USER\"\n"},
+      {"level skipped", "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\nkey 2 \"a\"\nend\n"},
+      {"key twice",
+       "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\nkey 1 \"a\"\nkey 1 \"A\"\nend\n"},
+      {"too deep",
+       [] {
+         std::string t = "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\n";
+         for (std::size_t i = 1; i <= kMaxHiveDepth + 1; ++i)
+           t += "key " + std::to_string(i) + " \"k\"\n";
+         return t + "end\n";
+       }()},
       {"last line unended", "suite registry hive 1\nend"},
       {"after the end", good + "key \"HKEY_CURRENT_USER\"\n"},
       {"unknown root", "suite registry hive 1\nkey \"HKEY_USERS\"\nend\n"},
