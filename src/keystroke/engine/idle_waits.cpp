@@ -42,6 +42,8 @@ WaitEnd IdleWaits::waitBelow(std::int32_t limit) {
 WaitEnd IdleWaits::idlewait() { return waitBelow(kIdleLimit); }
 
 WaitEnd IdleWaits::activatingwait(desktop::WindowHandle& app) {
+  // From here on the waits watch the application that takes the keys, where it is known.
+  sampler_.follow(windows_.desktop().processId(app));
   // A system that stays busy past the limit does not keep the application from the front.
   if (waitBelow(kIdleLimit) == WaitEnd::Stopped) return WaitEnd::Stopped;
   if (!windows_.activateapp(app)) return WaitEnd::Idle;

@@ -1,5 +1,8 @@
 #include "platform/desktop/idle_sampler.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -22,6 +25,14 @@ std::optional<std::uint64_t> nextNumber(std::string_view& line) {
   }
   line = line.substr(i);
   return value;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace
@@ -62,14 +73,7 @@ std::int32_t usageBetween(const CpuTimes& before, const CpuTimes& after) {
   return static_cast<std::int32_t>(usage);
 }
 
-ProcStatSampler::ProcStatSampler()
-    : read_([]() -> std::optional<std::string> {
-        std::ifstream in("/proc/stat");
-        if (!in) return std::nullopt;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-      }) {}
+ProcStatSampler::ProcStatSampler() : read_([] { return readWholeFile("/proc/stat"); }) {}
 
 std::optional<CpuTimes> ProcStatSampler::readTimes() {
   std::optional<std::string> text = read_();
@@ -90,6 +94,97 @@ std::int32_t ProcStatSampler::sample() {
     return -1;
   }
   std::int32_t usage = usageBetween(*last_, *now);
+  last_ = now;
+  return usage;
+}
+
+std::optional<std::uint64_t> parseProcessStat(std::string_view text) {
+  // The command name in brackets may hold blanks and brackets of its own.
+  std::size_t close = text.rfind(')');
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string_view rest = text.substr(close + 1);
+  // After the name: state, then numbered fields from 4; utime and stime are 14 and 15.
+  for (int field = 3; field <= 15; ++field) {
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (field == 14) {
+      std::optional<std::uint64_t> user = nextNumber(rest);
+      std::optional<std::uint64_t> system = nextNumber(rest);
+      if (!user || !system) return std::nullopt;
+      return *user + *system;
+    }
+    std::size_t end = rest.find(' ');
+    if (end == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(end);
+  }
+  return std::nullopt;
+}
+
+std::int32_t processUsageBetween(std::uint64_t ticksBefore, std::uint64_t ticksAfter,
+                                 std::int64_t elapsedMs, std::int64_t ticksPerSecond) {
+  if (elapsedMs <= 0 || ticksPerSecond <= 0) return 10;
+  if (ticksAfter <= ticksBefore) return 0;
+  double busyMs =
+      static_cast<double>(ticksAfter - ticksBefore) * 1000.0 / static_cast<double>(ticksPerSecond);
+  double usage = std::nearbyint(busyMs * 100.0 / static_cast<double>(elapsedMs));
+  return usage > 100 ? 100 : static_cast<std::int32_t>(usage);
+}
+
+ProcessIdleSampler::ProcessIdleSampler()
+    : ProcessIdleSampler(
+          readWholeFile,
+          [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+          },
+          sysconf(_SC_CLK_TCK)) {}
+
+ProcessIdleSampler::ProcessIdleSampler(FileReader read, MsClock now, std::int64_t ticksPerSecond)
+    : read_(std::move(read)),
+      now_(std::move(now)),
+      ticksPerSecond_(ticksPerSecond),
+      system_([this] { return read_("/proc/stat"); }) {}
+
+std::optional<ProcessIdleSampler::Reading> ProcessIdleSampler::readProcess() {
+  std::optional<std::string> text = read_("/proc/" + std::to_string(processId_) + "/stat");
+  if (!text) return std::nullopt;
+  std::optional<std::uint64_t> ticks = parseProcessStat(*text);
+  if (!ticks) return std::nullopt;
+  return Reading{*ticks, now_()};
+}
+
+void ProcessIdleSampler::start() {
+  system_.start();
+  if (processId_ != 0) last_ = readProcess();
+}
+
+void ProcessIdleSampler::follow(std::int32_t processId) {
+  if (processId == processId_) return;
+  processId_ = processId;
+  last_.reset();
+  if (processId_ != 0) {
+    last_ = readProcess();
+  } else {
+    system_.start();
+  }
+}
+
+std::int32_t ProcessIdleSampler::sample() {
+  if (processId_ == 0) return system_.sample();
+  std::optional<Reading> now = readProcess();
+  if (!now) {
+    // The process has ended: the system as a whole is all that is left to watch.
+    processId_ = 0;
+    last_.reset();
+    system_.start();
+    return -1;
+  }
+  if (!last_) {
+    last_ = now;
+    return -1;
+  }
+  std::int32_t usage =
+      processUsageBetween(last_->ticks, now->ticks, now->ms - last_->ms, ticksPerSecond_);
   last_ = now;
   return usage;
 }

@@ -20,6 +20,8 @@ class IdleSampler {
   // Processor usage in percent (0..100) since the last sample or start; -1 when it could not
   // be measured.
   virtual std::int32_t sample() = 0;
+  // Measures only that process from now on, where the sampler can; 0 is the whole system.
+  virtual void follow(std::int32_t processId) { (void)processId; }
 };
 
 // Busy and idle time summed over every processor, in the kernel's ticks.
@@ -54,6 +56,48 @@ class ProcStatSampler : public IdleSampler {
   std::optional<CpuTimes> last_;
 };
 
+// The processor time a process used so far (user and system, all its threads) from the text
+// of /proc/<pid>/stat, in the kernel's ticks; nothing when the text is bad.
+std::optional<std::uint64_t> parseProcessStat(std::string_view text);
+
+// A process's usage between two readings, as a share of one processor (a process busy on two
+// processors is as busy as one can be): 100 at most. No time between them gives 10.
+std::int32_t processUsageBetween(std::uint64_t ticksBefore, std::uint64_t ticksAfter,
+                                 std::int64_t elapsedMs, std::int64_t ticksPerSecond);
+
+// Samples the followed process from /proc/<pid>/stat, and the whole system from /proc/stat
+// while no process is followed or once the followed one has ended. On a busy machine the
+// system as a whole never looks idle, while the application that takes the keys does.
+class ProcessIdleSampler : public IdleSampler {
+ public:
+  using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+  using MsClock = std::function<std::int64_t()>;
+  ProcessIdleSampler();
+  ProcessIdleSampler(FileReader read, MsClock now, std::int64_t ticksPerSecond);
+  // The system sampler reads through this object.
+  ProcessIdleSampler(const ProcessIdleSampler&) = delete;
+  ProcessIdleSampler& operator=(const ProcessIdleSampler&) = delete;
+
+  void start() override;
+  std::int32_t sample() override;
+  void follow(std::int32_t processId) override;
+  std::int32_t followed() const { return processId_; }
+
+ private:
+  struct Reading {
+    std::uint64_t ticks = 0;
+    std::int64_t ms = 0;
+  };
+  std::optional<Reading> readProcess();
+
+  FileReader read_;
+  MsClock now_;
+  std::int64_t ticksPerSecond_;
+  ProcStatSampler system_;
+  std::int32_t processId_ = 0;
+  std::optional<Reading> last_;
+};
+
 // Samples given in advance; once they run out, every sample is `rest`.
 class ScriptedIdleSampler : public IdleSampler {
  public:
@@ -68,16 +112,19 @@ class ScriptedIdleSampler : public IdleSampler {
 
   std::int32_t taken() const { return taken_; }
   std::int32_t starts() const { return starts_; }
+  std::int32_t followed() const { return followed_; }
   std::size_t left() const { return queue_.size(); }
 
   void start() override { ++starts_; }
   std::int32_t sample() override;
+  void follow(std::int32_t processId) override { followed_ = processId; }
 
  private:
   std::deque<std::int32_t> queue_;
   std::int32_t rest_;
   std::int32_t taken_ = 0;
   std::int32_t starts_ = 0;
+  std::int32_t followed_ = 0;
   std::function<void(std::int32_t)> hook_;
 };
 

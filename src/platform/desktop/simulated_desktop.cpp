@@ -158,6 +158,11 @@ bool SimulatedDesktop::isVisible(WindowHandle handle) {
   return false;
 }
 
+bool SimulatedDesktop::isMinimized(WindowHandle handle) {
+  SimWindow* window = find(handle);
+  return window != nullptr && window->minimized;
+}
+
 bool SimulatedDesktop::isEnabled(WindowHandle handle) {
   SimWindow* window = find(handle);
   return window != nullptr && window->spec.enabled;
@@ -166,6 +171,11 @@ bool SimulatedDesktop::isEnabled(WindowHandle handle) {
 Rect SimulatedDesktop::position(WindowHandle handle) {
   SimWindow* window = find(handle);
   return window == nullptr ? Rect{} : window->rect;
+}
+
+std::int32_t SimulatedDesktop::processId(WindowHandle handle) {
+  SimWindow* window = find(topLevelOf(handle));
+  return window == nullptr ? 0 : window->spec.processId;
 }
 
 std::optional<std::u16string> SimulatedDesktop::getText(WindowHandle handle,

@@ -26,7 +26,8 @@ struct WindowSpec {
   bool enabled = true;
   WindowHandle owner = 0;
   std::int32_t buttonState = 0;
-  bool multiline = false;  // edit controls: Enter starts a new line
+  bool multiline = false;      // edit controls: Enter starts a new line
+  std::int32_t processId = 0;  // top-level windows: the application's process
 };
 
 struct SimWindow {
@@ -94,8 +95,10 @@ class SimulatedDesktop : public Desktop {
   WindowHandle owner(WindowHandle window) override;
   WindowHandle parent(WindowHandle window) override;
   bool isVisible(WindowHandle window) override;
+  bool isMinimized(WindowHandle window) override;
   bool isEnabled(WindowHandle window) override;
   Rect position(WindowHandle window) override;
+  std::int32_t processId(WindowHandle window) override;
   std::optional<std::u16string> getText(WindowHandle window, std::int32_t timeoutMs) override;
   std::optional<std::int32_t> getTextLength(WindowHandle window, std::int32_t timeoutMs) override;
   std::optional<std::int32_t> getButtonState(WindowHandle window, std::int32_t timeoutMs) override;

@@ -65,6 +65,16 @@ TEST_F(IdleWaitsTest, ActivatingWaitIsStricterBeforeThanAfter) {
   EXPECT_EQ(desk.foreground(), app);
 }
 
+TEST_F(IdleWaitsTest, ActivatingWaitWatchesTheApplicationsOwnProcess) {
+  WindowHandle known = desk.addWindow({.text = u"Known", .processId = 4321});
+  WindowHandle handle = known;
+  waits.activatingwait(handle);
+  EXPECT_EQ(sampler.followed(), 4321);
+  handle = app;  // no process known: the whole system again
+  waits.activatingwait(handle);
+  EXPECT_EQ(sampler.followed(), 0);
+}
+
 TEST_F(IdleWaitsTest, FailedActivationEmptiesTheHandleAndSkipsTheSecondWait) {
   desk.window(app).refuseForeground = -1;
   WindowHandle handle = app;

@@ -1,8 +1,10 @@
 #include "platform/desktop/idle_sampler.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
+#include <map>
 
 namespace desktop {
 namespace {
@@ -80,6 +82,77 @@ TEST(ProcStatSampler, FirstSampleWithoutAStartIsAFailure) {
 TEST(ProcStatSampler, ReadsTheRealFile) {
   ProcStatSampler sampler;
   sampler.start();
+  std::int32_t usage = sampler.sample();
+  EXPECT_GE(usage, 0);
+  EXPECT_LE(usage, 100);
+}
+
+// A command name with blanks and brackets; utime 7 and stime 3 are fields 14 and 15.
+constexpr std::string_view kProcessStat =
+    "4321 (my (odd) app) S 1 4321 4321 0 -1 4194304 500 0 0 0 7 3 0 0 20 0 4 0 100 0 0\n";
+
+TEST(ParseProcessStat, SumsUserAndSystemTimeAfterTheName) {
+  EXPECT_EQ(parseProcessStat(kProcessStat), 10u);
+  EXPECT_FALSE(parseProcessStat("4321 (app) S 1 2 3"));
+  EXPECT_FALSE(parseProcessStat("no name here"));
+  EXPECT_FALSE(parseProcessStat(""));
+}
+
+TEST(ProcessUsageBetween, ShareOfOneProcessor) {
+  struct Case {
+    std::uint64_t before, after;
+    std::int64_t elapsedMs;
+    std::int32_t usage;
+  } cases[] = {
+      {10, 10, 20, 0},     // idle
+      {10, 11, 20, 50},    // one 10 ms tick in 20 ms
+      {10, 20, 100, 100},  // busy all along
+      {10, 30, 100, 100},  // on two processors: still 100
+      {10, 10, 0, 10},     // no time between the samples
+      {10, 9, 20, 0},      // counters went back
+      {0, 1, 400, 2},      // 2.5 rounds half to even
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(processUsageBetween(c.before, c.after, c.elapsedMs, 100), c.usage)
+        << c.after - c.before << " ticks in " << c.elapsedMs << " ms";
+  }
+}
+
+TEST(ProcessIdleSampler, FollowsAProcessUntilItEnds) {
+  std::map<std::string, std::string> files = {
+      {"/proc/stat", "cpu  0 0 0 0\n"}, {"/proc/77/stat", "77 (app) S 1 1 1 0 0 0 0 0 0 0 5 0 x"}};
+  std::int64_t now = 0;
+  ProcessIdleSampler sampler(
+      [&](const std::string& path) -> std::optional<std::string> {
+        auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+      },
+      [&] { return now; }, 100);
+  sampler.start();
+  files["/proc/stat"] = "cpu  90 0 0 10\n";  // the system is busy throughout
+  EXPECT_EQ(sampler.sample(), 90);
+
+  sampler.follow(77);
+  now += 20;
+  EXPECT_EQ(sampler.sample(), 0);  // the application itself is idle
+  files["/proc/77/stat"] = "77 (app) S 1 1 1 0 0 0 0 0 0 0 5 2 x";
+  now += 40;
+  EXPECT_EQ(sampler.sample(), 50);
+  sampler.start();  // a new measurement starts from the process's present reading
+  now += 20;
+  EXPECT_EQ(sampler.sample(), 0);
+
+  files.erase("/proc/77/stat");  // it ended: one failed sample, then the whole system
+  EXPECT_EQ(sampler.sample(), -1);
+  EXPECT_EQ(sampler.followed(), 0);
+  files["/proc/stat"] = "cpu  90 0 0 110\n";
+  EXPECT_EQ(sampler.sample(), 0);
+}
+
+TEST(ProcessIdleSampler, ReadsItsOwnProcess) {
+  ProcessIdleSampler sampler;
+  sampler.follow(static_cast<std::int32_t>(getpid()));
   std::int32_t usage = sampler.sample();
   EXPECT_GE(usage, 0);
   EXPECT_LE(usage, 100);

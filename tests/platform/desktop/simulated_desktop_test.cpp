@@ -111,9 +111,10 @@ TEST(SimulatedDesktop, ForegroundRefusedAsToldAndNeverForHiddenWindows) {
   desk.show(a, ShowCommand::Hide);
   EXPECT_FALSE(desk.setForeground(a));
   desk.show(a, ShowCommand::Minimize);
-  EXPECT_TRUE(desk.window(a).minimized);
+  EXPECT_TRUE(desk.isMinimized(a));
+  EXPECT_TRUE(desk.isVisible(a));
   desk.show(a, ShowCommand::Normal);
-  EXPECT_FALSE(desk.window(a).minimized);
+  EXPECT_FALSE(desk.isMinimized(a));
   EXPECT_EQ(desk.window(a).showNormalCount, 1);
 }
 
