@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "filemanager/mainform.h"
+#include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/keyboard_layout.h"
@@ -11,6 +12,10 @@
 #include "platform/system/real_files.h"
 
 int main(int argc, char** argv) {
+  if (auto why = forms::qt::whyNoDisplay()) {
+    std::fprintf(stderr, "%s: %s.\n", "shiftwell", why->c_str());
+    return 1;
+  }
   try {
     sys::RealClock clock;
     forms::qt::QtHost host(clock, argc, argv);

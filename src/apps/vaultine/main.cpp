@@ -1,4 +1,5 @@
 // The file encryptor: real windows, files, randomness and registry for the program.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "encryption/file_access.h"
 #include "encryption/filter_file.h"
 #include "encryption/program.h"
+#include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/platform_info.h"
@@ -15,6 +17,10 @@
 #include "platform/system/seeded_generator.h"
 
 int main(int argc, char** argv) {
+  if (auto why = forms::qt::whyNoDisplay()) {
+    std::fprintf(stderr, "%s: %s.\n", "vaultine", why->c_str());
+    return 1;
+  }
   sys::RealClock clock;
   forms::qt::QtHost host(clock, argc, argv);
   sys::RealFiles files;
