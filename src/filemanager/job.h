@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "filemanager/datefilter.h"
+#include "filemanager/date_filter.h"
 
 namespace filemanager {
 

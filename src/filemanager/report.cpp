@@ -2,8 +2,8 @@
 
 #include "base/text.h"
 #include "common/program_files.h"
-#include "filemanager/fileops.h"
-#include "filemanager/patternentry.h"
+#include "filemanager/file_ops.h"
+#include "filemanager/pattern_entry.h"
 
 namespace filemanager {
 

@@ -5,8 +5,8 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "filemanager/fileops.h"
-#include "filemanager/patterntable.h"
+#include "filemanager/file_ops.h"
+#include "filemanager/pattern_table.h"
 #include "platform/system/local_time.h"
 
 namespace filemanager {

@@ -14,7 +14,7 @@
 #include "platform/system/local_time.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/real_files.h"
-#include "temptree.h"
+#include "temp_tree.h"
 
 namespace filemanager {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "filemanager/mainform.h"
+#include "filemanager/main_form.h"
 #include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/file_registry.h"

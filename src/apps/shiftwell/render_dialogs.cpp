@@ -5,8 +5,8 @@
 
 #include "common/about_box.h"
 #include "common/units.h"
-#include "filemanager/datepicker.h"
-#include "filemanager/mainform.h"
+#include "filemanager/date_picker.h"
+#include "filemanager/main_form.h"
 #include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"

@@ -1,4 +1,4 @@
-#include "filemanager/settingio.h"
+#include "filemanager/setting_io.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
 #include "platform/system/real_files.h"
-#include "temptree.h"
+#include "temp_tree.h"
 
 namespace filemanager {
 namespace {

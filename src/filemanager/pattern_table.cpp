@@ -1,7 +1,7 @@
-#include "filemanager/patterntable.h"
+#include "filemanager/pattern_table.h"
 
 #include "base/text.h"
-#include "filemanager/patternentry.h"
+#include "filemanager/pattern_entry.h"
 
 namespace filemanager {
 

@@ -1,4 +1,4 @@
-#include "filemanager/folderpair.h"
+#include "filemanager/folder_pair.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,10 +1,10 @@
-#include "filemanager/settingfile.h"
+#include "filemanager/setting_file.h"
 
 #include <algorithm>
 
 #include "base/text.h"
-#include "filemanager/folderpair.h"
-#include "filemanager/patternentry.h"
+#include "filemanager/folder_pair.h"
+#include "filemanager/pattern_entry.h"
 
 namespace filemanager {
 

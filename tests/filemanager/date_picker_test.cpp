@@ -1,4 +1,4 @@
-#include "filemanager/datepicker.h"
+#include "filemanager/date_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "filemanager/datefilter.h"
+#include "filemanager/date_filter.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/user.h"
 #include "platform/system/clock.h"

@@ -1,4 +1,4 @@
-#include "filemanager/settingio.h"
+#include "filemanager/setting_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 
 #include "base/text.h"
 #include "common/program_files.h"
-#include "filemanager/fileops.h"
-#include "filemanager/patternentry.h"
+#include "filemanager/file_ops.h"
+#include "filemanager/pattern_entry.h"
 
 namespace filemanager {
 

@@ -1,4 +1,4 @@
-#include "filemanager/settingfile.h"
+#include "filemanager/setting_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "filemanager/fileops.h"
+#include "filemanager/file_ops.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -4,8 +4,8 @@
 
 #include "common/dialog_helpers.h"
 #include "common/list_helpers.h"
-#include "filemanager/folderpair.h"
-#include "filemanager/mainform.h"
+#include "filemanager/folder_pair.h"
+#include "filemanager/main_form.h"
 #include "platform/forms/constants.h"
 
 namespace filemanager {

@@ -1,4 +1,4 @@
-#include "filemanager/patternentry.h"
+#include "filemanager/pattern_entry.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // that work without Alt (taken at key-down, acted on at key-up), Esc and the help keys.
 #include "common/dialog_helpers.h"
 #include "common/keyboard_checks.h"
-#include "filemanager/formkeys.h"
-#include "filemanager/mainform.h"
+#include "filemanager/form_keys.h"
+#include "filemanager/main_form.h"
 #include "platform/forms/constants.h"
 
 namespace filemanager {

@@ -1,4 +1,4 @@
-#include "filemanager/mainhelp.h"
+#include "filemanager/main_help.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "filemanager/datefilter.h"
+#include "filemanager/date_filter.h"
 
 #include <gtest/gtest.h>
 

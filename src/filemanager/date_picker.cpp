@@ -1,11 +1,11 @@
-#include "filemanager/datepicker.h"
+#include "filemanager/date_picker.h"
 
 #include "base/number.h"
 #include "base/text.h"
 #include "common/dialog_helpers.h"
 #include "common/help_markup.h"
-#include "filemanager/datefilter.h"
-#include "filemanager/formkeys.h"
+#include "filemanager/date_filter.h"
+#include "filemanager/form_keys.h"
 #include "platform/forms/constants.h"
 
 namespace filemanager {

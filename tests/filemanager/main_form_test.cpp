@@ -1,4 +1,4 @@
-#include "filemanager/mainform.h"
+#include "filemanager/main_form.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "filemanager/temptree.h"
+#include "filemanager/temp_tree.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/scripted_session.h"
 #include "platform/forms/user.h"

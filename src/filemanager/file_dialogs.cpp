@@ -1,10 +1,10 @@
-#include "filemanager/filedialogs.h"
+#include "filemanager/file_dialogs.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "base/text.h"
-#include "filemanager/settingio.h"
+#include "filemanager/setting_io.h"
 
 namespace filemanager {
 

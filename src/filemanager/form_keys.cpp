@@ -1,4 +1,4 @@
-#include "filemanager/formkeys.h"
+#include "filemanager/form_keys.h"
 
 #include "platform/forms/constants.h"
 #include "platform/forms/form.h"

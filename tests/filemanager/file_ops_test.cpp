@@ -1,4 +1,4 @@
-#include "filemanager/fileops.h"
+#include "filemanager/file_ops.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "temptree.h"
+#include "temp_tree.h"
 
 namespace filemanager {
 namespace {

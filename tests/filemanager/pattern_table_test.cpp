@@ -1,4 +1,4 @@
-#include "filemanager/patterntable.h"
+#include "filemanager/pattern_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "filemanager/mainform.h"
+#include "filemanager/main_form.h"
 
 #include <cmath>
 
 #include "common/dialog_helpers.h"
 #include "common/program_files.h"
 #include "common/startup_checks.h"
-#include "filemanager/datefilter.h"
-#include "filemanager/formkeys.h"
-#include "filemanager/mainhelp.h"
+#include "filemanager/date_filter.h"
+#include "filemanager/form_keys.h"
+#include "filemanager/main_help.h"
 #include "platform/forms/constants.h"
 
 namespace filemanager {

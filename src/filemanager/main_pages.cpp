@@ -4,12 +4,12 @@
 
 #include "base/text.h"
 #include "common/dialog_helpers.h"
-#include "filemanager/datefilter.h"
-#include "filemanager/mainform.h"
-#include "filemanager/patternentry.h"
+#include "filemanager/date_filter.h"
+#include "filemanager/main_form.h"
+#include "filemanager/pattern_entry.h"
 #include "filemanager/run.h"
-#include "filemanager/settingfile.h"
-#include "filemanager/settingio.h"
+#include "filemanager/setting_file.h"
+#include "filemanager/setting_io.h"
 #include "platform/forms/constants.h"
 
 namespace filemanager {
