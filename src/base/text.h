@@ -18,6 +18,9 @@ namespace base {
 // become U+FFFD on the way out.
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool isUtf8(std::string_view bytes);
 
 // The ANSI code page of the suite's text files (Windows-1252). Characters it cannot hold
 // are written as kAnsiSubstitute. Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D, undefined in the

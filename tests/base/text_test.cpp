@@ -29,6 +29,7 @@ TEST(Utf8, RoundTripsEveryPlane) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(toUtf8(c.text), c.utf8);
     EXPECT_EQ(fromUtf8(c.utf8), c.text);
+    EXPECT_TRUE(isUtf8(c.utf8));
   }
 }
 
@@ -68,6 +69,7 @@ TEST(Utf8, InvalidBytesBecomeReplacement) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     EXPECT_EQ(fromUtf8(c.bytes), c.text);
+    EXPECT_FALSE(isUtf8(c.bytes));
   }
 }
 

@@ -27,9 +27,12 @@ class SettingIo : public ::testing::Test {
   sys::RealFiles files;
 };
 
-TEST_F(SettingIo, WritesAnsiAndMakesOneFolderLevel) {
-  EXPECT_TRUE(writeSettingFile(p("s.txt"), u"Copy\r\n\f/caf\u00e9\r\n", files, host, u"Shiftwell"));
-  EXPECT_EQ(t.read("s.txt"), "Copy\r\n\f/caf\xe9\r\n");
+// UTF-8, so that a folder named in any script comes back; files from Windows still load (below).
+TEST_F(SettingIo, WritesUtf8AndMakesOneFolderLevel) {
+  const u16string job = u"Copy\r\n\f/caf\u00e9/\u65e5\u672c\r\n";
+  EXPECT_TRUE(writeSettingFile(p("s.txt"), job, files, host, u"Shiftwell"));
+  EXPECT_EQ(t.read("s.txt"), "Copy\r\n\f/caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac\r\n");
+  EXPECT_EQ(readSettingFile(p("s.txt"), files, host, u"Shiftwell"), job);
   EXPECT_TRUE(writeSettingFile(p("s.txt"), u"x", files, host, u"Shiftwell"));
   EXPECT_EQ(t.read("s.txt"), "x");
   EXPECT_TRUE(writeSettingFile(p("new/s.txt"), u"y", files, host, u"Shiftwell"));

@@ -1,6 +1,6 @@
 // What the suite asks of files beyond reading and copying them: times, attributes, the
 // space on a volume, the trash, its own folder, a private temporary folder, and whole text
-// files in the ANSI code page.
+// files in the system's code page.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +57,7 @@ struct TrashedFile {
 
 struct TextWritten {
   Status status;
-  std::size_t substituted = 0;  // characters the code page has not, written as '?'
+  std::size_t substituted = 0;  // characters the code page cannot hold, written substituted
 };
 
 class Files {
@@ -89,8 +89,9 @@ class Files {
   // Makes a fresh folder only this user may enter; the caller removes it.
   virtual Result<std::filesystem::path> makePrivateTempFolder() = 0;
 
-  // A whole text file in Windows-1252. The text is kept as it stands: lines end as the
-  // caller wrote them (the suite writes CR LF). notFound when the file does not exist.
+  // A whole text file in the system's code page: UTF-8 here; a file that is not valid UTF-8
+  // is read as Windows-1252 (written on Windows). The text is kept as it stands: lines end as
+  // the caller wrote them (the suite writes CR LF). notFound when the file does not exist.
   virtual Result<std::u16string> readText(const std::filesystem::path& path) = 0;
   // Replaces or makes the file (not its folder), through a temporary file and a rename, so
   // that a failed write leaves the old content. A read-only file is refused.

@@ -135,7 +135,7 @@ Result<std::u16string> MemoryFiles::readText(const fs::path& path) {
   if (!n) return missing(path);
   if (n->folder) return Status::failure(Error::invalidArgument, path.string() + " is a folder");
   n->times.accessed = now;
-  return base::fromAnsi(n->bytes);
+  return fromSystemText(n->bytes);
 }
 
 TextWritten MemoryFiles::writeText(const fs::path& path, std::u16string_view text) {
@@ -152,9 +152,10 @@ TextWritten MemoryFiles::writeText(const fs::path& path, std::u16string_view tex
   } else if (failingWrites.count(p)) {
     r.status = Status::failure(Error::ioFailed, "write " + p.string());
   } else {
-    r.substituted = countNotInAnsi(text);
+    auto encoded = toSystemText(text);
+    r.substituted = encoded.substituted;
     if (!n) n = &(nodes_[p] = Node{false, {}, {now, false, now, now}, attribute::normal});
-    n->bytes = base::toAnsi(text);
+    n->bytes = std::move(encoded.bytes);
     n->times.written = now;
   }
   return r;

@@ -15,7 +15,7 @@ class MemoryFiles : public Files {
  public:
   struct Node {
     bool folder = false;
-    std::string bytes;  // the file's content as stored (Windows-1252 for text)
+    std::string bytes;  // the file's content as stored (UTF-8 for text)
     FileTimes times;
     std::uint32_t attributes = attribute::normal;  // read-only, hidden, system, archive
   };

@@ -39,17 +39,22 @@ bool hiddenName(const fs::path& path) {
 
 }  // namespace
 
-std::size_t countNotInAnsi(std::u16string_view text) {
-  std::size_t n = 0;
+SystemTextBytes toSystemText(std::u16string_view text) {
+  SystemTextBytes r;
+  r.bytes = base::toUtf8(text);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (base::ansiCode(c)) continue;
-    ++n;
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF)
       ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      ++r.substituted;
   }
-  return n;
+  return r;
+}
+
+std::u16string fromSystemText(std::string_view bytes) {
+  return base::isUtf8(bytes) ? base::fromUtf8(bytes) : base::fromAnsi(bytes);
 }
 
 Result<FileTimes> RealFiles::times(const fs::path& path) {
@@ -150,7 +155,7 @@ Result<fs::path> RealFiles::makePrivateTempFolder() {
 Result<std::u16string> RealFiles::readText(const fs::path& path) {
   auto bytes = readWholeFile(path);
   if (!bytes.ok()) return bytes.status();
-  return base::fromAnsi(*bytes);
+  return fromSystemText(*bytes);
 }
 
 TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text) {
@@ -160,8 +165,9 @@ TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text)
     r.status = Status::failure(Error::accessDenied, path.string() + " is read-only");
     return r;
   }
-  r.substituted = countNotInAnsi(text);
-  r.status = replaceWholeFile(path, base::toAnsi(text));
+  auto encoded = toSystemText(text);
+  r.substituted = encoded.substituted;
+  r.status = replaceWholeFile(path, encoded.bytes);
   return r;
 }
 

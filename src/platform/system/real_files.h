@@ -25,7 +25,13 @@ class RealFiles : public Files {
   TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) override;
 };
 
-// Characters of text that Windows-1252 has not (a surrogate pair counts once).
-std::size_t countNotInAnsi(std::u16string_view text);
+// The text files of this system: written as UTF-8 (the locale's code page); read as UTF-8
+// when the bytes are valid UTF-8, else as Windows-1252, so that files written on Windows load.
+struct SystemTextBytes {
+  std::string bytes;
+  std::size_t substituted = 0;  // lone surrogates, which UTF-8 cannot hold, written as U+FFFD
+};
+SystemTextBytes toSystemText(std::u16string_view text);
+std::u16string fromSystemText(std::string_view bytes);
 
 }  // namespace sys

@@ -109,21 +109,26 @@ TEST_F(RealFilesTest, PrivateTempFolderAndProgramFolder) {
   EXPECT_TRUE(fs::exists(files.programFolder() / "tests_platform_system"));
 }
 
-// Windows-1252 text: the code page's own characters round trip; others become '?' and are
-// counted; line ends stay as written.
-TEST_F(RealFilesTest, TextFilesInWindows1252) {
+// Text files are UTF-8, so any character round trips; a file that is not valid UTF-8 was
+// written on Windows and is read as Windows-1252. Line ends stay as written.
+TEST_F(RealFilesTest, TextFilesInUtf8WithWindows1252Fallback) {
   const fs::path f = root() / "Setting.txt";
-  const std::u16string text = u"caf\u00e9 \u20ac\u2122\r\nline two\r\n";
+  const std::u16string text = u"caf\u00e9 \u20ac \u65e5\u672c \U0001F600\r\nline two\r\n";
   auto w = files.writeText(f, text);
   ASSERT_TRUE(w.status.ok()) << w.status.detail;
   EXPECT_EQ(w.substituted, 0u);
-  EXPECT_EQ(readBytes(f), "caf\xE9 \x80\x99\r\nline two\r\n");
+  EXPECT_EQ(readBytes(f),
+            "caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\nline two\r\n");
   EXPECT_EQ(*files.readText(f), text);
 
-  auto lossy = files.writeText(f, u"\u0100 \u4e2d \U0001F600 \u00ff");
+  // A lone surrogate cannot be written; it becomes U+FFFD and is counted.
+  auto lossy = files.writeText(f, u"a" + std::u16string(1, char16_t{0xD800}));
   EXPECT_TRUE(lossy.status.ok());
-  EXPECT_EQ(lossy.substituted, 3u);
-  EXPECT_EQ(readBytes(f), "? ? ? \xFF");
+  EXPECT_EQ(lossy.substituted, 1u);
+  EXPECT_EQ(readBytes(f), "a\xEF\xBF\xBD");
+
+  writeBytes(f, "caf\xE9 \x80\x99\r\n");
+  EXPECT_EQ(*files.readText(f), u"caf\u00e9 \u20ac\u2122\r\n");
 
   EXPECT_TRUE(files.writeText(f, u"").status.ok());
   EXPECT_EQ(readBytes(f), "");
@@ -169,16 +174,18 @@ TEST(MemoryFilesTest, BehavesLikeTheRealOne) {
 
   auto w = files.writeText("/home/u/docs/a.txt", u"\u20ac\u4e2d\r\n");
   EXPECT_TRUE(w.status.ok());
-  EXPECT_EQ(w.substituted, 1u);
-  EXPECT_EQ(files.node("/home/u/docs/a.txt")->bytes, "\x80?\r\n");
-  EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac?\r\n");
+  EXPECT_EQ(w.substituted, 0u);
+  EXPECT_EQ(files.node("/home/u/docs/a.txt")->bytes, "\xE2\x82\xAC\xE4\xB8\xAD\r\n");
+  EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac\u4e2d\r\n");
+  files.addFile("/home/u/docs/old.txt", "\x80\r\n");
+  EXPECT_EQ(*files.readText("/home/u/docs/old.txt"), u"\u20ac\r\n");
 
   files.setAttributes("/home/u/docs/a.txt", attribute::readOnly);
   EXPECT_EQ(files.writeText("/home/u/docs/a.txt", u"y").status.error, Error::accessDenied);
   files.setAttributes("/home/u/docs/a.txt", attribute::normal);
   files.failingWrites.insert("/home/u/docs/a.txt");
   EXPECT_EQ(files.writeText("/home/u/docs/a.txt", u"y").status.error, Error::ioFailed);
-  EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac?\r\n");
+  EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac\u4e2d\r\n");
 
   files.mounted.push_back({Volume{"/home", true, false}, SpaceInfo{10, 100}});
   files.mounted.push_back({Volume{"/ho", false, false}, SpaceInfo{20, 100}});
