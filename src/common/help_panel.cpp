@@ -95,10 +95,20 @@ void closehelppanel(forms::Form& dialog, float savedWidth, bool& shown, std::u16
   shown = false;
   topic.clear();
   if (forms::RichTextBox* panel = helppanel(dialog)) {
+    const bool hadFocus = panel->hasFocus();
     panel->setVisible(false);
     panel->setHeight(kHiddenPanelHeight);
     panel->setLocked(false);
     panel->setText(u"");
+    // A hidden panel cannot keep the focus; without a new home for it no key would reach the
+    // dialog (not even the next Esc) until the mouse is used.
+    if (hadFocus) {
+      for (forms::Control* c : dialog.tabSequence()) {
+        if (c != panel && c->canFocus() && c->tabStop() && c->effectivelyVisible() &&
+            c->effectivelyEnabled() && c->setFocus())
+          break;
+      }
+    }
   }
   if (savedWidth > 0 && dialog.width() != savedWidth) {
     dialog.setWidth(savedWidth);

@@ -43,6 +43,23 @@ TEST_F(KeyRoutingTest, EscClosesTheDropDownThenTheHelpThenTheDialog) {
   EXPECT_EQ(escape.closed, (std::vector<std::u16string>{u"form90"}));
 }
 
+// The panel takes the focus when it shows; closing it must leave the focus on a control, so
+// that the next Esc still reaches the dialog without the mouse.
+TEST_F(KeyRoutingTest, EscAfterClosingTheFocusedHelpEndsTheDialog) {
+  session([this](forms::User& u) {
+    u.focus(u"ListBox2");
+    dialog->helpdibuka(u"list2", 0);
+    ASSERT_TRUE(dialog->HelpTeks->hasFocus());
+    u.press(forms::vkEscape);
+    EXPECT_FALSE(dialog->help.shown);
+    ASSERT_NE(dialog->activeControl(), nullptr);
+    EXPECT_NE(dialog->activeControl(), dialog->HelpTeks);
+    u.press(forms::vkEscape);
+    EXPECT_FALSE(dialog->visible());
+  });
+  EXPECT_EQ(escape.closed, (std::vector<std::u16string>{u"form90"}));
+}
+
 TEST_F(KeyRoutingTest, ContextMenuKeyAsksForTheFocusedControlsHelp) {
   std::int16_t key = forms::vkApps;
   std::int16_t shift = 0;
