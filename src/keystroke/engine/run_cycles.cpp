@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "base/number.h"
@@ -57,14 +58,29 @@ std::vector<std::u16string_view> keyLines(std::u16string_view keys) {
 
 }  // namespace
 
-std::u16string formatduration(std::int64_t ms) {
-  const std::int64_t seconds = std::max<std::int64_t>(ms, 0) / 1000;
-  return base::cstr(seconds / 3600) + u":" + twoDigits(seconds / 60 % 60) + u":" +
-         twoDigits(seconds % 60);
+std::u16string elapsedtext(double startSerial, double endSerial) {
+  constexpr std::int64_t kDaySeconds = 86'400;
+  auto split = [](double serial, std::int64_t& day, std::int64_t& seconds) {
+    const std::int64_t total = std::llround(serial * kDaySeconds);
+    day = total / kDaySeconds;
+    seconds = total % kDaySeconds;
+  };
+  std::int64_t startDay = 0, s = 0, endDay = 0, e = 0;
+  split(startSerial, startDay, s);
+  split(endSerial, endDay, e);
+  auto timeOfDay = [](std::int64_t seconds) {
+    return base::cstr(seconds / 3600) + u":" + twoDigits(seconds / 60 % 60) + u":" +
+           twoDigits(seconds % 60);
+  };
+  const std::int64_t days = endDay - startDay;
+  if (days <= 0) return timeOfDay(std::max<std::int64_t>(e - s, 0));
+  if (e >= s) return base::cstr(days) + u":" + timeOfDay(e - s);
+  // Midnight passed without a full day since the start time.
+  return (days > 1 ? base::cstr(days - 1) + u":" : u"") + timeOfDay(kDaySeconds + e - s);
 }
 
 RunCycles::RunCycles(const RunServices& services, PreparedRun& prepared)
-    : s_(services), tables_(prepared.tables), missingDocument_(prepared.missingDocument) {}
+    : s_(services), tables_(prepared.tables) {}
 
 bool RunCycles::stoprequested() {
   s_.host.doEvents();
@@ -88,21 +104,16 @@ RunOutcome RunCycles::runcycles(forms::Form* setupDialog) {
   stopWindow_ = forms::load<Form1>(s_.host, s_.desktop, s_.state);
   stopWindow_->show(forms::ShowMode::modeless);
 
-  bool report = true;
   bool allDone = false;
   std::int64_t cycle = 0;
-  if (missingDocument_) {
-    // The tables to read are gone: nothing can be typed, and that is no success.
-    abort(u"Can Not Find Document " + inQuotes(*missingDocument_) + u"." +
-          std::u16string(kTerminated));
-    report = false;
-  } else {
+  {
     if (s_.state.sourceDocument) {
       s_.state.cycleCount = countcycles(tables_.readers(), tables_.cells.sizes());
     }
     s_.state.useWord = true;
     s_.waits.idlewait();
     startedMs_ = s_.host.clock().monotonicMs();
+    startedAt_ = s_.host.clock().now();
     bool stop = stoprequested();
     while (!stop) {
       ++cycle;
@@ -123,17 +134,14 @@ RunOutcome RunCycles::runcycles(forms::Form* setupDialog) {
       allDone = cycle >= s_.state.cycleCount.value_or(0);
       stop = allDone || stoprequested();
     }
-    report = !wordLost_;
   }
 
   const std::int64_t elapsed = s_.host.clock().monotonicMs() - startedMs_;
   s_.state.runState = RunState::Stop;
   unloadStopWindow();
-  if (report) {
-    s_.host.msgBox(base::cstr(completed_) + (completed_ > 1 ? u" Cycles Have " : u" Cycle Has ") +
-                       u"Been Performed In " + formatduration(elapsed),
-                   forms::vbInformation, kTitle);
-  }
+  s_.host.msgBox(base::cstr(completed_) + (completed_ > 1 ? u" Cycles Have " : u" Cycle Has ") +
+                     u"Been Performed In " + elapsedtext(startedAt_, s_.host.clock().now()),
+                 forms::vbInformation, kTitle);
   common::exitaboutbox(s_.host, s_.units, s_.word.userName(), [this] { s_.word.release(); });
   RunOutcome outcome;
   outcome.end = aborted_ ? RunEnd::Aborted : allDone ? RunEnd::Completed : RunEnd::Stopped;
@@ -250,9 +258,8 @@ std::u16string RunCycles::cellline(const RunTask& task, const std::u16string& ce
 bool RunCycles::runMacro(const RunApp& app, const RunTask& task, std::int64_t cycle) {
   const std::u16string macro = task.moduleName + u"." + task.macroName;
   if (!s_.word.connectword(false)) {
-    abort(u"Can Not Reach Microsoft Word To Run Macro " + inQuotes(macro) + u"." +
-          std::u16string(kTerminated));
-    wordLost_ = true;
+    // Without Word the run ends quietly; the report still tells what was done.
+    s_.state.runState = RunState::Stop;
     return false;
   }
   std::shared_ptr<word::Document> doc = s_.word.document(task.macroDocument);
@@ -327,12 +334,7 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
       }
       if (last) return;
     } else {
-      // Keys must not land in whatever application took the front meanwhile.
-      if (!s_.windows.belongsToApp(window, s_.desktop.foreground())) {
-        abort(inQuotes(name) + u" Application Is No Longer The Active Window." +
-              std::u16string(kTerminated));
-        return;
-      }
+      // The keys go to whatever has the focus, also a window the last keys opened.
       std::vector<desktop::KeyEvent> events;
       if (parseKeyListLine(line, events)) s_.desktop.sendKeys(events);
     }

@@ -43,8 +43,8 @@ struct RunServices {
 
 enum class RunEnd {
   Completed,  // the cycle count was reached
-  Stopped,    // Stop was pressed
-  Aborted,    // a window was lost, a macro failed, Word or the source document was missing
+  Stopped,    // Stop was pressed, or a macro task found no Word
+  Aborted,    // a window was lost or a macro failed
 };
 
 struct RunOutcome {
@@ -53,9 +53,10 @@ struct RunOutcome {
   std::int64_t elapsedMs = 0;
 };
 
-// The elapsed time of a run as the report shows it: hours, minutes and seconds ("0:00:05",
-// "26:03:04").
-std::u16string formatduration(std::int64_t ms);
+// The elapsed time of a run as the report shows it, from the wall times (day serials) at its
+// start and end: the time of day between them ("2:00:00"), after the number of days and ":"
+// once a whole day has passed ("1:0:05:00").
+std::u16string elapsedtext(double startSerial, double endSerial);
 
 class RunCycles {
  public:
@@ -92,12 +93,11 @@ class RunCycles {
 
   RunServices s_;
   RunTables& tables_;
-  std::optional<std::u16string> missingDocument_;
   std::shared_ptr<Form1> stopWindow_;
   bool aborted_ = false;
-  bool wordLost_ = false;  // a macro task found no Word: no cycle report
   std::int64_t completed_ = 0;
   std::int64_t startedMs_ = 0;
+  double startedAt_ = 0;  // wall time, for the report
 };
 
 }  // namespace keystroke

@@ -185,10 +185,8 @@ PreparedRun preparerun(SetupState& state, const RunSource& source, WordSession& 
   const std::u16string documentName = state.sourceDocument.value_or(u"");
   std::shared_ptr<word::Document> doc =
       documentName.empty() ? nullptr : word.document(documentName);
-  if (!doc) {
-    prepared.missingDocument = documentName;
-    return prepared;
-  }
+  // A document no longer open leaves every cell empty: the readers then type nothing.
+  if (!doc) return prepared;
   for (std::int32_t t = 1; t <= source.listedTables; ++t) {
     const TableUse& use = uses[static_cast<std::size_t>(t - 1)];
     if (!use.used) continue;

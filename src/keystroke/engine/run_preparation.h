@@ -31,8 +31,6 @@ struct RunSource {
 
 struct PreparedRun {
   RunTables tables;
-  // Set when the source document was to be read but is no longer open in Word.
-  std::optional<std::u16string> missingDocument;
 };
 
 // Longest cell text the run types; longer texts are cut with a notice.

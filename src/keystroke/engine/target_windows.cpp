@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -90,16 +91,21 @@ std::vector<std::u16string> TargetWindows::listrunningapps(SetupState& state) {
 
   std::vector<std::u16string> names;
   for (const WindowEntry& entry : state.windowList) names.push_back(entry.title);
-  // An entry numbered by an earlier title keeps that number.
-  for (std::size_t k = 0; k + 1 < names.size(); ++k) {
-    const std::u16string title = names[k];
-    std::int32_t number = 1;
-    for (std::size_t j = k + 1; j < names.size(); ++j) {
-      if (names[j] != title) continue;
-      if (number == 1) names[k] = title + u" (1)";
-      ++number;
-      names[j] = title + u" (" + base::cstr(number) + u")";
-    }
+  // Repeated titles are numbered " (1)", " (2)" in list order. A number whose name another
+  // window already has as its title is skipped, so that every listed name is unique.
+  std::map<std::u16string, std::int32_t> count;
+  for (const std::u16string& name : names) ++count[name];
+  std::set<std::u16string> taken(names.begin(), names.end());
+  std::map<std::u16string, std::int32_t> lastNumber;
+  for (std::u16string& name : names) {
+    if (count[name] < 2) continue;
+    std::int32_t& number = lastNumber[name];
+    std::u16string numbered;
+    do {
+      numbered = name + u" (" + base::cstr(++number) + u")";
+    } while (taken.contains(numbered));
+    taken.insert(numbered);
+    name = std::move(numbered);
   }
   return names;
 }
@@ -115,7 +121,8 @@ std::optional<std::u16string> TargetWindows::controlText(WindowHandle window) {
 
 ChildTexts TargetWindows::collectchildtexts(WindowHandle window, ChildDetail detail) {
   ChildTexts result;
-  desktop_.show(window, desktop::ShowCommand::Normal);
+  // A minimised window may not answer for its controls; a maximised one stays as it is.
+  desktop_.show(window, desktop::ShowCommand::Restore);
   std::vector<WindowHandle> visible = visibleTopWindows();
   if (visible.empty()) return result;
 
@@ -210,17 +217,6 @@ WindowHandle TargetWindows::deepestownedwindow(WindowHandle window,
   return current;
 }
 
-bool TargetWindows::belongsToApp(WindowHandle app, WindowHandle window) {
-  if (app == 0 || window == 0) return false;
-  // Controls lead up to their top-level window, owned windows to their owner.
-  for (std::size_t step = 0; step < 1000 && window != 0; ++step) {
-    if (window == app) return true;
-    WindowHandle up = desktop_.parent(window);
-    window = up != 0 ? up : desktop_.owner(window);
-  }
-  return false;
-}
-
 bool TargetWindows::activateapp(WindowHandle& app) {
   current_ = 0;
   if (!desktop_.isVisible(app)) {
@@ -229,7 +225,7 @@ bool TargetWindows::activateapp(WindowHandle& app) {
   }
   WindowHandle target = deepestownedwindow(app);
   for (std::int32_t round = 0; round < kActivationRounds; ++round) {
-    desktop_.show(target, desktop::ShowCommand::Normal);
+    desktop_.show(target, desktop::ShowCommand::Restore);
     desktop_.setTopmost(target, false);
     for (int attempt = 0; attempt < 2; ++attempt) {
       desktop_.bringToTop(target);

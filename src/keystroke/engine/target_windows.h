@@ -66,10 +66,6 @@ class TargetWindows {
   desktop::WindowHandle deepestownedwindow(desktop::WindowHandle window,
                                            const std::vector<desktop::WindowHandle>& skip = {});
 
-  // Whether `window` is the application's window, one of its controls, or a window it owns
-  // (directly or through others): keys sent there still reach the application.
-  bool belongsToApp(desktop::WindowHandle app, desktop::WindowHandle window);
-
   // The visible top-level windows in z-order.
   std::vector<desktop::WindowHandle> visibleTopWindows();
 

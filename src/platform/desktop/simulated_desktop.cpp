@@ -219,7 +219,6 @@ bool SimulatedDesktop::show(WindowHandle handle, ShowCommand command) {
     case ShowCommand::Minimize:
       window->spec.visible = true;
       window->minimized = true;
-      window->maximized = false;
       break;
     case ShowCommand::Maximize:
       window->spec.visible = true;
@@ -229,6 +228,10 @@ bool SimulatedDesktop::show(WindowHandle handle, ShowCommand command) {
     case ShowCommand::Hide:
       window->spec.visible = false;
       if (foreground_ == handle) foreground_ = 0;
+      break;
+    case ShowCommand::Restore:
+      window->spec.visible = true;
+      window->minimized = false;
       break;
   }
   return true;

@@ -36,7 +36,7 @@ struct SimWindow {
   WindowHandle parent = 0;
   std::vector<WindowHandle> children;
   bool minimized = false;
-  bool maximized = false;
+  bool maximized = false;  // while minimised: the size it comes back to
   Rect rect;
   // Tests' switches.
   bool hung = false;                  // messages time out

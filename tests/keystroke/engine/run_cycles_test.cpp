@@ -81,7 +81,7 @@ TEST_F(RunTest, TypesKeyListsAndTextEveryCycleAndReports) {
   EXPECT_EQ(outcome.cycles, 2);
   ASSERT_EQ(host.messageBoxes().size(), 1u);
   EXPECT_EQ(base::toUtf8(lastMessage().prompt),
-            "2 Cycles Have Been Performed In " + base::toUtf8(formatduration(outcome.elapsedMs)));
+            "2 Cycles Have Been Performed In 0:00:0" + std::to_string(outcome.elapsedMs / 1000));
   EXPECT_EQ(lastMessage().title, u"Tapster");
   EXPECT_EQ(lastMessage().icon(), forms::vbInformation);
   EXPECT_EQ(state.runState, RunState::Stop);
@@ -244,46 +244,55 @@ TEST_F(MacroRunTest, MacroThatFailsEndsTheRunWithAMessageAndTheReport) {
   EXPECT_TRUE(host.messageBoxes()[1].prompt.starts_with(u"0 Cycle Has Been Performed In "));
 }
 
-TEST_F(MacroRunTest, WordThatCannotBeReachedIsReportedAsAFailure) {
-  expectMessages({u"Can Not Reach Microsoft Word"});
-  fillSetup(state, {{u"Target", target, {task}}});
-  state.cycleCount = 3;
-  connector.runningWord = false;
-  connector.canStart = false;
-  EXPECT_EQ(run().end, RunEnd::Aborted);
-  ASSERT_EQ(host.messageBoxes().size(), 1u);  // no "Cycles Have Been Performed"
-  EXPECT_EQ(lastMessage().prompt,
-            u"Can Not Reach Microsoft Word To Run Macro \"Module1.nextKeys\".\r\n"
-            u"Tapster will Be Terminated");
-  EXPECT_EQ(lastMessage().icon(), forms::vbCritical);
-  EXPECT_EQ(typed(targetEdit), u"");
-}
-
-TEST_F(RunTest, MissingSourceDocumentIsReportedAsAFailure) {
-  expectMessages({u"Can Not Find Document"});
-  fillSetup(state, {{u"Target", target, {tableReader(u"1\0"s, ReadKeyBy::Row, 1, 1, 1, 1)}}});
-  EXPECT_EQ(run(true, 1).end, RunEnd::Aborted);
-  ASSERT_EQ(host.messageBoxes().size(), 1u);
-  EXPECT_EQ(lastMessage().prompt,
-            u"Can Not Find Document \"C:\\Docs\\Source.doc\".\r\nTapster will Be Terminated");
-  EXPECT_TRUE(desk.sentKeys().empty());
-}
-
-TEST_F(RunTest, ForegroundTakenByAnotherApplicationEndsTheRun) {
-  expectMessages({u"Is No Longer The Active Window", u"0 Cycle Has"});
+TEST_F(MacroRunTest, WordThatCannotBeReachedEndsTheRunQuietlyWithTheReport) {
+  expectMessages({u"1 Cycle Has Been Performed In "});
   ControlTask press = assigned(TaskKind::PressKeyAtControl);
-  press.keyToPress = keyField(textLine(u"a") + textLine(u"b"));
+  press.keyToPress = keyField(textLine(u"p"));
+  fillSetup(state, {{u"Target", target, {press, task}}});
+  state.cycleCount = 3;
+  std::int32_t presses = 0;
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+    // Word goes away during the second cycle, before its macro task.
+    if (key.virtualKey == 'P' && ++presses == 2) {
+      connector.runningWord = false;
+      connector.canStart = false;
+      connector.alive = false;
+    }
+  });
+  EXPECT_EQ(run().end, RunEnd::Stopped);
+  ASSERT_EQ(host.messageBoxes().size(), 1u);
+  EXPECT_EQ(lastMessage().icon(), forms::vbInformation);
+  EXPECT_EQ(typed(targetEdit), u"pm1p");
+}
+
+TEST_F(RunTest, MissingSourceDocumentRunsWithoutCells) {
+  expectMessages({u"1 Cycle Has Been Performed In "});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(textLine(u"p"));
+  fillSetup(state,
+            {{u"Target", target, {tableReader(u"1\0"s, ReadKeyBy::Row, 1, 1, 1, 1), press}}});
+  EXPECT_EQ(run(true, 1).end, RunEnd::Completed);
+  ASSERT_EQ(host.messageBoxes().size(), 1u);
+  EXPECT_EQ(typed(targetEdit), u"p");
+}
+
+TEST_F(RunTest, KeysGoOnIntoANewWindowTheTargetOpened) {
+  expectMessages({u"1 Cycle Has Been Performed In "});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"^n") + textLine(u"b") + textLine(u"c"));
   fillSetup(state, {{u"Target", target, {press}}});
-  state.cycleCount = 5;
-  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent&) { desk.forceForeground(other); });
-  EXPECT_EQ(run().end, RunEnd::Aborted);
-  EXPECT_EQ(typed(targetEdit), u"a");
-  EXPECT_EQ(typed(otherEdit), u"");
-  ASSERT_EQ(host.messageBoxes().size(), 2u);
-  EXPECT_EQ(
-      host.messageBoxes()[0].prompt,
-      u"\"Target\" Application Is No Longer The Active Window.\r\nTapster will Be Terminated");
-  EXPECT_TRUE(host.messageBoxes()[1].prompt.starts_with(u"0 Cycle Has"));
+  state.cycleCount = 1;
+  WindowHandle secondEdit = 0;
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+    if (key.virtualKey != 'N') return;
+    // A second main window, owned by nobody, takes the front.
+    WindowHandle second = desk.addWindow({.text = u"Untitled"});
+    secondEdit = desk.addChild(second, {.text = u"", .className = u"Edit"});
+    desk.setFocus(secondEdit);
+  });
+  EXPECT_EQ(run().end, RunEnd::Completed);
+  EXPECT_EQ(typed(secondEdit), u"bc");
+  EXPECT_EQ(typed(targetEdit), u"");
 }
 
 TEST_F(RunTest, KeysMayGoToADialogTheTargetOpened) {
@@ -410,27 +419,40 @@ TEST_F(RunTest, RunFromAClickHandlerReturnsThroughIt) {
   EXPECT_EQ(typed(targetEdit), u"x");
 }
 
-TEST(Duration, ShowsHoursMinutesAndSeconds) {
-  EXPECT_EQ(formatduration(0), u"0:00:00");
-  EXPECT_EQ(formatduration(5'999), u"0:00:05");
-  EXPECT_EQ(formatduration(2 * 3'600'000), u"2:00:00");
-  EXPECT_EQ(formatduration(26 * 3'600'000 + 3 * 60'000 + 4'000), u"26:03:04");
+TEST(ElapsedText, CountsDaysOnlyWhenAWholeDayPassed) {
+  constexpr double kHour = 1.0 / 24;
+  constexpr double kDay0 = 46023;  // 1 January 2026
+  struct Case {
+    double start, end;
+    std::u16string text;
+  } cases[] = {
+      {kDay0 + 9 * kHour, kDay0 + 9 * kHour, u"0:00:00"},
+      {kDay0 + 9 * kHour, kDay0 + 9 * kHour + 5.0 / 86400, u"0:00:05"},
+      {kDay0 + 23 * kHour, kDay0 + 1 + 1 * kHour, u"2:00:00"},  // across midnight
+      {kDay0 + 1 * kHour, kDay0 + 1 + 3 * kHour + 3.0 / 1440 + 4.0 / 86400, u"1:2:03:04"},
+      {kDay0 + 23 * kHour, kDay0 + 2 + 1 * kHour, u"1:2:00:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(base::toUtf8(elapsedtext(c.start, c.end)), base::toUtf8(c.text));
+  }
 }
 
-TEST_F(RunTest, ElapsedTimeAcrossMidnightIsADuration) {
+TEST_F(RunTest, ElapsedTimeAcrossMidnightHasNoDayPrefix) {
   sys::VirtualClock lateClock(46023.0 + 23.0 / 24);  // 23:00
   forms::ScriptedHost lateHost(lateClock);
   lateHost.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
   IdleWaits lateWaits(sampler, lateHost, state, windows);
   RunServices late{lateHost, desk, windows, lateWaits, session, units, state};
   ControlTask press = assigned(TaskKind::PressKeyAtControl);
-  press.keyToPress = keyField(keyLine(u"{DELAY 144000}"));  // two hours
+  // Two hours: the longest delay a line may hold is one hour.
+  press.keyToPress = keyField(keyLine(u"{DELAY 72000}") + keyLine(u"{DELAY 72000}"));
   fillSetup(state, {{u"Target", target, {press}}});
   state.cycleCount = 1;
   prepared = preparerun(state, {}, session, lateHost);
   lateHost.answerMsgBox(forms::vbOK, u"1 Cycle Has Been Performed In 2:00:0");
   RunOutcome outcome = RunCycles(late, prepared).runcycles(nullptr);
   EXPECT_EQ(outcome.cycles, 1);
+  EXPECT_GE(lateClock.now(), 46024.0 + 1.0 / 24);  // the next day, past 01:00
   EXPECT_EQ(lateHost.messageBoxes().at(0).prompt.substr(0, 36),
             u"1 Cycle Has Been Performed In 2:00:0");
 }

@@ -125,7 +125,6 @@ TEST_F(PrepareTest, EachTaskKindTakesItsFieldsCompiled) {
   EXPECT_FALSE(state.sourceDocument.has_value());
   EXPECT_EQ(state.sourceAppName, u"Source App (2)");
   EXPECT_EQ(run.tables.cells.tableCount(), 0);
-  EXPECT_FALSE(run.missingDocument);
 }
 
 TEST_F(PrepareTest, AppsAboveTheCountAreDropped) {
@@ -156,7 +155,6 @@ TEST_F(PrepareTest, ReadsOnlyTheRangesReadersReach) {
 
   PreparedRun run = prepareFromWord(2);
   const CellCache& cells = run.tables.cells;
-  ASSERT_FALSE(run.missingDocument);
   EXPECT_EQ(cells.size(1).rows, 0);  // not read
   EXPECT_EQ(cells.size(2).rows, 9);
   EXPECT_EQ(cells.size(2).columns, 3);
@@ -211,17 +209,19 @@ TEST_F(PrepareTest, LongCellIsCutWithANotice) {
   EXPECT_EQ(host.messageBoxes().at(0).icon(), forms::vbInformation);
 }
 
-TEST_F(PrepareTest, SourceDocumentNoLongerOpenIsReported) {
+TEST_F(PrepareTest, SourceDocumentNoLongerOpenLeavesTheCellsEmpty) {
   fillSetup(state, {{u"Target", 7, {tableReader(u"1\0"s, ReadKeyBy::Row, 1, 1, 1, 1)}}});
   PreparedRun run = prepareFromWord(1);
-  EXPECT_EQ(run.missingDocument, u"C:\\Docs\\Source.doc");
+  EXPECT_TRUE(host.messageBoxes().empty());
+  EXPECT_EQ(state.sourceDocument, u"C:\\Docs\\Source.doc");
+  EXPECT_EQ(cellOf(run.tables.cells, 1, 1, 1), "(none)");
+  EXPECT_FALSE(run.tables.cells.fits(1, 1, 1));
 }
 
 TEST_F(PrepareTest, WordSourceWithoutReadersDropsTheDocument) {
   fillSetup(state, {{u"Target", 7, {assigned(TaskKind::PressKeyAtControl)}}});
   PreparedRun run = prepareFromWord(3);
   EXPECT_FALSE(state.sourceDocument.has_value());
-  EXPECT_FALSE(run.missingDocument);
   EXPECT_EQ(run.tables.cells.tableCount(), 0);
 }
 

@@ -66,6 +66,9 @@ TEST_F(TargetWindowsTest, NumbersRepeatedTitles) {
       {{u"A", u"B", u"A", u"B", u"C"}, {u"A (1)", u"B (1)", u"A (2)", u"B (2)", u"C"}},
       {{u"A", u" A "}, {u"A (1)", u"A (2)"}},  // compared after trimming
       {{u"A", u"a"}, {u"A", u"a"}},
+      // A number that another window has in its title is skipped.
+      {{u"A", u"A (1)", u"A"}, {u"A (2)", u"A (1)", u"A (3)"}},
+      {{u"A (1)", u"A", u"A (1)", u"A"}, {u"A (1) (1)", u"A (2)", u"A (1) (2)", u"A (3)"}},
   };
   for (const Case& c : cases) {
     desktop::SimulatedDesktop fresh;
@@ -166,6 +169,36 @@ TEST_F(TargetWindowsTest, ActivatesWithinElevenRounds) {
   }
 }
 
+TEST_F(TargetWindowsTest, ActivationAndReadingControlsRestoreOnlyAMinimisedWindow) {
+  struct Case {
+    std::vector<desktop::ShowCommand> before;
+    bool maximized;  // afterwards; never minimised
+  } cases[] = {
+      {{}, false},
+      {{desktop::ShowCommand::Maximize}, true},
+      {{desktop::ShowCommand::Minimize}, false},
+      {{desktop::ShowCommand::Maximize, desktop::ShowCommand::Minimize}, true},
+  };
+  for (bool activate : {true, false}) {
+    for (const Case& c : cases) {
+      desktop::SimulatedDesktop fresh;
+      WindowHandle app = fresh.addWindow({.text = u"App"});
+      fresh.addChild(app, {.text = u"OK", .className = u"Button"});
+      for (desktop::ShowCommand command : c.before) fresh.show(app, command);
+      TargetWindows targets(fresh);
+      WindowHandle handle = app;
+      if (activate) {
+        EXPECT_TRUE(targets.activateapp(handle));
+      } else {
+        EXPECT_TRUE(
+            targets.findtargetcontrol(app, u"ok", StateCondition::Any, StateCondition::Any));
+      }
+      EXPECT_FALSE(fresh.window(app).minimized) << activate << c.before.size();
+      EXPECT_EQ(fresh.window(app).maximized, c.maximized) << activate << c.before.size();
+    }
+  }
+}
+
 TEST_F(TargetWindowsTest, ActivatesTheDialogAnApplicationHasOpen) {
   WindowHandle app = desk.addWindow({.text = u"App"});
   WindowHandle options = desk.addWindow({.text = u"Options", .style = 0, .owner = app});
@@ -176,8 +209,6 @@ TEST_F(TargetWindowsTest, ActivatesTheDialogAnApplicationHasOpen) {
   EXPECT_EQ(handle, app);
   EXPECT_EQ(windows.currentWindow(), colours);
   EXPECT_EQ(desk.foreground(), colours);
-  EXPECT_TRUE(windows.belongsToApp(app, colours));
-  EXPECT_FALSE(windows.belongsToApp(options, app));
 
   desk.show(app, desktop::ShowCommand::Hide);
   EXPECT_FALSE(windows.activateapp(handle));

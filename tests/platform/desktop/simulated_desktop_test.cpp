@@ -116,6 +116,15 @@ TEST(SimulatedDesktop, ForegroundRefusedAsToldAndNeverForHiddenWindows) {
   desk.show(a, ShowCommand::Normal);
   EXPECT_FALSE(desk.isMinimized(a));
   EXPECT_EQ(desk.window(a).showNormalCount, 1);
+
+  // Restore un-minimises to the size the window had, and leaves a shown window alone.
+  desk.show(a, ShowCommand::Maximize);
+  desk.show(a, ShowCommand::Restore);
+  EXPECT_TRUE(desk.window(a).maximized);
+  desk.show(a, ShowCommand::Minimize);
+  desk.show(a, ShowCommand::Restore);
+  EXPECT_FALSE(desk.window(a).minimized);
+  EXPECT_TRUE(desk.window(a).maximized);
 }
 
 TEST(SimulatedDesktop, KeysGoToTheFocusedControlAndEditsTypeThem) {
