@@ -179,7 +179,11 @@ void showhelptopic(forms::Form& dialog, UnitConversion& units, const forms::Cont
     return;
   }
   if (topic == state.topic) return;
-  if (!how.keepsTabStops) resethelpselection(dialog);
+  if (!how.keyCodeExamples) {
+    resethelpselection(dialog);
+  } else if (forms::RichTextBox* panel = helppanel(dialog)) {
+    preparehelptabstops(*panel, {48, 58});
+  }
   showhelppanel(dialog, units, bottom, state.shown, text, title);
   if (how.markerCount > 0) drawhelpmarkers(dialog, how.markerCount);
   state.topic = std::u16string(topic);

@@ -76,15 +76,16 @@ void showcontrolhelp(forms::Form& dialog, const forms::Control& control, std::u1
 
 // How a dialog's helpdibuka shows one topic's text.
 struct HelpTopicShow {
-  // The text holds the key-code examples, whose tab stops must stay.
-  bool keepsTabStops = false;
+  // The text holds the key-code examples: the panel gets their tab stops before it is shown.
+  bool keyCodeExamples = false;
   // How many " l " to turn into the key-code marker (0: the text shows no marker letters).
   int markerCount = 0;
 };
 
 // The common steps of every helpdibuka: an empty text clears the shown topic and leaves the
-// panel; the topic already shown changes nothing; otherwise the text is shown, the topic
-// noted, the dialog centred and kept on the screen.
+// panel; the topic already shown changes nothing (the panel is not touched before that is
+// known); otherwise the text is shown, the topic noted, the dialog centred and kept on the
+// screen.
 void showhelptopic(forms::Form& dialog, UnitConversion& units, const forms::Control& bottom,
                    HelpState& state, std::u16string_view topic, std::u16string_view text,
                    std::u16string_view title, HelpTopicShow how = {});

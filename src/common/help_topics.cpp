@@ -87,8 +87,7 @@ std::u16string helptextcodeexamples() {
   });
 }
 
-std::u16string helpkeycodeexamples(forms::RichTextBox& panel) {
-  preparehelptabstops(panel, {48, 58});
+std::u16string helpkeycodeexamples() {
   std::u16string out = exampleLines({
       {u"^a = ", {{u"Ctrl", u"a"}}},
       {u"%a = ", {{u"Alt", u"a"}}},
@@ -196,7 +195,7 @@ std::u16string helpmacrosource() {
   return helpplain(text);
 }
 
-std::u16string helpsettinglines(forms::RichTextBox& panel) {
+std::u16string helpsettinglines() {
   std::u16string out = u"\r\n\r\n";
   out += helpplain(
       u"Each line of keys in a cell in a table in a setting file is separated by "
@@ -210,7 +209,7 @@ std::u16string helpsettinglines(forms::RichTextBox& panel) {
       u"Add character \u00D9 (Unicode 25B2 in Normal Text font and Geometric Shapes subset in "
       u"Symbol list) if the line want to be considered as text code.");
   out += u"\r\n\r\nExamples (Key Code):\r\n";
-  out += helpkeycodeexamples(panel);
+  out += helpkeycodeexamples();
   out += u"\r\n\r\nExamples (Text Code):\r\n";
   out += helptextcodeexamples();
   out += u"\r\n\r\n";

@@ -69,15 +69,20 @@ TEST_F(HelpPanelTest, NarrowScreenGetsAScrollBarThatClosingRemoves) {
 
 TEST_F(HelpPanelTest, SameTopicTwiceChangesNothing) {
   dialog->help.noteWidth(*dialog);
-  dialog->helpdibuka(u"combo1", 0);
-  const std::u16string shown = dialog->HelpTeks->text();
-  dialog->setLeft(0);
-  dialog->HelpTeks->setSelStart(5);
+  // list1 shows the key-code examples, whose tab stops are set up before they are shown.
+  for (std::u16string_view topic : {u"combo1", u"list1"}) {
+    dialog->helpdibuka(topic, 0);
+    const std::u16string shown = dialog->HelpTeks->text();
+    const std::vector<float> tabs = dialog->HelpTeks->paraAt(0).tabs;
+    dialog->setLeft(0);
+    dialog->HelpTeks->setSelStart(5);
 
-  dialog->helpdibuka(u"combo1", 93);
-  EXPECT_FLOAT_EQ(dialog->left(), 0);          // not centred again
-  EXPECT_EQ(dialog->HelpTeks->selStart(), 5);  // not rendered again
-  EXPECT_EQ(dialog->HelpTeks->text(), shown);
+    dialog->helpdibuka(topic, 93);
+    EXPECT_FLOAT_EQ(dialog->left(), 0);          // not centred again
+    EXPECT_EQ(dialog->HelpTeks->selStart(), 5);  // not rendered again
+    EXPECT_EQ(dialog->HelpTeks->text(), shown);
+    EXPECT_EQ(dialog->HelpTeks->paraAt(0).tabs, tabs);
+  }
 }
 
 TEST_F(HelpPanelTest, EmptyTopicForgetsTheShownTopicAndLeavesThePanel) {

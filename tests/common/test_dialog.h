@@ -95,7 +95,7 @@ class TestDialog : public forms::Form, public HelpDialog {
       text = helpplain(u"Each line of the list.") + helplistselection();
     } else if (yangbuka == u"list1") {
       title = u"Key cells";
-      text = helpplain(u"Cells hold lines of keys.") + helpsettinglines(*HelpTeks);
+      text = helpplain(u"Cells hold lines of keys.") + helpsettinglines();
       how = {true, 2};
     } else if (yangbuka == u"form") {
       text = helpcontrol(u"Test") + helpplain(u" dialog.");
