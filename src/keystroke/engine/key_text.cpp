@@ -132,14 +132,17 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
   display.clear();
   code = 0;
   line = 0;
-  // Lines end at CR, CR LF or LF; Chr(0) counts for nothing, so blank lines vanish.
-  auto isEnd = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+  // Lines end at CR (an LF right after it belongs to the end); a lone LF is a control
+  // character of its line. Chr(0) counts for nothing, so blank lines vanish.
+  auto isEnd = [&](std::size_t i) {
+    return text[i] == u'\r' || (text[i] == u'\n' && i > 0 && text[i - 1] == u'\r');
+  };
   std::size_t lines = 0;
   bool inLine = false;
-  for (char16_t c : text) {
-    if (isEnd(c)) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (isEnd(i)) {
       inLine = false;
-    } else if (c != u'\0' && !inLine) {
+    } else if (text[i] != u'\0' && !inLine) {
       inLine = true;
       ++lines;
     }
@@ -158,10 +161,10 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
   shown.reserve(text.size() + lines);
   for (std::size_t i = 0; i < text.size();) {
     std::size_t start = i;
-    while (i < text.size() && !isEnd(text[i])) ++i;
+    while (i < text.size() && !isEnd(i)) ++i;
     current.assign(text, start, i - start);
     std::erase(current, u'\0');
-    for (; i < text.size() && isEnd(text[i]); ++i) {
+    for (; i < text.size() && isEnd(i); ++i) {
     }
     if (current.empty()) continue;
     ++line;

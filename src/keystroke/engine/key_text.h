@@ -24,7 +24,8 @@ inline constexpr std::size_t kMaxKeyTextLines = 100000;
 // The length limit of a key line or text of a kind: 2,000, 500,000,000 or 200,000,000.
 std::size_t keytextlimit(std::int32_t kind);
 
-// Converts CR-separated key text (CR LF and LF end lines too) into a KeyList, validating and
+// Converts CR-separated key text (a CR LF pair ends a line too; a lone LF is a control
+// character of its line) into a KeyList, validating and
 // normalising every line. On success code is 0, text is the KeyList and display the display
 // list. On failure display is "", code is 1..13 or 41, 43..46 and line the 1-based number of
 // the failing line (0 for 45); text is then partly converted and must not be used.

@@ -80,11 +80,13 @@ bool parseBraced(std::u16string_view content, std::uint8_t mods,
   return true;
 }
 
-// Reads items from i until the end, or until the ")" that closes a group (inGroup).
-bool parseItems(std::u16string_view keys, std::size_t& i, std::uint8_t held, bool inGroup,
-                std::vector<desktop::KeyEvent>& events) {
+// Reads the items of a whole line. Groups keep the modifiers held around them on a stack of
+// their own, so nesting depth costs no call depth.
+bool parseItems(std::u16string_view keys, std::vector<desktop::KeyEvent>& events) {
+  std::vector<std::uint8_t> outer;  // what was held outside each open group
+  std::uint8_t held = 0;
   std::uint8_t pending = 0;
-  while (i < keys.size()) {
+  for (std::size_t i = 0; i < keys.size();) {
     char16_t c = keys[i++];
     std::uint8_t mods = held | pending;
     switch (c) {
@@ -98,10 +100,14 @@ bool parseItems(std::u16string_view keys, std::size_t& i, std::uint8_t held, boo
         pending |= desktop::kShift;
         continue;
       case u'(':
-        if (!parseItems(keys, i, mods, true, events)) return false;
+        outer.push_back(held);
+        held = mods;
         break;
       case u')':
-        return inGroup && pending == 0;
+        if (outer.empty() || pending != 0) return false;
+        held = outer.back();
+        outer.pop_back();
+        break;
       case u'}':
         return false;
       case u'~': {
@@ -132,14 +138,13 @@ bool parseItems(std::u16string_view keys, std::size_t& i, std::uint8_t held, boo
     }
     pending = 0;
   }
-  return !inGroup && pending == 0;
+  return outer.empty() && pending == 0;
 }
 
 }  // namespace
 
 bool parseSendKeys(std::u16string_view keys, std::vector<desktop::KeyEvent>& events) {
-  std::size_t i = 0;
-  return parseItems(keys, i, 0, false, events);
+  return parseItems(keys, events);
 }
 
 bool parseKeyListLine(std::u16string_view line, std::vector<desktop::KeyEvent>& events) {

@@ -35,6 +35,8 @@ bool SetupTables::setAppCount(std::int32_t oldCount, std::int32_t newCount) {
 }
 
 void SetupTables::setControlCount(std::int32_t appNumber, std::int32_t newCount) {
+  // Only an allocated application has a count to change.
+  if (appNumber < 1 || appNumber > allocatedApps()) return;
   app(appNumber).controlCount = newCount;
   if (newCount > allocatedControls_) {
     reallocateTasks(allocatedApps(), newCount);

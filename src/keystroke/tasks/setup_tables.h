@@ -90,7 +90,8 @@ class SetupTables {
   // 1-based counts; oldCount 0 at start-up). Returns true when the tables grew, after which
   // the setup dialog disables OK until the new applications are chosen.
   bool setAppCount(std::int32_t oldCount, std::int32_t newCount);
-  // The user set application `app`'s (1-based) number of target controls.
+  // The user set application `app`'s (1-based) number of target controls; an application
+  // outside the allocation is left alone.
   void setControlCount(std::int32_t app, std::int32_t newCount);
 
   TargetApp& app(std::int32_t number) { return apps.at(static_cast<std::size_t>(number - 1)); }

@@ -84,10 +84,13 @@ TEST(ConvertKeyText, ConvertsLines) {
       {u"{F1}{F2}", u"{F1}{F2}" + K + Z, u"{F1}{F2}" + K + Z},
       {u"{DELAY}", u"{DELAY}" + K + Z, u"{DELAY}" + K + Z},
       {u"abc", u"abc" + K + Z, u"abc" + K + Z},
-      // Chr(0) is nothing, and CR LF or LF end a line like CR.
+      // Chr(0) is nothing, and a CR LF pair ends a line like CR.
       {u"a" + T + u"\r\0\rb"s + T, u"a" + T + Z + u"b" + T + Z, u"a" + T + Z + u"b" + T + Z},
       {u"a" + T + u"\r\nb" + K + u"\r\n", u"a" + T + Z + u"b" + K + Z, u"a" + T + Z + u"b" + K + Z},
-      {u"a" + T + u"\nb" + T + u"\n\n", u"a" + T + Z + u"b" + T + Z, u"a" + T + Z + u"b" + T + Z},
+      // A lone LF is a control character of its line: the line keeps its marker.
+      {u"50% off\nnow" + T + u"\r\n^a", u"50% offnow" + T + Z + u"^a" + Z,
+       u"50% offnow" + T + Z + u"Ctrl+a" + Z},
+      {u"{TAB}\n{TAB}" + K, u"{TAB}{TAB}" + K + Z, u"{TAB}{TAB}" + K + Z},
       {u"a\0b"s + T, u"ab" + T + Z, u"ab" + T + Z},
   };
   for (const auto& [text, list, display] : cases) {

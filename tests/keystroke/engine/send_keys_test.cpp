@@ -87,6 +87,19 @@ TEST(ParseSendKeys, RejectsBrokenNotation) {
   }
 }
 
+TEST(ParseSendKeys, DeepNestingNeedsNoCallDepth) {
+  constexpr std::size_t kDepth = 60'000;
+  Events events;
+  EXPECT_FALSE(parseSendKeys(std::u16string(kDepth, u'('), events));
+  std::u16string nested;
+  for (std::size_t i = 0; i < kDepth; ++i) nested += u"^(";
+  nested += u"a" + std::u16string(kDepth, u')');
+  events.clear();
+  ASSERT_TRUE(parseSendKeys(nested, events));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].modifiers, desktop::kCtrl);
+}
+
 TEST(ParseSendKeys, KeyListLines) {
   struct Case {
     std::u16string line;

@@ -169,6 +169,13 @@ const AllocationCase kCases[] = {
      {},
      {},
      {{1, 4}}},
+    {"ControlCountOfAnAppNotAllocatedChangesNothing",
+     {{Step::ControlCount, 1, 2}, {Step::AppCount, 0, 1}, {Step::ControlCount, 3, 4}},
+     1,
+     1,
+     {},
+     {},
+     {}},
 };
 
 class AllocationTest : public ::testing::TestWithParam<AllocationCase> {};

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -80,6 +81,8 @@ class CommandButtonAdapter : public ControlAdapter {
       widget_->setDefault(button_.isDefault());
       QString picture = picturePath(button_.picture());
       widget_->setIcon(picture.isEmpty() ? QIcon() : QIcon(picture));
+      // A graphical button shows its picture at the picture's own size.
+      if (!picture.isEmpty()) widget_->setIconSize(QPixmap(picture).size());
     }
   }
 

@@ -183,6 +183,7 @@ TEST_F(QtHostTest, PicturesAreFilesOrBuiltIn) {
   const Case cases[] = {
       {"a file", own, toQString(own)},
       {"a built-in picture", u"about", QStringLiteral(":/pictures/about.png")},
+      {"the stop window's Stop button", u"stop", QStringLiteral(":/pictures/stop.png")},
       {"neither", u"no such picture", QString()},
       {"no picture", u"", QString()},
   };
