@@ -1,8 +1,34 @@
 #include "platform/word/formats.h"
 
+#include <functional>
+
 #include "platform/word/constants.h"
 
 namespace word {
+
+namespace {
+
+template <std::size_t N>
+std::size_t hashValues(std::size_t h, const std::array<double, N>& values,
+                       const std::string& fileXml) {
+  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  // +0.0 and -0.0 compare equal, so they must hash alike.
+  for (double v : values) mix(std::hash<double>{}(v == 0 ? 0.0 : v));
+  mix(std::hash<std::string>{}(fileXml));
+  // The table picks slots by the low bits: spread every bit into them.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h;
+}
+
+}  // namespace
+
+std::size_t hashOf(const CharacterFormat& f) {
+  return hashValues(std::hash<std::u16string>{}(f.name), f.values, f.fileXml);
+}
+
+std::size_t hashOf(const ParagraphFormatValues& f) { return hashValues(0, f.values, f.fileXml); }
 
 std::array<double, kCharPropCount> CharacterFormat::defaults() {
   std::array<double, kCharPropCount> v{};

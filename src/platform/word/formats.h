@@ -2,8 +2,10 @@
 // distinct set of properties an id for the runs.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -81,23 +83,58 @@ struct ParagraphFormatValues {
   static std::array<double, kParaPropCount> defaults();
 };
 
-// Interns values: equal values share one id. Id 0 is the default value.
+std::size_t hashOf(const CharacterFormat& f);
+std::size_t hashOf(const ParagraphFormatValues& f);
+
+// Interns values: equal values share one id. Id 0 is the default value. A read document
+// brings tens of thousands of distinct formats, so the ids are found by hash, in an open
+// table of (hash, id) slots that is read without touching the values it does not match.
 template <typename T>
 class FormatTable {
  public:
-  FormatTable() { values_.push_back(T{}); }
+  FormatTable() { add(T{}, hashOf(T{})); }
   const T& get(std::uint32_t id) const { return values_[id]; }
   std::uint32_t intern(const T& value) {
     if (values_[last_] == value) return last_;
-    for (std::uint32_t i = 0; i < values_.size(); ++i) {
-      if (values_[i] == value) return last_ = i;
+    std::size_t h = hashOf(value);
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.id == kEmpty) break;
+      if (slot.hash == h && values_[slot.id] == value) return last_ = slot.id;
     }
-    values_.push_back(value);
-    return last_ = static_cast<std::uint32_t>(values_.size() - 1);
+    return last_ = add(value, h);
   }
 
  private:
-  std::vector<T> values_;
+  static constexpr std::uint32_t kEmpty = 0xffffffffu;
+  struct Slot {
+    std::size_t hash = 0;
+    std::uint32_t id = kEmpty;
+  };
+
+  std::uint32_t add(const T& value, std::size_t h) {
+    auto id = static_cast<std::uint32_t>(values_.size());
+    values_.push_back(value);
+    if ((values_.size() + 1) * 2 > slots_.size()) {
+      std::vector<Slot> old = std::move(slots_);
+      slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+      mask_ = slots_.size() - 1;
+      for (const Slot& s : old) {
+        if (s.id != kEmpty) place(s);
+      }
+    }
+    place(Slot{h, id});
+    return id;
+  }
+  void place(const Slot& s) {
+    std::size_t i = s.hash & mask_;
+    while (slots_[i].id != kEmpty) i = (i + 1) & mask_;
+    slots_[i] = s;
+  }
+
+  std::deque<T> values_;  // a deque: growing never copies the values
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
   std::uint32_t last_ = 0;
 };
 

@@ -8,17 +8,50 @@ namespace {
 constexpr std::size_t kMaxRuns = 128;
 }
 
+void RunList::reindex() const {
+  std::size_t n = blocks_.size();
+  index_.assign(n + 1, 0);
+  for (std::size_t i = 1; i <= n; ++i) {
+    index_[i] += blocks_[i - 1].length;
+    std::size_t parent = i + (i & (~i + 1));
+    if (parent <= n) index_[parent] += index_[i];
+  }
+  indexValid_ = true;
+}
+
+void RunList::grew(std::size_t block, std::int64_t delta) {
+  blocks_[block].length += delta;
+  total_ += delta;
+  if (!indexValid_) return;
+  for (std::size_t i = block + 1; i < index_.size(); i += i & (~i + 1)) index_[i] += delta;
+}
+
+std::pair<std::size_t, std::int64_t> RunList::locate(std::int64_t pos) const {
+  if (!indexValid_) reindex();
+  std::size_t n = blocks_.size();
+  std::size_t step = 1;
+  while (step * 2 <= n) step *= 2;
+  // The most blocks whose lengths together do not pass pos: the next block holds pos.
+  std::size_t at = 0;
+  std::int64_t rest = pos;
+  for (; step > 0; step /= 2) {
+    if (at + step <= n && index_[at + step] <= rest) {
+      at += step;
+      rest -= index_[at];
+    }
+  }
+  if (at >= n) return {n - 1, total_ - blocks_[n - 1].length};
+  return {at, pos - rest};
+}
+
 std::uint32_t RunList::at(std::int64_t pos) const {
   if (blocks_.empty()) return defaultId_;
-  std::int64_t base = 0;
-  for (const Block& b : blocks_) {
-    if (pos < base + b.length) {
-      for (const Run& r : b.runs) {
-        if (pos < base + r.length) return r.id;
-        base += r.length;
-      }
+  if (pos < total_) {
+    auto [bi, base] = locate(pos);
+    for (const Run& r : blocks_[bi].runs) {
+      if (pos < base + r.length) return r.id;
+      base += r.length;
     }
-    base += b.length;
   }
   for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b) {
     if (!b->runs.empty()) return b->runs.back().id;
@@ -27,28 +60,24 @@ std::uint32_t RunList::at(std::int64_t pos) const {
 }
 
 std::pair<std::size_t, std::size_t> RunList::splitAt(std::int64_t pos) {
-  if (blocks_.empty()) blocks_.emplace_back();
-  std::int64_t base = 0;
-  for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
-    Block& b = blocks_[bi];
-    if (pos < base + b.length || (bi + 1 == blocks_.size())) {
-      std::int64_t rb = base;
-      for (std::size_t ri = 0; ri < b.runs.size(); ++ri) {
-        Run& r = b.runs[ri];
-        if (pos == rb) return {bi, ri};
-        if (pos < rb + r.length) {
-          Run tail{rb + r.length - pos, r.id};
-          r.length = pos - rb;
-          b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri) + 1, tail);
-          return {bi, ri + 1};
-        }
-        rb += r.length;
-      }
-      return {bi, b.runs.size()};
-    }
-    base += b.length;
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    indexValid_ = false;
   }
-  return {blocks_.size() - 1, blocks_.back().runs.size()};
+  auto [bi, rb] = locate(pos);
+  Block& b = blocks_[bi];
+  for (std::size_t ri = 0; ri < b.runs.size(); ++ri) {
+    Run& r = b.runs[ri];
+    if (pos == rb) return {bi, ri};
+    if (pos < rb + r.length) {
+      Run tail{rb + r.length - pos, r.id};
+      r.length = pos - rb;
+      b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri) + 1, tail);
+      return {bi, ri + 1};
+    }
+    rb += r.length;
+  }
+  return {bi, b.runs.size()};
 }
 
 void RunList::normalize(std::size_t bi) {
@@ -66,15 +95,25 @@ void RunList::normalize(std::size_t bi) {
   }
   b.runs.swap(out);
   if (b.runs.size() > kMaxRuns) {
-    Block tail;
-    auto mid = b.runs.begin() + static_cast<std::ptrdiff_t>(b.runs.size() / 2);
-    tail.runs.assign(mid, b.runs.end());
-    b.runs.erase(mid, b.runs.end());
-    for (const Run& r : tail.runs) tail.length += r.length;
-    b.length -= tail.length;
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1, std::move(tail));
+    // Into blocks of half the most, so that the next inserts do not split again at once.
+    std::vector<Block> parts;
+    for (std::size_t i = 0; i < b.runs.size(); i += kMaxRuns / 2) {
+      Block part;
+      auto from = b.runs.begin() + static_cast<std::ptrdiff_t>(i);
+      auto to =
+          b.runs.begin() + static_cast<std::ptrdiff_t>(std::min(b.runs.size(), i + kMaxRuns / 2));
+      part.runs.assign(from, to);
+      for (const Run& r : part.runs) part.length += r.length;
+      parts.push_back(std::move(part));
+    }
+    blocks_[bi] = std::move(parts.front());
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1,
+                   std::make_move_iterator(parts.begin() + 1),
+                   std::make_move_iterator(parts.end()));
+    indexValid_ = false;
   } else if (b.runs.empty() && blocks_.size() > 1) {
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(bi));
+    indexValid_ = false;
   }
 }
 
@@ -83,8 +122,7 @@ void RunList::insert(std::int64_t pos, std::int64_t length, std::uint32_t id) {
   auto [bi, ri] = splitAt(pos);
   Block& b = blocks_[bi];
   b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri), Run{length, id});
-  b.length += length;
-  total_ += length;
+  grew(bi, length);
   normalize(bi);
 }
 
@@ -96,14 +134,15 @@ void RunList::erase(std::int64_t pos, std::int64_t length) {
   std::size_t touched = bi;
   while (left > 0 && bi < blocks_.size()) {
     Block& b = blocks_[bi];
+    std::int64_t cutHere = 0;
     while (left > 0 && ri < b.runs.size()) {
       std::int64_t cut = std::min(left, b.runs[ri].length);
       b.runs[ri].length -= cut;
-      b.length -= cut;
-      total_ -= cut;
+      cutHere += cut;
       left -= cut;
       ++ri;
     }
+    grew(bi, -cutHere);
     ++bi;
     ri = 0;
   }
@@ -129,24 +168,31 @@ std::vector<RunList::Run> RunList::slice(std::int64_t pos, std::int64_t length) 
 }
 
 void RunList::restore(std::int64_t pos, const std::vector<Run>& runs) {
-  std::int64_t p = pos;
+  std::int64_t length = 0;
+  for (const Run& r : runs) length += std::max<std::int64_t>(r.length, 0);
+  if (length <= 0) return;
+  // All the runs go in at once: a read document restores hundreds of thousands.
+  erase(pos, length);
+  auto [bi, ri] = splitAt(pos);
+  Block& b = blocks_[bi];
+  std::vector<Run> kept;
+  kept.reserve(runs.size());
   for (const Run& r : runs) {
-    assign(p, r.length, r.id);
-    p += r.length;
+    if (r.length > 0) kept.push_back(r);
   }
+  b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri), kept.begin(), kept.end());
+  grew(bi, length);
+  normalize(bi);
 }
 
 void RunList::forEach(
     std::int64_t pos, std::int64_t length,
     const std::function<void(std::int64_t, std::int64_t, std::uint32_t)>& fn) const {
+  if (blocks_.empty() || length <= 0 || pos >= total_) return;
   std::int64_t end = pos + length;
-  std::int64_t base = 0;
-  for (const Block& b : blocks_) {
-    if (base + b.length <= pos) {
-      base += b.length;
-      continue;
-    }
-    for (const Run& r : b.runs) {
+  auto [first, base] = locate(pos);
+  for (std::size_t bi = first; bi < blocks_.size(); ++bi) {
+    for (const Run& r : blocks_[bi].runs) {
       std::int64_t rs = base, re = base + r.length;
       base = re;
       if (re <= pos) continue;

@@ -1,6 +1,7 @@
 // Formatting kept beside the text: a sequence of runs, each a length and a format id.
 // Runs hold lengths, not positions, so an edit touches only the runs at the edit; the
-// runs are grouped in blocks so that finding a position skips whole blocks.
+// runs are grouped in blocks, and a sum tree over the block lengths finds a position in
+// logarithmic time.
 #pragma once
 
 #include <cstdint>
@@ -39,12 +40,20 @@ class RunList {
     std::vector<Run> runs;
     std::int64_t length = 0;
   };
+  // The block holding pos and the position where it starts (the last block at the end).
+  std::pair<std::size_t, std::int64_t> locate(std::int64_t pos) const;
   // Splits so that a run boundary falls at pos; returns (block, run index) of the run that
   // starts at pos (index == runs.size() of the last block at the end).
   std::pair<std::size_t, std::size_t> splitAt(std::int64_t pos);
   void normalize(std::size_t block);
+  // A block's length changed by delta.
+  void grew(std::size_t block, std::int64_t delta);
+  void reindex() const;
 
   std::vector<Block> blocks_;
+  // Sums of block lengths (a Fenwick tree), rebuilt when blocks come or go.
+  mutable std::vector<std::int64_t> index_;
+  mutable bool indexValid_ = false;
   std::int64_t total_ = 0;
   std::uint32_t defaultId_;
 };
