@@ -1,11 +1,14 @@
 #include "encryption/batch_run.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "base/text.h"
@@ -36,6 +39,69 @@ bool syncFolder(const std::string& folder) {
   return ok;
 }
 
+// Marks a temporary folder as this program's, so that only ours are ever cleared.
+constexpr char kRunMark[] = "vaultine.run";
+// Lines of each list in the summary; the rest is counted.
+constexpr std::size_t kShownPerList = 5;
+
+bool isTempFolderName(const std::string& name) {
+  if (name.size() <= 6 || name.compare(0, 6, "Folder") != 0) return false;
+  return std::all_of(name.begin() + 6, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Clears a temporary folder that an earlier run left (killed, or the machine stopped): ours by
+// its mark and owner, holding nothing but our files, and locked by no run still going.
+void clearLeftover(const fs::path& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    return;
+  }
+  std::error_code error;
+  if (!fs::exists(folder / kRunMark, error)) return;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    std::vector<fs::path> inside;
+    bool onlyOurs = true;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      onlyOurs = onlyOurs && entry.is_regular_file(error) && !entry.is_symlink(error) &&
+                 (name == kRunMark || name.rfind("filetemp", 0) == 0);
+      inside.push_back(entry.path());
+    }
+    if (onlyOurs && !error) {
+      for (const fs::path& file : inside) ::unlink(file.c_str());
+      ::rmdir(folder.c_str());
+    }
+  }
+  ::close(fd);
+}
+
+void clearLeftovers(const fs::path& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (isTempFolderName(entry.path().filename().string())) clearLeftover(entry.path());
+  }
+}
+
+// Copies what the user may set of the source's extended attributes (ACLs among them).
+void copyExtendedAttributes(const std::string& from, int to) {
+  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::listxattr(from.c_str(), names.data(), names.size());
+  for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+    const char* name = names.c_str() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    std::vector<char> value(static_cast<std::size_t>(length));
+    const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+    // Those the user may not set (a system's own) are left out.
+    if (got >= 0) (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0);
+  }
+}
+
 // A symbolic link is followed, so that the file it names is the one replaced.
 std::u16string followLinks(const std::u16string& path) {
   std::error_code error;
@@ -58,7 +124,12 @@ void makefoldermaywarn(forms::Host& host, std::u16string_view title, std::u16str
 std::optional<SourceStamp> stampOf(const std::u16string& path) {
   struct stat st {};
   if (::stat(utf8(path).c_str(), &st) != 0) return std::nullopt;
-  return SourceStamp{static_cast<std::uint32_t>(st.st_mode & 07777), st.st_atim, st.st_mtim};
+  return SourceStamp{static_cast<std::uint32_t>(st.st_mode & 07777),
+                     st.st_atim,
+                     st.st_mtim,
+                     st.st_uid,
+                     st.st_gid,
+                     static_cast<std::uint64_t>(st.st_nlink)};
 }
 
 std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result,
@@ -72,7 +143,11 @@ std::u16string replaceWithResult(const std::u16string& source, const std::u16str
   };
   int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail();
-  // Permissions first (read-only included), then the times, then the bytes to the disk.
+  // Owner and group where this user may give them (a change of owner clears the set-user-ID
+  // bits, so it comes before the permissions), the extended attributes, the permissions
+  // (read-only included), the times, then the bytes to the disk.
+  (void)::fchown(fd, stamp.owner, stamp.group);
+  copyExtendedAttributes(to, fd);
   const timespec times[2] = {stamp.accessed, stamp.written};
   const bool ready = ::fchmod(fd, static_cast<mode_t>(stamp.mode)) == 0 &&
                      ::futimens(fd, times) == 0 && ::fsync(fd) == 0;
@@ -86,6 +161,7 @@ std::u16string replaceWithResult(const std::u16string& source, const std::u16str
 std::u16string BatchRun::tempFolderFor(const std::u16string& folder) {
   auto known = tempFolders_.find(folder);
   if (known != tempFolders_.end()) return known->second;
+  clearLeftovers(utf8(folder));
   std::u16string made;
   for (int k = 1; k <= 9999 && made.empty(); ++k) {
     std::u16string path = folder + u"/Folder" + base::fromUtf8(std::to_string(k));
@@ -93,7 +169,16 @@ std::u16string BatchRun::tempFolderFor(const std::u16string& folder) {
     if (fs::exists(utf8(path), error) || fs::is_symlink(utf8(path), error)) continue;
     makefoldermaywarn(s_.host, title_, path, true);
     made = path;
-    break;
+    if (made.empty()) break;
+    // Marked as ours, and locked while this run lasts, so that no other run clears it.
+    const std::string mark = utf8(made) + "/" + kRunMark;
+    const int markFd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (markFd >= 0) ::close(markFd);
+    const int lock = ::open(utf8(made).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0) {
+      (void)::flock(lock, LOCK_EX | LOCK_NB);
+      locks_.push_back(lock);
+    }
   }
   // Empty when it failed: the warning was shown once, and the folder's other files fail
   // without another.
@@ -108,6 +193,8 @@ void BatchRun::removeTempFolders() {
     fs::remove_all(utf8(temp), ignored);
   }
   tempFolders_.clear();
+  for (int lock : locks_) ::close(lock);
+  locks_.clear();
 }
 
 BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mode,
@@ -117,6 +204,12 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   if (!s_.access.exists(path)) return FileOutcome::skipped;
   const std::optional<SourceStamp> stamp = stampOf(path);
   if (!stamp) return FileOutcome::skipped;
+  // Its other names would keep the old content: the file is left whole rather than half done.
+  if (stamp->links > 1) {
+    s_.host.msgBox(u"File Has Other Names (Hard Links) And Is Left As It Was :\r" + path,
+                   forms::vbExclamation | forms::vbOKOnly, title_);
+    return FileOutcome::failed;
+  }
   fs::path folder = fs::path(utf8(path)).parent_path();
   if (folder.empty()) folder = ".";
   const std::u16string temp = tempFolderFor(base::fromUtf8(folder.string()));
@@ -135,7 +228,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   PassResult result = mode == RunMode::encrypt ? passes.encryptsumber(path, t1, t2, t3)
                                                : passes.decryptsumber(path, t1, t2, t3);
   if (!result.done() && watch.ranOut()) {
-    result.message = u"Not Enough Free Space In Hard Disk\r" + path;
+    result.message = u"Not Enough Free Space In Hard Disk\r" + path + u"\rThe File Is Left As It Was.";
   }
   if (showPassFailure(s_.host, result, title_)) return FileOutcome::failed;
   const std::u16string renameFailure = replaceWithResult(path, result.resultPath, *stamp);
@@ -181,7 +274,12 @@ BatchSummary BatchRun::run(const BatchRequest& request) {
 void BatchRun::showSummary(const BatchSummary& summary) {
   auto count = [](const char* label, const std::vector<std::u16string>& files) {
     std::u16string text = base::fromUtf8(label) + base::fromUtf8(std::to_string(files.size()));
-    for (const auto& file : files) text += u"\r" + file;
+    for (std::size_t i = 0; i < files.size() && i < kShownPerList; ++i) text += u"\r" + files[i];
+    // A long list would push the box past the screen's edge.
+    if (files.size() > kShownPerList) {
+      text += u"\r... And " + base::fromUtf8(std::to_string(files.size() - kShownPerList)) +
+              u" More";
+    }
     return text;
   };
   std::u16string text = count("Files Done : ", summary.done);

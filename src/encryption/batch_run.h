@@ -1,7 +1,9 @@
 // The batch run: encrypts or decrypts each listed file in place. Each result is made in a
 // private folder ("Folder" and a number, mode 0700) inside the source's own folder, so it is
 // on the same file system, and replaces the source by one rename once it is complete and on
-// disk; until then the source is only read, and a failure leaves it as it was.
+// disk; until then the source is only read, and a failure leaves it as it was. The temporary
+// files have no name until the result is complete, so a killed run leaves nothing readable;
+// the empty folder it leaves is cleared by the next run in that folder.
 #pragma once
 
 #include <ctime>
@@ -71,6 +73,7 @@ class BatchRun {
   Services s_;
   std::u16string title_;
   std::map<std::u16string, std::u16string> tempFolders_;
+  std::vector<int> locks_;  // the temporary folders, locked while the run lasts
 };
 
 // Makes the folder (the last level only, mode 0700). On failure empties `path` and, with
@@ -83,6 +86,9 @@ struct SourceStamp {
   std::uint32_t mode = 0;  // permission bits (read-only among them)
   timespec accessed{};
   timespec written{};
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::uint64_t links = 1;  // names of the file
 };
 std::optional<SourceStamp> stampOf(const std::u16string& path);
 

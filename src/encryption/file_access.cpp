@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "base/text.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 class PosixFile : public File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  // `named`: the file already has a name (made without O_TMPFILE).
+  explicit PosixFile(int fd, std::string named = {}) : fd_(fd), named_(std::move(named)) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -42,21 +44,42 @@ class PosixFile : public File {
     while (done < bytes.size()) {
       ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
+      if (put <= 0) {
+        full_ = put < 0 && (errno == ENOSPC || errno == EDQUOT);
+        return false;
+      }
       done += static_cast<std::size_t>(put);
     }
     return true;
   }
+  bool outOfSpace() const override { return full_; }
+  bool linkAs(const std::u16string& path) override {
+    const std::string target = base::toUtf8(path);
+    if (!named_.empty()) return named_ == target || ::rename(named_.c_str(), target.c_str()) == 0;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(fd_, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) {
+        return true;
+      }
+      if (errno != EEXIST) return false;
+      ::unlink(target.c_str());
+    }
+    return false;
+  }
 
  private:
   int fd_;
+  std::string named_;
+  bool full_ = false;
 };
 
 // Stands in front of a file and fails its reads or writes once a byte budget is spent.
 class BudgetFile : public File {
  public:
-  BudgetFile(std::unique_ptr<File> inner, std::int64_t readBudget, std::int64_t writeBudget)
-      : inner_(std::move(inner)), readBudget_(readBudget), writeBudget_(writeBudget) {}
+  BudgetFile(std::unique_ptr<File> inner, std::int64_t readBudget, std::int64_t writeBudget,
+             bool full)
+      : inner_(std::move(inner)), readBudget_(readBudget), writeBudget_(writeBudget), full_(full) {}
 
   std::int64_t size() override { return inner_->size(); }
   bool seek(std::int64_t offset) override { return inner_->seek(offset); }
@@ -67,10 +90,13 @@ class BudgetFile : public File {
   bool writeAll(std::span<const std::uint8_t> bytes) override {
     if (!spend(writeBudget_, bytes.size())) {
       (void)inner_->writeAll(bytes.first(static_cast<std::size_t>(writeBudget_)));
+      failed_ = true;
       return false;
     }
     return inner_->writeAll(bytes);
   }
+  bool outOfSpace() const override { return (failed_ && full_) || inner_->outOfSpace(); }
+  bool linkAs(const std::u16string& path) override { return inner_->linkAs(path); }
 
  private:
   static bool spend(std::int64_t& budget, std::size_t amount) {
@@ -83,6 +109,8 @@ class BudgetFile : public File {
   std::unique_ptr<File> inner_;
   std::int64_t readBudget_;
   std::int64_t writeBudget_;
+  bool full_;
+  bool failed_ = false;
 };
 
 }  // namespace
@@ -120,9 +148,16 @@ std::unique_ptr<File> PosixFileAccess::openToRead(const std::u16string& path) {
 }
 
 std::unique_ptr<File> PosixFileAccess::createTemporary(const std::u16string& path) {
-  int fd = ::open(base::toUtf8(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string named = base::toUtf8(path);
+  std::string folder = std::filesystem::path(named).parent_path().string();
+  if (folder.empty()) folder = ".";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return std::make_unique<PosixFile>(fd);
+  // Only where the file system has no unnamed files.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return nullptr;
+  fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixFile>(fd);
+  return std::make_unique<PosixFile>(fd, named);
 }
 
 void PosixFileAccess::remove(const std::u16string& path) { ::unlink(base::toUtf8(path).c_str()); }
@@ -145,7 +180,8 @@ std::unique_ptr<File> FaultyFileAccess::wrap(const std::u16string& path,
   if (read == readBudget_.end() && write == writeBudget_.end()) return file;
   return std::make_unique<BudgetFile>(std::move(file),
                                       read == readBudget_.end() ? -1 : read->second,
-                                      write == writeBudget_.end() ? -1 : write->second);
+                                      write == writeBudget_.end() ? -1 : write->second,
+                                      full_.count(path) != 0);
 }
 
 }  // namespace encryption

@@ -19,6 +19,11 @@ class File {
   virtual bool seek(std::int64_t offset) = 0;
   virtual bool readExactly(std::span<std::uint8_t> buffer) = 0;    // false on a short read
   virtual bool writeAll(std::span<const std::uint8_t> bytes) = 0;  // false on a short write
+  // Whether the last failed write failed because the volume was full.
+  virtual bool outOfSpace() const { return false; }
+  // Gives a temporary file the name `path` (replacing a file of that name), so that it
+  // outlives its handle. A file that was made under its name keeps it.
+  virtual bool linkAs(const std::u16string& path) { return !path.empty(); }
 };
 
 class FileAccess {
@@ -27,7 +32,9 @@ class FileAccess {
   virtual bool exists(const std::u16string& path) = 0;
   // Nothing when the file cannot be opened.
   virtual std::unique_ptr<File> openToRead(const std::u16string& path) = 0;
-  // Created empty (an existing file is emptied), readable and writable by the owner only.
+  // A new empty file in the folder of `path`, readable and writable by the owner only. It has
+  // no name until linkAs(path), so that it vanishes with the process however that ends (where
+  // the file system cannot do that it is made under `path`, in a folder the next run clears).
   virtual std::unique_ptr<File> createTemporary(const std::u16string& path) = 0;
   // Errors are ignored.
   virtual void remove(const std::u16string& path) = 0;
@@ -75,6 +82,11 @@ class FaultyFileAccess : public FileAccess {
   void failWritingAfter(const std::u16string& path, std::int64_t bytes) {
     writeBudget_[path] = bytes;
   }
+  // The same, as a volume that has filled up.
+  void fillVolumeAfter(const std::u16string& path, std::int64_t bytes) {
+    writeBudget_[path] = bytes;
+    full_[path] = true;
+  }
 
   bool exists(const std::u16string& path) override { return inner_.exists(path); }
   std::unique_ptr<File> openToRead(const std::u16string& path) override;
@@ -88,6 +100,7 @@ class FaultyFileAccess : public FileAccess {
   std::map<std::u16string, bool> failOpen_;
   std::map<std::u16string, std::int64_t> readBudget_;
   std::map<std::u16string, std::int64_t> writeBudget_;
+  std::map<std::u16string, bool> full_;
 };
 
 }  // namespace encryption

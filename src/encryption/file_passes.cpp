@@ -80,7 +80,13 @@ class TempFiles {
       }
     }
   }
-  void keep(const std::u16string& path) { kept_ = path; }
+  // The result gets its name only now, complete; until then it vanishes with the process.
+  void keep(const std::u16string& path) {
+    for (auto& [openPath, file] : open_) {
+      if (openPath == path && file && !file->linkAs(path)) throw createError();
+    }
+    kept_ = path;
+  }
 
  private:
   FileAccess& files_;

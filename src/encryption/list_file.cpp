@@ -73,8 +73,8 @@ std::vector<std::u16string> splitlist(std::u16string_view text) {
 
 std::u16string suggestedlistname(const std::u16string& folder) {
   for (int n = 1;; ++n) {
-    std::u16string name = u"Vaultine Setting" + base::fromUtf8(std::to_string(n));
-    if (!fileExists(folder + u"/" + name + u".txt")) return name;
+    std::u16string name = u"Vaultine Setting" + base::fromUtf8(std::to_string(n)) + u".txt";
+    if (!fileExists(folder + u"/" + name)) return name;
   }
 }
 

@@ -17,7 +17,7 @@ std::u16string joinlist(const std::vector<std::u16string>& paths);
 // The paths a list file names, in order: blank lines dropped, spaces trimmed.
 std::vector<std::u16string> splitlist(std::u16string_view text);
 
-// "Vaultine Setting" and the first number with no such ".txt" file in `folder`.
+// "Vaultine Setting", the first number with no such file in `folder`, and ".txt".
 std::u16string suggestedlistname(const std::u16string& folder);
 
 class ListFileDialogs {

@@ -17,8 +17,13 @@ class WatchedFile : public File {
   bool readExactly(std::span<std::uint8_t> buffer) override { return inner_->readExactly(buffer); }
   bool writeAll(std::span<const std::uint8_t> bytes) override {
     if (!watch_.makeRoom(path_, bytes.size())) return false;
-    return inner_->writeAll(bytes);
+    if (inner_->writeAll(bytes)) return true;
+    // Another writer may have filled the volume between two questions.
+    if (inner_->outOfSpace()) watch_.noteFull();
+    return false;
   }
+  bool outOfSpace() const override { return inner_->outOfSpace(); }
+  bool linkAs(const std::u16string& path) override { return inner_->linkAs(path); }
 
  private:
   std::unique_ptr<File> inner_;

@@ -28,6 +28,7 @@ class SpaceWatchingFileAccess : public FileAccess {
   // Whether a write was refused for want of room since the last clear.
   bool ranOut() const { return ranOut_; }
   void clearRanOut() { ranOut_ = false; }
+  void noteFull() { ranOut_ = true; }
 
   // Asks the volume again; false when `bytes` more would cut into the reserve.
   bool makeRoom(const std::u16string& path, std::uint64_t bytes);

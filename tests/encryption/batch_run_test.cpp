@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +34,15 @@ class LimitedSpaceFiles : public sys::RealFiles {
     std::uint64_t used = 0;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
       if (entry.is_regular_file()) used += entry.file_size();
+    }
+    // The run's unnamed temporary files are seen only through its open handles.
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      if (!error && target.rfind(folder.string(), 0) == 0 &&
+          target.find(" (deleted)") != std::string::npos) {
+        used += fs::file_size(entry.path(), error);
+      }
     }
     return sys::SpaceInfo{capacity > used ? capacity - used : 0, capacity};
   }
@@ -238,9 +250,21 @@ TEST_F(BatchRunTest, AFileFailsCleanlyWhenTheDiskFillsUp) {
   BatchSummary summary = run(RunMode::decrypt, {"runs.bin"}, disk, 2);
   EXPECT_EQ(summary.failed, std::vector{path("runs.bin")});
   EXPECT_EQ(host.messageBoxes().end()[-2].prompt,
-            u"Not Enough Free Space In Hard Disk\r" + path("runs.bin"));
+            u"Not Enough Free Space In Hard Disk\r" + path("runs.bin") +
+                u"\rThe File Is Left As It Was.");
   EXPECT_EQ(read("runs.bin"), cipher);
   EXPECT_EQ(entries(), std::vector<std::string>{"runs.bin"});
+
+  // Another writer fills the volume between two looks at it: the write itself fails.
+  files.capacity = 1ull << 40;
+  FaultyFileAccess faulty(disk);
+  faulty.fillVolumeAfter(path("Folder1/filetemp3"), 100'000);
+  summary = run(RunMode::decrypt, {"runs.bin"}, faulty, 2);
+  EXPECT_EQ(summary.failed, std::vector{path("runs.bin")});
+  EXPECT_EQ(host.messageBoxes().end()[-2].prompt,
+            u"Not Enough Free Space In Hard Disk\r" + path("runs.bin") +
+                u"\rThe File Is Left As It Was.");
+  EXPECT_EQ(read("runs.bin"), cipher);
 }
 
 TEST_F(BatchRunTest, TheTemporaryFolderTakesTheFirstFreeNumber) {
@@ -273,6 +297,156 @@ TEST_F(BatchRunTest, NothingStartsWhenNoTemporaryFolderCanBeMade) {
   ASSERT_EQ(host.messageBoxes().size(), 2u);
   EXPECT_EQ(host.messageBoxes()[0].prompt, u"Can NOT Create " + path("Folder1"));
   EXPECT_EQ(read("a.txt"), Bytes(100, 'a'));
+}
+
+// Kills its own process once the temporaries have taken `bytes` bytes, or as the result gets
+// its name: the moments a crash or a kill -9 may come.
+class KillingFileAccess : public FileAccess {
+ public:
+  KillingFileAccess(FileAccess& inner, std::int64_t bytes) : inner_(inner), budget_(bytes) {}
+
+  bool exists(const std::u16string& path) override { return inner_.exists(path); }
+  std::unique_ptr<File> openToRead(const std::u16string& path) override {
+    return inner_.openToRead(path);
+  }
+  std::unique_ptr<File> createTemporary(const std::u16string& path) override {
+    auto file = inner_.createTemporary(path);
+    return file ? std::make_unique<Killing>(std::move(file), budget_) : nullptr;
+  }
+  void remove(const std::u16string& path) override { inner_.remove(path); }
+
+ private:
+  class Killing : public File {
+   public:
+    Killing(std::unique_ptr<File> inner, std::int64_t& budget)
+        : inner_(std::move(inner)), budget_(budget) {}
+    std::int64_t size() override { return inner_->size(); }
+    bool seek(std::int64_t offset) override { return inner_->seek(offset); }
+    bool readExactly(std::span<std::uint8_t> b) override { return inner_->readExactly(b); }
+    bool writeAll(std::span<const std::uint8_t> b) override {
+      const bool done = inner_->writeAll(b);
+      budget_ -= static_cast<std::int64_t>(b.size());
+      if (budget_ <= 0) ::raise(SIGKILL);
+      return done;
+    }
+    bool linkAs(const std::u16string& path) override {
+      const bool done = inner_->linkAs(path);
+      ::raise(SIGKILL);
+      return done;
+    }
+
+   private:
+    std::unique_ptr<File> inner_;
+    std::int64_t& budget_;
+  };
+
+  FileAccess& inner_;
+  std::int64_t budget_;
+};
+
+bool holds(const Bytes& haystack, std::string_view needle) {
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+         haystack.end();
+}
+
+TEST_F(BatchRunTest, AKilledRunLeavesNothingReadableAndTheNextRunClearsUp) {
+  Bytes plain;
+  for (int i = 0; plain.size() < 600'000; ++i) {
+    const std::string line = "TOPSECRET line " + std::to_string(i) + "\r\n";
+    plain.insert(plain.end(), line.begin(), line.end());
+  }
+  write("secret.bin", plain);
+  ASSERT_EQ(run(RunMode::encrypt, {"secret.bin"}, disk).done.size(), 1u);
+  const Bytes cipher = read("secret.bin");
+  ASSERT_FALSE(holds(cipher, "TOPSECRET"));
+
+  struct Case {
+    RunMode mode;
+    std::int64_t killAfter;  // bytes written; a huge budget kills as the result is named
+    bool resultNamed;
+  };
+  const Case cases[] = {{RunMode::encrypt, 1, false},         {RunMode::encrypt, 300'000, false},
+                        {RunMode::encrypt, 1ll << 40, false}, {RunMode::decrypt, 1, false},
+                        {RunMode::decrypt, 300'000, false},   {RunMode::decrypt, 1ll << 40, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode == RunMode::encrypt ? "encrypting" : "decrypting") +
+                 ", killed after " + std::to_string(c.killAfter));
+    write("secret.bin", c.mode == RunMode::encrypt ? plain : cipher);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KillingFileAccess killing(disk, c.killAfter);
+      BatchRequest request{c.mode, {path("secret.bin")}, u"secret", u""};
+      BatchRun batch({host, killing, files, generator, random}, u"Vaultine");
+      batch.run(request);
+      ::_exit(0);  // not killed: the test fails below
+    }
+    int how = 0;
+    ASSERT_EQ(::waitpid(child, &how, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGKILL);
+
+    // The source is whole; what the run left beside it holds no plaintext, except the named
+    // result of a decryption, in the private folder.
+    EXPECT_EQ(read("secret.bin"), c.mode == RunMode::encrypt ? plain : cipher);
+    ASSERT_TRUE(fs::is_directory(root_ / "Folder1"));
+    EXPECT_EQ(status("Folder1").st_mode & 07777, 0700u);
+    bool plainLeft = false;
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "Folder1")) {
+      if (!entry.is_regular_file()) continue;
+      plainLeft = plainLeft || holds(read(fs::relative(entry.path(), root_).string()), "TOPSECRET");
+    }
+    EXPECT_EQ(plainLeft, c.resultNamed);
+
+    // The next run in that folder clears what the killed one left.
+    write("other.bin", Bytes(100, 'o'));
+    ASSERT_EQ(run(RunMode::encrypt, {"other.bin"}, disk).done.size(), 1u);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"other.bin", "secret.bin"}));
+  }
+}
+
+TEST_F(BatchRunTest, AFileWithOtherNamesIsToldAndLeftAsItWas) {
+  write("a.txt", Bytes(100, 'a'));
+  ASSERT_EQ(::link((root_ / "a.txt").c_str(), (root_ / "b.txt").c_str()), 0);
+  BatchSummary summary = run(RunMode::encrypt, {"a.txt"}, disk, 2);
+  EXPECT_EQ(summary.failed, std::vector{path("a.txt")});
+  EXPECT_EQ(host.messageBoxes()[0].prompt,
+            u"File Has Other Names (Hard Links) And Is Left As It Was :\r" + path("a.txt"));
+  EXPECT_EQ(read("a.txt"), Bytes(100, 'a'));
+  EXPECT_EQ(status("a.txt").st_nlink, 2u);
+}
+
+TEST_F(BatchRunTest, TheResultKeepsOwnerGroupAndExtendedAttributes) {
+  write("a.txt", Bytes(100, 'a'));
+  const std::string file = (root_ / "a.txt").string();
+  const bool owner = ::geteuid() == 0 && ::chown(file.c_str(), 4321, 8765) == 0;
+  const bool attribute = ::setxattr(file.c_str(), "user.note", "kept", 4, 0) == 0;
+  if (!owner && !attribute) GTEST_SKIP() << "neither an owner nor an attribute can be set here";
+  for (RunMode mode : {RunMode::encrypt, RunMode::decrypt}) {
+    ASSERT_EQ(run(mode, {"a.txt"}, disk).done.size(), 1u);
+    if (owner) {
+      EXPECT_EQ(status("a.txt").st_uid, 4321u);
+      EXPECT_EQ(status("a.txt").st_gid, 8765u);
+    }
+    if (attribute) {
+      char value[16] = {};
+      EXPECT_EQ(::getxattr(file.c_str(), "user.note", value, sizeof value), 4);
+      EXPECT_STREQ(value, "kept");
+    }
+  }
+  EXPECT_EQ(read("a.txt"), Bytes(100, 'a'));
+}
+
+TEST_F(BatchRunTest, TheSummaryOfManyFilesShowsTheFirstFewAndCountsTheRest) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 12; ++i) {
+    names.push_back("f" + std::to_string(i + 10));
+    write(names.back(), Bytes(100, 'x'));
+  }
+  run(RunMode::encrypt, names, disk);
+  std::u16string shown = u"Files Done : 12";
+  for (int i = 0; i < 5; ++i) shown += u"\r" + path(names[i]);
+  EXPECT_EQ(lastMessage().prompt.rfind(shown + u"\r... And 7 More\r\r", 0), 0u)
+      << base::toUtf8(lastMessage().prompt);
 }
 
 }  // namespace

@@ -453,7 +453,7 @@ TEST_F(WindowTest, SavedListLoadsBackInOrder) {
   file("Vaultine Setting1.txt", 1);
   s.host.answerSaveFile(path("list.txt"));
   user->click(u"CommandButton8");
-  EXPECT_EQ(s.host.dialogs().back().file.fileName, u"Vaultine Setting2");
+  EXPECT_EQ(s.host.dialogs().back().file.fileName, u"Vaultine Setting2.txt");
   EXPECT_EQ(base::fromUtf8(read("list.txt")), joinlist(listed));  // no line end after the last
 
   user->click(u"CommandButton4");
