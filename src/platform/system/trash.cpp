@@ -62,12 +62,55 @@ std::string localStamp(Instant t) {
   return buf;
 }
 
-// "name", then "name.2", "name.3"... with the number before the extension of a file.
-std::string candidateName(const std::string& name, int n) {
-  if (n == 1) return name;
+// The longest entry name that leaves room for ".trashinfo" within a file name's 255 bytes.
+constexpr std::size_t kMaxEntryName = 255 - std::char_traits<char>::length(".trashinfo");
+
+// Cuts text to at most `size` bytes without splitting a UTF-8 character.
+std::string cutUtf8(const std::string& text, std::size_t size) {
+  if (text.size() <= size) return text;
+  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  return text.substr(0, size);
+}
+
+// "name", then "name.2", "name.3"... with the number before the extension of a file; a name
+// too long for its record is shortened before the number and extension (the record keeps
+// the whole original path).
+std::string candidateName(const std::string& name, long n) {
   const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return name + "." + std::to_string(n);
-  return name.substr(0, dot) + "." + std::to_string(n) + name.substr(dot);
+  const bool hasExtension = dot != std::string::npos && dot != 0;
+  std::string stem = hasExtension ? name.substr(0, dot) : name;
+  std::string tail = n == 1 ? "" : "." + std::to_string(n);
+  if (hasExtension) tail += name.substr(dot);
+  if (tail.size() > kMaxEntryName / 2) {  // an extension too long to keep whole
+    return cutUtf8(name, kMaxEntryName - (n == 1 ? 0 : 1 + std::to_string(n).size())) +
+           (n == 1 ? "" : "." + std::to_string(n));
+  }
+  return cutUtf8(stem, kMaxEntryName - tail.size()) + tail;
+}
+
+bool entryTaken(const fs::path& trash, const std::string& entry) {
+  struct stat st {};
+  return ::lstat((trash / "info" / (entry + ".trashinfo")).c_str(), &st) == 0 ||
+         ::lstat((trash / "files" / entry).c_str(), &st) == 0;
+}
+
+// The first number to try for a name: 1 when that entry is free, else a free number found by
+// doubling and halving, so that a name met thousands of times costs a few look-ups rather than
+// one per earlier entry.
+long firstFreeNumber(const fs::path& trash, const std::string& name) {
+  if (!entryTaken(trash, candidateName(name, 1))) return 1;
+  long taken = 1;
+  long free = 2;
+  while (entryTaken(trash, candidateName(name, free))) {
+    taken = free;
+    if (free > (1L << 40)) return free + 1;
+    free *= 2;
+  }
+  while (free - taken > 1) {
+    const long mid = taken + (free - taken) / 2;
+    (entryTaken(trash, candidateName(name, mid)) ? taken : free) = mid;
+  }
+  return free;
 }
 
 Status writeRecord(int fd, const std::string& text) {
@@ -130,7 +173,8 @@ Result<TrashedFile> moveToTrash(const fs::path& path, const fs::path& dataHome, 
   }
 
   const std::string name = source.filename().string();
-  for (int n = 1; n < 10000; ++n) {
+  const long first = firstFreeNumber(trash, name);
+  for (long n = first; n < first + 10000; ++n) {
     const std::string entry = candidateName(name, n);
     const fs::path info = trash / "info" / (entry + ".trashinfo");
     const fs::path target = trash / "files" / entry;

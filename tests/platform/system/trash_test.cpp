@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "base/text.h"
 #include "platform/system/real_files.h"
 #include "temp_home.h"
 
@@ -74,6 +75,42 @@ TEST_F(TrashTest, SameNamesGetTheirOwnEntriesAndFoldersGoWhole) {
   auto moved = files.moveToTrash(root() / "dir");
   ASSERT_TRUE(moved.ok());
   EXPECT_EQ(readBytes(moved->file / "sub" / "x"), "x");
+}
+
+// A name as long as names go leaves no room for ".trashinfo": the entry is shortened (never
+// inside a character), and its record still names the whole original path.
+TEST_F(TrashTest, TheLongestNamesFitTheirRecords) {
+  RealFiles files;
+  std::string wide;
+  for (int i = 0; i < 85; ++i) wide += "\xE6\x97\xA5";  // 255 bytes, no extension
+  for (const std::string& name : {std::string(251, 'n') + ".txt", wide}) {
+    for (int round = 0; round < 3; ++round) {
+      writeBytes(root() / name, std::to_string(round));
+      auto moved = files.moveToTrash(root() / name);
+      ASSERT_TRUE(moved.ok()) << moved.status().detail;
+      EXPECT_FALSE(fs::exists(root() / name));
+      EXPECT_LE(moved->info.filename().string().size(), 255u);
+      EXPECT_TRUE(base::isUtf8(moved->file.filename().string()));
+      EXPECT_EQ(readBytes(moved->file), std::to_string(round));
+      EXPECT_EQ(readInfo(moved->info)["Path"], trashPathEscaped((root() / name).string()));
+    }
+  }
+  EXPECT_TRUE(fs::exists(trash() / "files" / (std::string(239, 'n') + ".3.txt")));
+}
+
+// Many files of one name each get their own entry, numbered on without trying every earlier
+// number first.
+TEST_F(TrashTest, ManyFilesOfOneNameAreNumberedOn) {
+  RealFiles files;
+  for (int i = 1; i <= 40; ++i) {
+    writeBytes(root() / "same.txt", std::to_string(i));
+    ASSERT_TRUE(files.moveToTrash(root() / "same.txt").ok());
+  }
+  EXPECT_EQ(readBytes(trash() / "files" / "same.txt"), "1");
+  EXPECT_EQ(readBytes(trash() / "files" / "same.40.txt"), "40");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(trash() / "info")) ++entries;
+  EXPECT_EQ(entries, 40);
 }
 
 TEST_F(TrashTest, AFileThatIsNotThereOrAnOrphanNameIsHandled) {
