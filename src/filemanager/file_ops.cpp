@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace filemanager {
@@ -19,6 +23,14 @@ class Fd {
   explicit Fd(int fd = -1) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
   ~Fd() { reset(); }
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
@@ -104,16 +116,16 @@ long readFull(int fd, char* data, std::size_t size) {
   return static_cast<long>(done);
 }
 
-bool sameContent(const std::string& a, const std::string& b) {
-  Fd fa(::open(a.c_str(), O_RDONLY | O_CLOEXEC));
-  Fd fb(::open(b.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fa.ok() || !fb.ok()) return false;
+// Whether the file at path holds exactly what fd holds (read from its start).
+bool sameContent(const std::string& path, int fd) {
+  Fd fa(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fa.ok() || ::lseek(fd, 0, SEEK_SET) != 0) return false;
   constexpr std::size_t kBuffer = 1 << 20;
   std::unique_ptr<char[]> ba(new char[kBuffer]);
   std::unique_ptr<char[]> bb(new char[kBuffer]);
   for (;;) {
     const long na = readFull(fa.get(), ba.get(), kBuffer);
-    const long nb = readFull(fb.get(), bb.get(), kBuffer);
+    const long nb = readFull(fd, bb.get(), kBuffer);
     if (na < 0 || na != nb || std::memcmp(ba.get(), bb.get(), static_cast<std::size_t>(na))) {
       return false;
     }
@@ -127,31 +139,133 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Writes src's data into a fresh temporary file beside dst; returns its path, or "" on
-// failure (nothing left behind). With `durable`, the data is synced to the disk.
-std::string copyToTemporary(const std::string& src, const std::string& dst, bool durable) {
-  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.ok()) return {};
-  struct stat st {};
-  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  const std::string dir = folderOf(dst);
-  const auto slash = dst.rfind('/');
-  std::string pattern = (dir == "/" ? std::string("/") : dir + "/") + "." +
-                        (slash == std::string::npos ? dst : dst.substr(slash + 1)) +
-                        ".shiftwell-XXXXXX";
-  Fd out(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (!out.ok()) return {};
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  const bool ok = copyData(in.get(), out.get(), static_cast<std::uint64_t>(st.st_size)) &&
-                  ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
-                  ::futimens(out.get(), times) == 0 && (!durable || ::fsync(out.get()) == 0) &&
-                  out.close();
-  if (!ok) {
-    out.reset();
-    ::unlink(pattern.c_str());
-    return {};
+std::string joinPath(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A short name of our own for a file on its way in: it must not depend on the destination's
+// name, which may already be as long as a name can be.
+std::string freshName() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[8] = {};
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    const auto t =
+        static_cast<unsigned long>(::time(nullptr)) ^ static_cast<unsigned long>(::getpid());
+    std::memcpy(random, &t, std::min(sizeof t, sizeof random));
   }
-  return pattern;
+  std::string name = ".shiftwell-";
+  for (unsigned char c : random) name += kLetters[c % (sizeof kLetters - 1)];
+  return name;
+}
+
+// A new file beside its destination. Where the file system allows, it has no name at all
+// until it is complete (O_TMPFILE), so that a run killed meanwhile leaves nothing behind.
+// Elsewhere it has a short hidden name, removed again on every failure.
+class IncomingFile {
+ public:
+  bool open(const std::string& folder, mode_t mode) {
+    folder_ = folder;
+    fd_ = Fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    if (fd_.ok()) return true;
+    for (int tries = 0; tries < 100; ++tries) {
+      named_ = joinPath(folder, freshName());
+      fd_ = Fd(::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+      if (fd_.ok()) return true;
+      if (errno != EEXIST) break;
+    }
+    named_.clear();
+    return false;
+  }
+  ~IncomingFile() { discard(); }
+  int fd() const { return fd_.get(); }
+
+  // Gives the complete file its destination's name, replacing a file there in one step.
+  bool publish(const std::string& destination) {
+    if (named_.empty()) {
+      // The nameless file gets a name through its /proc link; straight at the destination
+      // when that name is free, else a short name of ours that is then renamed over it.
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        published_ = true;
+        return true;
+      }
+      if (errno != EEXIST) return false;
+      for (int tries = 0; tries < 100 && named_.empty(); ++tries) {
+        const std::string name = joinPath(folder_, freshName());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+          named_ = name;
+        else if (errno != EEXIST)
+          return false;
+      }
+      if (named_.empty()) return false;
+    }
+    if (::rename(named_.c_str(), destination.c_str()) != 0) return false;
+    named_.clear();
+    published_ = true;
+    return true;
+  }
+
+ private:
+  void discard() {
+    fd_.reset();
+    if (!published_ && !named_.empty()) ::unlink(named_.c_str());
+    named_.clear();
+  }
+
+  std::string folder_;
+  std::string named_;  // the file's name while it has one of ours
+  Fd fd_;
+  bool published_ = false;
+};
+
+// Copies src's data, mode and times into a new file beside dst and gives it dst's name.
+// With `durable`, the data is synced and compared with src before it takes the name.
+bool copyInto(const std::string& src, const std::string& dst, bool durable) {
+  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.ok()) return false;
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  IncomingFile out;
+  if (!out.open(folderOf(dst), 0600)) return false;
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  if (!copyData(in.get(), out.fd(), static_cast<std::uint64_t>(st.st_size)) ||
+      ::fchmod(out.fd(), st.st_mode & 07777) != 0 || ::futimens(out.fd(), times) != 0)
+    return false;
+  if (durable) {
+    struct stat copied {};
+    if (::fsync(out.fd()) != 0 || ::fstat(out.fd(), &copied) != 0 || copied.st_size != st.st_size ||
+        !sameContent(src, out.fd()))
+      return false;
+  }
+  return out.publish(dst);
+}
+
+// Moves a symbolic link to another file system as a link: the same link text, made beside
+// dst under a name of ours and renamed over it.
+bool moveLinkAcross(const std::string& src, const std::string& dst) {
+  std::string text(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(src.c_str(), text.data(), text.size());
+  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return false;
+  text.resize(static_cast<std::size_t>(n));
+  const std::string folder = folderOf(dst);
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string name = joinPath(folder, freshName());
+    if (::symlink(text.c_str(), name.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (::rename(name.c_str(), dst.c_str()) != 0) {
+      ::unlink(name.c_str());
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+void syncFolderOf(const std::string& path) {
+  Fd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.ok()) ::fsync(dir.get());
 }
 
 }  // namespace
@@ -159,6 +273,13 @@ std::string copyToTemporary(const std::string& src, const std::string& dst, bool
 std::optional<FileFacts> factsOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return factsFrom(st);
+}
+
+std::optional<FileFacts> entryFacts(const std::string& path) {
+  if (auto facts = factsOf(path)) return facts;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
   return factsFrom(st);
 }
 
@@ -192,8 +313,10 @@ FolderListing listFolder(const std::string& folder) {
       struct stat st {};
       if (::lstat((prefix + name).c_str(), &st) != 0) continue;
       if (S_ISLNK(st.st_mode)) {
-        // A link counts as what it leads to, except that a link to a folder is not walked.
-        if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A link counts as what it leads to, except that a link to a folder is not walked;
+        // a link that leads nowhere (yet) is listed with the files, for a move to take.
+        const bool leads = ::stat((prefix + name).c_str(), &st) == 0;
+        if (leads && !S_ISREG(st.st_mode)) continue;
         out.files.push_back(name);
         continue;
       }
@@ -213,35 +336,26 @@ FileOp copyFile(const std::string& src, const std::string& dst) {
   auto from = factsOf(src);
   if (!from) return FileOp::failed;
   if (auto to = factsOf(dst); to && to->identity == from->identity) return FileOp::sameFile;
-  const std::string temporary = copyToTemporary(src, dst, false);
-  if (temporary.empty()) return FileOp::failed;
-  if (::rename(temporary.c_str(), dst.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return FileOp::failed;
-  }
-  return FileOp::done;
+  return copyInto(src, dst, false) ? FileOp::done : FileOp::failed;
 }
 
 FileOp moveFile(const std::string& src, const std::string& dst) {
-  auto from = factsOf(src);
-  if (!from) return FileOp::failed;
+  struct stat own {};
+  if (::lstat(src.c_str(), &own) != 0) return FileOp::failed;
+  const bool link = S_ISLNK(own.st_mode);
   // Renaming a file onto another name of itself would do nothing (or, done as delete and
-  // move, destroy the only copy): refuse it.
-  if (auto to = factsOf(dst); to && to->identity == from->identity) return FileOp::sameFile;
+  // move, destroy the only copy): refuse it. A link is itself and what it leads to.
+  struct stat there {};
+  if (::lstat(dst.c_str(), &there) == 0 && there.st_dev == own.st_dev && there.st_ino == own.st_ino)
+    return FileOp::sameFile;
+  auto from = factsOf(src);
+  if (auto to = factsOf(dst); from && to && to->identity == from->identity) return FileOp::sameFile;
+  if (!link && !from) return FileOp::failed;
   if (::rename(src.c_str(), dst.c_str()) == 0) return FileOp::done;
   if (errno != EXDEV) return FileOp::failed;
-  const std::string temporary = copyToTemporary(src, dst, true);
-  if (temporary.empty()) return FileOp::failed;
-  auto copied = factsOf(temporary);
-  if (!copied || copied->size != from->size || !sameContent(src, temporary) ||
-      ::rename(temporary.c_str(), dst.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return FileOp::failed;
-  }
-  {
-    Fd dir(::open(folderOf(dst).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.ok()) ::fsync(dir.get());
-  }
+  // Across file systems a link stays a link, as a rename keeps it within one.
+  if (!(link ? moveLinkAcross(src, dst) : copyInto(src, dst, true))) return FileOp::failed;
+  syncFolderOf(dst);
   return deleteFile(src);
 }
 

@@ -27,6 +27,8 @@ struct FileFacts {
 
 // What a path leads to (links followed), or nothing when it leads nowhere.
 std::optional<FileFacts> factsOf(const std::string& path);
+// The same, or the link itself when path is a link that leads nowhere.
+std::optional<FileFacts> entryFacts(const std::string& path);
 bool isFolder(const std::string& path);
 // True when anything (even a dangling link) stands at path.
 bool pathTaken(const std::string& path);
@@ -35,20 +37,22 @@ int compareTimes(const timespec& a, const timespec& b);
 
 struct FolderListing {
   bool opened = false;
-  std::vector<std::string> files;    // regular files, and links to them
+  std::vector<std::string> files;    // regular files, links to them and links to nothing
   std::vector<std::string> folders;  // real folders only: a link to a folder is not entered
 };
 FolderListing listFolder(const std::string& folder);
 
 enum class FileOp { done, sameFile, failed };
 
-// Copies src to dst, replacing a file there. The data goes into a temporary file beside dst
-// that is then renamed over it, so a failed copy leaves dst as it was. Mode and times are
-// kept. A dst that is src itself (by identity) is refused.
+// Copies src to dst, replacing a file there. The data goes into a new file beside dst that
+// takes dst's name only when complete, so a failed copy leaves dst as it was; that file has
+// no name while it is written where the file system allows, so a killed run leaves nothing.
+// Mode and times are kept. A dst that is src itself (by identity) is refused.
 FileOp copyFile(const std::string& src, const std::string& dst);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
-// rename; across file systems the data is copied, synced and compared before src goes.
+// rename; across file systems the data is copied, synced and compared before src goes. A
+// symbolic link moves as a link either way.
 FileOp moveFile(const std::string& src, const std::string& dst);
 
 // Removes the file and checks that it is gone.

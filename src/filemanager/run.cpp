@@ -74,7 +74,10 @@ class Runner {
       targetRoot_ = facts->identity;
     }
     FolderListing listing = listFolder(source);
-    if (!listing.opened) return;
+    if (!listing.opened) {
+      unreadable(source);
+      return;
+    }
     entered_.clear();
     created_.clear();
     if (auto facts = factsOf(source))
@@ -97,7 +100,10 @@ class Runner {
       // that a folder mounted inside itself cannot loop.
       if (!entered_.insert({facts->identity.device, facts->identity.inode}).second) continue;
       FolderListing below = listFolder(path);
-      if (!below.opened) continue;
+      if (!below.opened) {
+        if (!unreadable(path)) return;
+        continue;
+      }
       string subTarget;
       if (copying()) {
         subTarget = join(target, name);
@@ -118,6 +124,8 @@ class Runner {
     for (const string& name : listing.files) {
       if (stopped()) return;
       const string path = join(folder, name);
+      // Only a move takes a link that leads nowhere: it moves the link itself.
+      if (action_ != Action::move && !factsOf(path)) continue;
       if (!passesDate(path)) continue;
       if (!table_.select(base::fromUtf8(name))) continue;
       if (!copying()) {
@@ -162,7 +170,7 @@ class Runner {
     const bool exists = there && !isFolder(destination);
     if (!exists) return job_.existence != Existence::exist;
     if (job_.existence == Existence::notExist) return false;
-    auto here = factsOf(path);
+    auto here = entryFacts(path);
     if (!here) return std::nullopt;
     const int age = compareTimes(here->written, there->written);
     if (job_.dateRule == DateRule::newer && age <= 0) return false;
@@ -245,6 +253,21 @@ class Runner {
     }
     const auto answer = context_.host.msgBox(
         text, forms::vbYesNo + forms::vbCritical + forms::vbDefaultButton1, context_.title);
+    if (answer == forms::vbYes) return true;
+    aborted_ = true;
+    return false;
+  }
+
+  // Tells of a folder that cannot be read, whose files the summary cannot count; false when
+  // the user stops the run.
+  bool unreadable(const string& folder) {
+    const u16string verb = action_ == Action::copy     ? u"Copy"
+                           : action_ == Action::remove ? u"Delete"
+                                                       : u"Move";
+    const auto answer = context_.host.msgBox(
+        u"Error Reading Folder '" + shown(folder) + u"'.\rContinue " + verb +
+            u" The Rest Of Files ?",
+        forms::vbYesNo + forms::vbCritical + forms::vbDefaultButton1, context_.title);
     if (answer == forms::vbYes) return true;
     aborted_ = true;
     return false;

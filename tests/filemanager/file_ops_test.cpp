@@ -1,17 +1,30 @@
 #include "filemanager/file_ops.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "temp_tree.h"
 
 namespace filemanager {
 namespace {
 
+using testing::OtherFileSystem;
 using testing::TempTree;
+
+std::vector<std::string> names(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 TEST(FileOps, CopyReplacesAtomicallyAndKeepsTimes) {
   TempTree t;
@@ -61,21 +74,83 @@ TEST(FileOps, MoveRenamesAndReplaces) {
 
 TEST(FileOps, MoveAcrossFileSystemsCopiesVerifiesAndRemoves) {
   TempTree t;
-  const std::string shm = "/dev/shm";
-  auto here = factsOf(t.path());
-  auto there = factsOf(shm);
-  if (!there || here->identity.device == there->identity.device) {
-    GTEST_SKIP() << "no second file system to move to";
-  }
-  std::string folder = shm + "/shiftwell-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
   t.file("big.bin", std::string(3 << 20, 'x') + "end", 1'000'000'000);
-  const std::string destination = folder + "/big.bin";
+  const std::string destination = other.path("big.bin");
   EXPECT_EQ(moveFile(t.path("big.bin"), destination), FileOp::done);
   EXPECT_FALSE(t.exists("big.bin"));
   EXPECT_EQ(factsOf(destination)->size, (3u << 20) + 3);
   EXPECT_EQ(factsOf(destination)->written.tv_sec, 1'000'000'000);
-  std::filesystem::remove_all(folder);
+}
+
+// Any legal name works: the file on its way in never takes a name built from the target's.
+TEST(FileOps, TheLongestNamesCopyAndMoveAcrossFileSystems) {
+  TempTree t;
+  const std::string name = std::string(251, 'n') + ".txt";  // 255 bytes, the most there is
+  t.file("src/" + name, "long");
+  t.folder("dst");
+  for (int round = 0; round < 2; ++round) {  // a new file, then replacing it
+    EXPECT_EQ(copyFile(t.path("src/" + name), t.path("dst/" + name)), FileOp::done);
+    EXPECT_EQ(t.listing("dst"), std::vector<std::string>{name + "=long"});
+  }
+
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  ::mkdir(other.path("to").c_str(), 0700);
+  for (const char* from : {"src/", "dst/"}) {  // a new file, then replacing it
+    EXPECT_EQ(moveFile(t.path(from + name), other.path("to/" + name)), FileOp::done);
+    EXPECT_FALSE(t.exists(from + name));
+  }
+  EXPECT_EQ(names(other.path("to")), std::vector<std::string>{name});
+}
+
+// A run killed halfway through a copy leaves no part of the file in the target folder.
+TEST(FileOps, ACopyKilledHalfwayLeavesNothingBehind) {
+  TempTree t;
+  t.file("big.bin", std::string(32 << 20, 'x'));
+  t.folder("dst");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int n = 0;; ++n) copyFile(t.path("big.bin"), t.path("dst/" + std::to_string(n)));
+  }
+  // Let a few copies complete, then kill the copier in the middle of the next one.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!t.exists("dst/2") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(t.exists("dst/2"));
+  for (const std::string& name : names(t.path("dst"))) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(name[0], '.');
+    EXPECT_EQ(factsOf(t.path("dst/" + name))->size, 32u << 20);
+  }
+}
+
+// A link moves as a link, across file systems as within one, also when the file it leads to
+// has moved just before it.
+TEST(FileOps, LinksMoveAsLinks) {
+  TempTree t;
+  OtherFileSystem other(t);
+  t.file("d/a.txt", "a");
+  ::symlink("a.txt", t.path("d/near.txt").c_str());
+  ::symlink(t.path("d/a.txt").c_str(), t.path("d/far.txt").c_str());
+  const std::string within = t.path("e");
+  t.folder("e");
+  for (const std::string& to : {within, other.ok() ? other.path("") : std::string()}) {
+    if (to.empty()) GTEST_SKIP() << other.why;
+    SCOPED_TRACE(to);
+    const std::string from = to == within ? t.path("d") : within;
+    for (const char* name : {"a.txt", "near.txt", "far.txt"}) {
+      EXPECT_EQ(moveFile(from + "/" + name, to + "/" + name), FileOp::done) << name;
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(to + "/near.txt"), "a.txt");
+    EXPECT_EQ(std::filesystem::read_symlink(to + "/far.txt"), t.path("d/a.txt"));
+    EXPECT_EQ(names(from), std::vector<std::string>{});
+  }
 }
 
 TEST(FileOps, ListingDoesNotFollowLinksToFolders) {
@@ -90,7 +165,8 @@ TEST(FileOps, ListingDoesNotFollowLinksToFolders) {
   ASSERT_TRUE(l.opened);
   std::sort(l.files.begin(), l.files.end());
   std::sort(l.folders.begin(), l.folders.end());
-  EXPECT_EQ(l.files, (std::vector<std::string>{"a.txt", "link.txt"}));
+  // A link that leads nowhere is listed for a move to take; the run decides.
+  EXPECT_EQ(l.files, (std::vector<std::string>{"a.txt", "dangling.txt", "link.txt"}));
   EXPECT_EQ(l.folders, (std::vector<std::string>{"Docs", "docs"}));
   EXPECT_FALSE(listFolder(t.path("missing")).opened);
 }

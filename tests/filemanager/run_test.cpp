@@ -21,6 +21,7 @@ namespace {
 
 using std::string;
 using std::u16string;
+using testing::OtherFileSystem;
 using testing::TempTree;
 using Listing = std::vector<string>;
 
@@ -195,6 +196,82 @@ TEST_F(Run, LinksToFoldersAreNotFollowed) {
   host.answerMsgBox(forms::vbNo, u"2 Files have Been Copied.");
   run(job(Mode::copy, true));
   EXPECT_EQ(t.listing("dst"), (Listing{"a.txt=a", "link.txt=a"}));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// Any legal name works, however long: copied, moved to another file system and recycled (twice,
+// so that the trash must number it).
+TEST_F(Run, TheLongestNamesAreCopiedMovedAndRecycled) {
+  const string name = string(251, 'n') + ".txt";  // 255 bytes
+  t.file("src/" + name, "long");
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbNo, u"1 File has Been Copied. Create A Report File ?");
+  run(job(Mode::copy));
+  EXPECT_EQ(t.listing("dst"), Listing{name + "=long"});
+
+  Job recycle = job(Mode::remove);
+  recycle.folders = {{p("dst"), u""}};
+  for (int round = 0; round < 2; ++round) {
+    if (round > 0) t.file("dst/" + name, "long");
+    host.answerMsgBox(forms::vbYes);
+    host.answerMsgBox(forms::vbNo, u"1 File has Been Moved To Recycle Bin. Create A Report File ?");
+    run(recycle);
+    EXPECT_EQ(t.listing("dst"), Listing{});
+  }
+  EXPECT_EQ(t.listing("home/Trash/files").size(), 2u);
+
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  Job move = job(Mode::move);
+  move.folders = {{p("src"), base::fromUtf8(other.path(""))}};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbNo, u"1 File has Been Moved. Create A Report File ?");
+  run(move);
+  EXPECT_EQ(t.listing("src"), Listing{});
+  EXPECT_EQ(std::filesystem::file_size(other.path(name)), 4u);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// A link moves as a link to another file system too, also when the file it leads to has
+// moved before it; a link that leads nowhere moves as well.
+TEST_F(Run, MoveAcrossFileSystemsKeepsLinks) {
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  t.file("src/a.txt", "a");
+  ::symlink("a.txt", t.path("src/near.txt").c_str());
+  ::symlink("gone.txt", t.path("src/nowhere.txt").c_str());
+  Job move = job(Mode::move);
+  move.folders = {{p("src"), base::fromUtf8(other.path(""))}};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbNo, u"3 Files have Been Moved. Create A Report File ?");
+  run(move);
+  EXPECT_EQ(t.listing("src"), Listing{});
+  EXPECT_EQ(std::filesystem::read_symlink(other.path("near.txt")), "a.txt");
+  EXPECT_EQ(std::filesystem::read_symlink(other.path("nowhere.txt")), "gone.txt");
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// A folder that cannot be read is told, and the run goes on when the user says so.
+TEST_F(Run, AnUnreadableFolderIsTold) {
+  t.file("src/a.txt", "a");
+  t.file("src/locked/b.txt", "b");
+  // Root reads every folder: the run then goes as another user, whom the modes stop.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const char* rel : {"", "src", "dst"}) ::chmod(t.path(rel).c_str(), 0777);
+  }
+  ::chmod(t.path("src/locked").c_str(), 0);
+  if (root && ::seteuid(65534) != 0) GTEST_SKIP() << "cannot run as another user";
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbYes, u"Error Reading Folder '" + p("src/locked") +
+                                      u"'.\rContinue Copy The Rest Of Files ?");
+  host.answerMsgBox(forms::vbNo, u"1 File has Been Copied. Create A Report File ?");
+  run(job(Mode::copy, true));
+  if (root) ::seteuid(0);
+  ::chmod(t.path("src/locked").c_str(), 0700);
+  EXPECT_EQ(t.listing("dst"), Listing{"a.txt=a"});
+  EXPECT_EQ(host.messageBoxes()[1].style,
+            forms::vbYesNo + forms::vbCritical + forms::vbDefaultButton1);
   EXPECT_TRUE(host.verifyDone());
 }
 

@@ -73,4 +73,37 @@ class TempTree {
   std::string root_;
 };
 
+// A fresh folder on another file system than the tree, for moves across: the tmpfs at
+// /dev/shm when it is one.
+class OtherFileSystem {
+ public:
+  explicit OtherFileSystem(const TempTree& t) {
+    struct stat here {};
+    struct stat shm {};
+    if (::stat(t.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev) {
+      why = "no second file system (a tmpfs at /dev/shm) to move to";
+      return;
+    }
+    std::string folder = "/dev/shm/shiftwell-test-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+      why = "/dev/shm is not writable";
+      return;
+    }
+    folder_ = folder;
+  }
+  ~OtherFileSystem() {
+    std::error_code ec;
+    if (ok()) std::filesystem::remove_all(folder_, ec);
+  }
+  bool ok() const { return !folder_.empty(); }
+  std::string path(const std::string& rel) const {
+    return rel.empty() ? folder_ : folder_ + "/" + rel;
+  }
+  std::string why;
+
+ private:
+  std::string folder_;
+};
+
 }  // namespace filemanager::testing
