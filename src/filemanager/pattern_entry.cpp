@@ -216,50 +216,45 @@ PatternEdit normalisePattern(u16string_view input, int caret, u16string_view pre
   const bool caretAtEnd = caret >= static_cast<int>(t.size());
   int caretFix = 0;
 
-  // The final checks may add a "." or drop a "/"; the rules run again on what they leave,
-  // so that the box's text is always a fixed point.
-  for (int round = 0; round < 4; ++round) {
-    const u16string roundStart = t;
-    valid = true;
-    for (int pass = 0; !t.empty() && (has(t, u'*') || has(t, kSep)); ++pass) {
-      if (pass == kMaxPasses) {
-        valid = false;
-        break;
-      }
-      if (has(t, u"//")) {
-        valid = false;
-        break;
-      }
-      const u16string before = t;
-      const int caretNow = caret + static_cast<int>(t.size()) - static_cast<int>(baseText.size());
-      rewriteStars(t, caretAtEnd, caretNow, caretFix);
-      if (t.empty()) break;
-      auto lastDot = t.rfind(u'.');
-      auto lastSep = t.rfind(kSep);
-      if (lastDot != npos && (lastSep == npos || lastDot > lastSep)) t = base::rtrim(t);
-      tidySeparators(t, pasted, valid);
-      if (t == before) break;
+  // The rewriting runs first, the final checks once after it: checks that ran the rewriting
+  // again would undo their own "." before a "|", differently as the caret stands.
+  for (int pass = 0; !t.empty() && (has(t, u'*') || has(t, kSep)); ++pass) {
+    if (pass == kMaxPasses) {
+      valid = false;
+      break;
     }
+    if (has(t, u"//")) {
+      valid = false;
+      break;
+    }
+    const u16string before = t;
+    const int caretNow = caret + static_cast<int>(t.size()) - static_cast<int>(baseText.size());
+    rewriteStars(t, caretAtEnd, caretNow, caretFix);
+    if (t.empty()) break;
+    auto lastDot = t.rfind(u'.');
+    auto lastSep = t.rfind(kSep);
+    if (lastDot != npos && (lastSep == npos || lastDot > lastSep)) t = base::rtrim(t);
+    tidySeparators(t, pasted, valid);
+    if (t == before) break;
+  }
 
-    if (t.size() > 2 && t[0] == kSep && t[1] == u'*' && t.find(kSep, 1) == npos) {
-      if (t.find(u'.') == 2) {
-        t.erase(0, 1);
-      } else {
-        valid = false;
-      }
-    } else if (t.find(u'*') == 1 && countOf(t, kSep) < 2) {
+  if (t.size() > 2 && t[0] == kSep && t[1] == u'*' && t.find(kSep, 1) == npos) {
+    if (t.find(u'.') == 2) {
+      t.erase(0, 1);
+    } else {
       valid = false;
     }
-    if ((!t.empty() && t.back() == kSep) || t == u"." || t.size() > kMaxPatternLength)
+  } else if (t.find(u'*') == 1 && countOf(t, kSep) < 2) {
+    valid = false;
+  }
+  if ((!t.empty() && t.back() == kSep) || t == u"." || t.size() > kMaxPatternLength)
+    valid = false;
+  if (auto p = t.find(u'|'); p != npos) {
+    if (p + 1 == t.size() && p > 0) {
+      if (t[p - 1] != u'.') t.insert(p, 1, u'.');
+    } else {
       valid = false;
-    if (auto p = t.find(u'|'); p != npos) {
-      if (p + 1 == t.size() && p > 0) {
-        if (t[p - 1] != u'.') t.insert(p, 1, u'.');
-      } else {
-        valid = false;
-      }
     }
-    if (t == roundStart) break;
   }
 
   const bool empty = t.empty();
