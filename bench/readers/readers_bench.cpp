@@ -1,0 +1,88 @@
+// Readers of outside input at a size and at ten times that size. A reader whose cost grows
+// with its input alone prints a ratio near 10 for the whole read, and near 1 for a call whose
+// cost should not depend on the input at all.
+//
+//   readers_bench
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "base/text.h"
+#include "platform/system/file_registry.h"
+#include "platform/system/hive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void report(const char* name, const char* aim, const std::function<double(int)>& run, int n) {
+  const double small = run(n);
+  const double large = run(n * 10);
+  std::printf("%-44s %9.4f s %9.4f s  ratio %6.2f  (aim %s)\n", name, small, large, large / small,
+              aim);
+}
+
+sys::Hive siblings(int n) {
+  sys::Hive hive;
+  auto& parent = hive.currentUser.subkeyMade(u"Software");
+  for (int i = 0; i < n; ++i) {
+    auto& k = parent.subkeyMade(u"key" + base::fromUtf8(std::to_string(i)));
+    k.addValue(u"v", sys::RegValue::dword(static_cast<std::uint32_t>(i)));
+  }
+  return hive;
+}
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/readers-bench-XXXXXX";
+  if (!::mkdtemp(pattern)) return 1;
+  const fs::path folder = pattern;
+
+  report(
+      "hive: parse N sibling keys", "10",
+      [](int n) {
+        const std::string text = sys::serializeHive(siblings(n));
+        return secondsOf([&] {
+          if (!sys::parseHive(text)) std::abort();
+        });
+      },
+      5000);
+
+  report(
+      "registry: 2,000 reads among N sibling keys", "1",
+      [&](int n) {
+        const fs::path file = folder / ("hive-" + std::to_string(n));
+        {
+          std::FILE* f = std::fopen(file.c_str(), "w");
+          const std::string text = sys::serializeHive(siblings(n));
+          std::fwrite(text.data(), 1, text.size(), f);
+          std::fclose(f);
+        }
+        sys::FileRegistry reg(file);
+        reg.openKey(sys::Root::currentUser, u"Software", sys::access::read);  // the first parse
+        return secondsOf([&] {
+          for (int i = 0; i < 2000; ++i) {
+            auto k = reg.openKey(sys::Root::currentUser,
+                                 u"Software\\key" + base::fromUtf8(std::to_string(i * 7 % n)),
+                                 sys::access::read);
+            if (reg.queryValue(k.key, u"v").status != sys::RegStatus::success) std::abort();
+          }
+        });
+      },
+      5000);
+
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return 0;
+}
