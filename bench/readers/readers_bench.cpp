@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "filemanager/setting_file.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/hive.h"
 
@@ -81,6 +82,35 @@ int main() {
         });
       },
       5000);
+
+  auto parse = [](const std::u16string& text) {
+    filemanager::Job current;
+    return secondsOf([&] {
+      auto loaded = filemanager::parseSetting(
+          text, current, [](const std::u16string&) { return true; }, 46000);
+      if (!loaded.loaded) std::abort();
+    });
+  };
+  auto settingWith = [](int pairs, int entries, int blanks) {
+    filemanager::Job job;
+    for (int i = 0; i < pairs; ++i) {
+      const std::u16string n = base::fromUtf8(std::to_string(i));
+      job.folders.push_back({u"/source/" + n, u"/target/" + n});
+    }
+    for (int i = 0; i < entries; ++i)
+      job.patterns.push_back(u"name" + base::fromUtf8(std::to_string(i)) + u".txt");
+    return std::u16string(static_cast<std::size_t>(blanks), u'\f') +
+           *filemanager::formatSetting(job);
+  };
+  report(
+      "setting file: N leading form feeds", "10",
+      [&](int n) { return parse(settingWith(1, 1, n)); }, 40000);
+  report(
+      "setting file: N folder pairs", "10", [&](int n) { return parse(settingWith(n, 1, 0)); },
+      10000);
+  report(
+      "setting file: N file-list entries", "10", [&](int n) { return parse(settingWith(1, n, 0)); },
+      2000);
 
   std::error_code ec;
   fs::remove_all(folder, ec);

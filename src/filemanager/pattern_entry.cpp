@@ -407,6 +407,33 @@ std::optional<u16string> coveringEntry(const std::vector<u16string>& list, u16st
   return std::nullopt;
 }
 
+namespace {
+
+bool startsAnEnding(char16_t c) { return c == u'*' || c == kSep; }
+
+}  // namespace
+
+bool CoverIndex::covers(u16string_view entry) const {
+  const int kind = isException(entry) ? 1 : 0;
+  const u16string t = base::lcase(withoutBrackets(entry));
+  if (whole_[kind].contains(t)) return true;
+  // A shorter entry that begins with "*" or "/" and ends this one.
+  for (std::size_t k = 1; k < t.size(); ++k) {
+    if (startsAnEnding(t[k]) && whole_[kind].contains(t.substr(k))) return true;
+  }
+  // A longer entry that this one ends.
+  return !t.empty() && startsAnEnding(t[0]) && endings_[kind].contains(t);
+}
+
+void CoverIndex::add(u16string_view entry) {
+  const int kind = isException(entry) ? 1 : 0;
+  u16string t = base::lcase(withoutBrackets(entry));
+  for (std::size_t k = 1; k < t.size(); ++k) {
+    if (startsAnEnding(t[k])) endings_[kind].insert(t.substr(k));
+  }
+  whole_[kind].insert(std::move(t));
+}
+
 AddOutcome addPattern(const std::vector<u16string>& list, u16string_view text) {
   AddOutcome out;
   auto entry = completePattern(text);

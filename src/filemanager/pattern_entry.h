@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace filemanager {
@@ -43,6 +44,20 @@ std::u16string withoutBrackets(std::u16string_view entry);
 // same kind (exception or not) are compared, so exception lists can be entered.
 std::optional<std::u16string> coveringEntry(const std::vector<std::u16string>& list,
                                             std::u16string_view entry);
+
+// coveringEntry's rule for a list read from a file, which may be long: whether any entry added
+// so far covers `entry` or is covered by it, found without walking the list.
+class CoverIndex {
+ public:
+  bool covers(std::u16string_view entry) const;
+  void add(std::u16string_view entry);
+
+ private:
+  // Per kind (plain, exception): the entries in lower case, and their proper endings that
+  // begin with "*" or "/", which are the shorter entries they cover.
+  std::unordered_set<std::u16string> whole_[2];
+  std::unordered_set<std::u16string> endings_[2];
+};
 
 struct AddOutcome {
   enum class Kind { nothing, duplicate, added };

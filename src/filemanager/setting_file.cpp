@@ -1,6 +1,7 @@
 #include "filemanager/setting_file.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "filemanager/folder_pair.h"
@@ -66,15 +67,18 @@ u16string cleanText(u16string_view input) {
     t = base::replace(t, u"\r\n\f\r\n\f", u"\r\n\f");
     t = base::replace(t, u"\f\r\n", u"\f");
   }
+  // Measured first and cut once: a file may begin with any number of them.
+  std::size_t lead = 0;
   for (;;) {
-    if (t.starts_with(u"\t") || t.starts_with(u"\f")) {
-      t.erase(0, 1);
-    } else if (t.starts_with(kCrLf)) {
-      t.erase(0, 2);
+    if (lead < t.size() && (t[lead] == u'\t' || t[lead] == kFormFeed)) {
+      ++lead;
+    } else if (u16string_view(t).substr(lead).starts_with(kCrLf)) {
+      lead += 2;
     } else {
       break;
     }
   }
+  t.erase(0, lead);
   return t;
 }
 
@@ -222,6 +226,7 @@ LoadedSetting parseSetting(u16string_view input, const Job& current,
     return folder;
   };
   std::vector<FolderPair> taken;
+  std::unordered_set<u16string> takenKeys;  // source, NUL, target: pairs compare exactly
   const u16string folders = s.take();
   for (std::size_t at = 0; at < folders.size();) {
     FolderPair pair;
@@ -247,7 +252,7 @@ LoadedSetting parseSetting(u16string_view input, const Job& current,
       if (!target || pairconflict(*source, *target) != PairConflict::none) continue;
       pair = {*source, *target};
     }
-    if (std::find(taken.begin(), taken.end(), pair) == taken.end()) taken.push_back(pair);
+    if (takenKeys.insert(pair.source + u'\0' + pair.target).second) taken.push_back(pair);
   }
   if (taken.empty()) return out;
   out.loaded = true;
@@ -276,6 +281,7 @@ LoadedSetting parseSetting(u16string_view input, const Job& current,
   }
 
   // File list.
+  CoverIndex listed;
   const u16string list = s.take();
   for (std::size_t at = 0; at < list.size();) {
     auto end = list.find(kCrLf, at);
@@ -293,7 +299,8 @@ LoadedSetting parseSetting(u16string_view input, const Job& current,
       job.patterns = {u"*.*"};
       break;
     }
-    if (coveringEntry(job.patterns, entry.entry)) continue;
+    if (listed.covers(entry.entry)) continue;
+    listed.add(entry.entry);
     job.patterns.push_back(entry.entry);
   }
 

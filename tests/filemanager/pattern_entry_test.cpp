@@ -225,5 +225,28 @@ TEST(PatternNormaliser, RandomTextsEndAndRoundTrip) {
   EXPECT_GT(validCount, 100);
 }
 
+// The loader's index answers as the list walk does, whatever came before.
+TEST(PatternLoad, TheCoverIndexAgreesWithTheListWalk) {
+  const u16string parts[] = {u"*", u"/", u"a", u"A", u"x", u".txt", u".TXT", u"/b", u"*.t"};
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(parts) - 1);
+  std::uniform_int_distribution<int> length(1, 5);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<u16string> list;
+    CoverIndex index;
+    for (int i = 0; i < 30; ++i) {
+      u16string entry;
+      for (int n = length(random); n > 0; --n) entry += parts[pick(random)];
+      if (pick(random) % 3 == 0) entry = u"<" + entry + u">";
+      SCOPED_TRACE(base::toUtf8(entry));
+      const bool covered = coveringEntry(list, entry).has_value();
+      ASSERT_EQ(index.covers(entry), covered);
+      if (covered) continue;
+      list.push_back(entry);
+      index.add(entry);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace filemanager

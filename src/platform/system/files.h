@@ -91,7 +91,9 @@ class Files {
 
   // A whole text file in the system's code page: UTF-8 here; a file that is not valid UTF-8
   // is read as Windows-1252 (written on Windows). The text is kept as it stands: lines end as
-  // the caller wrote them (the suite writes CR LF). notFound when the file does not exist.
+  // the caller wrote them (the suite writes CR LF). notFound when the file does not exist;
+  // invalidArgument for what is not a regular file (a pipe, a device, a folder) and damaged
+  // for a file larger than the suite's text files can be, neither of them read.
   virtual Result<std::u16string> readText(const std::filesystem::path& path) = 0;
   // Replaces or makes the file (not its folder), through a temporary file and a rename, so
   // that a failed write leaves the old content. A read-only file is refused.

@@ -153,7 +153,9 @@ Result<fs::path> RealFiles::makePrivateTempFolder() {
 }
 
 Result<std::u16string> RealFiles::readText(const fs::path& path) {
-  auto bytes = readWholeFile(path);
+  // The suite's text files are settings, filters and lists: far below this.
+  constexpr std::size_t kMaxTextBytes = 64u << 20;
+  auto bytes = readRegularFile(path, kMaxTextBytes);
   if (!bytes.ok()) return bytes.status();
   return fromSystemText(*bytes);
 }

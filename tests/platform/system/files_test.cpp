@@ -152,6 +152,24 @@ TEST_F(RealFilesTest, TextFileFailuresAreReportedAndKeepTheOldContent) {
   EXPECT_EQ(entries, 4);  // config, data, tmp, keep.txt
 }
 
+TEST_F(RealFilesTest, TextFilesAreReadOnlyFromRegularFilesOfABoundedSize) {
+  // Each of these would hang the reader, never end, or fill the memory.
+  const fs::path fifo = root() / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(files.readText(fifo).error(), Error::invalidArgument);
+  const fs::path zero = root() / "zero.txt";
+  fs::create_symlink("/dev/zero", zero);
+  EXPECT_EQ(files.readText(zero).error(), Error::invalidArgument);
+  const fs::path big = root() / "big.txt";
+  writeBytes(big, "");
+  fs::resize_file(big, 65u << 20);  // sparse: no disk taken
+  EXPECT_EQ(files.readText(big).error(), Error::damaged);
+  // A link to a regular file is read as the file.
+  writeBytes(root() / "real.txt", "text");
+  fs::create_symlink(root() / "real.txt", root() / "link.txt");
+  EXPECT_EQ(files.readText(root() / "link.txt").value(), u"text");
+}
+
 TEST_F(RealFilesTest, WritingThroughALinkKeepsTheLinkAndThePermissions) {
   const fs::path target = root() / "target.txt";
   const fs::path link = root() / "link.txt";
