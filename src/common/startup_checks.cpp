@@ -1,6 +1,8 @@
 #include "common/startup_checks.h"
 
 #include "base/text.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/host.h"
 #include "platform/system/platform_info.h"
 
 namespace common {
@@ -58,6 +60,15 @@ void deleteregistryvalue(sys::Registry& registry, sys::Root root, std::u16string
   const auto opened = registry.openKey(root, keyPath, sys::access::setValue);
   if (opened.status != sys::RegStatus::success) return;
   registry.deleteValue(opened.key, valueName);
+}
+
+void tellsetasidesettings(forms::Host& host, sys::Registry& registry, std::u16string_view title) {
+  const auto aside = registry.takeSetAside();
+  if (aside.empty()) return;
+  std::u16string prompt = u"The Settings File Was Damaged And Could NOT Be Read. It Was Moved To :";
+  for (const auto& path : aside) prompt += u"\r\n" + base::fromUtf8(path.string());
+  prompt += u"\r\n\r\nThe Program Goes On With Its Default Settings.";
+  host.msgBox(prompt, forms::vbExclamation | forms::vbOKOnly, title);
 }
 
 }  // namespace common

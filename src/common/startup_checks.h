@@ -12,6 +12,9 @@
 namespace sys {
 class PlatformInfo;
 }
+namespace forms {
+class Host;
+}
 
 namespace common {
 
@@ -22,6 +25,11 @@ std::int32_t getplatformid(sys::PlatformInfo& platform);
 // itself, for the suite's two class ids. Needs no write access unless there is something to
 // delete; every failure is skipped.
 void clearselfappid(sys::Registry& registry);
+
+// Tells the person, in one message box, where the settings went that the registry found
+// damaged and moved aside (it looks at its file on first use, so call this after the repair
+// above). Says nothing when nothing was moved.
+void tellsetasidesettings(forms::Host& host, sys::Registry& registry, std::u16string_view title);
 
 // Whether an "AppID" value names the class id itself: letter case does not matter, nor a
 // terminating NUL kept with the text.

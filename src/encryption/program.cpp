@@ -15,6 +15,7 @@ int runvaultine(ProgramServices services) {
     return 1;
   }
   common::clearselfappid(services.registry);
+  common::tellsetasidesettings(host, services.registry, u"Vaultine");
   {
     auto window = forms::load<UserForm34>(host, services.window);
     window->show(forms::ShowMode::modal);

@@ -306,6 +306,7 @@ void MainForm::Form_Initialize() {
     return;
   }
   resetsharedstate(true);
+  common::tellsetasidesettings(host(), services_.registry, caption());
   ComboBox1.setList({u"Exist Or NOT Exist", u"Exist", u"NOT Exist"});
   ComboBox1.setListIndex(0);
   ComboBox3.setList({u"After", u"Before", u"Exactly", u"Between"});

@@ -1,7 +1,16 @@
 #include "common/startup_checks.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "base/text.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
+#include "platform/system/file_registry.h"
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
 
@@ -76,6 +85,37 @@ TEST(PlatformCheck, FamilyOrZero) {
   EXPECT_EQ(getplatformid(platform), 1);
   platform.versionAnswer.reset();
   EXPECT_EQ(getplatformid(platform), 0);
+}
+
+TEST(SetAsideSettingsTest, ADamagedHiveIsToldOnceWithWhereItWent) {
+  namespace fs = std::filesystem;
+  std::string folder = (fs::temp_directory_path() / "startup-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const fs::path hive = fs::path(folder) / "registry.hive";
+  std::ofstream(hive) << "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\n";  // cut off
+  sys::FileRegistry registry(hive);
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+
+  clearselfappid(registry);  // the first use finds the damage
+  tellsetasidesettings(host, registry, u"Vaultine");
+  tellsetasidesettings(host, registry, u"Vaultine");
+  ASSERT_EQ(host.messageBoxes().size(), 1u);
+  ASSERT_EQ(registry.setAside().size(), 1u);
+  const auto& box = host.messageBoxes()[0];
+  EXPECT_NE(box.prompt.find(base::fromUtf8(registry.setAside()[0].string())), std::u16string::npos);
+  EXPECT_EQ(box.title, u"Vaultine");
+  EXPECT_EQ(box.icon(), forms::vbExclamation);
+  fs::remove_all(folder);
+}
+
+TEST(SetAsideSettingsTest, NothingIsSaidWhenNothingWasMoved) {
+  sys::MemoryRegistry registry;
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  clearselfappid(registry);
+  tellsetasidesettings(host, registry, u"Shiftwell");
+  EXPECT_TRUE(host.messageBoxes().empty());
 }
 
 }  // namespace

@@ -24,12 +24,7 @@ int main(int argc, char** argv) {
     sys::RealPlatformInfo platform;
     sys::RealKeyboardLayout keyboard;
     filemanager::ShiftwellServices services{files, registry, platform, keyboard};
-    const int status = filemanager::runshiftwell(host, services);
-    for (const auto& aside : registry.setAside()) {
-      std::fprintf(stderr, "shiftwell: a damaged registry file was set aside as %s\n",
-                   aside.c_str());
-    }
-    return status;
+    return filemanager::runshiftwell(host, services);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "shiftwell: %s\n", e.what());
     return 1;
