@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/forms/form.h"
+#include "platform/forms/host.h"
 
 namespace forms {
 namespace {
@@ -10,7 +12,13 @@ namespace {
 constexpr float kDropButtonWidth = 12.0f;
 }  // namespace
 
-ComboBox::ComboBox() = default;
+namespace {
+// A pause longer than this starts a new search in a drop-down list.
+constexpr std::int64_t kTypeAheadMs = 1000;
+}  // namespace
+
+// Forms' combo boxes complete what is typed from the list; list boxes match the first letter.
+ComboBox::ComboBox() : ListControl(MatchEntry::complete) {}
 
 void ComboBox::setStyle(ComboStyle v) { assign(style_, v, Property::style); }
 
@@ -141,7 +149,23 @@ void ComboBox::chooseByUser(std::int32_t row) {
   selLength_ = static_cast<std::int32_t>(text_.size());
 }
 
+bool ComboBox::clipboardKey(std::int16_t keyCode, std::int16_t shift) {
+  ClipboardAction action = clipboardActionOf(keyCode, shift);
+  if (action == ClipboardAction::none || style_ == ComboStyle::dropDownList) return false;
+  Host& host = form().host();
+  if (action == ClipboardAction::paste) {
+    std::int32_t len = static_cast<std::int32_t>(text_.size());
+    std::int32_t room = maxLength_ > 0 ? std::max(0, maxLength_ - (len - selLength_)) : -1;
+    setSelText(pastedText(host.clipboardText(), false, room));
+  } else if (selLength_ > 0) {
+    host.setClipboardText(selText());
+    if (action == ClipboardAction::cut) eraseSelection();
+  }
+  return true;
+}
+
 bool ComboBox::handleKey(std::int16_t& keyCode, std::int16_t shift) {
+  if (clipboardKey(keyCode, shift)) return true;
   bool alt = (shift & kAltMask) != 0;
   if ((keyCode == vkDown && alt) || (keyCode == vkF4 && shift == 0)) {
     if (dropped_) {
@@ -224,7 +248,23 @@ void ComboBox::handleChar(char16_t ch) {
   if (ch < 32) return;
   if (style_ == ComboStyle::dropDownList) {
     if (matchEntry() == MatchEntry::none) return;
-    std::int32_t row = findPrefix(std::u16string(1, ch), listIndex());
+    // Complete: letters typed in quick succession search together, from the chosen row on; a
+    // first letter (or the same letter again) goes on to the next row that starts with it.
+    std::int64_t now = form().host().clock().monotonicMs();
+    bool goOn = matchEntry() == MatchEntry::complete && !typedRun_.empty() &&
+                now - typedAt_ <= kTypeAheadMs;
+    typedRun_ = goOn ? typedRun_ + ch : std::u16string(1, ch);
+    typedAt_ = now;
+    bool sameLetter = std::all_of(typedRun_.begin(), typedRun_.end(), [&](char16_t c) {
+      return base::toUpper(c) == base::toUpper(typedRun_[0]);
+    });
+    std::int32_t row = -1;
+    if (!sameLetter) row = findPrefix(typedRun_, listIndex() - 1);
+    if (row < 0) {
+      // Nothing starts with the whole run: the letter starts a new one.
+      if (!sameLetter) typedRun_ = std::u16string(1, ch);
+      row = findPrefix(typedRun_.substr(0, 1), listIndex());
+    }
     if (row >= 0) chooseByUser(row);
     return;
   }

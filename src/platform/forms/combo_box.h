@@ -51,7 +51,10 @@ class ComboBox : public ListControl {
   void listIndexChanged(bool byUser) override;
   void rowRemoved(std::int32_t index) override;
   bool reactsOnMouseDown() const override { return true; }
-  void focusLost() override { closeDropDown(); }
+  void focusLost() override {
+    typedRun_.clear();
+    closeDropDown();
+  }
   void selectAllOnTab() override {
     selStart_ = 0;
     selLength_ = static_cast<std::int32_t>(text_.size());
@@ -67,6 +70,10 @@ class ComboBox : public ListControl {
   void applyText(std::u16string v, bool byUser, bool match);
   void typeChar(char16_t ch);
   void eraseSelection();
+  bool clipboardKey(std::int16_t keyCode, std::int16_t shift);
+  // What has been typed into a drop-down list in a row, for MatchEntry complete.
+  std::u16string typedRun_;
+  std::int64_t typedAt_ = 0;
 
   ComboStyle style_ = ComboStyle::dropDownCombo;
   std::u16string text_;

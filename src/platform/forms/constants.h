@@ -67,6 +67,7 @@ inline constexpr std::int16_t vkLeft = 37;
 inline constexpr std::int16_t vkUp = 38;
 inline constexpr std::int16_t vkRight = 39;
 inline constexpr std::int16_t vkDown = 40;
+inline constexpr std::int16_t vkInsert = 45;
 inline constexpr std::int16_t vkDelete = 46;
 inline constexpr std::int16_t vkApps = 93;  // the context-menu key
 inline constexpr std::int16_t vkF4 = 115;
@@ -94,6 +95,11 @@ enum class Orientation { automatic = -1, vertical = 0, horizontal = 1 };
 enum class TextAlign { left = 1, center = 2, right = 3 };
 enum class PictureSizeMode { clip = 0, stretch = 1, zoom = 3 };
 enum class MousePointer { normal = 0, arrow = 1, cross = 2, iBeam = 3, hourglass = 11 };
+// How a label, text box or frame draws its edge.
+enum class SpecialEffect { flat = 0, raised = 1, sunken = 2, etched = 3, bump = 6 };
+// Where a form opens at its first Show: left where it is, in the middle of the form it opens
+// over (the screen when there is none), or in the middle of the screen.
+enum class StartUpPosition { manual = 0, centerOwner = 1, centerScreen = 2 };
 enum class BorderStyle { none = 0, fixedSingle = 1, sizable = 2, fixedDialog = 3, toolWindow = 4 };
 
 }  // namespace forms

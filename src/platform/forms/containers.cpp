@@ -5,7 +5,31 @@
 
 namespace forms {
 
+namespace {
+
+// The child of `container` on the way from the focused control up to the form.
+Control* activeChildOf(const Container& container) {
+  Control* c = container.form().activeControl();
+  while (c && &c->parent() != &container) {
+    Container& up = c->parent();
+    if (auto* frame = dynamic_cast<Frame*>(&up)) {
+      c = frame;
+    } else if (auto* page = dynamic_cast<Page*>(&up)) {
+      c = &page->multiPage();
+    } else {
+      c = nullptr;
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
 void Frame::setCaption(std::u16string v) { assign(caption_, std::move(v), Property::caption); }
+
+void Frame::setSpecialEffect(SpecialEffect v) { assign(effect_, v, Property::style); }
+
+Control* Frame::activeControl() const { return activeChildOf(*this); }
 
 // ---- Page ---------------------------------------------------------------------------------
 
@@ -35,13 +59,23 @@ void Page::setVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
   owner_->notify(Property::pages);
+  if (!v) owner_->form().settleFocus();
 }
 
 void Page::setEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   owner_->notify(Property::pages);
+  if (!v) owner_->form().settleFocus();
 }
+
+void Page::setControlTipText(std::u16string v) {
+  if (v == tip_) return;
+  tip_ = std::move(v);
+  owner_->notify(Property::pages);
+}
+
+Control* Page::activeControl() const { return activeChildOf(*this); }
 
 bool Page::containerEnabled() const { return enabled_ && owner_->effectivelyEnabled(); }
 

@@ -16,6 +16,11 @@ class Frame : public Control, public Container {
 
   const std::u16string& caption() const { return caption_; }
   void setCaption(std::u16string v);
+  SpecialEffect specialEffect() const { return effect_; }
+  void setSpecialEffect(SpecialEffect v);
+  // The control of this frame (or a frame or MultiPage in it) that holds the focus; nullptr
+  // when the focus is elsewhere.
+  Control* activeControl() const;
 
   // Frame's own add, since Control and Container both name a form.
   template <class T>
@@ -29,6 +34,7 @@ class Frame : public Control, public Container {
 
  private:
   std::u16string caption_;
+  SpecialEffect effect_ = SpecialEffect::etched;
 };
 
 class MultiPage;
@@ -49,6 +55,11 @@ class Page : public Container {
   void setVisible(bool v);
   bool enabled() const { return enabled_; }
   void setEnabled(bool v);
+  // Shown as the tab's tooltip.
+  const std::u16string& controlTipText() const { return tip_; }
+  void setControlTipText(std::u16string v);
+  // As Frame's.
+  Control* activeControl() const;
 
   bool containerEnabled() const override;
   // Only the current page shows.
@@ -59,6 +70,7 @@ class Page : public Container {
   std::u16string name_;
   std::u16string caption_;
   char16_t accelerator_ = 0;
+  std::u16string tip_;
   bool visible_ = true;
   bool enabled_ = true;
 };

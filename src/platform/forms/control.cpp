@@ -6,6 +6,35 @@
 
 namespace forms {
 
+ClipboardAction clipboardActionOf(std::int16_t keyCode, std::int16_t shift) {
+  if (shift == kCtrlMask) {
+    if (keyCode == 'C' || keyCode == vkInsert) return ClipboardAction::copy;
+    if (keyCode == 'X') return ClipboardAction::cut;
+    if (keyCode == 'V') return ClipboardAction::paste;
+  }
+  if (shift == kShiftMask) {
+    if (keyCode == vkDelete) return ClipboardAction::cut;
+    if (keyCode == vkInsert) return ClipboardAction::paste;
+  }
+  return ClipboardAction::none;
+}
+
+std::u16string pastedText(std::u16string_view text, bool multiLine, std::int32_t room) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      if (!multiLine) break;
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += u"\r\n";
+    } else {
+      out += c;
+    }
+  }
+  if (room >= 0 && out.size() > static_cast<size_t>(room)) out.resize(static_cast<size_t>(room));
+  return out;
+}
+
 // ---- Container ----------------------------------------------------------------------------
 
 void Container::adopt(std::unique_ptr<Control> control, std::u16string name) {
@@ -57,12 +86,12 @@ void Control::setGeometry(float left, float top, float width, float height) {
 
 void Control::setVisible(bool v) {
   if (!assign(visible_, v, Property::visible)) return;
-  if (!v && hasFocus()) form_->setActive(nullptr);
+  if (!v) form_->settleFocus();
 }
 
 void Control::setEnabled(bool v) {
   if (!assign(enabled_, v, Property::enabled)) return;
-  if (!v && hasFocus()) form_->setActive(nullptr);
+  if (!v) form_->settleFocus();
 }
 
 bool Control::effectivelyVisible() const { return visible_ && parent_->containerVisible(); }

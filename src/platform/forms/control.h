@@ -51,6 +51,14 @@ bool storeChanged(T& field, T value, Tell&& tell) {
   return true;
 }
 
+// What a key does with the clipboard in a text or combo box: Ctrl+C and Ctrl+Ins copy,
+// Ctrl+X and Shift+Del cut, Ctrl+V and Shift+Ins paste.
+enum class ClipboardAction { none, copy, cut, paste };
+ClipboardAction clipboardActionOf(std::int16_t keyCode, std::int16_t shift);
+// Pasted text as a box takes it: line ends as CR LF in a multi-line box, only the first line
+// in a single-line one; cut to `room` characters when room is not negative.
+std::u16string pastedText(std::u16string_view text, bool multiLine, std::int32_t room);
+
 using KeyHandler = std::function<void(std::int16_t& keyCode, std::int16_t shift)>;
 using KeyPressHandler = std::function<void(std::int16_t& keyAscii)>;
 using MouseHandler = std::function<void(std::int16_t button, std::int16_t shift, float x, float y)>;

@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/text.h"
 #include "platform/forms/buttons.h"
@@ -19,6 +20,21 @@ constexpr float kBorderHeight = 24.0f;
 constexpr float kScrollBarSize = 12.0f;
 
 char16_t upper(char16_t c) { return base::toUpper(c); }
+
+// The control that stands for a container in the one around it: the frame itself, a page's
+// MultiPage; nullptr for the form.
+Control* holderOf(Container& c) {
+  if (auto* f = dynamic_cast<Frame*>(&c)) return f;
+  if (auto* p = dynamic_cast<Page*>(&c)) return &p->multiPage();
+  return nullptr;
+}
+
+// A control and the frames and MultiPages around it, innermost first.
+std::vector<Control*> focusPath(Control* c) {
+  std::vector<Control*> out;
+  for (Control* at = c; at; at = holderOf(at->parent())) out.push_back(at);
+  return out;
+}
 
 }  // namespace
 
@@ -76,6 +92,10 @@ bool Form::show(ShowMode mode) {
     raise(onActivate);
     return true;
   }
+  if (!placed_) {
+    placed_ = true;
+    placeAtStartUp();
+  }
   visible_ = true;
   modal_ = mode == ShowMode::modal;
   notify(Property::visible);
@@ -83,17 +103,28 @@ bool Form::show(ShowMode mode) {
   if (visible_) raise(onActivate);
   if (visible_) raise(onLayout);
   if (visible_) {
-    if (active_ == nullptr) {
-      focusFirst();
-    } else {
-      Control* a = active_;
-      a->notify(Property::focus);
-      a->raise(a->onEnter);
-    }
+    // Showing fires no Enter: the focus is where it was left, else on the first control.
+    if (active_ == nullptr) focusFirst();
+    if (active_) active_->notify(Property::focus);
   }
   if (modal_ && visible_) host_.runModal(*this);
   modal_ = false;
   return true;
+}
+
+void Form::placeAtStartUp() {
+  if (startUpPosition_ == StartUpPosition::manual) return;
+  float screenW = host_.screenWidth();
+  float screenH = host_.screenHeight();
+  Form* owner = startUpPosition_ == StartUpPosition::centerOwner ? host_.ownerFor(*this) : nullptr;
+  float l = owner ? owner->left() : 0;
+  float t = owner ? owner->top() : 0;
+  float w = owner ? owner->width() : screenW;
+  float h = owner ? owner->height() : screenH;
+  // Centred, but kept on the screen.
+  float left = std::clamp(l + (w - width_) / 2, 0.0f, std::max(0.0f, screenW - width_));
+  float top = std::clamp(t + (h - height_) / 2, 0.0f, std::max(0.0f, screenH - height_));
+  move(std::round(left), std::round(top), width_, height_);
 }
 
 void Form::hide() {
@@ -265,13 +296,13 @@ Control* Form::focusableAfter(const Control& c) const {
 void Form::focusFirst() {
   for (Control* c : tabSequence()) {
     if (c->tabStop()) {
-      c->setFocus();
+      active_ = c;
       return;
     }
   }
 }
 
-bool Form::moveFocus(Control* to) {
+bool Form::moveFocus(Control* to, bool mayCancel) {
   auto keep = lifeline();
   if (active_ == to) return true;
   if (!visible_) {
@@ -279,19 +310,58 @@ bool Form::moveFocus(Control* to) {
     active_ = to;
     return true;
   }
+  // Exit and Enter fire in the innermost container the two share: a control in a frame or a
+  // page entered from outside it is entered as its frame or MultiPage, not itself.
+  auto from = focusPath(active_);
+  auto into = focusPath(to);
+  size_t shared = 0;
+  while (shared < from.size() && shared < into.size() &&
+         from[from.size() - 1 - shared] == into[into.size() - 1 - shared]) {
+    ++shared;
+  }
+  Control* leaving = shared < from.size() ? from[from.size() - 1 - shared] : nullptr;
+  Control* entering = shared < into.size() ? into[into.size() - 1 - shared] : nullptr;
   if (Control* old = active_) {
-    bool cancel = false;
-    old->raise(old->onExit, cancel);
-    if (cancel) return false;
-    if (active_ != old) return active_ == to;  // Exit moved the focus itself
+    if (leaving) {
+      bool cancel = false;
+      leaving->raise(leaving->onExit, cancel);
+      if (cancel && mayCancel) return false;
+      if (active_ != old) return active_ == to;  // Exit moved the focus itself
+    }
     old->focusLost();
   }
   active_ = to;
   if (to) {
     to->notify(Property::focus);
-    to->raise(to->onEnter);
+    if (entering) entering->raise(entering->onEnter);
   }
   return true;
+}
+
+void Form::settleFocus() {
+  Control* gone = active_;
+  if (!gone || !loaded_ || (gone->effectivelyVisible() && gone->effectivelyEnabled())) return;
+  // On to the next control in tab order that can take the focus, as Tab would go.
+  std::vector<Control*> order;
+  appendTabSequence(*this, order);
+  size_t n = order.size();
+  size_t at = n == 0 ? 0 : n - 1;
+  for (Control* c : focusPath(gone)) {
+    auto it = std::find(order.begin(), order.end(), c);
+    if (it != order.end()) {
+      at = static_cast<size_t>(it - order.begin());
+      break;
+    }
+  }
+  Control* to = nullptr;
+  for (size_t k = 1; k <= n && !to; ++k) {
+    Control* c = order[(at + k) % n];
+    if (c != gone && c->canFocus() && c->tabStop() && c->effectivelyVisible() &&
+        c->effectivelyEnabled()) {
+      to = c;
+    }
+  }
+  moveFocus(to, false);
 }
 
 // ---- Input --------------------------------------------------------------------------------
@@ -347,6 +417,23 @@ void Form::mouseClick(std::int16_t button, std::int16_t shift, float x, float y)
   raise(onMouseDown, button, shift, x, y);
   raise(onMouseUp, button, shift, x, y);
   if (button == kLeftButton) raise(onClick);
+}
+
+void Form::mouseDoubleClick(std::int16_t button, std::int16_t shift, float x, float y) {
+  auto keep = lifeline();
+  mouseClick(button, shift, x, y);
+  mouseSecondClick(button, shift, x, y);
+}
+
+void Form::mouseSecondClick(std::int16_t button, std::int16_t shift, float x, float y) {
+  auto keep = lifeline();
+  raise(onMouseDown, button, shift, x, y);
+  raise(onDblClick);
+  raise(onMouseUp, button, shift, x, y);
+}
+
+void Form::mouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
+  raise(onMouseMove, button, shift, x, y);
 }
 
 bool Form::formKey(Control* from, std::int16_t keyCode, std::int16_t shift) {

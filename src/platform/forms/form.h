@@ -96,6 +96,11 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   MousePointer mousePointer() const { return mousePointer_; }
   void setMousePointer(MousePointer v);
 
+  // Applied at the first Show. Forms' designer puts centre-on-owner on a new form; here a
+  // form stays where its code put it unless it asks (manual, the default).
+  StartUpPosition startUpPosition() const { return startUpPosition_; }
+  void setStartUpPosition(StartUpPosition v) { startUpPosition_ = v; }
+
   // Plain forms only.
   BorderStyle borderStyle() const { return borderStyle_; }
   void setBorderStyle(BorderStyle v);
@@ -104,7 +109,8 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   bool showInTaskbar() const { return showInTaskbar_; }
   void setShowInTaskbar(bool v);
 
-  // The control that has the focus, or nullptr.
+  // The control that has the focus, or nullptr: the control itself, also inside a frame or
+  // a page (Frame and Page tell which of their own controls holds it).
   Control* activeControl() const { return active_; }
 
   // ---- Controls ----
@@ -137,7 +143,13 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   // ---- Input, as the host or the scripted user delivers it ----
   // A key to the active control (to the form itself when none has the focus).
   void keyStroke(std::int16_t keyCode, std::int16_t shift, char16_t ch = 0);
+  // A click, a double click and a move on the form's background (x, y in points).
   void mouseClick(std::int16_t button, std::int16_t shift, float x, float y);
+  void mouseDoubleClick(std::int16_t button, std::int16_t shift, float x, float y);
+  // The second press of a double click whose first click came on its own: MouseDown,
+  // DblClick, MouseUp.
+  void mouseSecondClick(std::int16_t button, std::int16_t shift, float x, float y);
+  void mouseMove(std::int16_t button, std::int16_t shift, float x, float y);
 
   // Kept alive while a handler runs (empty when the form is not owned by shared_ptr).
   std::shared_ptr<Form> lifeline();
@@ -145,6 +157,9 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   // Forms' own handling of Enter (Default button), Esc (Cancel button), Tab and
   // Alt+accelerator for a key the control left alone; returns true when it used the key.
   bool formKey(Control* from, std::int16_t keyCode, std::int16_t shift);
+  // After a control, frame or page was hidden or disabled: when it held the focus, the focus
+  // moves on in tab order (Exit fires, and cannot cancel), or goes when nothing can take it.
+  void settleFocus();
   // What Tab into a text box does: selects all its text.
   void selectAllIn(Control& c) { c.selectAllOnTab(); }
 
@@ -161,7 +176,8 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   friend class Control;
   friend class Container;
   void registerControl(Control& c);
-  bool moveFocus(Control* to);
+  bool moveFocus(Control* to, bool mayCancel = true);
+  void placeAtStartUp();
   void deliverKey(Control* target, std::int16_t keyCode, std::int16_t shift, char16_t ch);
   void appendTabSequence(const Container& c, std::vector<Control*>& out) const;
   void setActive(Control* c) { active_ = c; }
@@ -193,6 +209,8 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   BorderStyle borderStyle_ = BorderStyle::fixedDialog;
   bool alwaysOnTop_ = false;
   bool showInTaskbar_ = true;
+  StartUpPosition startUpPosition_ = StartUpPosition::manual;
+  bool placed_ = false;
   Control* active_ = nullptr;
   std::vector<std::unique_ptr<Control>> owned_;
   std::vector<Control*> all_;

@@ -73,6 +73,16 @@ class Host {
   virtual std::optional<std::u16string> browseForFolder(
       std::u16string_view title, std::u16string_view initialFolder = u"") = 0;
 
+  // The form a form opening now is centred on: the innermost modal form shown, else the
+  // form shown last; nullptr when no other form is shown.
+  virtual Form* ownerFor(const Form& form) = 0;
+
+  // Puts the mouse pointer at a point of the screen, in pixels.
+  virtual void setCursorPos(std::int32_t x, std::int32_t y) = 0;
+  // The clipboard's text ("" when it holds none); replacing it.
+  virtual std::u16string clipboardText() = 0;
+  virtual void setClipboardText(std::u16string_view text) = 0;
+
   // The screen in twips, and twips per pixel.
   virtual float screenWidth() = 0;
   virtual float screenHeight() = 0;

@@ -26,6 +26,8 @@ void Label::setWordWrap(bool v) {
 
 void Label::setTextAlign(TextAlign v) { assign(align_, v, Property::style); }
 
+void Label::setSpecialEffect(SpecialEffect v) { assign(effect_, v, Property::style); }
+
 void Label::setAccelerator(char16_t v) { assign(accelerator_, v, Property::caption); }
 
 void Label::accelerate() {

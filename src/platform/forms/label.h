@@ -20,6 +20,8 @@ class Label : public Control {
   void setWordWrap(bool v);
   TextAlign textAlign() const { return align_; }
   void setTextAlign(TextAlign v);
+  SpecialEffect specialEffect() const { return effect_; }
+  void setSpecialEffect(SpecialEffect v);
   // Alt+letter moves the focus to the next control in tab order.
   char16_t accelerator() const { return accelerator_; }
   void setAccelerator(char16_t v);
@@ -35,6 +37,7 @@ class Label : public Control {
   bool autoSize_ = false;
   bool wordWrap_ = true;
   TextAlign align_ = TextAlign::left;
+  SpecialEffect effect_ = SpecialEffect::flat;
   char16_t accelerator_ = 0;
   bool fitting_ = false;
 };

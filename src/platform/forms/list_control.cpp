@@ -7,7 +7,9 @@
 
 namespace forms {
 
-ListControl::ListControl() { setBackColor(kWindowColor); }
+ListControl::ListControl(MatchEntry matchEntry) : matchEntry_(matchEntry) {
+  setBackColor(kWindowColor);
+}
 
 bool ListControl::addItem(std::u16string text, std::int32_t index) {
   if (index < 0) index = listCount();

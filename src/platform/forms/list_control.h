@@ -10,7 +10,7 @@ namespace forms {
 
 class ListControl : public Control {
  public:
-  ListControl();
+  explicit ListControl(MatchEntry matchEntry = MatchEntry::firstLetter);
 
   std::int32_t listCount() const { return static_cast<std::int32_t>(rows_.size()); }
   // Adds a row with `text` in column 0 at `index` (-1: at the end). Rows at and after the

@@ -170,6 +170,22 @@ void ScriptedHost::formUnloaded(Form& form) {
   }
 }
 
+Form* ScriptedHost::ownerFor(const Form& form) {
+  for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it) {
+    if (*it != &form && (*it)->visible()) return *it;
+  }
+  // Else the visible form shown last.
+  Form* owner = nullptr;
+  std::uint64_t latest = 0;
+  for (const auto& [f, serial] : showSerials_) {
+    if (f != &form && f->visible() && serial > latest) {
+      owner = const_cast<Form*>(f);
+      latest = serial;
+    }
+  }
+  return owner;
+}
+
 void ScriptedHost::repaint(Form& form) {
   (void)form;
   ++repaints_;

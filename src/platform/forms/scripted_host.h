@@ -102,6 +102,16 @@ class ScriptedHost : public Host {
   std::vector<Form*> loadedForms() const;
   Form* loadedForm(std::u16string_view name) const;
   std::int32_t repaintCount() const { return repaints_; }
+  // Every place the mouse pointer was put, in screen pixels, in order.
+  struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const Point&) const = default;
+  };
+  const std::vector<Point>& cursorMoves() const { return cursorMoves_; }
+  // The clipboard: a test puts text there to paste, and reads what was copied.
+  const std::u16string& clipboard() const { return clipboard_; }
+  void setClipboard(std::u16string text) { clipboard_ = std::move(text); }
 
   // Runs due timers and runnable actions (what DoEvents does), then advances the clock by
   // `ms`, firing each timer as it comes due.
@@ -128,6 +138,10 @@ class ScriptedHost : public Host {
   std::optional<std::int32_t> colorDialog(std::int32_t initial) override;
   std::optional<std::u16string> browseForFolder(std::u16string_view title,
                                                 std::u16string_view initialFolder = u"") override;
+  Form* ownerFor(const Form& form) override;
+  void setCursorPos(std::int32_t x, std::int32_t y) override { cursorMoves_.push_back({x, y}); }
+  std::u16string clipboardText() override { return clipboard_; }
+  void setClipboardText(std::u16string_view text) override { clipboard_ = text; }
   float screenWidth() override { return screenWidth_; }
   float screenHeight() override { return screenHeight_; }
   float twipsPerPixelX() override { return twipsPerPixel_; }
@@ -189,6 +203,8 @@ class ScriptedHost : public Host {
   float screenHeight_ = 11520.0f;
   float twipsPerPixel_ = 15.0f;
   std::int32_t repaints_ = 0;
+  std::vector<Point> cursorMoves_;
+  std::u16string clipboard_;
   bool inTimers_ = false;
 };
 

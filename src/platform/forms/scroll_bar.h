@@ -17,9 +17,9 @@ class ScrollBar : public Control {
   // Clamped between Min and Max (either may be the larger); Change only on a real change.
   void setValue(std::int32_t v);
   std::int32_t smallChange() const { return smallChange_; }
-  void setSmallChange(std::int32_t v) { smallChange_ = v; }
+  void setSmallChange(std::int32_t v) { assign(smallChange_, v, Property::style); }
   std::int32_t largeChange() const { return largeChange_; }
-  void setLargeChange(std::int32_t v) { largeChange_ = v; }
+  void setLargeChange(std::int32_t v) { assign(largeChange_, v, Property::style); }
   Orientation orientation() const { return orientation_; }
   void setOrientation(Orientation v);
   // Automatic orientation follows the shape.

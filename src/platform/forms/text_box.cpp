@@ -113,7 +113,23 @@ void TextBox::fit() {
   fitting_ = false;
 }
 
+bool TextBox::clipboardKey(std::int16_t keyCode, std::int16_t shift) {
+  ClipboardAction action = clipboardActionOf(keyCode, shift);
+  if (action == ClipboardAction::none) return false;
+  Host& host = form().host();
+  if (action == ClipboardAction::paste) {
+    if (locked_) return true;
+    std::int32_t room = maxLength_ > 0 ? std::max(0, maxLength_ - (textLength() - selLength_)) : -1;
+    replaceSelection(pastedText(host.clipboardText(), multiLine_, room), true);
+  } else if (selLength_ > 0 && passwordChar_ == 0) {
+    host.setClipboardText(selText());
+    if (action == ClipboardAction::cut && !locked_) replaceSelection(u"", true);
+  }
+  return true;
+}
+
 bool TextBox::handleKey(std::int16_t& keyCode, std::int16_t shift) {
+  if (clipboardKey(keyCode, shift)) return true;
   bool extend = (shift & kShiftMask) != 0;
   std::int32_t len = textLength();
   // The anchor is the end of the selection the caret is not at.

@@ -45,6 +45,8 @@ class TextBox : public Control {
   void setEnterKeyBehavior(bool v);
   TextAlign textAlign() const { return align_; }
   void setTextAlign(TextAlign v);
+  SpecialEffect specialEffect() const { return effect_; }
+  void setSpecialEffect(SpecialEffect v);
 
   // Lines as shown: one for a single-line box; for a multi-line box the lines after
   // breaking at CR LF and, with WordWrap, at the box's width.
@@ -63,6 +65,9 @@ class TextBox : public Control {
 
  private:
   void replaceSelection(std::u16string_view with, bool byUser);
+  // Ctrl+C/X/V, Ctrl+Ins, Shift+Del, Shift+Ins through the host's clipboard; true when the
+  // key was one of them.
+  bool clipboardKey(std::int16_t keyCode, std::int16_t shift);
   void fit();
   std::u16string text_;
   std::int32_t selStart_ = 0;
@@ -77,6 +82,7 @@ class TextBox : public Control {
   bool autoSize_ = false;
   bool enterKeyBehavior_ = false;
   TextAlign align_ = TextAlign::left;
+  SpecialEffect effect_ = SpecialEffect::sunken;
   bool fitting_ = false;
 };
 

@@ -109,6 +109,16 @@ void User::chooseRow(std::u16string_view combo, std::int32_t row) {
 
 void User::clickForm(std::int16_t button) { form_.mouseClick(button, 0, 1, 1); }
 
+void User::doubleClickForm() { form_.mouseDoubleClick(kLeftButton, 0, 1, 1); }
+
+void User::moveOverForm(float x, float y) { form_.mouseMove(0, 0, x, y); }
+
+void User::moveOver(std::u16string_view name) {
+  Control& c = control(name);
+  if (!reachable(host_, c, "move the mouse over")) return;
+  c.mouseMove(0, 0, c.width() / 2, c.height() / 2);
+}
+
 void User::closeBox() { form_.closeBox(); }
 
 void User::focus(std::u16string_view name) {
@@ -164,6 +174,11 @@ void User::pressIn(std::u16string_view name, std::int16_t keyCode, std::int16_t 
 
 void User::accelerator(char16_t letter) {
   press(static_cast<std::int16_t>(base::toUpper(letter)), kAltMask);
+}
+
+void User::paste(std::u16string_view text) {
+  host_.setClipboard(std::u16string(text));
+  press('V', kCtrlMask);
 }
 
 void User::scrollTo(std::u16string_view name, std::int32_t value) {

@@ -39,8 +39,12 @@ class User {
   void doubleClickRow(std::u16string_view list, std::int32_t row);
   // Opens a combo box's list, clicks the row, and the list closes.
   void chooseRow(std::u16string_view combo, std::int32_t row);
-  // A click on the form's background; the close box of the window.
+  // A click, a double click and a mouse move on the form's background; the close box.
   void clickForm(std::int16_t button = kLeftButton);
+  void doubleClickForm();
+  void moveOverForm(float x = 1, float y = 1);
+  // The mouse moved over the middle of a control, no button held.
+  void moveOver(std::u16string_view name);
   void closeBox();
 
   // Keyboard: the focus moves as by a click or Tab (Exit, Enter).
@@ -55,6 +59,8 @@ class User {
   void pressIn(std::u16string_view name, std::int16_t keyCode, std::int16_t shift = 0);
   // Alt+letter.
   void accelerator(char16_t letter);
+  // Puts the text on the clipboard and presses Ctrl+V.
+  void paste(std::u16string_view text);
 
   // A scroll bar dragged to a value; a page of a MultiPage chosen by its tab.
   void scrollTo(std::u16string_view name, std::int32_t value);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/scripted_session.h"
 
@@ -144,9 +145,12 @@ TEST_F(EventsTest, FocusMovesWithExitAndEnterAndExitMayCancel) {
   auto& t2 = add<forms::TextBox>(u"TextBox2");
   auto& hidden = add<forms::TextBox>(u"TextBox3");
   hidden.setVisible(false);
+  // Showing fires no Enter, the first time or again.
   form->show(forms::ShowMode::modeless);
-  EXPECT_EQ(log, Log{"TextBox1_Enter"});
-  log.clear();
+  EXPECT_TRUE(t1.hasFocus());
+  form->hide();
+  form->show(forms::ShowMode::modeless);
+  EXPECT_EQ(log, Log{});
   EXPECT_TRUE(t2.setFocus());
   EXPECT_EQ(log, (Log{"TextBox1_Exit", "TextBox2_Enter"}));
   EXPECT_FALSE(hidden.setFocus());
@@ -158,6 +162,97 @@ TEST_F(EventsTest, FocusMovesWithExitAndEnterAndExitMayCancel) {
   log.clear();
   form->keyStroke(forms::vkTab, 0);
   EXPECT_TRUE(t1.hasFocus());
+}
+
+// A frame or a MultiPage is entered and left as one control: what lies inside it has Enter and
+// Exit only for moves within it.
+TEST_F(EventsTest, ContainersTakeEnterAndExitAtTheirEdge) {
+  auto logged = [this](forms::Control& c, std::string n) {
+    c.onEnter = [this, n] { log.push_back(n + "_Enter"); };
+    c.onExit = [this, n](bool&) { log.push_back(n + "_Exit"); };
+  };
+  auto& t1 = add<forms::TextBox>(u"TextBox1");
+  auto& frame = add<forms::Frame>(u"Frame1");
+  auto& t2 = frame.add<forms::TextBox>(u"TextBox2");
+  auto& t3 = frame.add<forms::TextBox>(u"TextBox3");
+  auto& pages = add<forms::MultiPage>(u"MultiPage1");
+  auto& page = pages.addPage(u"Page1", u"One");
+  auto& t4 = page.add<forms::TextBox>(u"TextBox4");
+  for (auto [c, n] : {std::pair<forms::Control*, std::string>{&t2, "TextBox2"},
+                      {&t3, "TextBox3"},
+                      {&t4, "TextBox4"}}) {
+    logged(*c, n);
+  }
+  form->show(forms::ShowMode::modeless);
+  struct Case {
+    forms::TextBox* to;
+    Log events;
+    forms::Control* inFrame;
+    forms::Control* onPage;
+  };
+  const Case cases[] = {
+      {&t2, {"TextBox1_Exit", "Frame1_Enter"}, &t2, nullptr},
+      {&t3, {"TextBox2_Exit", "TextBox3_Enter"}, &t3, nullptr},
+      {&t4, {"Frame1_Exit", "MultiPage1_Enter"}, nullptr, &t4},
+      {&t1, {"MultiPage1_Exit", "TextBox1_Enter"}, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    ASSERT_TRUE(c.to->setFocus()) << base::toUtf8(c.to->name());
+    EXPECT_EQ(log, c.events) << base::toUtf8(c.to->name());
+    EXPECT_EQ(form->activeControl(), c.to);
+    EXPECT_EQ(frame.activeControl(), c.inFrame) << base::toUtf8(c.to->name());
+    EXPECT_EQ(page.activeControl(), c.onPage) << base::toUtf8(c.to->name());
+  }
+  // The frame's Exit may keep the focus inside it.
+  t2.setFocus();
+  frame.onExit = [](bool& cancel) { cancel = true; };
+  EXPECT_FALSE(t1.setFocus());
+  EXPECT_TRUE(t2.hasFocus());
+}
+
+// Hiding or disabling what holds the focus moves the focus on in tab order, as Tab would.
+TEST_F(EventsTest, FocusLeftBehindMovesOn) {
+  struct Case {
+    const char* name;
+    std::function<void(forms::Control& focused, forms::Frame& frame)> act;
+    const char16_t* focusedBefore;
+    const char16_t* focusedAfter;  // nullptr: nothing can take it
+  };
+  const Case cases[] = {
+      {"hidden", [](forms::Control& c, forms::Frame&) { c.setVisible(false); }, u"TextBox1",
+       u"TextBox2"},
+      {"disabled", [](forms::Control& c, forms::Frame&) { c.setEnabled(false); }, u"TextBox1",
+       u"TextBox2"},
+      {"its frame disabled", [](forms::Control&, forms::Frame& f) { f.setEnabled(false); },
+       u"TextBox2", u"TextBox3"},
+      {"its frame hidden", [](forms::Control&, forms::Frame& f) { f.setVisible(false); },
+       u"TextBox4", u"TextBox3"},
+      {"the last hidden, wrapping", [](forms::Control& c, forms::Frame&) { c.setVisible(false); },
+       u"TextBox3", u"TextBox1"},
+  };
+  for (const auto& c : cases) {
+    forms::testing::ScriptedSession session;
+    auto f = forms::load<TestForm>(session.host);
+    f->add<forms::TextBox>(u"TextBox1");
+    auto& frame = f->add<forms::Frame>(u"Frame1");
+    frame.add<forms::TextBox>(u"TextBox2");
+    f->add<forms::TextBox>(u"TextBox3");
+    auto& late = frame.add<forms::TextBox>(u"TextBox4");
+    (void)late;
+    f->show(forms::ShowMode::modeless);
+    forms::Control& focused = *f->control(c.focusedBefore);
+    ASSERT_TRUE(focused.setFocus()) << c.name;
+    bool exited = false;
+    // Exit fires and cannot keep the focus where it cannot stay.
+    frame.onExit = focused.onExit = [&](bool& cancel) {
+      exited = true;
+      cancel = true;
+    };
+    c.act(focused, frame);
+    EXPECT_TRUE(exited) << c.name;
+    EXPECT_EQ(f->activeControl(), f->control(c.focusedAfter)) << c.name;
+  }
 }
 
 TEST_F(EventsTest, EnterAndEscClickDefaultAndCancelUnlessSwallowed) {
@@ -297,6 +392,78 @@ TEST_F(EventsTest, AutoSizedLabelsTakeTheSizeOfTheirCaption) {
   label.setAutoSize(true);
   EXPECT_FLOAT_EQ(label.width(), 5 * 6.0f + 3);
   EXPECT_FLOAT_EQ(label.height(), 3 * 12.0f + 3);
+}
+
+// The mouse on the form's background and on controls, as the scripted user moves it: every
+// dialog's context help rests on the right button's MouseUp.
+TEST_F(EventsTest, MouseEventsOnTheFormAndItsControls) {
+  auto& button = form->add<forms::CommandButton>(u"CommandButton1");
+  auto& pages = form->add<forms::MultiPage>(u"MultiPage1");
+  pages.addPage(u"Page1", u"One");
+  auto mouse = [this](forms::InputEvents& e, std::string n) {
+    e.onMouseDown = [this, n](std::int16_t b, std::int16_t, float, float) {
+      log.push_back(n + "_MouseDown" + std::to_string(b));
+    };
+    e.onMouseUp = [this, n](std::int16_t b, std::int16_t, float, float) {
+      log.push_back(n + "_MouseUp" + std::to_string(b));
+    };
+    e.onMouseMove = [this, n](std::int16_t b, std::int16_t, float, float) {
+      log.push_back(n + "_MouseMove" + std::to_string(b));
+    };
+    e.onDblClick = [this, n] { log.push_back(n + "_DblClick"); };
+    e.onClick = [this, n] { log.push_back(n + "_Click"); };
+  };
+  mouse(*form, "Form");
+  mouse(button, "CommandButton1");
+  mouse(pages, "MultiPage1");
+  form->show(forms::ShowMode::modeless);
+  User u(s.host, *form);
+  struct Case {
+    const char* name;
+    std::function<void(User&)> act;
+    Log events;
+  };
+  const Case cases[] = {
+      {"right click on a button",
+       [](User& u) { u.rightClick(u"CommandButton1"); },
+       {"CommandButton1_MouseDown2", "CommandButton1_MouseUp2"}},
+      {"right click on the form",
+       [](User& u) { u.clickForm(forms::kRightButton); },
+       {"Form_MouseDown2", "Form_MouseUp2"}},
+      {"double click on the form",
+       [](User& u) { u.doubleClickForm(); },
+       {"Form_MouseDown1", "Form_MouseUp1", "Form_Click", "Form_MouseDown1", "Form_DblClick",
+        "Form_MouseUp1"}},
+      {"double click on an empty part of a page",
+       [](User& u) { u.doubleClick(u"MultiPage1"); },
+       {"MultiPage1_MouseDown1", "MultiPage1_MouseUp1", "MultiPage1_Click", "MultiPage1_MouseDown1",
+        "MultiPage1_DblClick", "MultiPage1_MouseUp1"}},
+      {"moves",
+       [](User& u) {
+         u.moveOverForm();
+         u.moveOver(u"CommandButton1");
+       },
+       {"Form_MouseMove0", "CommandButton1_MouseMove0"}},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    c.act(u);
+    EXPECT_EQ(log, c.events) << c.name;
+  }
+}
+
+TEST_F(EventsTest, SpecialEffectsAsFormsDrawsEachKind) {
+  auto& label = form->add<forms::Label>(u"Label1");
+  auto& text = form->add<forms::TextBox>(u"TextBox1");
+  auto& frame = form->add<forms::Frame>(u"Frame1");
+  EXPECT_EQ(label.specialEffect(), forms::SpecialEffect::flat);
+  EXPECT_EQ(text.specialEffect(), forms::SpecialEffect::sunken);
+  EXPECT_EQ(frame.specialEffect(), forms::SpecialEffect::etched);
+  std::vector<forms::Property> heard;
+  label.observer = [&](forms::Control&, forms::Property p) { heard.push_back(p); };
+  label.setSpecialEffect(forms::SpecialEffect::raised);
+  label.setSpecialEffect(forms::SpecialEffect::raised);
+  EXPECT_EQ(heard, std::vector<forms::Property>{forms::Property::style});
 }
 
 TEST_F(EventsTest, ObserverHearsEveryPropertyChange) {

@@ -193,6 +193,44 @@ TEST(FormLifecycle, FirstControlInTabOrderTakesTheFocusOnShow) {
             (std::vector<std::u16string>{u"CommandButton1", u"CommandButton2", u"TextBox1"}));
 }
 
+// The start-up position places a form at its first Show only, kept on the screen; the
+// scripted screen is 15360 x 11520 twips.
+TEST(FormLifecycle, StartUpPositionPlacesTheFormAtItsFirstShow) {
+  struct Case {
+    const char* name;
+    forms::StartUpPosition position;
+    bool ownerShown;
+    float ownerLeft;
+    float left, top;
+  };
+  const Case cases[] = {
+      {"manual", forms::StartUpPosition::manual, true, 1000, 100, 200},
+      {"on the screen", forms::StartUpPosition::centerScreen, true, 1000, 5280, 3960},
+      {"on the owner", forms::StartUpPosition::centerOwner, true, 1000, 1000 + 2100, 500 + 1700},
+      {"on the screen without an owner", forms::StartUpPosition::centerOwner, false, 1000, 5280,
+       3960},
+      {"on the screen's edge", forms::StartUpPosition::centerOwner, true, 14000, 15360 - 4800,
+       500 + 1700},
+  };
+  for (const auto& c : cases) {
+    forms::testing::ScriptedSession s;
+    Log log;
+    auto owner = forms::load<UserForm1>(s.host, log, u"Owner");
+    owner->move(c.ownerLeft, 500, 9000, 7000);
+    if (c.ownerShown) owner->show(forms::ShowMode::modeless);
+    auto form = forms::load<UserForm1>(s.host, log);
+    form->move(100, 200, 4800, 3600);
+    form->setStartUpPosition(c.position);
+    form->show(forms::ShowMode::modeless);
+    EXPECT_FLOAT_EQ(form->left(), c.left) << c.name;
+    EXPECT_FLOAT_EQ(form->top(), c.top) << c.name;
+    form->hide();
+    form->move(50, 60, 4800, 3600);
+    form->show(forms::ShowMode::modeless);
+    EXPECT_FLOAT_EQ(form->left(), 50) << c.name;
+  }
+}
+
 TEST(FormLifecycle, GeometryUnitsAndLayout) {
   forms::testing::ScriptedSession s;
   Log log;

@@ -247,7 +247,8 @@ TEST_F(ComboTest, TextMatchesARowInAnyCase) {
 }
 
 TEST_F(ComboTest, TypingCompletesFromTheList) {
-  combo.setMatchEntry(forms::MatchEntry::complete);
+  // Forms' combo boxes complete by default, taking the row's letter case.
+  EXPECT_EQ(combo.matchEntry(), forms::MatchEntry::complete);
   User user(s.host, *form);
   user.type(u"ComboBox1", u"hea");
   EXPECT_EQ(combo.text(), u"Heading 1");
@@ -260,6 +261,40 @@ TEST_F(ComboTest, TypingCompletesFromTheList) {
   user.press(forms::vkBack);
   EXPECT_EQ(combo.text(), u"Heading ");
   EXPECT_EQ(combo.listIndex(), -1);
+}
+
+// A drop-down list searches what is typed in quick succession; the same letter again, or a
+// letter nothing starts with the run, goes on to the next row of that letter.
+TEST(DropDownList, LettersTypedTogetherSearchTogether) {
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> bursts;  // typed with a pause between them
+    std::int32_t row;
+  };
+  const Case cases[] = {
+      {"a first letter goes past the chosen row", {u"E"}, 1},
+      {"the same letter again goes on, wrapping", {u"EE"}, 0},
+      {"another letter starts afresh", {u"N"}, 2},
+      {"a run finds its row", {u"2023"}, 5},
+      {"a pause ends the run", {u"202", u"3"}, 4},
+      {"a letter no row has changes nothing", {u"x"}, 0},
+  };
+  for (const auto& c : cases) {
+    forms::testing::ScriptedSession s;
+    auto form = forms::load<TestForm>(s.host);
+    auto& list = form->add<forms::ComboBox>(u"ComboBox1");
+    list.setStyle(forms::ComboStyle::dropDownList);
+    list.setList({u"Exist Or NOT Exist", u"Exist", u"NOT Exist", u"2000", u"2020", u"2023"});
+    list.setListIndex(0);
+    form->show(forms::ShowMode::modeless);
+    User u(s.host, *form);
+    u.focus(u"ComboBox1");
+    for (const auto& burst : c.bursts) {
+      u.type(burst);
+      u.wait(1500);
+    }
+    EXPECT_EQ(list.listIndex(), c.row) << c.name;
+  }
 }
 
 TEST_F(ComboTest, DropButtonClickFiresWhenTheListOpensAndCloses) {

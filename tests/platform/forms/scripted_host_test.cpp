@@ -267,6 +267,99 @@ TEST(TextBoxes, LineCountSelectionAndLimits) {
   EXPECT_EQ(box.text(), u"abc");
 }
 
+// The clipboard keys work in the model, through the host's clipboard, so that a script can
+// paste; each paste or cut is one Change.
+TEST(TextBoxes, ClipboardKeysGoThroughTheHost) {
+  struct Case {
+    const char* name;
+    std::int16_t key, shift;
+    std::u16string clipboardBefore;
+    std::u16string text, clipboard;
+    int changes;
+    std::function<void(forms::TextBox&)> setUp = nullptr;
+  };
+  const std::u16string hello = u"hello world";
+  const Case cases[] = {
+      {"Ctrl+C copies", 'C', forms::kCtrlMask, u"", hello, u"hello", 0},
+      {"Ctrl+Ins copies", forms::vkInsert, forms::kCtrlMask, u"", hello, u"hello", 0},
+      {"Ctrl+X cuts", 'X', forms::kCtrlMask, u"", u" world", u"hello", 1},
+      {"Shift+Del cuts", forms::vkDelete, forms::kShiftMask, u"", u" world", u"hello", 1},
+      {"Ctrl+V pastes", 'V', forms::kCtrlMask, u"bye", u"bye world", u"bye", 1},
+      {"Shift+Ins pastes", forms::vkInsert, forms::kShiftMask, u"bye", u"bye world", u"bye", 1},
+      {"a single line takes the first line", 'V', forms::kCtrlMask, u"one\r\ntwo", u"one world",
+       u"one\r\ntwo", 1},
+      {"many lines end in CR LF", 'V', forms::kCtrlMask, u"one\ntwo", u"one\r\ntwo world",
+       u"one\ntwo", 1, [](forms::TextBox& b) { b.setMultiLine(true); }},
+      {"MaxLength cuts what is pasted", 'V', forms::kCtrlMask, u"abcdef", u"ab world", u"abcdef", 1,
+       [](forms::TextBox& b) { b.setMaxLength(8); }},
+      {"a locked box pastes nothing", 'V', forms::kCtrlMask, u"bye", hello, u"bye", 0,
+       [](forms::TextBox& b) { b.setLocked(true); }},
+      {"a locked box copies on cut", 'X', forms::kCtrlMask, u"", hello, u"hello", 0,
+       [](forms::TextBox& b) { b.setLocked(true); }},
+      {"a password is not copied", 'C', forms::kCtrlMask, u"before", hello, u"before", 0,
+       [](forms::TextBox& b) { b.setPasswordChar(u'*'); }},
+      {"a swallowed key pastes nothing", 'V', forms::kCtrlMask, u"bye", hello, u"bye", 0,
+       [](forms::TextBox& b) { b.onKeyDown = [](std::int16_t& key, std::int16_t) { key = 0; }; }},
+  };
+  for (const auto& c : cases) {
+    forms::testing::ScriptedSession s;
+    auto form = forms::load<EmptyForm>(s.host);
+    auto& box = form->add<forms::TextBox>(u"TextBox1");
+    box.setText(hello);
+    if (c.setUp) c.setUp(box);
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+    form->show(forms::ShowMode::modeless);
+    User u(s.host, *form);
+    u.focus(u"TextBox1");
+    box.setSelStart(0);
+    box.setSelLength(5);
+    s.host.setClipboard(c.clipboardBefore);
+    u.press(c.key, c.shift);
+    EXPECT_EQ(box.text(), c.text) << c.name;
+    EXPECT_EQ(s.host.clipboard(), c.clipboard) << c.name;
+    EXPECT_EQ(changes, c.changes) << c.name;
+  }
+}
+
+TEST(ComboBoxes, PasteAndCopyInAnEditableBox) {
+  forms::testing::ScriptedSession s;
+  auto form = forms::load<EmptyForm>(s.host);
+  auto& combo = form->add<forms::ComboBox>(u"ComboBox1");
+  combo.setList({u"Normal", u"Heading 1"});
+  form->show(forms::ShowMode::modeless);
+  User u(s.host, *form);
+  u.focus(u"ComboBox1");
+  u.paste(u"heading 1\r\nmore");  // one line, and the row it names
+  EXPECT_EQ(combo.text(), u"heading 1");
+  EXPECT_EQ(combo.listIndex(), 1);
+  combo.setSelStart(0);
+  combo.setSelLength(7);
+  u.press('X', forms::kCtrlMask);
+  EXPECT_EQ(s.host.clipboard(), u"heading");
+  EXPECT_EQ(combo.text(), u" 1");
+}
+
+TEST(ScriptedRecord, PointerMovesAreRecordedInPixels) {
+  forms::testing::ScriptedSession s;
+  forms::Host& host = s.host;
+  host.setCursorPos(400, 300);
+  host.setCursorPos(-1, 2);
+  EXPECT_EQ(s.host.cursorMoves(), (std::vector<forms::ScriptedHost::Point>{{400, 300}, {-1, 2}}));
+}
+
+// A form the code uses without showing it (a measuring form, a form of timers) works loaded.
+TEST(ScriptedRecord, AFormNeverShownMeasuresWithItsAutoSizedBox) {
+  forms::testing::ScriptedSession s;
+  auto form = forms::load<EmptyForm>(s.host);
+  auto& box = form->add<forms::TextBox>(u"TextBox1");
+  box.setFont({u"Courier New", 10});
+  box.setAutoSize(true);
+  box.setText(u"abcd");
+  EXPECT_FLOAT_EQ(box.width(), 4 * 6.0f + 6);
+  EXPECT_FALSE(form->visible());
+}
+
 TEST(RichText, RunsParagraphsAndFind) {
   forms::testing::ScriptedSession s;
   auto form = forms::load<EmptyForm>(s.host);

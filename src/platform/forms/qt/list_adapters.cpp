@@ -1,7 +1,5 @@
 // List boxes (a tree widget without branches, so that columns show) and combo boxes.
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -222,15 +220,6 @@ class ComboBoxAdapter : public ControlAdapter {
     control().mouseClick(button, shift, ptX(pos.x()), ptY(pos.y()));
   }
   void mouseReleased(std::int16_t, std::int16_t, QPoint) override {}
-
-  void keyDone(std::int16_t keyCode, std::int16_t shift) override {
-    if (shift == 2 && keyCode == 'V' && combo_.style() == ComboStyle::dropDownCombo) {
-      QString text = QApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0);
-      combo_.setSelText(fromQString(text));
-    } else if (shift == 2 && keyCode == 'C' && combo_.selLength() > 0) {
-      QApplication::clipboard()->setText(toQString(combo_.selText()));
-    }
-  }
 
  protected:
   bool fillsBackground() const override { return false; }

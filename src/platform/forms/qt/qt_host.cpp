@@ -1,6 +1,8 @@
 #include "platform/forms/qt/qt_host.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QPointer>
@@ -80,6 +82,7 @@ class QtHost::Impl {
       }
     }
     std::erase_if(loaded_, [&](const auto& f) { return f.get() == &form; });
+    shownOrder_.erase(&form);
     endRunWhenIdle();
   }
 
@@ -129,6 +132,20 @@ class QtHost::Impl {
     }
     return nullptr;
   }
+
+  Form* owner(const Form& form) const {
+    for (auto it = modalLoops_.rbegin(); it != modalLoops_.rend(); ++it) {
+      if (it->form != &form && it->form->visible()) return const_cast<Form*>(it->form);
+    }
+    Form* last = nullptr;
+    for (const auto& [f, serial] : shownOrder_) {
+      if (f != &form && f->visible() && (!last || serial > shownOrder_.at(last))) {
+        last = const_cast<Form*>(f);
+      }
+    }
+    return last;
+  }
+  void shown(const Form& form) { shownOrder_[&form] = ++shownSerial_; }
 
   // Everything shown is current before a dialog takes over the loop.
   void flushAll() {
@@ -184,6 +201,8 @@ class QtHost::Impl {
   std::vector<ModalLoop> modalLoops_;
   std::unordered_map<Timer*, TimerSlot> timers_;
   QEventLoop* runLoop_ = nullptr;
+  std::unordered_map<const Form*, std::uint64_t> shownOrder_;
+  std::uint64_t shownSerial_ = 0;
 };
 
 QtHost::QtHost(sys::Clock& clock, int& argc, char** argv)
@@ -216,6 +235,7 @@ void QtHost::flush(const Form& form) {
 void QtHost::formLoaded(Form& form) { impl_->loaded(form); }
 
 void QtHost::formShown(Form& form, bool modal) {
+  impl_->shown(form);
   if (FormWindow* w = impl_->window(form)) w->showForm(modal);
 }
 
@@ -268,6 +288,16 @@ std::optional<std::u16string> QtHost::browseForFolder(std::u16string_view title,
                                                       std::u16string_view initialFolder) {
   impl_->flushAll();
   return showFolderDialog(impl_->dialogParent(), title, initialFolder);
+}
+
+Form* QtHost::ownerFor(const Form& form) { return impl_->owner(form); }
+
+void QtHost::setCursorPos(std::int32_t x, std::int32_t y) { QCursor::setPos(x, y); }
+
+std::u16string QtHost::clipboardText() { return fromQString(QApplication::clipboard()->text()); }
+
+void QtHost::setClipboardText(std::u16string_view text) {
+  QApplication::clipboard()->setText(withNewlines(text));
 }
 
 float QtHost::screenWidth() {

@@ -66,6 +66,10 @@ class QtHost final : public Host {
   std::optional<std::int32_t> colorDialog(std::int32_t initial) override;
   std::optional<std::u16string> browseForFolder(std::u16string_view title,
                                                 std::u16string_view initialFolder = u"") override;
+  Form* ownerFor(const Form& form) override;
+  void setCursorPos(std::int32_t x, std::int32_t y) override;
+  std::u16string clipboardText() override;
+  void setClipboardText(std::u16string_view text) override;
   float screenWidth() override;
   float screenHeight() override;
   float twipsPerPixelX() override;

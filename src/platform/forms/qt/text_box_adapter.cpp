@@ -1,6 +1,4 @@
 // Text boxes: a line edit, or a plain text area when the box is multi-line.
-#include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -14,9 +12,6 @@
 namespace forms::qt {
 namespace {
 
-// The key codes of the clipboard keys with Ctrl.
-constexpr std::int16_t kKeyA = 'A', kKeyC = 'C', kKeyV = 'V', kKeyX = 'X';
-
 Qt::ScrollBarPolicy policy(ScrollBars bars, bool vertical) {
   bool on = bars == ScrollBars::both ||
             (vertical ? bars == ScrollBars::vertical : bars == ScrollBars::horizontal);
@@ -27,29 +22,11 @@ class TextBoxAdapter : public TextSelectionAdapter<TextBox> {
  public:
   TextBoxAdapter(TextBox& box, FormWindow& window) : TextSelectionAdapter(box, window) { build(); }
 
+  // Ctrl+A selects everything; the clipboard keys are the model's.
   void keyDone(std::int16_t keyCode, std::int16_t shift) override {
-    if (shift != 2) return;
-    QClipboard* clip = QApplication::clipboard();
-    if (keyCode == kKeyA) {
+    if (shift == 2 && keyCode == 'A') {
       box_.setSelStart(0);
       box_.setSelLength(box_.textLength());
-    } else if ((keyCode == kKeyC || keyCode == kKeyX) && box_.selLength() > 0 &&
-               box_.passwordChar() == 0) {
-      clip->setText(withNewlines(box_.selText()));
-      if (keyCode == kKeyX && !box_.locked()) box_.setSelText(u"");
-    } else if (keyCode == kKeyV && !box_.locked()) {
-      QString text = clip->text();
-      if (box_.multiLine()) {
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-      } else {
-        text = text.section(QLatin1Char('\n'), 0, 0);
-      }
-      std::u16string paste = fromQString(text);
-      if (box_.maxLength() > 0) {
-        auto room = box_.maxLength() - (box_.textLength() - box_.selLength());
-        paste = paste.substr(0, static_cast<size_t>(std::max(0, room)));
-      }
-      box_.setSelText(paste);
     }
   }
 
