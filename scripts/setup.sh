@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libzip-dev libpugixml-dev libssl-dev
+  qt6-base-dev libzip-dev libpugixml-dev libssl-dev libsodium-dev
 )
 
 missing=()

@@ -1,10 +1,13 @@
 // Drives the cipher's passes over one file for bench/encryption/run.sh:
 //   bench_encryption make <file> <megabytes>    writes mixed content
 //   bench_encryption encrypt|decrypt <file> <password>
+//   bench_encryption kdf                        seconds of one key derivation
+//   bench_encryption guess <file> <password>    seconds of one decryption attempt (refused)
 // The result replaces the file, through a private folder beside it, as the batch run does.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +61,19 @@ int makeContent(const std::string& path, long megabytes) {
   return out ? 0 : 1;
 }
 
-int runPasses(bool encrypt, const std::string& path, const std::string& password) {
+int timeKeyDerivation() {
+  sys::OsSecureRandom random;
+  encryption::Keyring keyring(u"bench password", u"bench password", encryption::kDefaultKdfCost,
+                              random);
+  const auto start = std::chrono::steady_clock::now();
+  if (!keyring.sealing()) return 1;
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  std::printf("%.6f\n", spent.count());
+  return 0;
+}
+
+int runPasses(bool encrypt, const std::string& path, const std::string& password,
+              bool guess = false) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(path).parent_path() / "Folder1";
   fs::create_directory(folder);
@@ -74,8 +89,15 @@ int runPasses(bool encrypt, const std::string& path, const std::string& password
       encryption::makeRunKeys(base::fromUtf8(password), u"", generator);
   encryption::FilePasses passes(keys, generator, random, files);
   const std::u16string file = base::fromUtf8(path);
+  const auto start = std::chrono::steady_clock::now();
   encryption::PassResult result = encrypt ? passes.encryptsumber(file, temp(1), temp(2), temp(3))
                                           : passes.decryptsumber(file, temp(1), temp(2), temp(3));
+  if (guess) {
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    std::printf("%.6f\n", spent.count());
+    fs::remove_all(folder);
+    return result.done() ? 1 : 0;
+  }
   if (!result.done()) {
     std::fprintf(stderr, "%s\n", base::toUtf8(result.message).c_str());
     fs::remove_all(folder);
@@ -89,11 +111,14 @@ int runPasses(bool encrypt, const std::string& path, const std::string& password
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "kdf") return timeKeyDerivation();
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s make|encrypt|decrypt <file> <megabytes|password>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s make|encrypt|decrypt|guess <file> <megabytes|password>\n",
+                 argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
+  if (mode == "guess") return runPasses(false, argv[2], argv[3], true);
   if (mode == "make") return makeContent(argv[2], std::stol(argv[3]));
   if (mode == "encrypt" || mode == "decrypt") return runPasses(mode == "encrypt", argv[2], argv[3]);
   std::fprintf(stderr, "unknown mode %s\n", argv[1]);

@@ -124,12 +124,9 @@ void makefoldermaywarn(forms::Host& host, std::u16string_view title, std::u16str
 std::optional<SourceStamp> stampOf(const std::u16string& path) {
   struct stat st {};
   if (::stat(utf8(path).c_str(), &st) != 0) return std::nullopt;
-  return SourceStamp{static_cast<std::uint32_t>(st.st_mode & 07777),
-                     st.st_atim,
-                     st.st_mtim,
-                     st.st_uid,
-                     st.st_gid,
-                     static_cast<std::uint64_t>(st.st_nlink)};
+  return SourceStamp{
+      static_cast<std::uint32_t>(st.st_mode & 07777), st.st_atim, st.st_mtim, st.st_uid, st.st_gid,
+      static_cast<std::uint64_t>(st.st_nlink)};
 }
 
 std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result,
@@ -228,7 +225,8 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   PassResult result = mode == RunMode::encrypt ? passes.encryptsumber(path, t1, t2, t3)
                                                : passes.decryptsumber(path, t1, t2, t3);
   if (!result.done() && watch.ranOut()) {
-    result.message = u"Not Enough Free Space In Hard Disk\r" + path + u"\rThe File Is Left As It Was.";
+    result.message =
+        u"Not Enough Free Space In Hard Disk\r" + path + u"\rThe File Is Left As It Was.";
   }
   if (showPassFailure(s_.host, result, title_)) return FileOutcome::failed;
   const std::u16string renameFailure = replaceWithResult(path, result.resultPath, *stamp);
@@ -243,6 +241,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
 BatchSummary BatchRun::run(const BatchRequest& request) {
   BatchSummary summary;
   RunKeys keys = makeRunKeys(request.firstPassword, request.secondPassword, s_.generator);
+  keys.kdfCost = request.kdfCost;
   SpaceWatchingFileAccess watch(s_.access, s_.files);
   {
     FilePasses passes(keys, s_.generator, s_.random, watch);
@@ -264,6 +263,7 @@ BatchSummary BatchRun::run(const BatchRequest& request) {
   s_.generator.reset();
   s_.generator.seedFromClock(s_.host.clock());
   wipe(keys.firstPassword);
+  wipe(keys.secondPassword);
   wipe(keys.joinedText);
   wipe(keys.passwordNumber);
   removeTempFolders();
@@ -277,8 +277,8 @@ void BatchRun::showSummary(const BatchSummary& summary) {
     for (std::size_t i = 0; i < files.size() && i < kShownPerList; ++i) text += u"\r" + files[i];
     // A long list would push the box past the screen's edge.
     if (files.size() > kShownPerList) {
-      text += u"\r... And " + base::fromUtf8(std::to_string(files.size() - kShownPerList)) +
-              u" More";
+      text +=
+          u"\r... And " + base::fromUtf8(std::to_string(files.size() - kShownPerList)) + u" More";
     }
     return text;
   };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "encryption/file_access.h"
+#include "encryption/sealed_file.h"
 #include "platform/forms/host.h"
 #include "platform/system/files.h"
 #include "platform/system/secure_random.h"
@@ -28,6 +29,7 @@ struct BatchRequest {
   std::vector<std::u16string> files;  // full paths, in order
   std::u16string firstPassword;
   std::u16string secondPassword;  // empty: the first one serves for both
+  KdfCost kdfCost = kDefaultKdfCost;
 };
 
 struct BatchSummary {

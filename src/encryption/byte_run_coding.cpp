@@ -161,15 +161,15 @@ namespace {
 
 class FileSink : public ByteSink {
  public:
-  FileSink(File& file, Crc32c& sum) : file_(file), sum_(sum) {}
+  FileSink(File& file, Crc32c* sum) : file_(file), sum_(sum) {}
   bool put(std::span<const std::uint8_t> bytes) override {
-    sum_.update(bytes);
+    if (sum_ != nullptr) sum_->update(bytes);
     return file_.writeAll(bytes);
   }
 
  private:
   File& file_;
-  Crc32c& sum_;
+  Crc32c* sum_;
 };
 
 // The block loop shared by both directions. `step` processes one assembled block, writes what
@@ -208,11 +208,11 @@ PassFailure blockLoop(File& in, std::int64_t size, Crc32c* readSum, Step step) {
 
 }  // namespace
 
-PassFailure codeFile(File& in, File& out, std::int64_t size, Crc32c& plainSum) {
+PassFailure codeFile(File& in, File& out, std::int64_t size, Crc32c* plainSum) {
   RunCoder coder;
   std::vector<std::uint8_t> coded;
   return blockLoop(
-      in, size, &plainSum,
+      in, size, plainSum,
       [&](const std::vector<std::uint8_t>& block, std::vector<std::uint8_t>& carried, bool last) {
         std::size_t carry = 0;
         std::size_t now = coder.compressblock(block, coded, carry, last);
@@ -221,7 +221,7 @@ PassFailure codeFile(File& in, File& out, std::int64_t size, Crc32c& plainSum) {
       });
 }
 
-PassFailure decodeFile(File& in, File& out, std::int64_t size, Crc32c& plainSum) {
+PassFailure decodeFile(File& in, File& out, std::int64_t size, Crc32c* plainSum) {
   RunDecoder decoder;
   FileSink sink(out, plainSum);
   return blockLoop(
@@ -237,16 +237,14 @@ PassFailure decodeFile(File& in, File& out, std::int64_t size, Crc32c& plainSum)
 std::vector<std::uint8_t> codeBytes(std::span<const std::uint8_t> plain) {
   MemoryFile in(std::vector<std::uint8_t>(plain.begin(), plain.end()));
   MemoryFile out;
-  Crc32c sum;
-  codeFile(in, out, in.size(), sum);
+  codeFile(in, out, in.size(), nullptr);
   return out.bytes();
 }
 
 std::vector<std::uint8_t> decodeBytes(std::span<const std::uint8_t> coded) {
   MemoryFile in(std::vector<std::uint8_t>(coded.begin(), coded.end()));
   MemoryFile out;
-  Crc32c sum;
-  decodeFile(in, out, in.size(), sum);
+  decodeFile(in, out, in.size(), nullptr);
   return out.bytes();
 }
 

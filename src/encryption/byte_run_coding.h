@@ -62,9 +62,10 @@ class RunDecoder {
 enum class PassFailure { none, read, write };
 
 // The block loops over files: `size` bytes from `in`'s current position to `out`'s. The coding
-// loop adds the plain bytes it reads to `plainSum`, the decoding loop those it writes.
-PassFailure codeFile(File& in, File& out, std::int64_t size, Crc32c& plainSum);
-PassFailure decodeFile(File& in, File& out, std::int64_t size, Crc32c& plainSum);
+// loop adds the plain bytes it reads to `plainSum`, the decoding loop those it writes (when a
+// sum is asked for).
+PassFailure codeFile(File& in, File& out, std::int64_t size, Crc32c* plainSum);
+PassFailure decodeFile(File& in, File& out, std::int64_t size, Crc32c* plainSum);
 
 // The same over bytes in memory.
 std::vector<std::uint8_t> codeBytes(std::span<const std::uint8_t> plain);

@@ -178,10 +178,9 @@ std::unique_ptr<File> FaultyFileAccess::wrap(const std::u16string& path,
   auto read = readBudget_.find(path);
   auto write = writeBudget_.find(path);
   if (read == readBudget_.end() && write == writeBudget_.end()) return file;
-  return std::make_unique<BudgetFile>(std::move(file),
-                                      read == readBudget_.end() ? -1 : read->second,
-                                      write == writeBudget_.end() ? -1 : write->second,
-                                      full_.count(path) != 0);
+  return std::make_unique<BudgetFile>(
+      std::move(file), read == readBudget_.end() ? -1 : read->second,
+      write == writeBudget_.end() ? -1 : write->second, full_.count(path) != 0);
 }
 
 }  // namespace encryption

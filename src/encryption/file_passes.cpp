@@ -10,6 +10,7 @@
 #include "encryption/checksum.h"
 #include "encryption/decimal_text.h"
 #include "encryption/keyed_transforms.h"
+#include "encryption/sealed_file.h"
 
 namespace encryption {
 namespace {
@@ -53,6 +54,8 @@ std::array<std::uint8_t, kSumSize + kMarkerSize> sumAndMarker(std::uint32_t sum)
           kCheckMarkerByte};
 }
 
+}  // namespace
+
 // The temporary files one routine opened: deleted on every way out except the result's.
 class TempFiles {
  public:
@@ -94,6 +97,8 @@ class TempFiles {
   std::u16string kept_;
 };
 
+namespace {
+
 std::unique_ptr<File> openSource(FileAccess& files, const std::u16string& path) {
   auto file = files.openToRead(path);
   if (!file) throw readError(path);
@@ -125,46 +130,33 @@ PassResult runGuarded(Body body) {
 
 }  // namespace
 
+FilePasses::FilePasses(const RunKeys& keys, sys::SeededGenerator& generator,
+                       sys::SecureRandom& random, FileAccess& files)
+    : keys_(keys),
+      generator_(generator),
+      random_(random),
+      files_(files),
+      keyring_(keys.firstPassword, keys.secondPassword, keys.kdfCost, random) {}
+
 PassResult FilePasses::encryptsumber(const std::u16string& file, const std::u16string& temp1,
                                      const std::u16string& temp2, const std::u16string& temp3) {
+  (void)temp1;
+  (void)temp3;
   return runGuarded([&]() -> std::u16string {
     if (!files_.exists(file)) throw notFound(file);
     TempFiles temps(files_);
     auto source = openSource(files_, file);
     const std::int64_t size = source->size();
     if (size < 0) throw readError(file);
+    const std::optional<Keyring::Sealing> sealing = keyring_.sealing();
+    if (!sealing) throw Failure{Outcome::other, u"Can Not Make The Key"};
 
-    // Pass 1: code the content, then its checksum and the marker.
-    File& coded = temps.create(temp3);
-    Crc32c sum;
-    check(codeFile(*source, coded, size, sum), file);
-    source.reset();
-    if (!coded.writeAll(sumAndMarker(sum.value()))) throw writeError();
-
-    // Pass 2: XOR with the key table of a fresh salt.
-    std::optional<TrailerChoice> choice = fixedChoice_;
-    if (!choice) choice = drawTrailerChoice(random_);
-    if (!choice) throw Failure{Outcome::other, u"Can Not Get Random Numbers From The System"};
-    const FileKeys fileKeys = writetrailer(*choice, keys_, generator_);
-    const std::int64_t codedSize = coded.size();
-    if (codedSize < 0) throw readError(temp3);
-    rewind(coded, temp3);
-    File& xored = temps.create(temp1);
-    {
-      const KeyTable table =
-          buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed, generator_);
-      std::array<std::uint8_t, 8> tail{};
-      check(xorFile(coded, xored, codedSize, table, generator_, tail), temp3);
-    }
-
-    // Pass 3: transpose, then the trailer.
-    temps.discard(temp3);
-    rewind(xored, temp1);
+    // One pass: the content coded, sealed chunk by chunk, after the header.
     File& result = temps.create(temp2);
-    check(transposeFile(xored, result, codedSize, readDouble(fileKeys.seed), Direction::scramble,
-                        generator_),
-          temp1);
-    if (!result.writeAll(fileKeys.trailer)) throw writeError();
+    SealingFile sealed(result, *sealing->key, sealing->salt, sealing->cost);
+    if (!sealed.start()) throw writeError();
+    check(codeFile(*source, sealed, size, nullptr), file);
+    if (!sealed.finish()) throw writeError();
     temps.keep(temp2);
     return temp2;
   });
@@ -178,52 +170,82 @@ PassResult FilePasses::decryptsumber(const std::u16string& filesumber,
     if (!files_.exists(filesumber)) throw notFound(filesumber);
     TempFiles temps(files_);
     auto source = openSource(files_, filesumber);
-
-    // Pass 1: read the trailer, transpose the body back.
     const std::int64_t size = source->size();
-    if (size < static_cast<std::int64_t>(kTrailerSize)) throw readError(filesumber);
-    CipherTrailer trailer{};
-    if (!source->seek(size - static_cast<std::int64_t>(kTrailerSize)) ||
-        !source->readExactly(trailer)) {
-      throw readError(filesumber);
+    if (size < 0) throw readError(filesumber);
+    std::array<std::uint8_t, kSealedHeaderSize> header{};
+    const auto start = std::span<std::uint8_t>(header).first(
+        static_cast<std::size_t>(std::min<std::int64_t>(size, kSealedHeaderSize)));
+    if (!source->readExactly(start)) throw readError(filesumber);
+    if (!looksSealed(start, size)) {
+      // Written by an older build.
+      decryptOld(filesumber, *source, temps, filehasil, fileakhir, filehasilzip);
+      return filehasilzip;
     }
-    const FileKeys fileKeys = readtrailer(trailer, keys_, generator_);
-    const std::int64_t bodySize = size - static_cast<std::int64_t>(kTrailerSize);
-    File& untransposed = temps.create(filehasil);
-    rewind(*source, filesumber);
-    check(transposeFile(*source, untransposed, bodySize, readDouble(fileKeys.seed),
-                        Direction::unscramble, generator_),
-          filesumber);
-    source.reset();
 
-    // Pass 2: XOR back and test the marker.
-    rewind(untransposed, filehasil);
-    File& coded = temps.create(fileakhir);
-    std::array<std::uint8_t, 8> tail{};
-    {
-      const KeyTable table =
-          buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed, generator_);
-      check(xorFile(untransposed, coded, bodySize, table, generator_, tail), filehasil);
-    }
-    const auto expected = sumAndMarker(0);
-    if (bodySize < static_cast<std::int64_t>(tail.size()) ||
-        !std::equal(tail.begin() + kSumSize, tail.end(), expected.begin() + kSumSize)) {
+    // One pass: every chunk opened (and so checked) before its bytes are decoded; the result
+    // is named only when the last chunk proved the whole.
+    const std::optional<SealedHeader> parsed = readHeader(start);
+    if (!parsed) throw decryptError(filesumber);
+    const SealKey* key = keyring_.keyFor(parsed->salt, parsed->cost);
+    if (key == nullptr) throw decryptError(filesumber);
+    OpeningFile opened(*source, size - static_cast<std::int64_t>(kSealedHeaderSize), header, *key);
+    if (opened.forged()) throw decryptError(filesumber);
+    File& plain = temps.create(filehasilzip);
+    const PassFailure failure = decodeFile(opened, plain, opened.size(), nullptr);
+    if (opened.forged() || (failure == PassFailure::none && !opened.complete())) {
       throw decryptError(filesumber);
     }
-    const std::uint32_t storedSum = tail[0] | (std::uint32_t{tail[1]} << 8) |
-                                    (std::uint32_t{tail[2]} << 16) | (std::uint32_t{tail[3]} << 24);
-
-    // Pass 3: decode, and hand the result on only when its checksum holds.
-    temps.discard(filehasil);
-    rewind(coded, fileakhir);
-    File& plain = temps.create(filehasilzip);
-    Crc32c sum;
-    check(decodeFile(coded, plain, bodySize - static_cast<std::int64_t>(tail.size()), sum),
-          fileakhir);
-    if (sum.value() != storedSum) throw decryptError(filesumber);
+    check(failure, filesumber);
     temps.keep(filehasilzip);
     return filehasilzip;
   });
+}
+
+void FilePasses::decryptOld(const std::u16string& filesumber, File& source, TempFiles& temps,
+                            const std::u16string& filehasil, const std::u16string& fileakhir,
+                            const std::u16string& filehasilzip) {
+  // Pass 1: read the trailer, transpose the body back.
+  const std::int64_t size = source.size();
+  if (size < static_cast<std::int64_t>(kTrailerSize)) throw readError(filesumber);
+  CipherTrailer trailer{};
+  if (!source.seek(size - static_cast<std::int64_t>(kTrailerSize)) ||
+      !source.readExactly(trailer)) {
+    throw readError(filesumber);
+  }
+  const FileKeys fileKeys = readtrailer(trailer, keys_, generator_);
+  const std::int64_t bodySize = size - static_cast<std::int64_t>(kTrailerSize);
+  File& untransposed = temps.create(filehasil);
+  rewind(source, filesumber);
+  check(transposeFile(source, untransposed, bodySize, readDouble(fileKeys.seed),
+                      Direction::unscramble, generator_),
+        filesumber);
+
+  // Pass 2: XOR back and test the marker.
+  rewind(untransposed, filehasil);
+  File& coded = temps.create(fileakhir);
+  std::array<std::uint8_t, 8> tail{};
+  {
+    const KeyTable table =
+        buildkeytable(keys_.firstPassword + fileKeys.seed, fileKeys.seed, generator_);
+    check(xorFile(untransposed, coded, bodySize, table, generator_, tail), filehasil);
+  }
+  const auto expected = sumAndMarker(0);
+  if (bodySize < static_cast<std::int64_t>(tail.size()) ||
+      !std::equal(tail.begin() + kSumSize, tail.end(), expected.begin() + kSumSize)) {
+    throw decryptError(filesumber);
+  }
+  const std::uint32_t storedSum = tail[0] | (std::uint32_t{tail[1]} << 8) |
+                                  (std::uint32_t{tail[2]} << 16) | (std::uint32_t{tail[3]} << 24);
+
+  // Pass 3: decode, and hand the result on only when its checksum holds.
+  temps.discard(filehasil);
+  rewind(coded, fileakhir);
+  File& plain = temps.create(filehasilzip);
+  Crc32c sum;
+  check(decodeFile(coded, plain, bodySize - static_cast<std::int64_t>(tail.size()), &sum),
+        fileakhir);
+  if (sum.value() != storedSum) throw decryptError(filesumber);
+  temps.keep(filehasilzip);
 }
 
 }  // namespace encryption

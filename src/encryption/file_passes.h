@@ -1,10 +1,12 @@
 // The two file routines: each turns one file into its result, a temporary file in the run's
-// temporary folder, through three passes. The caller (the batch run) puts the result in the
-// source's place; the source itself is only ever read.
+// temporary folder. The caller (the batch run) puts the result in the source's place; the
+// source itself is only ever read.
 //
-// Encrypted file: body, then the 12-byte trailer. The body is the transposed form of the XORed
-// form of: the run-length coding of the plain content, its CRC-32C (4 bytes, least significant
-// first) and the check marker (4 bytes of kCheckMarkerByte).
+// Encryption writes the sealed format (sealed_file.h). Decryption reads it, and also reads the
+// format of older builds, recognised by the sealed header's absence, in three passes:
+// body, then the 12-byte trailer. The body is the transposed form of the XORed form of: the
+// run-length coding of the plain content, its CRC-32C (4 bytes, least significant first) and
+// the check marker (4 bytes of kCheckMarkerByte).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "encryption/file_access.h"
 #include "encryption/key_derivation.h"
+#include "encryption/sealed_file.h"
 #include "platform/system/secure_random.h"
 #include "platform/system/seeded_generator.h"
 
@@ -32,30 +35,36 @@ struct PassResult {
   bool done() const { return outcome == Outcome::done; }
 };
 
+class TempFiles;
+
 class FilePasses {
  public:
-  // `keys` are the run's (makeRunKeys); the passes keep references to everything given.
+  // `keys` are the run's (makeRunKeys); the passes keep references to everything given. The
+  // key derivation runs when the first file needs it, and once for all the files that share
+  // its salt.
   FilePasses(const RunKeys& keys, sys::SeededGenerator& generator, sys::SecureRandom& random,
-             FileAccess& files)
-      : keys_(keys), generator_(generator), random_(random), files_(files) {}
+             FileAccess& files);
 
-  // Encrypts `file` into temp2 (through temp3 and temp1).
+  // Encrypts `file` into temp2 (temp1 and temp3 are not needed by this format).
   PassResult encryptsumber(const std::u16string& file, const std::u16string& temp1,
                            const std::u16string& temp2, const std::u16string& temp3);
-  // Decrypts `filesumber` into `filehasilzip` (through `filehasil` and `fileakhir`).
+  // Decrypts `filesumber` into `filehasilzip` (an older build's file through `filehasil` and
+  // `fileakhir`).
   PassResult decryptsumber(const std::u16string& filesumber, const std::u16string& filehasil,
                            const std::u16string& fileakhir, const std::u16string& filehasilzip);
 
-  // Makes the next encryptions use this salt and these trailer bytes instead of fresh random
-  // ones (for reproducible files in tests).
-  void fixTrailerChoice(std::optional<TrailerChoice> choice) { fixedChoice_ = std::move(choice); }
+  const Keyring& keyring() const { return keyring_; }
 
  private:
+  void decryptOld(const std::u16string& filesumber, File& source, TempFiles& temps,
+                  const std::u16string& filehasil, const std::u16string& fileakhir,
+                  const std::u16string& filehasilzip);
+
   const RunKeys& keys_;
   sys::SeededGenerator& generator_;
   sys::SecureRandom& random_;
   FileAccess& files_;
-  std::optional<TrailerChoice> fixedChoice_;
+  Keyring keyring_;
 };
 
 }  // namespace encryption

@@ -49,6 +49,7 @@ RunKeys makeRunKeys(std::u16string_view firstPassword, std::u16string_view secon
   std::u16string second(secondPassword.empty() ? firstPassword : secondPassword);
   RunKeys keys;
   keys.firstPassword = std::u16string(firstPassword);
+  keys.secondPassword = second;
   keys.passwordNumber = passwordnumber(second, generator);
   keys.joinedText = second + keys.firstPassword;
   return keys;

@@ -1,5 +1,6 @@
-// Key derivation: everything the keyed passes draw comes from the suite's seeded generator,
-// seeded from the passwords and a fresh per-file salt that the file's trailer keeps.
+// Key derivation of the older format, which is only read now: everything its keyed passes
+// draw comes from the suite's seeded generator, seeded from the passwords and the per-file
+// salt that the file's trailer keeps.
 //
 // Values of the format fixed here (the same for writing and reading):
 // - A character's code is its unsigned 16-bit UTF-16 code; for the substitution table it is
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encryption/sealed_file.h"
 #include "platform/system/secure_random.h"
 #include "platform/system/seeded_generator.h"
 
@@ -35,6 +37,8 @@ using SubstitutionTable = std::array<std::uint8_t, 11>;
 // What a run fixes before its first file.
 struct RunKeys {
   std::u16string firstPassword;
+  std::u16string secondPassword;  // the effective one
+  KdfCost kdfCost;                // what encrypting pays for the key, once per run
   std::u16string joinedText;      // the effective second password, then the first
   std::u16string passwordNumber;  // passwordnumber(effective second password)
 };

@@ -506,7 +506,7 @@ void UserForm34::CommandButton1_Click() {
   CommandButton1->setEnabled(false);
   busy_ = true;
 
-  BatchRequest request{mode, list_, TextBox1->text(), TextBox2->text()};
+  BatchRequest request{mode, list_, TextBox1->text(), TextBox2->text(), s_.kdfCost};
   BatchRun run({host(), s_.access, s_.files, s_.generator, s_.random}, caption());
   run.onStarted = [this] {
     ListBox1->clear();

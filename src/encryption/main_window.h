@@ -12,6 +12,7 @@
 #include "common/key_routing.h"
 #include "common/units.h"
 #include "encryption/file_access.h"
+#include "encryption/sealed_file.h"
 #include "platform/forms/form.h"
 
 namespace forms {
@@ -44,6 +45,8 @@ struct WindowServices {
   std::u16string settingsFolder;
   // Where Add starts looking for files.
   std::u16string startFolder;
+  // What a run pays once for its key (tests make it cheap).
+  KdfCost kdfCost = kDefaultKdfCost;
 };
 
 // The smallest files each mode takes: an encrypted file is at least its trailer and marks.

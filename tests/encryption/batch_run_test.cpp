@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
+constexpr KdfCost kQuick{1, 8};
+
 // The real disk, as if it were a volume of `capacity` bytes holding just the test's folder.
 class LimitedSpaceFiles : public sys::RealFiles {
  public:
@@ -99,7 +101,7 @@ class BatchRunTest : public ::testing::Test {
                    int messages = 1, std::u16string first = u"secret",
                    std::u16string second = u"") {
     for (int i = 0; i < messages; ++i) host.answerMsgBox(forms::vbOK);
-    BatchRequest request{mode, {}, std::move(first), std::move(second)};
+    BatchRequest request{mode, {}, std::move(first), std::move(second), kQuick};
     for (const auto& name : names) request.files.push_back(path(name));
     BatchRun batch({host, access, files, generator, random}, u"Vaultine");
     batch.onStarted = [&] { ++startedCalls; };
@@ -194,28 +196,23 @@ TEST_F(BatchRunTest, AFailureAtAnyPassLeavesTheSourceAsItWas) {
   age("plain.bin");
   age("cipher.bin");
 
-  const std::u16string temp = path("Folder1/filetemp");
   struct Case {
     const char* name;
-    std::function<void(FaultyFileAccess&, const std::u16string& source)> fault;
+    std::function<void(FaultyFileAccess&, const std::u16string& source,
+                       const std::u16string& result)>
+        fault;
     std::u16string message;  // the start of the failure's message
   };
   const Case cases[] = {
-      {"source cannot be opened", [](auto& f, auto& s) { f.failOpening(s); },
+      {"source cannot be opened", [](auto& f, auto& s, auto&) { f.failOpening(s); },
        u"Error Reading From :"},
-      {"source read short", [](auto& f, auto& s) { f.failReadingAfter(s, 1000); },
+      {"source read short", [](auto& f, auto& s, auto&) { f.failReadingAfter(s, 1000); },
        u"Error Reading From :"},
-      {"temporary 1 not made", [&](auto& f, auto&) { f.failOpening(temp + u"1"); },
+      {"result not made", [](auto& f, auto&, auto& r) { f.failOpening(r); },
        u"Error Creating Temporary File"},
-      {"temporary 2 not made", [&](auto& f, auto&) { f.failOpening(temp + u"2"); },
-       u"Error Creating Temporary File"},
-      {"temporary 3 not made", [&](auto& f, auto&) { f.failOpening(temp + u"3"); },
-       u"Error Creating Temporary File"},
-      {"temporary 1 written short", [&](auto& f, auto&) { f.failWritingAfter(temp + u"1", 100); },
+      {"result written short", [](auto& f, auto&, auto& r) { f.failWritingAfter(r, 100); },
        u"Error Writing To Temporary File"},
-      {"temporary 2 written short", [&](auto& f, auto&) { f.failWritingAfter(temp + u"2", 100); },
-       u"Error Writing To Temporary File"},
-      {"temporary 3 written short", [&](auto& f, auto&) { f.failWritingAfter(temp + u"3", 100); },
+      {"result written short at once", [](auto& f, auto&, auto& r) { f.failWritingAfter(r, 0); },
        u"Error Writing To Temporary File"},
   };
   for (const Case& c : cases) {
@@ -224,7 +221,8 @@ TEST_F(BatchRunTest, AFailureAtAnyPassLeavesTheSourceAsItWas) {
       const Bytes& content = mode == RunMode::encrypt ? plain : cipher;
       const struct stat before = status(name);
       FaultyFileAccess faulty(disk);
-      c.fault(faulty, path(name));
+      c.fault(faulty, path(name),
+              path(mode == RunMode::encrypt ? "Folder1/filetemp2" : "Folder1/filetemp3"));
       const std::size_t shown = host.messageBoxes().size();
       BatchSummary summary = run(mode, {name}, faulty, 2);
       SCOPED_TRACE(std::string(c.name) +
@@ -249,9 +247,9 @@ TEST_F(BatchRunTest, AFileFailsCleanlyWhenTheDiskFillsUp) {
   files.capacity = kSpaceReserve + 2'000'000;
   BatchSummary summary = run(RunMode::decrypt, {"runs.bin"}, disk, 2);
   EXPECT_EQ(summary.failed, std::vector{path("runs.bin")});
-  EXPECT_EQ(host.messageBoxes().end()[-2].prompt,
-            u"Not Enough Free Space In Hard Disk\r" + path("runs.bin") +
-                u"\rThe File Is Left As It Was.");
+  EXPECT_EQ(host.messageBoxes().end()[-2].prompt, u"Not Enough Free Space In Hard Disk\r" +
+                                                      path("runs.bin") +
+                                                      u"\rThe File Is Left As It Was.");
   EXPECT_EQ(read("runs.bin"), cipher);
   EXPECT_EQ(entries(), std::vector<std::string>{"runs.bin"});
 
@@ -261,9 +259,9 @@ TEST_F(BatchRunTest, AFileFailsCleanlyWhenTheDiskFillsUp) {
   faulty.fillVolumeAfter(path("Folder1/filetemp3"), 100'000);
   summary = run(RunMode::decrypt, {"runs.bin"}, faulty, 2);
   EXPECT_EQ(summary.failed, std::vector{path("runs.bin")});
-  EXPECT_EQ(host.messageBoxes().end()[-2].prompt,
-            u"Not Enough Free Space In Hard Disk\r" + path("runs.bin") +
-                u"\rThe File Is Left As It Was.");
+  EXPECT_EQ(host.messageBoxes().end()[-2].prompt, u"Not Enough Free Space In Hard Disk\r" +
+                                                      path("runs.bin") +
+                                                      u"\rThe File Is Left As It Was.");
   EXPECT_EQ(read("runs.bin"), cipher);
 }
 
@@ -272,7 +270,7 @@ TEST_F(BatchRunTest, TheTemporaryFolderTakesTheFirstFreeNumber) {
   fs::create_directory(root_ / "Folder1");
   write("Folder1/keep", Bytes(3, 'k'));
   std::vector<bool> sawFolder2;
-  BatchRequest request{RunMode::encrypt, {path("a.txt")}, u"pw", u""};
+  BatchRequest request{RunMode::encrypt, {path("a.txt")}, u"pw", u"", kQuick};
   BatchRun batch({host, disk, files, generator, random}, u"Vaultine");
   batch.onFile = [&](const std::u16string&) {
     sawFolder2.push_back(fs::is_directory(root_ / "Folder2"));
@@ -376,7 +374,7 @@ TEST_F(BatchRunTest, AKilledRunLeavesNothingReadableAndTheNextRunClearsUp) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       KillingFileAccess killing(disk, c.killAfter);
-      BatchRequest request{c.mode, {path("secret.bin")}, u"secret", u""};
+      BatchRequest request{c.mode, {path("secret.bin")}, u"secret", u"", kQuick};
       BatchRun batch({host, killing, files, generator, random}, u"Vaultine");
       batch.run(request);
       ::_exit(0);  // not killed: the test fails below

@@ -136,7 +136,7 @@ TEST(ByteRunCoding, BlockLoopReportsShortReadsAndWrites) {
     MemoryFile in(plain);
     MemoryFile out;
     Crc32c sum;
-    EXPECT_EQ(codeFile(in, out, 250'001, sum), PassFailure::read);
+    EXPECT_EQ(codeFile(in, out, 250'001, &sum), PassFailure::read);
   }
   class FullDisk : public File {
    public:
@@ -148,7 +148,7 @@ TEST(ByteRunCoding, BlockLoopReportsShortReadsAndWrites) {
   MemoryFile in(plain);
   FullDisk out;
   Crc32c sum;
-  EXPECT_EQ(codeFile(in, out, 250'000, sum), PassFailure::write);
+  EXPECT_EQ(codeFile(in, out, 250'000, &sum), PassFailure::write);
 }
 
 }  // namespace

@@ -16,6 +16,16 @@
 
 namespace encryption::testing {
 
+// The cheapest key derivation Argon2id allows, so that tests need not pay the real cost.
+inline constexpr KdfCost kQuickKdf{1, 8};
+
+inline RunKeys quickKeys(std::u16string_view first, std::u16string_view second,
+                         sys::SeededGenerator& generator) {
+  RunKeys keys = makeRunKeys(first, second, generator);
+  keys.kdfCost = kQuickKdf;
+  return keys;
+}
+
 class CipherFolder {
  public:
   CipherFolder() {

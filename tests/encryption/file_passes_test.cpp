@@ -17,7 +17,8 @@ using Bytes = std::vector<std::uint8_t>;
 // The run's state as the batch run sets it up, for one pair of passwords.
 struct CipherRun {
   CipherRun(std::u16string_view first, std::u16string_view second, FileAccess& files)
-      : keys(makeRunKeys(first, second, generator)), passes(keys, generator, random, files) {}
+      : keys(testing::quickKeys(first, second, generator)),
+        passes(keys, generator, random, files) {}
   sys::SeededGenerator generator;
   sys::OsSecureRandom random;
   RunKeys keys;
@@ -39,9 +40,11 @@ TEST_F(FilePassesTest, EncryptThenDecryptGivesTheContentBack) {
     std::int64_t encryptedSize;  // -1: not checked
   };
   const Case cases[] = {
-      {"empty", {}, 20},
-      {"one byte", {42}, 21},
-      {"25 equal bytes code to 6", Bytes(25, 'x'), 26},
+      {"empty", {}, 58 + 17},
+      {"one byte", {42}, 58 + 1 + 17},
+      {"25 equal bytes code to 6", Bytes(25, 'x'), 58 + 6 + 17},
+      {"exactly one chunk of coded bytes", testing::noise(kSealedChunk, 1.0),
+       58 + kSealedChunk + 17},
       {"text", text("The quick brown fox\r\njumps over the lazy dog.\r\n"), -1},
       {"several blocks", testing::mixedContent(350'000, 12.0), -1},
   };
@@ -84,22 +87,44 @@ TEST_F(FilePassesTest, EmptySecondPasswordBehavesAsTheFirst) {
   }
 }
 
-TEST_F(FilePassesTest, EachEncryptionDrawsAFreshSalt) {
+// One key derivation serves a whole run; each file still gets its own nonce, and a guess at
+// the passwords cannot be tested without paying for the derivation.
+TEST_F(FilePassesTest, TheKeyIsDerivedOncePerRunAndEachFileHasItsOwnNonce) {
   const Bytes plain = testing::mixedContent(3000, 2.0);
   CipherRun run(u"pass", u"word", files);
-  folder.write("a", plain);
-  folder.write("b", plain);
-  ASSERT_TRUE(folder.encrypt(run.passes, "a").done());
-  ASSERT_TRUE(folder.encrypt(run.passes, "b").done());
-  Bytes a = folder.read("a");
-  Bytes b = folder.read("b");
-  EXPECT_NE(Bytes(a.end() - 12, a.end()), Bytes(b.end() - 12, b.end()));
-  EXPECT_NE(a, b);
+  std::vector<Bytes> encrypted;
+  for (int i = 0; i < 20; ++i) {
+    folder.write("f", plain);
+    ASSERT_TRUE(folder.encrypt(run.passes, "f").done());
+    encrypted.push_back(folder.read("f"));
+  }
+  EXPECT_EQ(run.passes.keyring().derivations(), 1);
+  auto part = [](const Bytes& b, std::size_t from, std::size_t to) {
+    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from),
+                 b.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  EXPECT_EQ(part(encrypted[0], 18, 34), part(encrypted[1], 18, 34));  // the run's salt
+  EXPECT_NE(part(encrypted[0], 34, 58), part(encrypted[1], 34, 58));  // each file's nonce
+  EXPECT_NE(encrypted[0], encrypted[1]);
+
+  CipherRun back(u"pass", u"word", files);
+  for (const Bytes& file : encrypted) {
+    folder.write("f", file);
+    ASSERT_TRUE(folder.decrypt(back.passes, "f").done());
+    EXPECT_EQ(folder.read("f"), plain);
+  }
+  EXPECT_EQ(back.passes.keyring().derivations(), 1);
+
+  // Another run's salt: derived again, and a wrong guess is refused only after the derivation.
+  CipherRun guess(u"pass", u"wort", files);
+  folder.write("f", encrypted[0]);
+  EXPECT_EQ(folder.decrypt(guess.passes, "f").outcome, PassResult::Outcome::decryptError);
+  EXPECT_EQ(guess.passes.keyring().derivations(), 1);
 }
 
 // Every refusal leaves the file as it was and no temporary file behind.
 TEST_F(FilePassesTest, RefusedDecryptionsLeaveTheFileAlone) {
-  const Bytes plain = testing::mixedContent(5000, 3.0);
+  const Bytes plain = testing::noise(200'000, 3.0);
   folder.write("good", plain);
   {
     CipherRun run(u"first", u"second", files);
@@ -108,50 +133,70 @@ TEST_F(FilePassesTest, RefusedDecryptionsLeaveTheFileAlone) {
   const Bytes encrypted = folder.read("good");
   const std::u16string decrypting = u"Error Decrypting :\r" + folder.path("f");
   const std::u16string reading = u"Error Reading From :\r" + folder.path("f");
+  ASSERT_GT(encrypted.size(), 58 + 3 * (kSealedChunk + 17));
 
   struct Case {
-    const char* name;
+    std::string name;
     std::u16string first;
     std::u16string second;
-    std::function<Bytes()> content;
+    Bytes content;
     std::u16string message;
   };
   auto flipped = [&](std::size_t at) {
-    return [&, at] {
-      Bytes b = encrypted;
-      b[at] ^= 0x10;
-      return b;
-    };
+    Bytes b = encrypted;
+    b[at] ^= 0x10;
+    return b;
   };
-  const Case cases[] = {
-      {"wrong first password", u"frist", u"second", [&] { return encrypted; }, decrypting},
-      {"wrong second password", u"first", u"secnod", [&] { return encrypted; }, decrypting},
-      {"second password left empty", u"first", u"", [&] { return encrypted; }, decrypting},
-      {"never encrypted", u"first", u"second", [&] { return plain; }, decrypting},
-      {"truncated", u"first", u"second",
-       [&] { return Bytes(encrypted.begin(), encrypted.end() - 100); }, decrypting},
-      {"flipped byte at the start", u"first", u"second", flipped(0), decrypting},
-      {"flipped byte in the middle", u"first", u"second", flipped(encrypted.size() / 2),
+  auto cut = [&](std::size_t size) { return Bytes(encrypted.begin(), encrypted.begin() + size); };
+  std::vector<Case> cases = {
+      {"wrong first password", u"frist", u"second", encrypted, decrypting},
+      {"wrong second password", u"first", u"secnod", encrypted, decrypting},
+      {"passwords swapped", u"second", u"first", encrypted, decrypting},
+      {"second password left empty", u"first", u"", encrypted, decrypting},
+      {"never encrypted", u"first", u"second", plain, decrypting},
+      {"shorter than an old trailer", u"first", u"second", Bytes(11, 1), reading},
+      {"one chunk moved before another", u"first", u"second",
+       [&] {
+         Bytes b = encrypted;
+         std::swap_ranges(b.begin() + 58, b.begin() + 58 + kSealedChunk + 17,
+                          b.begin() + 58 + kSealedChunk + 17);
+         return b;
+       }(),
        decrypting},
-      {"flipped byte 11 of the trailer", u"first", u"second", flipped(encrypted.size() - 2),
+      {"a chunk added at the end", u"first", u"second",
+       [&] {
+         Bytes b = encrypted;
+         b.insert(b.end(), encrypted.begin() + 58, encrypted.begin() + 58 + kSealedChunk + 17);
+         return b;
+       }(),
        decrypting},
-      {"shorter than a trailer", u"first", u"second", [] { return Bytes(11, 1); }, reading},
   };
+  // Cut anywhere: in the magic, the header, a chunk, at a chunk's end, a byte short.
+  const std::size_t chunkEnd = 58 + kSealedChunk + 17;
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{5}, std::size_t{40}, std::size_t{58}, std::size_t{70},
+        chunkEnd - 1, chunkEnd, chunkEnd + 1, 2 * chunkEnd - 58, encrypted.size() - 1}) {
+    cases.push_back({"cut to " + std::to_string(size), u"first", u"second", cut(size), decrypting});
+  }
+  // A bit flipped in each field of the header, in a chunk's sealed bytes and in its tag.
+  for (std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{9}, std::size_t{10},
+                         std::size_t{14}, std::size_t{20}, std::size_t{40}, std::size_t{58},
+                         chunkEnd - 1, chunkEnd + 100, encrypted.size() - 1}) {
+    cases.push_back(
+        {"flipped at " + std::to_string(at), u"first", u"second", flipped(at), decrypting});
+  }
   for (const Case& c : cases) {
-    const Bytes before = c.content();
-    folder.write("f", before);
+    folder.write("f", c.content);
     CipherRun run(c.first, c.second, files);
     PassResult result = folder.decrypt(run.passes, "f");
     EXPECT_EQ(result.message, c.message) << c.name;
     EXPECT_TRUE(result.resultPath.empty()) << c.name;
-    EXPECT_EQ(folder.read("f"), before) << c.name;
+    EXPECT_EQ(folder.read("f"), c.content) << c.name;
     EXPECT_TRUE(folder.tempFilesLeft().empty()) << c.name;
   }
 }
 
-// A damaged body that still ends in the marker is refused by the checksum: flip every byte of
-// a small file in turn. A flip in the trailer may leave the salt's value as it was (a trailing
-// zero lost); then the content comes back whole, never damaged.
+// Every flipped bit of a small file is refused, whatever it hits.
 TEST_F(FilePassesTest, EveryFlippedByteIsRefused) {
   const Bytes plain = text("a small file with a few words in it");
   folder.write("f", plain);
@@ -164,10 +209,6 @@ TEST_F(FilePassesTest, EveryFlippedByteIsRefused) {
       damaged[at] ^= bit;
       folder.write("f", damaged);
       PassResult result = folder.decrypt(run.passes, "f");
-      if (result.done() && at >= encrypted.size() - kTrailerSize) {
-        ASSERT_EQ(folder.read("f"), plain) << at;
-        continue;
-      }
       ASSERT_EQ(result.message, u"Error Decrypting :\r" + folder.path("f")) << at;
       ASSERT_EQ(folder.read("f"), damaged);
     }
@@ -224,12 +265,13 @@ TEST_F(FilePassesTest, FailingFilesAreReportedAndCleanedUp) {
                      u"Error Reading From :\r" + source});
     cases.push_back({encrypt, [&](FaultyFileAccess& f) { f.failReadingAfter(source, 150'000); },
                      u"Error Reading From :\r" + source});
-    for (int n = 1; n <= 3; ++n) {
+    // Encrypting writes only its result (2); decrypting too (3).
+    for (int n : {encrypt ? 2 : 3}) {
       const std::u16string temp = folder.temp(n);
       cases.push_back({encrypt, [temp](FaultyFileAccess& f) { f.failOpening(temp); }, create});
       cases.push_back(
           {encrypt, [temp](FaultyFileAccess& f) { f.failWritingAfter(temp, 120'000); }, write});
-      // The last few bytes of each file: the marker, the trailer, the end of the content.
+      // The first bytes: the header of an encrypted file, the start of a decrypted one.
       cases.push_back(
           {encrypt, [temp](FaultyFileAccess& f) { f.failWritingAfter(temp, 0); }, write});
     }

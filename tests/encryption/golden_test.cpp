@@ -1,9 +1,7 @@
-// Encrypted files written by this format must decrypt in every later build. The files under
-// tests/data/encryption were made with fixed salts; SUITE_WRITE_GOLDENS=1 writes them anew
-// (only ever when the format changes on purpose, which makes old files unreadable).
+// Files that older builds encrypted must decrypt in every later build, although encrypting no
+// longer writes their format. The files under tests/data/encryption were made by such a build.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,12 +21,6 @@ Bytes readAll(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeAll(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 // Several blocks of text-like bytes and blank runs, by a formula rather than a stored file.
 Bytes multiBlockPlain() {
   Bytes plain(240'000);
@@ -42,20 +34,15 @@ struct Golden {
   const char* name;
   std::u16string first;
   std::u16string second;
-  TrailerChoice choice;
   bool storedPlain;
 };
 
 std::vector<Golden> goldens() {
   return {
-      {"short-text", u"alpha1", u"", {u"1234.56789", 17, 200}, true},
-      {"one-byte-run", u"alpha1", u"beta22", {u".987654321", 0, 254}, true},
-      {"binary-runs",
-       u"P\x00E4sswort\x20AC\x0416",
-       std::u16string(300, u'z') + u"9",
-       {u"98765432.1", 254, 0},
-       true},
-      {"multi-block", u"multi block", u"", {u"3141.59265", 99, 98}, false},
+      {"short-text", u"alpha1", u"", true},
+      {"one-byte-run", u"alpha1", u"beta22", true},
+      {"binary-runs", u"P\x00E4sswort\x20AC\x0416", std::u16string(300, u'z') + u"9", true},
+      {"multi-block", u"multi block", u"", false},
   };
 }
 
@@ -64,29 +51,40 @@ Bytes plainOf(const Golden& g) {
 }
 
 TEST(Golden, StoredFilesDecrypt) {
-  const bool rewrite = std::getenv("SUITE_WRITE_GOLDENS") != nullptr;
   PosixFileAccess files;
   for (const Golden& g : goldens()) {
     testing::CipherFolder folder;
     sys::SeededGenerator generator;
     sys::OsSecureRandom random;
-    const RunKeys keys = makeRunKeys(g.first, g.second, generator);
+    const RunKeys keys = testing::quickKeys(g.first, g.second, generator);
     FilePasses passes(keys, generator, random, files);
-    passes.fixTrailerChoice(g.choice);
-    const Bytes plain = plainOf(g);
-    const auto stored = kFolder / (std::string(g.name) + ".enc");
+    const Bytes stored = readAll(kFolder / (std::string(g.name) + ".enc"));
 
-    folder.write("f", plain);
-    ASSERT_TRUE(folder.encrypt(passes, "f").done()) << g.name;
-    if (rewrite) writeAll(stored, folder.read("f"));
-    // Encrypting again with the same salt gives the stored file byte for byte ...
-    EXPECT_EQ(folder.read("f"), readAll(stored)) << g.name;
-
-    // ... and, what matters most, the stored file decrypts.
-    folder.write("g", readAll(stored));
-    PassResult result = folder.decrypt(passes, "g");
+    folder.write("f", stored);
+    PassResult result = folder.decrypt(passes, "f");
     ASSERT_TRUE(result.done()) << g.name << ": " << base::toUtf8(result.message);
-    EXPECT_EQ(folder.read("g"), plain) << g.name;
+    EXPECT_EQ(folder.read("f"), plainOf(g)) << g.name;
+    EXPECT_EQ(passes.keyring().derivations(), 0) << g.name;
+
+    // Encrypting it again writes the sealed format, which decrypts to the same content.
+    ASSERT_TRUE(folder.encrypt(passes, "f").done()) << g.name;
+    EXPECT_TRUE(looksSealed(folder.read("f"), 100)) << g.name;
+    ASSERT_TRUE(folder.decrypt(passes, "f").done()) << g.name;
+    EXPECT_EQ(folder.read("f"), plainOf(g)) << g.name;
+
+    // With another password, or damaged, it is refused as before.
+    sys::SeededGenerator other;
+    const RunKeys wrong = testing::quickKeys(g.first + u"x", g.second, other);
+    FilePasses wrongPasses(wrong, other, random, files);
+    Bytes damaged = stored;
+    damaged[damaged.size() / 2] ^= 0x04;
+    for (const auto& [passes, content] :
+         {std::pair<FilePasses*, Bytes>{&wrongPasses, stored}, {&passes, damaged}}) {
+      folder.write("f", content);
+      EXPECT_EQ(folder.decrypt(*passes, "f").message, u"Error Decrypting :\r" + folder.path("f"))
+          << g.name;
+      EXPECT_EQ(folder.read("f"), content);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "cipher_files.h"
 #include "encryption/file_passes.h"
 
 namespace encryption {
@@ -95,7 +96,7 @@ TEST(LargeFile, MoreThanTwoGigabytesPassWhole) {
   LargeFileAccess files;
   sys::SeededGenerator generator;
   sys::OsSecureRandom random;
-  const RunKeys keys = makeRunKeys(u"large", u"", generator);
+  const RunKeys keys = testing::quickKeys(u"large", u"", generator);
   FilePasses passes(keys, generator, random, files);
   PassResult encrypted = passes.encryptsumber(u"large", u"t1", u"encrypted", u"t3");
   ASSERT_TRUE(encrypted.done()) << encrypted.message.size();

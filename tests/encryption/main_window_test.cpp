@@ -61,7 +61,7 @@ class WindowTest : public ::testing::Test {
 
   WindowServices services() {
     const std::u16string folder = base::fromUtf8(root_.string());
-    return {s.host, files, access, generator, random, folder, folder};
+    return {s.host, files, access, generator, random, folder, folder, {1, 8}};
   }
   UserForm34& open() {
     window = forms::load<UserForm34>(s.host, services());
@@ -523,7 +523,8 @@ TEST(Program, RefusesWhenThePlatformCannotBeTold) {
   platform.versionAnswer.reset();
   sys::MemoryRegistry registry;
   s.host.answerMsgBox(forms::vbOK, u"Vaultine Only Works Under Windows");
-  const WindowServices window{s.host, files, access, generator, random, u"/nonexistent", u"/"};
+  const WindowServices window{s.host, files,           access, generator,
+                              random, u"/nonexistent", u"/",   {1, 8}};
   EXPECT_EQ(runvaultine({window, platform, registry}), 1);
   EXPECT_TRUE(s.host.shownForms().empty());
 }
