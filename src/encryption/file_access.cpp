@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "base/text.h"
@@ -39,16 +40,36 @@ class PosixFile : public File {
     }
     return true;
   }
+  // Whole pages of zeros that fall on the file's page boundaries are left as holes, so that a
+  // sparse file comes back sparse.
   bool writeAll(std::span<const std::uint8_t> bytes) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        full_ = put < 0 && (errno == ENOSPC || errno == EDQUOT);
-        return false;
+    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+    if (start < 0) return writeRun(bytes);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      const std::size_t intoPage = static_cast<std::size_t>(start + static_cast<off_t>(at)) % kPage;
+      std::size_t zeros = 0;
+      if (intoPage == 0) {
+        while (at + zeros + kPage <= bytes.size() && zeroPage(bytes.data() + at + zeros)) {
+          zeros += kPage;
+        }
       }
-      done += static_cast<std::size_t>(put);
+      if (zeros > 0) {
+        const off_t end = start + static_cast<off_t>(at + zeros);
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || ::lseek(fd_, end, SEEK_SET) != end ||
+            (st.st_size < end && ::ftruncate(fd_, end) != 0)) {
+          return writeRun(bytes.subspan(at));  // no holes here: written as it is
+        }
+        at += zeros;
+        continue;
+      }
+      // Up to the next page that may be a hole.
+      std::size_t next = at + (kPage - intoPage);
+      while (next + kPage <= bytes.size() && !zeroPage(bytes.data() + next)) next += kPage;
+      next = std::min(next, bytes.size());
+      if (!writeRun(bytes.subspan(at, next - at))) return false;
+      at = next;
     }
     return true;
   }
@@ -69,6 +90,32 @@ class PosixFile : public File {
   }
 
  private:
+  static constexpr std::size_t kPage = 4096;
+
+  static bool zeroPage(const std::uint8_t* page) {
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < kPage; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, page + i, 8);
+      any |= word;
+    }
+    return any == 0;
+  }
+
+  bool writeRun(std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        full_ = put < 0 && (errno == ENOSPC || errno == EDQUOT);
+        return false;
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
   int fd_;
   std::string named_;
   bool full_ = false;

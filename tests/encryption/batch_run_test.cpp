@@ -434,6 +434,22 @@ TEST_F(BatchRunTest, TheResultKeepsOwnerGroupAndExtendedAttributes) {
   EXPECT_EQ(read("a.txt"), Bytes(100, 'a'));
 }
 
+TEST_F(BatchRunTest, ASparseFileComesBackSparse) {
+  {
+    std::ofstream out(root_ / "sparse.bin", std::ios::binary);
+    out << "head of the file, then a hole";
+    out.seekp(8 << 20);
+    out << "tail after the hole";
+  }
+  const Bytes plain = read("sparse.bin");
+  if (status("sparse.bin").st_blocks * 512 >= (8 << 20)) GTEST_SKIP() << "no holes here";
+  ASSERT_EQ(run(RunMode::encrypt, {"sparse.bin"}, disk).done.size(), 1u);
+  EXPECT_LT(read("sparse.bin").size(), 100'000u);
+  ASSERT_EQ(run(RunMode::decrypt, {"sparse.bin"}, disk).done.size(), 1u);
+  EXPECT_EQ(read("sparse.bin"), plain);
+  EXPECT_LT(status("sparse.bin").st_blocks * 512, 1 << 20);
+}
+
 TEST_F(BatchRunTest, TheSummaryOfManyFilesShowsTheFirstFewAndCountsTheRest) {
   std::vector<std::string> names;
   for (int i = 1; i <= 12; ++i) {
