@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "filemanager/setting_io.h"
+#include "platform/system/xdg.h"
 
 namespace filemanager {
 
@@ -13,9 +14,9 @@ namespace {
 constexpr std::int32_t kHideReadOnly = 4;
 constexpr std::size_t kMaxPath = 2000;
 
-std::u16string programFolder(sys::Files& files) {
-  return base::fromUtf8(files.programFolder().string());
-}
+// The program's own folder is not writable once installed: setting files and reports start
+// where the user keeps documents.
+std::u16string documentsFolder() { return base::fromUtf8(sys::documentsFolder().string()); }
 
 std::u16string nameOf(std::u16string_view path) {
   const auto slash = path.find_last_of(u'/');
@@ -46,7 +47,7 @@ std::u16string FileDialogs::chooseopenfile(std::u16string_view title, bool allFi
   options.flags = kHideReadOnly;
   options.filter = allFiles ? u"All Files|*.*|Text Files|*.txt|" : u"Text Files|*.txt|";
   options.title = std::u16string(title);
-  if (title == u"Load Setting") options.initialDir = programFolder(files_);
+  if (title == u"Load Setting") options.initialDir = documentsFolder();
   options.fileName = lastFileName_;
   const auto chosen = host_.openFileDialog(options);
   if (!chosen) return u"";
@@ -63,9 +64,10 @@ std::u16string FileDialogs::choosesavefile(std::u16string_view title,
     options.flags = kHideReadOnly;
     options.title = std::u16string(title);
     options.filter = u"Text Files|*.txt|";
-    options.initialDir = programFolder(files_);
+    options.initialDir = documentsFolder();
+    // The save box here adds no extension of its own: the proposed name carries it.
     options.fileName =
-        title == u"Save Setting" ? std::u16string(settingName) : reportfilename(mode);
+        title == u"Save Setting" ? std::u16string(settingName) : reportfilename(mode) + u".txt";
     const auto chosen = host_.saveFileDialog(options);
     if (!chosen || chosen->empty()) return u"";
     const std::u16string& path = *chosen;

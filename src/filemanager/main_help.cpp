@@ -138,7 +138,7 @@ u16string cat(std::initializer_list<u16string_view> parts) {
 u16string examples(bool include) {
   u16string text = helpplain(cat({kCrLf, kCrLf, u"Examples ("}));
   text += helpcontrol(include ? u"Include" : u"Exclude");
-  text += helpplain(u" is selected, source folder is 'C:\\') :");
+  text += helpplain(u" is selected, source folder is '/') :");
   // Exclude names 'a.txt' before '*.|'.
   std::array<std::size_t, 11> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   if (!include) std::swap(order[1], order[2]);
@@ -156,16 +156,12 @@ u16string closingLine() {
                         u"source folder will be copied into target folder."}));
 }
 
-constexpr u16string_view kRecycleSetting = u"Do not move files to the Recycle Bin";
-
 u16string formText() {
   u16string text = helpplain(
       u"Shiftwell copies, moves or deletes the files of the selected folders or drives: the "
       u"newer, older, bigger, smaller or same size files, or the files missing in the target "
-      u"folders. Deleted files go into the Recycle Bin or are deleted for good; they go into the "
-      u"Recycle Bin only when the Recycle Bin setting ");
-  text += helpcontrol(kRecycleSetting);
-  text += helpplain(u" is not checked.");
+      u"folders. Deleted files go into the Recycle Bin (the desktop's trash) or are deleted for "
+      u"good; a file on another disk than the home folder goes into that disk's own trash.");
   text += helpplain(cat({kCrLf, u"Click "}));
   text += helpcontrol(u"Add");
   text += helpplain(
@@ -187,9 +183,10 @@ u16string check7Text() {
   u16string text = helpplain(
       cat({u"If checked, the deleted files will be moved into the Recycle Bin; if unchecked, they "
            u"will be deleted for good.",
-           kCrLf, kCrLf, u"The Recycle Bin takes the files only when the Recycle Bin setting "}));
-  text += helpcontrol(kRecycleSetting);
-  text += helpplain(u" is not checked");
+           kCrLf, kCrLf,
+           u"The Recycle Bin is the desktop's trash: a file on another disk than the home folder "
+           u"goes into that disk's own trash, and a file that no trash can take stays where it "
+           u"is"}));
   text += common::helpdot();
   return text;
 }

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/text.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
@@ -20,8 +26,24 @@ class FileDialogsTest : public ::testing::Test {
     host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
     t.file("old.txt", "text");
     t.file("data.bin", std::string("\0\1\2", 3));
+    t.folder("home/Documents");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+    ::setenv("HOME", t.path("home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", t.path("home/.config").c_str(), 1);
   }
-  ~FileDialogsTest() override { EXPECT_TRUE(host.verifyDone()); }
+  ~FileDialogsTest() override {
+    EXPECT_TRUE(host.verifyDone());
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
   u16string p(const std::string& rel) const { return base::fromUtf8(t.path(rel)); }
 
   TempTree t;
@@ -29,6 +51,9 @@ class FileDialogsTest : public ::testing::Test {
   forms::ScriptedHost host{clock};
   sys::RealFiles files;
   FileDialogs dialogs{host, files, u"Shiftwell"};
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST_F(FileDialogsTest, SaveAsksAgainUntilATextFileToWrite) {
@@ -58,7 +83,7 @@ TEST_F(FileDialogsTest, SaveAsksAgainUntilATextFileToWrite) {
     EXPECT_EQ(d.file.title, u"Save Setting");
     EXPECT_EQ(d.file.filter, u"Text Files|*.txt|");
     EXPECT_EQ(d.file.fileName, u"/x/my setting.txt");
-    EXPECT_EQ(d.file.initialDir, base::fromUtf8(files.programFolder().string()));
+    EXPECT_EQ(d.file.initialDir, p("home/Documents"));  // where the user keeps documents
   }
 }
 
@@ -84,10 +109,20 @@ TEST_F(FileDialogsTest, ReportProposesTheModesName) {
   for (Mode mode : {Mode::copy, Mode::move, Mode::remove}) {
     host.answerSaveFile(std::nullopt);
     EXPECT_EQ(dialogs.choosesavefile(u"Report File", u"ignored", mode), u"");
-    EXPECT_EQ(host.dialogs().back().file.fileName, reportfilename(mode));
+    EXPECT_EQ(host.dialogs().back().file.fileName, reportfilename(mode) + u".txt");
+    EXPECT_EQ(host.dialogs().back().file.initialDir, p("home/Documents"));
   }
   EXPECT_EQ(reportfilename(Mode::move), u"Shiftwell Move Report");
   EXPECT_EQ(reportfilename(Mode::remove), u"Shiftwell Delete Report");
+}
+
+TEST_F(FileDialogsTest, DocumentsAreWhereTheUserDirsSay) {
+  t.folder("home/Papers");
+  t.file("home/.config/user-dirs.dirs",
+         "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+  host.answerSaveFile(std::nullopt);
+  dialogs.choosesavefile(u"Report File", u"", Mode::copy);
+  EXPECT_EQ(host.dialogs().back().file.initialDir, p("home/Papers"));
 }
 
 TEST_F(FileDialogsTest, OpenFiltersStartAndLongPaths) {
@@ -105,7 +140,7 @@ TEST_F(FileDialogsTest, OpenFiltersStartAndLongPaths) {
   EXPECT_EQ(d[0].file.initialDir, u"");
   EXPECT_EQ(d[0].file.flags, 4);
   EXPECT_EQ(d[1].file.filter, u"Text Files|*.txt|");
-  EXPECT_EQ(d[1].file.initialDir, base::fromUtf8(files.programFolder().string()));
+  EXPECT_EQ(d[1].file.initialDir, p("home/Documents"));
   EXPECT_EQ(d[1].file.fileName, longPath);  // the name from the last use stays
 }
 

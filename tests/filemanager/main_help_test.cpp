@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/help_markup.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/scripted_session.h"
@@ -90,6 +91,20 @@ TEST(MainHelp, AppendicesFollowTheTopic) {
   // Exclude names 'a.txt' before '*.|'.
   const u16string text = mainhelptext(u"option2").text;
   EXPECT_LT(text.find(u"\"a.txt\" :"), text.find(u"\"*.|\" :"));
+}
+
+// The help says what holds here: paths from "/", and the desktop's trash with no Windows
+// setting that keeps files out of it.
+TEST(MainHelp, SpeaksOfThisSystem) {
+  for (const char16_t* topic : {u"form", u"check7", u"option1", u"option2", u"text1"}) {
+    SCOPED_TRACE(base::toUtf8(topic));
+    const u16string text = mainhelptext(topic).text;
+    EXPECT_EQ(text.find(u"C:\\"), u16string::npos);
+    EXPECT_EQ(text.find(u"Do not move files"), u16string::npos);
+  }
+  EXPECT_NE(mainhelptext(u"option1").text.find(u"source folder is '/'"), u16string::npos);
+  for (const char16_t* topic : {u"form", u"check7"})
+    EXPECT_NE(mainhelptext(topic).text.find(u"desktop's trash"), u16string::npos);
 }
 
 TEST(MainHelp, ShownTopicAgainChangesNothing) {

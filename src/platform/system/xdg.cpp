@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace sys {
@@ -25,5 +26,26 @@ std::filesystem::path fromEnv(const char* name, const char* fallbackBelowHome) {
 
 std::filesystem::path configHome() { return fromEnv("XDG_CONFIG_HOME", ".config"); }
 std::filesystem::path dataHome() { return fromEnv("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path documentsFolder() {
+  const std::filesystem::path home = homeFolder();
+  std::error_code ec;
+  // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute path in quotes.
+  std::ifstream dirs(configHome() / "user-dirs.dirs");
+  for (std::string line; std::getline(dirs, line);) {
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    std::filesystem::path folder;
+    if (value.rfind("$HOME", 0) == 0) {
+      folder = home.string() + value.substr(5);
+    } else if (!value.empty() && value[0] == '/') {
+      folder = value;
+    }
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec)) return folder;
+  }
+  if (std::filesystem::is_directory(home / "Documents", ec)) return home / "Documents";
+  return home;
+}
 
 }  // namespace sys

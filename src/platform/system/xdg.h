@@ -9,5 +9,8 @@ namespace sys {
 std::filesystem::path configHome();
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::filesystem::path dataHome();
+// Where the user keeps documents: XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs when
+// that folder exists, else $HOME/Documents when it exists, else $HOME.
+std::filesystem::path documentsFolder();
 
 }  // namespace sys
