@@ -2,8 +2,10 @@
 // targets, and the two lists kept side by side.
 #include <algorithm>
 
+#include "base/text.h"
 #include "common/dialog_helpers.h"
 #include "common/list_helpers.h"
+#include "filemanager/file_ops.h"
 #include "filemanager/folder_pair.h"
 #include "filemanager/main_form.h"
 #include "platform/forms/constants.h"
@@ -25,15 +27,37 @@ void MainForm::enableFolderButtons(bool on) {
   }
 }
 
+// The pair to start the folder browsers near: the selected one, else the last; -1 for none.
+std::int32_t MainForm::nearpair() const {
+  const std::int32_t count = ListBox1.listCount();
+  const std::int32_t row = ListBox1.listIndex();
+  return row >= 0 && row < count ? row : count - 1;
+}
+
+// A folder whose name holds bytes that are not UTF-8 reaches us with those bytes replaced, so
+// it cannot be found again by that name: refuse it now rather than skip it in the run.
+bool MainForm::reachablefolder(const std::u16string& folder, std::u16string_view kind) {
+  if (folder.find(u'\uFFFD') == std::u16string::npos || isFolder(base::toUtf8(folder))) return true;
+  host().msgBox(folder + u" Is NOT A Valid " + std::u16string(kind) + u" Folder.",
+                forms::vbExclamation, caption());
+  return false;
+}
+
 void MainForm::addfolderpair() {
   stopTimer();
-  const auto source = host().browseForFolder(u"Please Select Source Folder :");
+  const std::int32_t near = nearpair();
+  const auto source = host().browseForFolder(u"Please Select Source Folder :",
+                                             near >= 0 ? ListBox1.list(near) : u"");
   if (!source) return startTimer();
+  if (!reachablefolder(*source, u"Source")) return startTimer();
   std::u16string target;
   if (!deleteMode()) {
+    const std::u16string nearTarget =
+        near >= 0 && near < ListBox2.listCount() ? ListBox2.list(near) : *source;
     for (;;) {
-      const auto chosen = host().browseForFolder(u"Please Select Target Folder :");
+      const auto chosen = host().browseForFolder(u"Please Select Target Folder :", nearTarget);
       if (!chosen) return startTimer();
+      if (!reachablefolder(*chosen, u"Target")) return startTimer();
       const PairConflict conflict = pairconflict(*source, *chosen);
       if (conflict == PairConflict::none) {
         target = *chosen;

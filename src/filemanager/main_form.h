@@ -162,6 +162,8 @@ class MainForm : public forms::Form, public common::HelpDialog, public common::E
 
   // Folder pairs and modes.
   void addfolderpair();
+  std::int32_t nearpair() const;
+  bool reachablefolder(const std::u16string& folder, std::u16string_view kind);
   void removefolderpair();
   void clearfolderpairs();
   void folderListKeyUp(std::int16_t keyCode, std::int16_t shift);

@@ -135,6 +135,42 @@ TEST_F(Shiftwell, RefusesWhenThePlatformQueryFails) {
 
 // ---- Folder pairs and modes -----------------------------------------------------------------
 
+// The folder browsers start near what is already chosen: the selected pair, or for a new
+// target the source just chosen.
+TEST_F(Shiftwell, FolderBrowsersStartNearTheChosenFolders) {
+  run([this](User& u, MainForm& f) {
+    addPair(u, u"/data/a", u"/backup/a");
+    addPair(u, u"/data/b", u"/backup/b");
+    f.ListBox1.setListIndex(0);
+    addPair(u, u"/data/c", u"/backup/c");
+    const auto& d = s.host.dialogs();
+    ASSERT_EQ(d.size(), 6u);
+    const std::vector<u16string> starts = {u"",          u"/data/a", u"/data/a",
+                                           u"/backup/a", u"/data/a", u"/backup/a"};
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      EXPECT_EQ(d[i].kind, forms::DialogKind::folder);
+      EXPECT_EQ(d[i].initialFolder, starts[i]) << i;
+    }
+  });
+}
+
+// A folder whose name is not UTF-8 comes back from the browser with its bytes replaced and
+// could never be found by that name: it is refused when added, not skipped by the run.
+TEST_F(Shiftwell, AFolderThatCannotBeNamedIsRefused) {
+  run([](User& u, MainForm& f) {
+    const u16string bad = u"/data/caf\uFFFD";
+    u.host().answerFolder(bad);
+    u.host().answerMsgBox(forms::vbOK, bad + u" Is NOT A Valid Source Folder.");
+    u.click(u"CommandButton3");
+    u.host().answerFolder(u"/data/a");
+    u.host().answerFolder(bad);
+    u.host().answerMsgBox(forms::vbOK, bad + u" Is NOT A Valid Target Folder.");
+    u.click(u"CommandButton3");
+    EXPECT_EQ(f.ListBox1.listCount(), 0);
+  });
+  EXPECT_EQ(s.host.messageBoxes()[0].icon(), forms::vbExclamation);
+}
+
 TEST_F(Shiftwell, AddsPairsAndRefusesSameOrNestedTargets) {
   run([](User& u, MainForm& f) {
     addPair(u, u"/data/a", u"/backup/a");
