@@ -100,8 +100,8 @@ TEST(DocxBadFiles, OpeningRunsNoMacro) {
   auto doc = Document::create();
   doc->vbProject().addComponent(
       ComponentType::document, u"ThisDocument",
-      u"Sub Document_Open()\r\n    ActiveDocument.Variables.Add \"ran\", \"yes\"\r\nEnd Sub\r\n"
-      u"Sub AutoOpen()\r\n    ActiveDocument.Variables.Add \"auto\", \"yes\"\r\nEnd Sub");
+      u"Sub Document_Open()\r\n    ThisDocument.Variables.Add \"ran\", \"yes\"\r\nEnd Sub\r\n"
+      u"Sub AutoOpen()\r\n    ThisDocument.Variables.Add \"auto\", \"yes\"\r\nEnd Sub");
   TempFolder folder;
   ASSERT_TRUE(writeFile(*doc, folder / "macro.docx").ok());
   Application app;
@@ -110,6 +110,10 @@ TEST(DocxBadFiles, OpeningRunsNoMacro) {
   auto opened = app.documents().open(base::fromUtf8((folder / "macro.docx").string()));
   EXPECT_EQ(opened->variableCount(), 0);
   EXPECT_EQ(opened->vbProject().storedComponents().size(), 1u);
+  // The same macros do set what the check above looks for, when run on purpose.
+  EXPECT_TRUE(app.run(u"AutoOpen").ok());
+  EXPECT_TRUE(app.run(u"ThisDocument.Document_Open").ok());
+  EXPECT_EQ(opened->variableCount(), 2);
 }
 
 }  // namespace
