@@ -90,6 +90,8 @@ void TextBox::setEnterKeyBehavior(bool v) { assign(enterKeyBehavior_, v, Propert
 
 void TextBox::setTextAlign(TextAlign v) { assign(align_, v, Property::style); }
 
+void TextBox::setSpecialEffect(SpecialEffect v) { assign(effect_, v, Property::style); }
+
 std::int32_t TextBox::lineCount() const {
   if (!multiLine_) return 1;
   float wrap = wordWrap_ ? std::max(1.0f, width() - kTextMargin) : 0.0f;

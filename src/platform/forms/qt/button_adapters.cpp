@@ -34,11 +34,13 @@ class LabelAdapter : public ControlAdapter {
 
  protected:
   void sync(Property p) override {
-    if (p != Property::caption && p != Property::style) return;
-    QString html = underlinedHtml(label_.caption(), label_.accelerator());
+    if (p == Property::style) applySpecialEffect(*widget_, label_.specialEffect());
+    if (p != Property::caption && p != Property::style && p != Property::font) return;
+    std::u16string caption = shownText(label_.font(), label_.caption());
+    QString html = underlinedHtml(caption, label_.accelerator());
     if (html.isEmpty()) {
       widget_->setTextFormat(Qt::PlainText);
-      widget_->setText(withNewlines(label_.caption()));
+      widget_->setText(withNewlines(caption));
     } else {
       widget_->setTextFormat(Qt::RichText);
       widget_->setText(html);
@@ -73,8 +75,9 @@ class CommandButtonAdapter : public ControlAdapter {
 
  protected:
   void sync(Property p) override {
-    if (p == Property::caption) {
-      widget_->setText(mnemonicText(button_.caption(), button_.accelerator()));
+    if (p == Property::caption || p == Property::font) {
+      widget_->setText(
+          mnemonicText(shownText(button_.font(), button_.caption()), button_.accelerator()));
       // The model handles Alt+letter; Qt's own shortcut would click a second time.
       widget_->setShortcut(QKeySequence());
     } else if (p == Property::style) {

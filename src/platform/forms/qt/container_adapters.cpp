@@ -24,6 +24,15 @@ class FrameAdapter : public ControlAdapter {
  protected:
   void sync(Property p) override {
     if (p == Property::caption) box_->setTitle(mnemonicText(frame_.caption(), 0));
+    if (p == Property::style) {
+      // Etched is the group box's own frame; the other effects draw a border of their own.
+      SpecialEffect effect = frame_.specialEffect();
+      box_->setStyleSheet(effect == SpecialEffect::etched
+                              ? QString()
+                              : "QGroupBox { " + specialEffectBorder(effect) +
+                                    " margin-top: 1ex; } QGroupBox::title { subcontrol-origin: "
+                                    "margin; left: 6px; padding: 0 2px; }");
+    }
   }
 
  private:
@@ -37,6 +46,8 @@ class MultiPageAdapter : public ControlAdapter {
       : ControlAdapter(pages, window), pages_(pages) {
     tabs_ = new QTabWidget;
     setWidget(tabs_, false);
+    // Qt chooses the tab; the model sees the clicks on the tab bar too.
+    addWatched(tabs_->tabBar());
     // A tab clicked by the user chooses the page in the model (Change fires there).
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int index) {
       if (applying() || !this->window().attached()) return;
@@ -78,11 +89,13 @@ class MultiPageAdapter : public ControlAdapter {
         auto* widget = new QWidget;
         widget->setAutoFillBackground(false);
         tabs_->insertTab(i, widget, QString());
+        addSurface(widget);  // a click on an empty part of the page
         shown_.insert(shown_.begin() + i, {&page, widget});
       }
       tabs_->setTabText(i, mnemonicText(page.caption(), page.accelerator()));
       tabs_->setTabVisible(i, page.visible());
       tabs_->setTabEnabled(i, page.enabled());
+      tabs_->setTabToolTip(i, toQString(page.controlTipText()));
     }
   }
 

@@ -32,6 +32,11 @@ void ControlAdapter::addSurface(QWidget* widget) {
   if (control_.onMouseMove) widget->setMouseTracking(true);
 }
 
+void ControlAdapter::addWatched(QWidget* widget) {
+  window_.router().addWatched(*widget, *this);
+  if (control_.onMouseMove) widget->setMouseTracking(true);
+}
+
 void ControlAdapter::removeSurfaces() {
   window_.router().removeAdapter(*this);
   surfaces_.clear();

@@ -68,6 +68,8 @@ class ControlAdapter {
   // Places the widget in its container; a surface unless Qt handles its mouse itself.
   void setWidget(QWidget* widget, bool surface = true);
   void addSurface(QWidget* widget);
+  // A part Qt handles whose mouse input the model hears as well (a MultiPage's tab bar).
+  void addWatched(QWidget* widget);
   void removeSurfaces();
   // Colours: which palette roles the back and fore colours fill.
   virtual bool usesBaseColors() const { return false; }

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QStringList>
 #include <cmath>
 
@@ -91,13 +92,77 @@ void installFontSubstitutes() {
   QFont::insertSubstitutions("Courier New", {"Liberation Mono", "DejaVu Sans Mono"});
 }
 
+bool isSymbolFont(std::u16string_view fontName) {
+  return base::equalsNoCase(fontName, u"Wingdings");
+}
+
+std::u16string fromWingdings(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    switch (c) {
+      case 0x6C:  // the key-code marker: a filled circle
+        c = 0x25CF;
+        break;
+      case 0xD9:  // the text marker: an up-pointing triangle
+        c = 0x25B2;
+        break;
+      case 0xE7:  // Previous
+        c = 0x2B05;
+        break;
+      case 0xE8:  // Next
+        c = 0x27A1;
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
 QFont toQFont(const Font& font) {
-  QFont f(toQString(font.name));
+  QFont f(isSymbolFont(font.name) ? QStringLiteral("DejaVu Sans") : toQString(font.name));
   f.setPointSizeF(font.size > 0 ? font.size : 8.0);
   f.setBold(font.bold);
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
   return f;
+}
+
+void applySpecialEffect(QFrame& frame, SpecialEffect effect) {
+  switch (effect) {
+    case SpecialEffect::raised:
+      frame.setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+      break;
+    case SpecialEffect::sunken:
+      frame.setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+      break;
+    case SpecialEffect::etched:
+      frame.setFrameStyle(QFrame::Box | QFrame::Sunken);
+      break;
+    case SpecialEffect::bump:
+      frame.setFrameStyle(QFrame::Box | QFrame::Raised);
+      break;
+    default:
+      frame.setFrameStyle(QFrame::NoFrame);
+      return;
+  }
+  frame.setLineWidth(1);
+  frame.setMidLineWidth(0);
+}
+
+QString specialEffectBorder(SpecialEffect effect) {
+  switch (effect) {
+    case SpecialEffect::raised:
+      return QStringLiteral("border: 2px outset palette(mid);");
+    case SpecialEffect::sunken:
+      return QStringLiteral("border: 2px inset palette(mid);");
+    case SpecialEffect::etched:
+      return QStringLiteral("border: 2px groove palette(mid);");
+    case SpecialEffect::bump:
+      return QStringLiteral("border: 2px ridge palette(mid);");
+    default:
+      return QStringLiteral("border: none;");
+  }
 }
 
 int Scale::px(float points) const {

@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/forms/constants.h"
 #include "platform/forms/font.h"
+
+class QFrame;
 
 namespace forms::qt {
 
@@ -21,10 +24,26 @@ std::u16string fromQString(const QString& text);
 QColor toQColor(std::int32_t color, const QPalette& palette);
 std::int32_t fromQColor(const QColor& color);
 
-// The model's font as a Qt font; missing Windows families fall back to look-alikes.
+// Whether the font is Wingdings, whose letters Windows draws as symbols.
+bool isSymbolFont(std::u16string_view fontName);
+// A text in that font as Unicode shows it: the arrows and markers the help texts and
+// captions use; other characters unchanged.
+std::u16string fromWingdings(std::u16string_view text);
+// A caption as it shows in its font.
+inline std::u16string shownText(const Font& font, std::u16string_view text) {
+  return isSymbolFont(font.name) ? fromWingdings(text) : std::u16string(text);
+}
+
+// The model's font as a Qt font; missing Windows families fall back to look-alikes, and
+// Wingdings to a font with the symbols it stands for.
 QFont toQFont(const Font& font);
 // Registers those fall-backs once, before the first font is made.
 void installFontSubstitutes();
+
+// The edge a special effect draws: on a QFrame (a label, a multi-line box) as its frame
+// style; for other widgets as a style-sheet border rule.
+void applySpecialEffect(QFrame& frame, SpecialEffect effect);
+QString specialEffectBorder(SpecialEffect effect);
 
 // Points at the screen's resolution and back (pixels are device-independent).
 class Scale {

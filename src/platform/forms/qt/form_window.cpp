@@ -41,6 +41,7 @@ FormWindow::FormWindow(Form& form, const Scale& scale, InputRouter& router)
   area_->setWidgetResizable(false);
   canvas_ = new QWidget;
   canvas_->setAutoFillBackground(true);
+  canvas_->setMouseTracking(static_cast<bool>(form_.onMouseMove));
   area_->setWidget(canvas_);
   QObject::connect(area_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
     if (!applying_ && attached_) form_.setScrollLeft(scale_.points(v));

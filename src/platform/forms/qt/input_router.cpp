@@ -24,6 +24,10 @@ void InputRouter::addSurface(QWidget& surface, ControlAdapter& adapter) {
   surfaces_[&surface] = &adapter;
 }
 
+void InputRouter::addWatched(QWidget& widget, ControlAdapter& adapter) {
+  watched_[&widget] = &adapter;
+}
+
 void InputRouter::addOwner(QWidget& widget, ControlAdapter& adapter) {
   owners_[&widget] = &adapter;
 }
@@ -31,6 +35,7 @@ void InputRouter::addOwner(QWidget& widget, ControlAdapter& adapter) {
 void InputRouter::removeAdapter(ControlAdapter& adapter) {
   std::erase_if(surfaces_, [&](const auto& kv) { return kv.second == &adapter; });
   std::erase_if(owners_, [&](const auto& kv) { return kv.second == &adapter; });
+  std::erase_if(watched_, [&](const auto& kv) { return kv.second == &adapter; });
   if (pressed_ == &adapter) pressed_ = nullptr;
 }
 
@@ -121,45 +126,73 @@ bool InputRouter::key(FormWindow& window, QEvent* event) {
 
 bool InputRouter::mouse(FormWindow& window, QWidget* widget, QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
-  std::int16_t shift = shiftMaskOf(me->modifiers());
-  auto it = surfaces_.find(widget);
-  Form& form = window.form();
-  auto keep = form.lifeline();
-  if (it == surfaces_.end()) {
-    // The form's own background.
-    if (widget != window.canvas() && widget != &window) return false;
-    if (event->type() == QEvent::MouseButtonRelease) {
-      QPoint at = window.canvas()->mapFrom(widget, me->position().toPoint());
-      const Scale& s = window.scale();
-      form.mouseClick(buttonOf(me->button()), shift, s.points(at.x()), s.points(at.y()));
-    }
-    return true;
+  auto keep = window.form().lifeline();
+  if (auto w = watched_.find(widget); w != watched_.end()) {
+    window.flush();
+    toAdapter(*w->second, widget, me);
+    return false;  // Qt acts on it too
   }
-  ControlAdapter* adapter = it->second;
+  auto it = surfaces_.find(widget);
+  if (it == surfaces_.end()) return formMouse(window, widget, me);
   window.flush();
-  QPoint pos = adapter->widget() == widget
+  toAdapter(*it->second, widget, me);
+  return true;
+}
+
+bool InputRouter::formMouse(FormWindow& window, QWidget* widget, QMouseEvent* me) {
+  // The form's own background.
+  if (widget != window.canvas() && widget != &window) return false;
+  Form& form = window.form();
+  std::int16_t shift = shiftMaskOf(me->modifiers());
+  QPoint at = window.canvas()->mapFrom(widget, me->position().toPoint());
+  const Scale& s = window.scale();
+  float x = s.points(at.x());
+  float y = s.points(at.y());
+  switch (me->type()) {
+    case QEvent::MouseButtonRelease:
+      if (formDoubleClicked_) {
+        formDoubleClicked_ = false;
+      } else {
+        form.mouseClick(buttonOf(me->button()), shift, x, y);
+      }
+      break;
+    case QEvent::MouseButtonDblClick:
+      formDoubleClicked_ = true;
+      form.mouseSecondClick(buttonOf(me->button()), shift, x, y);
+      break;
+    case QEvent::MouseMove:
+      form.mouseMove(buttonsOf(me->buttons()), shift, x, y);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void InputRouter::toAdapter(ControlAdapter& adapter, QWidget* widget, QMouseEvent* me) {
+  std::int16_t shift = shiftMaskOf(me->modifiers());
+  QPoint pos = adapter.widget() == widget
                    ? me->position().toPoint()
-                   : widget->mapTo(adapter->widget(), me->position().toPoint());
-  switch (event->type()) {
+                   : widget->mapTo(adapter.widget(), me->position().toPoint());
+  switch (me->type()) {
     case QEvent::MouseButtonPress:
-      pressed_ = adapter;
-      adapter->mousePressed(buttonOf(me->button()), shift, pos);
+      pressed_ = &adapter;
+      adapter.mousePressed(buttonOf(me->button()), shift, pos);
       break;
     case QEvent::MouseButtonRelease:
-      if (pressed_ == adapter) {
+      if (pressed_ == &adapter) {
         pressed_ = nullptr;
-        adapter->mouseReleased(buttonOf(me->button()), shift, pos);
+        adapter.mouseReleased(buttonOf(me->button()), shift, pos);
       }
       break;
     case QEvent::MouseButtonDblClick:
       pressed_ = nullptr;
-      adapter->mouseDoubleClicked(buttonOf(me->button()), shift, pos);
+      adapter.mouseDoubleClicked(buttonOf(me->button()), shift, pos);
       break;
     default:
-      adapter->mouseMoved(buttonsOf(me->buttons()), shift, pos);
+      adapter.mouseMoved(buttonsOf(me->buttons()), shift, pos);
       break;
   }
-  return true;
 }
 
 }  // namespace forms::qt

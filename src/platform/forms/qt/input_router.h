@@ -4,6 +4,7 @@
 // the model alone decides what the widgets then show.
 #pragma once
 
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
 #include <unordered_map>
@@ -21,6 +22,8 @@ class InputRouter : public QObject {
   void addWindow(FormWindow& window);
   void removeWindow(FormWindow& window);
   void addSurface(QWidget& surface, ControlAdapter& adapter);
+  // A widget Qt handles whose mouse input also goes to the adapter.
+  void addWatched(QWidget& widget, ControlAdapter& adapter);
   // Every surface of the adapter goes (and a press on it is forgotten).
   void removeAdapter(ControlAdapter& adapter);
   // The adapter owning a widget or one of its ancestors (for the parts Qt handles).
@@ -34,11 +37,16 @@ class InputRouter : public QObject {
   ControlAdapter* ownerOf(QWidget* widget) const;
   bool key(FormWindow& window, QEvent* event);
   bool mouse(FormWindow& window, QWidget* widget, QEvent* event);
+  bool formMouse(FormWindow& window, QWidget* widget, QMouseEvent* event);
+  void toAdapter(ControlAdapter& adapter, QWidget* widget, QMouseEvent* event);
 
   std::unordered_map<QWidget*, FormWindow*> windows_;
   std::unordered_map<QWidget*, ControlAdapter*> surfaces_;
   std::unordered_map<QWidget*, ControlAdapter*> owners_;
+  std::unordered_map<QWidget*, ControlAdapter*> watched_;
   ControlAdapter* pressed_ = nullptr;
+  // The release that ends a double click on a form's background is no click.
+  bool formDoubleClicked_ = false;
 };
 
 }  // namespace forms::qt

@@ -69,7 +69,8 @@ class RichTextAdapter : public TextSelectionAdapter<RichTextBox> {
   QTextCharFormat charFormat(const CharFormat& f) const {
     QTextCharFormat out;
     out.setForeground(toQColor(f.color, edit_->palette()));
-    out.setFontFamilies({toQString(f.fontName)});
+    out.setFontFamilies(
+        {isSymbolFont(f.fontName) ? QStringLiteral("DejaVu Sans") : toQString(f.fontName)});
     out.setFontPointSize(f.size > 0 ? f.size : 8.0);
     out.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
     return out;
@@ -110,9 +111,12 @@ class RichTextAdapter : public TextSelectionAdapter<RichTextBox> {
         const CharFormat& f = box_.formatAt(run);
         int stop = run + 1;
         while (stop < end && box_.formatAt(stop) == f) ++stop;
-        cursor.insertText(toQString(std::u16string_view(text).substr(
-                              static_cast<size_t>(run), static_cast<size_t>(stop - run))),
-                          charFormat(f));
+        auto piece = std::u16string_view(text).substr(static_cast<size_t>(run),
+                                                      static_cast<size_t>(stop - run));
+        // Symbols keep their place: each stands for one character.
+        cursor.insertText(
+            toQString(isSymbolFont(f.fontName) ? fromWingdings(piece) : std::u16string(piece)),
+            charFormat(f));
         run = stop;
       }
       if (end >= n) break;

@@ -87,15 +87,18 @@ class TextBoxAdapter : public TextSelectionAdapter<TextBox> {
           line_->setCursorPosition(box_.selStart());
         }
         break;
-      case Property::style:
+      case Property::style: {
+        // The box's own frame is the sunken one; other effects are a border of their own.
+        QString rules;
+        line_->setEchoMode(box_.passwordChar() != 0 ? QLineEdit::Password : QLineEdit::Normal);
         if (box_.passwordChar() != 0) {
-          line_->setEchoMode(QLineEdit::Password);
-          line_->setStyleSheet(QString("QLineEdit { lineedit-password-character: %1 }")
-                                   .arg(int(box_.passwordChar())));
-        } else {
-          line_->setEchoMode(QLineEdit::Normal);
-          line_->setStyleSheet(QString());
+          rules += QString("lineedit-password-character: %1;").arg(int(box_.passwordChar()));
         }
+        if (box_.specialEffect() != SpecialEffect::sunken) {
+          rules += specialEffectBorder(box_.specialEffect());
+        }
+        line_->setStyleSheet(rules.isEmpty() ? QString() : "QLineEdit { " + rules + " }");
+      }
         line_->setAlignment(box_.textAlign() == TextAlign::center  ? Qt::AlignHCenter
                             : box_.textAlign() == TextAlign::right ? Qt::AlignRight
                                                                    : Qt::AlignLeft);
@@ -123,6 +126,11 @@ class TextBoxAdapter : public TextSelectionAdapter<TextBox> {
         break;
       }
       case Property::style:
+        if (box_.specialEffect() == SpecialEffect::sunken) {
+          area_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        } else {
+          applySpecialEffect(*area_, box_.specialEffect());
+        }
         area_->setLineWrapMode(box_.wordWrap() ? QPlainTextEdit::WidgetWidth
                                                : QPlainTextEdit::NoWrap);
         area_->setVerticalScrollBarPolicy(policy(box_.scrollBars(), true));

@@ -13,11 +13,13 @@
 namespace forms::qt {
 namespace {
 
-// Qt drags the thumb itself; each value it reaches is the user's, so Change fires there.
+// Qt moves the bar itself; the value it reaches is the user's, so Change fires there: once
+// per arrow or track click, and for a drag of the thumb once, where it is let go.
 class ScrollBarAdapter : public ControlAdapter {
  public:
   ScrollBarAdapter(ScrollBar& bar, FormWindow& window) : ControlAdapter(bar, window), bar_(bar) {
     widget_ = new QScrollBar;
+    widget_->setTracking(false);
     setWidget(widget_, false);
     QObject::connect(widget_, &QScrollBar::valueChanged, widget_, [this](int v) {
       if (applying() || !this->window().attached()) return;

@@ -5,11 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -184,6 +196,8 @@ TEST_F(QtHostTest, PicturesAreFilesOrBuiltIn) {
       {"a file", own, toQString(own)},
       {"a built-in picture", u"about", QStringLiteral(":/pictures/about.png")},
       {"the stop window's Stop button", u"stop", QStringLiteral(":/pictures/stop.png")},
+      {"Previous", u"arrowleft", QStringLiteral(":/pictures/arrowleft.png")},
+      {"Next", u"arrowright", QStringLiteral(":/pictures/arrowright.png")},
       {"neither", u"no such picture", QString()},
       {"no picture", u"", QString()},
   };
@@ -195,6 +209,245 @@ TEST_F(QtHostTest, PicturesAreFilesOrBuiltIn) {
     }
   }
   std::filesystem::remove(file);
+}
+
+// A form whose mouse events are written down, with a MultiPage and the controls that only
+// show something.
+class MouseForm : public Form {
+ public:
+  explicit MouseForm(Host& host) : Form(host, u"MouseForm") {
+    move(0, 0, 6000, 4800);
+    pages = &add<MultiPage>(u"MultiPage1");
+    pages->setGeometry(6, 6, 200, 120);
+    pages->addPage(u"Page1", u"One").setControlTipText(u"The first page");
+    pages->addPage(u"Page2", u"Two");
+    bar = &add<ScrollBar>(u"ScrollBar1");
+    bar->setGeometry(6, 140, 200, 14);
+    bar->setMax(100);
+    bar->onChange = [this] { log.push_back("ScrollBar1_Change " + std::to_string(bar->value())); };
+    list = &add<ListBox>(u"ListBox1");
+    list->setGeometry(212, 6, 80, 60);
+    list->setMultiSelect(MultiSelect::multi);
+    list->setColumnCount(2);
+    list->setList({u"a", u"b", u"c"});
+    progress = &add<ProgressBar>(u"ProgressBar1");
+    progress->setGeometry(212, 80, 80, 12);
+    progress->setMax(200);
+    logMouse(*this, "Form");
+    logMouse(*pages, "MultiPage1");
+  }
+  void logMouse(InputEvents& e, std::string n) {
+    e.onMouseDown = [this, n](std::int16_t b, std::int16_t, float, float) {
+      log.push_back(n + "_MouseDown" + std::to_string(b));
+    };
+    e.onMouseUp = [this, n](std::int16_t b, std::int16_t, float, float) {
+      log.push_back(n + "_MouseUp" + std::to_string(b));
+    };
+    e.onMouseMove = [this, n](std::int16_t b, std::int16_t, float, float) {
+      log.push_back(n + "_MouseMove" + std::to_string(b));
+    };
+    e.onDblClick = [this, n] { log.push_back(n + "_DblClick"); };
+  }
+  MultiPage* pages;
+  ScrollBar* bar;
+  ListBox* list;
+  ProgressBar* progress;
+  std::vector<std::string> log;
+};
+
+// Right clicks, double clicks and moves reach the model on the form's background, on an
+// empty part of a page and on the tabs (where Qt still chooses the page).
+TEST_F(QtHostTest, MouseOnTheFormPagesAndTabs) {
+  auto form = load<MouseForm>(host_);
+  form->show(ShowMode::modeless);
+  auto* tabs = qobject_cast<QTabWidget*>(host_.widgetOf(*form->pages));
+  auto* area = host_.windowOf(*form)->findChild<QScrollArea*>();
+  ASSERT_TRUE(tabs && area);
+  QWidget* canvas = area->widget();
+  QWidget* page = tabs->widget(0);
+  QTabBar* bar = tabs->tabBar();
+  using Log = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    Log events;
+  };
+  const QPoint empty(canvas->width() - 5, canvas->height() - 5);
+  // As the desktop delivers one: a click, then the second press as a double click.
+  auto doubleClick = [](QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+  };
+  const Case cases[] = {
+      // First: QTest counts the button of a double click as still held.
+      {"move over the form",
+       [&] { QTest::mouseMove(canvas, empty - QPoint(2, 2)); },
+       {"Form_MouseMove0"}},
+      {"right click on the form",
+       [&] { QTest::mouseClick(canvas, Qt::RightButton, {}, empty); },
+       {"Form_MouseDown2", "Form_MouseUp2"}},
+      {"double click on the form",
+       [&] { doubleClick(canvas, empty); },
+       {"Form_MouseDown1", "Form_MouseUp1", "Form_MouseDown1", "Form_DblClick", "Form_MouseUp1"}},
+      {"right click on a page",
+       [&] { QTest::mouseClick(page, Qt::RightButton); },
+       {"MultiPage1_MouseDown2", "MultiPage1_MouseUp2"}},
+      {"double click on a page",
+       [&] { doubleClick(page, page->rect().center()); },
+       {"MultiPage1_MouseDown1", "MultiPage1_MouseUp1", "MultiPage1_MouseDown1",
+        "MultiPage1_DblClick", "MultiPage1_MouseUp1"}},
+      {"right click on a tab",
+       [&] { QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(0).center()); },
+       {"MultiPage1_MouseDown2", "MultiPage1_MouseUp2"}},
+      {"double click on a tab",
+       [&] { doubleClick(bar, bar->tabRect(1).center()); },
+       {"MultiPage1_MouseDown1", "MultiPage1_MouseUp1", "MultiPage1_MouseDown1",
+        "MultiPage1_DblClick", "MultiPage1_MouseUp1"}},
+  };
+  for (const auto& c : cases) {
+    form->log.clear();
+    c.act();
+    // The pointer moves on its way; only the move case counts them, once each.
+    if (c.events != Log{"Form_MouseMove0"}) {
+      std::erase_if(form->log, [](const std::string& e) { return e.ends_with("MouseMove0"); });
+    } else {
+      form->log.erase(std::unique(form->log.begin(), form->log.end()), form->log.end());
+    }
+    EXPECT_EQ(form->log, c.events) << c.name;
+  }
+  EXPECT_EQ(form->pages->value(), 1);  // the tab double-clicked is chosen
+  EXPECT_EQ(bar->tabToolTip(0), "The first page");
+  form->unload();
+}
+
+QRect scrollPart(QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.subControls = QStyle::SC_All;
+  opt.orientation = bar->orientation();
+  if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+// Steps set while the form is shown reach the bar; a click steps once; a drag of the thumb is
+// one Change, where it is let go.
+TEST_F(QtHostTest, ScrollBarStepsAndOneChangePerDrag) {
+  auto form = load<MouseForm>(host_);
+  form->show(ShowMode::modeless);
+  auto* bar = qobject_cast<QScrollBar*>(host_.widgetOf(*form->bar));
+  ASSERT_TRUE(bar);
+  form->bar->setSmallChange(5);
+  form->bar->setLargeChange(20);
+  EXPECT_EQ(bar->singleStep(), 5);
+  EXPECT_EQ(bar->pageStep(), 20);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, scrollPart(bar, QStyle::SC_ScrollBarAddLine).center());
+  EXPECT_EQ(form->bar->value(), 5);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, scrollPart(bar, QStyle::SC_ScrollBarAddPage).center());
+  EXPECT_EQ(form->bar->value(), 25);
+  form->log.clear();
+  QPoint thumb = scrollPart(bar, QStyle::SC_ScrollBarSlider).center();
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+  for (int dx = 5; dx <= 40; dx += 5) QTest::mouseMove(bar, thumb + QPoint(dx, 0));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(40, 0));
+  ASSERT_EQ(form->log.size(), 1u);
+  EXPECT_GT(form->bar->value(), 25);
+  EXPECT_EQ(form->log[0], "ScrollBar1_Change " + std::to_string(form->bar->value()));
+  form->unload();
+}
+
+// What code sets shows: rows selected, column widths, the progress bar's value.
+TEST_F(QtHostTest, ListSelectionColumnsAndProgressSetByCode) {
+  auto form = load<MouseForm>(host_);
+  form->show(ShowMode::modeless);
+  auto* tree = qobject_cast<QTreeWidget*>(host_.widgetOf(*form->list));
+  auto* progress = qobject_cast<QProgressBar*>(host_.widgetOf(*form->progress));
+  ASSERT_TRUE(tree && progress);
+  form->list->setSelected(0, true);
+  form->list->setSelected(2, true);
+  form->list->setColumnWidths(u"30 pt;40 pt");
+  ASSERT_TRUE(form->progress->setValue(50));
+  host_.flush(*form);
+  EXPECT_TRUE(tree->topLevelItem(0)->isSelected());
+  EXPECT_FALSE(tree->topLevelItem(1)->isSelected());
+  EXPECT_TRUE(tree->topLevelItem(2)->isSelected());
+  EXPECT_EQ(tree->columnWidth(0), qRound(30 * 96 / 72.0 * host_.twipsPerPixelX() / 15));
+  EXPECT_EQ(progress->value() * 4, progress->maximum());  // 50 of 200
+  form->list->setSelected(2, false);
+  host_.flush(*form);
+  EXPECT_FALSE(tree->topLevelItem(2)->isSelected());
+  form->unload();
+}
+
+// The clipboard keys reach the model through the desktop's clipboard; the pointer is put
+// where the code asks.
+TEST_F(QtHostTest, ClipboardAndPointer) {
+  auto form = load<SmallForm>(host_);
+  form->show(ShowMode::modeless);
+  auto* edit = qobject_cast<QLineEdit*>(host_.widgetOf(*form->text));
+  ASSERT_TRUE(edit);
+  form->text->setText(u"hello");
+  form->text->setFocus();
+  form->text->setSelStart(0);
+  form->text->setSelLength(4);
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "hell");
+  QApplication::clipboard()->setText("two\nlines");
+  form->text->setSelStart(5);
+  QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(form->text->text(), u"hellotwo");
+  EXPECT_EQ(edit->text(), "hellotwo");
+  host_.setCursorPos(40, 30);
+  EXPECT_EQ(QCursor::pos(), QPoint(40, 30));
+  // The move it makes is delivered while this application object lives.
+  QCoreApplication::processEvents();
+  form->unload();
+}
+
+// Labels, boxes and frames draw the edge of their special effect; Wingdings letters show as the
+// symbols they stand for.
+TEST_F(QtHostTest, SpecialEffectsAndWingdings) {
+  auto form = load<MouseForm>(host_);
+  auto& label = form->add<Label>(u"Label1");
+  auto& text = form->add<TextBox>(u"TextBox1");
+  auto& frame = form->add<Frame>(u"Frame1");
+  form->show(ShowMode::modeless);
+  host_.flush(*form);
+  auto* qlabel = qobject_cast<QLabel*>(host_.widgetOf(label));
+  auto* edit = qobject_cast<QLineEdit*>(host_.widgetOf(text));
+  QWidget* box = host_.widgetOf(frame);
+  ASSERT_TRUE(qlabel && edit && box);
+  struct Case {
+    SpecialEffect effect;
+    int labelFrame;
+    const char* border;  // in the box's and the frame's style sheet
+  };
+  const Case cases[] = {
+      {SpecialEffect::flat, QFrame::NoFrame, "border: none"},
+      {SpecialEffect::raised, QFrame::WinPanel | QFrame::Raised, "outset"},
+      {SpecialEffect::sunken, QFrame::WinPanel | QFrame::Sunken, "inset"},
+      {SpecialEffect::etched, QFrame::Box | QFrame::Sunken, "groove"},
+      {SpecialEffect::bump, QFrame::Box | QFrame::Raised, "ridge"},
+  };
+  for (const auto& c : cases) {
+    label.setSpecialEffect(c.effect);
+    text.setSpecialEffect(c.effect);
+    frame.setSpecialEffect(c.effect);
+    EXPECT_EQ(qlabel->frameStyle(), c.labelFrame) << c.border;
+    // Sunken is the text box's own frame, etched the frame's.
+    EXPECT_EQ(edit->styleSheet().contains(c.border), c.effect != SpecialEffect::sunken) << c.border;
+    EXPECT_EQ(box->styleSheet().contains(c.border), c.effect != SpecialEffect::etched) << c.border;
+  }
+  label.setFontName(u"Wingdings");
+  label.setCaption(u"\u00E7 \u00E8 l \u00D9");
+  EXPECT_EQ(qlabel->text(), QString::fromUtf8("\u2B05 \u27A1 \u25CF \u25B2"));
+  EXPECT_EQ(fromWingdings(u"abc"), u"abc");
+  form->unload();
 }
 
 }  // namespace
