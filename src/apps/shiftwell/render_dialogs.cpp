@@ -96,6 +96,18 @@ int main(int argc, char** argv) {
              form->helpdibuka(u"combo1", 0);
              return form;
            }},
+          {"Form1-Help-Form",
+           [&s](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             auto form = mainForm(host, s, 0, false);
+             form->helpdibuka(u"form", 0);
+             return form;
+           }},
+          {"Form1-Help-Recycle",
+           [&s](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             auto form = mainForm(host, s, 2, false);
+             form->helpdibuka(u"check7", 0);
+             return form;
+           }},
           {"Form100", [](forms::Host& host) { return picker(host, u""); }},
           {"Form100-Help", [](forms::Host& host) { return picker(host, u"button3"); }},
           {"UserForm8",
