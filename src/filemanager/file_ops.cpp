@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +159,35 @@ std::string freshName() {
   return name;
 }
 
+// Records of the named files on their way in: "pid NUL path NUL" each (a path holds no NUL).
+std::string unfinishedJournal() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data != nullptr && data[0] == '/') {
+    base = data;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return {};
+  }
+  return base + "/shiftwell/unfinished";
+}
+
+void noteUnfinished(const std::string& path) {
+  const std::string journal = unfinishedJournal();
+  if (journal.empty()) return;
+  const std::string folder = folderOf(journal);
+  ::mkdir(folderOf(folder).c_str(), 0700);
+  ::mkdir(folder.c_str(), 0700);
+  Fd fd(::open(journal.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  if (!fd.ok()) return;
+  std::string record = std::to_string(::getpid());
+  record += '\0';
+  record += path;
+  record += '\0';
+  writeAll(fd.get(), record.data(), record.size());
+}
+
 // A new file beside its destination. Where the file system allows, it has no name at all
 // until it is complete (O_TMPFILE), so that a run killed meanwhile leaves nothing behind.
 // Elsewhere it has a short hidden name, removed again on every failure.
@@ -170,7 +200,10 @@ class IncomingFile {
     for (int tries = 0; tries < 100; ++tries) {
       named_ = joinPath(folder, freshName());
       fd_ = Fd(::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-      if (fd_.ok()) return true;
+      if (fd_.ok()) {
+        noteUnfinished(named_);  // so that a later start removes it should this run be killed
+        return true;
+      }
       if (errno != EEXIST) break;
     }
     named_.clear();
@@ -370,5 +403,45 @@ bool makeFolder(const std::string& path) {
 }
 
 bool removeEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+void removeUnfinishedCopies() {
+  const std::string journal = unfinishedJournal();
+  if (journal.empty()) return;
+  Fd fd(::open(journal.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return;
+  std::string text;
+  char buffer[4096];
+  for (long n; (n = readFull(fd.get(), buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (n < static_cast<long>(sizeof buffer)) break;
+  }
+  fd.reset();
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const auto pidEnd = text.find('\0', at);
+    if (pidEnd == std::string::npos) break;
+    const auto pathEnd = text.find('\0', pidEnd + 1);
+    if (pathEnd == std::string::npos) break;
+    const std::string pidText = text.substr(at, pidEnd - at);
+    const std::string path = text.substr(pidEnd + 1, pathEnd - pidEnd - 1);
+    at = pathEnd + 1;
+    const pid_t pid = static_cast<pid_t>(std::atol(pidText.c_str()));
+    // A run still going keeps its files; the name tells that the file is ours.
+    if (pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) {
+      kept += text.substr(start, at - start);
+      continue;
+    }
+    const auto slash = path.rfind('/');
+    if (path.compare(slash == std::string::npos ? 0 : slash + 1, 11, ".shiftwell-") == 0)
+      ::unlink(path.c_str());
+  }
+  if (kept.empty()) {
+    ::unlink(journal.c_str());
+    return;
+  }
+  Fd out(::open(journal.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (out.ok()) writeAll(out.get(), kept.data(), kept.size());
+}
 
 }  // namespace filemanager

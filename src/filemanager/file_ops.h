@@ -63,4 +63,9 @@ bool makeFolder(const std::string& path);
 // Removes an empty folder; false when it is not empty or cannot be removed.
 bool removeEmptyFolder(const std::string& path);
 
+// Where a file system cannot make nameless files, a copy carries a short hidden name of ours
+// until complete, noted in $XDG_DATA_HOME/shiftwell/unfinished; the program calls this at
+// start to remove what a killed run left (runs still going keep theirs).
+void removeUnfinishedCopies();
+
 }  // namespace filemanager

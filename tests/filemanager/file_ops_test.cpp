@@ -130,6 +130,35 @@ TEST(FileOps, ACopyKilledHalfwayLeavesNothingBehind) {
   }
 }
 
+// Where a file system has no nameless files, the copies a killed run left under our names go
+// at the next start; those of a run still going stay, and so does anything not ours.
+TEST(FileOps, UnfinishedCopiesOfAKilledRunGoAtTheNextStart) {
+  TempTree t;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_HOME", t.path("data").c_str(), 1);
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  auto record = [](pid_t pid, const std::string& path) {
+    return std::to_string(pid) + std::string(1, '\0') + path + std::string(1, '\0');
+  };
+  t.file("dst/.shiftwell-killed01", "part");
+  t.file("dst/.shiftwell-running", "part");
+  t.file("dst/mine.txt", "keep");
+  const std::string live = record(::getppid(), t.path("dst/.shiftwell-running"));
+  t.file("data/shiftwell/unfinished", record(dead, t.path("dst/.shiftwell-killed01")) + live +
+                                          record(dead, t.path("dst/mine.txt")));
+  removeUnfinishedCopies();
+  EXPECT_EQ(names(t.path("dst")), (std::vector<std::string>{".shiftwell-running", "mine.txt"}));
+  EXPECT_EQ(t.read("data/shiftwell/unfinished"), live);
+  if (old) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+}
+
 // A link moves as a link, across file systems as within one, also when the file it leads to
 // has moved just before it.
 TEST(FileOps, LinksMoveAsLinks) {

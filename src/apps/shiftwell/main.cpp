@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "filemanager/file_ops.h"
 #include "filemanager/main_form.h"
 #include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
+    filemanager::removeUnfinishedCopies();
     sys::RealClock clock;
     forms::qt::QtHost host(clock, argc, argv);
     sys::RealFiles files;
