@@ -1,0 +1,88 @@
+// The desktop on an X11 display (and on Wayland through XWayland): top-level windows from the
+// window manager's lists, keys through the XTest extension, controls through the
+// accessibility bus.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/desktop/desktop.h"
+
+struct _XDisplay;
+
+namespace desktop::x11 {
+
+class Accessibility;
+class Keyboard;
+
+class X11Desktop : public Desktop {
+ public:
+  // Takes over an open display connection and closes it at the end.
+  explicit X11Desktop(_XDisplay* display);
+  ~X11Desktop() override;
+  X11Desktop(const X11Desktop&) = delete;
+  X11Desktop& operator=(const X11Desktop&) = delete;
+
+  // Why the controls of other applications cannot be read; empty when they can.
+  const std::string& accessibilityProblem() const;
+
+  std::vector<WindowHandle> topLevelWindows() override;
+  std::vector<WindowHandle> childWindows(WindowHandle window) override;
+  bool exists(WindowHandle window) override;
+  std::u16string title(WindowHandle window) override;
+  std::u16string className(WindowHandle window) override;
+  std::uint32_t style(WindowHandle window) override;
+  bool isTopmost(WindowHandle window) override;
+  WindowHandle owner(WindowHandle window) override;
+  WindowHandle parent(WindowHandle window) override;
+  bool isVisible(WindowHandle window) override;
+  bool isMinimized(WindowHandle window) override;
+  bool isEnabled(WindowHandle window) override;
+  Rect position(WindowHandle window) override;
+  std::int32_t processId(WindowHandle window) override;
+  std::optional<std::u16string> getText(WindowHandle window, std::int32_t timeoutMs) override;
+  std::optional<std::int32_t> getTextLength(WindowHandle window, std::int32_t timeoutMs) override;
+  std::optional<std::int32_t> getButtonState(WindowHandle window, std::int32_t timeoutMs) override;
+  bool close(WindowHandle window, std::int32_t timeoutMs) override;
+  bool show(WindowHandle window, ShowCommand command) override;
+  bool setPosition(WindowHandle window, const Rect& rect) override;
+  bool setTopmost(WindowHandle window, bool topmost) override;
+  bool bringToTop(WindowHandle window) override;
+  bool setForeground(WindowHandle window) override;
+  WindowHandle foreground() override;
+  bool setCursorPosition(std::int32_t x, std::int32_t y) override;
+  bool sendKeys(const std::vector<KeyEvent>& keys) override;
+
+ private:
+  struct Atoms;
+  // The top-level window a handle is or is inside.
+  unsigned long windowOf(WindowHandle handle);
+  std::vector<unsigned long> atomList(unsigned long window, unsigned long property);
+  bool hasState(unsigned long window, unsigned long state);
+  long wmState(unsigned long window);
+  // A message to the window manager about a client window.
+  void tellManager(unsigned long window, unsigned long type, long a, long b = 0, long c = 0,
+                   long d = 0);
+  bool managerSupports(unsigned long atom);
+  unsigned long serverTime();
+
+  _XDisplay* display_;
+  unsigned long root_;
+  std::unique_ptr<Atoms> atoms_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Accessibility> accessibility_;
+  // A window of our own whose property changes tell the server's time.
+  unsigned long clockWindow_ = 0;
+};
+
+// What opening the desktop gave: the desktop, or why there is none; and what does not work.
+struct OpenedDesktop {
+  std::unique_ptr<Desktop> desktop;
+  std::string error;    // no desktop: why
+  std::string warning;  // a desktop that cannot read other applications' controls: why
+};
+
+// The desktop of the X11 display named by DISPLAY.
+OpenedDesktop openX11Desktop();
+
+}  // namespace desktop::x11

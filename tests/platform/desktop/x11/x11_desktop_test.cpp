@@ -1,0 +1,344 @@
+#include "platform/desktop/x11/x11_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "base/text.h"
+#include "common/units.h"
+#include "keystroke/engine/idle_waits.h"
+#include "keystroke/engine/run_cycles.h"
+#include "keystroke/engine/run_preparation.h"
+#include "keystroke/engine/setup_fixture.h"
+#include "keystroke/engine/target_windows.h"
+#include "keystroke/engine/word_fixture.h"
+#include "platform/desktop/idle_sampler.h"
+#include "platform/desktop/x11/accessibility.h"
+#include "platform/forms/scripted_host.h"
+#include "x_session.h"
+
+namespace desktop::x11 {
+namespace {
+
+using testing::XSession;
+
+constexpr int kWaitMs = 10'000;
+
+// Polls until `done` holds, at most `ms`.
+template <typename F>
+bool eventually(F done, int ms = kWaitMs) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+KeyEvent ch(char16_t c, std::uint8_t modifiers = 0) {
+  return {.virtualKey = 0, .modifiers = modifiers, .character = c};
+}
+KeyEvent vk(std::uint16_t key, std::uint8_t modifiers = 0) {
+  return {.virtualKey = key, .modifiers = modifiers};
+}
+std::vector<KeyEvent> typed(std::u16string_view text) {
+  std::vector<KeyEvent> keys;
+  for (char16_t c : text) keys.push_back(ch(c));
+  return keys;
+}
+// Empties the probe's field, types the text, and presses its button with Alt+P.
+std::vector<KeyEvent> typeAndPress(std::u16string_view text) {
+  std::vector<KeyEvent> keys = {ch(u'a', kCtrl), vk(0x08)};
+  for (const KeyEvent& key : typed(text)) keys.push_back(key);
+  keys.push_back(ch(u'p', kAlt));
+  return keys;
+}
+
+class X11DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    session = XSession::start(whyNot);
+    if (!session) GTEST_SKIP() << "Skipped: " << whyNot;
+    opened = openX11Desktop();
+    ASSERT_TRUE(opened.desktop) << opened.error;
+    desk = static_cast<X11Desktop*>(opened.desktop.get());
+  }
+
+  // Starts a probe window and waits until it is listed and has the focus.
+  WindowHandle startProbe(const std::string& title, pid_t* pid = nullptr) {
+    pid_t started =
+        session->launch({PROBE_WINDOW, title},
+                        {{"QT_QPA_PLATFORM", "xcb"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+    if (pid != nullptr) *pid = started;
+    WindowHandle found = 0;
+    std::u16string wanted = base::fromUtf8(title);
+    eventually([&] {
+      for (WindowHandle w : desk->topLevelWindows()) {
+        if (desk->title(w) == wanted) found = w;
+      }
+      return found != 0;
+    });
+    if (found != 0) {
+      activate(found);
+    } else {
+      std::string seen;
+      for (WindowHandle w : desk->topLevelWindows())
+        seen += " \"" + base::toUtf8(desk->title(w)) + "\"";
+      ADD_FAILURE() << "no window \"" << title << "\" among:" << seen;
+    }
+    return found;
+  }
+
+  // Brings the window to the front, giving a slow window manager more than one chance.
+  bool activate(WindowHandle window) {
+    return eventually([&] { return desk->setForeground(window); });
+  }
+
+  bool titleBecomes(WindowHandle window, std::u16string_view title) {
+    return eventually([&] { return desk->title(window) == title; });
+  }
+
+  std::unique_ptr<XSession> session;
+  OpenedDesktop opened;
+  X11Desktop* desk = nullptr;
+};
+
+TEST(OpenX11Desktop, SaysPlainlyWhenThereIsNoDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  OpenedDesktop opened = openX11Desktop();
+  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_FALSE(opened.desktop);
+  EXPECT_NE(opened.error.find("DISPLAY is not set"), std::string::npos) << opened.error;
+}
+
+TEST_F(X11DesktopTest, ListsTheWindowWithItsTitleClassAndProcessAndAnswersGoneOnceClosed) {
+  pid_t pid = 0;
+  WindowHandle probe = startProbe("Probe One", &pid);
+  ASSERT_NE(probe, 0);
+  EXPECT_EQ(desk->className(probe), u"ProbeWindow");
+  EXPECT_EQ(desk->processId(probe), pid);
+  EXPECT_EQ(desk->style(probe), kMinimizeBox | kMaximizeBox);
+  EXPECT_TRUE(desk->isVisible(probe));
+  EXPECT_FALSE(desk->isMinimized(probe));
+  EXPECT_FALSE(desk->isTopmost(probe));
+  EXPECT_EQ(desk->owner(probe), 0);
+  EXPECT_EQ(desk->parent(probe), 0);
+  EXPECT_EQ(desk->getText(probe, kMessageTimeoutMs), u"Probe One");
+  Rect frame = desk->position(probe);
+  EXPECT_GE(frame.width, 320);  // the window with its frame
+  EXPECT_GE(frame.height, 120);
+
+  session->end(pid);
+  ASSERT_TRUE(eventually([&] { return !desk->exists(probe); }));
+  EXPECT_EQ(desk->title(probe), u"");
+  EXPECT_FALSE(desk->getText(probe, kMessageTimeoutMs));
+  EXPECT_FALSE(desk->isVisible(probe));
+  EXPECT_EQ(desk->processId(probe), 0);
+  EXPECT_FALSE(desk->setForeground(probe));
+  EXPECT_FALSE(desk->show(probe, ShowCommand::Normal));
+  EXPECT_FALSE(desk->close(probe, kMessageTimeoutMs));
+  EXPECT_TRUE(desk->childWindows(probe).empty());
+  EXPECT_TRUE(eventually([&] {
+    std::vector<WindowHandle> listed = desk->topLevelWindows();
+    return std::count(listed.begin(), listed.end(), probe) == 0;
+  }));
+}
+
+TEST_F(X11DesktopTest, ActivationBringsTheWindowToTheFrontAndRestoresOnlyAMinimisedOne) {
+  WindowHandle alpha = startProbe("Alpha");
+  WindowHandle beta = startProbe("Beta");
+  ASSERT_NE(alpha, 0);
+  ASSERT_NE(beta, 0);
+  EXPECT_EQ(desk->topLevelWindows().front(), beta);
+
+  EXPECT_TRUE(activate(alpha));
+  EXPECT_EQ(desk->foreground(), alpha);
+  EXPECT_TRUE(eventually([&] { return desk->topLevelWindows().front() == alpha; }));
+
+  // A minimised window is still visible, and activation restores it.
+  EXPECT_TRUE(desk->show(alpha, ShowCommand::Minimize));
+  ASSERT_TRUE(eventually([&] { return desk->isMinimized(alpha); }));
+  EXPECT_TRUE(desk->isVisible(alpha));
+  EXPECT_TRUE(activate(alpha));
+  EXPECT_FALSE(desk->isMinimized(alpha));
+
+  // A maximised window keeps its size through activation and a restore; Normal ends it.
+  EXPECT_TRUE(desk->show(beta, ShowCommand::Maximize));
+  ASSERT_TRUE(eventually([&] { return desk->position(beta).width == 1024; }));
+  EXPECT_TRUE(desk->show(beta, ShowCommand::Minimize));
+  ASSERT_TRUE(eventually([&] { return desk->isMinimized(beta); }));
+  EXPECT_TRUE(desk->show(beta, ShowCommand::Restore));
+  ASSERT_TRUE(eventually([&] { return !desk->isMinimized(beta); }));
+  EXPECT_TRUE(activate(alpha));
+  EXPECT_TRUE(activate(beta));
+  EXPECT_EQ(desk->position(beta).width, 1024);
+  EXPECT_TRUE(desk->show(beta, ShowCommand::Normal));
+  EXPECT_TRUE(eventually([&] { return desk->position(beta).width < 1024; }));
+
+  // A topmost window stays in front of the one activated.
+  EXPECT_TRUE(desk->setTopmost(alpha, true));
+  ASSERT_TRUE(eventually([&] { return desk->isTopmost(alpha); }));
+  EXPECT_TRUE(activate(beta));
+  EXPECT_EQ(desk->topLevelWindows().front(), alpha);
+  EXPECT_TRUE(desk->setTopmost(alpha, false));
+  EXPECT_TRUE(eventually([&] { return !desk->isTopmost(alpha); }));
+
+  EXPECT_TRUE(desk->close(alpha, kMessageTimeoutMs));
+  EXPECT_TRUE(eventually([&] { return !desk->exists(alpha); }));
+}
+
+TEST_F(X11DesktopTest, TypesAtTheLayoutWhateverTheUserHoldsOrLocks) {
+  WindowHandle probe = startProbe("Typing");
+  ASSERT_NE(probe, 0);
+  struct Case {
+    const char* what;
+    std::u16string text;
+    bool capsLock = false;
+    bool shiftHeld = false;
+  } cases[] = {
+      {"plain, with shifted characters", u"Hello, World! {x}"},
+      {"characters the layout lacks, and a pair of surrogates",
+       u"caf\u00E9 \u20AC\u0436 \U0001F600"},
+      {"more such characters than there are spare keys",
+       u"\u0100\u0101\u0102\u0103\u0104\u0105\u0106\u0107\u0108\u0109"},
+      {"with Caps Lock on", u"abc DEF", true},
+      {"while the user holds Shift", u"quiet", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.capsLock) session->lockCaps(true);
+    if (c.shiftHeld) session->holdShift(true);
+    EXPECT_TRUE(desk->sendKeys(typeAndPress(c.text)));
+    EXPECT_TRUE(titleBecomes(probe, u"Pressed: " + c.text)) << base::toUtf8(desk->title(probe));
+    if (c.capsLock) {
+      EXPECT_TRUE(session->capsLocked()) << "Caps Lock is on again afterwards";
+      session->lockCaps(false);
+    }
+  }
+  // Named keys with modifiers: Home, then Shift+End selects the text, which Delete removes.
+  EXPECT_TRUE(desk->sendKeys({vk(0x24), vk(0x23, kShift), vk(0x2E), ch(u'z'), ch(u'p', kAlt)}));
+  EXPECT_TRUE(titleBecomes(probe, u"Pressed: z"));
+}
+
+TEST_F(X11DesktopTest, ReadsTheControlsThroughTheAccessibilityBus) {
+  if (!desk->accessibilityProblem().empty()) {
+    GTEST_SKIP() << "Skipped: " << desk->accessibilityProblem();
+  }
+  WindowHandle probe = startProbe("Controls");
+  ASSERT_NE(probe, 0);
+  ASSERT_TRUE(desk->sendKeys(typed(u"read me")));
+
+  WindowHandle field = 0, button = 0;
+  ASSERT_TRUE(eventually([&] {
+    field = button = 0;
+    for (WindowHandle control : desk->childWindows(probe)) {
+      std::u16string text = desk->getText(control, kMessageTimeoutMs).value_or(u"");
+      if (text == u"read me") field = control;
+      if (text == u"Press") button = control;
+    }
+    return field != 0 && button != 0;
+  })) << "the field's text and the button's caption";
+  EXPECT_TRUE(isControl(field));
+  EXPECT_EQ(desk->className(button), u"push button");
+  EXPECT_TRUE(desk->isVisible(field));
+  EXPECT_TRUE(desk->isEnabled(button));
+  EXPECT_EQ(desk->getButtonState(button, kMessageTimeoutMs), 0);
+  EXPECT_EQ(desk->getButtonState(field, kMessageTimeoutMs), 8);  // it has the focus
+  EXPECT_EQ(desk->processId(field), desk->processId(probe));
+  EXPECT_GT(desk->position(button).width, 0);
+  // The same control keeps its handle; its parent chain ends at the window.
+  std::vector<WindowHandle> again = desk->childWindows(probe);
+  EXPECT_NE(std::count(again.begin(), again.end(), field), 0);
+  WindowHandle up = field;
+  while (isControl(up)) up = desk->parent(up);
+  EXPECT_EQ(up, probe);
+
+  // The engine finds the button by a part of its caption.
+  keystroke::TargetWindows windows(*desk);
+  EXPECT_TRUE(windows.findtargetcontrol(probe, u"PRESS", keystroke::StateCondition::Yes,
+                                        keystroke::StateCondition::No));
+  EXPECT_FALSE(windows.findtargetcontrol(probe, u"nothing such", keystroke::StateCondition::Any,
+                                         keystroke::StateCondition::Any));
+}
+
+TEST(X11DesktopWithoutBus, SaysPlainlyThatControlsCannotBeReadAndTypesAllTheSame) {
+  std::string whyNot;
+  std::unique_ptr<XSession> session = XSession::start(whyNot, false);
+  if (!session) GTEST_SKIP() << "Skipped: " << whyNot;
+  OpenedDesktop opened = openX11Desktop();
+  ASSERT_TRUE(opened.desktop) << opened.error;
+  EXPECT_EQ(opened.warning,
+            "The controls of other applications cannot be read: there is no session bus "
+            "(DBUS_SESSION_BUS_ADDRESS is not set).");
+  Desktop& desk = *opened.desktop;
+  session->launch({PROBE_WINDOW, "No Bus"}, {{"QT_QPA_PLATFORM", "xcb"}});
+  WindowHandle probe = 0;
+  ASSERT_TRUE(eventually([&] {
+    for (WindowHandle w : desk.topLevelWindows()) {
+      if (desk.title(w) == u"No Bus") probe = w;
+    }
+    return probe != 0 && desk.setForeground(probe);
+  }));
+  EXPECT_TRUE(desk.childWindows(probe).empty());
+  EXPECT_TRUE(desk.sendKeys(typeAndPress(u"still typed")));
+  EXPECT_TRUE(eventually([&] { return desk.title(probe) == u"Pressed: still typed"; }));
+}
+
+TEST_F(X11DesktopTest, TheRunTypesAKeyListIntoTheFieldAndPressesTheButton) {
+  using namespace keystroke;
+  using namespace keystroke::testing;
+  WindowHandle probe = startProbe("Run Target");
+  WindowHandle other = startProbe("Elsewhere");
+  ASSERT_NE(probe, 0);
+  ASSERT_NE(other, 0);
+
+  sys::VirtualClock clock;
+  forms::ScriptedHost host{clock};
+  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+  ScriptedIdleSampler sampler;
+  SetupState state;
+  state.runState = RunState::Play;
+  TargetWindows windows{*desk};
+  IdleWaits waits{sampler, host, state, windows};
+  FakeConnector connector;
+  WordSession word{connector, host, state};
+  common::UnitConversion units;
+  RunServices services{host, *desk, windows, waits, word, units, state};
+
+  ControlTask type = assigned(TaskKind::TypeAtControl);
+  type.typeText = textLine(u"typed by the run");
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"%p"));
+  fillSetup(state, {{u"Run Target", probe, {type, press}}});
+  state.cycleCount = 1;
+  host.answerMsgBox(forms::vbOK, u"1 Cycle Has Been Performed In ");
+
+  PreparedRun prepared = preparerun(state, {false, 0, 50, 50, u"Run Target", u""}, word, host);
+  RunCycles cycles(services, prepared);
+  RunOutcome outcome = cycles.runcycles(nullptr);
+  EXPECT_EQ(outcome.end, RunEnd::Completed);
+  EXPECT_TRUE(titleBecomes(probe, u"Pressed: typed by the run"))
+      << base::toUtf8(desk->title(probe));
+  EXPECT_EQ(desk->title(other), u"Elsewhere");
+
+  if (desk->accessibilityProblem().empty()) {
+    bool read = eventually([&] {
+      for (WindowHandle control : desk->childWindows(probe)) {
+        if (desk->getText(control, kMessageTimeoutMs) == u"typed by the run") return true;
+      }
+      return false;
+    });
+    EXPECT_TRUE(read) << "the field's text, read back through the accessibility bus";
+  } else {
+    std::cout << "Not read back: " << desk->accessibilityProblem() << "\n";
+  }
+}
+
+}  // namespace
+}  // namespace desktop::x11

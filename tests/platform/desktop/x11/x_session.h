@@ -1,0 +1,51 @@
+// A private X display for a test: Xvfb on a free display number, a session bus with the
+// accessibility bus where their programs are installed, and a window manager. Everything it
+// starts is ended with it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace desktop::x11::testing {
+
+class XSession {
+ public:
+  // A running session, or nothing with the reason in `whyNot`; without `buses`, a session
+  // with neither a session bus nor an accessibility bus.
+  static std::unique_ptr<XSession> start(std::string& whyNot, bool buses = true);
+  ~XSession();
+
+  const std::string& display() const { return display_; }
+  // Why there is no accessibility bus; empty when there is one.
+  const std::string& busProblem() const { return busProblem_; }
+
+  // Starts a program on the display; its process id.
+  pid_t launch(const std::vector<std::string>& argv,
+               const std::map<std::string, std::string>& env = {});
+  // Ends a program this session started.
+  void end(pid_t pid);
+
+  // What the user does at the keyboard meanwhile.
+  void lockCaps(bool on);
+  bool capsLocked();
+  void holdShift(bool down);
+
+ private:
+  XSession() = default;
+  _XDisplay* user();
+  _XDisplay* user_ = nullptr;
+  std::string display_;
+  std::string busProblem_;
+  std::vector<pid_t> started_;
+};
+
+// A program on PATH (or at an absolute path) that can be run; empty when there is none.
+std::string findProgram(const std::string& name);
+
+}  // namespace desktop::x11::testing
