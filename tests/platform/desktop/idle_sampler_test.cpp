@@ -1,6 +1,8 @@
 #include "platform/desktop/idle_sampler.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <deque>
@@ -156,6 +158,41 @@ TEST(ProcessIdleSampler, ReadsItsOwnProcess) {
   std::int32_t usage = sampler.sample();
   EXPECT_GE(usage, 0);
   EXPECT_LE(usage, 100);
+}
+
+TEST(ProcessIdleSampler, TellsABusyProcessFromAnIdleOne) {
+  auto startChild = [](bool busy) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      volatile std::uint64_t spins = 0;
+      for (;;) {
+        if (busy) {
+          spins = spins + 1;
+        } else {
+          pause();
+        }
+      }
+    }
+    return pid;
+  };
+  auto usageOf = [](pid_t pid) {
+    usleep(50'000);  // past the child's start
+    ProcessIdleSampler sampler;
+    sampler.follow(static_cast<std::int32_t>(pid));
+    usleep(200'000);
+    return sampler.sample();
+  };
+  pid_t busy = startChild(true);
+  pid_t idle = startChild(false);
+  ASSERT_GT(busy, 0);
+  ASSERT_GT(idle, 0);
+  // However busy the machine, the spinning child is never idle, and the sleeping one is.
+  EXPECT_GT(usageOf(busy), 3);
+  EXPECT_EQ(usageOf(idle), 0);
+  for (pid_t pid : {busy, idle}) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
 }
 
 TEST(ScriptedIdleSampler, GivesItsSamplesThenTheRest) {
