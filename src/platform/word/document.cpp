@@ -215,7 +215,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::deletableSpans(Stor
     // The story's last paragraph mark stays.
     if (end == n && start < n) kept.push_back(n - 1);
   }
-  bool special = hasSpecial(s.view(start, end - start));
+  bool special = hasSpecial(s.substr(start, end - start));
   if (special) {
     for (auto& t : tables_) {
       if (t->story != &s) continue;
@@ -402,7 +402,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       if (ei) a.set(b->end, base + re);
     });
   }
-  if (!hasSpecial(s.view(pos, length))) return out;
+  if (!hasSpecial(s.substr(pos, length))) return out;
 
   StoryType type = s.type();
   for (auto it = fields_.begin(); it != fields_.end();) {
@@ -569,31 +569,45 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   return out;
 }
 
+namespace {
+
+// The lists are kept in order as items come and go; an item just put at the back moves to
+// its place (after the items at the same place), without sorting the whole list again.
+template <class List, class Less>
+void settleLast(List& list, Less less) {
+  if (list.size() < 2 || !less(list.back(), list[list.size() - 2])) return;
+  auto last = list.end() - 1;
+  auto at = std::upper_bound(list.begin(), last, *last, less);
+  std::rotate(at, last, list.end());
+}
+
+}  // namespace
+
 void Document::sortBy(StoryType) {
   // Items of several stories share a list: order by story, then by position.
   auto byAnchor = [](auto get) {
     return [get](const auto& a, const auto& b) { return get(a) < get(b); };
   };
-  std::stable_sort(fields_.begin(), fields_.end(), byAnchor([](const auto& f) {
-                     return std::make_pair(f->story->type(), f->begin->position());
-                   }));
-  std::stable_sort(tables_.begin(), tables_.end(), byAnchor([](const auto& t) {
-                     return std::make_pair(t->story->type(), t->start->position());
-                   }));
-  std::stable_sort(inlineShapes_.begin(), inlineShapes_.end(), byAnchor([](const auto& x) {
-                     return std::make_pair(x->story->type(), x->at->position());
-                   }));
-  std::stable_sort(sections_.begin(), sections_.end(), [](const auto& a, const auto& b) {
+  settleLast(fields_, byAnchor([](const auto& f) {
+               return std::make_pair(f->story->type(), f->begin->position());
+             }));
+  settleLast(tables_, byAnchor([](const auto& t) {
+               return std::make_pair(t->story->type(), t->start->position());
+             }));
+  settleLast(inlineShapes_, byAnchor([](const auto& x) {
+               return std::make_pair(x->story->type(), x->at->position());
+             }));
+  settleLast(sections_, [](const auto& a, const auto& b) {
     if (!a->breakChar) return false;
     if (!b->breakChar) return true;
     return a->breakChar->position() < b->breakChar->position();
   });
   for (auto* list : {&footnotes_, &endnotes_}) {
-    std::stable_sort(list->begin(), list->end(), [](const auto& a, const auto& b) {
+    settleLast(*list, [](const auto& a, const auto& b) {
       return a->reference->position() < b->reference->position();
     });
   }
-  std::stable_sort(comments_.begin(), comments_.end(), [](const auto& a, const auto& b) {
+  settleLast(comments_, [](const auto& a, const auto& b) {
     return a->mark->position() < b->mark->position();
   });
 }

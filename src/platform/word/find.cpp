@@ -83,7 +83,7 @@ std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::
     return visible(a, b) && (!fmt || formatFits(a, b));
   };
   if (!pattern.empty()) {
-    std::u16string_view v = s.view(from, to - from);
+    TextChunks::Piece v = s.piece(from, to - from);
     return forward ? pattern.first(v, from, accept) : pattern.last(v, from, accept);
   }
   if (!fmt) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "platform/word/error.h"
 #include "platform/word/story.h"
+#include "platform/word/text_chunks.h"
 #include "platform/word/text_units.h"
 
 namespace word {
@@ -221,15 +222,16 @@ bool FindPattern::one(const Token& t, char16_t c) const {
   }
 }
 
-bool FindPattern::canStart(std::u16string_view text, std::size_t p) const {
+template <typename Text>
+bool FindPattern::canStart(const Text& text, std::size_t p) const {
   if (tokens_.empty()) return false;
   const Token& t = tokens_[0];
   if (t.kind == Token::literal && t.min >= 1) return p < text.size() && one(t, text[p]);
   return true;
 }
 
-bool FindPattern::matchFrom(std::u16string_view text, std::size_t ti, std::size_t p,
-                            std::size_t& end,
+template <typename Text>
+bool FindPattern::matchFrom(const Text& text, std::size_t ti, std::size_t p, std::size_t& end,
                             std::vector<std::pair<std::int64_t, std::int64_t>>& groups,
                             int depth) const {
   if (depth > 10000) return false;
@@ -284,8 +286,8 @@ bool FindPattern::matchFrom(std::u16string_view text, std::size_t ti, std::size_
   return false;
 }
 
-std::optional<FindPattern::Match> FindPattern::matchAt(std::u16string_view text,
-                                                       std::size_t p) const {
+template <typename Text>
+std::optional<FindPattern::Match> FindPattern::matchAt(const Text& text, std::size_t p) const {
   std::vector<std::pair<std::int64_t, std::int64_t>> groups(10, {-1, -1});
   std::size_t end = 0;
   if (!matchFrom(text, 0, p, end, groups, 0)) return std::nullopt;
@@ -301,6 +303,13 @@ std::optional<FindPattern::Match> FindPattern::matchAt(std::u16string_view text,
   m.groups = std::move(groups);
   return m;
 }
+
+template bool FindPattern::canStart(const std::u16string_view&, std::size_t) const;
+template bool FindPattern::canStart(const TextChunks::Piece&, std::size_t) const;
+template std::optional<FindPattern::Match> FindPattern::matchAt(const std::u16string_view&,
+                                                                std::size_t) const;
+template std::optional<FindPattern::Match> FindPattern::matchAt(const TextChunks::Piece&,
+                                                                std::size_t) const;
 
 FindPattern::Match FindPattern::shift(Match m, std::int64_t base) {
   m.start += base;

@@ -26,8 +26,9 @@ class FindPattern {
   bool empty() const { return tokens_.empty(); }
   // The first (last) match lying in text[0, size) that starts at or after from (ends at or
   // before to), with accept(start, end) true. Positions are offsets into text plus base.
-  template <typename Accept>
-  std::optional<Match> first(std::u16string_view text, std::int64_t base, Accept accept) const {
+  // Text is a std::u16string_view or a piece of a story's text (TextChunks::Piece).
+  template <typename Text, typename Accept>
+  std::optional<Match> first(const Text& text, std::int64_t base, Accept accept) const {
     for (std::size_t p = 0; p <= text.size(); ++p) {
       if (!canStart(text, p)) continue;
       auto m = matchAt(text, p);
@@ -35,8 +36,8 @@ class FindPattern {
     }
     return std::nullopt;
   }
-  template <typename Accept>
-  std::optional<Match> last(std::u16string_view text, std::int64_t base, Accept accept) const {
+  template <typename Text, typename Accept>
+  std::optional<Match> last(const Text& text, std::int64_t base, Accept accept) const {
     for (std::size_t p = text.size() + 1; p-- > 0;) {
       if (!canStart(text, p)) continue;
       auto m = matchAt(text, p);
@@ -64,9 +65,12 @@ class FindPattern {
     int group = 0;
   };
 
-  bool canStart(std::u16string_view text, std::size_t p) const;
-  std::optional<Match> matchAt(std::u16string_view text, std::size_t p) const;
-  bool matchFrom(std::u16string_view text, std::size_t ti, std::size_t p, std::size_t& end,
+  template <typename Text>
+  bool canStart(const Text& text, std::size_t p) const;
+  template <typename Text>
+  std::optional<Match> matchAt(const Text& text, std::size_t p) const;
+  template <typename Text>
+  bool matchFrom(const Text& text, std::size_t ti, std::size_t p, std::size_t& end,
                  std::vector<std::pair<std::int64_t, std::int64_t>>& groups, int depth) const;
   bool one(const Token& t, char16_t c) const;
   static Match shift(Match m, std::int64_t base);

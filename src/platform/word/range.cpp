@@ -144,7 +144,7 @@ std::u16string Range::text() const {
     }
   }
   std::sort(skip.begin(), skip.end());
-  std::u16string_view v = s.view(a, b - a);
+  std::u16string v = s.substr(a, b - a);
   out.reserve(v.size());
   std::size_t k = 0;
   for (std::int64_t p = a; p < b; ++p) {

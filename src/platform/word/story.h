@@ -9,8 +9,8 @@
 
 #include "platform/word/anchor_set.h"
 #include "platform/word/constants.h"
-#include "platform/word/gap_buffer.h"
 #include "platform/word/run_list.h"
+#include "platform/word/text_chunks.h"
 
 namespace word {
 
@@ -43,9 +43,13 @@ class Story {
   std::u16string substr(std::int64_t pos, std::int64_t length) const {
     return text_.substr(pos, length);
   }
-  std::u16string_view view(std::int64_t pos, std::int64_t length) {
-    return text_.view(pos, length);
+  // pos..pos+length read by index, without copying.
+  TextChunks::Piece piece(std::int64_t pos, std::int64_t length) const {
+    return TextChunks::Piece(text_, pos, length);
   }
+  // The paragraph and cell marks: how many lie before pos, where the n-th (0-based) is.
+  std::int64_t marksBefore(std::int64_t pos) const { return text_.marksBefore(pos); }
+  std::int64_t markPosition(std::int64_t n) const { return text_.markPosition(n); }
 
   std::uint32_t charFormatAt(std::int64_t pos) const { return charRuns_.at(pos); }
   std::uint32_t paraFormatAt(std::int64_t pos) const { return paraRuns_.at(pos); }
@@ -67,7 +71,7 @@ class Story {
 
  private:
   StoryType type_;
-  GapBuffer text_;
+  TextChunks text_;
   RunList charRuns_;
   RunList paraRuns_;
   AnchorSet anchors_;

@@ -8,9 +8,55 @@
 
 #include "platform/word/formats.h"
 #include "platform/word/run_list.h"
+#include "platform/word/text_chunks.h"
 
 namespace word {
 namespace {
+
+TEST(TextChunks, FollowsAPlainStringThroughRandomEdits) {
+  TextChunks text;
+  std::u16string plain;
+  std::mt19937 gen(3);
+  auto pick = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::int64_t>(gen() % n); };
+  auto marksIn = [](std::u16string_view t) {
+    return std::count_if(t.begin(), t.end(), [](char16_t c) { return c == 13 || c == 7; });
+  };
+  for (int step = 0; step < 3000; ++step) {
+    std::int64_t pos = pick(plain.size() + 1);
+    if (gen() % 3 != 0 || plain.empty()) {
+      // Mostly short text; now and then more than a chunk holds.
+      std::size_t n = gen() % 50 == 0 ? 5000 + gen() % 9000 : 1 + gen() % 60;
+      std::u16string put;
+      for (std::size_t k = 0; k < n; ++k) put += u"ab \r\a"[gen() % 5];
+      text.insert(pos, put);
+      plain.insert(static_cast<std::size_t>(pos), put);
+    } else {
+      std::int64_t len = std::min<std::int64_t>(gen() % 40 == 0 ? 8000 : 1 + pick(80),
+                                                static_cast<std::int64_t>(plain.size()) - pos);
+      text.erase(pos, len);
+      plain.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(len));
+    }
+    ASSERT_EQ(text.size(), static_cast<std::int64_t>(plain.size())) << "step " << step;
+    if (step % 25 != 0) continue;
+    ASSERT_EQ(text.substr(0, text.size()), plain) << "step " << step;
+    for (int k = 0; k < 20 && !plain.empty(); ++k) {
+      std::int64_t p = pick(plain.size());
+      ASSERT_EQ(text.at(p), plain[static_cast<std::size_t>(p)]);
+      ASSERT_EQ(text.marksBefore(p), marksIn(std::u16string_view(plain).substr(0, p)));
+    }
+    std::int64_t marks = marksIn(plain);
+    ASSERT_EQ(text.marksBefore(text.size()), marks);
+    for (int k = 0; k < 20 && marks > 0; ++k) {
+      std::int64_t n = pick(static_cast<std::size_t>(marks));
+      std::int64_t p = text.markPosition(n);
+      ASSERT_LT(p, text.size());
+      ASSERT_TRUE(plain[static_cast<std::size_t>(p)] == 13 ||
+                  plain[static_cast<std::size_t>(p)] == 7);
+      ASSERT_EQ(text.marksBefore(p), n);
+    }
+    ASSERT_EQ(text.markPosition(marks), text.size());
+  }
+}
 
 TEST(RunList, FollowsAPlainListOfIdsThroughRandomEdits) {
   RunList runs;

@@ -1,0 +1,228 @@
+#include "platform/word/text_chunks.h"
+
+#include <algorithm>
+
+namespace word {
+
+namespace {
+
+// Chunks are cut to kTarget characters, grow to kMax before they are cut again, and join a
+// neighbour once they shrink below kMin.
+constexpr std::size_t kTarget = 2048;
+constexpr std::size_t kMax = 4096;
+constexpr std::size_t kMin = 512;
+
+std::int64_t marksIn(std::u16string_view text) {
+  std::int64_t n = 0;
+  for (char16_t c : text) n += (c == 13 || c == 7) ? 1 : 0;
+  return n;
+}
+
+std::size_t lowBit(std::size_t i) { return i & (~i + 1); }
+
+}  // namespace
+
+void TextChunks::reindex() const {
+  std::size_t n = chunks_.size();
+  lengths_.assign(n + 1, 0);
+  marks_.assign(n + 1, 0);
+  for (std::size_t i = 1; i <= n; ++i) {
+    lengths_[i] += static_cast<std::int64_t>(chunks_[i - 1].text.size());
+    marks_[i] += chunks_[i - 1].marks;
+    std::size_t parent = i + lowBit(i);
+    if (parent <= n) {
+      lengths_[parent] += lengths_[i];
+      marks_[parent] += marks_[i];
+    }
+  }
+  indexed_ = true;
+}
+
+void TextChunks::changed(std::size_t chunk, std::int64_t length, std::int64_t marks) {
+  chunks_[chunk].marks += marks;
+  total_ += length;
+  if (!indexed_) return;
+  for (std::size_t i = chunk + 1; i < lengths_.size(); i += lowBit(i)) {
+    lengths_[i] += length;
+    marks_[i] += marks;
+  }
+}
+
+std::size_t TextChunks::locate(std::int64_t pos, std::int64_t& start) const {
+  if (!indexed_) reindex();
+  std::size_t n = chunks_.size();
+  std::size_t step = 1;
+  while (step * 2 <= n) step *= 2;
+  // The most chunks whose lengths together do not pass pos: the next one holds pos.
+  std::size_t at = 0;
+  std::int64_t rest = pos;
+  for (; step > 0; step /= 2) {
+    if (at + step <= n && lengths_[at + step] <= rest) {
+      at += step;
+      rest -= lengths_[at];
+    }
+  }
+  if (at >= n) {
+    start = total_ - static_cast<std::int64_t>(chunks_[n - 1].text.size());
+    return n - 1;
+  }
+  start = pos - rest;
+  return at;
+}
+
+void TextChunks::cache(std::int64_t pos) const {
+  std::int64_t start = 0;
+  std::size_t i = locate(pos, start);
+  cacheStart_ = start;
+  cacheEnd_ = start + static_cast<std::int64_t>(chunks_[i].text.size());
+  cacheText_ = chunks_[i].text.data();
+}
+
+void TextChunks::refill(std::size_t i, std::u16string_view text) {
+  std::size_t pieces = std::max<std::size_t>(1, (text.size() + kTarget - 1) / kTarget);
+  if (text.size() <= kMax) pieces = 1;
+  std::vector<Chunk> made(pieces);
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < pieces; ++k) {
+    std::size_t to = text.size() * (k + 1) / pieces;
+    made[k].text.reserve(kMax);
+    made[k].text.assign(text.substr(from, to - from));
+    made[k].marks = marksIn(made[k].text);
+    from = to;
+  }
+  chunks_[i] = std::move(made[0]);
+  chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                 std::make_move_iterator(made.begin() + 1), std::make_move_iterator(made.end()));
+  indexed_ = false;
+}
+
+void TextChunks::insert(std::int64_t pos, std::u16string_view text) {
+  if (text.empty()) return;
+  forget();
+  auto n = static_cast<std::int64_t>(text.size());
+  if (chunks_.empty()) {
+    chunks_.emplace_back();
+    refill(0, text);
+    total_ = n;
+    return;
+  }
+  std::int64_t start = 0;
+  std::size_t i = locate(pos, start);
+  auto off = static_cast<std::size_t>(pos - start);
+  // At a chunk's start, the previous chunk takes the text (typing appends to it).
+  if (off == 0 && i > 0) {
+    --i;
+    off = chunks_[i].text.size();
+  }
+  Chunk& c = chunks_[i];
+  if (c.text.size() + text.size() <= kMax) {
+    c.text.insert(off, text);
+    changed(i, n, marksIn(text));
+    return;
+  }
+  std::u16string all;
+  all.reserve(c.text.size() + text.size());
+  all.append(c.text, 0, off);
+  all.append(text);
+  all.append(c.text, off);
+  total_ += n;
+  refill(i, all);
+}
+
+void TextChunks::erase(std::int64_t pos, std::int64_t length) {
+  if (length <= 0 || chunks_.empty()) return;
+  forget();
+  std::int64_t start = 0;
+  std::size_t i = locate(pos, start);
+  auto off = static_cast<std::size_t>(pos - start);
+  std::size_t first = i;
+  while (length > 0 && i < chunks_.size()) {
+    Chunk& c = chunks_[i];
+    auto take = static_cast<std::size_t>(
+        std::min<std::int64_t>(length, static_cast<std::int64_t>(c.text.size() - off)));
+    if (take > 0) {
+      std::int64_t marks = marksIn(std::u16string_view(c.text).substr(off, take));
+      c.text.erase(off, take);
+      changed(i, -static_cast<std::int64_t>(take), -marks);
+      length -= static_cast<std::int64_t>(take);
+    }
+    if (c.text.empty() && chunks_.size() > 1) {
+      chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(i));
+      indexed_ = false;
+    } else {
+      ++i;
+    }
+    off = 0;
+  }
+  // A chunk that has become small joins a neighbour that has room.
+  first = std::min(first, chunks_.size() - 1);
+  for (std::size_t j : {first + 1, first}) {
+    if (j >= chunks_.size() || chunks_[j].text.size() >= kMin) continue;
+    if (j + 1 < chunks_.size() && chunks_[j].text.size() + chunks_[j + 1].text.size() <= kMax) {
+      chunks_[j].text += chunks_[j + 1].text;
+      chunks_[j].marks += chunks_[j + 1].marks;
+      chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+      indexed_ = false;
+    } else if (j > 0 && chunks_[j - 1].text.size() + chunks_[j].text.size() <= kMax) {
+      chunks_[j - 1].text += chunks_[j].text;
+      chunks_[j - 1].marks += chunks_[j].marks;
+      chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(j));
+      indexed_ = false;
+    }
+  }
+}
+
+std::u16string TextChunks::substr(std::int64_t pos, std::int64_t length) const {
+  std::u16string out;
+  if (length <= 0 || chunks_.empty()) return out;
+  out.reserve(static_cast<std::size_t>(length));
+  std::int64_t start = 0;
+  std::size_t i = locate(pos, start);
+  auto off = static_cast<std::size_t>(pos - start);
+  for (; length > 0 && i < chunks_.size(); ++i, off = 0) {
+    const std::u16string& t = chunks_[i].text;
+    std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(length), t.size() - off);
+    out.append(t, off, take);
+    length -= static_cast<std::int64_t>(take);
+  }
+  return out;
+}
+
+std::int64_t TextChunks::marksBefore(std::int64_t pos) const {
+  if (chunks_.empty() || pos <= 0) return 0;
+  if (pos >= total_) pos = total_;
+  std::int64_t start = 0;
+  std::size_t i = locate(std::min(pos, total_ - 1), start);
+  std::int64_t n = 0;
+  for (std::size_t k = i; k > 0; k -= lowBit(k)) n += marks_[k];
+  const std::u16string& t = chunks_[i].text;
+  return n + marksIn(std::u16string_view(t).substr(0, static_cast<std::size_t>(pos - start)));
+}
+
+std::int64_t TextChunks::markPosition(std::int64_t n) const {
+  if (chunks_.empty() || n < 0) return total_;
+  if (!indexed_) reindex();
+  std::size_t count = chunks_.size();
+  std::size_t step = 1;
+  while (step * 2 <= count) step *= 2;
+  std::size_t at = 0;
+  std::int64_t rest = n, start = 0;
+  for (; step > 0; step /= 2) {
+    if (at + step <= count && marks_[at + step] <= rest) {
+      at += step;
+      rest -= marks_[at];
+      start += lengths_[at];
+    }
+  }
+  if (at >= count) return total_;
+  const std::u16string& t = chunks_[at].text;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    if (t[k] == 13 || t[k] == 7) {
+      if (rest == 0) return start + static_cast<std::int64_t>(k);
+      --rest;
+    }
+  }
+  return total_;
+}
+
+}  // namespace word

@@ -1,0 +1,72 @@
+// UTF-16 text of one story in chunks of a few thousand characters, with sum trees over the
+// chunks' lengths and paragraph marks: an edit anywhere costs the size of one chunk and the
+// logarithm of their number, and the n-th paragraph mark is found the same way. Reading
+// character by character goes through a cached chunk, so walks stay linear.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace word {
+
+class TextChunks {
+ public:
+  std::int64_t size() const { return total_; }
+  char16_t at(std::int64_t pos) const {
+    if (pos < cacheStart_ || pos >= cacheEnd_) cache(pos);
+    return cacheText_[pos - cacheStart_];
+  }
+  void insert(std::int64_t pos, std::u16string_view text);
+  void erase(std::int64_t pos, std::int64_t length);
+  std::u16string substr(std::int64_t pos, std::int64_t length) const;
+
+  // Paragraph marks (13) and cell marks (7): how many lie before pos, and where the n-th
+  // (0-based) is; size() when there are not that many.
+  std::int64_t marksBefore(std::int64_t pos) const;
+  std::int64_t markPosition(std::int64_t n) const;
+
+  // A piece of the text read by index (what pattern matching walks over).
+  class Piece {
+   public:
+    Piece(const TextChunks& text, std::int64_t pos, std::int64_t length)
+        : text_(&text), pos_(pos), length_(static_cast<std::size_t>(length)) {}
+    std::size_t size() const { return length_; }
+    char16_t operator[](std::size_t i) const {
+      return text_->at(pos_ + static_cast<std::int64_t>(i));
+    }
+
+   private:
+    const TextChunks* text_;
+    std::int64_t pos_;
+    std::size_t length_;
+  };
+
+ private:
+  struct Chunk {
+    std::u16string text;
+    std::int64_t marks = 0;
+  };
+  // The chunk holding pos and where it starts; the last chunk at the end.
+  std::size_t locate(std::int64_t pos, std::int64_t& start) const;
+  void cache(std::int64_t pos) const;
+  void forget() const { cacheStart_ = cacheEnd_ = 0; }
+  void changed(std::size_t chunk, std::int64_t length, std::int64_t marks);
+  void reindex() const;
+  // Replaces chunk i by the text cut into chunks of the usual size.
+  void refill(std::size_t i, std::u16string_view text);
+
+  std::vector<Chunk> chunks_;
+  std::int64_t total_ = 0;
+  // Sum trees (Fenwick) over the chunks' lengths and marks, rebuilt when chunks come or go.
+  mutable std::vector<std::int64_t> lengths_;
+  mutable std::vector<std::int64_t> marks_;
+  mutable bool indexed_ = false;
+  // The chunk read last.
+  mutable std::int64_t cacheStart_ = 0;
+  mutable std::int64_t cacheEnd_ = 0;
+  mutable const char16_t* cacheText_ = nullptr;
+};
+
+}  // namespace word
