@@ -207,8 +207,11 @@ std::vector<Op> operations() {
                    }
                    if (sum == 0) std::puts("");
                  }});
-  auto byIndex = [](word::Unit unit) {
-    return [unit](Document& d, int ops) {
+  auto byIndex = [](word::Unit unit, bool edit = false) {
+    // The loop goes on from one call to the next on the same document.
+    auto at = std::make_shared<std::pair<const Document*, int>>(nullptr, 0);
+    return [unit, at, edit](Document& d, int ops) {
+      if (at->first != &d) *at = {&d, 0};
       // A loop over the units of the first part of the document, one unit after another:
       // the cost per item must not grow with the index.
       word::Units units(d.shared_from_this(), word::StoryType::mainText, 0, d.mainStory().length(),
@@ -218,13 +221,20 @@ std::vector<Op> operations() {
       // Indexes from a quarter into the document onwards, one after another.
       int count = static_cast<int>(d.mainStory().length() / paragraphLength()) * stride;
       int from = count / 4;
-      for (int i = 0; i < ops; ++i) sum += units.item(from + i % (count / 2)).start();
+      for (int i = 0; i < ops; ++i, ++at->second) {
+        Range r = units.item(from + at->second % (count / 2));
+        sum += r.start();
+        // A tool that rewrites each unit as it goes.
+        if (edit) r.setText(r.text());
+      }
       if (sum == 0) std::puts("");
     };
   };
   out.push_back({"paragraphs_by_index", 300, plain, byIndex(word::Unit::paragraph)});
   out.push_back({"sentences_by_index", 300, plain, byIndex(word::Unit::sentence)});
   out.push_back({"words_by_index", 300, plain, byIndex(word::Unit::word)});
+  out.push_back({"words_by_index_editing", 300, plain, byIndex(word::Unit::word, true)});
+  out.push_back({"paragraphs_by_index_editing", 300, plain, byIndex(word::Unit::paragraph, true)});
   out.push_back({"restore_runs", 1,
                  [](std::int64_t n) {
                    auto d = makeDoc(n);

@@ -10,7 +10,7 @@ void Story::insert(std::int64_t pos, std::u16string_view text, std::uint32_t cha
   charRuns_.insert(pos, n, charId);
   paraRuns_.insert(pos, n, paraId);
   anchors_.inserted(pos, n);
-  ++version_;
+  edited(pos);
 }
 
 void Story::erase(std::int64_t pos, std::int64_t length) {
@@ -19,7 +19,20 @@ void Story::erase(std::int64_t pos, std::int64_t length) {
   charRuns_.erase(pos, length);
   paraRuns_.erase(pos, length);
   anchors_.erased(pos, length);
+  edited(pos);
+}
+
+void Story::edited(std::int64_t pos) {
   ++version_;
+  editLog_[version_ % kEditLog] = pos;
+}
+
+bool Story::unchangedBefore(std::int64_t pos, std::uint64_t since) const {
+  if (since > version_ || version_ - since >= kEditLog) return false;
+  for (std::uint64_t v = since + 1; v <= version_; ++v) {
+    if (editLog_[v % kEditLog] < pos) return false;
+  }
+  return true;
 }
 
 }  // namespace word

@@ -3,6 +3,7 @@
 // over it; the document edits it through these primitives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,7 +68,25 @@ class Story {
   // Counts edits, so that cached answers (layout) know when to recompute.
   std::uint64_t version() const { return version_; }
   // Formatting changed beside the text.
-  void touch() { ++version_; }
+  void touch() { edited(INT64_MAX); }
+  // No edit since version `since` reached before pos (false once too many edits passed to
+  // tell): what was worked out about the text before pos still holds.
+  bool unchangedBefore(std::int64_t pos, std::uint64_t since) const;
+
+  // Where a walk by index over the units of this story last stopped: item `index` of the
+  // units of kind `unit` counted from `from` starts at `start`, as of `version`; and an
+  // earlier item that starts at least two characters before it, which still holds when
+  // the walk edits the item it stopped at.
+  struct UnitCursor {
+    Unit unit = Unit::character;
+    std::int64_t from = -1;
+    std::int32_t index = 0;
+    std::int64_t start = 0;
+    std::int32_t backIndex = 0;
+    std::int64_t backStart = 0;
+    std::uint64_t version = 0;
+  };
+  UnitCursor& unitCursor() { return cursor_; }
 
  private:
   StoryType type_;
@@ -75,7 +94,12 @@ class Story {
   RunList charRuns_;
   RunList paraRuns_;
   AnchorSet anchors_;
+  void edited(std::int64_t pos);
   std::uint64_t version_ = 0;
+  // Where the latest edits were, by version.
+  static constexpr std::size_t kEditLog = 64;
+  std::array<std::int64_t, kEditLog> editLog_{};
+  UnitCursor cursor_;
 };
 
 }  // namespace word
