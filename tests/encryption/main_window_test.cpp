@@ -464,6 +464,31 @@ TEST_F(WindowTest, SavedListLoadsBackInOrder) {
   EXPECT_TRUE(w.CommandButton8->enabled());
 }
 
+// A list is our own file: paths in any script come back as they were saved, and an older list
+// in Windows-1252 still loads.
+TEST_F(WindowTest, ListsOfPathsInAnyScriptLoadBack) {
+  UserForm34& w = open();
+  std::vector<std::u16string> listed;
+  for (const char* name : {"\u65e5\u672c\u8a9e.txt", "\u041f\u0440\u0438\u0432\u0435\u0442",
+                           "\u03a9\u03bc\u03ad\u03b3\u03b1 caf\u00e9"}) {
+    listed.push_back(file(name, 40));
+    add(listed.back());
+  }
+  s.host.answerSaveFile(path("list.txt"));
+  user->click(u"CommandButton8");
+  EXPECT_EQ(base::fromUtf8(read("list.txt")), joinlist(listed));
+  user->click(u"CommandButton4");
+  s.host.answerOpenFile(path("list.txt"));
+  user->click(u"CommandButton7");
+  EXPECT_EQ(w.cipherFileList(), listed);
+
+  const std::u16string old = file("caf\u00e9 old", 40);
+  std::ofstream(root_ / "old.txt", std::ios::binary) << base::toUtf8(path("caf")) << "\xe9 old";
+  s.host.answerOpenFile(path("old.txt"));
+  user->click(u"CommandButton7");
+  EXPECT_EQ(w.cipherFileList(), std::vector{old});
+}
+
 TEST_F(WindowTest, LoadTakesEachUsableFileOnce) {
   UserForm34& w = open();
   const std::u16string big = file("big", 40);
