@@ -397,7 +397,11 @@ bool X11Desktop::isVisible(WindowHandle window) {
 
 bool X11Desktop::isMinimized(WindowHandle window) {
   if (isControl(window) || window <= 0) return false;
-  return wmState(window) == kIconicState || hasState(window, atoms_->stateHidden);
+  // The manager marks a window iconic once it has unmapped it, and only then does mapping it
+  // bring it back; the hidden state alone may come earlier, and also means "on another desk".
+  long state = wmState(window);
+  if (state >= 0) return state == kIconicState;
+  return hasState(window, atoms_->stateHidden);
 }
 
 bool X11Desktop::isEnabled(WindowHandle window) {

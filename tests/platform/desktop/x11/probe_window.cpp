@@ -1,7 +1,9 @@
 // The X client the X11 desktop's tests work on: a text field and a button. Pressing the button
 // (Alt+P) puts the field's text into the window's title, so that a test sees what was typed
-// without reading the field.
+// without reading the field. Alt+L opens a dialog without a parent (the toolkit makes it
+// transient for its hidden leader window), Alt+O a modal dialog of the window.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,8 +19,24 @@ int main(int argc, char** argv) {
   auto* field = new QLineEdit(&window);
   field->setAccessibleName("Field");
   auto* button = new QPushButton("&Press", &window);
+  auto* lonely = new QPushButton("&Lonely", &window);
+  auto* open = new QPushButton("&Open", &window);
   layout->addWidget(field);
   layout->addWidget(button);
+  layout->addWidget(lonely);
+  layout->addWidget(open);
+  QObject::connect(lonely, &QPushButton::clicked, [&] {
+    auto* dialog = new QDialog;
+    dialog->setWindowTitle(title + " Lonely");
+    dialog->resize(200, 80);
+    dialog->show();
+  });
+  QObject::connect(open, &QPushButton::clicked, [&] {
+    QDialog dialog(&window);
+    dialog.setWindowTitle(title + " Dialog");
+    dialog.resize(200, 80);
+    dialog.exec();
+  });
   QObject::connect(button, &QPushButton::clicked,
                    [&] { window.setWindowTitle("Pressed: " + field->text()); });
   window.resize(320, 120);

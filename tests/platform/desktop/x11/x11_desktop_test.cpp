@@ -193,6 +193,49 @@ TEST_F(X11DesktopTest, ActivationBringsTheWindowToTheFrontAndRestoresOnlyAMinimi
   EXPECT_TRUE(eventually([&] { return !desk->exists(alpha); }));
 }
 
+TEST_F(X11DesktopTest, DialogsBelongToTheirWindowAndAnOpenOneIsActivatedInstead) {
+  WindowHandle probe = startProbe("Owner");
+  ASSERT_NE(probe, 0);
+  auto waitForWindow = [&](std::u16string_view title) {
+    WindowHandle found = 0;
+    eventually([&] {
+      for (WindowHandle w : desk->topLevelWindows()) {
+        if (desk->title(w) == title) found = w;
+      }
+      return found != 0;
+    });
+    return found;
+  };
+  // A dialog without a parent is owned through the toolkit's hidden leader window.
+  ASSERT_TRUE(desk->sendKeys({ch(u'l', kAlt)}));
+  WindowHandle lonely = waitForWindow(u"Owner Lonely");
+  ASSERT_NE(lonely, 0);
+  EXPECT_EQ(desk->owner(lonely), probe);
+
+  EXPECT_TRUE(desk->close(lonely, kMessageTimeoutMs));
+  ASSERT_TRUE(eventually([&] { return !desk->exists(lonely); }));
+
+  ASSERT_TRUE(activate(probe));
+  ASSERT_TRUE(desk->sendKeys({ch(u'o', kAlt)}));
+  WindowHandle dialog = waitForWindow(u"Owner Dialog");
+  ASSERT_NE(dialog, 0);
+  EXPECT_EQ(desk->owner(dialog), probe);
+  EXPECT_EQ(desk->processId(dialog), desk->processId(probe));
+
+  // The engine brings the application forward through the dialog it has open.
+  WindowHandle other = startProbe("Other");
+  ASSERT_NE(other, 0);
+  keystroke::TargetWindows windows(*desk);
+  WindowHandle app = probe;
+  EXPECT_TRUE(windows.activateapp(app));
+  EXPECT_EQ(app, probe);
+  EXPECT_EQ(windows.currentWindow(), dialog);
+  EXPECT_EQ(desk->foreground(), dialog);
+
+  EXPECT_TRUE(desk->close(dialog, kMessageTimeoutMs));
+  EXPECT_TRUE(eventually([&] { return !desk->exists(dialog); }));
+}
+
 TEST_F(X11DesktopTest, TypesAtTheLayoutWhateverTheUserHoldsOrLocks) {
   WindowHandle probe = startProbe("Typing");
   ASSERT_NE(probe, 0);
