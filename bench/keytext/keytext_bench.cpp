@@ -3,13 +3,46 @@
 // and the ratio counter of the 50 MB run compares its time per megabyte with the 1 MB run's.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <new>
 #include <string>
 
 #include "keystroke/engine/key_names.h"
 #include "keystroke/engine/key_text.h"
+
+// Heap in use and its peak, so that a run can report the memory it held at most.
+std::atomic<std::size_t> heapInUse{0};
+std::atomic<std::size_t> heapPeak{0};
+
+void* countedAlloc(std::size_t size) {
+  auto* block = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
+  if (block == nullptr) throw std::bad_alloc();
+  *block = size;
+  const std::size_t now = heapInUse += size;
+  std::size_t peak = heapPeak.load();
+  while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+  }
+  return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
+}
+
+void countedFree(void* p) {
+  if (p == nullptr) return;
+  auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
+  heapInUse -= *block;
+  std::free(block);
+}
+
+void* operator new(std::size_t size) { return countedAlloc(size); }
+void* operator new[](std::size_t size) { return countedAlloc(size); }
+void operator delete(void* p) noexcept { countedFree(p); }
+void operator delete[](void* p) noexcept { countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
 
 namespace {
 
@@ -73,10 +106,15 @@ void convertText(benchmark::State& state, const char* shape) {
   const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * kMegabyte;
   const std::u16string source = Make(bytes);
   double seconds = 0;
+  double peakRatio = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::u16string text = source;
     std::u16string display;
+    // The text being converted counts; what the benchmark itself holds does not.
+    const std::size_t textBytes = text.capacity() * sizeof(char16_t);
+    const std::size_t before = heapInUse.load();
+    heapPeak = before;
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     std::int16_t code = 0;
@@ -84,9 +122,15 @@ void convertText(benchmark::State& state, const char* shape) {
     keystroke::convertkeytext(text, display, keystroke::kKeyToTypeTextKind, code, line);
     keystroke::compilekeylist(text);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peakRatio = std::max(peakRatio, static_cast<double>(heapPeak.load() - before + textBytes) /
+                                        static_cast<double>(source.size() * sizeof(char16_t)));
     if (code != 0) state.SkipWithError("conversion failed");
     benchmark::DoNotOptimize(text.data());
+    benchmark::DoNotOptimize(display.data());
   }
+  // Most memory held at once (the text, the display list and all working copies), in units of
+  // the text's size.
+  state.counters["peak_memory_vs_text"] = peakRatio;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size() * 2));
   double perMegabyte = seconds / state.iterations() / state.range(0);
   auto& base = baseline();

@@ -446,7 +446,150 @@ std::u16string canonicalGrouping(std::u16string_view text) {
   return out;
 }
 
+// ---- One pass for the lines that need no repair ------------------------------------------
+
+// The canonical content of a braced key in the common shapes (a key name, one character,
+// either with a count), without building strings; false for anything else.
+bool quickBracedContent(std::u16string_view content, std::u16string& out) {
+  std::size_t space = content.find(u' ');
+  std::u16string_view word = content.substr(0, space);
+  std::u16string_view count;
+  if (space != npos) {
+    count = content.substr(space + 1);
+    if (count.empty() || count.size() > 4 || count[0] == u'0') return false;
+    std::uint32_t value = 0;
+    for (char16_t c : count) {
+      if (!isDigitChar(c)) return false;
+      value = value * 10 + (c - u'0');
+    }
+    if (value > kMaxKeyRepeat) return false;
+  }
+  if (word.size() == 1) {
+    if (!isVisibleChar(word[0]) || word[0] == u' ') return false;
+    out += word[0];
+  } else if (const KeyName* name = findKeyName(word)) {
+    if (name->name == u"DELAY") return false;
+    out += name->name;
+  } else {
+    // A name run together with its count ("up5"): the name is what comes before the digits.
+    if (space != npos) return false;
+    std::size_t digits = 0;
+    while (digits < word.size() && !isDigitChar(word[digits])) ++digits;
+    if (digits < 2 || digits == word.size()) return false;
+    const KeyName* prefix = findKeyName(word.substr(0, digits));
+    if (prefix == nullptr || prefix->name == u"DELAY" || prefix->name.starts_with(u'F')) {
+      return false;
+    }
+    std::u16string_view number = word.substr(digits);
+    std::uint32_t value = 0;
+    for (char16_t c : number) {
+      if (!isDigitChar(c)) return false;
+      value = value * 10 + (c - u'0');
+      if (value > kMaxKeyRepeat) return false;
+    }
+    if (number[0] == u'0') return false;
+    out += prefix->name;
+    out += u' ';
+    out += number;
+  }
+  if (!count.empty()) {
+    out += u' ';
+    out += count;
+  }
+  return true;
+}
+
+// The canonical form of a line that every check passes without changing anything but the
+// order of modifiers and the spelling of braced keys, in one pass. False (out undefined)
+// whenever the line needs the full check: to be repaired, or to be rejected with its code.
+bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
+  struct Level {
+    std::size_t items = 0;
+    int lastMods = -1;
+    int introducer = -1;
+  };
+  if (line.empty()) return false;
+  out.clear();
+  out.reserve(line.size() + 8);
+  std::vector<Level> levels(1);
+  std::array<int, 3> open{};
+  bool regroup = false;  // canonical grouping has something to do
+  std::uint8_t run = 0;
+  auto slot = [](char16_t c) { return c == u'^' ? 0 : c == u'%' ? 1 : 2; };
+  auto addItem = [&] {
+    Level& level = levels.back();
+    if (run != 0 && level.lastMods == run) regroup = true;
+    level.lastMods = run;
+    ++level.items;
+  };
+  auto writeRun = [&] {
+    if (run & 1) out += u'^';
+    if (run & 2) out += u'%';
+    if (run & 4) out += u'+';
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char16_t c = line[i];
+    if (c < 31 || isMarker(c)) return false;
+    if (isModifierChar(c)) {
+      if (open[slot(c)] > 0) return false;
+      run |= modifierBit(c);
+      continue;
+    }
+    if (c == u'(') {
+      if (run == 0) return false;
+      addItem();
+      writeRun();
+      out += u'(';
+      const int introducer = run & 4 ? 2 : run & 2 ? 1 : 0;
+      ++open[introducer];
+      levels.push_back({0, -1, introducer});
+      run = 0;
+      continue;
+    }
+    if (c == u')') {
+      if (run != 0 || levels.size() == 1 || levels.back().items == 0) return false;
+      if (levels.back().items == 1) regroup = true;
+      --open[levels.back().introducer];
+      levels.pop_back();
+      out += u')';
+      continue;
+    }
+    if (c == u'}') return false;
+    addItem();
+    writeRun();
+    run = 0;
+    if (c != u'{') {
+      out += c;
+      continue;
+    }
+    const std::size_t close = line.find(u'}', i + 1);
+    if (close == npos || close == i + 1) return false;
+    std::u16string_view content = line.substr(i + 1, close - i - 1);
+    for (std::size_t k = 0; k < content.size(); ++k) {
+      const char16_t d = content[k];
+      if (d == u'{' || d == u'(' || d == u')' || (k > 0 && isModifierChar(d))) return false;
+    }
+    out += u'{';
+    if (!quickBracedContent(content, out)) {
+      BracedKey key;
+      std::size_t end = 0;
+      if (readBracedKey(line, i, line.size(), end, key) != 0 || end != close) return false;
+      // A DELAY stands alone; readBracedKey has made sure of that.
+      out += key.content;
+    }
+    out += u'}';
+    i = close;
+  }
+  if (run != 0 || levels.size() != 1) return false;
+  if (regroup) out = canonicalGrouping(out);
+  return true;
+}
+
 }  // namespace
+
+bool quickcheckkeycodeline(std::u16string_view line, std::u16string& out) {
+  return quickKeyCodeLineImpl(line, out);
+}
 
 std::u16string sortmodifierrun(std::u16string_view run) {
   std::u16string out;
@@ -564,6 +707,8 @@ std::size_t checkkeygroup(std::size_t start, std::size_t& lineEnd, std::u16strin
 
 std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
   code = 0;
+  // Most lines need no repair: one pass gives their canonical form.
+  if (std::u16string quick; quickKeyCodeLineImpl(line, quick)) return quick;
   auto fail = [&](std::int16_t failure) {
     code = failure;
     return std::u16string();

@@ -46,6 +46,11 @@ bool checkbracedkeyend(std::u16string_view text, std::u16string_view pattern, st
 std::size_t checkkeygroup(std::size_t start, std::size_t& lineEnd, std::u16string& text,
                           bool& simple, std::int16_t& code, bool recheck = true);
 
+// The canonical form of a line that needs no repair (only modifier order and braced keys'
+// spelling change), in one pass. False for every other line, which checkkeycodeline then
+// repairs or rejects; out is then undefined.
+bool quickcheckkeycodeline(std::u16string_view line, std::u16string& out);
+
 // Validates one key-code line (without its marker) and returns it in canonical form, or ""
 // with code 1..13 when it is rejected.
 std::u16string checkkeycodeline(std::u16string line, std::int16_t& code);

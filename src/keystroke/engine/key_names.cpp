@@ -93,11 +93,20 @@ std::span<const KeyName> keyNames() { return kKeyNames; }
 
 const KeyName* findKeyName(std::u16string_view word) {
   if (word.empty() || word.size() > 10) return nullptr;
-  for (const KeyName& key : kKeyNames) {
-    if (key.name.size() != word.size()) continue;
+  // Names by length and first letter, so that a lookup compares with one or two names.
+  static const auto byStart = [] {
+    std::array<std::array<std::vector<const KeyName*>, 26>, 11> table;
+    for (const KeyName& key : kKeyNames) {
+      table[key.name.size()][key.name[0] - u'A'].push_back(&key);
+    }
+    return table;
+  }();
+  const char16_t first = asciiUpper(word[0]);
+  if (first < u'A' || first > u'Z') return nullptr;
+  for (const KeyName* key : byStart[word.size()][first - u'A']) {
     bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i) same = asciiUpper(word[i]) == key.name[i];
-    if (same) return &key;
+    for (std::size_t i = 1; i < word.size() && same; ++i) same = asciiUpper(word[i]) == key->name[i];
+    if (same) return key;
   }
   return nullptr;
 }

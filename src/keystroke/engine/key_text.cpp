@@ -1,6 +1,13 @@
 #include "keystroke/engine/key_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "keystroke/engine/key_code_line.h"
 #include "keystroke/engine/key_names.h"
@@ -127,25 +134,293 @@ std::size_t keytextlimit(std::int32_t kind) {
   return 2000;
 }
 
+namespace {
+
+// Appends the display line of a composed line as it stands in a converted KeyList: modifiers
+// and one character, or modifiers and one braced key name. Returns the length it adds; with
+// no output it only counts.
+std::size_t composedDisplay(std::u16string_view line, std::u16string* out) {
+  // The last character is the key, even when it is a modifier's sign (`^+`).
+  std::size_t run = 0;
+  while (run + 1 < line.size() && isModifierChar(line[run])) ++run;
+  std::size_t length = 0;
+  auto put = [&](std::u16string_view piece) {
+    length += piece.size();
+    if (out) *out += piece;
+  };
+  for (char16_t c : line.substr(0, run)) put(c == u'^' ? u"Ctrl+" : c == u'%' ? u"Alt+" : u"Shift+");
+  std::u16string_view rest = line.substr(run);
+  if (rest.size() <= 1) {
+    put(rest);
+    return length;
+  }
+  std::u16string_view content = rest.substr(1, rest.size() - 2);
+  const std::size_t space = content.find(u' ');
+  std::u16string_view word = content.substr(0, space);
+  std::u16string_view count = space == npos ? std::u16string_view() : content.substr(space);
+  const KeyName* key = findKeyName(word);
+  if (key == nullptr) {
+    put(u"{");
+    put(content);
+    put(u"}");
+    return length;
+  }
+  // The first 25 names are shown as written, with only their first letter upper case.
+  if (key - keyNames().data() < 25) {
+    put(word.substr(0, 1));
+    for (char16_t c : word.substr(1)) put(std::u16string_view(&(c = lower(c)), 1));
+  } else {
+    put(key->display);
+  }
+  for (char16_t c : count) put(std::u16string_view(&(c = lower(c)), 1));
+  return length;
+}
+
+#ifdef __SSE2__
+// Adds up the 16-bit counters of acc (each at most 32,767).
+std::size_t sumCounters(__m128i acc) {
+  const __m128i pairs = _mm_madd_epi16(acc, _mm_set1_epi16(1));
+  alignas(16) std::int32_t parts[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(parts), pairs);
+  return static_cast<std::size_t>(parts[0]) + parts[1] + parts[2] + parts[3];
+}
+
+// Matches in a block, for the rare blocks that have any.
+std::size_t matches(__m128i equal) {
+  unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(equal));
+  std::size_t n = 0;
+  for (; mask != 0; mask &= mask - 1) ++n;
+  return n / 2;
+}
+#endif
+
+// What a line holds up to its CR: found eight characters at a time where the processor can.
+struct LineFacts {
+  std::size_t end = 0;  // the CR, or the text's end
+  bool controls = false;
+  std::size_t texts = 0, keys = 0;  // markers
+};
+
+LineFacts scanLine(const char16_t* p, std::size_t start, std::size_t size) {
+  LineFacts facts;
+  std::size_t i = start;
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i text = _mm_set1_epi16(static_cast<short>(kTextCodeMarker));
+  const __m128i key = _mm_set1_epi16(static_cast<short>(kKeyCodeMarker));
+  const __m128i thirty = _mm_set1_epi16(30);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i controls = zero;
+  for (; i + 8 <= size; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr)) != 0) break;
+    controls = _mm_or_si128(controls, _mm_cmpeq_epi16(_mm_subs_epu16(v, thirty), zero));
+    const __m128i texts = _mm_cmpeq_epi16(v, text);
+    const __m128i keys = _mm_cmpeq_epi16(v, key);
+    if (_mm_movemask_epi8(_mm_or_si128(texts, keys)) != 0) {
+      facts.texts += matches(texts);
+      facts.keys += matches(keys);
+    }
+  }
+  facts.controls = _mm_movemask_epi8(controls) != 0;
+#endif
+  for (; i < size && p[i] != u'\r'; ++i) {
+    const char16_t c = p[i];
+    facts.controls |= c < 31;
+    facts.texts += c == kTextCodeMarker;
+    facts.keys += c == kKeyCodeMarker;
+  }
+  facts.end = i;
+  return facts;
+}
+
+std::size_t countCarriageReturns(const char16_t* p, std::size_t size) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  while (i + 8 <= size) {
+    // 16-bit counters, emptied before they can overflow.
+    __m128i acc = _mm_setzero_si128();
+    for (std::size_t blocks = 0; blocks < 32767 && i + 8 <= size; ++blocks, i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      acc = _mm_sub_epi16(acc, _mm_cmpeq_epi16(v, cr));
+    }
+    count += sumCounters(acc);
+  }
+#endif
+  for (; i < size; ++i) count += p[i] == u'\r';
+  return count;
+}
+
+// Characters a text line may not send as they stand, and their compiled width.
+constexpr std::array<bool, 128> kSendKeysSpecial = [] {
+  std::array<bool, 128> table{};
+  for (char16_t c : std::u16string_view(u"{}^%+()~[]")) table[c] = true;
+  return table;
+}();
+
+bool isSendKeysSpecial(char16_t c) { return c < 128 && kSendKeysSpecial[c]; }
+
+bool composedNeedsBraces(std::u16string_view line) {
+  const char16_t last = line.back();
+  return std::u16string_view(u"+^%(){~[]").find(last) != npos ||
+         (last == u'}' && line.find(u'{') == npos);
+}
+
+bool bracketToBrace(std::u16string_view line, std::size_t i) {
+  return (line[i] == u'[' || line[i] == u']') && (i == 0 || line[i - 1] != u'{');
+}
+
+// How many characters of p[0, n) a text line must put in braces.
+std::size_t countSpecials(const char16_t* p, std::size_t n) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  static constexpr char16_t kSpecials[] = u"{}^%+()~[]";
+  __m128i special[10];
+  for (int k = 0; k < 10; ++k) special[k] = _mm_set1_epi16(static_cast<short>(kSpecials[k]));
+  while (i + 8 <= n) {
+    __m128i acc = _mm_setzero_si128();
+    for (std::size_t blocks = 0; blocks < 32767 && i + 8 <= n; ++blocks, i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      __m128i hit = _mm_cmpeq_epi16(v, special[0]);
+      for (int k = 1; k < 10; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, special[k]));
+      acc = _mm_sub_epi16(acc, hit);
+    }
+    count += sumCounters(acc);
+  }
+#endif
+  for (; i < n; ++i) count += isSendKeysSpecial(p[i]);
+  return count;
+}
+
+// The next Chr(0) at or after from, or npos.
+std::size_t findNul(const char16_t* p, std::size_t from, std::size_t size) {
+  std::size_t i = from;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= size; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)));
+    if (mask != 0) return i + std::countr_zero(mask) / 2;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (p[i] == u'\0') return i;
+  }
+  return npos;
+}
+
+std::size_t compiledLength(std::u16string_view line) {
+  const char16_t last = line.back();
+  std::size_t extra = 0;
+  if (last == kTextCodeMarker) {
+    extra = 2 * countSpecials(line.data(), line.size() - 1);
+  } else if (last == kKeyCodeMarker) {
+    for (std::size_t i = line.find_first_of(u"[]"); i != npos; i = line.find_first_of(u"[]", i + 1)) {
+      extra += bracketToBrace(line, i) ? 2 : 0;
+    }
+  } else {
+    extra = composedNeedsBraces(line) ? 2 : 0;
+  }
+  return line.size() + extra;
+}
+
+// Gives text room for `room` characters without the string's usual doubling, which would
+// hold twice the text.
+void reserveExactly(std::u16string& text, std::size_t room) {
+  if (text.capacity() >= room) return;
+  std::u16string larger;
+  larger.reserve(room);
+  larger.append(text);
+  text.swap(larger);
+}
+
+// Writes converted lines back into the text they are read from. Output stays behind the
+// reading position; a line that came out longer waits in a carry until lines behind it free
+// room, so the text is never copied whole.
+class InPlaceWriter {
+ public:
+  explicit InPlaceWriter(std::u16string& text) : text_(text) {}
+
+  // Appends a line and its Chr(0); everything before `consumed` has been read.
+  void line(std::u16string_view content, std::size_t consumed) {
+    if (carryHead_ == carry_.size() && write_ + content.size() + 1 <= consumed) {
+      // Left of the reading position, so an overlap copies correctly.
+      std::char_traits<char16_t>::move(text_.data() + write_, content.data(), content.size());
+      write_ += content.size();
+      text_[write_++] = u'\0';
+      return;
+    }
+    carry_ += content;
+    carry_ += u'\0';
+    flush(consumed);
+  }
+
+  void flush(std::size_t consumed) {
+    const std::size_t room = consumed - write_;
+    const std::size_t n = std::min(room, carry_.size() - carryHead_);
+    std::char_traits<char16_t>::copy(text_.data() + write_, carry_.data() + carryHead_, n);
+    write_ += n;
+    carryHead_ += n;
+    if (carryHead_ == carry_.size()) {
+      carry_.clear();
+      carryHead_ = 0;
+    } else if (carryHead_ > carry_.size() / 2) {
+      carry_.erase(0, carryHead_);
+      carryHead_ = 0;
+    }
+  }
+
+  // Ends the text after the last line, with room for `room` characters in all.
+  void finish(std::size_t room) {
+    text_.resize(write_);
+    reserveExactly(text_, room);
+    text_.append(carry_, carryHead_);
+  }
+
+ private:
+  std::u16string& text_;
+  std::u16string carry_;
+  std::size_t carryHead_ = 0;
+  std::size_t write_ = 0;
+};
+
+}  // namespace
+
 void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t kind,
                     std::int16_t& code, std::int32_t& line) {
   display.clear();
   code = 0;
   line = 0;
+  const std::size_t size = text.size();
   // Lines end at CR (an LF right after it belongs to the end); a lone LF is a control
   // character of its line. Chr(0) counts for nothing, so blank lines vanish.
-  auto isEnd = [&](std::size_t i) {
-    return text[i] == u'\r' || (text[i] == u'\n' && i > 0 && text[i - 1] == u'\r');
+  auto countLines = [&] {
+    std::size_t lines = 0;
+    bool inLine = false;
+    for (std::size_t i = 0; i < size; ++i) {
+      const char16_t c = text[i];
+      if (c == u'\r' || (c == u'\n' && i > 0 && text[i - 1] == u'\r')) {
+        inLine = false;
+      } else if (c != u'\0' && !inLine) {
+        inLine = true;
+        ++lines;
+      }
+    }
+    return lines;
   };
   std::size_t lines = 0;
-  bool inLine = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isEnd(i)) {
-      inLine = false;
-    } else if (text[i] != u'\0' && !inLine) {
-      inLine = true;
-      ++lines;
+  // Lines are at most one more than the CRs: below the limit only "any line?" matters.
+  if (countCarriageReturns(text.data(), size) < kMaxKeyTextLines) {
+    for (std::size_t i = 0; i < size && lines == 0; ++i) {
+      const char16_t c = text[i];
+      const bool end = c == u'\r' || (c == u'\n' && i > 0 && text[i - 1] == u'\r');
+      if (!end && c != u'\0') lines = 1;
     }
+  } else {
+    lines = countLines();
   }
   if (lines == 0) {
     code = 1;
@@ -156,74 +431,214 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
     code = 45;
     return;
   }
-  std::u16string list, shown, current, currentDisplay;
-  list.reserve(text.size() + lines);
-  shown.reserve(text.size() + lines);
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t start = i;
-    while (i < text.size() && !isEnd(i)) ++i;
-    current.assign(text, start, i - start);
-    std::erase(current, u'\0');
-    for (; i < text.size() && isEnd(i); ++i) {
+
+  const std::size_t limit = keytextlimit(kind);
+  InPlaceWriter out(text);
+  std::u16string converted, scratch, unused;
+  // Each line's length and the display list's size, so the display needs no search.
+  std::vector<std::size_t> lengths;
+  lengths.reserve(std::min(lines, kMaxKeyTextLines));
+  std::size_t shownSize = 0;
+  // What compiling will add, so that the KeyList comes with room for it: compiling then
+  // needs no second copy of the text.
+  std::size_t compiledSize = 0;
+  auto keep = [&](std::u16string_view keyLine, std::size_t consumed) {
+    lengths.push_back(keyLine.size());
+    shownSize += (isMarker(keyLine.back()) ? keyLine.size() : composedDisplay(keyLine, nullptr)) + 1;
+    compiledSize += compiledLength(keyLine) + 1;
+    out.line(keyLine, consumed);
+  };
+  std::size_t i = 0;
+  while (i < size) {
+    const std::size_t start = i;
+    const LineFacts facts = scanLine(text.data(), start, size);
+    const std::size_t end = facts.end;
+    i = end;
+    while (i < size && text[i] == u'\r') {
+      ++i;
+      if (i < size && text[i] == u'\n') ++i;
     }
-    if (current.empty()) continue;
+    // Everything before i is read: the line can be written back.
+    const std::u16string_view content(text.data() + start, end - start);
+    if (content.empty()) continue;
+    if (!facts.controls && facts.texts == 1 && facts.keys == 0 && content.size() > 1 &&
+        content.back() == kTextCodeMarker) {
+      ++line;
+      if (content.size() > limit) {
+        code = 46;
+        return;
+      }
+      keep(content, i);
+      continue;
+    }
+    if (!facts.controls && facts.keys == 1 && facts.texts == 0 &&
+        content.back() == kKeyCodeMarker &&
+        quickcheckkeycodeline(content.substr(0, content.size() - 1), converted)) {
+      ++line;
+      converted += kKeyCodeMarker;
+      if (converted.size() > limit) {
+        code = 46;
+        return;
+      }
+      keep(converted, i);
+      continue;
+    }
+    scratch.assign(content);
+    std::erase(scratch, u'\0');
+    if (scratch.empty()) {
+      out.flush(i);
+      continue;
+    }
     ++line;
-    currentDisplay.clear();
-    code = convertLine(current, kind, currentDisplay);
+    code = convertLine(scratch, kind, unused);
     if (code) return;
-    list += current;
-    list += u'\0';
-    shown += currentDisplay;
-    shown += u'\0';
+    keep(scratch, i);
   }
-  text = std::move(list);
-  display = std::move(shown);
+  out.finish(compiledSize);
+
+  display.reserve(shownSize);
+  std::size_t from = 0;
+  for (std::size_t length : lengths) {
+    const std::u16string_view keyLine(text.data() + from, length);
+    if (isMarker(keyLine.back())) {
+      display += keyLine;
+    } else {
+      composedDisplay(keyLine, &display);
+    }
+    display += u'\0';
+    from += length + 1;
+  }
 }
 
-void compilekeylist(std::u16string& list) {
+namespace {
+
+// The general form, for lists with empty lines (which vanish, so the list may shrink).
+void compileByCopy(std::u16string& list) {
   std::u16string out;
   out.reserve(list.size() + list.size() / 8);
-  auto braced = [&](char16_t c) {
-    out += u'{';
-    out += c;
-    out += u'}';
-  };
   std::size_t start = 0;
   for (std::size_t end = list.find(u'\0'); end != npos; end = list.find(u'\0', start)) {
-    std::u16string_view line(list.data() + start, end - start);
+    std::u16string_view keyLine(list.data() + start, end - start);
     start = end + 1;
-    if (line.empty()) continue;
-    char16_t last = line.back();
+    if (keyLine.empty()) continue;
+    const std::size_t at = out.size();
+    out.resize(at + compiledLength(keyLine));
+    std::size_t w = out.size();
+    // Same writing as in place, from the back of the line.
+    const char16_t last = keyLine.back();
+    auto put = [&](char16_t c) { out[--w] = c; };
     if (last == kTextCodeMarker) {
-      for (char16_t c : line.substr(0, line.size() - 1)) {
-        if (std::u16string_view(u"{}^%+()~[]").find(c) != npos) {
-          braced(c);
+      put(last);
+      for (std::size_t k = keyLine.size() - 1; k-- > 0;) {
+        const char16_t c = keyLine[k];
+        if (isSendKeysSpecial(c)) {
+          put(u'}');
+          put(c);
+          put(u'{');
         } else {
-          out += c;
+          put(c);
         }
       }
-      out += last;
     } else if (last == kKeyCodeMarker) {
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        char16_t c = line[i];
-        if ((c == u'[' || c == u']') && (i == 0 || line[i - 1] != u'{')) {
-          braced(c);
+      for (std::size_t k = keyLine.size(); k-- > 0;) {
+        if (bracketToBrace(keyLine, k)) {
+          put(u'}');
+          put(keyLine[k]);
+          put(u'{');
         } else {
-          out += c;
+          put(keyLine[k]);
         }
       }
     } else {
-      out += line.substr(0, line.size() - 1);
-      if (std::u16string_view(u"+^%(){~[]").find(last) != npos ||
-          (last == u'}' && line.find(u'{') == npos)) {
-        braced(last);
-      } else {
-        out += last;
+      std::size_t k = keyLine.size();
+      if (composedNeedsBraces(keyLine)) {
+        put(u'}');
+        put(keyLine[--k]);
+        put(u'{');
       }
+      while (k-- > 0) put(keyLine[k]);
     }
     out += u'\0';
   }
   list = std::move(out);
+}
+
+}  // namespace
+
+void compilekeylist(std::u16string& list) {
+  const std::size_t lastNul = list.rfind(u'\0');
+  if (lastNul == npos) {
+    list.clear();
+    return;
+  }
+  // The piece after the last Chr(0) is no line.
+  list.resize(lastNul + 1);
+  const std::size_t size = list.size();
+  std::size_t compiled = 0;
+  for (std::size_t start = 0; start < size;) {
+    const std::size_t end = findNul(list.data(), start, size);
+    if (end == start) {
+      compileByCopy(list);
+      return;
+    }
+    compiled += compiledLength(std::u16string_view(list.data() + start, end - start)) + 1;
+    start = end + 1;
+  }
+  if (compiled == size) return;  // nothing to escape
+  // Lines only grow, so writing from the back never overtakes what is still to be read; once
+  // the writing meets the reading, everything before is already in place.
+  reserveExactly(list, compiled);
+  list.resize(compiled);
+  char16_t* data = list.data();
+  std::size_t r = size;
+  std::size_t w = compiled;
+  auto put = [&](char16_t c) { data[--w] = c; };
+  auto putBraced = [&](char16_t c) {
+    put(u'}');
+    put(c);
+    put(u'{');
+  };
+  while (r > 0 && w > r) {
+    std::size_t k = r - 1;  // the line's Chr(0)
+    put(u'\0');
+    const char16_t last = data[k - 1];
+    if (last == kTextCodeMarker) {
+      put(data[--k]);
+      while (k > 0 && data[k - 1] != u'\0') {
+        const char16_t c = data[--k];
+        if (isSendKeysSpecial(c)) {
+          putBraced(c);
+        } else {
+          put(c);
+        }
+      }
+    } else if (last == kKeyCodeMarker) {
+      std::size_t begin = k;
+      while (begin > 0 && data[begin - 1] != u'\0') --begin;
+      const std::u16string_view keyLine(data + begin, k - begin);
+      if (keyLine.find_first_of(u"[]") == npos) {
+        w -= keyLine.size();
+        std::char_traits<char16_t>::move(data + w, keyLine.data(), keyLine.size());
+        k = begin;
+      }
+      while (k > begin) {
+        const char16_t c = data[--k];
+        if ((c == u'[' || c == u']') && (k == 0 || data[k - 1] != u'{')) {
+          putBraced(c);
+        } else {
+          put(c);
+        }
+      }
+    } else {
+      std::size_t begin = k;
+      while (begin > 0 && data[begin - 1] != u'\0') --begin;
+      if (composedNeedsBraces(std::u16string_view(data + begin, k - begin))) {
+        putBraced(data[--k]);
+      }
+      while (k > begin) put(data[--k]);
+    }
+    r = k;
+  }
 }
 
 bool limitkeytextlength(std::u16string& text, std::u16string& message, std::int32_t kind) {
