@@ -3,11 +3,11 @@
 // and the ratio counter of the 50 MB run compares its time per megabyte with the 1 MB run's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 #include <new>
 #include <string>

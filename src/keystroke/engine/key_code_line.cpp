@@ -475,7 +475,17 @@ bool quickBracedContent(std::u16string_view content, std::u16string& out) {
     if (space != npos) return false;
     std::size_t digits = 0;
     while (digits < word.size() && !isDigitChar(word[digits])) ++digits;
-    if (digits < 2 || digits == word.size()) return false;
+    if (digits == word.size()) {
+      // A misspelt name ("rigth").
+      if (word.size() > 10) return false;
+      char16_t lower[10];
+      for (std::size_t k = 0; k < word.size(); ++k) lower[k] = asciiLower(word[k]);
+      const auto name = misspeltName(std::u16string_view(lower, word.size()));
+      if (!name || *name == u"delay") return false;
+      for (char16_t c : *name) out += asciiUpper(c);
+      return true;
+    }
+    if (digits < 2) return false;
     const KeyName* prefix = findKeyName(word.substr(0, digits));
     if (prefix == nullptr || prefix->name == u"DELAY" || prefix->name.starts_with(u'F')) {
       return false;
@@ -511,13 +521,16 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
   if (line.empty()) return false;
   out.clear();
   out.reserve(line.size() + 8);
-  std::vector<Level> levels(1);
+  // Deeper nesting than this is left to the full check.
+  constexpr std::size_t kMaxDepth = 32;
+  std::array<Level, kMaxDepth> levelStack{};
+  std::size_t depth = 1;
   std::array<int, 3> open{};
   bool regroup = false;  // canonical grouping has something to do
   std::uint8_t run = 0;
   auto slot = [](char16_t c) { return c == u'^' ? 0 : c == u'%' ? 1 : 2; };
   auto addItem = [&] {
-    Level& level = levels.back();
+    Level& level = levelStack[depth - 1];
     if (run != 0 && level.lastMods == run) regroup = true;
     level.lastMods = run;
     ++level.items;
@@ -541,16 +554,17 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
       writeRun();
       out += u'(';
       const int introducer = run & 4 ? 2 : run & 2 ? 1 : 0;
+      if (depth == kMaxDepth) return false;
       ++open[introducer];
-      levels.push_back({0, -1, introducer});
+      levelStack[depth++] = {0, -1, introducer};
       run = 0;
       continue;
     }
     if (c == u')') {
-      if (run != 0 || levels.size() == 1 || levels.back().items == 0) return false;
-      if (levels.back().items == 1) regroup = true;
-      --open[levels.back().introducer];
-      levels.pop_back();
+      if (run != 0 || depth == 1 || levelStack[depth - 1].items == 0) return false;
+      if (levelStack[depth - 1].items == 1) regroup = true;
+      --open[levelStack[depth - 1].introducer];
+      --depth;
       out += u')';
       continue;
     }
@@ -580,7 +594,7 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
     out += u'}';
     i = close;
   }
-  if (run != 0 || levels.size() != 1) return false;
+  if (run != 0 || depth != 1) return false;
   if (regroup) out = canonicalGrouping(out);
   return true;
 }

@@ -148,7 +148,8 @@ std::size_t composedDisplay(std::u16string_view line, std::u16string* out) {
     length += piece.size();
     if (out) *out += piece;
   };
-  for (char16_t c : line.substr(0, run)) put(c == u'^' ? u"Ctrl+" : c == u'%' ? u"Alt+" : u"Shift+");
+  for (char16_t c : line.substr(0, run))
+    put(c == u'^' ? u"Ctrl+" : c == u'%' ? u"Alt+" : u"Shift+");
   std::u16string_view rest = line.substr(run);
   if (rest.size() <= 1) {
     put(rest);
@@ -184,6 +185,26 @@ std::size_t sumCounters(__m128i acc) {
   _mm_store_si128(reinterpret_cast<__m128i*>(parts), pairs);
   return static_cast<std::size_t>(parts[0]) + parts[1] + parts[2] + parts[3];
 }
+
+// Finds the characters of a block that a text line must put in braces.
+class SpecialFinder {
+ public:
+  SpecialFinder() {
+    const char16_t others[] = {u'{', u'}', u'^', u'%', u'+', u'~', u'[', u']'};
+    for (int k = 0; k < 8; ++k) others_[k] = _mm_set1_epi16(static_cast<short>(others[k]));
+  }
+  [[gnu::always_inline]] __m128i operator()(__m128i v) const {
+    // "(" and ")" differ in the lowest bit only.
+    __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, notLowest_), parens_);
+    for (const __m128i& other : others_) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, other));
+    return hit;
+  }
+
+ private:
+  __m128i parens_ = _mm_set1_epi16(u'(');
+  __m128i notLowest_ = _mm_set1_epi16(~1);
+  __m128i others_[8];
+};
 
 // Matches in a block, for the rare blocks that have any.
 std::size_t matches(__m128i equal) {
@@ -234,25 +255,6 @@ LineFacts scanLine(const char16_t* p, std::size_t start, std::size_t size) {
   return facts;
 }
 
-std::size_t countCarriageReturns(const char16_t* p, std::size_t size) {
-  std::size_t count = 0;
-  std::size_t i = 0;
-#ifdef __SSE2__
-  const __m128i cr = _mm_set1_epi16(u'\r');
-  while (i + 8 <= size) {
-    // 16-bit counters, emptied before they can overflow.
-    __m128i acc = _mm_setzero_si128();
-    for (std::size_t blocks = 0; blocks < 32767 && i + 8 <= size; ++blocks, i += 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      acc = _mm_sub_epi16(acc, _mm_cmpeq_epi16(v, cr));
-    }
-    count += sumCounters(acc);
-  }
-#endif
-  for (; i < size; ++i) count += p[i] == u'\r';
-  return count;
-}
-
 // Characters a text line may not send as they stand, and their compiled width.
 constexpr std::array<bool, 128> kSendKeysSpecial = [] {
   std::array<bool, 128> table{};
@@ -277,22 +279,36 @@ std::size_t countSpecials(const char16_t* p, std::size_t n) {
   std::size_t count = 0;
   std::size_t i = 0;
 #ifdef __SSE2__
-  static constexpr char16_t kSpecials[] = u"{}^%+()~[]";
-  __m128i special[10];
-  for (int k = 0; k < 10; ++k) special[k] = _mm_set1_epi16(static_cast<short>(kSpecials[k]));
+  const SpecialFinder specialsIn;
   while (i + 8 <= n) {
     __m128i acc = _mm_setzero_si128();
     for (std::size_t blocks = 0; blocks < 32767 && i + 8 <= n; ++blocks, i += 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      __m128i hit = _mm_cmpeq_epi16(v, special[0]);
-      for (int k = 1; k < 10; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, special[k]));
-      acc = _mm_sub_epi16(acc, hit);
+      acc = _mm_sub_epi16(acc, specialsIn(v));
     }
     count += sumCounters(acc);
   }
 #endif
   for (; i < n; ++i) count += isSendKeysSpecial(p[i]);
   return count;
+}
+
+// Whether p[0, n) holds "[" or "]".
+bool hasBrackets(const char16_t* p, std::size_t n) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i open = _mm_set1_epi16(u'['), close = _mm_set1_epi16(u']');
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close)))) {
+      return true;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == u'[' || p[i] == u']') return true;
+  }
+  return false;
 }
 
 // The next Chr(0) at or after from, or npos.
@@ -318,8 +334,8 @@ std::size_t compiledLength(std::u16string_view line) {
   if (last == kTextCodeMarker) {
     extra = 2 * countSpecials(line.data(), line.size() - 1);
   } else if (last == kKeyCodeMarker) {
-    for (std::size_t i = line.find_first_of(u"[]"); i != npos; i = line.find_first_of(u"[]", i + 1)) {
-      extra += bracketToBrace(line, i) ? 2 : 0;
+    if (hasBrackets(line.data(), line.size())) {
+      for (std::size_t i = 0; i < line.size(); ++i) extra += bracketToBrace(line, i) ? 2 : 0;
     }
   } else {
     extra = composedNeedsBraces(line) ? 2 : 0;
@@ -346,11 +362,16 @@ class InPlaceWriter {
 
   // Appends a line and its Chr(0); everything before `consumed` has been read.
   void line(std::u16string_view content, std::size_t consumed) {
-    if (carryHead_ == carry_.size() && write_ + content.size() + 1 <= consumed) {
+    if (carryHead_ == carry_.size() && write_ + content.size() <= consumed) {
       // Left of the reading position, so an overlap copies correctly.
       std::char_traits<char16_t>::move(text_.data() + write_, content.data(), content.size());
       write_ += content.size();
-      text_[write_++] = u'\0';
+      // The last line may have no CR to give its place to the Chr(0).
+      if (write_ < consumed) {
+        text_[write_++] = u'\0';
+      } else {
+        carry_ += u'\0';
+      }
       return;
     }
     carry_ += content;
@@ -397,10 +418,12 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
   const std::size_t size = text.size();
   // Lines end at CR (an LF right after it belongs to the end); a lone LF is a control
   // character of its line. Chr(0) counts for nothing, so blank lines vanish.
-  auto countLines = [&] {
+  // Lines from `from` on, for the line limit, which outranks every failure of a line: it is
+  // counted only when a line fails or the text is through.
+  auto countLines = [&](std::size_t from) {
     std::size_t lines = 0;
     bool inLine = false;
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = from; i < size; ++i) {
       const char16_t c = text[i];
       if (c == u'\r' || (c == u'\n' && i > 0 && text[i - 1] == u'\r')) {
         inLine = false;
@@ -411,40 +434,27 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
     }
     return lines;
   };
-  std::size_t lines = 0;
-  // Lines are at most one more than the CRs: below the limit only "any line?" matters.
-  if (countCarriageReturns(text.data(), size) < kMaxKeyTextLines) {
-    for (std::size_t i = 0; i < size && lines == 0; ++i) {
-      const char16_t c = text[i];
-      const bool end = c == u'\r' || (c == u'\n' && i > 0 && text[i - 1] == u'\r');
-      if (!end && c != u'\0') lines = 1;
+  auto failed = [&](std::int16_t failure, std::size_t rest) {
+    code = failure;
+    if (static_cast<std::size_t>(line) + countLines(rest) > kMaxKeyTextLines) {
+      code = 45;
+      line = 0;
     }
-  } else {
-    lines = countLines();
-  }
-  if (lines == 0) {
-    code = 1;
-    line = 1;
-    return;
-  }
-  if (lines > kMaxKeyTextLines) {
-    code = 45;
-    return;
-  }
+  };
 
   const std::size_t limit = keytextlimit(kind);
   InPlaceWriter out(text);
   std::u16string converted, scratch, unused;
   // Each line's length and the display list's size, so the display needs no search.
   std::vector<std::size_t> lengths;
-  lengths.reserve(std::min(lines, kMaxKeyTextLines));
   std::size_t shownSize = 0;
   // What compiling will add, so that the KeyList comes with room for it: compiling then
   // needs no second copy of the text.
   std::size_t compiledSize = 0;
   auto keep = [&](std::u16string_view keyLine, std::size_t consumed) {
     lengths.push_back(keyLine.size());
-    shownSize += (isMarker(keyLine.back()) ? keyLine.size() : composedDisplay(keyLine, nullptr)) + 1;
+    shownSize +=
+        (isMarker(keyLine.back()) ? keyLine.size() : composedDisplay(keyLine, nullptr)) + 1;
     compiledSize += compiledLength(keyLine) + 1;
     out.line(keyLine, consumed);
   };
@@ -464,10 +474,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
     if (!facts.controls && facts.texts == 1 && facts.keys == 0 && content.size() > 1 &&
         content.back() == kTextCodeMarker) {
       ++line;
-      if (content.size() > limit) {
-        code = 46;
-        return;
-      }
+      if (content.size() > limit) return failed(46, i);
       keep(content, i);
       continue;
     }
@@ -476,10 +483,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
         quickcheckkeycodeline(content.substr(0, content.size() - 1), converted)) {
       ++line;
       converted += kKeyCodeMarker;
-      if (converted.size() > limit) {
-        code = 46;
-        return;
-      }
+      if (converted.size() > limit) return failed(46, i);
       keep(converted, i);
       continue;
     }
@@ -490,9 +494,18 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
       continue;
     }
     ++line;
-    code = convertLine(scratch, kind, unused);
-    if (code) return;
+    if (std::int16_t failure = convertLine(scratch, kind, unused)) return failed(failure, i);
     keep(scratch, i);
+  }
+  if (line == 0) {
+    code = 1;
+    line = 1;
+    return;
+  }
+  if (static_cast<std::size_t>(line) > kMaxKeyTextLines) {
+    code = 45;
+    line = 0;
+    return;
   }
   out.finish(compiledSize);
 
@@ -598,13 +611,40 @@ void compilekeylist(std::u16string& list) {
     put(c);
     put(u'{');
   };
+#ifdef __SSE2__
+  const SpecialFinder specialsIn;
+#endif
   while (r > 0 && w > r) {
     std::size_t k = r - 1;  // the line's Chr(0)
     put(u'\0');
     const char16_t last = data[k - 1];
     if (last == kTextCodeMarker) {
       put(data[--k]);
-      while (k > 0 && data[k - 1] != u'\0') {
+      for (;;) {
+#ifdef __SSE2__
+        // Eight characters at a time while no Chr(0) (the line's start) is among them.
+        if (k >= 8) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k - 8));
+          if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_setzero_si128())) == 0) {
+            if (_mm_movemask_epi8(specialsIn(v)) == 0) {
+              w -= 8;
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(data + w), v);
+              k -= 8;
+              continue;
+            }
+            for (int n = 0; n < 8; ++n) {
+              const char16_t c = data[--k];
+              if (isSendKeysSpecial(c)) {
+                putBraced(c);
+              } else {
+                put(c);
+              }
+            }
+            continue;
+          }
+        }
+#endif
+        if (k == 0 || data[k - 1] == u'\0') break;
         const char16_t c = data[--k];
         if (isSendKeysSpecial(c)) {
           putBraced(c);
@@ -616,7 +656,7 @@ void compilekeylist(std::u16string& list) {
       std::size_t begin = k;
       while (begin > 0 && data[begin - 1] != u'\0') --begin;
       const std::u16string_view keyLine(data + begin, k - begin);
-      if (keyLine.find_first_of(u"[]") == npos) {
+      if (!hasBrackets(keyLine.data(), keyLine.size())) {
         w -= keyLine.size();
         std::char_traits<char16_t>::move(data + w, keyLine.data(), keyLine.size());
         k = begin;

@@ -66,6 +66,10 @@ TEST(ConvertKeyText, ConvertsLines) {
       // Key code is checked and normalised.
       {u"+%^a" + K, u"^%+a" + K + Z, u"^%+a" + K + Z},
       {u"{up5}" + K, u"{UP 5}" + K + Z, u"{UP 5}" + K + Z},
+      // Lines that grow are written back after the lines before them, in order.
+      {u"{up5}" + K + u"\r{a5}" + K + u"\r^+\r{ta}" + K,
+       u"{UP 5}" + K + Z + u"{a 5}" + K + Z + u"^+" + Z + u"{TAB}" + K + Z,
+       u"{UP 5}" + K + Z + u"{a 5}" + K + Z + u"Ctrl++" + Z + u"{TAB}" + K + Z},
       {u"{DELAY 3}" + K, u"{DELAY 3}" + K + Z, u"{DELAY 3}" + K + Z},
       // Composed lines stay composed and read as the editor shows them.
       {u"^a", u"^a" + Z, u"Ctrl+a" + Z},
@@ -146,6 +150,10 @@ TEST(ConvertKeyText, LineCountAndLengthLimits) {
   for (int i = 0; i < 100000; ++i) lines += u"a" + T + u"\r";
   EXPECT_EQ(convert(lines).code, 0);
   EXPECT_EQ(convert(lines + u"b" + T).code, 45);
+  // Too many lines outranks a line that fails.
+  Converted failing = convert(u"a" + T + K + u"\r" + lines);
+  EXPECT_EQ(failing.code, 45);
+  EXPECT_EQ(failing.line, 0);
   EXPECT_FALSE(linecountok(lines + u"\r"));
   EXPECT_TRUE(linecountok(lines));
 
