@@ -539,11 +539,13 @@ TEST_F(Shiftwell, DatePickerKeysHelpAndEsc) {
 
 TEST_F(Shiftwell, SaveAsksUntilATextFileAndLoadGivesTheJobBack) {
   testing::TempTree t;
-  t.folder("src");
-  t.folder("dst");
+  // Folders named in Japanese: the setting file must hold them as they are.
+  const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac";
+  t.folder("src " + japanese);
+  t.folder("dst " + japanese);
   t.file("old.txt", "old");
-  const u16string src = u16(t.path("src"));
-  const u16string dst = u16(t.path("dst"));
+  const u16string src = u16(t.path("src " + japanese));
+  const u16string dst = u16(t.path("dst " + japanese));
   const u16string saved = u16(t.path("new.txt"));
   run([&](User& u, MainForm& f) {
     addPair(u, src, dst);
