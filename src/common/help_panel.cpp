@@ -86,6 +86,9 @@ void showhelppanel(forms::Form& dialog, UnitConversion& units, const forms::Cont
 
   panel->setSelStart(0);
   panel->setLocked(true);
+  // The panel's Tag keeps where the focus was, so that closing can give it back.
+  if (forms::Control* was = dialog.activeControl(); was != nullptr && was != panel)
+    panel->setTag(std::u16string(was->name()));
   panel->setFocus();  // fails while the dialog is not yet shown; that is fine
   if (hasHorizontalBar(dialog)) dialog.setScrollLeft(dialog.scrollWidth());
   shown = true;
@@ -101,14 +104,20 @@ void closehelppanel(forms::Form& dialog, float savedWidth, bool& shown, std::u16
     panel->setLocked(false);
     panel->setText(u"");
     // A hidden panel cannot keep the focus; without a new home for it no key would reach the
-    // dialog (not even the next Esc) until the mouse is used.
+    // dialog (not even the next Esc) until the mouse is used. It goes back where it was, else
+    // to the first control that can take it.
     if (hadFocus) {
-      for (forms::Control* c : dialog.tabSequence()) {
-        if (c != panel && c->canFocus() && c->tabStop() && c->effectivelyVisible() &&
-            c->effectivelyEnabled() && c->setFocus())
-          break;
+      forms::Control* was = panel->tag().empty() ? nullptr : dialog.control(panel->tag());
+      if (was == nullptr || was == panel || !was->effectivelyVisible() ||
+          !was->effectivelyEnabled() || !was->setFocus()) {
+        for (forms::Control* c : dialog.tabSequence()) {
+          if (c != panel && c->canFocus() && c->tabStop() && c->effectivelyVisible() &&
+              c->effectivelyEnabled() && c->setFocus())
+            break;
+        }
       }
     }
+    panel->setTag(u"");
   }
   if (savedWidth > 0 && dialog.width() != savedWidth) {
     dialog.setWidth(savedWidth);

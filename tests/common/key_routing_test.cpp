@@ -52,6 +52,13 @@ TEST_F(KeyRoutingTest, EscAfterClosingTheFocusedHelpEndsTheDialog) {
     ASSERT_TRUE(dialog->HelpTeks->hasFocus());
     u.press(forms::vkEscape);
     EXPECT_FALSE(dialog->help.shown);
+    EXPECT_EQ(dialog->activeControl(), dialog->ListBox2);  // back where it was
+
+    // Where it was can no longer take it: the first control that can.
+    dialog->helpdibuka(u"list2", 0);
+    dialog->ListBox2->setEnabled(false);
+    u.press(forms::vkEscape);
+    EXPECT_FALSE(dialog->help.shown);
     ASSERT_NE(dialog->activeControl(), nullptr);
     EXPECT_NE(dialog->activeControl(), dialog->HelpTeks);
     u.press(forms::vkEscape);
