@@ -263,8 +263,13 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
   if (start > end) std::swap(start, end);
   start = std::clamp<std::int64_t>(start, 0, s.length());
   end = std::clamp<std::int64_t>(end, 0, s.length());
-  // A deletion that cuts into a field takes the whole field.
-  if (end > start) {
+  // A deletion that cuts into a field takes the whole field; only one that holds a field's
+  // mark can.
+  auto holdsFieldMark = [&](std::int64_t from, std::int64_t to) {
+    std::u16string t = s.substr(from, to - from);
+    return t.find_first_of(u"\x13\x14\x15") != std::u16string::npos;
+  };
+  if (end > start && holdsFieldMark(start, end)) {
     bool grew = true;
     while (grew) {
       grew = false;

@@ -126,25 +126,58 @@ std::u16string Range::text() const {
       if (doc_->charFormats().get(id).get(CharProp::hidden) != 0) skip.emplace_back(p, p + n);
     });
   }
-  for (auto& f : doc_->fieldList()) {
-    if (f->story != &s) continue;
-    std::int64_t fb = f->begin->position(), fe = f->end->position();
-    if (fe < a || fb >= b) continue;
-    std::int64_t sep = f->separator ? f->separator->position() : fe;
+  std::u16string v = s.substr(a, b - a);
+  auto skipField = [&](const FieldData& f) {
+    std::int64_t fb = f.begin->position(), fe = f.end->position();
+    std::int64_t sep = f.separator ? f.separator->position() : fe;
     skip.emplace_back(fe, fe + 1);
     skip.emplace_back(fb, fb + 1);
     skip.emplace_back(sep, sep + 1);
     // A range that holds the whole field reads what the field shows; one inside the
     // field's code or result reads that part.
-    if (fb < a) continue;
-    if (f->showCodes || doc_->showFieldCodes()) {
+    if (fb < a) return;
+    if (f.showCodes || doc_->showFieldCodes()) {
       skip.emplace_back(sep, fe);
     } else {
       skip.emplace_back(fb, sep + 1);
     }
+  };
+  // The fields, in story order: those that begin in the range, found by position...
+  auto& fields = doc_->fieldList();
+  auto key = [](const std::shared_ptr<FieldData>& f) {
+    return std::make_pair(f->story->type(), f->begin->position());
+  };
+  auto firstFrom = [&](std::int64_t pos) {
+    return std::partition_point(fields.begin(), fields.end(), [&](const auto& f) {
+      return key(f) < std::make_pair(story_, pos);
+    });
+  };
+  auto inside = firstFrom(a);
+  for (auto it = inside; it != fields.end() && key(*it) < std::make_pair(story_, b); ++it) {
+    skipField(**it);
+  }
+  // ... and those that begin before it and end in it or after it: their separators and end
+  // marks in the range are the ones no field that begins in the range accounts for.
+  std::int64_t open = 0, unmatched = 0;
+  for (char16_t c : v) {
+    if (c == ch::fieldBegin) {
+      ++open;
+    } else if (c == ch::fieldEnd) {
+      open > 0 ? --open : ++unmatched;
+    } else if (c == ch::fieldSeparator && open == 0) {
+      ++unmatched;
+    }
+  }
+  for (auto it = inside; unmatched > 0 && it != fields.begin();) {
+    const FieldData& f = **--it;
+    if (f.story != &s) break;
+    if (f.end->position() < a) continue;
+    skipField(f);
+    for (Anchor* mark : {f.separator, f.end}) {
+      if (mark && mark->position() >= a && mark->position() < b) --unmatched;
+    }
   }
   std::sort(skip.begin(), skip.end());
-  std::u16string v = s.substr(a, b - a);
   out.reserve(v.size());
   std::size_t k = 0;
   for (std::int64_t p = a; p < b; ++p) {

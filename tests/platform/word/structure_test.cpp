@@ -116,6 +116,28 @@ TEST(Fields, CodeResultUnlinkAndWholeDeletion) {
   EXPECT_EQ(utf8(doc->content().text()), "Date: 1 May. End\r");
 }
 
+// ab{ OUTER |R1 {IN|i}R2} cd: a field in the result of another; ranges that begin and end
+// in either field read the parts that show.
+TEST(Fields, RangeTextOverNestedFields) {
+  auto doc = makeDoc(u"ab cd");
+  doc->fields().addWithResult(doc->range(2, 2), u" OUTER ", u"R1 R2");
+  doc->fields().addWithResult(doc->range(14, 14), u" IN ", u"i");
+  struct Case {
+    std::int64_t start, end;
+    const char* want;
+  };
+  for (const Case& c : {Case{0, 29, "abR1 iR2 cd\r"}, Case{12, 24, "1 iR2"}, Case{16, 23, "IN iR"},
+                        Case{20, 26, "iR2 "}, Case{3, 8, " OUTE"}, Case{22, 26, "R2 "},
+                        Case{15, 17, " I"}, Case{19, 22, "i"}}) {
+    EXPECT_EQ(utf8(doc->range(c.start, c.end).text()), c.want) << c.start << ".." << c.end;
+  }
+  doc->setShowFieldCodes(true);
+  for (const Case& c :
+       {Case{0, 29, "ab OUTER  cd\r"}, Case{12, 24, "1  IN R2"}, Case{20, 26, "iR2 "}}) {
+    EXPECT_EQ(utf8(doc->range(c.start, c.end).text()), c.want) << c.start << ".." << c.end;
+  }
+}
+
 TEST(Fields, NextAndPreviousFieldSelectWholeFields) {
   auto doc = makeDoc(u"a  b  c");
   doc->fields().addWithResult(doc->range(2, 2), u" PAGE ", u"1");
