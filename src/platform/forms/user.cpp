@@ -204,6 +204,14 @@ void User::choosePage(std::u16string_view multiPage, std::int32_t index) {
   m.setValue(index);
 }
 
+void User::doubleClickTab(std::u16string_view multiPage, std::int32_t index) {
+  auto& m = get<MultiPage>(multiPage);
+  std::size_t failed = host_.failures().size();
+  choosePage(multiPage, index);
+  if (host_.failures().size() != failed) return;
+  m.mouseDoubleClick(kLeftButton, 0, m.width() / 2, 2);
+}
+
 void User::wait(std::int64_t ms) { host_.advance(ms); }
 
 }  // namespace forms

@@ -67,6 +67,8 @@ class User {
   // A list box scrolled with its scroll bar so that `row` is the top row.
   void scrollList(std::u16string_view list, std::int32_t row);
   void choosePage(std::u16string_view multiPage, std::int32_t index);
+  // A double click on a page's tab: its first click chooses the page.
+  void doubleClickTab(std::u16string_view multiPage, std::int32_t index);
 
   // Lets virtual time pass (timers fire).
   void wait(std::int64_t ms);

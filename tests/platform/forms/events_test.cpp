@@ -400,6 +400,7 @@ TEST_F(EventsTest, MouseEventsOnTheFormAndItsControls) {
   auto& button = form->add<forms::CommandButton>(u"CommandButton1");
   auto& pages = form->add<forms::MultiPage>(u"MultiPage1");
   pages.addPage(u"Page1", u"One");
+  pages.addPage(u"Page2", u"Two");
   auto mouse = [this](forms::InputEvents& e, std::string n) {
     e.onMouseDown = [this, n](std::int16_t b, std::int16_t, float, float) {
       log.push_back(n + "_MouseDown" + std::to_string(b));
@@ -438,6 +439,10 @@ TEST_F(EventsTest, MouseEventsOnTheFormAndItsControls) {
        [](User& u) { u.doubleClick(u"MultiPage1"); },
        {"MultiPage1_MouseDown1", "MultiPage1_MouseUp1", "MultiPage1_Click", "MultiPage1_MouseDown1",
         "MultiPage1_DblClick", "MultiPage1_MouseUp1"}},
+      {"double click on a tab, which chooses its page",
+       [](User& u) { u.doubleClickTab(u"MultiPage1", 1); },
+       {"MultiPage1_MouseDown1", "MultiPage1_MouseUp1", "MultiPage1_Click", "MultiPage1_MouseDown1",
+        "MultiPage1_DblClick", "MultiPage1_MouseUp1"}},
       {"moves",
        [](User& u) {
          u.moveOverForm();
@@ -450,6 +455,7 @@ TEST_F(EventsTest, MouseEventsOnTheFormAndItsControls) {
     c.act(u);
     EXPECT_EQ(log, c.events) << c.name;
   }
+  EXPECT_EQ(pages.value(), 1);
 }
 
 TEST_F(EventsTest, SpecialEffectsAsFormsDrawsEachKind) {

@@ -233,8 +233,12 @@ class MouseForm : public Form {
     progress = &add<ProgressBar>(u"ProgressBar1");
     progress->setGeometry(212, 80, 80, 12);
     progress->setMax(200);
+    label = &add<Label>(u"Label1");
+    label->setCaption(u"Help on me");
+    label->setGeometry(212, 100, 80, 12);
     logMouse(*this, "Form");
     logMouse(*pages, "MultiPage1");
+    logMouse(*label, "Label1");
   }
   void logMouse(InputEvents& e, std::string n) {
     e.onMouseDown = [this, n](std::int16_t b, std::int16_t, float, float) {
@@ -249,6 +253,7 @@ class MouseForm : public Form {
     e.onDblClick = [this, n] { log.push_back(n + "_DblClick"); };
   }
   MultiPage* pages;
+  Label* label;
   ScrollBar* bar;
   ListBox* list;
   ProgressBar* progress;
@@ -266,6 +271,7 @@ TEST_F(QtHostTest, MouseOnTheFormPagesAndTabs) {
   QWidget* canvas = area->widget();
   QWidget* page = tabs->widget(0);
   QTabBar* bar = tabs->tabBar();
+  QWidget* label = host_.widgetOf(*form->label);
   using Log = std::vector<std::string>;
   struct Case {
     const char* name;
@@ -283,6 +289,12 @@ TEST_F(QtHostTest, MouseOnTheFormPagesAndTabs) {
       {"move over the form",
        [&] { QTest::mouseMove(canvas, empty - QPoint(2, 2)); },
        {"Form_MouseMove0"}},
+      {"move over a label",
+       [&] { QTest::mouseMove(label, label->rect().center()); },
+       {"Label1_MouseMove0"}},
+      {"right click on a label",
+       [&] { QTest::mouseClick(label, Qt::RightButton); },
+       {"Label1_MouseDown2", "Label1_MouseUp2"}},
       {"right click on the form",
        [&] { QTest::mouseClick(canvas, Qt::RightButton, {}, empty); },
        {"Form_MouseDown2", "Form_MouseUp2"}},
@@ -308,7 +320,7 @@ TEST_F(QtHostTest, MouseOnTheFormPagesAndTabs) {
     form->log.clear();
     c.act();
     // The pointer moves on its way; only the move case counts them, once each.
-    if (c.events != Log{"Form_MouseMove0"}) {
+    if (!std::string(c.name).starts_with("move")) {
       std::erase_if(form->log, [](const std::string& e) { return e.ends_with("MouseMove0"); });
     } else {
       form->log.erase(std::unique(form->log.begin(), form->log.end()), form->log.end());
