@@ -1,6 +1,7 @@
 #include "platform/desktop/x11/x11_desktop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,11 +14,14 @@
 #include "keystroke/engine/run_cycles.h"
 #include "keystroke/engine/run_preparation.h"
 #include "keystroke/engine/setup_fixture.h"
+#include "keystroke/engine/stop_window.h"
 #include "keystroke/engine/target_windows.h"
 #include "keystroke/engine/word_fixture.h"
 #include "platform/desktop/idle_sampler.h"
 #include "platform/desktop/x11/accessibility.h"
+#include "platform/forms/qt/qt_host.h"
 #include "platform/forms/scripted_host.h"
+#include "platform/system/real_clock.h"
 #include "x_session.h"
 
 namespace desktop::x11 {
@@ -308,6 +312,38 @@ TEST_F(X11DesktopTest, ReadsTheControlsThroughTheAccessibilityBus) {
                                         keystroke::StateCondition::No));
   EXPECT_FALSE(windows.findtargetcontrol(probe, u"nothing such", keystroke::StateCondition::Any,
                                          keystroke::StateCondition::Any));
+}
+
+TEST_F(X11DesktopTest, TheRunsStopWindowStaysAboveTheTargetItActivates) {
+  WindowHandle target = startProbe("Below");
+  ASSERT_NE(target, 0);
+  // The run's own window, shown by the real forms host on the same display.
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  sys::RealClock clock;
+  int argc = 0;
+  forms::qt::QtHost host(clock, argc, nullptr);
+  keystroke::SetupState state;
+  keystroke::Form1 stop(host, *desk, state);
+  stop.show(forms::ShowMode::modeless);
+  WindowHandle stopWindow = 0;
+  ASSERT_TRUE(eventually([&] {
+    host.doEvents();
+    for (WindowHandle w : desk->topLevelWindows()) {
+      if (desk->processId(w) == getpid()) stopWindow = w;
+    }
+    return stopWindow != 0 && desk->isTopmost(stopWindow);
+  }));
+
+  keystroke::TargetWindows windows(*desk);
+  WindowHandle app = target;
+  EXPECT_TRUE(windows.activateapp(app));
+  EXPECT_EQ(desk->foreground(), target);
+  host.doEvents();
+  std::vector<WindowHandle> order = desk->topLevelWindows();
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order[0], stopWindow);
+  EXPECT_EQ(order[1], target);
+  stop.unload();
 }
 
 TEST(X11DesktopWithoutBus, SaysPlainlyThatControlsCannotBeReadAndTypesAllTheSame) {
