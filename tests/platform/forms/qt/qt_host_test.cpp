@@ -388,7 +388,7 @@ TEST_F(QtHostTest, ListSelectionColumnsAndProgressSetByCode) {
   EXPECT_TRUE(tree->topLevelItem(0)->isSelected());
   EXPECT_FALSE(tree->topLevelItem(1)->isSelected());
   EXPECT_TRUE(tree->topLevelItem(2)->isSelected());
-  EXPECT_EQ(tree->columnWidth(0), qRound(30 * 96 / 72.0 * host_.twipsPerPixelX() / 15));
+  EXPECT_EQ(tree->columnWidth(0), qRound(30 * kTwipsPerPoint / host_.twipsPerPixelX()));
   EXPECT_EQ(progress->value() * 4, progress->maximum());  // 50 of 200
   form->list->setSelected(2, false);
   host_.flush(*form);
