@@ -356,7 +356,9 @@ TEST(X11DesktopWithoutBus, SaysPlainlyThatControlsCannotBeReadAndTypesAllTheSame
             "The controls of other applications cannot be read: there is no session bus "
             "(DBUS_SESSION_BUS_ADDRESS is not set).");
   Desktop& desk = *opened.desktop;
-  session->launch({PROBE_WINDOW, "No Bus"}, {{"QT_QPA_PLATFORM", "xcb"}});
+  // Nor may the probe start a bus of its own for the display.
+  session->launch({PROBE_WINDOW, "No Bus"},
+                  {{"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
   WindowHandle probe = 0;
   ASSERT_TRUE(eventually([&] {
     for (WindowHandle w : desk.topLevelWindows()) {
