@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -459,6 +460,17 @@ TEST_F(QtHostTest, SpecialEffectsAndWingdings) {
   label.setCaption(u"\u00E7 \u00E8 l \u00D9");
   EXPECT_EQ(qlabel->text(), QString::fromUtf8("\u2B05 \u27A1 \u25CF \u25B2"));
   EXPECT_EQ(fromWingdings(u"abc"), u"abc");
+  // In the help panel only the Wingdings run changes, character for character.
+  auto& help = form->add<RichTextBox>(u"HelpTeks");
+  help.setSelText(u"Next ");
+  help.setSelFontName(u"Wingdings");
+  help.setSelText(u"\u00E8");
+  help.setSelFontName(u"Tahoma");
+  help.setSelText(u" l");
+  host_.flush(*form);
+  auto* panel = qobject_cast<QTextEdit*>(host_.widgetOf(help));
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->toPlainText(), QString::fromUtf8("Next \u27A1 l"));
   form->unload();
 }
 
