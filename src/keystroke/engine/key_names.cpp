@@ -57,15 +57,26 @@ constexpr std::array<std::u16string_view, 21> kMisspeltNames{
 
 char16_t asciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; }
 
+// A word of at most 12 lower-case letters as one number (5 bits a letter); 0 for any other.
+std::uint64_t packedWord(std::u16string_view word) {
+  if (word.empty() || word.size() > 12) return 0;
+  std::uint64_t packed = 0;
+  for (char16_t c : word) {
+    if (c < u'a' || c > u'z') return 0;
+    packed = packed << 5 | static_cast<std::uint64_t>(c - u'a' + 1);
+  }
+  return packed;
+}
+
 struct Misspellings {
   std::vector<std::pair<std::u16string, std::u16string_view>> table;
-  std::unordered_map<std::u16string, std::u16string_view> index;
+  std::unordered_map<std::uint64_t, std::u16string_view> index;
 
   Misspellings() {
     for (std::u16string_view name : kMisspeltNames) {
       auto add = [&](std::u16string word) {
-        if (word == name || index.count(word)) return;
-        index.emplace(word, name);
+        if (word == name || index.count(packedWord(word))) return;
+        index.emplace(packedWord(word), name);
         table.emplace_back(std::move(word), name);
       };
       for (std::size_t i = 0; i < name.size(); ++i) {
@@ -105,7 +116,8 @@ const KeyName* findKeyName(std::u16string_view word) {
   if (first < u'A' || first > u'Z') return nullptr;
   for (const KeyName* key : byStart[word.size()][first - u'A']) {
     bool same = true;
-    for (std::size_t i = 1; i < word.size() && same; ++i) same = asciiUpper(word[i]) == key->name[i];
+    for (std::size_t i = 1; i < word.size() && same; ++i)
+      same = asciiUpper(word[i]) == key->name[i];
     if (same) return key;
   }
   return nullptr;
@@ -116,7 +128,9 @@ std::span<const std::u16string_view> misspeltNames() { return kMisspeltNames; }
 std::optional<std::u16string_view> misspeltName(std::u16string_view lowerWord) {
   if (lowerWord.empty() || lowerWord.size() > 10) return std::nullopt;
   const auto& index = misspellings().index;
-  auto found = index.find(std::u16string(lowerWord));
+  const std::uint64_t packed = packedWord(lowerWord);
+  if (packed == 0) return std::nullopt;
+  auto found = index.find(packed);
   if (found == index.end()) return std::nullopt;
   return found->second;
 }

@@ -215,11 +215,21 @@ std::size_t matches(__m128i equal) {
 }
 #endif
 
+// Characters a text line may not send as they stand, and their compiled width.
+constexpr std::array<bool, 128> kSendKeysSpecial = [] {
+  std::array<bool, 128> table{};
+  for (char16_t c : std::u16string_view(u"{}^%+()~[]")) table[c] = true;
+  return table;
+}();
+
+bool isSendKeysSpecial(char16_t c) { return c < 128 && kSendKeysSpecial[c]; }
+
 // What a line holds up to its CR: found eight characters at a time where the processor can.
 struct LineFacts {
   std::size_t end = 0;  // the CR, or the text's end
   bool controls = false;
   std::size_t texts = 0, keys = 0;  // markers
+  std::size_t specials = 0;         // characters a text line puts in braces
 };
 
 LineFacts scanLine(const char16_t* p, std::size_t start, std::size_t size) {
@@ -231,11 +241,20 @@ LineFacts scanLine(const char16_t* p, std::size_t start, std::size_t size) {
   const __m128i key = _mm_set1_epi16(static_cast<short>(kKeyCodeMarker));
   const __m128i thirty = _mm_set1_epi16(30);
   const __m128i zero = _mm_setzero_si128();
+  const SpecialFinder specialsIn;
   __m128i controls = zero;
+  __m128i specials = zero;  // 16-bit counters, emptied before they can overflow
+  std::size_t blocks = 0;
   for (; i + 8 <= size; i += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr)) != 0) break;
     controls = _mm_or_si128(controls, _mm_cmpeq_epi16(_mm_subs_epu16(v, thirty), zero));
+    specials = _mm_sub_epi16(specials, specialsIn(v));
+    if (++blocks == 32767) {
+      facts.specials += sumCounters(specials);
+      specials = zero;
+      blocks = 0;
+    }
     const __m128i texts = _mm_cmpeq_epi16(v, text);
     const __m128i keys = _mm_cmpeq_epi16(v, key);
     if (_mm_movemask_epi8(_mm_or_si128(texts, keys)) != 0) {
@@ -244,9 +263,11 @@ LineFacts scanLine(const char16_t* p, std::size_t start, std::size_t size) {
     }
   }
   facts.controls = _mm_movemask_epi8(controls) != 0;
+  facts.specials += sumCounters(specials);
 #endif
   for (; i < size && p[i] != u'\r'; ++i) {
     const char16_t c = p[i];
+    facts.specials += isSendKeysSpecial(c);
     facts.controls |= c < 31;
     facts.texts += c == kTextCodeMarker;
     facts.keys += c == kKeyCodeMarker;
@@ -254,15 +275,6 @@ LineFacts scanLine(const char16_t* p, std::size_t start, std::size_t size) {
   facts.end = i;
   return facts;
 }
-
-// Characters a text line may not send as they stand, and their compiled width.
-constexpr std::array<bool, 128> kSendKeysSpecial = [] {
-  std::array<bool, 128> table{};
-  for (char16_t c : std::u16string_view(u"{}^%+()~[]")) table[c] = true;
-  return table;
-}();
-
-bool isSendKeysSpecial(char16_t c) { return c < 128 && kSendKeysSpecial[c]; }
 
 bool composedNeedsBraces(std::u16string_view line) {
   const char16_t last = line.back();
@@ -451,11 +463,11 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
   // What compiling will add, so that the KeyList comes with room for it: compiling then
   // needs no second copy of the text.
   std::size_t compiledSize = 0;
-  auto keep = [&](std::u16string_view keyLine, std::size_t consumed) {
+  auto keep = [&](std::u16string_view keyLine, std::size_t consumed, std::size_t compiled) {
     lengths.push_back(keyLine.size());
     shownSize +=
         (isMarker(keyLine.back()) ? keyLine.size() : composedDisplay(keyLine, nullptr)) + 1;
-    compiledSize += compiledLength(keyLine) + 1;
+    compiledSize += compiled + 1;
     out.line(keyLine, consumed);
   };
   std::size_t i = 0;
@@ -475,7 +487,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
         content.back() == kTextCodeMarker) {
       ++line;
       if (content.size() > limit) return failed(46, i);
-      keep(content, i);
+      keep(content, i, content.size() + 2 * facts.specials);
       continue;
     }
     if (!facts.controls && facts.keys == 1 && facts.texts == 0 &&
@@ -484,7 +496,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
       ++line;
       converted += kKeyCodeMarker;
       if (converted.size() > limit) return failed(46, i);
-      keep(converted, i);
+      keep(converted, i, compiledLength(converted));
       continue;
     }
     scratch.assign(content);
@@ -495,7 +507,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
     }
     ++line;
     if (std::int16_t failure = convertLine(scratch, kind, unused)) return failed(failure, i);
-    keep(scratch, i);
+    keep(scratch, i, compiledLength(scratch));
   }
   if (line == 0) {
     code = 1;
