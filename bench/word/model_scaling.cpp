@@ -172,10 +172,9 @@ std::vector<Op> operations() {
   out.push_back({"bookmark_add", 2000, withBookmarks, [](Document& d, int ops) {
                    static int serial = 0;
                    Positions pos;
-                   auto marks = d.bookmarks();
                    for (int i = 0; i < ops; ++i) {
                      std::int64_t p = pos.next(d);
-                     marks.add(u"new" + u16(std::to_string(serial++)), d.range(p, p + 1));
+                     d.bookmarks().add(u"new" + u16(std::to_string(serial++)), d.range(p, p + 1));
                    }
                  }});
   out.push_back({"bookmarks_delete_char", 4000, withBookmarks, deleteChars});

@@ -54,6 +54,18 @@ std::size_t AnchorSet::blockFor(std::int64_t position, bool right) const {
   return std::min(lo, blocks_.size() - 1);
 }
 
+std::vector<Anchor*> AnchorSet::within(std::int64_t from, std::int64_t to) const {
+  std::vector<Anchor*> out;
+  for (std::size_t i = blockFor(from, false); i < blocks_.size(); ++i) {
+    for (Anchor* a : blocks_[i]->items) {
+      std::int64_t p = a->position();
+      if (p > to) return out;
+      if (p >= from) out.push_back(a);
+    }
+  }
+  return out;
+}
+
 void AnchorSet::insertInto(std::size_t bi, Anchor* a) {
   Block& b = *blocks_[bi];
   std::int64_t pos = a->local_;

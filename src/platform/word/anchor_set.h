@@ -18,12 +18,16 @@ class Anchor {
  public:
   std::int64_t position() const;
   bool rightGravity() const { return right_; }
+  // What the anchor bounds, for its owner to find by position (bookmarks set it).
+  const void* tag() const { return tag_; }
+  void setTag(const void* tag) { tag_ = tag; }
 
  private:
   friend class AnchorSet;
   struct Block;
   std::int64_t local_ = 0;
   Block* block_ = nullptr;
+  const void* tag_ = nullptr;
   bool right_ = false;
 };
 
@@ -44,6 +48,8 @@ class AnchorSet {
   void erased(std::int64_t pos, std::int64_t length);
 
   std::size_t count() const;
+  // The anchors at from..to (both included), in order.
+  std::vector<Anchor*> within(std::int64_t from, std::int64_t to) const;
 
  private:
   using Block = Anchor::Block;

@@ -51,18 +51,22 @@ void Bookmark::delete_() {
 
 Bookmarks::Bookmarks(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,
                      std::int64_t end, bool byName)
-    : doc_(std::move(doc)) {
-  Story& s = doc_->story(story);
+    : doc_(std::move(doc)), story_(story), start_(start), end_(end), byName_(byName) {}
+
+const std::vector<std::shared_ptr<BookmarkData>>& Bookmarks::items() const {
+  if (gathered_) return items_;
+  gathered_ = true;
+  Story& s = doc_->story(story_);
   for (auto& b : doc_->bookmarkList()) {
-    if (byName) {
+    if (byName_) {
       items_.push_back(b);
       continue;
     }
     if (b->story != &s) continue;
     std::int64_t bs = b->start->position(), be = std::max(bs, b->end->position());
-    if (bs >= start && be <= end) items_.push_back(b);
+    if (bs >= start_ && be <= end_) items_.push_back(b);
   }
-  if (byName) {
+  if (byName_) {
     std::sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
       return base::strComp(a->name, b->name, base::Compare::text) < 0;
     });
@@ -71,22 +75,28 @@ Bookmarks::Bookmarks(std::shared_ptr<Document> doc, StoryType story, std::int64_
       return a->start->position() < b->start->position();
     });
   }
+  return items_;
 }
 
 Bookmark Bookmarks::item(std::int32_t index) const {
   if (index < 1 || index > count()) Error::noSuchMember();
-  return Bookmark(doc_, items_[static_cast<std::size_t>(index - 1)]);
+  return Bookmark(doc_, items()[static_cast<std::size_t>(index - 1)]);
 }
 
 Bookmark Bookmarks::item(const std::u16string& name) const {
-  for (auto& b : items_) {
+  if (byName_) {
+    if (auto b = doc_->findBookmark(name)) return Bookmark(doc_, b);
+    Error::noSuchMember();
+  }
+  for (auto& b : items()) {
     if (base::equalsNoCase(b->name, name)) return Bookmark(doc_, b);
   }
   Error::noSuchMember();
 }
 
 bool Bookmarks::exists(const std::u16string& name) const {
-  return std::any_of(items_.begin(), items_.end(),
+  if (byName_) return doc_->findBookmark(name) != nullptr;
+  return std::any_of(items().begin(), items().end(),
                      [&](const auto& b) { return base::equalsNoCase(b->name, name); });
 }
 

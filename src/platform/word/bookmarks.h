@@ -34,7 +34,7 @@ class Bookmarks {
   // byName: the document's collection; otherwise the bookmarks within start..end.
   Bookmarks(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end,
             bool byName);
-  std::int32_t count() const { return static_cast<std::int32_t>(items_.size()); }
+  std::int32_t count() const { return static_cast<std::int32_t>(items().size()); }
   Bookmark item(std::int32_t index) const;
   Bookmark item(const std::u16string& name) const;
   bool exists(const std::u16string& name) const;
@@ -42,8 +42,15 @@ class Bookmarks {
   Bookmark add(const std::u16string& name, const Range& where);
 
  private:
+  // The bookmarks in their order, gathered when first needed: adding one needs none.
+  const std::vector<std::shared_ptr<BookmarkData>>& items() const;
+
   std::shared_ptr<Document> doc_;
-  std::vector<std::shared_ptr<BookmarkData>> items_;
+  StoryType story_;
+  std::int64_t start_, end_;
+  bool byName_;
+  mutable bool gathered_ = false;
+  mutable std::vector<std::shared_ptr<BookmarkData>> items_;
 };
 
 }  // namespace word

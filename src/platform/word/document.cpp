@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "platform/word/bookmarks.h"
@@ -394,8 +395,17 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     std::int64_t p = a->position();
     return p >= pos && p < end;
   };
-  // Bookmarks only collapse; they are put back where they were.
-  for (auto& b : bookmarks_) {
+  // Bookmarks only collapse; they are put back where they were. Those with an end in
+  // pos+1..end are found through their anchors' tags.
+  indexBookmarks();
+  std::vector<std::shared_ptr<BookmarkData>> reached;
+  std::unordered_set<const void*> seen;
+  for (Anchor* a : anchors.within(pos + 1, end)) {
+    if (!a->tag() || !seen.insert(a->tag()).second) continue;
+    auto* bm = static_cast<BookmarkData*>(const_cast<void*>(a->tag()));
+    reached.push_back(bm->shared_from_this());
+  }
+  for (auto& b : reached) {
     if (b->story != &s) continue;
     std::int64_t bs = b->start->position(), be = b->end->position();
     bool si = bs > pos && bs <= end, ei = be > pos && be <= end;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/word/autotext.h"
@@ -238,6 +239,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::shared_ptr<BookmarkData> addBookmark(const std::u16string& name, Story& s,
                                             std::int64_t start, std::int64_t end);
   void removeBookmark(const std::shared_ptr<BookmarkData>& b);
+  // The bookmark of that name (in any case), through an index by name.
+  std::shared_ptr<BookmarkData> findBookmark(std::u16string_view name);
   // Adds a bookmark without recording a step (undo and redo use it).
   std::shared_ptr<BookmarkData> addBookmarkRaw(const std::u16string& name, Story& s,
                                                std::int64_t start, std::int64_t end);
@@ -279,6 +282,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                       std::uint32_t charId, const std::function<void(std::int64_t)>& create,
                       const std::u16string& name);
   void checkNoteRegions(Story& s, std::int64_t start, std::int64_t end);
+  // Brings the name index and the anchors' tags up to date with the bookmark list (a file
+  // reader fills the list directly).
+  void indexBookmarks();
+  void indexBookmark(BookmarkData& b);
   SaveOptions askToSave();
   void sortBy(StoryType);
 
@@ -291,6 +298,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<std::shared_ptr<NoteData>> endnotes_;
   std::vector<std::shared_ptr<CommentData>> comments_;
   std::vector<std::shared_ptr<BookmarkData>> bookmarks_;
+  std::unordered_map<std::u16string, BookmarkData*> bookmarkNames_;  // by upper-cased name
+  std::size_t bookmarksIndexed_ = 0;  // the list's length when the index was last right
   std::vector<std::shared_ptr<InlineShapeData>> inlineShapes_;
   std::vector<std::shared_ptr<ShapeData>> shapes_;
   std::vector<std::shared_ptr<SectionData>> sections_;  // the last one has no break

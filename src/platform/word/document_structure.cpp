@@ -405,19 +405,8 @@ std::shared_ptr<BookmarkData> Document::addBookmark(const std::u16string& name, 
                !(name[0] >= u'0' && name[0] <= u'9') && name[0] != u'_';
   for (char16_t c : name) valid = valid && units::isWordChar(c);
   if (!valid) Error::badParameter();
-  for (auto& b : bookmarks_) {
-    if (base::equalsNoCase(b->name, name)) {
-      removeBookmark(b);
-      break;
-    }
-  }
-  auto b = std::make_shared<BookmarkData>();
-  b->name = name;
-  b->story = &s;
-  b->start = s.anchors().add(start, true);
-  b->end = s.anchors().add(end, false);
-  bookmarks_.push_back(b);
-  std::weak_ptr<BookmarkData> weak = b;
+  if (auto old = findBookmark(name)) removeBookmark(old);
+  auto b = addBookmarkRaw(name, s, start, end);
   struct Step {
     static UndoStep removeIt(Document& d, std::shared_ptr<BookmarkData> bm) {
       return UndoStep{[&d, bm]() {
@@ -443,17 +432,46 @@ std::shared_ptr<BookmarkData> Document::addBookmarkRaw(const std::u16string& nam
   b->story = &s;
   b->start = s.anchors().add(start, true);
   b->end = s.anchors().add(end, false);
+  indexBookmarks();
   bookmarks_.push_back(b);
+  indexBookmark(*b);
+  bookmarksIndexed_ = bookmarks_.size();
   return b;
+}
+
+void Document::indexBookmark(BookmarkData& b) {
+  b.start->setTag(&b);
+  b.end->setTag(&b);
+  bookmarkNames_[base::ucase(b.name)] = &b;
+}
+
+void Document::indexBookmarks() {
+  if (bookmarksIndexed_ == bookmarks_.size()) return;
+  bookmarkNames_.clear();
+  for (auto& b : bookmarks_) indexBookmark(*b);
+  bookmarksIndexed_ = bookmarks_.size();
+}
+
+std::shared_ptr<BookmarkData> Document::findBookmark(std::u16string_view name) {
+  indexBookmarks();
+  auto it = bookmarkNames_.find(base::ucase(name));
+  if (it == bookmarkNames_.end() || it->second->deleted ||
+      !base::equalsNoCase(it->second->name, name))
+    return nullptr;
+  return it->second->shared_from_this();
 }
 
 void Document::removeBookmark(const std::shared_ptr<BookmarkData>& b) {
   if (b->deleted) return;
+  indexBookmarks();
   b->deleted = true;
   b->story->anchors().remove(b->start);
   b->story->anchors().remove(b->end);
   b->start = b->end = nullptr;
+  auto named = bookmarkNames_.find(base::ucase(b->name));
+  if (named != bookmarkNames_.end() && named->second == b.get()) bookmarkNames_.erase(named);
   bookmarks_.erase(std::remove(bookmarks_.begin(), bookmarks_.end(), b), bookmarks_.end());
+  bookmarksIndexed_ = bookmarks_.size();
 }
 
 std::shared_ptr<InlineShapeData> Document::insertInlineShape(Story& s, std::int64_t pos,

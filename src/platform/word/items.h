@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ struct CommentData : ItemData {
   std::u16string initial;
 };
 
-struct BookmarkData : ItemData {
+// Its anchors carry the record as their tag, so that an edit finds the bookmarks it
+// reaches by position.
+struct BookmarkData : ItemData, std::enable_shared_from_this<BookmarkData> {
   std::u16string name;
   Story* story = nullptr;
   Anchor* start = nullptr;

@@ -60,6 +60,31 @@ TEST(RangesFollowEdits, UndoPutsADeletedBookmarkBack) {
   EXPECT_EQ(b.end(), 6);
 }
 
+// A file reader puts its bookmarks straight into the list: they are found by name, follow a
+// deletion and come back with its undo like the ones added through the collection.
+TEST(RangesFollowEdits, BookmarksPutInTheListDirectly) {
+  auto doc = makeDoc(u"0123456789");
+  doc->bookmarks().add(u"Added", doc->range(1, 2));
+  auto read = std::make_shared<BookmarkData>();
+  read->name = u"Read";
+  read->story = &doc->mainStory();
+  read->start = doc->mainStory().anchors().add(3, true);
+  read->end = doc->mainStory().anchors().add(6, false);
+  doc->bookmarkList().push_back(read);
+  doc->undoHistory().clear();
+  EXPECT_TRUE(doc->bookmarks().exists(u"READ"));
+  doc->range(2, 8).delete_();
+  EXPECT_TRUE(doc->bookmarks().item(u"read").empty());
+  doc->undo();
+  Range b = doc->bookmarks().item(u"Read").range();
+  EXPECT_EQ(b.start(), 3);
+  EXPECT_EQ(b.end(), 6);
+  // A bookmark of the same name takes its place.
+  doc->bookmarks().add(u"rEAD", doc->range(0, 1));
+  EXPECT_EQ(doc->bookmarks().count(), 2);
+  EXPECT_EQ(doc->bookmarks().item(u"Read").range().end(), 1);
+}
+
 TEST(AnchorSet, ManyAnchorsKeepTheirOrderThroughScatteredEdits) {
   AnchorSet set;
   std::vector<Anchor*> anchors;
