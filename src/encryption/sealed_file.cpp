@@ -1,5 +1,6 @@
 #include "encryption/sealed_file.h"
 
+#include <openssl/evp.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -8,13 +9,9 @@
 namespace encryption {
 namespace {
 
-using State = crypto_secretstream_xchacha20poly1305_state;
-constexpr std::uint8_t kVersion = 1;
+constexpr std::uint8_t kVersion = 2;
 constexpr std::uint8_t kArgon2id = 1;
 constexpr std::size_t kSealedChunkFull = kSealedChunk + kSealedChunkOverhead;
-static_assert(kSealedChunkOverhead == crypto_secretstream_xchacha20poly1305_ABYTES);
-static_assert(kKeySize == crypto_secretstream_xchacha20poly1305_KEYBYTES);
-static_assert(crypto_secretstream_xchacha20poly1305_HEADERBYTES == 24);
 
 void putWord(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -34,8 +31,6 @@ void appendText(std::vector<std::uint8_t>& out, std::u16string_view text) {
     out.push_back(static_cast<std::uint8_t>(c >> 8));
   }
 }
-
-State& stateOf(std::vector<std::uint8_t>& bytes) { return *reinterpret_cast<State*>(bytes.data()); }
 
 }  // namespace
 
@@ -128,45 +123,99 @@ std::optional<std::int64_t> openedSize(std::int64_t bodySize) {
   return bodySize - chunks * static_cast<std::int64_t>(kSealedChunkOverhead);
 }
 
+// AES-256-GCM of one file: its key is set once, each chunk gets its own nonce.
+class ChunkCipher {
+ public:
+  // The file's key from the run's key and the file's nonce.
+  ChunkCipher(const SealKey& runKey, std::span<const std::uint8_t> fileNonce, bool sealing)
+      : context_(EVP_CIPHER_CTX_new()) {
+    std::array<std::uint8_t, kKeySize> key{};
+    crypto_generichash(key.data(), key.size(), fileNonce.data(), fileNonce.size(), runKey.data(),
+                       runKey.size());
+    ready_ =
+        context_ != nullptr &&
+        (sealing
+             ? EVP_EncryptInit_ex(context_, EVP_aes_256_gcm(), nullptr, key.data(), nullptr)
+             : EVP_DecryptInit_ex(context_, EVP_aes_256_gcm(), nullptr, key.data(), nullptr)) == 1;
+    sodium_memzero(key.data(), key.size());
+  }
+  ~ChunkCipher() { EVP_CIPHER_CTX_free(context_); }
+  ChunkCipher(const ChunkCipher&) = delete;
+  ChunkCipher& operator=(const ChunkCipher&) = delete;
+
+  // Seals `in` into `out` (in.size() + 16 bytes); false on a failure of the library.
+  bool seal(std::uint64_t index, bool last, std::span<const std::uint8_t> header,
+            std::span<const std::uint8_t> in, std::uint8_t* out) {
+    int length = 0;
+    const auto nonce = nonceOf(index, last);
+    if (!ready_ || EVP_EncryptInit_ex(context_, nullptr, nullptr, nullptr, nonce.data()) != 1 ||
+        EVP_EncryptUpdate(context_, nullptr, &length, header.data(),
+                          static_cast<int>(header.size())) != 1 ||
+        EVP_EncryptUpdate(context_, out, &length, in.data(), static_cast<int>(in.size())) != 1 ||
+        EVP_EncryptFinal_ex(context_, out + length, &length) != 1) {
+      return false;
+    }
+    return EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_GCM_GET_TAG, kSealedChunkOverhead,
+                               out + in.size()) == 1;
+  }
+
+  // Opens `in` (bytes and their tag) into `out`; false when the tag does not hold.
+  bool open(std::uint64_t index, bool last, std::span<const std::uint8_t> header,
+            std::span<std::uint8_t> in, std::uint8_t* out) {
+    if (in.size() < kSealedChunkOverhead) return false;
+    const std::size_t size = in.size() - kSealedChunkOverhead;
+    int length = 0;
+    const auto nonce = nonceOf(index, last);
+    return ready_ && EVP_DecryptInit_ex(context_, nullptr, nullptr, nullptr, nonce.data()) == 1 &&
+           EVP_DecryptUpdate(context_, nullptr, &length, header.data(),
+                             static_cast<int>(header.size())) == 1 &&
+           EVP_DecryptUpdate(context_, out, &length, in.data(), static_cast<int>(size)) == 1 &&
+           EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_GCM_SET_TAG, kSealedChunkOverhead,
+                               in.data() + size) == 1 &&
+           EVP_DecryptFinal_ex(context_, out + length, &length) == 1;
+  }
+
+ private:
+  static std::array<std::uint8_t, 12> nonceOf(std::uint64_t index, bool last) {
+    std::array<std::uint8_t, 12> nonce{};
+    for (int i = 0; i < 8; ++i) nonce[i] = static_cast<std::uint8_t>(index >> (8 * i));
+    nonce[11] = last ? 1 : 0;
+    return nonce;
+  }
+
+  EVP_CIPHER_CTX* context_;
+  bool ready_ = false;
+};
+
 SealingFile::SealingFile(File& out, const SealKey& key, const Salt& salt, KdfCost cost)
-    : out_(out), key_(key), salt_(salt), cost_(cost), state_(sizeof(State)) {
+    : out_(out), key_(key), salt_(salt), cost_(cost) {
   chunk_.reserve(kSealedChunk);
   sealed_.resize(kSealedChunkFull);
 }
 
 SealingFile::~SealingFile() {
-  sodium_memzero(state_.data(), state_.size());
   chunk_.resize(chunk_.capacity());
   sodium_memzero(chunk_.data(), chunk_.size());
 }
 
 bool SealingFile::start() {
   SealedHeader header{salt_, cost_, {}};
-  if (crypto_secretstream_xchacha20poly1305_init_push(&stateOf(state_), header.nonce.data(),
-                                                      key_.data()) != 0) {
-    return false;
-  }
+  randombytes_buf(header.nonce.data(), header.nonce.size());
   header_ = writeHeader(header);
+  cipher_ = std::make_unique<ChunkCipher>(key_, header.nonce, true);
   return out_.writeAll(header_);
 }
 
 bool SealingFile::push(bool last) {
-  unsigned long long length = 0;
-  const std::uint8_t tag = last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL
-                                : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
-  // The first chunk is bound to the header, so no field of it can be changed unseen.
-  const std::uint8_t* ad = first_ ? header_.data() : nullptr;
-  const std::size_t adLength = first_ ? header_.size() : 0;
-  first_ = false;
-  crypto_secretstream_xchacha20poly1305_push(&stateOf(state_), sealed_.data(), &length,
-                                             chunk_.data(), chunk_.size(), ad, adLength, tag);
+  if (!cipher_ || !cipher_->seal(index_++, last, header_, chunk_, sealed_.data())) return false;
+  const std::size_t length = chunk_.size() + kSealedChunkOverhead;
   chunk_.clear();
   return out_.writeAll(std::span<const std::uint8_t>(sealed_.data(), length));
 }
 
 bool SealingFile::writeAll(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
-    // A full chunk is sealed only when more follows: the last one must carry the final tag.
+    // A full chunk is sealed only when more follows: the last one must be sealed as the last.
     if (chunk_.size() == kSealedChunk && !push(false)) return false;
     const std::size_t take = std::min(bytes.size(), kSealedChunk - chunk_.size());
     chunk_.insert(chunk_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
@@ -182,24 +231,21 @@ OpeningFile::OpeningFile(File& in, std::int64_t bodySize, std::span<const std::u
     : in_(in),
       left_(bodySize),
       header_(header.begin(), header.end()),
-      state_(sizeof(State)),
       sealed_(kSealedChunkFull),
       opened_(kSealedChunk) {
   const auto coded = openedSize(bodySize);
   const auto parsed = readHeader(header);
-  if (!coded || !parsed ||
-      crypto_secretstream_xchacha20poly1305_init_pull(&stateOf(state_), parsed->nonce.data(),
-                                                      key.data()) != 0) {
+  if (!coded || !parsed) {
     forged_ = true;
     return;
   }
+  cipher_ = std::make_unique<ChunkCipher>(key, parsed->nonce, false);
   coded_ = *coded;
   ready_ = true;
   opened_.clear();
 }
 
 OpeningFile::~OpeningFile() {
-  sodium_memzero(state_.data(), state_.size());
   opened_.resize(opened_.capacity());
   sodium_memzero(opened_.data(), opened_.size());
 }
@@ -213,29 +259,18 @@ bool OpeningFile::pull() {
       static_cast<std::size_t>(std::min<std::int64_t>(left_, kSealedChunkFull));
   if (!in_.readExactly(std::span<std::uint8_t>(sealed_.data(), length))) return false;
   left_ -= static_cast<std::int64_t>(length);
-  opened_.resize(kSealedChunk);
-  unsigned long long got = 0;
-  std::uint8_t tag = 0;
-  const bool bound = !header_.empty();
-  if (crypto_secretstream_xchacha20poly1305_pull(
-          &stateOf(state_), opened_.data(), &got, &tag, sealed_.data(), length,
-          bound ? header_.data() : nullptr, bound ? header_.size() : 0) != 0) {
+  // The chunk that ends the body must have been sealed as the last: a cut or a longer file
+  // fails here.
+  const bool last = left_ == 0;
+  opened_.resize(length - std::min(length, kSealedChunkOverhead));
+  if (!cipher_->open(index_++, last, header_, std::span<std::uint8_t>(sealed_.data(), length),
+                     opened_.data())) {
+    opened_.clear();
     forged_ = true;
     return false;
   }
-  header_.clear();  // only the first chunk is bound to it
-  opened_.resize(got);
   at_ = 0;
-  if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
-    finalSeen_ = true;
-    if (left_ != 0) {
-      forged_ = true;  // bytes after the final chunk
-      return false;
-    }
-  } else if (left_ == 0) {
-    forged_ = true;  // cut off after a whole chunk
-    return false;
-  }
+  finalSeen_ = last;
   return true;
 }
 

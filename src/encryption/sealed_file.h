@@ -1,27 +1,30 @@
-// The encrypted file format: an Argon2id key from the passwords, XChaCha20-Poly1305 over the
-// run-length coded content in chunks (libsodium's secretstream).
+// The encrypted file format: an Argon2id key from the passwords (libsodium), AES-256-GCM over
+// the run-length coded content in chunks (OpenSSL).
 //
 //   offset  bytes  content
 //   0       8      kSealedMagic
-//   8       1      format version (1)
+//   8       1      format version (2)
 //   9       1      key derivation (1: Argon2id v1.3)
 //   10      4      Argon2id passes, least significant byte first
 //   14      4      Argon2id memory in KiB, least significant byte first
 //   18      16     salt of the run that wrote the file
-//   34      24     the secretstream header: this file's random nonce
-//   58      ...    chunks of up to kSealedChunk coded bytes, each 17 bytes longer once sealed;
-//                  the first is bound to the 58 header bytes, the last is tagged final
+//   34      32     this file's random nonce
+//   66      ...    chunks of up to kSealedChunk coded bytes, each followed by its 16-byte tag
 //
-// The key is Argon2id over the passwords, the effective second password first, each as its
-// UTF-16LE bytes after its length in code units (4 bytes). Nothing outside the sealed chunks
-// lets a guess be tested: every check goes through the key, so through Argon2id. One run
-// derives its key once and seals every file with it under a fresh nonce; a decryption derives
-// once for each salt and cost it meets.
+// The run's key is Argon2id over the passwords, the effective second password first, each as
+// its UTF-16LE bytes after its length in code units (4 bytes). The file's key is BLAKE2b of the
+// file's nonce keyed by the run's key. Chunk i (from 0) is sealed with the 12-byte nonce of i
+// (8 bytes, least significant first), three zero bytes and 1 for the last chunk else 0, and
+// the 66 header bytes as associated data; so a chunk moved, dropped, added or cut, or a header
+// field changed, fails its tag. Nothing outside the tags lets a guess be tested: every check
+// goes through the key, so through Argon2id. One run derives its key once and seals every file
+// with it; a decryption derives once for each salt and cost it meets.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,9 +37,9 @@ namespace encryption {
 
 inline constexpr std::array<std::uint8_t, 8> kSealedMagic = {0x89, 'V',  'L',  'T',
                                                              '\r', '\n', 0x1A, '\n'};
-inline constexpr std::size_t kSealedHeaderSize = 58;
+inline constexpr std::size_t kSealedHeaderSize = 66;
 inline constexpr std::size_t kSealedChunk = 64 * 1024;
-inline constexpr std::size_t kSealedChunkOverhead = 17;
+inline constexpr std::size_t kSealedChunkOverhead = 16;
 inline constexpr std::size_t kSaltSize = 16;
 inline constexpr std::size_t kKeySize = 32;
 
@@ -90,7 +93,7 @@ class Keyring {
 struct SealedHeader {
   Salt salt{};
   KdfCost cost;
-  std::array<std::uint8_t, 24> nonce{};
+  std::array<std::uint8_t, 32> nonce{};
 };
 
 std::array<std::uint8_t, kSealedHeaderSize> writeHeader(const SealedHeader& header);
@@ -104,10 +107,12 @@ bool looksSealed(std::span<const std::uint8_t> start, std::int64_t size);
 // The coded bytes a sealed body of `bodySize` bytes holds; nothing when no body has that size.
 std::optional<std::int64_t> openedSize(std::int64_t bodySize);
 
+class ChunkCipher;
+
 // Seals what is written to it into `out`, chunk by chunk, after the header it writes first.
 class SealingFile : public File {
  public:
-  // False from start when the header could not be written.
+  // Call start() first: false when the header could not be written.
   SealingFile(File& out, const SealKey& key, const Salt& salt, KdfCost cost);
   ~SealingFile() override;
   bool start();
@@ -128,10 +133,10 @@ class SealingFile : public File {
   Salt salt_;
   KdfCost cost_;
   std::array<std::uint8_t, kSealedHeaderSize> header_{};
-  std::vector<std::uint8_t> state_;
+  std::unique_ptr<ChunkCipher> cipher_;
   std::vector<std::uint8_t> chunk_;
   std::vector<std::uint8_t> sealed_;
-  bool first_ = true;
+  std::uint64_t index_ = 0;
 };
 
 // Reads the coded bytes of a sealed file back, opening each chunk before any of its bytes is
@@ -139,7 +144,7 @@ class SealingFile : public File {
 // fails the read with forged() set.
 class OpeningFile : public File {
  public:
-  // `in` is positioned after the header; `header` is its bytes.
+  // `in` is positioned after the header; `header` is its bytes; `key` the run's.
   OpeningFile(File& in, std::int64_t bodySize, std::span<const std::uint8_t> header,
               const SealKey& key);
   ~OpeningFile() override;
@@ -162,7 +167,8 @@ class OpeningFile : public File {
   std::int64_t left_;  // sealed bytes not yet read
   std::int64_t coded_ = 0;
   std::vector<std::uint8_t> header_;
-  std::vector<std::uint8_t> state_;
+  std::unique_ptr<ChunkCipher> cipher_;
+  std::uint64_t index_ = 0;
   std::vector<std::uint8_t> sealed_;
   std::vector<std::uint8_t> opened_;
   std::size_t at_ = 0;  // next byte of opened_ to give out

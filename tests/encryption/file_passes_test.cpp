@@ -27,6 +27,9 @@ struct CipherRun {
 
 Bytes text(std::string_view s) { return {s.begin(), s.end()}; }
 
+constexpr std::size_t kHead = kSealedHeaderSize;
+constexpr std::size_t kTag = kSealedChunkOverhead;
+
 class FilePassesTest : public ::testing::Test {
  protected:
   testing::CipherFolder folder;
@@ -40,11 +43,11 @@ TEST_F(FilePassesTest, EncryptThenDecryptGivesTheContentBack) {
     std::int64_t encryptedSize;  // -1: not checked
   };
   const Case cases[] = {
-      {"empty", {}, 58 + 17},
-      {"one byte", {42}, 58 + 1 + 17},
-      {"25 equal bytes code to 6", Bytes(25, 'x'), 58 + 6 + 17},
+      {"empty", {}, kHead + kTag},
+      {"one byte", {42}, kHead + 1 + kTag},
+      {"25 equal bytes code to 6", Bytes(25, 'x'), kHead + 6 + kTag},
       {"exactly one chunk of coded bytes", testing::noise(kSealedChunk, 1.0),
-       58 + kSealedChunk + 17},
+       kHead + kSealedChunk + kTag},
       {"text", text("The quick brown fox\r\njumps over the lazy dog.\r\n"), -1},
       {"several blocks", testing::mixedContent(350'000, 12.0), -1},
   };
@@ -103,8 +106,8 @@ TEST_F(FilePassesTest, TheKeyIsDerivedOncePerRunAndEachFileHasItsOwnNonce) {
     return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from),
                  b.begin() + static_cast<std::ptrdiff_t>(to));
   };
-  EXPECT_EQ(part(encrypted[0], 18, 34), part(encrypted[1], 18, 34));  // the run's salt
-  EXPECT_NE(part(encrypted[0], 34, 58), part(encrypted[1], 34, 58));  // each file's nonce
+  EXPECT_EQ(part(encrypted[0], 18, 34), part(encrypted[1], 18, 34));        // the run's salt
+  EXPECT_NE(part(encrypted[0], 34, kHead), part(encrypted[1], 34, kHead));  // each file's nonce
   EXPECT_NE(encrypted[0], encrypted[1]);
 
   CipherRun back(u"pass", u"word", files);
@@ -133,7 +136,7 @@ TEST_F(FilePassesTest, RefusedDecryptionsLeaveTheFileAlone) {
   const Bytes encrypted = folder.read("good");
   const std::u16string decrypting = u"Error Decrypting :\r" + folder.path("f");
   const std::u16string reading = u"Error Reading From :\r" + folder.path("f");
-  ASSERT_GT(encrypted.size(), 58 + 3 * (kSealedChunk + 17));
+  ASSERT_GT(encrypted.size(), kHead + 3 * (kSealedChunk + kTag));
 
   struct Case {
     std::string name;
@@ -158,30 +161,31 @@ TEST_F(FilePassesTest, RefusedDecryptionsLeaveTheFileAlone) {
       {"one chunk moved before another", u"first", u"second",
        [&] {
          Bytes b = encrypted;
-         std::swap_ranges(b.begin() + 58, b.begin() + 58 + kSealedChunk + 17,
-                          b.begin() + 58 + kSealedChunk + 17);
+         std::swap_ranges(b.begin() + kHead, b.begin() + kHead + kSealedChunk + kTag,
+                          b.begin() + kHead + kSealedChunk + kTag);
          return b;
        }(),
        decrypting},
       {"a chunk added at the end", u"first", u"second",
        [&] {
          Bytes b = encrypted;
-         b.insert(b.end(), encrypted.begin() + 58, encrypted.begin() + 58 + kSealedChunk + 17);
+         b.insert(b.end(), encrypted.begin() + kHead,
+                  encrypted.begin() + kHead + kSealedChunk + kTag);
          return b;
        }(),
        decrypting},
   };
   // Cut anywhere: in the magic, the header, a chunk, at a chunk's end, a byte short.
-  const std::size_t chunkEnd = 58 + kSealedChunk + 17;
+  const std::size_t chunkEnd = kHead + kSealedChunk + kTag;
   for (std::size_t size :
-       {std::size_t{0}, std::size_t{5}, std::size_t{40}, std::size_t{58}, std::size_t{70},
-        chunkEnd - 1, chunkEnd, chunkEnd + 1, 2 * chunkEnd - 58, encrypted.size() - 1}) {
+       {std::size_t{0}, std::size_t{5}, std::size_t{40}, kHead, std::size_t{70}, chunkEnd - 1,
+        chunkEnd, chunkEnd + 1, 2 * chunkEnd - kHead, encrypted.size() - 1}) {
     cases.push_back({"cut to " + std::to_string(size), u"first", u"second", cut(size), decrypting});
   }
   // A bit flipped in each field of the header, in a chunk's sealed bytes and in its tag.
   for (std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{9}, std::size_t{10},
-                         std::size_t{14}, std::size_t{20}, std::size_t{40}, std::size_t{58},
-                         chunkEnd - 1, chunkEnd + 100, encrypted.size() - 1}) {
+                         std::size_t{14}, std::size_t{20}, std::size_t{40}, kHead, chunkEnd - 1,
+                         chunkEnd + 100, encrypted.size() - 1}) {
     cases.push_back(
         {"flipped at " + std::to_string(at), u"first", u"second", flipped(at), decrypting});
   }
