@@ -19,37 +19,7 @@ namespace {
 
 constexpr std::size_t npos = std::u16string::npos;
 
-std::u16string modifierNames(std::u16string_view run) {
-  std::u16string out;
-  for (char16_t c : run) {
-    out += c == u'^' ? u"Ctrl+" : c == u'%' ? u"Alt+" : u"Shift+";
-  }
-  return out;
-}
-
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
-
-// The display of a braced key name with its count: "Tab 3", "F1", "Up Arrow 5".
-std::u16string keyDisplay(std::u16string_view content) {
-  std::size_t space = content.find(u' ');
-  std::u16string_view word = content.substr(0, space);
-  std::u16string rest;
-  for (char16_t c : content.substr(word.size())) rest += lower(c);
-  const KeyName* key = findKeyName(word);
-  if (key == nullptr) return u"{" + std::u16string(content) + u"}";
-  // The first 25 names are shown as written, with only their first letter upper case.
-  if (key - keyNames().data() < 25) {
-    std::u16string out(1, word[0]);
-    for (char16_t c : word.substr(1)) out += lower(c);
-    return out + rest;
-  }
-  return std::u16string(key->display) + rest;
-}
-
-struct LineResult {
-  std::int16_t code = 0;
-  std::u16string display;
-};
 
 // Moves a marker that stands inside the line to its end. Returns a code when nothing is left.
 std::int16_t moveMarkerLast(std::u16string& line, char16_t marker, std::int16_t emptyCode) {
@@ -61,7 +31,9 @@ std::int16_t moveMarkerLast(std::u16string& line, char16_t marker, std::int16_t 
   return 0;
 }
 
-std::int16_t convertLine(std::u16string& line, std::int32_t kind, std::u16string& display) {
+// Checks and rewrites one line in place (its display is made from the result later); a code
+// when the line fails.
+std::int16_t convertLine(std::u16string& line, std::int32_t kind) {
   bool text = line.find(kTextCodeMarker) != npos;
   bool key = line.find(kKeyCodeMarker) != npos;
   if (text && key) return 44;
@@ -70,9 +42,7 @@ std::int16_t convertLine(std::u16string& line, std::int32_t kind, std::u16string
   auto finish = [&](std::u16string content, char16_t marker) -> std::int16_t {
     line = std::move(content);
     line += marker;
-    if (line.size() > keytextlimit(kind)) return 46;
-    display = line;
-    return 0;
+    return line.size() > keytextlimit(kind) ? 46 : 0;
   };
   auto keyCodeLine = [&](std::u16string content) -> std::int16_t {
     std::u16string checked = checkkeycodeline(std::move(content), code);
@@ -96,9 +66,7 @@ std::int16_t convertLine(std::u16string& line, std::int32_t kind, std::u16string
     // A run of modifiers and one character, whatever it is (`^+`, `^(`, `^%%`).
     char16_t last = line.back();
     if (!isVisibleChar(last)) return 43;
-    std::u16string mods = sortmodifierrun(std::u16string_view(line).substr(0, line.size() - 1));
-    display = modifierNames(mods) + last;
-    line = mods + last;
+    line = sortmodifierrun(std::u16string_view(line).substr(0, line.size() - 1)) + last;
     return 0;
   }
   if (run > 0 && isModifierChar(line.back())) {
@@ -119,11 +87,7 @@ std::int16_t convertLine(std::u16string& line, std::int32_t kind, std::u16string
     if (code) return code;
     full = !simple;
   }
-  if (full) return keyCodeLine(std::move(line));
-  std::u16string_view view(line);
-  display =
-      modifierNames(view.substr(0, run)) + keyDisplay(view.substr(run + 1, line.size() - run - 2));
-  return 0;
+  return full ? keyCodeLine(std::move(line)) : 0;
 }
 
 }  // namespace
@@ -456,7 +420,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
 
   const std::size_t limit = keytextlimit(kind);
   InPlaceWriter out(text);
-  std::u16string converted, scratch, unused;
+  std::u16string converted, scratch;
   // Each line's length and the display list's size, so the display needs no search.
   std::vector<std::size_t> lengths;
   std::size_t shownSize = 0;
@@ -506,7 +470,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
       continue;
     }
     ++line;
-    if (std::int16_t failure = convertLine(scratch, kind, unused)) return failed(failure, i);
+    if (std::int16_t failure = convertLine(scratch, kind)) return failed(failure, i);
     keep(scratch, i, compiledLength(scratch));
   }
   if (line == 0) {
