@@ -5,7 +5,8 @@
 namespace word {
 
 struct Anchor::Block {
-  std::int64_t offset = 0;
+  AnchorSet* set = nullptr;
+  std::size_t index = 0;
   std::vector<Anchor*> items;  // in position order; at one position left before right
 };
 
@@ -16,11 +17,17 @@ constexpr std::size_t kMaxItems = 128;
 bool before(std::int64_t pa, bool ra, std::int64_t pb, bool rb) {
   return pa < pb || (pa == pb && !ra && rb);
 }
+
+std::size_t lowBit(std::size_t i) { return i & (~i + 1); }
 }  // namespace
 
-std::int64_t Anchor::position() const { return local_ + block_->offset; }
+std::int64_t Anchor::position() const { return local_ + block_->set->offsetOf(block_->index); }
 
-AnchorSet::AnchorSet() { blocks_.push_back(std::make_unique<Block>()); }
+AnchorSet::AnchorSet() {
+  blocks_.push_back(std::make_unique<Block>());
+  blocks_[0]->set = this;
+  shifts_.assign(2, 0);
+}
 
 AnchorSet::~AnchorSet() {
   for (auto& b : blocks_) {
@@ -32,6 +39,33 @@ std::size_t AnchorSet::count() const {
   std::size_t n = 0;
   for (auto& b : blocks_) n += b->items.size();
   return n;
+}
+
+std::int64_t AnchorSet::offsetOf(std::size_t i) const {
+  std::int64_t sum = 0;
+  for (std::size_t k = i + 1; k > 0; k -= lowBit(k)) sum += shifts_[k];
+  return sum;
+}
+
+void AnchorSet::shiftFrom(std::size_t i, std::int64_t delta) {
+  for (std::size_t k = i + 1; k < shifts_.size(); k += lowBit(k)) shifts_[k] += delta;
+}
+
+std::vector<std::int64_t> AnchorSet::offsets() const {
+  std::vector<std::int64_t> out(blocks_.size());
+  for (std::size_t i = 0; i < blocks_.size(); ++i) out[i] = offsetOf(i);
+  return out;
+}
+
+void AnchorSet::renumber(const std::vector<std::int64_t>& offsets) {
+  std::size_t n = blocks_.size();
+  shifts_.assign(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    blocks_[i]->index = i;
+    shifts_[i + 1] += offsets[i] - (i > 0 ? offsets[i - 1] : 0);
+    std::size_t parent = i + 1 + lowBit(i + 1);
+    if (parent <= n) shifts_[parent] += shifts_[i + 1];
+  }
 }
 
 std::size_t AnchorSet::blockFor(std::int64_t position, bool right) const {
@@ -54,11 +88,34 @@ std::size_t AnchorSet::blockFor(std::int64_t position, bool right) const {
   return std::min(lo, blocks_.size() - 1);
 }
 
+std::size_t AnchorSet::firstFrom(std::int64_t pos, bool includeRightAtPos) const {
+  // Blocks are in order and never empty while there are several.
+  std::size_t lo = 0, hi = blocks_.size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    const Block& b = *blocks_[mid];
+    if (b.items.empty()) {
+      hi = mid;
+      continue;
+    }
+    const Anchor* first = b.items.front();
+    std::int64_t fp = first->position();
+    bool moves = fp > pos || (includeRightAtPos && fp == pos && first->right_);
+    if (moves) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
 std::vector<Anchor*> AnchorSet::within(std::int64_t from, std::int64_t to) const {
   std::vector<Anchor*> out;
   for (std::size_t i = blockFor(from, false); i < blocks_.size(); ++i) {
+    std::int64_t off = offsetOf(i);
     for (Anchor* a : blocks_[i]->items) {
-      std::int64_t p = a->position();
+      std::int64_t p = a->local_ + off;
       if (p > to) return out;
       if (p >= from) out.push_back(a);
     }
@@ -69,7 +126,7 @@ std::vector<Anchor*> AnchorSet::within(std::int64_t from, std::int64_t to) const
 void AnchorSet::insertInto(std::size_t bi, Anchor* a) {
   Block& b = *blocks_[bi];
   std::int64_t pos = a->local_;
-  a->local_ = pos - b.offset;
+  a->local_ = pos - offsetOf(bi);
   a->block_ = &b;
   auto it = std::upper_bound(b.items.begin(), b.items.end(), a, [](Anchor* x, Anchor* y) {
     return before(x->position(), x->right_, y->position(), y->right_);
@@ -79,14 +136,17 @@ void AnchorSet::insertInto(std::size_t bi, Anchor* a) {
 }
 
 void AnchorSet::split(std::size_t bi) {
+  std::vector<std::int64_t> offs = offsets();
   Block& b = *blocks_[bi];
   auto tail = std::make_unique<Block>();
-  tail->offset = b.offset;
+  tail->set = this;
   auto mid = b.items.begin() + static_cast<std::ptrdiff_t>(b.items.size() / 2);
   tail->items.assign(mid, b.items.end());
   b.items.erase(mid, b.items.end());
   for (Anchor* a : tail->items) a->block_ = tail.get();
   blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1, std::move(tail));
+  offs.insert(offs.begin() + static_cast<std::ptrdiff_t>(bi) + 1, offs[bi]);
+  renumber(offs);
 }
 
 Anchor* AnchorSet::add(std::int64_t position, bool rightGravity) {
@@ -102,9 +162,10 @@ void AnchorSet::unlink(Anchor* a) {
   auto it = std::find(b->items.begin(), b->items.end(), a);
   if (it != b->items.end()) b->items.erase(it);
   if (b->items.empty() && blocks_.size() > 1) {
-    auto bit = std::find_if(blocks_.begin(), blocks_.end(),
-                            [b](const std::unique_ptr<Block>& p) { return p.get() == b; });
-    blocks_.erase(bit);
+    std::vector<std::int64_t> offs = offsets();
+    offs.erase(offs.begin() + static_cast<std::ptrdiff_t>(b->index));
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b->index));
+    renumber(offs);
   }
 }
 
@@ -123,58 +184,53 @@ void AnchorSet::set(Anchor* a, std::int64_t position) {
 
 void AnchorSet::inserted(std::int64_t pos, std::int64_t length) {
   if (length <= 0) return;
-  // From the end: whole blocks after pos move by their offset; the first block that does
-  // not move whole is adjusted item by item, and nothing before it moves.
-  for (std::size_t i = blocks_.size(); i-- > 0;) {
-    Block& b = *blocks_[i];
-    if (b.items.empty()) continue;
-    const Anchor* first = b.items.front();
-    std::int64_t fp = first->position();
-    if (fp > pos || (fp == pos && first->right_)) {
-      b.offset += length;
-      continue;
-    }
-    for (Anchor* a : b.items) {
-      std::int64_t p = a->position();
-      if (p > pos || (p == pos && a->right_)) a->local_ += length;
-    }
-    break;
+  // The blocks from the first whose first anchor moves shift whole; in the block before
+  // it, the anchors that move are adjusted one by one.
+  std::size_t first = firstFrom(pos, true);
+  if (first < blocks_.size()) shiftFrom(first, length);
+  if (first == 0) return;
+  Block& b = *blocks_[first - 1];
+  std::int64_t off = offsetOf(first - 1);
+  for (auto it = b.items.rbegin(); it != b.items.rend(); ++it) {
+    Anchor* a = *it;
+    std::int64_t p = a->local_ + off;
+    if (!(p > pos || (p == pos && a->right_))) break;
+    a->local_ += length;
   }
 }
 
 void AnchorSet::erased(std::int64_t pos, std::int64_t length) {
   if (length <= 0) return;
   std::int64_t end = pos + length;
-  std::size_t firstTouched = blocks_.size();
+  // Blocks whose first anchor lies at or after end shift whole; the ones before them that
+  // reach pos have their anchors adjusted one by one.
+  std::size_t whole = firstFrom(end - 1, false);
+  std::size_t touched = blockFor(pos, false);
   bool collapsedAny = false;
-  for (std::size_t i = blocks_.size(); i-- > 0;) {
+  for (std::size_t i = touched; i < whole && i < blocks_.size(); ++i) {
     Block& b = *blocks_[i];
-    if (b.items.empty()) continue;
-    if (b.items.front()->position() >= end) {
-      b.offset -= length;
-      continue;
-    }
-    if (b.items.back()->position() < pos) break;
-    firstTouched = i;
+    std::int64_t off = offsetOf(i);
     for (Anchor* a : b.items) {
-      std::int64_t p = a->position();
+      std::int64_t p = a->local_ + off;
       if (p >= end) {
         a->local_ -= length;
       } else if (p > pos) {
-        a->local_ = pos - b.offset;
+        a->local_ = pos - off;
         collapsedAny = true;
       }
     }
   }
+  if (whole < blocks_.size()) shiftFrom(whole, -length);
   if (!collapsedAny) return;
   // The anchors now at pos keep the order left gravity before right gravity.
   std::vector<std::pair<Block*, std::size_t>> slots;
   std::vector<Anchor*> items;
-  for (std::size_t i = firstTouched; i < blocks_.size(); ++i) {
+  for (std::size_t i = touched; i < blocks_.size(); ++i) {
     Block& b = *blocks_[i];
+    std::int64_t off = offsetOf(i);
     bool past = false;
     for (std::size_t k = 0; k < b.items.size(); ++k) {
-      std::int64_t p = b.items[k]->position();
+      std::int64_t p = b.items[k]->local_ + off;
       if (p < pos) continue;
       if (p > pos) {
         past = true;
@@ -190,7 +246,7 @@ void AnchorSet::erased(std::int64_t pos, std::int64_t length) {
     auto [b, k] = slots[i];
     Anchor* a = items[i];
     a->block_ = b;
-    a->local_ = pos - b->offset;
+    a->local_ = pos - offsetOf(b->index);
     b->items[k] = a;
   }
 }

@@ -1,7 +1,7 @@
 // Positions that follow the text of a story as it is edited: range ends, bookmarks,
-// fields, notes and the other items. Anchors are kept in order, in blocks that carry a
-// pending offset, so that an edit adjusts the anchors of one block and the offsets of
-// the blocks after it instead of every anchor.
+// fields, notes and the other items. Anchors are kept in order, in blocks that carry an
+// offset; the offsets are kept as differences in a sum tree, so that an edit adjusts the
+// anchors of the blocks it reaches and shifts every block after it in logarithmic time.
 #pragma once
 
 #include <cstdint>
@@ -52,14 +52,24 @@ class AnchorSet {
   std::vector<Anchor*> within(std::int64_t from, std::int64_t to) const;
 
  private:
+  friend class Anchor;
   using Block = Anchor::Block;
   std::size_t blockFor(std::int64_t position, bool right) const;
   void insertInto(std::size_t bi, Anchor* a);
   void split(std::size_t bi);
   // Takes an anchor out of its block without deleting it.
   void unlink(Anchor* a);
+  // The offset of block i, and a shift of blocks i.. by delta.
+  std::int64_t offsetOf(std::size_t i) const;
+  void shiftFrom(std::size_t i, std::int64_t delta);
+  // The first block whose first anchor moves with an edit at pos (see inserted).
+  std::size_t firstFrom(std::int64_t pos, bool includeRightAtPos) const;
+  // Blocks came or went: number them again and rebuild the tree from their offsets.
+  void renumber(const std::vector<std::int64_t>& offsets);
+  std::vector<std::int64_t> offsets() const;
 
   std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<std::int64_t> shifts_;  // sum tree of offset differences, one per block
 };
 
 }  // namespace word

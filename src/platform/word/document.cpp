@@ -591,9 +591,10 @@ namespace {
 template <class List, class Less>
 void settleLast(List& list, Less less) {
   if (list.size() < 2 || !less(list.back(), list[list.size() - 2])) return;
-  auto last = list.end() - 1;
-  auto at = std::upper_bound(list.begin(), last, *last, less);
-  std::rotate(at, last, list.end());
+  auto item = std::move(list.back());
+  list.pop_back();
+  auto at = std::upper_bound(list.begin(), list.end(), item, less);
+  list.insert(at, std::move(item));
 }
 
 }  // namespace

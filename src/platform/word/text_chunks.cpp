@@ -8,9 +8,9 @@ namespace {
 
 // Chunks are cut to kTarget characters, grow to kMax before they are cut again, and join a
 // neighbour once they shrink below kMin.
-constexpr std::size_t kTarget = 2048;
-constexpr std::size_t kMax = 4096;
-constexpr std::size_t kMin = 512;
+constexpr std::size_t kTarget = 1024;
+constexpr std::size_t kMax = 2048;
+constexpr std::size_t kMin = 256;
 
 std::int64_t marksIn(std::u16string_view text) {
   std::int64_t n = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/word/anchor_set.h"
 #include "platform/word/bookmarks.h"
 #include "platform/word/font.h"
@@ -107,13 +109,47 @@ TEST(AnchorSet, ManyAnchorsKeepTheirOrderThroughScatteredEdits) {
       if (ins && (w > pos || (w == pos && anchors[i]->rightGravity()))) w += ins;
     }
   };
-  for (int k = 0; k < 300; ++k) {
+  std::mt19937 gen(9);
+  for (int k = 0; k < 3000; ++k) {
     std::int64_t pos = (k * 7919) % 9000;
-    edit(pos, k % 3 == 0 ? 0 : 5, k % 2 == 0 ? 3 : 0);
+    edit(pos, k % 3 == 0 ? 0 : 5, k % 2 == 0 ? (k % 10 == 0 ? 400 : 3) : 0);
+    // Anchors come, go and move meanwhile, so that blocks split and empty.
+    std::size_t i = gen() % anchors.size();
+    std::int64_t to = static_cast<std::int64_t>(gen() % 9000);
+    switch (k % 4) {
+      case 0:
+        set.remove(anchors[i]);
+        anchors.erase(anchors.begin() + static_cast<std::ptrdiff_t>(i));
+        want.erase(want.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      case 1:
+        anchors.push_back(set.add(to, gen() % 2 == 0));
+        want.push_back(to);
+        break;
+      case 2:
+        set.set(anchors[i], to);
+        want[i] = to;
+        break;
+      default:
+        for (int n = 0; n < 3; ++n) {
+          anchors.push_back(set.add(to + n, n == 1));
+          want.push_back(to + n);
+        }
+    }
+    if (k % 100 != 0) continue;
+    for (std::size_t j = 0; j < anchors.size(); ++j) ASSERT_EQ(anchors[j]->position(), want[j]);
+    // within() lists the anchors of a stretch in order: left gravity first at one place.
+    std::int64_t from = static_cast<std::int64_t>(gen() % 9000);
+    auto got = set.within(from, from + 500);
+    std::size_t inStretch = 0;
+    for (std::int64_t w : want) inStretch += (w >= from && w <= from + 500) ? 1 : 0;
+    ASSERT_EQ(got.size(), inStretch);
+    for (std::size_t j = 1; j < got.size(); ++j) {
+      std::int64_t a = got[j - 1]->position(), b = got[j]->position();
+      ASSERT_TRUE(a < b || (a == b && (!got[j - 1]->rightGravity() || got[j]->rightGravity())));
+    }
   }
-  for (std::size_t i = 0; i < anchors.size(); ++i) ASSERT_EQ(anchors[i]->position(), want[i]);
-  for (std::size_t i = 0; i < anchors.size(); i += 2) set.remove(anchors[i]);
-  EXPECT_EQ(set.count(), 500u);
+  EXPECT_EQ(set.count(), anchors.size());
 }
 
 TEST(RangeText, CellMarksReadAsTwoCharactersAndHiddenTextFollowsTheView) {
