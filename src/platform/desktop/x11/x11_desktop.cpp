@@ -353,8 +353,12 @@ WindowHandle X11Desktop::owner(WindowHandle window) {
     if (!XGetTransientForHint(display_, window, &transientFor) || trap.failed()) return 0;
   }
   if (transientFor == None || transientFor == root_) return 0;
-  std::vector<WindowHandle> tops = topLevelWindows();
-  if (contains(std::vector<unsigned long>(tops.begin(), tops.end()), transientFor)) {
+  // The manager's list as it stands, front first: asked for every window of every scan, so
+  // without reading each window's state as the full list does.
+  std::vector<unsigned long> clients = longs(display_, root_, atoms_->clientListStacking);
+  std::vector<WindowHandle> tops(clients.rbegin(), clients.rend());
+  if (tops.empty()) tops = topLevelWindows();
+  if (std::find(tops.begin(), tops.end(), static_cast<WindowHandle>(transientFor)) != tops.end()) {
     return static_cast<WindowHandle>(transientFor);
   }
   // A hidden leader window stands for its group: the owner is the group's main window.
