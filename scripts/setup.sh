@@ -9,7 +9,7 @@ packages=(
   # tapster's X11 desktop: the libraries it links, and for its tests a private display, a
   # window manager and the session and accessibility buses
   libx11-dev libxtst-dev libatspi2.0-dev libdbus-1-dev
-  xvfb openbox dbus-daemon at-spi2-core
+  xvfb openbox dbus-daemon at-spi2-core x11-xkb-utils
 )
 
 missing=()

@@ -273,6 +273,22 @@ TEST_F(X11DesktopTest, TypesAtTheLayoutWhateverTheUserHoldsOrLocks) {
   EXPECT_TRUE(titleBecomes(probe, u"Pressed: z"));
 }
 
+TEST_F(X11DesktopTest, TypesAtAGermanLayoutWithAltGr) {
+  std::string setxkbmap = testing::findProgram("setxkbmap");
+  if (setxkbmap.empty()) GTEST_SKIP() << "Skipped: setxkbmap (x11-xkb-utils) is not installed";
+  // Before the probe starts, so that it reads the layout once.
+  pid_t set = session->launch({setxkbmap, "-display", session->display(), "de"});
+  int code = -1;
+  ASSERT_TRUE(eventually([&] { return session->exited(set, &code); }));
+  ASSERT_EQ(code, 0) << "setxkbmap could not load the German layout";
+  WindowHandle probe = startProbe("Deutsch");
+  ASSERT_NE(probe, 0);
+  // '@', '{' and the euro sign need AltGr here; 'z' and 'y' trade places with the US layout.
+  const std::u16string text = u"@{\u20AC} yz \u00DF\u00E4 Q";
+  EXPECT_TRUE(desk->sendKeys(typeAndPress(text)));
+  EXPECT_TRUE(titleBecomes(probe, u"Pressed: " + text)) << base::toUtf8(desk->title(probe));
+}
+
 TEST_F(X11DesktopTest, ReadsTheControlsThroughTheAccessibilityBus) {
   if (!desk->accessibilityProblem().empty()) {
     GTEST_SKIP() << "Skipped: " << desk->accessibilityProblem();

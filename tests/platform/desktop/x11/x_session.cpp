@@ -237,6 +237,14 @@ pid_t XSession::launch(const std::vector<std::string>& argv,
   return pid;
 }
 
+bool XSession::exited(pid_t pid, int* code) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid) return false;
+  std::erase(started_, pid);
+  if (code != nullptr) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
 void XSession::end(pid_t pid) {
   std::erase(started_, pid);
   kill(-pid, SIGTERM);

@@ -30,6 +30,8 @@ class XSession {
                const std::map<std::string, std::string>& env = {});
   // Ends a program this session started.
   void end(pid_t pid);
+  // Whether a program this session started has ended (and is reaped), with its exit code.
+  bool exited(pid_t pid, int* code = nullptr);
 
   // What the user does at the keyboard meanwhile.
   void lockCaps(bool on);
