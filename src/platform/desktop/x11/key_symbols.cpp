@@ -126,7 +126,10 @@ KeySym keySymForCharacter(char32_t c) {
     default:
       break;
   }
-  if (c < 0x20 || (c >= 0x80 && c < 0xA0) || c > 0x10FFFF) return kNoSymbol;
+  // Control characters, and half a surrogate pair, type nothing.
+  if (c < 0x20 || (c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+    return kNoSymbol;
+  }
   if (c < 0x100) return static_cast<KeySym>(c);
   return 0x01000000 | static_cast<KeySym>(c);
 }

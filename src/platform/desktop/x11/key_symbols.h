@@ -15,7 +15,7 @@ KeySym keySymForVirtualKey(std::uint16_t virtualKey);
 
 // The keysym that types a character (a code point, surrogate pairs already joined): control
 // characters as the keys that type them (Tab, Enter, Backspace), Latin-1 as itself, anything
-// else as a Unicode keysym.
+// else as a Unicode keysym; kNoSymbol for other control characters and a lone surrogate.
 KeySym keySymForCharacter(char32_t character);
 
 }  // namespace desktop::x11

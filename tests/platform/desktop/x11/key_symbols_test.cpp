@@ -41,6 +41,7 @@ TEST(KeySymbols, Characters) {
       {U'\U0001F600', 0x0101F600},  // beyond the first plane
       {U'\x01', kNoSymbol},
       {U'\x85', kNoSymbol},
+      {char32_t{0xD83D}, kNoSymbol},  // half a surrogate pair
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keySymForCharacter(c.c), c.sym) << std::hex << static_cast<std::uint32_t>(c.c);
