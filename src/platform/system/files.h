@@ -98,6 +98,8 @@ class Files {
   // Replaces or makes the file (not its folder), through a temporary file and a rename, so
   // that a failed write leaves the old content. A read-only file is refused.
   virtual TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) = 0;
+  // Makes the folder, whose parent must exist (alreadyExists when the name is taken).
+  virtual Status makeFolder(const std::filesystem::path& path) = 0;
 };
 
 }  // namespace sys

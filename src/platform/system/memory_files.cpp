@@ -161,4 +161,14 @@ TextWritten MemoryFiles::writeText(const fs::path& path, std::u16string_view tex
   return r;
 }
 
+Status MemoryFiles::makeFolder(const fs::path& path) {
+  const fs::path p = path.lexically_normal();
+  Node* parent = node(p.parent_path());
+  if (!parent || !parent->folder) return missing(p.parent_path());
+  if (node(p)) return Status::failure(Error::alreadyExists, p.string());
+  if (failingFolders.count(p)) return Status::failure(Error::accessDenied, p.string());
+  nodes_[p] = Node{true, {}, {now, false, now, now}, attribute::normal};
+  return Status::success();
+}
+
 }  // namespace sys

@@ -42,6 +42,7 @@ class MemoryFiles : public Files {
   std::filesystem::path program = "/opt/suite/bin";
   std::filesystem::path tempRoot = "/tmp";
   std::set<std::filesystem::path> failingWrites;  // writes to these fail with ioFailed
+  std::set<std::filesystem::path> failingFolders;  // making these fails with accessDenied
   bool trashAvailable = true;
 
   // What was trashed: the original path and the node as it was.
@@ -60,6 +61,7 @@ class MemoryFiles : public Files {
   Result<std::filesystem::path> makePrivateTempFolder() override;
   Result<std::u16string> readText(const std::filesystem::path& path) override;
   TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) override;
+  Status makeFolder(const std::filesystem::path& path) override;
 
  private:
   const FakeVolume* volumeOf(const std::filesystem::path& path) const;

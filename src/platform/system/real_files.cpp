@@ -173,4 +173,9 @@ TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text)
   return r;
 }
 
+Status RealFiles::makeFolder(const fs::path& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return errnoStatus(errno, "make folder " + path.string());
+  return Status::success();
+}
+
 }  // namespace sys

@@ -23,6 +23,7 @@ class RealFiles : public Files {
   Result<std::filesystem::path> makePrivateTempFolder() override;
   Result<std::u16string> readText(const std::filesystem::path& path) override;
   TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) override;
+  Status makeFolder(const std::filesystem::path& path) override;
 };
 
 // The text files of this system: written as UTF-8 (the locale's code page); read as UTF-8

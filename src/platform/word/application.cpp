@@ -145,7 +145,7 @@ RunResult Application::run(std::u16string_view macroName, std::vector<BasicValue
   bool plain = macroName.find_first_of(u"!.") == std::u16string_view::npos;
   if (plain && isBuiltInCommand(macroName)) {
     if (doc) {
-      RunResult byMacro = doc->vbProject().run(macro, args, *doc, limits);
+      RunResult byMacro = doc->vbProject().run(macro, args, *doc, limits, creator());
       if (byMacro.status != RunResult::Status::notFound) return byMacro;
     }
     RunResult result;
@@ -167,7 +167,7 @@ RunResult Application::run(std::u16string_view macroName, std::vector<BasicValue
     result.message = result.description + u" \"" + std::u16string(macroName) + u"\"";
     return result;
   }
-  return doc->vbProject().run(macro, std::move(args), *doc, limits);
+  return doc->vbProject().run(macro, std::move(args), *doc, limits, creator());
 }
 
 }  // namespace word

@@ -142,6 +142,8 @@ class Application {
   // command of that name. A missing document or macro gives a notFound result.
   RunResult run(std::u16string_view macroName, std::vector<BasicValue> args = {},
                 const RunLimits& limits = {});
+  // How the macros' CreateObject makes objects; without it CreateObject fails (error 429).
+  void setObjectCreator(ObjectCreator creator) { objectCreator_ = std::move(creator); }
 
   // ---- Options, the host and the end of Word ----------------------------------------------
   Options& options() { return options_; }
@@ -221,6 +223,8 @@ class Application {
   std::unique_ptr<BarStore> bars_ = std::make_unique<BarStore>(*this);
   bool displayStatusBar_ = true;
   DocumentFiles* files_ = nullptr;
+  ObjectCreator objectCreator_;
+  const ObjectCreator* creator() const { return objectCreator_ ? &objectCreator_ : nullptr; }
 };
 
 }  // namespace word

@@ -48,6 +48,7 @@ struct Stmt {
 
   std::unique_ptr<Expr> target;             // assign (name or member), call (name or member)
   std::unique_ptr<Expr> value;              // assign
+  bool setObject = false;                   // assign written with Set
   std::vector<std::unique_ptr<Expr>> args;  // call
 
   // if_: conditions[i] guards blocks[i]; a final block without condition is the Else.

@@ -21,6 +21,7 @@ enum ErrorNumber : std::int32_t {
   kOutOfStackSpace = 28,
   kInternalError = 51,
   kNotDefined = 35,
+  kObjectVariableNotSet = 91,
   kObjectRequired = 424,
   kNotSupported = 438,
   kWrongArgumentCount = 450,

@@ -25,6 +25,7 @@ BasicValue initialValue(VarType type) { return coerce(BasicValue(), type); }
 }
 
 constexpr std::int32_t kMaxNesting = 1000;
+constexpr std::int32_t kCannotCreateObject = 429;
 
 void checkCallable(const ModuleState& module, const Procedure& sub, std::size_t argumentCount) {
   if (sub.fault) {
@@ -281,6 +282,15 @@ bool Interpreter::appendInPlace(const Stmt& stmt, Frame& frame) {
 
 void Interpreter::execAssign(const Stmt& stmt, Frame& frame) {
   const Expr& target = *stmt.target;
+  if (stmt.setObject) {
+    // Set names an object (or Nothing, which drops the reference); only plain variables.
+    if (target.kind != Expr::Kind::name) notSupported();
+    BasicValue value = eval(*stmt.value, frame);
+    if (value.type() != BasicValue::Type::object && !value.isEmpty())
+      raise(kObjectRequired, u"Object required");
+    lookupOrCreate(target.lower, frame).value = std::move(value);
+    return;
+  }
   if (target.kind == Expr::Kind::name) {
     if (appendInPlace(stmt, frame)) return;
     BasicValue value = eval(*stmt.value, frame);
@@ -336,6 +346,10 @@ void Interpreter::execCall(const Stmt& stmt, Frame& frame) {
         return;
       }
     }
+  }
+  if (auto object = objectOf(*target.object, frame)) {
+    object->call(target.name, evalArgs(stmt.args, frame));
+    return;
   }
   auto parent = evalObject(*target.object, frame);
   if (!parent) raise(kObjectRequired, u"Object required");
@@ -400,6 +414,10 @@ BasicValue Interpreter::evalName(const Expr& e, Frame& frame) {
 }
 
 BasicValue Interpreter::evalCall(const Expr& e, Frame& frame) {
+  if (e.lower == u"createobject") {
+    ModuleState* owner = nullptr;
+    if (!findSub(e.lower, frame, owner)) return createObject(e.operands, frame);
+  }
   if (isBuiltin(e.lower)) {
     std::vector<BasicValue> args;
     for (const auto& arg : e.operands) args.push_back(eval(*arg, frame));
@@ -413,6 +431,9 @@ BasicValue Interpreter::evalCall(const Expr& e, Frame& frame) {
 
 BasicValue Interpreter::evalMember(const Expr& e, Frame& frame) {
   if (Variable* v = moduleVariable(e, frame)) return v->value;
+  if (auto object = objectOf(*e.object, frame)) {
+    return checked(object->call(e.name, evalArgs(e.operands, frame)));
+  }
   if (auto self = evalObject(e, frame)) {
     if (self->kind != ObjectRef::Kind::variable) notSupported();
     return BasicValue::string(variableValue(self->name));  // Value is the default member
@@ -457,6 +478,44 @@ std::optional<Interpreter::ObjectRef> Interpreter::evalObject(const Expr& e, Fra
     return ObjectRef{ObjectRef::Kind::variable, key.toText()};
   }
   return std::nullopt;
+}
+
+std::shared_ptr<AutomationObject> Interpreter::objectOf(const Expr& e, Frame& frame) {
+  BasicValue value;
+  if (e.kind == Expr::Kind::name) {
+    Variable* v = lookup(e.lower, frame);
+    if (!v) return nullptr;
+    value = v->value;
+  } else if (e.kind == Expr::Kind::call && e.lower == u"createobject") {
+    value = eval(e, frame);
+  } else if (e.kind == Expr::Kind::paren) {
+    return objectOf(*e.operands[0], frame);
+  } else {
+    return nullptr;
+  }
+  if (value.type() != BasicValue::Type::object) {
+    if (e.kind == Expr::Kind::name && value.isEmpty())
+      raise(kObjectVariableNotSet, u"Object variable or With block variable not set");
+    return nullptr;
+  }
+  return value.object();
+}
+
+BasicValue Interpreter::createObject(const std::vector<std::unique_ptr<Expr>>& args,
+                                     Frame& frame) {
+  if (args.size() != 1) wrongArgumentCount();
+  std::u16string progId = eval(*args[0], frame).toText();
+  std::shared_ptr<AutomationObject> object;
+  if (creator_ && *creator_) object = (*creator_)(progId);
+  if (!object) raise(kCannotCreateObject, u"ActiveX component can't create object");
+  return BasicValue::object(std::move(object));
+}
+
+std::vector<BasicValue> Interpreter::evalArgs(const std::vector<std::unique_ptr<Expr>>& args,
+                                              Frame& frame) {
+  std::vector<BasicValue> values;
+  for (const auto& arg : args) values.push_back(eval(*arg, frame));
+  return values;
 }
 
 std::u16string Interpreter::variableValue(const std::u16string& name) {

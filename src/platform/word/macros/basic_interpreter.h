@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/macros/automation.h"
 #include "platform/word/macros/basic_ast.h"
 #include "platform/word/macros/basic_fault.h"
 #include "platform/word/macros/macro_document.h"
@@ -34,8 +35,9 @@ struct ModuleState {
 
 class Interpreter {
  public:
-  Interpreter(std::vector<ModuleState>& modules, MacroDocument& document, const RunLimits& limits)
-      : modules_(modules), document_(document), limits_(limits) {}
+  Interpreter(std::vector<ModuleState>& modules, MacroDocument& document, const RunLimits& limits,
+              const ObjectCreator* creator = nullptr)
+      : modules_(modules), document_(document), limits_(limits), creator_(creator) {}
 
   // The module's code, read on first use; raises its compile Fault when it cannot be read.
   static const Module& code(ModuleState& module);
@@ -67,6 +69,11 @@ class Interpreter {
   BasicValue evalMember(const Expr& e, Frame& frame);
   std::optional<ObjectRef> evalObject(const Expr& e, Frame& frame);
   std::u16string variableValue(const std::u16string& name);
+  // The object an expression stands for when it is a variable holding one or a call that
+  // makes one; null otherwise (nothing is evaluated then).
+  std::shared_ptr<AutomationObject> objectOf(const Expr& e, Frame& frame);
+  BasicValue createObject(const std::vector<std::unique_ptr<Expr>>& args, Frame& frame);
+  std::vector<BasicValue> evalArgs(const std::vector<std::unique_ptr<Expr>>& args, Frame& frame);
 
   Variable* lookup(const std::u16string& lower, Frame& frame);
   Variable* moduleVariable(const Expr& e, Frame& frame);
@@ -81,6 +88,7 @@ class Interpreter {
   std::vector<ModuleState>& modules_;
   MacroDocument& document_;
   const RunLimits& limits_;
+  const ObjectCreator* creator_ = nullptr;
   std::int64_t steps_ = 0;
   std::int32_t depth_ = 0;
   std::int32_t nesting_ = 0;

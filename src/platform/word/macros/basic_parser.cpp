@@ -26,8 +26,8 @@ constexpr std::array<std::u16string_view, 50> kReserved = {
     u"select", u"set",      u"static", u"step",    u"sub",      u"then",   u"to",      u"true",
     u"until",  u"while"};
 // Statements of the language this interpreter does not run, named in the error.
-constexpr std::array<std::u16string_view, 14> kUnsupported = {
-    u"set",   u"const", u"select", u"with", u"goto", u"on",     u"redim",
+constexpr std::array<std::u16string_view, 13> kUnsupported = {
+    u"const", u"select", u"with", u"goto", u"on",     u"redim",
     u"while", u"wend",  u"static", u"stop", u"end",  u"option", u"global"};
 
 bool isReserved(std::u16string_view lower) {
@@ -137,7 +137,8 @@ class Parser {
     static constexpr std::pair<std::u16string_view, VarType> kTypes[] = {
         {u"variant", VarType::variant}, {u"boolean", VarType::boolean},
         {u"integer", VarType::integer}, {u"long", VarType::long_},
-        {u"double", VarType::double_},  {u"string", VarType::string}};
+        {u"double", VarType::double_},  {u"string", VarType::string},
+        {u"object", VarType::variant}};
     for (auto [name, type] : kTypes) {
       if (t.is(name)) {
         next();
@@ -303,6 +304,9 @@ class Parser {
       takeArguments(*stmt);
     } else if (accept(u"let")) {
       parseAssignmentOrCall(*stmt, true);
+    } else if (accept(u"set")) {
+      parseAssignmentOrCall(*stmt, true);
+      stmt->setObject = true;
     } else {
       for (auto word : kUnsupported) {
         if (t.is(word)) fail(t.text + u" is not supported");
@@ -581,7 +585,7 @@ class Parser {
           next();
           return e;
         }
-        if (t.is(u"empty")) {
+        if (t.is(u"empty") || t.is(u"nothing")) {  // Nothing: no object, as Empty holds
           next();
           return e;
         }

@@ -101,6 +101,8 @@ std::u16string BasicValue::toText() const {
       return base::cstr(std::get<double>(slot_));
     case Type::string:
       return text();
+    case Type::object:
+      basic::raise(basic::kTypeMismatch, u"Type mismatch");
   }
   return u"";
 }
@@ -121,6 +123,8 @@ double BasicValue::toDouble() const {
       if (auto n = parseNumber(text())) return *n;
       if (base::equalsNoCase(base::trim(text()), u"True")) return -1;
       if (base::equalsNoCase(base::trim(text()), u"False")) return 0;
+      basic::raise(basic::kTypeMismatch, u"Type mismatch");
+    case Type::object:
       basic::raise(basic::kTypeMismatch, u"Type mismatch");
   }
   return 0;

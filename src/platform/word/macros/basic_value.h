@@ -1,9 +1,10 @@
-// The Variant of the macro language: Empty, Boolean, Integer, Long, Double or String, with
-// Basic's coercions and operators. Operators raise basic::Fault (Type mismatch, Overflow,
+// The Variant of the macro language: Empty, Boolean, Integer, Long, Double, String or an
+// object reference, with Basic's coercions and operators. Operators raise basic::Fault (Type mismatch, Overflow,
 // Division by zero) as the language does.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,11 @@
 
 namespace word {
 
+class AutomationObject;
+
 class BasicValue {
  public:
-  enum class Type { empty, boolean, integer, long_, double_, string };
+  enum class Type { empty, boolean, integer, long_, double_, string, object };
 
   BasicValue() = default;
   static BasicValue boolean(bool v) { return BasicValue(Slot(v)); }
@@ -21,6 +24,9 @@ class BasicValue {
   static BasicValue long_(std::int32_t v) { return BasicValue(Slot(v)); }
   static BasicValue double_(double v) { return BasicValue(Slot(v)); }
   static BasicValue string(std::u16string v) { return BasicValue(Slot(std::move(v))); }
+  static BasicValue object(std::shared_ptr<AutomationObject> v) {
+    return BasicValue(Slot(std::move(v)));
+  }
   // The smallest of Integer, Long and Double that holds the value.
   static BasicValue number(double v);
 
@@ -33,8 +39,13 @@ class BasicValue {
   // The held text; only for isString().
   const std::u16string& text() const { return std::get<std::u16string>(slot_); }
   std::u16string& text() { return std::get<std::u16string>(slot_); }
+  // The referenced object; only for type() == Type::object.
+  const std::shared_ptr<AutomationObject>& object() const {
+    return std::get<std::shared_ptr<AutomationObject>>(slot_);
+  }
 
-  // Conversions as CStr, CDbl, CBool and CInt/CLng (banker's rounding) do them.
+  // Conversions as CStr, CDbl, CBool and CInt/CLng (banker's rounding) do them; an object
+  // converts to nothing (Type mismatch).
   std::u16string toText() const;
   double toDouble() const;
   bool toBoolean() const;
@@ -44,8 +55,8 @@ class BasicValue {
   bool operator==(const BasicValue& other) const = default;
 
  private:
-  using Slot =
-      std::variant<std::monostate, bool, std::int16_t, std::int32_t, double, std::u16string>;
+  using Slot = std::variant<std::monostate, bool, std::int16_t, std::int32_t, double,
+                            std::u16string, std::shared_ptr<AutomationObject>>;
   explicit BasicValue(Slot slot) : slot_(std::move(slot)) {}
   Slot slot_;
 };

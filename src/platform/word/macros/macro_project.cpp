@@ -111,7 +111,7 @@ void MacroProject::syncModules() {
 
 RunResult MacroProject::run(std::u16string_view module, std::u16string_view procedure,
                             std::vector<BasicValue> args, MacroDocument& thisDocument,
-                            const RunLimits& limits) {
+                            const RunLimits& limits, const ObjectCreator* creator) {
   syncModules();
   std::u16string moduleLower = base::lcase(module);
   basic::ModuleState* state = nullptr;
@@ -123,7 +123,7 @@ RunResult MacroProject::run(std::u16string_view module, std::u16string_view proc
     const basic::Module& code = basic::Interpreter::code(*state);
     auto it = code.procedures.find(base::lcase(procedure));
     if (it == code.procedures.end()) return notFound(module, procedure);
-    basic::Interpreter interpreter(modules_, thisDocument, limits);
+    basic::Interpreter interpreter(modules_, thisDocument, limits, creator);
     interpreter.runSub(*state, it->second, std::move(args));
   } catch (const basic::Fault& fault) {
     return failure(fault);
@@ -137,20 +137,21 @@ RunResult MacroProject::run(std::u16string_view module, std::u16string_view proc
 }
 
 RunResult MacroProject::run(std::u16string_view name, std::vector<BasicValue> args,
-                            MacroDocument& thisDocument, const RunLimits& limits) {
+                            MacroDocument& thisDocument, const RunLimits& limits,
+                            const ObjectCreator* creator) {
   std::size_t dot = name.rfind(u'.');
   if (dot != std::u16string_view::npos) {
     std::u16string_view module = name.substr(0, dot);
     if (std::size_t before = module.rfind(u'.'); before != std::u16string_view::npos) {
       module = module.substr(before + 1);  // Project.Module.Procedure
     }
-    return run(module, name.substr(dot + 1), std::move(args), thisDocument, limits);
+    return run(module, name.substr(dot + 1), std::move(args), thisDocument, limits, creator);
   }
   for (const auto& c : components_) {
     if (!runnable(c.type())) continue;
     try {
       c.codeModule().procBodyLine(name, ProcKind::procedure);
-      return run(c.name(), name, std::move(args), thisDocument, limits);
+      return run(c.name(), name, std::move(args), thisDocument, limits, creator);
     } catch (const Error&) {
       // not in this module
     }

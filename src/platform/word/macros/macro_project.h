@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/word/macros/automation.h"
 #include "platform/word/macros/basic_value.h"
 #include "platform/word/macros/code_module.h"
 #include "platform/word/macros/macro_document.h"
@@ -82,13 +83,14 @@ class MacroProject {
   // Runs Sub `procedure` of the standard or document module `module` (names in any case;
   // a Private Sub may be run too) with the arguments, passed by value. A locked project
   // runs as an unlocked one. Module-level variables keep their values from one run to the
-  // next until the module's code changes.
+  // next until the module's code changes. CreateObject makes its objects with `creator`;
+  // without one it fails with error 429.
   RunResult run(std::u16string_view module, std::u16string_view procedure,
                 std::vector<BasicValue> args, MacroDocument& thisDocument,
-                const RunLimits& limits = {});
+                const RunLimits& limits = {}, const ObjectCreator* creator = nullptr);
   // The same with "Module.Procedure", or "Procedure" alone: the first module that has it.
   RunResult run(std::u16string_view name, std::vector<BasicValue> args, MacroDocument& thisDocument,
-                const RunLimits& limits = {});
+                const RunLimits& limits = {}, const ObjectCreator* creator = nullptr);
 
  private:
   void syncModules();

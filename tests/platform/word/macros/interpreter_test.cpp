@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "platform/word/macros/macro_document.h"
+#include "platform/word/macros/basic_fault.h"
 #include "platform/word/macros/macro_project.h"
 
 namespace word {
@@ -205,6 +206,74 @@ TEST(InterpreterTest, ThisDocument) {
       {"other objects", u"Selection.TypeText \"x\"", u"error 424"},
       {"other members", u"r = ThisDocument.Content", u"error 438"},
   });
+}
+
+}  // namespace
+}  // namespace word
+
+namespace word {
+namespace {
+
+// An object whose "Add" sums its argument and whose "Total" reads the sum back.
+class Tally : public AutomationObject {
+ public:
+  explicit Tally(int& alive) : alive_(alive) { ++alive_; }
+  ~Tally() override { --alive_; }
+  BasicValue call(std::u16string_view member, std::vector<BasicValue> args) override {
+    if (base::equalsNoCase(member, u"Add") && args.size() == 1) {
+      total_ += args[0].toLong();
+      return {};
+    }
+    if (base::equalsNoCase(member, u"Total") && args.empty()) return BasicValue::long_(total_);
+    basic::raise(basic::kNotSupported, u"Object doesn't support this property or method");
+  }
+
+ private:
+  int& alive_;
+  std::int32_t total_ = 0;
+};
+
+TEST(InterpreterTest, ObjectsMadeByCreateObject) {
+  int alive = 0;
+  std::vector<std::u16string> asked;
+  ObjectCreator creator = [&](std::u16string_view progId) -> std::shared_ptr<AutomationObject> {
+    asked.emplace_back(progId);
+    if (progId != u"Suite.Tally") return nullptr;
+    return std::make_shared<Tally>(alive);
+  };
+  auto run = [&](const std::u16string& body, const ObjectCreator* with) {
+    MacroProject project;
+    project.addComponent(ComponentType::standardModule, u"Module1",
+                         u"Sub Main()\r\n" + body +
+                             u"\r\nThisDocument.Variables(\"r\").Value = r\r\nEnd Sub");
+    MemoryMacroDocument document(u"Doc1.docx", u"/home/user/Doc1.docx");
+    RunResult result = project.run(u"Module1", u"Main", {}, document, {}, with);
+    if (!result.ok()) return u"error " + base::fromUtf8(std::to_string(result.number));
+    return document.variable(u"r").value_or(u"<none>");
+  };
+  const std::vector<Case> cases = {
+      {"set and call by name",
+       u"Dim t As Object\r\nSet t = CreateObject(\"Suite.Tally\")\r\nt.Add 2\r\nt.add(3)\r\n"
+       u"r = t.Total",
+       u"5"},
+      {"member of the made object", u"r = CreateObject(\"Suite.Tally\").Total()", u"0"},
+      {"call on the made object", u"CreateObject(\"Suite.Tally\").Add 1\r\nr = 1", u"1"},
+      {"Nothing drops it", u"Set t = CreateObject(\"Suite.Tally\")\r\nSet t = Nothing\r\nr = 1",
+       u"1"},
+      {"no such ProgID", u"Set t = CreateObject(\"Suite.None\")", u"error 429"},
+      {"no such member", u"Set t = CreateObject(\"Suite.Tally\")\r\nt.Subtract 1", u"error 438"},
+      {"object never set", u"Dim t\r\nt.Add 1", u"error 91"},
+      {"Set of a number", u"Set t = 1", u"error 424"},
+      {"object as a number", u"Set t = CreateObject(\"Suite.Tally\")\r\nr = t + 1", u"error 13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run(c.program, &creator), c.expected);
+    EXPECT_EQ(alive, 0);  // released when the macro ends
+  }
+  asked.clear();
+  EXPECT_EQ(run(u"Set t = CreateObject(\"Suite.Tally\")", nullptr), u"error 429");
+  EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// What every routine of the tools library works with: the services of the process that
+// loaded the library, the shared tool state, and the tools' own subsystems.
+#pragma once
+
+namespace common {
+class UnitConversion;
+}
+namespace forms {
+class Host;
+}
+namespace sys {
+class Files;
+class Registry;
+}  // namespace sys
+namespace word {
+class Application;
+}
+
+namespace wordtools {
+
+struct ToolState;
+class ToolSubsystems;
+
+struct ToolContext {
+  word::Application& word;
+  forms::Host& host;
+  sys::Registry& registry;
+  sys::Files& files;
+  common::UnitConversion& units;
+  ToolState& state;
+  ToolSubsystems& tools;
+};
+
+}  // namespace wordtools

@@ -1,0 +1,18 @@
+#include "wordtools/framework/tool_state.h"
+
+#include <utility>
+
+namespace wordtools {
+
+void ToolState::empty(bool full) {
+  // Start from a fresh object so that every value a tool adds is emptied too.
+  ToolState fresh;
+  fresh.savedwordoptions = std::move(savedwordoptions);
+  fresh.pairmaster = pairmaster;
+  fresh.lastkeycode = lastkeycode;
+  fresh.frame = frame;
+  if (!full) fresh.floatingbarlist = std::move(floatingbarlist);
+  *this = std::move(fresh);
+}
+
+}  // namespace wordtools

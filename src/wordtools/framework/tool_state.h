@@ -1,0 +1,86 @@
+// The state every tool of the library shares: one object that lives as long as the library
+// stays loaded. The run frame empties it at the start and at the end of every command; the
+// rules of what survives are in empty().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace forms {
+class Control;
+}
+
+namespace wordtools {
+
+// What a dialog's close tells the launcher.
+enum class AbortFlag {
+  none,      // go on
+  closed,    // the user closed a dialog with its close box, or clicked the about box
+  answered,  // the document chooser was answered
+};
+
+// One of Word's three editing options as the prologue found it: the value to put back, or
+// nothing when the option already had the value the tools need ("tidakrubah").
+using SavedOption = std::optional<bool>;
+inline constexpr std::size_t kAutoWordSelection = 0;
+inline constexpr std::size_t kReplaceSelection = 1;
+inline constexpr std::size_t kOvertype = 2;
+
+// A command bar the full prologue docked: floating in Word's own context when `documents`
+// is empty, else in the context of each of those documents (full names).
+struct FloatingBar {
+  std::u16string name;
+  std::vector<std::u16string> documents;
+};
+
+// The panes of the active window as saved before a tool changes them.
+struct PaneLayout {
+  std::vector<std::u16string> stories;  // story name of each pane's selection, in pane order
+  float split = 100;                    // the window's vertical split percentage
+  std::int32_t activePane = 1;
+};
+
+struct ToolState {
+  AbortFlag abortflag = AbortFlag::none;
+  bool showagain = false;
+  std::u16string enginename;
+  bool enginerunning = false;
+  // Saved once per command; nothing between commands.
+  std::optional<std::array<SavedOption, 3>> savedwordoptions;
+  // Which list of each of the five paired lists the user entered last; never emptied.
+  std::array<std::int16_t, 5> pairmaster{};
+  std::u16string pendingselection;
+  std::optional<bool> contentfilled;
+  bool dropdownopen = false;
+  bool selectionattop = false;
+  forms::Control* currentlist = nullptr;
+  std::int32_t recordedstart = 0;
+  std::int32_t recordedend = 0;
+  std::int32_t recordedchars = 0;
+  std::u16string remembereditem;
+  std::u16string repeatposition;
+  std::u16string repeatanswer;
+  std::optional<PaneLayout> panelayout;
+  // Kept from one command to the next; only the next full prologue replaces it.
+  std::vector<FloatingBar> floatingbarlist;
+  std::vector<std::int32_t> storyrowtypes;
+  std::vector<std::u16string> opentemplates;  // lower-case full names
+  // The key routing's list or combo box, and its last key code (never emptied).
+  forms::Control* keylist = nullptr;
+  std::int16_t lastkeycode = 0;
+
+  // The command frame's own bookkeeping, never emptied by the frame.
+  struct Frame {
+    bool running = false;     // a command is running: a second one is refused
+    bool barsDocked = false;  // floatingbarlist has bars that are not floating again yet
+  } frame;
+
+  // Empties every value except savedwordoptions, pairmaster, lastkeycode and the frame's
+  // bookkeeping; floatingbarlist too when full.
+  void empty(bool full);
+};
+
+}  // namespace wordtools
