@@ -34,7 +34,7 @@ Module& module() {
 class Class1Object final : public wordtools::Class1Interface {
  public:
   explicit Class1Object(const com::ProcessServices& process)
-      : ctx_{*process.word, *process.host,  *process.registry, *process.files,
+      : ctx_{*process.word,  *process.host,  *process.registry, *process.files,
              module().units, module().state, module().tools},
         class1_(ctx_) {
     module().counts.objectMade();
@@ -61,7 +61,8 @@ class Class1Object final : public wordtools::Class1Interface {
   com::HResult idOfName(std::u16string_view name, std::int32_t* dispId) override {
     if (!dispId) return com::kPointer;
     std::u16string_view names[wordtools::kTools.size()];
-    for (std::size_t i = 0; i < wordtools::kTools.size(); ++i) names[i] = wordtools::kTools[i].method;
+    for (std::size_t i = 0; i < wordtools::kTools.size(); ++i)
+      names[i] = wordtools::kTools[i].method;
     *dispId = com::memberNumber(names, name);
     return *dispId ? com::kOk : com::kUnknownName;
   }
@@ -79,9 +80,7 @@ class Class1Object final : public wordtools::Class1Interface {
   com::HResult WordCounter() override { return run(wordtools::Tool::wordCounter); }
   com::HResult Formatter() override { return run(wordtools::Tool::formatter); }
   com::HResult FillAutotext() override { return run(wordtools::Tool::fillAutotext); }
-  com::HResult LockOrUnlockToolbar() override {
-    return run(wordtools::Tool::lockOrUnlockToolbar);
-  }
+  com::HResult LockOrUnlockToolbar() override { return run(wordtools::Tool::lockOrUnlockToolbar); }
   com::HResult LetterAndNumberChanger() override {
     return run(wordtools::Tool::letterAndNumberChanger);
   }
@@ -135,8 +134,7 @@ class Class1Factory final : public com::ClassFactory {
                               void** object) override {
     if (!object) return com::kPointer;
     *object = nullptr;
-    if (!process.word || !process.host || !process.registry || !process.files)
-      return com::kFail;
+    if (!process.word || !process.host || !process.registry || !process.files) return com::kFail;
     try {
       auto* made = new Class1Object(process);
       made->addRef();

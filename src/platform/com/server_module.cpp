@@ -11,8 +11,7 @@ namespace {
 bool writeDefault(sys::Registry& registry, std::u16string_view path, std::u16string_view value) {
   auto key = registry.createKey(sys::Root::classesRoot, path, sys::access::write);
   if (key.status != sys::RegStatus::success) return false;
-  return registry.setValue(key.key, u"", sys::RegValue::string(value)) ==
-         sys::RegStatus::success;
+  return registry.setValue(key.key, u"", sys::RegValue::string(value)) == sys::RegStatus::success;
 }
 
 bool removeKey(sys::Registry& registry, std::u16string_view parent, std::u16string_view name) {

@@ -41,7 +41,7 @@ class MemoryFiles : public Files {
   std::vector<FakeVolume> mounted{{Volume{"/", true, false}, SpaceInfo{1ull << 34, 1ull << 36}}};
   std::filesystem::path program = "/opt/suite/bin";
   std::filesystem::path tempRoot = "/tmp";
-  std::set<std::filesystem::path> failingWrites;  // writes to these fail with ioFailed
+  std::set<std::filesystem::path> failingWrites;   // writes to these fail with ioFailed
   std::set<std::filesystem::path> failingFolders;  // making these fails with accessDenied
   bool trashAvailable = true;
 

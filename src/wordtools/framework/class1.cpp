@@ -50,9 +50,9 @@ void Class1::run(Tool tool) {
   const ToolInfo& info = toolInfo(tool);
   ToolState& state = ctx_.state;
   if (state.frame.running) {
-    ctx_.host.msgBox(u"Another Tool Is Running. Close It Before Starting " +
-                         std::u16string(info.title) + u".",
-                     forms::vbExclamation, info.title);
+    ctx_.host.msgBox(
+        u"Another Tool Is Running. Close It Before Starting " + std::u16string(info.title) + u".",
+        forms::vbExclamation, info.title);
     return;
   }
   // Commands never overlap, so a flag left set is from a command that failed: it would

@@ -86,8 +86,7 @@ bool refusemacintosh(ToolContext& ctx) {
     // Not knowing the system is not being on a Macintosh.
   }
   if (system != u"mac" && system != u"macintosh") return true;
-  ctx.host.msgBox(u"Can NOT Run Under Macintosh Operating System", forms::vbCritical,
-                  u"Quillmate");
+  ctx.host.msgBox(u"Can NOT Run Under Macintosh Operating System", forms::vbCritical, u"Quillmate");
   return false;
 }
 
@@ -333,8 +332,11 @@ void refloatbars(ToolContext& ctx) {
     }
     for (const auto& name : entry.documents) {
       try {
-        ctx.word.documents().item(name)->commandBars().item(entry.name).setPosition(
-            word::BarPosition::floating);
+        ctx.word.documents()
+            .item(name)
+            ->commandBars()
+            .item(entry.name)
+            .setPosition(word::BarPosition::floating);
       } catch (const word::Error&) {
         // A document closed meanwhile, or its bar gone.
       }

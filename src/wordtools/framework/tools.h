@@ -43,8 +43,7 @@ inline constexpr std::array<ToolInfo, 17> kTools = {{
     {Tool::formatter, u"Formatter", u"Formatter", false},
     {Tool::fillAutotext, u"FillAutotext", u"Fill Autotext", true},
     {Tool::lockOrUnlockToolbar, u"LockOrUnlockToolbar", u"Lock Or Unlock Toolbar", false},
-    {Tool::letterAndNumberChanger, u"LetterAndNumberChanger", u"Letter And Number Changer",
-     false},
+    {Tool::letterAndNumberChanger, u"LetterAndNumberChanger", u"Letter And Number Changer", false},
     {Tool::autotextManager, u"AutotextManager", u"Autotext Manager", true},
     {Tool::repeater, u"Repeater", u"Repeater", false},
     {Tool::buttonPictureCreator, u"ButtonPictureCreator", u"Ravoru Zovidar Udizeri", false},
@@ -57,8 +56,6 @@ inline constexpr std::array<ToolInfo, 17> kTools = {{
     {Tool::dataCollector, u"DataCollector", u"Data Collector", false},
 }};
 
-inline const ToolInfo& toolInfo(Tool tool) {
-  return kTools[static_cast<std::size_t>(tool) - 1];
-}
+inline const ToolInfo& toolInfo(Tool tool) { return kTools[static_cast<std::size_t>(tool) - 1]; }
 
 }  // namespace wordtools

@@ -51,8 +51,8 @@ constexpr std::array<PaneToOpen, 9> kPanes = {{
 
 std::u16string paneStory(word::Window& window, std::int32_t index) {
   std::u16string name;
-  storyname(name, static_cast<std::int32_t>(
-                      window.panes().item(index).selectionRange().storyType()));
+  storyname(name,
+            static_cast<std::int32_t>(window.panes().item(index).selectionRange().storyType()));
   return name;
 }
 
@@ -110,7 +110,8 @@ void restore(ToolContext& ctx, word::Window& window) {
 }  // namespace
 
 void storyname(std::u16string& name, std::int32_t storyType) {
-  if (storyType >= 1 && storyType <= 11) name = kStoryNames[static_cast<std::size_t>(storyType - 1)];
+  if (storyType >= 1 && storyType <= 11)
+    name = kStoryNames[static_cast<std::size_t>(storyType - 1)];
 }
 
 void saverestorepanes(ToolContext& ctx, bool& frames, bool save) {

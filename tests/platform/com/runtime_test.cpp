@@ -99,8 +99,8 @@ TEST_F(RuntimeTest, FailuresComeBackAsValues) {
   ASSERT_TRUE(clsid);
 
   // A registration whose library has gone.
-  auto key = registry.createKey(sys::Root::classesRoot,
-                                u"CLSID\\" + *clsid + u"\\InprocServer32", sys::access::write);
+  auto key = registry.createKey(sys::Root::classesRoot, u"CLSID\\" + *clsid + u"\\InprocServer32",
+                                sys::access::write);
   registry.setValue(key.key, u"", sys::RegValue::string(u"/nowhere/libgone.so"));
   EXPECT_EQ(runtime.createObject(u"Suite.Counter", object), kModuleNotFound);
   EXPECT_FALSE(object);
@@ -137,9 +137,9 @@ TEST(GuidTest, TextRoundTrip) {
   const Guid g{0x6F1E2B7C, 0x4A1D, 0x4C3B, {0x9E, 0x21, 0x7D, 0x5A, 0x3C, 0x8B, 0x1F, 0x40}};
   EXPECT_EQ(g.text(), u"{6F1E2B7C-4A1D-4C3B-9E21-7D5A3C8B1F40}");
   EXPECT_EQ(Guid::parse(u"{6f1e2b7c-4a1d-4c3b-9e21-7d5a3c8b1f40}"), g);
-  for (const char16_t* bad : {u"", u"6F1E2B7C-4A1D-4C3B-9E21-7D5A3C8B1F40",
-                              u"{6F1E2B7C-4A1D-4C3B-9E21-7D5A3C8B1F4G}",
-                              u"{6F1E2B7C4-A1D-4C3B-9E21-7D5A3C8B1F40}"}) {
+  for (const char16_t* bad :
+       {u"", u"6F1E2B7C-4A1D-4C3B-9E21-7D5A3C8B1F40", u"{6F1E2B7C-4A1D-4C3B-9E21-7D5A3C8B1F4G}",
+        u"{6F1E2B7C4-A1D-4C3B-9E21-7D5A3C8B1F40}"}) {
     EXPECT_FALSE(Guid::parse(bad));
   }
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/word/error.h"
 #include "base/text.h"
+#include "platform/word/error.h"
 #include "tool_fixture.h"
 #include "wordtools/framework/run_frame.h"
 
@@ -63,8 +63,8 @@ TEST_F(Class1Test, TheOtherToolsRunTheirOwnBodies) {
     if (info.launcher) continue;
     tools.calls.clear();
     class1.run(info.tool);
-    EXPECT_EQ(tools.calls, std::vector<std::u16string>{u"runcommand(" +
-                                                       std::u16string(info.method) + u")"});
+    EXPECT_EQ(tools.calls,
+              std::vector<std::u16string>{u"runcommand(" + std::u16string(info.method) + u")"});
   }
   EXPECT_EQ(aboutBoxes(), 0);
 }
@@ -78,9 +78,9 @@ TEST_F(Class1Test, AutotextManagerShowsItsDialogUntilItClosesForGood) {
   for (const auto& s : host.shownForms()) shows += s.form == u"UserForm13";
   EXPECT_EQ(shows, 3);
   EXPECT_EQ(host.loadedForm(u"UserForm13"), nullptr);  // the launcher unloaded it
-  EXPECT_EQ(tools.calls, (std::vector<std::u16string>{u"rememberopentemplates",
-                                                      u"loadautotextmanager",
-                                                      u"closenewtemplates"}));
+  EXPECT_EQ(tools.calls,
+            (std::vector<std::u16string>{u"rememberopentemplates", u"loadautotextmanager",
+                                         u"closenewtemplates"}));
   EXPECT_EQ(aboutBoxes(), 1);
 }
 

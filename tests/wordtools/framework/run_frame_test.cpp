@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "platform/word/selection.h"
 #include "platform/word/window.h"
-#include "base/text.h"
 #include "tool_fixture.h"
 #include "wordtools/framework/views.h"
 

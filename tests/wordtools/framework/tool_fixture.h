@@ -11,12 +11,12 @@
 
 #include "common/units.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/scripted_session.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application.h"
 #include "platform/word/command_bars.h"
 #include "platform/word/options.h"
-#include "platform/forms/scripted_session.h"
 #include "wordtools/framework/tool_context.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/tool_subsystems.h"

@@ -20,7 +20,6 @@ class AutomationObject {
 };
 
 // The object of a ProgID, or null when none can be made (the macro gets error 429).
-using ObjectCreator =
-    std::function<std::shared_ptr<AutomationObject>(std::u16string_view progId)>;
+using ObjectCreator = std::function<std::shared_ptr<AutomationObject>(std::u16string_view progId)>;
 
 }  // namespace word

@@ -501,8 +501,7 @@ std::shared_ptr<AutomationObject> Interpreter::objectOf(const Expr& e, Frame& fr
   return value.object();
 }
 
-BasicValue Interpreter::createObject(const std::vector<std::unique_ptr<Expr>>& args,
-                                     Frame& frame) {
+BasicValue Interpreter::createObject(const std::vector<std::unique_ptr<Expr>>& args, Frame& frame) {
   if (args.size() != 1) wrongArgumentCount();
   std::u16string progId = eval(*args[0], frame).toText();
   std::shared_ptr<AutomationObject> object;

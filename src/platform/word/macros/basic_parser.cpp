@@ -27,8 +27,8 @@ constexpr std::array<std::u16string_view, 50> kReserved = {
     u"until",  u"while"};
 // Statements of the language this interpreter does not run, named in the error.
 constexpr std::array<std::u16string_view, 13> kUnsupported = {
-    u"const", u"select", u"with", u"goto", u"on",     u"redim",
-    u"while", u"wend",  u"static", u"stop", u"end",  u"option", u"global"};
+    u"const", u"select", u"with", u"goto", u"on",     u"redim", u"while",
+    u"wend",  u"static", u"stop", u"end",  u"option", u"global"};
 
 bool isReserved(std::u16string_view lower) {
   for (auto word : kReserved) {

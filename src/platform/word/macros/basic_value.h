@@ -1,6 +1,6 @@
 // The Variant of the macro language: Empty, Boolean, Integer, Long, Double, String or an
-// object reference, with Basic's coercions and operators. Operators raise basic::Fault (Type mismatch, Overflow,
-// Division by zero) as the language does.
+// object reference, with Basic's coercions and operators. Operators raise basic::Fault (Type
+// mismatch, Overflow, Division by zero) as the language does.
 #pragma once
 
 #include <cstdint>

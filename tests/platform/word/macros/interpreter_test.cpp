@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/text.h"
-#include "platform/word/macros/macro_document.h"
 #include "platform/word/macros/basic_fault.h"
+#include "platform/word/macros/macro_document.h"
 #include "platform/word/macros/macro_project.h"
 
 namespace word {
@@ -243,9 +243,9 @@ TEST(InterpreterTest, ObjectsMadeByCreateObject) {
   };
   auto run = [&](const std::u16string& body, const ObjectCreator* with) {
     MacroProject project;
-    project.addComponent(ComponentType::standardModule, u"Module1",
-                         u"Sub Main()\r\n" + body +
-                             u"\r\nThisDocument.Variables(\"r\").Value = r\r\nEnd Sub");
+    project.addComponent(
+        ComponentType::standardModule, u"Module1",
+        u"Sub Main()\r\n" + body + u"\r\nThisDocument.Variables(\"r\").Value = r\r\nEnd Sub");
     MemoryMacroDocument document(u"Doc1.docx", u"/home/user/Doc1.docx");
     RunResult result = project.run(u"Module1", u"Main", {}, document, {}, with);
     if (!result.ok()) return u"error " + base::fromUtf8(std::to_string(result.number));
