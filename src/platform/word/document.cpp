@@ -200,10 +200,12 @@ UndoStep Document::rawReplace(StoryType type, std::int64_t pos, std::int64_t len
   }
   for (auto& fn : restore) fn(pos);
   auto inserted = static_cast<std::int64_t>(text.size());
+  // A step runs once (its inverse takes its place), so it hands its state on by moving.
   return UndoStep{[this, type, pos, inserted, removed = std::move(removed),
                    removedChar = std::move(removedChar), removedPara = std::move(removedPara),
-                   taken = std::move(taken)]() {
-    return rawReplace(type, pos, inserted, removed, removedChar, removedPara, taken);
+                   taken = std::move(taken)]() mutable {
+    return rawReplace(type, pos, inserted, std::move(removed), std::move(removedChar),
+                      std::move(removedPara), std::move(taken));
   }};
 }
 
@@ -334,8 +336,8 @@ UndoStep restoreRuns(Document& d, StoryType type, bool chars, std::int64_t pos,
   auto old = list.slice(pos, len);
   list.restore(pos, runs);
   s.touch();
-  return UndoStep{[&d, type, chars, pos, old = std::move(old)]() {
-    return restoreRuns(d, type, chars, pos, old);
+  return UndoStep{[&d, type, chars, pos, old = std::move(old)]() mutable {
+    return restoreRuns(d, type, chars, pos, std::move(old));
   }};
 }
 
@@ -367,9 +369,10 @@ void Document::changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
   auto old = changeRuns(charFormats_, s.charRuns(), start, end, change);
   s.touch();
   StoryType type = s.type();
-  recordStep(
-      UndoStep{[this, type, start, old]() { return restoreRuns(*this, type, true, start, old); }},
-      u"Font");
+  recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
+               return restoreRuns(*this, type, true, start, std::move(old));
+             }},
+             u"Font");
 }
 
 void Document::changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
@@ -379,9 +382,10 @@ void Document::changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
   auto old = changeRuns(paraFormats_, s.paraRuns(), start, end, change);
   s.touch();
   StoryType type = s.type();
-  recordStep(
-      UndoStep{[this, type, start, old]() { return restoreRuns(*this, type, false, start, old); }},
-      u"Paragraph Formatting");
+  recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
+               return restoreRuns(*this, type, false, start, std::move(old));
+             }},
+             u"Paragraph Formatting");
 }
 
 // ---- Items taken out by a deletion, and how to put them back --------------------------------
@@ -546,7 +550,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       nd->deleted = true;
       anchors.remove(nd->reference);
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      regions.push_back([this, kind, refRel, r, paste](std::int64_t base) {
+      regions.push_back([this, kind, refRel, r = std::move(r), paste](std::int64_t base) {
         Story& st = story(kind);
         auto nn = std::make_shared<NoteData>();
         nn->noteStory = &st;
@@ -567,7 +571,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     anchors.remove(c->mark);
     anchors.remove(c->scopeStart);
     comments_.erase(comments_.begin() + static_cast<std::ptrdiff_t>(i));
-    regions.push_back([this, markRel, scopeRel, r, paste, author = c->author,
+    regions.push_back([this, markRel, scopeRel, r = std::move(r), paste, author = c->author,
                        initial = c->initial](std::int64_t base) {
       Story& st = story(StoryType::comments);
       auto nc = std::make_shared<CommentData>();
@@ -580,7 +584,8 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       sortBy(StoryType::comments);
     });
   }
-  out.insert(out.end(), regions.rbegin(), regions.rend());
+  out.insert(out.end(), std::make_move_iterator(regions.rbegin()),
+             std::make_move_iterator(regions.rend()));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/word/range.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "base/text.h"
 #include "platform/word/bookmarks.h"
@@ -41,6 +42,34 @@ Range& Range::operator=(const Range& other) {
   doc_ = other.documentPtr();
   story_ = other.story_;
   attach(other.start(), other.end());
+  find_.reset();
+  return *this;
+}
+
+Range::Range(Range&& other) noexcept : story_(other.story_) {
+  // The selection keeps its anchors (and holds no owning pointer): a range made from it
+  // is a copy.
+  if (typeid(other) != typeid(Range)) {
+    doc_ = other.documentPtr();
+    attach(other.start(), other.end());
+    return;
+  }
+  // The other's Find belongs to it; this range makes its own when asked.
+  doc_ = std::move(other.doc_);
+  start_ = other.start_;
+  end_ = other.end_;
+  other.start_ = other.end_ = nullptr;
+}
+
+Range& Range::operator=(Range&& other) noexcept {
+  if (this == &other) return *this;
+  if (typeid(other) != typeid(Range)) return *this = static_cast<const Range&>(other);
+  detach();
+  doc_ = std::move(other.doc_);
+  story_ = other.story_;
+  start_ = other.start_;
+  end_ = other.end_;
+  other.start_ = other.end_ = nullptr;
   find_.reset();
   return *this;
 }

@@ -35,6 +35,10 @@ class Range {
   Range(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end);
   Range(const Range& other);
   Range& operator=(const Range& other);
+  // A moved range takes the other's anchors; the other is left empty, fit only to be
+  // assigned or destroyed.
+  Range(Range&& other) noexcept;
+  Range& operator=(Range&& other) noexcept;
   virtual ~Range();
 
   Document& document() const { return *doc_; }

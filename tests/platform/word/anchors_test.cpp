@@ -87,6 +87,27 @@ TEST(RangesFollowEdits, BookmarksPutInTheListDirectly) {
   EXPECT_EQ(doc->bookmarks().item(u"Read").range().end(), 1);
 }
 
+TEST(RangesFollowEdits, AMovedRangeTakesTheAnchorsAndASelectionIsCopied) {
+  auto doc = makeDoc(u"0123456789");
+  std::size_t before = doc->mainStory().anchors().count();
+  Range r = doc->range(3, 6);
+  Range moved = std::move(r);
+  EXPECT_EQ(doc->mainStory().anchors().count(), before + 2);
+  std::vector<Range> kept;
+  kept.push_back(std::move(moved));
+  doc->range(0, 0).setText(u"ab");
+  EXPECT_EQ(kept[0].start(), 5);
+  EXPECT_EQ(kept[0].end(), 8);
+  Selection& sel = doc->selection();
+  sel.setRange(1, 2);
+  Range fromSelection = std::move(static_cast<Range&>(sel));
+  EXPECT_EQ(sel.start(), 1);
+  EXPECT_EQ(fromSelection.end(), 2);
+  fromSelection = doc->range(4, 4);
+  EXPECT_EQ(fromSelection.start(), 4);
+  EXPECT_EQ(sel.end(), 2);
+}
+
 TEST(AnchorSet, ManyAnchorsKeepTheirOrderThroughScatteredEdits) {
   AnchorSet set;
   std::vector<Anchor*> anchors;
