@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "platform/word/notes.h"
 #include "platform/word/selection.h"
 #include "platform/word/window.h"
 #include "tool_fixture.h"
@@ -224,6 +225,54 @@ TEST_F(RunFrameTest, DocumentToolPrologueAndEpilogueKeepTheView) {
   host.answerOpenFile(std::nullopt);
   begindoctool(ctx, u"Formatter", zoom, view, true);
   EXPECT_FALSE(state.showagain);
+}
+
+TEST_F(RunFrameTest, PanesSavedBeforeARunAreOpenAgainAfterIt) {
+  auto doc = word.documents().add();
+  doc->content().setText(u"start middle end");
+  doc->footnotes().add(doc->range(5, 5), u"first note");
+  word::Window& window = doc->activeWindow();
+  window.view().setType(word::ViewType::normal);
+  window.view().setSplitSpecial(word::SpecialPane::footnotes);
+  window.setSplitVertical(60);
+  window.panes().item(1).activate();
+  bool frames = false;
+  saverestorepanes(ctx, frames, true);
+  EXPECT_FALSE(frames);
+  ASSERT_TRUE(state.panelayout);
+  EXPECT_EQ(state.panelayout->stories,
+            (std::vector<std::u16string>{u"Document", u"Footnotes Story"}));
+
+  resettomainstory(ctx);
+  EXPECT_EQ(window.panes().count(), 1);
+  saverestorepanes(ctx, frames, false);
+  ASSERT_EQ(window.panes().count(), 2);
+  EXPECT_EQ(window.view().splitSpecial(), word::SpecialPane::footnotes);
+  EXPECT_EQ(window.splitVertical(), 60);
+  EXPECT_EQ(window.activePane().index(), 1);
+
+  // The panes already as saved: nothing is closed or reopened.
+  window.panes().item(2).activate();
+  saverestorepanes(ctx, frames, false);
+  EXPECT_EQ(window.panes().count(), 2);
+  EXPECT_EQ(window.activePane().index(), 1);
+}
+
+TEST_F(RunFrameTest, SelectionMakerIsShownWithTheToolsTitle) {
+  word.documents().add();
+  host.whenShown(u"UserForm20", [](forms::User& u) {
+    EXPECT_EQ(u.form().tag(), u"Formatter");
+    u.click(u"CommandButton2");
+  });
+  showselectionmaker(ctx, u"Formatter");
+  EXPECT_EQ(host.loadedForm(u"UserForm20"), nullptr);
+
+  // Closed by its close box: left loaded, and the flag emptied for the tool.
+  host.whenShown(u"UserForm20", [](forms::User& u) { u.closeBox(); });
+  showselectionmaker(ctx, u"Repeater");
+  EXPECT_NE(host.loadedForm(u"UserForm20"), nullptr);
+  EXPECT_EQ(state.abortflag, AbortFlag::none);
+  host.loadedForm(u"UserForm20")->unload();
 }
 
 }  // namespace
