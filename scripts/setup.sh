@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libzip-dev libpugixml-dev libssl-dev libsodium-dev
   # tapster's X11 desktop: the libraries it links, and for its tests a private display, a
   # window manager and the session and accessibility buses
-  libx11-dev libxtst-dev libatspi2.0-dev libdbus-1-dev
+  libx11-dev libxtst-dev libxres-dev libatspi2.0-dev libdbus-1-dev
   xvfb openbox dbus-daemon at-spi2-core x11-xkb-utils
 )
 

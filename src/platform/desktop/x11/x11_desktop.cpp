@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
@@ -440,7 +441,26 @@ Rect X11Desktop::position(WindowHandle window) {
 
 std::int32_t X11Desktop::processId(WindowHandle window) {
   unsigned long top = windowOf(window);
-  if (top == 0) return 0;
+  if (top == 0 || !exists(top)) return 0;
+  // The server knows the process at the other end of a local client's connection, whether or
+  // not the window says it.
+  int event = 0, error = 0;
+  if (XResQueryExtension(display_, &event, &error)) {
+    XResClientIdSpec spec{static_cast<XID>(top), XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    std::int32_t pid = 0;
+    ErrorTrap trap(display_);
+    if (XResQueryClientIds(display_, 1, &spec, &count, &values) == Success) {
+      for (long i = 0; i < count; ++i) {
+        if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID) {
+          pid = static_cast<std::int32_t>(XResGetClientPid(&values[i]));
+        }
+      }
+      XResClientIdsDestroy(count, values);
+    }
+    if (!trap.failed() && pid > 0) return pid;
+  }
   std::vector<unsigned long> pid = longs(display_, top, atoms_->netWmPid);
   if (pid.empty()) return 0;
   // A process id means something only on the machine the program runs on.

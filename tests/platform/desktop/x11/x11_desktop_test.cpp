@@ -154,6 +154,17 @@ TEST_F(X11DesktopTest, ListsTheWindowWithItsTitleClassAndProcessAndAnswersGoneOn
   }));
 }
 
+TEST_F(X11DesktopTest, AWindowThatDoesNotSayItsProcessIsTracedToItsClient) {
+  WindowHandle bare = static_cast<WindowHandle>(session->bareWindow("Bare"));
+  ASSERT_NE(bare, 0);
+  ASSERT_TRUE(eventually([&] {
+    std::vector<WindowHandle> listed = desk->topLevelWindows();
+    return std::count(listed.begin(), listed.end(), bare) == 1;
+  }));
+  EXPECT_EQ(desk->title(bare), u"Bare");
+  EXPECT_EQ(desk->processId(bare), getpid());
+}
+
 TEST_F(X11DesktopTest, ActivationBringsTheWindowToTheFrontAndRestoresOnlyAMinimisedOne) {
   WindowHandle alpha = startProbe("Alpha");
   WindowHandle beta = startProbe("Beta");

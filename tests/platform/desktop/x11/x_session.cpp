@@ -256,6 +256,16 @@ _XDisplay* XSession::user() {
   return user_;
 }
 
+unsigned long XSession::bareWindow(const char* title) {
+  Display* d = user();
+  if (d == nullptr) return 0;
+  Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 50, 0, 0, 0);
+  XStoreName(d, window, title);
+  XMapWindow(d, window);
+  XSync(d, False);
+  return window;
+}
+
 void XSession::lockCaps(bool on) {
   if (Display* d = user()) {
     XkbLockModifiers(d, XkbUseCoreKbd, LockMask, on ? LockMask : 0);

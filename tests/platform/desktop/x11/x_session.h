@@ -33,6 +33,9 @@ class XSession {
   // Whether a program this session started has ended (and is reaped), with its exit code.
   bool exited(pid_t pid, int* code = nullptr);
 
+  // A plain window of this process's own, titled and mapped, that says nothing of its process.
+  unsigned long bareWindow(const char* title);
+
   // What the user does at the keyboard meanwhile.
   void lockCaps(bool on);
   bool capsLocked();
