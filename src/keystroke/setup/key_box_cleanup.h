@@ -1,0 +1,45 @@
+// How the key list editor's key text box cleans what is typed or pasted into it: a pure
+// function of the box's text, its caret and the editor's mode, so that every case can be
+// checked without a dialog.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace keystroke {
+
+// Replaces the occurrences of a short pattern so that the caret (characters before it) stays
+// where the user is typing: occurrences after the caret are replaced alone and the caret stays;
+// otherwise every occurrence (from one that straddles the caret, when that is the first) and
+// the caret moves by the change of length. length is the text's length, set to the new one.
+void replacekeepcaret(std::u16string& text, std::int32_t& caret, std::int32_t& length,
+                      std::u16string_view find, std::u16string_view replacement);
+
+// The key name a word typed inside braces completes to ("ho" -> "home", "f12" -> "f12"), or
+// nothing when it names no key.
+std::optional<std::u16string> completekeyname(std::u16string_view word);
+
+// The key-code tidying of a typed line: brackets collapsed and closed, modifier signs put in
+// the order "^", "%", "+" once the user has typed past them, key names inside braces completed.
+// caret is the tracked caret, moved with the rewrites (never negative afterwards).
+void tidykeycode(std::u16string& text, std::int32_t& caret);
+
+struct KeyBoxMode {
+  bool asKeyCode = false;       // "As Key Code" ticked
+  bool modifierChosen = false;  // a modifier is still chosen: the text is its one character
+  std::u16string_view before;   // the box's text when the last key went down
+  std::int32_t kind = 1;        // KeyTextKind, for the length limit
+};
+
+struct KeyBoxResult {
+  std::u16string text;
+  std::optional<std::int32_t> caret;  // where the caret goes; nothing: where the box puts it
+  std::u16string limitMessage;        // set when the text was cut to the length limit
+};
+
+// The text the box should hold after a change, and where its caret goes.
+KeyBoxResult cleankeybox(std::u16string_view text, std::int32_t caret, const KeyBoxMode& mode);
+
+}  // namespace keystroke
