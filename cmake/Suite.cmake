@@ -3,7 +3,9 @@
 #   suite_library(NAME <target> SOURCES <files...> [DEPS <targets...>] [PRIVATE_DEPS <...>])
 #     A static library whose headers are included as "folder/file.h" from src/.
 #   suite_test(NAME <target> SOURCES <files...> [DEPS <targets...>])
-#     A GoogleTest executable; each test case becomes one CTest test.
+#     A GoogleTest executable; each test case becomes one CTest test, named as GoogleTest names
+#     it. With SUITE_WHOLE_TESTS the program is one CTest test instead: each case as its own
+#     process costs the sanitizer build more in start-up than in testing.
 
 function(suite_library)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -17,10 +19,16 @@ function(suite_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${ARG_NAME} PRIVATE
-    SUITE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${ARG_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} suite_test_data
+    GTest::gtest GTest::gtest_main GTest::gmock)
+  if(SUITE_WHOLE_TESTS)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    # Values stay out of the names: a parameter struct printed into a name changes with it.
+    gtest_discover_tests(${ARG_NAME}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()

@@ -8,13 +8,14 @@
 
 #include "cipher_files.h"
 #include "encryption/file_passes.h"
+#include "test_data.h"
 
 namespace encryption {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::filesystem::path kFolder = std::filesystem::path(SUITE_TEST_DATA) / "encryption";
+const std::filesystem::path kFolder = suite_tests::testDataFolder() / "encryption";
 
 Bytes readAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -12,6 +12,9 @@ struct CountCase {
   std::int32_t cycles;
 };
 
+// Printed by name: the default printer dumps the struct's bytes, pointers and padding too.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 const TableReader kSix{{1}, 1, 3, 1, 2};        // 3 rows x 2 columns
 const TableReader kNone{{1}, 9, 9, 1, 2};       // starts past the last row
 const TableReader kBackwards{{1}, 3, 1, 2, 1};  // To below From

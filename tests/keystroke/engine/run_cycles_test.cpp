@@ -118,6 +118,9 @@ struct TableCase {
   std::int64_t cycles;
 };
 
+// Printed by name: the default printer dumps the struct's bytes, pointers and padding too.
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
 // Table 1 has 3 rows of 2 columns, table 2 one row of 3.
 const TableCase kTableCases[] = {
     {"ByRowDownEachColumn", ReadKeyBy::Row, u"1\0"s, 2, 4, 1, 2, u"", u"", u"21312232", 4},

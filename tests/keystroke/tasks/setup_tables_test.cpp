@@ -26,6 +26,9 @@ struct AllocationCase {
   std::int32_t firstAppControls = 0;                                // checked when not 0
 };
 
+// Printed by name: the default printer dumps the struct's bytes, pointers and padding too.
+void PrintTo(const AllocationCase& c, std::ostream* os) { *os << c.name; }
+
 std::u16string titleOf(std::int32_t app) { return u"App" + std::u16string(1, u'0' + app); }
 
 void apply(SetupTables& tables, std::int32_t& appCount, const Step& step) {

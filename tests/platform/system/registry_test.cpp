@@ -97,7 +97,8 @@ TEST_P(RegistryRules, DeletingAKeyTakesWhatIsBelowIt) {
   EXPECT_EQ(reg().queryValue(sec.key, u"v").status, RegStatus::keyDeleted);
 }
 
-INSTANTIATE_TEST_SUITE_P(MemoryAndFile, RegistryRules, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MemoryAndFile, RegistryRules, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "File" : "Memory"; });
 
 TEST(MemoryRegistryTest, ReadOnlyRootRefusesWriteRightsButReads) {
   MemoryRegistry reg;

@@ -21,6 +21,9 @@ struct EditCase {
   std::int64_t wantStart, wantEnd;
 };
 
+// Printed by name: the default printer dumps the struct's bytes, pointers and padding too.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class RangesFollowEdits : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(RangesFollowEdits, RangeAndBookmarkMove) {

@@ -23,6 +23,9 @@ struct FindCase {
   std::vector<std::pair<std::int64_t, std::int64_t>> want;  // every match, in order
 };
 
+// Printed by name: the default printer dumps the struct's bytes, pointers and padding too.
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
 // Finds every match of the whole story from its start, the way the tools loop.
 std::vector<std::pair<std::int64_t, std::int64_t>> findAll(Document& doc, const FindCase& c) {
   std::vector<std::pair<std::int64_t, std::int64_t>> got;

@@ -27,6 +27,12 @@ struct UnitCase {
   int wantResult;
 };
 
+// The default printer dumps the struct's bytes, padding too.
+void PrintTo(const UnitCase& c, std::ostream* os) {
+  *os << "range " << c.start << "-" << c.end << " op " << static_cast<int>(c.op) << " unit "
+      << static_cast<int>(c.unit) << " count " << c.count;
+}
+
 class UnitMoves : public ::testing::TestWithParam<UnitCase> {};
 
 TEST_P(UnitMoves, LandWhereWordDoes) {

@@ -11,11 +11,12 @@
 #include "base/text.h"
 #include "platform/word/document.h"
 #include "platform/word/docx/docx_file.h"
+#include "test_data.h"
 
 namespace word::docx::testing {
 
 inline std::filesystem::path fixture(const std::string& name) {
-  return std::filesystem::path(SUITE_TEST_DATA) / "docx" / name;
+  return suite_tests::testDataFolder() / "docx" / name;
 }
 
 inline std::shared_ptr<Document> open(const std::string& name) {
