@@ -31,6 +31,15 @@ bool storedAsIs(std::string_view name) {
   return false;
 }
 
+// The earliest time a zip entry can hold, for parts that have no time of their own.
+std::time_t earliestZipTime() {
+  std::tm t{};
+  t.tm_year = 80;
+  t.tm_mday = 1;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
 }  // namespace
 
 Result<ZipPackage> ZipPackage::read(std::string_view archive) {
@@ -66,7 +75,8 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive) {
     if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
       return Status::failure(Problem::notAPackage, "a damaged zip entry " + name);
     }
-    package.parts_.push_back(Part{std::move(name), std::move(bytes)});
+    std::time_t time = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+    package.parts_.push_back(Part{std::move(name), std::move(bytes), time});
   }
   return package;
 }
@@ -82,6 +92,7 @@ Result<std::string> ZipPackage::write() const {
     zip_source_free(target);
     return Status::failure(Problem::ioFailed, "cannot start the archive");
   }
+  const std::time_t earliest = earliestZipTime();
   for (const Part& part : parts_) {
     zip_source_t* data = zip_source_buffer(zip, part.bytes.data(), part.bytes.size(), 0);
     zip_int64_t index = data ? zip_file_add(zip, part.name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
@@ -93,6 +104,9 @@ Result<std::string> ZipPackage::write() const {
     }
     zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
                              storedAsIs(part.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
+    // The clock would make two writes of one package differ.
+    zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), part.time > 0 ? part.time : earliest,
+                       0);
   }
   if (zip_close(zip) != 0) {
     zip_discard(zip);
@@ -127,7 +141,7 @@ void ZipPackage::put(std::string_view name, std::string bytes) {
       return;
     }
   }
-  parts_.push_back(Part{std::string(name), std::move(bytes)});
+  parts_.push_back(Part{std::string(name), std::move(bytes), 0});
 }
 
 void ZipPackage::remove(std::string_view name) {

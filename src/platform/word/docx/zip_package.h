@@ -1,8 +1,10 @@
 // A package's parts as bytes: read from a zip archive in memory and written back to one.
 // Parts keep the order they had in the archive, so that a package written again lists them
-// as it found them.
+// as it found them. Each entry keeps the time the archive gave it, and a part that had none
+// gets one fixed time, so that writing one package twice gives the same bytes.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@ class ZipPackage {
   struct Part {
     std::string name;  // without a leading slash, as the archive names it
     std::string bytes;
+    std::time_t time = 0;  // the entry's time in the archive; 0 when it had none
   };
 
   // Reads every part of an archive held in memory. An encrypted entry or an archive that is

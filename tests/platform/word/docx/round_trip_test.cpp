@@ -53,6 +53,26 @@ TEST(DocxRoundTrip, UntouchedFilesComeBackByteForByte) {
             std::vector<std::string>{});
 }
 
+// Entry times come from the package, never the clock: a read entry keeps its own, a new part
+// gets the earliest time a zip holds.
+TEST(DocxRoundTrip, EntriesKeepTheirTimesAndNewPartsGetAFixedOne) {
+  ZipPackage before = original("structure.docx");
+  ZipPackage package = before;
+  package.put("custom/extra.xml", "<x/>");
+  ZipPackage after = packageOf(package.write().value());
+  for (const auto& p : before.parts()) {
+    ASSERT_NE(after.find(p.name), nullptr) << p.name;
+    EXPECT_NE(p.time, 0) << p.name;
+    EXPECT_EQ(after.find(p.name)->time, p.time) << p.name;
+  }
+  std::tm earliest{};
+  earliest.tm_year = 80;
+  earliest.tm_mday = 1;
+  earliest.tm_isdst = -1;
+  ASSERT_NE(after.find("custom/extra.xml"), nullptr);
+  EXPECT_EQ(after.find("custom/extra.xml")->time, std::mktime(&earliest));
+}
+
 TEST(DocxRoundTrip, AnEditRewritesOnlyItsPartAndCarriesUnknownElements) {
   auto doc = open("formatting.docx");
   doc->range(0, 0).insertBefore(u"New ");
