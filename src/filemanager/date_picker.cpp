@@ -128,7 +128,7 @@ void DatePicker::bindKeysAndHelp() {
       {&CommandButton3, u"button3"},
   };
   for (const auto& [control, topic] : mouseTopics) {
-    control->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
+    control->onMouseUp = [this, topic = topic](std::int16_t button, std::int16_t, float, float) {
       if (button == forms::kRightButton) helpdibuka(topic, 0);
     };
   }

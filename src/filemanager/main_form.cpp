@@ -276,7 +276,7 @@ void MainForm::bindHelp() {
       {&Frame2, u"form"},
   };
   for (const auto& [control, topic] : topics) {
-    control->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
+    control->onMouseUp = [this, topic = topic](std::int16_t button, std::int16_t, float, float) {
       if (button == forms::kRightButton) helpdibuka(topic, 0);
     };
   }

@@ -84,7 +84,6 @@ class ComboBox : public ListControl {
   float listWidth_ = 0;
   ShowDropButtonWhen showDrop_ = ShowDropButtonWhen::always;
   bool dropped_ = false;
-  bool inText_ = false;
 };
 
 }  // namespace forms

@@ -414,7 +414,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     std::int64_t bs = b->start->position(), be = b->end->position();
     bool si = bs > pos && bs <= end, ei = be > pos && be <= end;
     if (!si && !ei) continue;
-    out.push_back([this, b, si, ei, rs = bs - pos, re = be - pos](std::int64_t base) {
+    out.push_back([b, si, ei, rs = bs - pos, re = be - pos](std::int64_t base) {
       if (b->deleted) return;
       AnchorSet& a = b->story->anchors();
       if (si) a.set(b->start, base + rs);
