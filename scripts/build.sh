@@ -7,9 +7,12 @@ flags=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
 dir="$root/build"
 if [ "${SUITE_SANITIZE:-0}" = 1 ]; then
   dir="$root/build-sanitize"
-  flags+=(-DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  # Warnings fail the normal build only: the sanitizer build then has the same flags in CI as
+  # by hand, so CI reuses the compiler cache of sanitizer builds made while working.
+  flags+=(-DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DSUITE_WERROR=OFF)
+elif [ "${CI:-}" = true ]; then
+  flags+=(-DSUITE_WERROR=ON)
 fi
-if [ "${CI:-}" = true ]; then flags+=(-DSUITE_WERROR=ON); fi
 
 cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
 # Build output to stderr: stdout carries only the build folder for the callers.
