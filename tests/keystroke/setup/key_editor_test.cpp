@@ -320,5 +320,27 @@ TEST_F(EditorFixture, KeysPressedInTheEntryControls) {
   editkeylist(host, services, u"Key :", 1);
 }
 
+TEST_F(EditorFixture, ContextHelpAndEsc) {
+  field({}, {});
+  host.whenShown(u"UserForm31", [&](forms::User& u) {
+    auto& e = static_cast<UserForm31&>(u.form());
+    u.rightClick(u"CommandButton2");  // Cancel has no help
+    EXPECT_FALSE(e.HelpTeks.visible());
+    u.rightClick(u"TextBox1");
+    EXPECT_TRUE(e.HelpTeks.visible());
+    const std::string text = base::toUtf8(e.HelpTeks.text());
+    EXPECT_EQ(text.rfind("Key To Press", 0), 0u) << text;  // titled with the label's name
+    EXPECT_NE(text.find("compound keys. All Keys is case sensitive."), std::string::npos);
+    u.rightClick(u"ListBox1");
+    EXPECT_NE(base::toUtf8(e.HelpTeks.text()).find("Line with character \u25CF"),
+              std::string::npos);
+    u.press(forms::vkEscape);  // closes the help
+    EXPECT_FALSE(e.HelpTeks.visible());
+    u.focus(u"CommandButton7");
+    u.press(forms::vkEscape);  // then hides the editor like Cancel
+  });
+  EXPECT_EQ(editkeylist(host, services, u"Key To Press :", 1), std::nullopt);
+}
+
 }  // namespace
 }  // namespace keystroke
