@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
+#include "keystroke/engine/key_code_line.h"
 #include "keystroke/engine/key_names.h"
 #include "keystroke/engine/key_text.h"
 #include "platform/forms/user.h"
@@ -244,6 +245,11 @@ TEST_F(EditorFixture, ComposedLinesSurviveSavingAndLoading) {
       EXPECT_EQ(code, 0) << base::toUtf8(key);
       EXPECT_EQ(base::toUtf8(saved), base::toUtf8(key + u'\0'));
       EXPECT_EQ(base::toUtf8(loadedDisplay), base::toUtf8(display + u'\0'));
+      // What is sent braces the characters the notation reserves.
+      std::u16string sent = key + u'\0';
+      compilekeylist(sent);
+      sent.pop_back();
+      EXPECT_FALSE(checkkeycodeline(sent, code).empty()) << base::toUtf8(sent);
     }
   }
   e->unload();
