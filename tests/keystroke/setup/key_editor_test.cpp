@@ -326,6 +326,22 @@ TEST_F(EditorFixture, KeysPressedInTheEntryControls) {
   editkeylist(host, services, u"Key :", 1);
 }
 
+TEST_F(EditorFixture, DeleteAndEnterInTheList) {
+  field({u"A" + T, u"B" + T}, {u"A" + T, u"B" + T});
+  host.whenShown(u"UserForm31", [&](forms::User& u) {
+    auto& e = static_cast<UserForm31&>(u.form());
+    u.clickRow(u"ListBox1", 0);
+    u.press(forms::vkDelete);
+    EXPECT_EQ(shown(e.ListBox1.items()), "B▲");
+    EXPECT_TRUE(e.ListBox1.hasFocus());
+    u.press(forms::vkReturn);  // nothing entered: OK
+  });
+  auto lines = editkeylist(host, services, u"Key :", 1);
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(shown(*lines), "B▲");
+  EXPECT_EQ(shown(splitList(state.handoverList[2])), "B▲");
+}
+
 TEST_F(EditorFixture, ContextHelpAndEsc) {
   field({}, {});
   host.whenShown(u"UserForm31", [&](forms::User& u) {
