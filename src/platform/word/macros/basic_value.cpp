@@ -42,6 +42,14 @@ BasicValue fit(double v, Rank rank) {
   return BasicValue::double_(v);
 }
 
+// A whole-number result of an Integer or Long operation: an Integer that overflows becomes a
+// Long, but past the Long range there is no wider whole type, so it is an Overflow.
+BasicValue fitWhole(double v, Rank rank) {
+  if (rank == Rank::double_) return fit(v, rank);
+  if (!fitsLong(v)) basic::raise(basic::kOverflow, u"Overflow");
+  return fit(v, rank);
+}
+
 Rank wider(Rank a, Rank b) { return a > b ? a : b; }
 
 int compareValues(const BasicValue& a, const BasicValue& b) {
@@ -221,7 +229,7 @@ BasicValue applyBinary(BinaryOp op, const BasicValue& a, const BasicValue& b) {
       Rank rank = wider(rankOf(a), rankOf(b)) == Rank::integer ? Rank::integer : Rank::long_;
       std::int64_t x = a.toLong(), y = b.toLong();
       if (y == 0) raise(kDivisionByZero, u"Division by zero");
-      return fit(static_cast<double>(op == BinaryOp::intDiv ? x / y : x % y), rank);
+      return fitWhole(static_cast<double>(op == BinaryOp::intDiv ? x / y : x % y), rank);
     }
     case BinaryOp::pow: {
       double x = a.toDouble(), y = b.toDouble();
@@ -253,7 +261,7 @@ BasicValue applyBinary(BinaryOp op, const BasicValue& a, const BasicValue& b) {
 
 BasicValue negate(const BasicValue& v) {
   if (v.type() == BasicValue::Type::boolean) return BasicValue::integer(v.toBoolean() ? 1 : 0);
-  return fit(-v.toDouble(), rankOf(v));
+  return fitWhole(-v.toDouble(), rankOf(v));
 }
 
 BasicValue logicalNot(const BasicValue& v) {

@@ -179,6 +179,11 @@ TEST(InterpreterTest, InvalidArgumentsRaiseBasicsErrors) {
       {"wrong argument count", u"r = Len()", u"error 450"},
       {"division by zero", u"r = 1 / 0", u"error 11"},
       {"double overflow", u"r = 1E300 * 1E300", u"error 6"},
+      {"Long divided by -1 past the range", u"x = CLng(-2147483647) - 1: r = x \\ -1", u"error 6"},
+      {"Long Mod stays whole", u"x = CLng(-2147483647) - 1: r = x Mod -1", u"0"},
+      {"smallest Long negated", u"x = CLng(-2147483647) - 1: r = -x", u"error 6"},
+      {"smallest Integer negated becomes a Long", u"x = CInt(-32767) - 1: r = -x", u"32768"},
+      {"Integer divided by -1 becomes a Long", u"x = CInt(-32767) - 1: r = x \\ -1", u"32768"},
       {"text times number", u"r = \"a\" * 2", u"error 13"},
       {"text as condition", u"If \"yes\" Then r = 1", u"error 13"},
   });
