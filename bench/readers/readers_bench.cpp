@@ -15,6 +15,8 @@
 #include "filemanager/setting_file.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/hive.h"
+#include "platform/word/macros/macro_document.h"
+#include "platform/word/macros/macro_project.h"
 
 namespace {
 
@@ -111,6 +113,22 @@ int main() {
   report(
       "setting file: N file-list entries", "10", [&](int n) { return parse(settingWith(1, n, 0)); },
       2000);
+
+  // A macro that builds a text and reads it back every turn: its cost must follow its work.
+  report(
+      "macro: N turns of append and read back", "10",
+      [](int n) {
+        word::MacroProject project;
+        project.addComponent(
+            word::ComponentType::standardModule, u"Module1",
+            u"Sub Main()\r\nFor i = 1 To " + base::fromUtf8(std::to_string(n)) +
+                u"\r\ns = s & \"x\"\r\nn = Len(s) & Right(s, 1)\r\nNext\r\nEnd Sub");
+        word::MemoryMacroDocument document(u"Doc1.docx", u"/tmp/Doc1.docx");
+        return secondsOf([&] {
+          if (!project.run(u"Module1", u"Main", {}, document).ok()) std::abort();
+        });
+      },
+      20000);
 
   std::error_code ec;
   fs::remove_all(folder, ec);

@@ -432,6 +432,24 @@ std::u16string replace(std::u16string_view text, std::u16string_view find, std::
   return out;
 }
 
+std::uint64_t replacedLength(std::u16string_view text, std::u16string_view find,
+                             std::u16string_view with, std::int64_t start, std::int64_t count,
+                             Compare mode) {
+  if (find.empty()) return text.size();
+  if (start < 1) start = 1;
+  if (start > static_cast<std::int64_t>(text.size())) return 0;
+  std::u16string_view rest = text.substr(static_cast<std::size_t>(start - 1));
+  std::uint64_t hits = 0;
+  std::size_t pos = 0;
+  for (std::int64_t done = 0; count < 0 || done < count; ++done) {
+    auto hit = findFrom(rest, find, pos, mode);
+    if (hit == std::u16string_view::npos) break;
+    ++hits;
+    pos = hit + find.size();
+  }
+  return rest.size() - hits * find.size() + hits * with.size();
+}
+
 std::vector<std::u16string> split(std::u16string_view text, std::u16string_view delimiter) {
   std::vector<std::u16string> parts;
   if (text.empty()) return parts;

@@ -89,6 +89,11 @@ std::int64_t inStrRev(std::u16string_view text, std::u16string_view find, std::i
 std::u16string replace(std::u16string_view text, std::u16string_view find, std::u16string_view with,
                        std::int64_t start = 1, std::int64_t count = -1,
                        Compare mode = Compare::binary);
+// The length replace() would give, found without building it, so that a caller with a size
+// limit can refuse first.
+std::uint64_t replacedLength(std::u16string_view text, std::u16string_view find,
+                             std::u16string_view with, std::int64_t start = 1,
+                             std::int64_t count = -1, Compare mode = Compare::binary);
 // Split: an empty text gives an empty list; an empty delimiter gives the whole text.
 std::vector<std::u16string> split(std::u16string_view text, std::u16string_view delimiter);
 std::u16string join(const std::vector<std::u16string>& parts, std::u16string_view delimiter);

@@ -130,7 +130,9 @@ void Application::remove(Document& doc) {
 }
 
 RunResult Application::run(std::u16string_view macroName, std::vector<BasicValue> args,
-                           const RunLimits& limits) {
+                           const RunLimits& given) {
+  RunLimits limits = given;
+  if (!limits.interrupted) limits.interrupted = interruptCheck_;
   std::shared_ptr<Document> doc = active_;
   std::u16string_view macro = macroName;
   if (auto bang = macroName.rfind(u'!'); bang != std::u16string_view::npos) {

@@ -142,6 +142,9 @@ class Application {
   // command of that name. A missing document or macro gives a notFound result.
   RunResult run(std::u16string_view macroName, std::vector<BasicValue> args = {},
                 const RunLimits& limits = {});
+  // Ctrl+Break for running macros: asked now and then while one runs; true stops it with
+  // error 18. The window that shows Word watches for the keys here.
+  void setMacroInterruptCheck(std::function<bool()> check) { interruptCheck_ = std::move(check); }
   // How the macros' CreateObject makes objects; without it CreateObject fails (error 429).
   void setObjectCreator(ObjectCreator creator) { objectCreator_ = std::move(creator); }
 
@@ -224,6 +227,7 @@ class Application {
   bool displayStatusBar_ = true;
   DocumentFiles* files_ = nullptr;
   ObjectCreator objectCreator_;
+  std::function<bool()> interruptCheck_;
   const ObjectCreator* creator() const { return objectCreator_ ? &objectCreator_ : nullptr; }
 };
 

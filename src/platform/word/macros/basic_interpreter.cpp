@@ -3,6 +3,7 @@
 #include <deque>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -158,6 +159,9 @@ void Interpreter::call(ModuleState& module, const Procedure& sub, Frame& caller,
 }
 
 void Interpreter::step() {
+  if (limits_.interrupted && steps_ % RunLimits::kInterruptEvery == 0 && limits_.interrupted()) {
+    raise(kStepBudget, u"Code execution has been interrupted");
+  }
   if (++steps_ > limits_.steps) {
     raise(kStepBudget, u"The macro was stopped after " + base::cstr(limits_.steps) +
                            u" steps; it may be caught in an endless loop");
@@ -267,7 +271,7 @@ bool Interpreter::appendInPlace(const Stmt& stmt, Frame& frame) {
   Variable* v = lookup(stmt.target->lower, frame);
   if (!v || (v->type != VarType::variant && v->type != VarType::string)) return false;
   std::vector<std::u16string> texts;
-  std::size_t total = v->value.isString() ? v->value.text().size() : v->value.toText().size();
+  std::size_t total = v->value.textLength();
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
     texts.push_back(eval(**it, frame).toText());
     total += texts.back().size();
@@ -331,7 +335,7 @@ void Interpreter::execCall(const Stmt& stmt, Frame& frame) {
     if (isBuiltin(target.lower)) {
       std::vector<BasicValue> args;
       for (const auto& arg : stmt.args) args.push_back(eval(*arg, frame));
-      callBuiltin(target.lower, args);
+      callBuiltin(target.lower, args, limits_.stringLength);
       return;
     }
     raise(kNotDefined, u"Sub or Function not defined");
@@ -368,7 +372,7 @@ void Interpreter::execCall(const Stmt& stmt, Frame& frame) {
 }
 
 BasicValue Interpreter::checked(BasicValue value) const {
-  if (value.isString() && value.text().size() > limits_.stringLength) {
+  if (value.isString() && std::as_const(value).text().size() > limits_.stringLength) {
     raise(kOutOfStringSpace, u"Out of string space");
   }
   return value;
@@ -391,7 +395,7 @@ BasicValue Interpreter::eval(const Expr& e, Frame& frame) {
       BasicValue b = eval(*e.operands[1], frame);
       bool joins = e.binary == BinaryOp::concat ||
                    (e.binary == BinaryOp::add && a.isString() && b.isString());
-      if (joins && a.toText().size() + b.toText().size() > limits_.stringLength) {
+      if (joins && a.textLength() + b.textLength() > limits_.stringLength) {
         raise(kOutOfStringSpace, u"Out of string space");
       }
       return applyBinary(e.binary, a, b);
@@ -421,7 +425,7 @@ BasicValue Interpreter::evalCall(const Expr& e, Frame& frame) {
   if (isBuiltin(e.lower)) {
     std::vector<BasicValue> args;
     for (const auto& arg : e.operands) args.push_back(eval(*arg, frame));
-    return checked(callBuiltin(e.lower, args));
+    return checked(callBuiltin(e.lower, args, limits_.stringLength));
   }
   if (lookup(e.lower, frame)) raise(kTypeMismatch, u"Type mismatch");
   ModuleState* owner = nullptr;

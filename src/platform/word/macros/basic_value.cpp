@@ -95,6 +95,14 @@ bool BasicValue::isNumeric() const {
   return t == Type::boolean || t == Type::integer || t == Type::long_ || t == Type::double_;
 }
 
+std::u16string& BasicValue::text() {
+  auto& shared = std::get<SharedText>(slot_).text;
+  if (shared.use_count() > 1) shared = std::make_shared<std::u16string>(*shared);
+  return *shared;
+}
+
+std::size_t BasicValue::textLength() const { return isString() ? text().size() : toText().size(); }
+
 std::u16string BasicValue::toText() const {
   switch (type()) {
     case Type::empty:
@@ -207,11 +215,21 @@ namespace basic {
 
 BasicValue applyBinary(BinaryOp op, const BasicValue& a, const BasicValue& b) {
   switch (op) {
-    case BinaryOp::concat:
-      return BasicValue::string(a.toText() + b.toText());
+    case BinaryOp::concat: {
+      std::u16string joined;
+      joined.reserve(a.textLength() + b.textLength());
+      for (const BasicValue* v : {&a, &b}) {
+        if (v->isString()) {
+          joined += v->text();
+        } else {
+          joined += v->toText();
+        }
+      }
+      return BasicValue::string(std::move(joined));
+    }
     case BinaryOp::add:
-      if (a.isString() && (b.isString() || b.isEmpty()))
-        return BasicValue::string(a.text() + b.toText());
+      if (a.isString() && b.isString()) return BasicValue::string(a.text() + b.text());
+      if (a.isString() && b.isEmpty()) return a;
       if (a.isEmpty() && b.isString()) return b;
       return fit(a.toDouble() + b.toDouble(), wider(rankOf(a), rankOf(b)));
     case BinaryOp::sub:

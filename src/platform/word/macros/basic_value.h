@@ -3,6 +3,7 @@
 // mismatch, Overflow, Division by zero) as the language does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,7 +24,9 @@ class BasicValue {
   static BasicValue integer(std::int16_t v) { return BasicValue(Slot(v)); }
   static BasicValue long_(std::int32_t v) { return BasicValue(Slot(v)); }
   static BasicValue double_(double v) { return BasicValue(Slot(v)); }
-  static BasicValue string(std::u16string v) { return BasicValue(Slot(std::move(v))); }
+  static BasicValue string(std::u16string v) {
+    return BasicValue(Slot(SharedText{std::make_shared<std::u16string>(std::move(v))}));
+  }
   static BasicValue object(std::shared_ptr<AutomationObject> v) {
     return BasicValue(Slot(std::move(v)));
   }
@@ -36,9 +39,12 @@ class BasicValue {
   // Boolean, Integer, Long or Double (Empty is not numeric here).
   bool isNumeric() const;
 
-  // The held text; only for isString().
-  const std::u16string& text() const { return std::get<std::u16string>(slot_); }
-  std::u16string& text() { return std::get<std::u16string>(slot_); }
+  // The held text; only for isString(). Changing it through the second form first gives this
+  // value a copy of its own when the text is shared.
+  const std::u16string& text() const { return *std::get<SharedText>(slot_).text; }
+  std::u16string& text();
+  // The length toText() would give, without building a copy of a string.
+  std::size_t textLength() const;
   // The referenced object; only for type() == Type::object.
   const std::shared_ptr<AutomationObject>& object() const {
     return std::get<std::shared_ptr<AutomationObject>>(slot_);
@@ -55,8 +61,14 @@ class BasicValue {
   bool operator==(const BasicValue& other) const = default;
 
  private:
-  using Slot = std::variant<std::monostate, bool, std::int16_t, std::int32_t, double,
-                            std::u16string, std::shared_ptr<AutomationObject>>;
+  // Copies of a value share its text, so that reading a variable or passing an argument does
+  // not copy a long text; equality compares the texts.
+  struct SharedText {
+    std::shared_ptr<std::u16string> text;
+    bool operator==(const SharedText& o) const { return *text == *o.text; }
+  };
+  using Slot = std::variant<std::monostate, bool, std::int16_t, std::int32_t, double, SharedText,
+                            std::shared_ptr<AutomationObject>>;
   explicit BasicValue(Slot slot) : slot_(std::move(slot)) {}
   Slot slot_;
 };

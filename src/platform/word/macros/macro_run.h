@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/word/macros/basic_value.h"
@@ -14,8 +15,14 @@ struct RunLimits {
   std::int64_t steps = 10'000'000;
   // Nested calls of Subs; deeper recursion ends with error 28.
   std::int32_t callDepth = 200;
-  // Longest text a macro may build (UTF-16 code units); longer ends with error 14.
-  std::size_t stringLength = std::size_t{1} << 28;
+  // Longest text a macro may build (UTF-16 code units), eight times the longest document a
+  // person works on; longer ends with error 14.
+  std::size_t stringLength = std::size_t{1} << 24;
+  // Asked every kInterruptEvery steps: true ends the run with error 18, "Code execution has
+  // been interrupted", as Ctrl+Break does. A window keeps itself alive and watches for the
+  // keys here.
+  std::function<bool()> interrupted;
+  static constexpr std::int64_t kInterruptEvery = 1024;
 };
 
 struct RunResult {

@@ -281,5 +281,58 @@ TEST(InterpreterTest, ObjectsMadeByCreateObject) {
   EXPECT_TRUE(asked.empty());
 }
 
+RunResult runWithLimits(const std::u16string& body, const RunLimits& limits) {
+  MacroProject project;
+  project.addComponent(ComponentType::standardModule, u"Module1",
+                       u"Sub Main()\r\n" + body + u"\r\nEnd Sub");
+  MemoryMacroDocument document(u"Doc1.docx", u"/home/user/Doc1.docx");
+  return project.run(u"Module1", u"Main", {}, document, limits);
+}
+
+TEST(InterpreterTest, CtrlBreakInterruptsAnEndlessLoop) {
+  RunLimits limits;
+  int asked = 0;
+  limits.interrupted = [&] { return ++asked == 3; };
+  RunResult r = runWithLimits(u"Do\r\nx = x + 1\r\nLoop", limits);
+  EXPECT_EQ(r.number, 18);
+  EXPECT_EQ(r.description, u"Code execution has been interrupted");
+  EXPECT_EQ(asked, 3);
+}
+
+TEST(InterpreterTest, TextsPastTheLimitAreRefusedBeforeTheyAreBuilt) {
+  RunLimits limits;
+  limits.stringLength = 1000;
+  const struct {
+    const char* name;
+    std::u16string body;
+    std::int32_t number;
+  } cases[] = {
+      {"Replace that grows",
+       u"s = \"aaaaaaaaaa\": s = s & s & s & s & s: s = s & s\r\n"
+       u"r = Replace(s, \"a\", \"bbbbbbbbbbbbbbbbbbbbbbbb\")",
+       14},
+      {"Replace within the limit", u"r = Replace(\"abc\", \"b\", \"xyz\")", 0},
+      {"Replace counted from its start",
+       u"s = \"aaaaaaaaaa\": s = s & s & s & s & s: s = s & s\r\n"
+       u"r = Replace(s, \"a\", \"bbbbbbbbbbbbbbbbbbbbbbbb\", 90)",
+       0},
+      {"doubling by joining", u"s = \"ab\": Do: s = s & s: Loop", 14},
+      {"doubling by adding", u"s = \"ab\": Do: s = s + s: Loop", 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runWithLimits(c.body, limits).number, c.number);
+  }
+}
+
+TEST(InterpreterTest, ATextReadBackIsNotChangedByLaterAppends) {
+  // Copies share a text until one of them changes; the other must keep what it had.
+  check({
+      {"copy then append", u"s = \"ab\": t = s: s = s & \"c\": r = t & \"|\" & s", u"ab|abc"},
+      {"append in a loop, read back each turn",
+       u"For i = 1 To 3: s = s & i: t = s: Next: s = s & \"x\": r = t & \"|\" & s", u"123|123x"},
+  });
+}
+
 }  // namespace
 }  // namespace word
