@@ -4,6 +4,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "keystroke/engine/count_cycles.h"
 #include "keystroke/engine/key_names.h"
 #include "keystroke/engine/key_text.h"
 #include "keystroke/engine/word_session.h"
@@ -176,6 +177,8 @@ PreparedRun preparerun(SetupState& state, const RunSource& source, WordSession& 
   state.windowList.clear();
 
   if (!source.wordDocument || readers == 0) {
+    // A Word source without readers runs once, whatever count an earlier setup left.
+    if (source.wordDocument) state.cycleCount = countcycles({}, {});
     state.sourceDocument.reset();
     return prepared;
   }

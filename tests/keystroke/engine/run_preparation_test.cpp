@@ -218,11 +218,21 @@ TEST_F(PrepareTest, SourceDocumentNoLongerOpenLeavesTheCellsEmpty) {
   EXPECT_FALSE(run.tables.cells.fits(1, 1, 1));
 }
 
-TEST_F(PrepareTest, WordSourceWithoutReadersDropsTheDocument) {
+TEST_F(PrepareTest, WordSourceWithoutReadersDropsTheDocumentAndRunsOnce) {
   fillSetup(state, {{u"Target", 7, {assigned(TaskKind::PressKeyAtControl)}}});
+  state.cycleCount = 25;  // left by a setup whose source was another application
   PreparedRun run = prepareFromWord(3);
   EXPECT_FALSE(state.sourceDocument.has_value());
   EXPECT_EQ(run.tables.cells.tableCount(), 0);
+  EXPECT_EQ(state.cycleCount, 1);
+}
+
+TEST_F(PrepareTest, OtherApplicationSourceKeepsItsCycleCount) {
+  fillSetup(state, {{u"Target", 7, {assigned(TaskKind::PressKeyAtControl)}}});
+  state.cycleCount = 25;
+  RunSource source{false, 0, 0, 0, u"Editor (1)", u""};
+  preparerun(state, source, session, host);
+  EXPECT_EQ(state.cycleCount, 25);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// tapster: presses keys in other applications, cycle after cycle.
+#include <cstdio>
+#include <exception>
+
+#include "base/text.h"
+#include "keystroke/engine/word_session.h"
+#include "keystroke/setup/tapster_program.h"
+#include "platform/desktop/idle_sampler.h"
+#include "platform/desktop/x11/x11_desktop.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/qt/display_check.h"
+#include "platform/forms/qt/qt_host.h"
+#include "platform/system/file_registry.h"
+#include "platform/system/platform_info.h"
+#include "platform/system/real_clock.h"
+#include "platform/word/attach.h"
+#include "platform/word/user_folders.h"
+
+int main(int argc, char** argv) {
+  if (auto why = forms::qt::whyNoDisplay()) {
+    std::fprintf(stderr, "%s: %s.\n", "tapster", why->c_str());
+    return 1;
+  }
+  try {
+    sys::RealClock clock;
+    forms::qt::QtHost host(clock, argc, argv);
+    desktop::x11::OpenedDesktop opened = desktop::x11::openX11Desktop();
+    if (!opened.desktop) {
+      // Without a desktop there is nothing to press keys in: say so rather than start.
+      host.msgBox(u"Tapster Can Not Reach Other Applications.\r\n" + base::fromUtf8(opened.error),
+                  forms::vbExclamation, u"Tapster");
+      return 1;
+    }
+    if (!opened.warning.empty()) std::fprintf(stderr, "tapster: %s\n", opened.warning.c_str());
+    sys::FileRegistry registry(sys::FileRegistry::defaultPath());
+    sys::RealPlatformInfo platform;
+    desktop::ProcessIdleSampler sampler;
+    word::Launcher launcher(host, word::defaultUserFolders());
+    keystroke::LaunchedWord word(launcher);
+    keystroke::TapsterSystem system{registry, platform, *opened.desktop, sampler, word};
+    return keystroke::runtapster(host, system);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tapster: %s\n", e.what());
+    return 1;
+  }
+}

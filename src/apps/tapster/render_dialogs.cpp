@@ -1,0 +1,141 @@
+// Draws tapster's dialogs as they appear to the user (see render_dialogs.h).
+#include "platform/forms/qt/render_dialogs.h"
+
+#include <memory>
+
+#include "common/about_box.h"
+#include "common/units.h"
+#include "keystroke/engine/idle_waits.h"
+#include "keystroke/engine/stop_window.h"
+#include "keystroke/engine/target_windows.h"
+#include "keystroke/engine/word_session.h"
+#include "keystroke/setup/main_setup_dialog.h"
+#include "platform/desktop/idle_sampler.h"
+#include "platform/desktop/simulated_desktop.h"
+#include "platform/system/memory_registry.h"
+#include "platform/system/platform_info.h"
+#include "platform/word/application.h"
+#include "platform/word/document.h"
+#include "platform/word/range.h"
+#include "platform/word/tables.h"
+
+namespace {
+
+using keystroke::UserForm30;
+
+// A Word that is always there, with one document holding two tables.
+class SampleWord : public keystroke::WordConnector {
+ public:
+  SampleWord() {
+    app->setVisible(true);
+    auto doc = app->documents().add();
+    doc->content().setText(u"Keys");
+    for (int t = 0; t < 2; ++t) {
+      const std::int64_t end = doc->content().end() - 1;
+      doc->content().insertAfter(u"\r");
+      doc->tables().add(doc->range(end + 1, end + 1), 3, 2);
+    }
+    doc->saveAs(u"/home/user/Documents/Order keys.docx");
+  }
+  std::shared_ptr<word::Application> app = std::make_shared<word::Application>();
+  std::shared_ptr<word::Application> running() override { return app; }
+  std::shared_ptr<word::Application> start() override { return app; }
+};
+
+struct Services {
+  explicit Services(forms::Host& host)
+      : waits(sampler, host, state, windows),
+        session(word, host, state),
+        services{registry, platform, state, session, windows, units} {
+    desk.addWindow({.text = u"Invoice Entry"});
+    const desktop::WindowHandle ledger = desk.addWindow({.text = u"Ledger - Accounts"});
+    desk.addChild(ledger, {.text = u"Amount", .className = u"Edit"});
+    desk.addChild(ledger, {.text = u"Post", .className = u"Button"});
+    desk.addWindow({.text = u"Terminal"});
+  }
+  sys::MemoryRegistry registry;
+  sys::FakePlatformInfo platform;
+  desktop::SimulatedDesktop desk;
+  desktop::ScriptedIdleSampler sampler;
+  keystroke::SetupState state;
+  keystroke::TargetWindows windows{desk};
+  keystroke::IdleWaits waits;
+  SampleWord word;
+  keystroke::WordSession session;
+  common::UnitConversion units;
+  keystroke::SetupServices services;
+};
+
+std::unique_ptr<Services> services;
+
+Services& servicesFor(forms::Host& host) {
+  if (!services) services = std::make_unique<Services>(host);
+  return *services;
+}
+
+// The dialog as start-up leaves it, shown off screen on a page.
+std::shared_ptr<UserForm30> setup(forms::Host& host, int page) {
+  auto form = forms::load<UserForm30>(host, servicesFor(host).services);
+  form->show(forms::ShowMode::modeless);
+  host.doEvents();
+  form->MultiPage1.setValue(page);
+  return form;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto page = [](int index) {
+    return
+        [index](forms::Host& host) -> std::shared_ptr<forms::Form> { return setup(host, index); };
+  };
+  // The task page with one kind's frame shown.
+  auto withFrame = [](int kind, forms::Frame& (*pick)(UserForm30&)) {
+    return [kind, pick](forms::Host& host) -> std::shared_ptr<forms::Form> {
+      auto form = setup(host, 4);
+      form->ComboBox5.setListIndex(kind);
+      pick(*form).setVisible(true);
+      return form;
+    };
+  };
+  return forms::qt::renderDialogsMain(
+      argc, argv,
+      {
+          {"UserForm30-Setting", page(0)},
+          {"UserForm30-SourceApp", page(1)},
+          {"UserForm30-TargetApp", page(2)},
+          {"UserForm30-Controls", page(3)},
+          {"UserForm30-DoAtControl", page(4)},
+          {"UserForm30-PressKey",
+           withFrame(0, [](UserForm30& f) -> forms::Frame& { return f.Frame41; })},
+          {"UserForm30-TypeText",
+           withFrame(1, [](UserForm30& f) -> forms::Frame& { return f.Frame42; })},
+          {"UserForm30-ReadTables",
+           withFrame(2, [](UserForm30& f) -> forms::Frame& { return f.Frame43; })},
+          {"UserForm30-PressAtSource", withFrame(2,
+                                                 [](UserForm30& f) -> forms::Frame& {
+                                                   f.OptionButton7.setValue(true);
+                                                   f.ComboBox5.setList(
+                                                       {f.ComboBox5.list(0), f.ComboBox5.list(1),
+                                                        u"Press Key At Source Application",
+                                                        f.ComboBox5.list(3)});
+                                                   f.ComboBox5.setListIndex(2);
+                                                   return f.Frame44;
+                                                 })},
+          {"UserForm30-RunMacro",
+           withFrame(3, [](UserForm30& f) -> forms::Frame& { return f.Frame45; })},
+          {"Form1",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             Services& s = servicesFor(host);
+             auto stop = forms::load<keystroke::Form1>(host, s.desk, s.state);
+             stop->showCycle(12);
+             return stop;
+           }},
+          {"UserForm8",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             auto box = forms::load<common::UserForm8>(host, servicesFor(host).units);
+             box->prepare(u"tester");
+             return box;
+           }},
+      });
+}

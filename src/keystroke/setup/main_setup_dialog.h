@@ -1,0 +1,261 @@
+// tapster's main setup dialog: the five pages on which the user describes a task (setting
+// file and reminder, source of keys, target applications, target controls, what to do at
+// each), its start-up, OK, Cancel, the close box, Refresh and the readiness check that
+// enables OK.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/help_panel.h"
+#include "common/key_routing.h"
+#include "common/units.h"
+#include "keystroke/engine/run_preparation.h"
+#include "keystroke/tasks/setup_state.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/containers.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/list_box.h"
+#include "platform/forms/rich_text_box.h"
+#include "platform/forms/text_box.h"
+
+namespace sys {
+class PlatformInfo;
+class Registry;
+}  // namespace sys
+
+namespace keystroke {
+
+class TargetWindows;
+class WordSession;
+
+// What the setup dialog works with; all of it outlives the dialog.
+struct SetupServices {
+  sys::Registry& registry;
+  sys::PlatformInfo& platform;
+  SetupState& state;
+  WordSession& word;
+  TargetWindows& windows;
+  common::UnitConversion& units;
+};
+
+// One entry of the "Document Name" list.
+struct DocumentEntry {
+  std::u16string fullName;
+  std::int32_t tables = 0;
+  std::int32_t maxRows = 0;
+  std::int32_t maxColumns = 0;
+};
+
+// How Save Setting ended when OK asked for it.
+enum class SaveOutcome { Saved, NotSaved };
+
+// The handle of a source application as a setting file holds it: decimal digits. Empty or
+// other text gives none, so that a damaged setting cannot stop the program.
+std::optional<std::int64_t> applicationidfromtext(std::u16string_view text);
+
+class UserForm30 : public forms::Form, public common::HelpDialog, public common::EscapeHidesDialog {
+ public:
+  UserForm30(forms::Host& host, SetupServices& services);
+
+  // The help of a control's topic.
+  void helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) override;
+  // Opens a Word document by its full name, giving the focus back to the document that had it.
+  void bukadokdipilih(std::u16string_view name);
+
+  // Start-up ended the program before the dialog was shown (no platform, no Word).
+  bool ended() const { return ended_; }
+  // OK confirmed the setup: the run is prepared and waits for the caller.
+  std::optional<PreparedRun>& preparedRun() { return prepared_; }
+  // The about box was shown: the program leaves without showing it again.
+  bool exited() const { return exited_; }
+  // Leaves as Cancel does, once.
+  void exitprogram();
+
+  void checkreadiness(bool show);
+  void marklistsnotready();
+  void onlabelmouseup(std::int16_t button, std::u16string_view topic);
+  void enableeditkeybutton(std::u16string_view keyList);
+  void enableactivatebutton();
+  void disablekeybuttons();
+  void followfocus();
+  void refreshsetup();
+
+  // Save Setting as OK runs it; the setting-file code sets it. Until then nothing is saved.
+  std::function<SaveOutcome()> savesetting;
+
+  SetupState& state() { return s_.state; }
+  bool listsReady() const { return listsReady_; }
+  bool refreshing() const { return refreshing_; }
+  const std::u16string& currentKeyList() const { return currentKeyList_; }
+  std::int32_t currentApp() const { return currentApp_; }
+  std::int32_t currentControl() const { return currentControl_; }
+  std::vector<DocumentEntry>& documentTables() { return documentTables_; }
+  const common::HelpState& help() const { return help_; }
+  common::DialogKeys& keys() { return keys_; }
+
+  forms::MultiPage& MultiPage1 = add<forms::MultiPage>(u"MultiPage1");
+  forms::Page& Page1 = MultiPage1.addPage(u"Page1", u"Setting");
+  forms::Page& Page2 = MultiPage1.addPage(u"Page2", u"Source App");
+  forms::Page& Page3 = MultiPage1.addPage(u"Page3", u"Target App");
+  forms::Page& Page4 = MultiPage1.addPage(u"Page4", u"Controls");
+  forms::Page& Page5 = MultiPage1.addPage(u"Page5", u"Do At Control");
+
+  // Setting.
+  forms::Frame& Frame6 = Page1.add<forms::Frame>(u"Frame6");
+  forms::Label& Label29 = Frame6.add<forms::Label>(u"Label29");
+  forms::TextBox& TextBox6 = Frame6.add<forms::TextBox>(u"TextBox6");
+  forms::CommandButton& CommandButton6 = Frame6.add<forms::CommandButton>(u"CommandButton6");
+  forms::CommandButton& CommandButton7 = Frame6.add<forms::CommandButton>(u"CommandButton7");
+  forms::Frame& Frame7 = Page1.add<forms::Frame>(u"Frame7");
+  forms::CheckBox& CheckBox3 = Frame7.add<forms::CheckBox>(u"CheckBox3");
+  forms::Label& Label32 = Frame7.add<forms::Label>(u"Label32");
+  forms::ComboBox& ComboBox13 = Frame7.add<forms::ComboBox>(u"ComboBox13");
+  forms::Label& Label30 = Frame7.add<forms::Label>(u"Label30");
+  forms::TextBox& TextBox7 = Frame7.add<forms::TextBox>(u"TextBox7");
+
+  // Source App.
+  forms::OptionButton& OptionButton6 = Page2.add<forms::OptionButton>(u"OptionButton6");
+  forms::Label& Label12 = Page2.add<forms::Label>(u"Label12");
+  forms::ComboBox& ComboBox8 = Page2.add<forms::ComboBox>(u"ComboBox8");
+  forms::OptionButton& OptionButton7 = Page2.add<forms::OptionButton>(u"OptionButton7");
+  forms::Frame& Frame4 = Page2.add<forms::Frame>(u"Frame4");
+  forms::Label& Label1 = Frame4.add<forms::Label>(u"Label1");
+  forms::ComboBox& ComboBox1 = Frame4.add<forms::ComboBox>(u"ComboBox1");
+  forms::Label& Label24 = Frame4.add<forms::Label>(u"Label24");
+  forms::TextBox& TextBox4 = Frame4.add<forms::TextBox>(u"TextBox4");
+
+  // Target App.
+  forms::Label& Label2 = Page3.add<forms::Label>(u"Label2");
+  forms::ComboBox& ComboBox2 = Page3.add<forms::ComboBox>(u"ComboBox2");
+  forms::Label& Label3 = Page3.add<forms::Label>(u"Label3");
+  forms::ComboBox& ComboBox3 = Page3.add<forms::ComboBox>(u"ComboBox3");
+  forms::Label& Label4 = Page3.add<forms::Label>(u"Label4");
+  forms::ComboBox& ComboBox4 = Page3.add<forms::ComboBox>(u"ComboBox4");
+  forms::Label& Label5 = Page3.add<forms::Label>(u"Label5");
+  forms::ListBox& ListBox2 = Page3.add<forms::ListBox>(u"ListBox2");
+  forms::Label& Label6 = Page3.add<forms::Label>(u"Label6");
+  forms::ListBox& ListBox3 = Page3.add<forms::ListBox>(u"ListBox3");
+
+  // Controls.
+  forms::Label& Label7 = Page4.add<forms::Label>(u"Label7");
+  forms::ComboBox& ComboBox6 = Page4.add<forms::ComboBox>(u"ComboBox6");
+  forms::Label& Label8 = Page4.add<forms::Label>(u"Label8");
+  forms::ComboBox& ComboBox7 = Page4.add<forms::ComboBox>(u"ComboBox7");
+  forms::Label& Label20 = Page4.add<forms::Label>(u"Label20");
+  forms::ComboBox& ComboBox15 = Page4.add<forms::ComboBox>(u"ComboBox15");
+  forms::CommandButton& CommandButton9 = Page4.add<forms::CommandButton>(u"CommandButton9");
+  forms::CheckBox& CheckBox5 = Page4.add<forms::CheckBox>(u"CheckBox5");
+  forms::Label& Label33 = Page4.add<forms::Label>(u"Label33");
+  forms::ComboBox& ComboBox16 = Page4.add<forms::ComboBox>(u"ComboBox16");
+  forms::Label& Label34 = Page4.add<forms::Label>(u"Label34");
+  forms::ComboBox& ComboBox17 = Page4.add<forms::ComboBox>(u"ComboBox17");
+  forms::Label& Label9 = Page4.add<forms::Label>(u"Label9");
+  forms::ListBox& ListBox4 = Page4.add<forms::ListBox>(u"ListBox4");
+  forms::CheckBox& CheckBox1 = Page4.add<forms::CheckBox>(u"CheckBox1");
+
+  // Do At Control.
+  forms::Label& Label31 = Page5.add<forms::Label>(u"Label31");
+  forms::ComboBox& ComboBox5 = Page5.add<forms::ComboBox>(u"ComboBox5");
+  forms::Frame& Frame41 = Page5.add<forms::Frame>(u"Frame41");
+  forms::Label& Label10 = Frame41.add<forms::Label>(u"Label10");
+  forms::ListBox& ListBox5 = Frame41.add<forms::ListBox>(u"ListBox5");
+  forms::Frame& Frame42 = Page5.add<forms::Frame>(u"Frame42");
+  forms::Label& Label11 = Frame42.add<forms::Label>(u"Label11");
+  forms::TextBox& TextBox1 = Frame42.add<forms::TextBox>(u"TextBox1");
+  forms::Frame& Frame43 = Page5.add<forms::Frame>(u"Frame43");
+  forms::Label& Label18 = Frame43.add<forms::Label>(u"Label18");
+  forms::Label& Label15 = Frame43.add<forms::Label>(u"Label15");
+  forms::ListBox& ListBox1 = Frame43.add<forms::ListBox>(u"ListBox1");
+  forms::OptionButton& OptionButton5 = Frame43.add<forms::OptionButton>(u"OptionButton5");
+  forms::OptionButton& OptionButton4 = Frame43.add<forms::OptionButton>(u"OptionButton4");
+  forms::Label& Label36 = Frame43.add<forms::Label>(u"Label36");
+  forms::ComboBox& ComboBox18 = Frame43.add<forms::ComboBox>(u"ComboBox18");
+  forms::Label& Label35 = Frame43.add<forms::Label>(u"Label35");
+  forms::ComboBox& ComboBox19 = Frame43.add<forms::ComboBox>(u"ComboBox19");
+  forms::Label& Label16 = Frame43.add<forms::Label>(u"Label16");
+  forms::ComboBox& ComboBox11 = Frame43.add<forms::ComboBox>(u"ComboBox11");
+  forms::Label& Label17 = Frame43.add<forms::Label>(u"Label17");
+  forms::ComboBox& ComboBox12 = Frame43.add<forms::ComboBox>(u"ComboBox12");
+  forms::Frame& Frame2 = Frame43.add<forms::Frame>(u"Frame2");
+  forms::Label& Label19 = Frame2.add<forms::Label>(u"Label19");
+  forms::TextBox& TextBox2 = Frame2.add<forms::TextBox>(u"TextBox2");
+  forms::OptionButton& OptionButton8 = Frame2.add<forms::OptionButton>(u"OptionButton8");
+  forms::OptionButton& OptionButton9 = Frame2.add<forms::OptionButton>(u"OptionButton9");
+  forms::OptionButton& OptionButton10 = Frame2.add<forms::OptionButton>(u"OptionButton10");
+  forms::Frame& Frame44 = Page5.add<forms::Frame>(u"Frame44");
+  forms::Label& Label21 = Frame44.add<forms::Label>(u"Label21");
+  forms::ListBox& ListBox6 = Frame44.add<forms::ListBox>(u"ListBox6");
+  forms::Label& Label22 = Frame44.add<forms::Label>(u"Label22");
+  forms::ListBox& ListBox7 = Frame44.add<forms::ListBox>(u"ListBox7");
+  forms::CheckBox& CheckBox2 = Frame44.add<forms::CheckBox>(u"CheckBox2");
+  forms::Label& Label23 = Frame44.add<forms::Label>(u"Label23");
+  forms::ListBox& ListBox8 = Frame44.add<forms::ListBox>(u"ListBox8");
+  forms::Label& Label25 = Frame44.add<forms::Label>(u"Label25");
+  forms::ListBox& ListBox9 = Frame44.add<forms::ListBox>(u"ListBox9");
+  forms::Frame& Frame45 = Page5.add<forms::Frame>(u"Frame45");
+  forms::Label& Label26 = Frame45.add<forms::Label>(u"Label26");
+  forms::ComboBox& ComboBox9 = Frame45.add<forms::ComboBox>(u"ComboBox9");
+  forms::Label& Label27 = Frame45.add<forms::Label>(u"Label27");
+  forms::ComboBox& ComboBox10 = Frame45.add<forms::ComboBox>(u"ComboBox10");
+  forms::Label& Label28 = Frame45.add<forms::Label>(u"Label28");
+  forms::ComboBox& ComboBox14 = Frame45.add<forms::ComboBox>(u"ComboBox14");
+  forms::CheckBox& CheckBox4 = Frame45.add<forms::CheckBox>(u"CheckBox4");
+
+  // Below the pages.
+  forms::CommandButton& CommandButton5 = add<forms::CommandButton>(u"CommandButton5");
+  forms::CommandButton& CommandButton3 = add<forms::CommandButton>(u"CommandButton3");
+  forms::CommandButton& CommandButton4 = add<forms::CommandButton>(u"CommandButton4");
+  forms::CommandButton& CommandButton8 = add<forms::CommandButton>(u"CommandButton8");
+  forms::CommandButton& CommandButton1 = add<forms::CommandButton>(u"CommandButton1");
+  forms::CommandButton& CommandButton2 = add<forms::CommandButton>(u"CommandButton2");
+  forms::RichTextBox& HelpTeks = add<forms::RichTextBox>(u"HelpTeks");
+
+ protected:
+  void beforeHide(std::u16string_view formCode) override;
+  void afterHide(std::u16string_view formCode, forms::Form& dialog) override;
+
+ private:
+  void designControls();
+  void bindEvents();
+  void bindMouse();
+
+  void UserForm_Initialize();
+  void applyColours();
+  void chooseSourceType();
+  void CommandButton1_Click();
+  void CommandButton2_Click();
+  void UserForm_QueryClose(std::int16_t& cancel, std::int16_t closeMode);
+  void CommandButton4_Click();
+  // Whether the setup can run; `message` is set when something it names is missing.
+  bool setupready(std::u16string& message);
+  bool wordSource() const { return OptionButton6.value(); }
+  void setPagesEnabled(bool on);
+
+  SetupServices& s_;
+  common::HelpState help_;
+  common::DialogKeys keys_{*this};
+  std::optional<PreparedRun> prepared_;
+  bool ended_ = false;
+  bool exited_ = false;
+
+  // Working values the pages share.
+  std::int32_t currentApp_ = 0;
+  std::int32_t currentControl_ = 0;
+  std::vector<DocumentEntry> documentTables_;
+  std::int32_t sourceMaxRows_ = 0;
+  std::int32_t sourceMaxColumns_ = 0;
+  std::u16string sourceDisplayName_;
+  bool refreshing_ = false;
+  bool listsReady_ = false;
+  std::u16string lastTopic_;
+  std::u16string currentKeyList_;
+};
+
+}  // namespace keystroke
