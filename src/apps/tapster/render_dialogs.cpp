@@ -9,9 +9,12 @@
 #include "keystroke/engine/stop_window.h"
 #include "keystroke/engine/target_windows.h"
 #include "keystroke/engine/word_session.h"
+#include "keystroke/setup/colour_dialog.h"
+#include "keystroke/setup/key_editor.h"
 #include "keystroke/setup/main_setup_dialog.h"
 #include "platform/desktop/idle_sampler.h"
 #include "platform/desktop/simulated_desktop.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
 #include "platform/word/application.h"
@@ -64,6 +67,8 @@ struct Services {
   keystroke::WordSession session;
   common::UnitConversion units;
   keystroke::SetupServices services;
+  sys::FakeKeyboardLayout keyboard;
+  keystroke::KeyEditorServices editor{state, registry, keyboard, units, {}};
 };
 
 std::unique_ptr<Services> services;
@@ -124,6 +129,26 @@ int main(int argc, char** argv) {
                                                  })},
           {"UserForm30-RunMacro",
            withFrame(3, [](UserForm30& f) -> forms::Frame& { return f.Frame45; })},
+          {"UserForm31",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             Services& s = servicesFor(host);
+             std::u16string lines;
+             for (std::u16string_view line :
+                  {u"Ctrl+F1", u"Order 1047\u25B2", u"{TAB 2}{ENTER}\u25CF"}) {
+               lines += line;
+               lines += u'\0';
+             }
+             s.state.handoverList = {u"", lines, lines};
+             auto editor = forms::load<keystroke::UserForm31>(host, s.editor);
+             editor->fillfield(u"Key To Press :");
+             return editor;
+           }},
+          {"UserForm34",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             Services& s = servicesFor(host);
+             return forms::load<keystroke::UserForm34>(
+                 host, keystroke::ColourServices{s.state, s.registry, s.keyboard, {}, {}});
+           }},
           {"Form1",
            [](forms::Host& host) -> std::shared_ptr<forms::Form> {
              Services& s = servicesFor(host);

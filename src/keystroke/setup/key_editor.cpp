@@ -569,24 +569,28 @@ std::optional<std::vector<std::u16string>> editkeylist(forms::Host& host,
                        keyTextKind);
 }
 
+void UserForm31::fillfield(std::u16string_view labelCaption) {
+  auto& handover = s_.state.handoverList;
+  if (handover.size() < 3) handover.resize(3);
+  const std::vector<std::u16string> display = splitLines(handover[1]);
+  for (const auto& line : display) {
+    ListBox1.addItem(line);
+    ComboBox5.addItem(line);
+  }
+  for (const auto& line : splitLines(handover[2])) ComboBox3.addItem(line);
+  std::int32_t step = 1;
+  common::addnumberrange(ComboBox4, 1, 99, true, step);
+  ComboBox4.setListIndex(0);
+  if (!display.empty()) ListBox1.setListIndex(0);
+  Label1.setCaption(std::u16string(labelCaption));
+  cekbisaditekan();
+}
+
 std::optional<std::vector<std::u16string>> showkeyeditor(std::shared_ptr<UserForm31> editor,
                                                          KeyEditorServices& services,
                                                          std::u16string_view labelCaption,
                                                          std::int16_t keyTextKind) {
-  auto& handover = services.state.handoverList;
-  if (handover.size() < 3) handover.resize(3);
-  const std::vector<std::u16string> display = splitLines(handover[1]);
-  for (const auto& line : display) {
-    editor->ListBox1.addItem(line);
-    editor->ComboBox5.addItem(line);
-  }
-  for (const auto& line : splitLines(handover[2])) editor->ComboBox3.addItem(line);
-  std::int32_t step = 1;
-  common::addnumberrange(editor->ComboBox4, 1, 99, true, step);
-  editor->ComboBox4.setListIndex(0);
-  if (!display.empty()) editor->ListBox1.setListIndex(0);
-  editor->Label1.setCaption(std::u16string(labelCaption));
-  editor->cekbisaditekan();
+  editor->fillfield(labelCaption);
   services.state.keyTextKind = keyTextKind;
   editor->show();
   if (services.state.closedByUser) {

@@ -50,6 +50,10 @@ class UserForm31 : public forms::Form, public common::HelpDialog, public common:
  public:
   UserForm31(forms::Host& host, KeyEditorServices& services);
 
+  // What the opener does before showing: the field's lines from HandoverList into the three
+  // lists, the counts 1..99, the first line chosen, the entry row captioned with the setup
+  // dialog's label.
+  void fillfield(std::u16string_view labelCaption);
   // Enables Add, Insert, Replace and Delete from the entry controls and the list.
   void cekbisaditekan();
   void helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) override;
