@@ -58,6 +58,31 @@ Status writeAll(int fd, std::string_view bytes, const std::string& what) {
 
 }  // namespace
 
+namespace {
+
+// The rest of an open file, refused once it passes maxBytes (the file may grow while it is
+// read).
+Result<std::string> readToEnd(int fd, const fs::path& path, std::size_t sizeHint,
+                              std::size_t maxBytes) {
+  std::string bytes;
+  bytes.reserve(sizeHint);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errnoStatus(errno, "read " + path.string());
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+      return Status::failure(Error::damaged, path.string() + " is larger than such a file can be");
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+}  // namespace
+
 Result<std::string> readWholeFile(const std::filesystem::path& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return errnoStatus(errno, "open " + path.string());
@@ -65,18 +90,7 @@ Result<std::string> readWholeFile(const std::filesystem::path& path) {
   if (::fstat(fd.get(), &st) != 0) return errnoStatus(errno, "stat " + path.string());
   if (S_ISDIR(st.st_mode))
     return Status::failure(Error::invalidArgument, path.string() + " is a folder");
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errnoStatus(errno, "read " + path.string());
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  return bytes;
+  return readToEnd(fd.get(), path, 0, std::string().max_size());
 }
 
 Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
@@ -89,22 +103,7 @@ Result<std::string> readRegularFile(const std::filesystem::path& path, std::size
     return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
     return Status::failure(Error::damaged, path.string() + " is larger than such a file can be");
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errnoStatus(errno, "read " + path.string());
-    }
-    if (n == 0) break;
-    // The file may grow while it is read.
-    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
-      return Status::failure(Error::damaged, path.string() + " is larger than such a file can be");
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  return bytes;
+  return readToEnd(fd.get(), path, static_cast<std::size_t>(st.st_size), maxBytes);
 }
 
 Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
