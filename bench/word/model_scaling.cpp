@@ -180,12 +180,11 @@ std::vector<Op> operations() {
   out.push_back({"bookmarks_delete_char", 4000, withBookmarks, deleteChars});
   out.push_back({"field_add", 1000, withFields, [](Document& d, int ops) {
                    Positions pos;
-                   auto fields = d.fields();
                    for (int i = 0; i < ops; ++i) {
                      // At a paragraph's start, outside every field.
                      std::int64_t p = pos.next(d);
                      p = d.unitAt(d.mainStory(), word::Unit::paragraph, p).first;
-                     fields.addWithResult(d.range(p, p), u"QUOTE y", u"y");
+                     d.fields().addWithResult(d.range(p, p), u"QUOTE y", u"y");
                    }
                  }});
   out.push_back({"fields_delete_char", 4000, withFields, [](Document& d, int ops) {

@@ -67,19 +67,25 @@ std::int32_t Field::index() const {
 }
 
 Fields::Fields(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)
-    : doc_(std::move(doc)), story_(story) {
-  Story& s = doc_->story(story);
+    : doc_(std::move(doc)), story_(story), start_(start), end_(end) {}
+
+const std::vector<std::shared_ptr<FieldData>>& Fields::items() const {
+  if (gathered_) return items_;
+  gathered_ = true;
+  Story& s = doc_->story(story_);
   for (auto& f : doc_->fieldList()) {
     if (f->story != &s) continue;
     std::int64_t b = f->begin->position(), e = f->end->position() + 1;
-    bool overlaps = start == end ? (b < start && start < e) || b == start : (b < end && e > start);
+    bool overlaps =
+        start_ == end_ ? (b < start_ && start_ < e) || b == start_ : (b < end_ && e > start_);
     if (overlaps) items_.push_back(f);
   }
+  return items_;
 }
 
 Field Fields::item(std::int32_t index) const {
   if (index < 1 || index > count()) Error::noSuchMember();
-  return Field(doc_, items_[static_cast<std::size_t>(index - 1)]);
+  return Field(doc_, items()[static_cast<std::size_t>(index - 1)]);
 }
 
 Field Fields::add(const Range& where, FieldType type, const std::u16string& text) {
@@ -121,13 +127,13 @@ Field Fields::addWithResult(const Range& where, const std::u16string& code,
 
 void Fields::unlink() {
   Document::Action act(*doc_, u"Unlink Fields");
-  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+  for (auto it = items().rbegin(); it != items().rend(); ++it) {
     if (!(*it)->deleted) doc_->unlinkField(*it);
   }
 }
 
 void Fields::toggleShowCodes() {
-  for (auto& f : items_) f->showCodes = !f->showCodes;
+  for (auto& f : items()) f->showCodes = !f->showCodes;
 }
 
 }  // namespace word

@@ -45,7 +45,7 @@ class Field {
 class Fields {
  public:
   Fields(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end);
-  std::int32_t count() const { return static_cast<std::int32_t>(items_.size()); }
+  std::int32_t count() const { return static_cast<std::int32_t>(items().size()); }
   Field item(std::int32_t index) const;
   Field first() const { return item(1); }
   Field last() const { return item(count()); }
@@ -58,9 +58,14 @@ class Fields {
   void toggleShowCodes();
 
  private:
+  // The fields, gathered when first needed: adding one needs none.
+  const std::vector<std::shared_ptr<FieldData>>& items() const;
+
   std::shared_ptr<Document> doc_;
   StoryType story_;
-  std::vector<std::shared_ptr<FieldData>> items_;
+  std::int64_t start_, end_;
+  mutable bool gathered_ = false;
+  mutable std::vector<std::shared_ptr<FieldData>> items_;
 };
 
 }  // namespace word
