@@ -424,6 +424,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   if (!hasSpecial(s.substr(pos, length))) return out;
 
   StoryType type = s.type();
+  settleFields();
   for (auto it = fields_.begin(); it != fields_.end();) {
     auto f = *it;
     if (f->story != &s || !inside(f->begin)) {
@@ -454,6 +455,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     anchors.remove(f->end);
     it = fields_.erase(it);
   }
+  fieldsSorted_ = fields_.size();
   for (auto it = tables_.begin(); it != tables_.end();) {
     auto t = *it;
     if (t->story != &s || !inside(t->start)) {
@@ -604,14 +606,35 @@ void settleLast(List& list, Less less) {
 
 }  // namespace
 
+void Document::settleFields() {
+  fieldsSorted_ = std::min(fieldsSorted_, fields_.size());
+  if (fieldsSorted_ == fields_.size()) return;
+  auto less = [](const auto& a, const auto& b) {
+    return std::make_pair(a->story->type(), a->begin->position()) <
+           std::make_pair(b->story->type(), b->begin->position());
+  };
+  auto mid = fields_.begin() + static_cast<std::ptrdiff_t>(fieldsSorted_);
+  std::stable_sort(mid, fields_.end(), less);
+  if (fields_.size() - fieldsSorted_ <= 8) {
+    // A few: each moves to its place.
+    for (std::size_t i = fieldsSorted_; i < fields_.size(); ++i) {
+      auto item = std::move(fields_[i]);
+      auto end = fields_.begin() + static_cast<std::ptrdiff_t>(i);
+      auto at = std::upper_bound(fields_.begin(), end, item, less);
+      std::move_backward(at, end, end + 1);
+      *at = std::move(item);
+    }
+  } else {
+    std::inplace_merge(fields_.begin(), mid, fields_.end(), less);
+  }
+  fieldsSorted_ = fields_.size();
+}
+
 void Document::sortBy(StoryType) {
   // Items of several stories share a list: order by story, then by position.
   auto byAnchor = [](auto get) {
     return [get](const auto& a, const auto& b) { return get(a) < get(b); };
   };
-  settleLast(fields_, byAnchor([](const auto& f) {
-               return std::make_pair(f->story->type(), f->begin->position());
-             }));
   settleLast(tables_, byAnchor([](const auto& t) {
                return std::make_pair(t->story->type(), t->start->position());
              }));

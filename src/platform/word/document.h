@@ -192,7 +192,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::pair<std::int64_t, std::int64_t> unitAt(Story& s, Unit unit, std::int64_t pos);
 
   // The structure, in story order.
-  std::vector<std::shared_ptr<FieldData>>& fieldList() { return fields_; }
+  std::vector<std::shared_ptr<FieldData>>& fieldList() {
+    settleFields();
+    return fields_;
+  }
   std::vector<std::shared_ptr<TableData>>& tableList() { return tables_; }
   std::vector<std::shared_ptr<NoteData>>& noteList(StoryType kind) {
     return kind == StoryType::endnotes ? endnotes_ : footnotes_;
@@ -288,11 +291,15 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void indexBookmark(BookmarkData& b);
   SaveOptions askToSave();
   void sortBy(StoryType);
+  // New fields wait at the back of the list until it is next read, so that adding many
+  // costs one pass over the list rather than one each.
+  void settleFields();
 
   std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;
   FormatTable<CharacterFormat> charFormats_;
   FormatTable<ParagraphFormatValues> paraFormats_;
   std::vector<std::shared_ptr<FieldData>> fields_;
+  std::size_t fieldsSorted_ = 0;  // the leading fields known to be in order
   std::vector<std::shared_ptr<TableData>> tables_;
   std::vector<std::shared_ptr<NoteData>> footnotes_;
   std::vector<std::shared_ptr<NoteData>> endnotes_;

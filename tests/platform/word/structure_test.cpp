@@ -116,6 +116,29 @@ TEST(Fields, CodeResultUnlinkAndWholeDeletion) {
   EXPECT_EQ(utf8(doc->content().text()), "Date: 1 May. End\r");
 }
 
+// Fields added out of story order, many at once or a few, are listed in story order.
+TEST(Fields, ListedInStoryOrderWhateverOrderTheyCameIn) {
+  auto doc = makeDoc(u"0123456789abcdefghij");
+  auto codes = [&] {
+    std::string out;
+    for (int i = 1; i <= doc->fields().count(); ++i) {
+      out += utf8(doc->fields().item(i).code().text()) + " ";
+    }
+    return out;
+  };
+  // Each new one goes before the others: 12 at once, then 3 more between reads.
+  for (char16_t c = u'a'; c < u'a' + 12; ++c) {
+    doc->fields().addWithResult(doc->range(20 - (c - u'a'), 20 - (c - u'a')), std::u16string(1, c),
+                                u"");
+  }
+  EXPECT_EQ(codes(), "l k j i h g f e d c b a ");
+  for (int pos : {1, 0, 2}) {
+    doc->fields().addWithResult(doc->range(pos, pos), std::u16string(1, u'x' + pos), u"");
+    EXPECT_EQ(doc->fields().item(1).code().text().size(), 1u);
+  }
+  EXPECT_EQ(codes().substr(0, 12), "x z y l k j ");
+}
+
 // ab{ OUTER |R1 {IN|i}R2} cd: a field in the result of another; ranges that begin and end
 // in either field read the parts that show.
 TEST(Fields, RangeTextOverNestedFields) {
