@@ -577,6 +577,17 @@ TEST_F(ProgramTest, CancelEndsInTheAboutBoxOnce) {
   EXPECT_TRUE(host.messageBoxes().empty());
 }
 
+TEST_F(ProgramTest, RefreshKeepsTheDialogUp) {
+  host.whenShown(u"UserForm30", [](forms::User& u) {
+    u.click(u"CommandButton4");
+    EXPECT_TRUE(u.form().visible());
+    u.click(u"CommandButton2");
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(shown(u"UserForm8"), 1);
+  EXPECT_EQ(host.loadedForm(u"UserForm30"), nullptr);
+}
+
 TEST_F(ProgramTest, CloseBoxEndsInTheAboutBoxOnce) {
   host.whenShown(u"UserForm30", [](forms::User& u) { u.closeBox(); });
   EXPECT_EQ(run(), 0);
