@@ -70,6 +70,8 @@ Range Units::item(std::int32_t index) const {
       i = backIndex = c.backIndex;
       u = doc_->unitAt(s, unit_, backStart = c.backStart);
     }
+    // The lookup kept may have walked a longer range of the same start past this one's end.
+    if (u.first >= end) Error::noSuchMember();
   }
   for (; i < index; ++i) {
     if (u.second >= end || u.second >= s.length()) Error::noSuchMember();

@@ -17,6 +17,7 @@
 #include "platform/word/selection.h"
 #include "platform/word/shapes.h"
 #include "platform/word/units.h"
+#include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/tool_subsystems.h"
 #include "wordtools/framework/views.h"
@@ -261,7 +262,7 @@ void recordselection(ToolContext& ctx) {
   if (ctx.word.selection().storyType() != word::StoryType::mainText) selectMainTextStart(ctx);
   ctx.word.setWindowState(word::WindowState::maximize);
   word::Selection& sel = ctx.word.selection();
-  ctx.state.recordedchars = sel.characters().count();
+  ctx.state.recordedchars = countunits(sel.range(), u"char");
   ctx.state.recordedstart = static_cast<std::int32_t>(sel.start());
   ctx.state.recordedend = static_cast<std::int32_t>(sel.end());
   sel.move(word::Unit::character, -1);

@@ -56,11 +56,15 @@ std::u16string paneStory(word::Window& window, std::int32_t index) {
   return name;
 }
 
-// Closes the second pane: the split at full height, then the special pane shut.
+// Closes the second pane: the split at full height, then the special pane shut. A pane
+// that will not close is left; the reopening still runs.
 void closeExtraPane(word::Window& window) {
-  if (window.panes().count() < 2) return;
-  if (window.splitVertical() < 100) window.setSplitVertical(100);
-  if (window.panes().count() >= 2) window.view().setSplitSpecial(word::SpecialPane::none);
+  try {
+    if (window.panes().count() < 2) return;
+    if (window.splitVertical() < 100) window.setSplitVertical(100);
+    if (window.panes().count() >= 2) window.view().setSplitSpecial(word::SpecialPane::none);
+  } catch (const word::Error&) {
+  }
 }
 
 void openPane(word::Window& window, std::u16string_view story) {

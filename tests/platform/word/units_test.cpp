@@ -123,6 +123,12 @@ TEST(UnitCollections, CountAndIndexAsWordDoes) {
   // An insertion point holds one of each.
   EXPECT_EQ(doc->range(5, 5).words().count(), 1);
   EXPECT_EQ(doc->range(5, 5).characters().count(), 1);
+
+  // A shorter range from the same unit has no item a longer one was just asked for.
+  EXPECT_EQ(utf8(all.sentences().item(2).text()), "Dogs run!\r");
+  EXPECT_EQ(errorOf([&] { doc->range(0, 10).sentences().item(2); }), Error::kNoSuchMember);
+  EXPECT_EQ(utf8(all.words().item(5).text()), ". ");
+  EXPECT_EQ(errorOf([&] { doc->range(0, 10).words().item(5); }), Error::kNoSuchMember);
 }
 
 TEST(UnitCollections, NextAndPreviousGiveNothingAtTheEnds) {
