@@ -6,6 +6,8 @@
 #     A GoogleTest executable; each test case becomes one CTest test, named as GoogleTest names
 #     it. With SUITE_WHOLE_TESTS the program is one CTest test instead: each case as its own
 #     process costs the sanitizer build more in start-up than in testing.
+#     A path a test needs compiled in goes on the one source that uses it, never on the target:
+#     paths in flags make the compiler cache miss in every other checkout.
 
 function(suite_library)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
