@@ -111,6 +111,18 @@ int main(int argc, char** argv) {
           {"UserForm30-TargetApp", page(2)},
           {"UserForm30-Controls", page(3)},
           {"UserForm30-DoAtControl", page(4)},
+          {"UserForm30-Help",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             auto form = setup(host, 0);
+             form->helpdibuka(u"form", 0);
+             return form;
+           }},
+          {"UserForm30-HelpSettingLines",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             auto form = setup(host, 0);
+             form->helpdibuka(u"button6", 0);
+             return form;
+           }},
           {"UserForm30-PressKey",
            withFrame(0, [](UserForm30& f) -> forms::Frame& { return f.Frame41; })},
           {"UserForm30-TypeText",

@@ -2,6 +2,7 @@
 #include "base/text.h"
 #include "common/help_markup.h"
 #include "common/help_topics.h"
+#include "keystroke/setup/help_phrases.h"
 #include "keystroke/setup/key_editor.h"
 
 namespace keystroke {
@@ -15,18 +16,6 @@ using common::inquotes;
 
 const std::u16string kCrLf = u"\r\n";
 
-std::u16string keyboardLanguage() {
-  return helpplain(
-      u"Basically, Tapster can work with keys in all keyboard languages and keys used in all "
-      u"keyboard languages can be used no matter which keyboard language is used by a source or "
-      u"target application, but keys in different keyboard language or operating system "
-      u"language in a same keyboard layout can produce different characters. Make a simple test "
-      u"before working with multi keyboard languanges or with non English based operating "
-      u"system. If a character can not be converted into a key, such as symbol, usually will be "
-      u"converted into " +
-      inquotes(u"?") + u" or " + inquotes(u"(") + u".");
-}
-
 std::u16string symbols(std::u16string_view opening, std::u16string_view ending) {
   return helpplain(std::u16string(opening) + inquotes(u"^") + u" is symbol of ") +
          helpkey(u"Ctrl") + helpplain(u", " + inquotes(u"%") + u" is symbol of ") +
@@ -39,7 +28,7 @@ std::u16string symbols(std::u16string_view opening, std::u16string_view ending) 
 std::u16string keyCodeSupplement(forms::Form& dialog, std::u16string_view label) {
   (void)dialog;
   const std::u16string name(label);
-  return helpplain(kCrLf) + keyboardLanguage() + helpplain(kCrLf + kCrLf) +
+  return helpplain(kCrLf) + keyboardlanguagehelp() + helpplain(kCrLf + kCrLf) +
          helpplain(u"Examples (") + helpcontrol(u"As Key Code") + helpplain(u" Checked):") +
          helpplain(kCrLf) + common::helpkeycodeexamples() + helpplain(kCrLf + kCrLf) +
          helpplain(u"Attention:") + helpplain(kCrLf) +
@@ -96,7 +85,7 @@ void UserForm31::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
            helpcontrol(label) + helpplain(u", select number of the keys pressed in ") +
            helpcontrol(u"Number Of Pressing The Key") + helpplain(u", then click ") +
            helpcontrol(u"Add") + helpplain(u", ") + helpcontrol(u"Replace") + helpplain(u" or ") +
-           helpcontrol(u"Insert") + helpplain(u".") + helpplain(kCrLf) + keyboardLanguage() +
+           helpcontrol(u"Insert") + helpplain(u".") + helpplain(kCrLf) + keyboardlanguagehelp() +
            helpplain(kCrLf + kCrLf) +
            helpplain(u"Most controls' shortcut key can be activated without pressing ") +
            helpkey(u"Alt") + helpplain(u".");

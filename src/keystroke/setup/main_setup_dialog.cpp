@@ -404,12 +404,6 @@ void UserForm30::bindMouse() {
   }
 }
 
-void UserForm30::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
-  // The dialog's help texts come with their own topics; until then a topic shows nothing.
-  (void)yangbuka;
-  (void)kode1;
-}
-
 void UserForm30::bukadokdipilih(std::u16string_view name) {
   if (!s_.word.connectword(true)) return;
   word::Application* app = s_.word.application();

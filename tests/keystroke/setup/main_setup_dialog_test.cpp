@@ -629,5 +629,115 @@ TEST_F(ProgramTest, OkRunsOnceTheClickHasReturned) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+// ---- Help texts ----------------------------------------------------------------------------
+
+class SetupHelpTest : public SetupDialogTest {
+ protected:
+  std::shared_ptr<UserForm30> shown() {
+    auto form = start();
+    form->show(forms::ShowMode::modeless);
+    return form;
+  }
+  static std::string panel(UserForm30& form) { return base::toUtf8(form.HelpTeks.text()); }
+};
+
+TEST_F(SetupHelpTest, EveryTopicHasItsTitleAndText) {
+  const struct {
+    const char* topic;
+    const char* title;  // "" for none
+    const char* part;   // a piece of the text
+  } cases[] = {
+      {"form", "", "Tapster is used to press keys on keyboard virtually"},
+      {"check1", "Assign Task To Control",
+       "\"Press Key At Source Application\" or \"Run A Macro\"."},
+      {"check2", "Close Dialog Box After Pressing Key At Source Application", "close dialog box"},
+      {"check3", "Show Message Box", "give a reminder or warning"},
+      {"check4", "Press Macro Result At Target Control", "converted into keys"},
+      {"check5", "Possible Control", "fulfill the condition"},
+      {"combo1", "Application Name", "Only visible application"},
+      {"combo2", "Number Of Target Application", "use a same application"},
+      {"combo3", "Current Application", "target controls will be specified"},
+      {"combo4", "Target Application Name", "closed in each cycle"},
+      {"combo5", "Task At Control ##", "\"Run A Macro\"\r\nA macro program"},
+      {"combo6", "Number Of Target Control", "99 target controls"},
+      {"combo7", "Current control", "tasks will be assigned"},
+      {"combo8", "Document Name", "contain tables"},
+      {"combo9", "Macro In Document", "contain macros"},
+      {"combo10", "Module Name", "match requirement macros"},
+      {"combo11", "From Column", "the first cell"},
+      {"combo12", "To Column", "column less than"},
+      {"combo13", "Button Style", "wil be back to the state"},
+      {"combo14", "Macro Name", "comply with the syntax"},
+      {"combo15", "Control ## Name", "\"Fi&nd What\""},
+      {"combo16", "Enabled", "can be received keys"},
+      {"combo17", "Checked", "checked or selected status"},
+      {"combo18", "From Row", "the first cell"},
+      {"combo19", "To Row", "row less than"},
+      {"list1", "Tables List", "Two line cell"},
+      {"list2", "Key To Open Dialog Box", "It can be empty."},
+      {"list3", "Key To Close Dialog Box", "last target control"},
+      {"list4", "Key To Enter Control ###", "opened before the macro run"},
+      {"list5", "Key To Press", "at the target control."},
+      {"list6", "Key To Open Dialog Box", "in source application before"},
+      {"list7", "Key To Close Dialog Box", "in source application after"},
+      {"list8", "Key To Press At Active Control In Source Application", "Edit Key"},
+      {"list9", "Key To Press At Target Control In Target Application", "It can be empty."},
+      {"option4", "Read Key By Column", "next selected row"},
+      {"option5", "Read Key By Row", "next selected column"},
+      {"option6", "Microsoft Word", "the number of cycle will be one"},
+      {"option7", "Other Application", "Number Of Cycle"},
+      {"option8", "Add Text Before Key", "pressed before the keys"},
+      {"option9", "Add Text After Key", "pressed after the keys"},
+      {"option10", "Both", "before and after"},
+      {"text1", "Key To Type Text", "the result will be \u00E2."},
+      {"text2", "Key To Add Text", "Examples:"},
+      {"text4", "Number Of Cycle", "closing dialog box"},
+      {"text6", "File Name", "current setting is loaded"},
+      {"text7", "Message Text", "right after OK is clicked."},
+      {"button3", "Other File", "To open other Word document. "},
+      {"button4", "Refresh", "after running other application."},
+      {"button5", "Edit Key", "Specify the keys to press"},
+      {"button6", "Load Setting From File", "select a document in Load Setting From"},
+      {"button7", "Save Setting", "used next time."},
+      {"button8", "Activate", "identified by its name."},
+      {"button9", "Get Name", "visible controls name"},
+  };
+  auto form = shown();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic);
+    form->helpdibuka(base::fromUtf8(c.topic), 0);
+    ASSERT_TRUE(form->HelpTeks.visible());
+    const std::string text = panel(*form);
+    EXPECT_EQ(text.rfind(c.title, 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find(c.part), std::string::npos) << text;
+    EXPECT_EQ(form->help().topic, base::fromUtf8(c.topic));
+  }
+}
+
+TEST_F(SetupHelpTest, MacroHelpFollowsTheTopicsOfMacros) {
+  auto form = shown();
+  for (const char* topic : {"combo5", "check4", "combo9", "combo10", "combo14"}) {
+    SCOPED_TRACE(topic);
+    form->helpdibuka(base::fromUtf8(topic), 0);
+    EXPECT_NE(panel(*form).find("To use a macro program as a source keys, use this macro syntax"),
+              std::string::npos);
+  }
+}
+
+TEST_F(SetupHelpTest, AnUnknownTopicShowsNothingAndTheSameTopicTwiceChangesNothing) {
+  auto form = shown();
+  form->helpdibuka(u"nothing", 0);
+  EXPECT_FALSE(form->HelpTeks.visible());
+  EXPECT_TRUE(form->help().topic.empty());
+  for (const char16_t* topic : {u"button6", u"text1"}) {
+    form->helpdibuka(topic, 0);
+    const std::u16string text = form->HelpTeks.text();
+    form->HelpTeks.setSelStart(3);
+    form->helpdibuka(topic, 0);
+    EXPECT_EQ(form->HelpTeks.text(), text);
+    EXPECT_EQ(form->HelpTeks.selStart(), 3);
+  }
+}
+
 }  // namespace
 }  // namespace keystroke
