@@ -173,11 +173,6 @@ void askopendocument(ToolContext& ctx) {
   }
 }
 
-void opendocumentandstory(ToolContext& ctx, std::u16string_view title) {
-  (void)title;
-  ctx.word.dialogs().item(word::dialogId::fileOpen).show();
-}
-
 bool ensureunprotected(ToolContext& ctx, std::u16string_view title) {
   auto doc = ctx.word.activeDocument();
   if (doc->protectionType() == word::ProtectionType::noProtection) return false;

@@ -36,7 +36,7 @@ void enddoctool(ToolContext& ctx, std::int32_t zoom, std::optional<word::ViewTyp
 // Word's Open dialog; a frames page opened by it is reopened document by document.
 void askopendocument(ToolContext& ctx);
 // Word's Open dialog, for the tools that need a document; the caller tests afterwards
-// whether one is open. (The frame and story choice of the story chooser comes with it.)
+// whether one is open. For the tools that work inside one story it then asks which.
 void opendocumentandstory(ToolContext& ctx, std::u16string_view title);
 // True when the active document is and stays protected (the tool must not run).
 bool ensureunprotected(ToolContext& ctx, std::u16string_view title);

@@ -15,6 +15,7 @@ class Form;
 namespace wordtools {
 
 struct ToolContext;
+class ProgressRunner;
 
 class ToolSubsystems {
  public:
@@ -34,6 +35,14 @@ class ToolSubsystems {
   virtual std::shared_ptr<forms::Form> loadautotextmanager(ToolContext& ctx) = 0;
   // The selection maker "UserForm20", loaded; null when there is none to show.
   virtual std::shared_ptr<forms::Form> loadselectionmaker(ToolContext& ctx) = 0;
+
+  // The engine of a long run (the tool's title names it), inside the shown progress runner.
+  // Returns once it is done or enginerunning became false.
+  virtual void runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {
+    (void)ctx;
+    (void)name;
+    (void)runner;
+  }
 
   // The body of a command whose tool carries its own logic (toolInfo(tool).launcher is
   // false), run after the command's refusal tests.

@@ -1,0 +1,109 @@
+// The shared dialogs of the document tools: the document chooser, the story chooser shown
+// after Word's Open dialog, and the repeat prompt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/forms/forms.h"
+#include "wordtools/framework/tool_context.h"
+
+namespace wordtools {
+
+// "UserForm16": the open documents to run a tool on. After OK every row holds its
+// document's full name and the selected rows are the chosen documents.
+class DocumentChooser : public forms::Form {
+ public:
+  DocumentChooser(forms::Host& host, ToolContext& ctx);
+
+  forms::Label& label;
+  forms::ListBox& list;
+  forms::CommandButton& ok;
+  forms::CommandButton& cancel;
+  forms::CommandButton& other;
+
+  // Lists the documents anew (the first load and after another document was opened).
+  void initialise();
+  void otherfile();
+  // The chooser's context help ("list1", "button3"): where the help panel is wired in.
+  void helpdibuka(std::u16string_view topic, std::int16_t& code);
+
+ private:
+  void keydown(std::int16_t& keyCode, std::int16_t shift, bool fromList);
+  void keyup(std::int16_t& keyCode, bool fromList);
+  void updateok();
+
+  ToolContext& ctx_;
+  std::int32_t anchor_ = 0;
+  std::u16string selection_;
+  std::int16_t pendingletter_ = 0;
+};
+
+// What listopendocuments lists: the chooser's list, or a combo of documents with tables.
+enum class DocumentListKind { list, combo };
+
+// Fills `list` with the open documents, sorted case-insensitively (full names where two
+// share a name), and enables `ok` when it has rows. For the chooser's kind the active
+// document is preselected and its row comes back in `index` and `selection`.
+void listopendocuments(ToolContext& ctx, forms::ListControl& list, forms::CommandButton& ok,
+                       std::int32_t& index, std::u16string& selection, DocumentListKind kind,
+                       std::u16string_view title);
+
+// Shows the chooser until it is answered; count is the number of rows after OK, else 0
+// (the chooser is then unloaded unless its close box already closed it).
+std::shared_ptr<DocumentChooser> choosedocuments(ToolContext& ctx, std::int32_t& count,
+                                                 std::u16string_view title);
+
+// Word's Open dialog in the documents folder; the document active before stays active.
+void openotherdocument(ToolContext& ctx);
+
+// "UserForm29" in story mode: which story of the opened document to work in.
+class StoryChooser : public forms::Form {
+ public:
+  StoryChooser(forms::Host& host, ToolContext& ctx);
+
+  forms::Label& label;
+  forms::ListBox& list;
+  forms::CommandButton& ok;
+
+  void accept();
+
+ private:
+  ToolContext& ctx_;
+};
+
+// After Word's Open dialog: for a tool that works inside one story, asks which story of
+// the active document to work in when it has several.
+void choosestory(ToolContext& ctx, std::u16string_view title);
+
+// The titles whose tools work inside one story.
+bool asksforstory(std::u16string_view title);
+
+// "UserForm5": "Apply Repeat To This Selection ?". repeatposition is read at load; the
+// answer goes to repeatanswer and the place chosen to repeatposition.
+class RepeatPrompt : public forms::Form {
+ public:
+  RepeatPrompt(forms::Host& host, ToolContext& ctx);
+
+  forms::Label& label;
+  forms::OptionButton& before;
+  forms::OptionButton& at;
+  forms::OptionButton& after;
+  forms::CommandButton& yes;
+  forms::CommandButton& yesToAll;
+  forms::CommandButton& no;
+  forms::CommandButton& cancel;
+  forms::ScrollBar& vertical;
+  forms::ScrollBar& horizontal;
+
+ private:
+  void keydown(std::int16_t& keyCode, std::int16_t shift);
+  void keyup(std::int16_t& keyCode);
+  void answer(std::u16string_view word);
+
+  ToolContext& ctx_;
+  std::int16_t pendingletter_ = 0;
+};
+
+}  // namespace wordtools
