@@ -218,6 +218,8 @@ std::u16string CommandBarControl::caption() const { return live("Caption").capti
 void CommandBarControl::setCaption(const std::u16string& v) { customizable("Caption").caption = v; }
 std::u16string CommandBarControl::tag() const { return live("Tag").tag; }
 void CommandBarControl::setTag(const std::u16string& v) { live("Tag").tag = v; }
+std::u16string CommandBarControl::onAction() const { return live("OnAction").onAction; }
+void CommandBarControl::setOnAction(const std::u16string& v) { live("OnAction").onAction = v; }
 std::u16string CommandBarControl::descriptionText() const {
   return live("DescriptionText").description;
 }
@@ -339,6 +341,11 @@ void CommandBarControl::execute() {
     }
   }
   store_.record(c.id, plainCaption(c.caption));
+  if (c.onAction.empty()) return;
+  RunResult result = store_.application().run(c.onAction);
+  if (result.status != RunResult::Status::ok) {
+    throw Error(result.number, base::toUtf8(result.message));
+  }
 }
 
 CommandBarControl CommandBarControl::copy(const CommandBar* bar, std::int32_t before) const {

@@ -65,6 +65,7 @@ struct ControlData {
   std::u16string tip;
   std::u16string description;
   std::u16string text;
+  std::u16string onAction;  // the macro a click runs
   bool enabled = true;
   ButtonState state = ButtonState::up;
   ButtonStyle style = ButtonStyle::automatic;
@@ -134,6 +135,9 @@ class CommandBarControl {
   // selection mixes them); setting it formats the selection.
   std::u16string text() const;
   void setText(const std::u16string& v);
+  // The macro a click runs, by the names Application::run takes.
+  std::u16string onAction() const;
+  void setOnAction(const std::u16string& v);
 
   // Runs the control; raises when it is disabled.
   void execute();

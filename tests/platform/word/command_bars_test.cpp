@@ -321,5 +321,23 @@ TEST(CommandBarsTest, HeaderAndFooterAndCommentsSwitchTheView) {
   EXPECT_TRUE(app.barStore().executed().empty());
 }
 
+TEST(CommandBarsTest, AClickRunsTheControlsMacro) {
+  Application app;
+  auto doc = app.documents().add();
+  doc->vbProject().addComponent(ComponentType::standardModule, u"Tools",
+                                u"Sub Mark()\r\nThisDocument.Variables(\"clicked\") = \"yes\"\r\n"
+                                u"End Sub\r\n");
+  customizeIn(app, doc);
+  CommandBarControl button = app.commandBars().add(u"Tools").controls().add();
+  button.setCaption(u"&Mark");
+  button.setOnAction(u"Tools.Mark");
+  EXPECT_EQ(utf8(button.onAction()), "Tools.Mark");
+  button.execute();
+  EXPECT_EQ(utf8(doc->variable(u"clicked").value_or(u"")), "yes");
+  // A macro that is not there is an error of the click, as Word reports it.
+  button.setOnAction(u"Tools.Missing");
+  EXPECT_NE(errorOf([&] { button.execute(); }), 0);
+}
+
 }  // namespace
 }  // namespace word

@@ -1,0 +1,722 @@
+#include "platform/word/qt/pane_view.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextTable>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/word/document.h"
+#include "platform/word/notes.h"
+#include "platform/word/sections.h"
+#include "platform/word/selection.h"
+#include "platform/word/story.h"
+#include "platform/word/tables.h"
+#include "platform/word/window.h"
+
+namespace word::qt {
+
+namespace {
+
+// Properties the shown text carries back to the model.
+constexpr int kModelPos = QTextFormat::UserProperty + 1;  // of a fragment's first character
+constexpr int kAtomic = QTextFormat::UserProperty + 2;    // every character stands for one
+constexpr int kEndPos = QTextFormat::UserProperty + 3;    // of the mark ending a block
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr int kMargin = 8;
+
+QColor wordColor(std::int32_t c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
+
+QColor highlightColor(int index) {
+  static const QColor colors[] = {QColor(),
+                                  QColor(0, 0, 0),
+                                  QColor(0, 0, 255),
+                                  QColor(0, 255, 255),
+                                  QColor(0, 255, 0),
+                                  QColor(255, 0, 255),
+                                  QColor(255, 0, 0),
+                                  QColor(255, 255, 0),
+                                  QColor(255, 255, 255),
+                                  QColor(0, 0, 128),
+                                  QColor(0, 128, 128),
+                                  QColor(0, 128, 0),
+                                  QColor(128, 0, 128),
+                                  QColor(128, 0, 0),
+                                  QColor(128, 128, 0),
+                                  QColor(128, 128, 128),
+                                  QColor(192, 192, 192)};
+  return index > 0 && index <= 16 ? colors[index] : QColor();
+}
+
+QTextCharFormat charFormat(const CharacterFormat& f, const ViewFlags& flags) {
+  QTextCharFormat q;
+  q.setFontFamilies({QString::fromStdU16String(f.name)});
+  double size = f.get(CharProp::size);
+  q.setFontPointSize(size > 0 ? size : 10);
+  q.setFontWeight(f.get(CharProp::bold) != 0 ? QFont::Bold : QFont::Normal);
+  q.setFontItalic(f.get(CharProp::italic) != 0);
+  auto underline = static_cast<Underline>(static_cast<int>(f.get(CharProp::underline)));
+  if (underline == Underline::dotted) {
+    q.setUnderlineStyle(QTextCharFormat::DotLine);
+  } else if (underline != Underline::none) {
+    q.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  }
+  q.setFontStrikeOut(f.get(CharProp::strikeThrough) != 0 ||
+                     f.get(CharProp::doubleStrikeThrough) != 0);
+  auto color = static_cast<std::int32_t>(f.get(CharProp::color));
+  if (color >= 0) q.setForeground(wordColor(color));
+  int highlight = static_cast<int>(f.get(CharProp::highlight));
+  if (flags.showHighlight && highlight > 0) q.setBackground(highlightColor(highlight));
+  if (f.get(CharProp::superscript) != 0) {
+    q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  } else if (f.get(CharProp::subscript) != 0) {
+    q.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+  }
+  if (f.get(CharProp::allCaps) != 0) {
+    q.setFontCapitalization(QFont::AllUppercase);
+  } else if (f.get(CharProp::smallCaps) != 0) {
+    q.setFontCapitalization(QFont::SmallCaps);
+  }
+  // Hidden text, when shown, is marked as Word marks it.
+  if (f.get(CharProp::hidden) != 0) q.setUnderlineStyle(QTextCharFormat::DotLine);
+  return q;
+}
+
+QTextBlockFormat blockFormat(const ParagraphFormatValues& f) {
+  QTextBlockFormat q;
+  switch (static_cast<ParagraphAlignment>(static_cast<int>(f.get(ParaProp::alignment)))) {
+    case ParagraphAlignment::center:
+      q.setAlignment(Qt::AlignHCenter);
+      break;
+    case ParagraphAlignment::right:
+      q.setAlignment(Qt::AlignRight);
+      break;
+    case ParagraphAlignment::justify:
+      q.setAlignment(Qt::AlignJustify);
+      break;
+    default:
+      q.setAlignment(Qt::AlignLeft);
+  }
+  q.setLeftMargin(f.get(ParaProp::leftIndent) * kPixelsPerPoint);
+  q.setRightMargin(f.get(ParaProp::rightIndent) * kPixelsPerPoint);
+  q.setTextIndent(f.get(ParaProp::firstLineIndent) * kPixelsPerPoint);
+  q.setTopMargin(f.get(ParaProp::spaceBefore) * kPixelsPerPoint);
+  q.setBottomMargin(f.get(ParaProp::spaceAfter) * kPixelsPerPoint);
+  return q;
+}
+
+QString roman(int n) {
+  static const std::pair<int, const char*> parts[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  QString out;
+  for (auto [value, text] : parts) {
+    while (n >= value) {
+      out += QLatin1String(text);
+      n -= value;
+    }
+  }
+  return out;
+}
+
+// Writes a stretch of a story into the shown text through one cursor.
+class StoryWriter {
+ public:
+  StoryWriter(Document& doc, Story& story, const ViewFlags& flags,
+              std::map<std::int64_t, QString> noteLabels)
+      : doc_(doc), story_(story), flags_(flags), noteLabels_(std::move(noteLabels)) {
+    showHidden_ = doc.showHiddenText() || flags.showAll;
+    showCodes_ = doc.showFieldCodes();
+    if (story.type() != StoryType::mainText) return;
+    Sections sections = doc.sections();
+    for (int i = 1; i < sections.count(); ++i) {
+      std::int64_t at = sections.item(i).range().end() - 1;
+      switch (sections.item(i + 1).pageSetup().sectionStart) {
+        case SectionStart::continuous:
+          sectionBreaks_[at] = QStringLiteral("Section Break (Continuous)");
+          break;
+        case SectionStart::evenPage:
+          sectionBreaks_[at] = QStringLiteral("Section Break (Even Page)");
+          break;
+        case SectionStart::oddPage:
+          sectionBreaks_[at] = QStringLiteral("Section Break (Odd Page)");
+          break;
+        default:
+          sectionBreaks_[at] = QStringLiteral("Section Break (Next Page)");
+      }
+    }
+  }
+
+  // Writes [from, to); lastMark is the position of a mark that ends the stretch without a
+  // new block (the story's last mark, a cell's end).
+  void write(QTextCursor& cur, std::int64_t from, std::int64_t to, std::int64_t lastMark) {
+    for (std::int64_t p = from; p < to; ++p) {
+      char16_t c = story_.at(p);
+      if (c == ch::fieldBegin || c == ch::fieldSeparator || c == ch::fieldEnd) {
+        bool wasShown = shown();
+        if (c == ch::fieldBegin) {
+          fields_.push_back(true);
+        } else if (c == ch::fieldSeparator) {
+          if (!fields_.empty()) fields_.back() = false;
+        } else if (!fields_.empty()) {
+          fields_.pop_back();
+        }
+        if (showCodes_ && c != ch::fieldSeparator && (c == ch::fieldBegin ? wasShown : shown())) {
+          atomic(cur, c == ch::fieldBegin ? QStringLiteral("{") : QStringLiteral("}"), p,
+                 formatAt(p));
+        }
+        continue;
+      }
+      if (!shown()) continue;
+      const CharacterFormat& f = doc_.charFormats().get(story_.charFormatAt(p));
+      if (f.get(CharProp::hidden) != 0 && !showHidden_ && c != ch::paragraph && c != ch::cellEnd) {
+        continue;
+      }
+      switch (c) {
+        case ch::paragraph:
+        case ch::cellEnd:
+          flush(cur);
+          if (flags_.showAll && c == ch::paragraph)
+            atomic(cur, QStringLiteral("¶"), p, formatAt(p));
+          endBlock(cur, p, p != lastMark);
+          break;
+        case ch::lineBreak:
+          plain(cur, QChar(QChar::LineSeparator), p);
+          break;
+        case ch::pageBreak:
+        case ch::columnBreak: {
+          // The normal view draws a break as a line of its own.
+          QTextCharFormat q = formatAt(p);
+          q.setForeground(Qt::gray);
+          QString label = QStringLiteral("Page Break");
+          if (c == ch::columnBreak) label = QStringLiteral("Column Break");
+          if (auto it = sectionBreaks_.find(p); it != sectionBreaks_.end()) label = it->second;
+          flush(cur);
+          if (cur.block().length() > 1) cur.insertBlock();
+          atomic(cur, QStringLiteral("······ %1 ······").arg(label), p, q);
+          cur.insertBlock();
+          break;
+        }
+        case ch::noteReference: {
+          QTextCharFormat q = formatAt(p);
+          q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+          auto label = noteLabels_.find(p);
+          atomic(cur, label != noteLabels_.end() ? label->second : QStringLiteral("*"), p, q);
+          break;
+        }
+        case ch::pictureAnchor: {
+          QTextCharFormat q = formatAt(p);
+          q.setForeground(Qt::darkGray);
+          atomic(cur, QStringLiteral("[Picture]"), p, q);
+          break;
+        }
+        case ch::commentMark:
+          break;
+        case ch::optionalHyphen:
+          if (flags_.showAll) plain(cur, QChar(u'¬'), p);
+          break;
+        case ch::nonBreakingHyphen:
+          plain(cur, QChar(u'-'), p);
+          break;
+        default:
+          if (c < 32 && c != ch::tab) break;
+          plain(cur, QChar(c), p);
+      }
+    }
+    flush(cur);
+  }
+
+ private:
+  bool shown() const {
+    for (bool inCode : fields_) {
+      if (inCode != showCodes_) return false;
+    }
+    return true;
+  }
+  QTextCharFormat formatAt(std::int64_t p) {
+    std::uint32_t id = story_.charFormatAt(p);
+    auto it = formats_.find(id);
+    if (it == formats_.end()) {
+      it = formats_.emplace(id, charFormat(doc_.charFormats().get(id), flags_)).first;
+    }
+    return it->second;
+  }
+  void plain(QTextCursor& cur, QChar c, std::int64_t p) {
+    std::uint32_t id = story_.charFormatAt(p);
+    if (!buffer_.isEmpty() && (id != bufferFormat_ || bufferStart_ + buffer_.size() != p)) {
+      flush(cur);
+    }
+    if (buffer_.isEmpty()) {
+      bufferStart_ = p;
+      bufferFormat_ = id;
+    }
+    buffer_ += c;
+  }
+  void flush(QTextCursor& cur) {
+    if (buffer_.isEmpty()) return;
+    QTextCharFormat q = formatAt(bufferStart_);
+    q.setProperty(kModelPos, static_cast<qlonglong>(bufferStart_));
+    cur.insertText(buffer_, q);
+    buffer_.clear();
+  }
+  void atomic(QTextCursor& cur, const QString& text, std::int64_t p, QTextCharFormat q) {
+    flush(cur);
+    q.setProperty(kModelPos, static_cast<qlonglong>(p));
+    q.setProperty(kAtomic, true);
+    cur.insertText(text, q);
+  }
+  void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
+    QTextBlockFormat b = blockFormat(doc_.paraFormats().get(story_.paraFormatAt(mark)));
+    b.setProperty(kEndPos, static_cast<qlonglong>(mark));
+    cur.setBlockFormat(b);
+    if (newBlock) cur.insertBlock(QTextBlockFormat(), formatAt(mark));
+  }
+
+  Document& doc_;
+  Story& story_;
+  const ViewFlags& flags_;
+  std::map<std::int64_t, QString> noteLabels_;
+  std::map<std::int64_t, QString> sectionBreaks_;
+  std::map<std::uint32_t, QTextCharFormat> formats_;
+  std::vector<bool> fields_;  // per open field: whether its code is being read
+  bool showHidden_ = false;
+  bool showCodes_ = false;
+  QString buffer_;
+  std::int64_t bufferStart_ = 0;
+  std::uint32_t bufferFormat_ = 0;
+};
+
+}  // namespace
+
+PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWidget* parent)
+    : QAbstractScrollArea(parent), window_(window), pane_(pane), changed_(std::move(changed)) {
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setAutoFillBackground(false);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  text_.setDocumentMargin(kMargin);
+  rebuild();
+}
+
+Range PaneView::paneRange() const { return window_.panes().item(pane_).selectionRange(); }
+
+void PaneView::rebuild() {
+  build();
+  layoutScroll();
+  followModelScroll();
+  viewport()->update();
+}
+
+void PaneView::build() {
+  Range sel = paneRange();
+  std::shared_ptr<Document> doc = sel.documentPtr();
+  Story& story = sel.storyRef();
+  std::int64_t length = story.length();
+  const ViewFlags& flags = window_.flags();
+
+  std::map<std::int64_t, QString> labels;
+  if (sel.storyType() == StoryType::mainText) {
+    Notes foot = doc->footnotes();
+    for (int i = 1; i <= foot.count(); ++i) {
+      labels[foot.item(i).reference().start()] = QString::number(i);
+    }
+    Notes end = doc->endnotes();
+    for (int i = 1; i <= end.count(); ++i) {
+      labels[end.item(i).reference().start()] = roman(i);
+    }
+  } else {
+    // In a notes story the k-th reference mark opens the k-th note.
+    int k = 0;
+    bool roman_ = sel.storyType() == StoryType::endnotes;
+    for (std::int64_t p = 0; p < length; ++p) {
+      if (story.at(p) == ch::noteReference) {
+        ++k;
+        labels[p] = roman_ ? roman(k) : QString::number(k);
+      }
+    }
+  }
+
+  text_.clear();
+  QTextCursor cur(&text_);
+  StoryWriter writer(*doc, story, flags, std::move(labels));
+  std::int64_t lastMark = length - 1;
+
+  struct Placed {
+    std::int64_t start, end;
+    std::unique_ptr<Table> table;
+  };
+  std::vector<Placed> tables;
+  Tables all = Range(doc, sel.storyType(), 0, length).tables();
+  for (int i = 1; i <= all.count(); ++i) {
+    Table t = all.item(i);
+    Range r = t.range();
+    if (!tables.empty() && r.start() < tables.back().end) continue;  // nested: in its cell
+    tables.push_back({r.start(), r.end(), std::make_unique<Table>(t)});
+  }
+
+  std::int64_t p = 0;
+  for (Placed& placed : tables) {
+    writer.write(cur, p, placed.start, lastMark);
+    Table& t = *placed.table;
+    // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
+    const auto& tableRows = t.data()->rows;
+    int rows = static_cast<int>(tableRows.size()), columns = 1;
+    for (const auto& row : tableRows) {
+      int width = 0;
+      for (const TableSlot& slot : row) width += slot.span;
+      columns = std::max(columns, width);
+    }
+    QTextTableFormat tf;
+    tf.setBorder(flags.tableGridlines ? 1 : 0);
+    tf.setBorderBrush(QColor(160, 160, 160));
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tf.setBorderCollapse(true);
+    tf.setCellPadding(4);
+    tf.setCellSpacing(0);
+    QTextTable* grid = cur.insertTable(rows, columns, tf);
+    for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
+      Cells cells = t.row(r).cells();
+      for (int i = 1; i <= cells.count(); ++i) {
+        Cell cell = cells.item(i);
+        const auto& row = tableRows[r - 1];
+        int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
+        int column = 0;
+        for (int k = 0; k < slot; ++k) column += row[k].span;
+        column = std::min(column, columns - 1);
+        int span = std::min(row[slot].span, columns - column);
+        if (span > 1) grid->mergeCells(r - 1, column, 1, span);
+        Range cr = cell.range();
+        QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
+        std::int64_t end = std::min(cr.end(), length);
+        writer.write(cc, cr.start(), end, end - 1);
+      }
+    }
+    cur = grid->lastCursorPosition();
+    cur.movePosition(QTextCursor::NextBlock);
+    p = placed.end;
+  }
+  writer.write(cur, p, length, lastMark);
+
+  // The model position of every shown position, in the shown order.
+  int count = text_.characterCount();
+  modelAt_.assign(count + 1, -1);
+  for (QTextBlock b = text_.begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      QTextFragment f = it.fragment();
+      QVariant m = f.charFormat().property(kModelPos);
+      if (!m.isValid()) continue;
+      bool whole = f.charFormat().boolProperty(kAtomic);
+      for (int k = 0; k < f.length(); ++k) {
+        modelAt_[f.position() + k] = m.toLongLong() + (whole ? 0 : k);
+      }
+    }
+    QVariant e = b.blockFormat().property(kEndPos);
+    if (e.isValid()) modelAt_[b.position() + b.length() - 1] = e.toLongLong();
+  }
+  std::int64_t next = std::max<std::int64_t>(length - 1, 0);
+  for (int q = count; q >= 0; --q) {
+    if (modelAt_[q] < 0) {
+      modelAt_[q] = next;
+    } else {
+      next = modelAt_[q];
+    }
+  }
+  for (int q = 1; q <= count; ++q) modelAt_[q] = std::max(modelAt_[q], modelAt_[q - 1]);
+  syncAnchor();
+}
+
+std::int64_t PaneView::modelAt(int qtPos) const {
+  if (modelAt_.empty()) return 0;
+  return modelAt_[std::clamp<int>(qtPos, 0, static_cast<int>(modelAt_.size()) - 1)];
+}
+
+int PaneView::qtAt(std::int64_t pos) const {
+  auto it = std::lower_bound(modelAt_.begin(), modelAt_.end(), pos);
+  if (it == modelAt_.end()) return std::max(0, text_.characterCount() - 1);
+  return static_cast<int>(it - modelAt_.begin());
+}
+
+void PaneView::layoutScroll() {
+  // The normal view wraps at the text width of the page, or the pane's width when smaller.
+  Range sel = paneRange();
+  PageSetup& setup = sel.document().pageSetup(1);
+  double pageText = setup.pageWidth - setup.leftMargin - setup.rightMargin;
+  double width = pageText * kPixelsPerPoint + 2 * kMargin;
+  text_.setTextWidth(std::min<double>(width, std::max(viewport()->width(), 200)));
+  QSizeF size = text_.size();
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setSingleStep(20);
+  verticalScrollBar()->setRange(0, std::max(0, int(size.height()) - viewport()->height()));
+  horizontalScrollBar()->setPageStep(viewport()->width());
+  horizontalScrollBar()->setRange(0, std::max(0, int(size.width()) - viewport()->width()));
+}
+
+void PaneView::followModelScroll() {
+  followingModel_ = true;
+  Pane pane = window_.panes().item(pane_);
+  QScrollBar* v = verticalScrollBar();
+  v->setValue(v->maximum() * pane.verticalPercentScrolled() / 100);
+  QScrollBar* h = horizontalScrollBar();
+  h->setValue(h->maximum() * pane.horizontalPercentScrolled() / 100);
+  followingModel_ = false;
+}
+
+void PaneView::scrollContentsBy(int, int) {
+  viewport()->update();
+  if (followingModel_) return;
+  Pane pane = window_.panes().item(pane_);
+  QScrollBar* v = verticalScrollBar();
+  QScrollBar* h = horizontalScrollBar();
+  if (v->maximum() > 0) pane.setVerticalPercentScrolled(v->value() * 100 / v->maximum());
+  if (h->maximum() > 0) pane.setHorizontalPercentScrolled(h->value() * 100 / h->maximum());
+}
+
+void PaneView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  layoutScroll();
+  followModelScroll();
+}
+
+void PaneView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Qt::white);
+  QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  painter.translate(offset);
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  ctx.palette = palette();
+  ctx.palette.setColor(QPalette::Text, Qt::black);
+  ctx.clip = QRectF(-offset, viewport()->size());
+  Range sel = paneRange();
+  int from = qtAt(sel.start()), to = qtAt(sel.end());
+  if (from != to) {
+    QAbstractTextDocumentLayout::Selection shown;
+    shown.cursor = QTextCursor(&text_);
+    shown.cursor.setPosition(from);
+    shown.cursor.setPosition(to, QTextCursor::KeepAnchor);
+    shown.format.setBackground(QColor(0, 0, 0));
+    shown.format.setForeground(QColor(255, 255, 255));
+    ctx.selections.append(shown);
+  } else if (window_.activePaneIndex() == pane_) {
+    ctx.cursorPosition = from;
+  }
+  text_.documentLayout()->draw(&painter, ctx);
+}
+
+QRectF PaneView::qtCaretRect(int qtPos) const {
+  QTextBlock b = text_.findBlock(qtPos);
+  if (!b.isValid()) return QRectF(kMargin, kMargin, 1, 16);
+  QTextLayout* layout = b.layout();
+  QRectF box = text_.documentLayout()->blockBoundingRect(b);
+  int rel = qtPos - b.position();
+  QTextLine line = layout->lineForTextPosition(rel);
+  if (!line.isValid()) return QRectF(box.topLeft(), QSizeF(1, 16));
+  QPointF origin = box.topLeft() - layout->boundingRect().topLeft();
+  return QRectF(origin.x() + line.cursorToX(rel), origin.y() + line.y(), 1, line.height());
+}
+
+QRect PaneView::caretRect(std::int64_t pos) const {
+  QRectF r = qtCaretRect(qtAt(pos));
+  r.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  return r.toRect();
+}
+
+std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) const {
+  QPointF p = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  int q = text_.documentLayout()->hitTest(p, Qt::FuzzyHit);
+  if (q < 0) q = p.y() < kMargin ? 0 : text_.characterCount() - 1;
+  return modelAt(q);
+}
+
+void PaneView::syncAnchor() {
+  Range sel = paneRange();
+  if (sel.start() != std::min(anchor_, active_) || sel.end() != std::max(anchor_, active_)) {
+    anchor_ = sel.start();
+    active_ = sel.end();
+  }
+}
+
+bool PaneView::activate() {
+  if (window_.activePaneIndex() == pane_) return false;
+  window_.panes().item(pane_).activate();
+  return true;
+}
+
+void PaneView::moveTo(std::int64_t pos, bool extend) {
+  activate();
+  syncAnchor();
+  Selection& sel = window_.selection();
+  active_ = pos;
+  if (!extend) anchor_ = pos;
+  sel.setRange(std::min(anchor_, active_), std::max(anchor_, active_));
+  // The selection keeps off the story's last mark: follow where it stopped.
+  if (sel.start() != std::min(anchor_, active_) || sel.end() != std::max(anchor_, active_)) {
+    if (active_ >= anchor_) {
+      active_ = sel.end();
+      anchor_ = sel.start();
+    } else {
+      active_ = sel.start();
+      anchor_ = sel.end();
+    }
+  }
+}
+
+void PaneView::edited() {
+  changed_();
+  ensureCaretVisible();
+}
+
+void PaneView::ensureCaretVisible() {
+  QRectF r = qtCaretRect(qtAt(active_));
+  QScrollBar* v = verticalScrollBar();
+  if (r.top() < v->value()) {
+    v->setValue(int(r.top()));
+  } else if (r.bottom() > v->value() + viewport()->height()) {
+    v->setValue(int(r.bottom()) - viewport()->height());
+  }
+}
+
+void PaneView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  if (activate()) edited();
+}
+
+void PaneView::keyPressEvent(QKeyEvent* event) {
+  bool shift = event->modifiers() & Qt::ShiftModifier;
+  bool ctrl = event->modifiers() & Qt::ControlModifier;
+  activate();
+  syncAnchor();
+  Selection& sel = window_.selection();
+  std::shared_ptr<Document> doc = sel.documentPtr();
+  Unit step = ctrl ? Unit::word : Unit::character;
+  auto lineMove = [&](double dy) {
+    QRectF r = qtCaretRect(qtAt(active_));
+    QPointF target(r.x(), dy < 0 ? r.top() + dy : r.bottom() + dy);
+    int q = text_.documentLayout()->hitTest(target, Qt::FuzzyHit);
+    if (q >= 0) moveTo(modelAt(q), shift);
+  };
+  auto lineEdge = [&](bool end) {
+    int q = qtAt(active_);
+    QTextBlock b = text_.findBlock(q);
+    QTextLine line = b.layout()->lineForTextPosition(q - b.position());
+    if (!line.isValid()) return;
+    int edge = b.position() + line.textStart() + (end ? line.textLength() : 0);
+    if (end && line.lineNumber() + 1 < b.layout()->lineCount()) --edge;  // before the wrap
+    moveTo(modelAt(edge), shift);
+  };
+  try {
+    // The window's menus have these too; here they also work in a pane without its window.
+    bool commandKey = ctrl && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y ||
+                               event->key() == Qt::Key_A);
+    if (commandKey && event->key() == Qt::Key_A) sel.wholeStory();
+    if (commandKey && event->key() == Qt::Key_Z) doc->undo();
+    if (commandKey && event->key() == Qt::Key_Y) doc->redo();
+    switch (commandKey ? 0 : event->key()) {
+      case 0:
+        break;
+      case Qt::Key_Left:
+      case Qt::Key_Right: {
+        bool right = event->key() == Qt::Key_Right;
+        if (shift) {
+          Range r(doc, sel.storyType(), active_, active_);
+          r.move(step, right ? 1 : -1);
+          moveTo(r.start(), true);
+        } else {
+          right ? sel.moveRight(step) : sel.moveLeft(step);
+          anchor_ = active_ = sel.start();
+        }
+        break;
+      }
+      case Qt::Key_Up:
+        lineMove(-2);
+        break;
+      case Qt::Key_Down:
+        lineMove(2);
+        break;
+      case Qt::Key_PageUp:
+        lineMove(-viewport()->height());
+        break;
+      case Qt::Key_PageDown:
+        lineMove(viewport()->height());
+        break;
+      case Qt::Key_Home:
+        ctrl ? moveTo(0, shift) : lineEdge(false);
+        break;
+      case Qt::Key_End:
+        ctrl ? moveTo(sel.storyLength(), shift) : lineEdge(true);
+        break;
+      case Qt::Key_Backspace:
+        sel.typeBackspace();
+        break;
+      case Qt::Key_Delete:
+        if (sel.start() == sel.end()) {
+          sel.delete_(Unit::character, 1);
+        } else {
+          sel.delete_();
+        }
+        break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        shift ? sel.typeText(u"\v") : sel.typeParagraph();
+        break;
+      case Qt::Key_Tab:
+        sel.typeText(u"\t");
+        break;
+      default: {
+        QString typed = event->text();
+        bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (!printable) {
+          QAbstractScrollArea::keyPressEvent(event);
+          return;
+        }
+        sel.typeText(typed.toStdU16String());
+      }
+    }
+  } catch (const std::exception&) {
+    // An edit the model refuses (protected text, a cell's end) leaves the document as it was.
+  }
+  edited();
+}
+
+void PaneView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  setFocus(Qt::MouseFocusReason);
+  moveTo(modelAtPoint(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+  dragging_ = true;
+  edited();
+}
+
+void PaneView::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_ || !(event->buttons() & Qt::LeftButton)) {
+    dragging_ = false;
+    return;
+  }
+  std::int64_t pos = modelAtPoint(event->position().toPoint());
+  if (pos == active_) return;
+  moveTo(pos, true);
+  edited();
+}
+
+void PaneView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  activate();
+  Selection& sel = window_.selection();
+  std::int64_t pos = modelAtPoint(event->position().toPoint());
+  Range word(sel.documentPtr(), sel.storyType(), pos, pos);
+  word.expand(Unit::word);
+  sel.setRange(word.start(), word.end());
+  anchor_ = sel.start();
+  active_ = sel.end();
+  dragging_ = false;
+  edited();
+}
+
+}  // namespace word::qt

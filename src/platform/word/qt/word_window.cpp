@@ -1,0 +1,302 @@
+#include "platform/word/qt/word_window.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "platform/forms/host.h"
+#include "platform/word/application.h"
+#include "platform/word/builtin_dialogs.h"
+#include "platform/word/error.h"
+#include "platform/word/qt/pane_view.h"
+#include "platform/word/selection.h"
+
+namespace word::qt {
+
+namespace {
+
+QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+std::u16string withoutAmpersands(std::u16string s) {
+  std::erase(s, u'&');
+  return s;
+}
+
+Qt::ToolBarArea areaOf(BarPosition position) {
+  switch (position) {
+    case BarPosition::left:
+      return Qt::LeftToolBarArea;
+    case BarPosition::right:
+      return Qt::RightToolBarArea;
+    case BarPosition::bottom:
+      return Qt::BottomToolBarArea;
+    default:
+      return Qt::TopToolBarArea;
+  }
+}
+
+}  // namespace
+
+WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent), app_(app) {
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  setCentralWidget(splitter_);
+  buildMenus();
+  resize(900, 640);
+  refresh();
+}
+
+template <typename F>
+bool WordWindow::act(F&& action) {
+  bool ok = true;
+  try {
+    action();
+  } catch (const Error& e) {
+    ok = false;
+    if (app_.host() && e.number() != Error::kCommandFailed) {
+      app_.host()->msgBox(QString::fromStdString(e.description()).toStdU16String(),
+                          forms::vbExclamation, u"Word");
+    }
+  } catch (const std::exception& e) {
+    ok = false;
+    if (app_.host()) {
+      app_.host()->msgBox(QString::fromStdString(e.what()).toStdU16String(), forms::vbCritical,
+                          u"Word");
+    }
+  }
+  refresh();
+  return ok;
+}
+
+void WordWindow::buildMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&Open..."), QKeySequence::Open, [this] { openFile(); });
+  file->addAction(tr("&Save"), QKeySequence::Save, [this] { save(); });
+  file->addAction(tr("Save &As..."), QKeySequence(Qt::Key_F12), [this] { saveAs(); });
+  file->addSeparator();
+  file->addAction(tr("E&xit"), [this] { close(); });
+
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  edit->addAction(tr("&Undo"), QKeySequence::Undo,
+                  [this] { act([this] { app_.activeDocument()->undo(); }); });
+  edit->addAction(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                  [this] { act([this] { app_.activeDocument()->redo(); }); });
+  edit->addSeparator();
+  edit->addAction(tr("Select A&ll"), QKeySequence::SelectAll,
+                  [this] { act([this] { app_.selection().wholeStory(); }); });
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  view->addAction(tr("&Normal"), [this] {
+    act([this] { app_.activeWindow().view().setType(ViewType::normal); });
+  });
+  view->addAction(tr("&Print Layout"), [this] {
+    act([this] { app_.activeWindow().view().setType(ViewType::printView); });
+  });
+  view->addSeparator();
+  view->addAction(tr("&Header and Footer"),
+                  [this] { toggleSpecialPane(static_cast<int>(SpecialPane::primaryHeader)); });
+  view->addAction(tr("&Footnotes"),
+                  [this] { toggleSpecialPane(static_cast<int>(SpecialPane::footnotes)); });
+  view->addAction(tr("&Endnotes"),
+                  [this] { toggleSpecialPane(static_cast<int>(SpecialPane::endnotes)); });
+  view->addAction(tr("&Comments"),
+                  [this] { toggleSpecialPane(static_cast<int>(SpecialPane::comments)); });
+  view->addAction(tr("C&lose Pane"), [this] {
+    act([this] {
+      Window& w = app_.activeWindow();
+      if (w.view().seekView() != SeekView::mainDocument) {
+        w.view().setSeekView(SeekView::mainDocument);
+      } else if (w.split()) {
+        w.setSplit(false);
+      }
+    });
+  });
+  view->addSeparator();
+  hiddenText_ = view->addAction(tr("Hidden &Text"), [this](bool on) {
+    act([this, on] { app_.activeWindow().view().setShowHiddenText(on); });
+  });
+  hiddenText_->setCheckable(true);
+  fieldCodes_ = view->addAction(
+      tr("Field Co&des"), QKeySequence(Qt::ALT | Qt::Key_F9),
+      [this](bool on) { act([this, on] { app_.activeWindow().view().setShowFieldCodes(on); }); });
+  fieldCodes_->setCheckable(true);
+  showAll_ = view->addAction(tr("Show &All"), [this](bool on) {
+    act([this, on] { app_.activeWindow().view().setShowAll(on); });
+  });
+  showAll_->setCheckable(true);
+
+  windowMenu_ = menuBar()->addMenu(tr("&Window"));
+}
+
+void WordWindow::toggleSpecialPane(int kind) {
+  act([this, kind] {
+    Window& w = app_.activeWindow();
+    View v = w.view();
+    auto special = static_cast<SpecialPane>(kind);
+    // Print layout shows headers and notes in place, through the seek view.
+    if (v.type() == ViewType::printView && special != SpecialPane::comments) {
+      auto seek = static_cast<SeekView>(kind);  // the same numbers for these kinds
+      v.setSeekView(v.seekView() == seek ? SeekView::mainDocument : seek);
+      return;
+    }
+    v.setSplitSpecial(v.splitSpecial() == special ? SpecialPane::none : special);
+  });
+}
+
+PaneView* WordWindow::activePaneView() const {
+  if (app_.documentList().empty()) return nullptr;
+  int active = app_.activeWindow().activePaneIndex();
+  for (PaneView* p : panes_) {
+    if (p->pane() == active) return p;
+  }
+  return nullptr;
+}
+
+void WordWindow::rebuildPanes() {
+  for (PaneView* p : panes_) p->deleteLater();
+  for (PaneView* p : panes_) p->hide();
+  panes_.clear();
+  if (app_.documentList().empty()) return;
+  Window& w = app_.activeWindow();
+  for (int i = 1; i <= w.paneCount(); ++i) {
+    auto* view = new PaneView(
+        w, i, [this] { refresh(); }, splitter_);
+    splitter_->addWidget(view);
+    panes_.push_back(view);
+  }
+  if (w.paneCount() > 1) {
+    int split = w.splitVertical();
+    splitter_->setSizes({split, 100 - split});
+  }
+  if (PaneView* active = activePaneView()) active->setFocus();
+}
+
+void WordWindow::rebuildBars() {
+  std::shared_ptr<Document> doc;
+  if (!app_.documentList().empty()) doc = app_.activeDocument();
+  auto bars = app_.barStore().visibleFrom(doc.get());
+  for (QToolBar* b : bars_) {
+    removeToolBar(b);
+    b->deleteLater();
+  }
+  bars_.clear();
+  for (const auto& bar : bars) {
+    BarView shown = bar->defaults;
+    if (auto it = bar->views.find(doc.get()); it != bar->views.end()) shown = it->second;
+    if (shown.position == BarPosition::popup || shown.position == BarPosition::menuBar) continue;
+    auto* toolbar = new QToolBar(q(bar->name), this);
+    toolbar->setObjectName(q(bar->name));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(areaOf(shown.position), toolbar);
+    for (const auto& control : bar->controls) {
+      // A face of its own is kept as data the model understands, not as a picture; the
+      // caption is what a person can read.
+      QAction* a = toolbar->addAction(q(withoutAmpersands(control->caption)));
+      a->setEnabled(control->enabled);
+      a->setToolTip(q(control->tip.empty() ? withoutAmpersands(control->caption) : control->tip));
+      if (control->state != ButtonState::up) {
+        a->setCheckable(true);
+        a->setChecked(control->state == ButtonState::down);
+      }
+      connect(a, &QAction::triggered, this, [this, bar, control, doc] {
+        act([&] { CommandBarControl(app_.barStore(), bar, control, doc).execute(); });
+      });
+    }
+    bars_.push_back(toolbar);
+  }
+}
+
+QToolBar* WordWindow::toolBar(const std::u16string& name) const {
+  for (QToolBar* b : bars_) {
+    if (b->objectName() == q(name)) return b;
+  }
+  return nullptr;
+}
+
+bool WordWindow::clickBarControl(const std::u16string& bar, const std::u16string& caption) {
+  QToolBar* b = toolBar(bar);
+  if (!b) return false;
+  for (QAction* a : b->actions()) {
+    if (a->text() == q(withoutAmpersands(caption)) && a->isEnabled()) {
+      a->trigger();
+      return true;
+    }
+  }
+  return false;
+}
+
+void WordWindow::refresh() {
+  // A macro run from here may ask for a redraw while this one runs.
+  if (refreshing_) return;
+  refreshing_ = true;
+  std::shared_ptr<Document> doc;
+  if (!app_.documentList().empty()) doc = app_.activeDocument();
+  if (!doc || doc != shownDoc_.lock() ||
+      (doc && static_cast<int>(panes_.size()) != doc->activeWindow().paneCount())) {
+    rebuildPanes();
+    shownDoc_ = doc;
+  } else {
+    for (PaneView* p : panes_) p->rebuild();
+  }
+  rebuildBars();
+  if (doc) {
+    Window& w = doc->activeWindow();
+    setWindowTitle(q(w.caption()) + QStringLiteral(" - Word"));
+    hiddenText_->setChecked(w.view().showHiddenText());
+    fieldCodes_->setChecked(w.view().showFieldCodes());
+    showAll_->setChecked(w.view().showAll());
+  } else {
+    setWindowTitle(QStringLiteral("Word"));
+  }
+  statusBar()->setVisible(app_.displayStatusBar());
+  statusBar()->showMessage(q(app_.statusBar()));
+  windowMenu_->clear();
+  int n = 0;
+  for (const auto& d : app_.documentList()) {
+    QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(q(d->name())));
+    a->setCheckable(true);
+    a->setChecked(d == doc);
+    std::weak_ptr<Document> weak = d;
+    connect(a, &QAction::triggered, this, [this, weak] {
+      act([&] {
+        if (auto d = weak.lock()) d->activate();
+      });
+    });
+  }
+  refreshing_ = false;
+}
+
+bool WordWindow::openFile() {
+  bool done = false;
+  act([&] { done = app_.dialogs().item(dialogId::fileOpen).show() == -1; });
+  return done;
+}
+
+bool WordWindow::saveAs() {
+  bool done = false;
+  act([&] { done = app_.dialogs().item(dialogId::fileSaveAs).show() == -1; });
+  return done;
+}
+
+bool WordWindow::save() {
+  if (app_.documentList().empty()) return false;
+  std::shared_ptr<Document> doc = app_.activeDocument();
+  if (doc->path().empty()) return saveAs();
+  return act([&] { doc->save(); });
+}
+
+void WordWindow::closeEvent(QCloseEvent* event) {
+  try {
+    app_.quit(SaveOptions::promptToSaveChanges);
+  } catch (const Error&) {
+    // Cancel at the save question: Word keeps running.
+    event->ignore();
+    refresh();
+    return;
+  }
+  rebuildPanes();  // the documents are gone
+  event->accept();
+}
+
+}  // namespace word::qt

@@ -1,0 +1,67 @@
+// The Word stand-in's window for people: the active document's window with its panes, the
+// model's visible command bars as toolbars, the File, Edit and View menus, and the status
+// bar. Everything shown is read back from the model after each action, so that what a macro
+// or a tool changes is what the person sees.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSplitter;
+class QToolBar;
+class QAction;
+
+namespace word {
+class Application;
+class Document;
+}  // namespace word
+
+namespace word::qt {
+
+class PaneView;
+
+class WordWindow : public QMainWindow {
+ public:
+  explicit WordWindow(Application& app, QWidget* parent = nullptr);
+
+  // Reads documents, panes, bars and status from the model again.
+  void refresh();
+  // File Open, Save and Save As as the menus run them; false when cancelled or failed.
+  bool openFile();
+  bool save();
+  bool saveAs();
+  // Runs the control of a visible bar by its caption ("&" left out), as a click does.
+  bool clickBarControl(const std::u16string& bar, const std::u16string& caption);
+
+  // For tests and tools.
+  const std::vector<PaneView*>& panes() const { return panes_; }
+  PaneView* activePaneView() const;
+  QToolBar* toolBar(const std::u16string& name) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void rebuildPanes();
+  void rebuildBars();
+  // Runs a model action, telling the person of a Word error, then redraws.
+  template <typename F>
+  bool act(F&& action);
+  void toggleSpecialPane(int kind);
+
+  Application& app_;
+  QSplitter* splitter_;
+  std::vector<PaneView*> panes_;
+  std::weak_ptr<Document> shownDoc_;
+  std::vector<QToolBar*> bars_;
+  QAction* hiddenText_ = nullptr;
+  QAction* fieldCodes_ = nullptr;
+  QAction* showAll_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
+  bool refreshing_ = false;
+};
+
+}  // namespace word::qt

@@ -1,0 +1,50 @@
+// The Word stand-in as a program: word_window [--png FILE] [documents...]. Opens the
+// documents given (or a new one) in the window; with --png draws the window to FILE and
+// ends, which is how the view is looked at without a display.
+#include <QApplication>
+#include <QFileInfo>
+#include <string>
+
+#include "platform/forms/qt/qt_host.h"
+#include "platform/system/real_clock.h"
+#include "platform/word/application.h"
+#include "platform/word/docx/docx_file.h"
+#include "platform/word/error.h"
+#include "platform/word/qt/word_window.h"
+#include "platform/word/user_folders.h"
+
+int main(int argc, char** argv) {
+  sys::RealClock clock;
+  forms::qt::QtHost host(clock, argc, argv);
+  word::UserFolders folders = word::defaultUserFolders();
+  word::makeUserFolders(folders);
+  word::docx::DocxFiles files;
+  word::Application app(&host, folders);
+  app.setDocumentFiles(&files);
+  app.setVisible(true);
+
+  QString png;
+  QStringList args = QApplication::arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--png") && i + 1 < args.size()) {
+      png = args[++i];
+      continue;
+    }
+    std::u16string path = QFileInfo(args[i]).absoluteFilePath().toStdU16String();
+    try {
+      app.documents().open(path);
+    } catch (const word::Error& e) {
+      host.msgBox(QString::fromStdString(e.description()).toStdU16String(), forms::vbExclamation,
+                  u"Word");
+    }
+  }
+  if (app.documentList().empty()) app.documents().add();
+
+  word::qt::WordWindow window(app);
+  window.show();
+  if (!png.isEmpty()) {
+    QApplication::processEvents();
+    return window.grab().save(png) ? 0 : 1;
+  }
+  return QApplication::exec();
+}

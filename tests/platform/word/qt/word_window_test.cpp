@@ -1,0 +1,198 @@
+// The Word window as a person uses it (offscreen): keys and clicks go through the model, a
+// bar button runs its macro, and what is saved reads back; the view shows tables, notes,
+// fields and formats as the normal view does.
+#include "platform/word/qt/word_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QToolBar>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/forms/qt/qt_host.h"
+#include "platform/system/clock.h"
+#include "platform/word/application.h"
+#include "platform/word/document.h"
+#include "platform/word/docx/docx_file.h"
+#include "platform/word/fields.h"
+#include "platform/word/font.h"
+#include "platform/word/notes.h"
+#include "platform/word/qt/pane_view.h"
+#include "platform/word/selection.h"
+#include "platform/word/units.h"
+#include "platform/word/view.h"
+#include "platform/word/window.h"
+
+namespace word::qt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WordWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("word_window_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    folders_ = userFoldersUnder(dir_ / "user");
+    makeUserFolders(folders_);
+    app_ = std::make_unique<Application>(&host_, folders_);
+    app_->setDocumentFiles(&files_);
+  }
+  void TearDown() override {
+    app_.reset();
+    fs::remove_all(dir_);
+  }
+  // A copy of a fixture, opened as a person opens it.
+  std::shared_ptr<Document> open(const char* fixture) {
+    fs::path copy = dir_ / fixture;
+    fs::copy_file(fs::path(SUITE_TEST_DATA) / "docx" / fixture, copy);
+    return app_->documents().open(copy.u16string());
+  }
+
+  sys::VirtualClock clock_;
+  int argc_ = 0;
+  forms::qt::QtHost host_{clock_, argc_, nullptr};
+  fs::path dir_;
+  UserFolders folders_;
+  docx::DocxFiles files_;
+  std::unique_ptr<Application> app_;
+};
+
+TEST_F(WordWindowTest, KeysAndABarButtonEditTheDocumentThatIsSavedAndReadBack) {
+  auto doc = open("structure.docx");
+  doc->vbProject().addComponent(ComponentType::standardModule, u"Tools",
+                                u"Sub Mark()\r\nThisDocument.Variables(\"marked\") = \"yes\"\r\n"
+                                u"End Sub\r\n");
+  app_->setCustomizationContext(CustomizationContext::of(doc));
+  CommandBarControl button = doc->commandBars().add(u"Tools").controls().add();
+  button.setCaption(u"&Mark");
+  button.setOnAction(u"Tools.Mark");
+
+  WordWindow window(*app_);
+  window.show();
+  ASSERT_EQ(window.panes().size(), 1u);
+  PaneView* pane = window.panes()[0];
+  EXPECT_TRUE(pane->shownText().startsWith(QStringLiteral("Intro marked text1 andi.")));
+
+  // Ctrl+Right to the second word, Ctrl+Shift+Right over it, and type in its place.
+  QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(pane, Qt::Key_Right, Qt::ControlModifier);
+  QTest::keyClick(pane, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(doc->selection().text(), u"marked ");
+  QTest::keyClicks(pane, QStringLiteral("noted "));
+  EXPECT_TRUE(window.panes()[0]->shownText().startsWith(QStringLiteral("Intro noted text1")));
+  // Backspace and undo go through the model's history.
+  QTest::keyClick(window.panes()[0], Qt::Key_Backspace);
+  EXPECT_EQ(doc->range(0, 11).text(), u"Intro noted");
+  QTest::keyClick(window.panes()[0], Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(doc->range(0, 12).text(), u"Intro noted ");
+
+  ASSERT_NE(window.toolBar(u"Tools"), nullptr);
+  EXPECT_TRUE(window.clickBarControl(u"Tools", u"Mark"));
+  EXPECT_TRUE(window.save());
+  std::u16string path = doc->fullName();
+  window.close();
+  app_.reset();
+
+  auto reread = docx::readFile(fs::path(path));
+  ASSERT_TRUE(reread.ok());
+  std::shared_ptr<Document> back = reread.value();
+  EXPECT_EQ(back->range(0, 17).text(), u"Intro noted text\x02");
+  EXPECT_EQ(back->variable(u"marked").value_or(u""), u"yes");
+}
+
+TEST_F(WordWindowTest, TheMouseSelectsAndTheNotesPaneShowsTheNotes) {
+  auto doc = open("structure.docx");
+  WordWindow window(*app_);
+  window.resize(800, 500);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  // A double click on a word selects it; a drag extends from where the button went down.
+  QRect at = pane->caretRect(7);  // inside "marked"
+  QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at.center());
+  EXPECT_EQ(doc->selection().text(), u"marked ");
+  QRect from = pane->caretRect(0), to = pane->caretRect(5);
+  QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, from.center());
+  QMouseEvent move(QEvent::MouseMove, QPointF(to.center()),
+                   pane->viewport()->mapToGlobal(to.center()), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(pane->viewport(), &move);
+  QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, to.center());
+  EXPECT_EQ(doc->selection().text(), u"Intro");
+
+  // The footnotes pane of the normal view is a second pane over the notes' story.
+  doc->activeWindow().view().setType(ViewType::normal);
+  doc->activeWindow().view().setSplitSpecial(SpecialPane::footnotes);
+  window.refresh();
+  ASSERT_EQ(window.panes().size(), 2u);
+  EXPECT_TRUE(window.panes()[1]->shownText().contains(
+      QString::fromStdU16String(doc->footnotes().item(1).range().text())));
+  // Typing goes to the pane the model has active.
+  QTest::keyClicks(window.panes()[1], QStringLiteral("Z"));
+  EXPECT_NE(doc->storyRanges(StoryType::footnotes).text().find(u'Z'), std::u16string::npos);
+  EXPECT_EQ(doc->content().text().find(u'Z'), std::u16string::npos);
+}
+
+TEST_F(WordWindowTest, TheViewShowsFieldResultsOrCodesAndHiddenTextAsTheFlagsSay) {
+  auto doc = open("structure.docx");
+  Range hidden = doc->range(0, 5);
+  Font f;
+  f.setHidden(1);
+  hidden.setFont(f);
+  WordWindow window(*app_);
+  window.show();
+  QString shown = window.panes()[0]->shownText();
+  EXPECT_FALSE(shown.startsWith(QStringLiteral("Intro")));
+  doc->activeWindow().view().setShowHiddenText(true);
+  window.refresh();
+  EXPECT_TRUE(window.panes()[0]->shownText().startsWith(QStringLiteral("Intro")));
+
+  ASSERT_GT(doc->fields().count(), 0);
+  std::u16string code = doc->fields().item(1).code().text();
+  EXPECT_FALSE(window.panes()[0]->shownText().contains(QString::fromStdU16String(code)));
+  doc->activeWindow().view().setShowFieldCodes(true);
+  window.refresh();
+  EXPECT_TRUE(window.panes()[0]->shownText().contains(QString::fromStdU16String(code)));
+}
+
+// Draws a document with a table, a footnote and formatted runs to a picture; with
+// WORD_WINDOW_PNG set the picture is kept there to be looked at.
+TEST_F(WordWindowTest, TheViewIsDrawnOffscreen) {
+  auto doc = open("structure.docx");
+  Range see = doc->content().paragraphs().item(2).range();
+  Range word = see.duplicate();
+  word.setRange(see.start() + 4, see.start() + 8);  // "this", a comment mark after it
+  word.setBold(1);
+  word.setHighlightColorIndex(ColorIndex::yellow);
+  Range last = see.duplicate();
+  last.setRange(see.start() + 10, see.start() + 14);  // "word"
+  Font red;
+  red.setColor(static_cast<std::int32_t>(Color::red));
+  red.setItalic(1);
+  red.setSize(16);
+  last.setFont(red);
+  WordWindow window(*app_);
+  window.resize(700, 420);
+  window.show();
+  QImage picture = window.grab().toImage();
+  EXPECT_EQ(picture.size(), window.size());
+  // The selection at the start is drawn as a caret; the red run is drawn in red.
+  bool anyRed = false;
+  for (int y = 0; y < picture.height() && !anyRed; ++y) {
+    for (int x = 0; x < picture.width() && !anyRed; ++x) {
+      QColor c = picture.pixelColor(x, y);
+      anyRed = c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    }
+  }
+  EXPECT_TRUE(anyRed);
+  if (const char* out = std::getenv("WORD_WINDOW_PNG")) picture.save(QString::fromLocal8Bit(out));
+}
+
+}  // namespace
+}  // namespace word::qt
