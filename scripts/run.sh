@@ -17,5 +17,7 @@ fi
 shift
 
 bash "$root/scripts/setup.sh"
+# A deliverable that is not a program says how it is started.
+if [ -f "$root/src/apps/$name/run.sh" ]; then exec bash "$root/src/apps/$name/run.sh" "$@"; fi
 dir="$(bash "$root/scripts/build.sh" --target "$name" | tail -n 1)"
 exec "$dir/src/apps/$name/$name" "$@"

@@ -169,7 +169,19 @@ RunResult Application::run(std::u16string_view macroName, std::vector<BasicValue
     result.message = result.description + u" \"" + std::u16string(macroName) + u"\"";
     return result;
   }
-  return doc->vbProject().run(macro, std::move(args), *doc, limits, creator());
+  RunResult result = doc->vbProject().run(macro, args, *doc, limits, creator());
+  if (result.status != RunResult::Status::notFound || macro.size() != macroName.size()) {
+    return result;
+  }
+  // As in Word, a macro the document lacks is looked for in the loaded templates, so that a
+  // tools template's bars run its macros.
+  for (const auto& t : templateList()) {
+    Document* holder = t->document().get();
+    if (!holder || holder == doc.get()) continue;
+    RunResult found = holder->vbProject().run(macro, args, *holder, limits, creator());
+    if (found.status != RunResult::Status::notFound) return found;
+  }
+  return result;
 }
 
 }  // namespace word

@@ -43,7 +43,7 @@ WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent),
   splitter_ = new QSplitter(Qt::Vertical, this);
   setCentralWidget(splitter_);
   buildMenus();
-  resize(900, 640);
+  resize(1100, 760);
   refresh();
 }
 
@@ -184,10 +184,15 @@ void WordWindow::rebuildBars() {
   for (const auto& bar : bars) {
     BarView shown = bar->defaults;
     if (auto it = bar->views.find(doc.get()); it != bar->views.end()) shown = it->second;
-    if (shown.position == BarPosition::popup || shown.position == BarPosition::menuBar) continue;
+    if (shown.position == BarPosition::popup || shown.position == BarPosition::menuBar ||
+        bar->controls.empty()) {
+      continue;
+    }
     auto* toolbar = new QToolBar(q(bar->name), this);
     toolbar->setObjectName(q(bar->name));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Each bar docks on a row of its own, so that every control can be reached.
+    if (!bars_.empty()) addToolBarBreak(areaOf(shown.position));
     addToolBar(areaOf(shown.position), toolbar);
     for (const auto& control : bar->controls) {
       // A face of its own is kept as data the model understands, not as a picture; the

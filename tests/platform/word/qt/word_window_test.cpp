@@ -161,6 +161,28 @@ TEST_F(WordWindowTest, TheViewShowsFieldResultsOrCodesAndHiddenTextAsTheFlagsSay
   EXPECT_TRUE(window.panes()[0]->shownText().contains(QString::fromStdU16String(code)));
 }
 
+TEST_F(WordWindowTest, AToolsTemplatesBarButtonRunsTheTemplatesMacro) {
+  // An add-in in the startup folder holds the macro; the bar's button names it plainly.
+  std::u16string path = folders_.startup + u"/Tools.dotx";
+  {
+    auto t = Document::create();
+    t->vbProject().addComponent(ComponentType::standardModule, u"ToolMacros",
+                                u"Sub Stamp()\r\nThisDocument.Variables(\"stamped\") = \"1\"\r\n"
+                                u"End Sub\r\n");
+    ASSERT_TRUE(docx::writeFile(*t, fs::path(path)).ok());
+  }
+  app_->addIns().add(path, true);
+  auto doc = open("structure.docx");
+  CommandBarControl button = app_->commandBars().add(u"Tools").controls().add();
+  button.setCaption(u"Stamp");
+  button.setOnAction(u"ToolMacros.Stamp");
+  WordWindow window(*app_);
+  window.show();
+  EXPECT_TRUE(window.clickBarControl(u"Tools", u"Stamp"));
+  EXPECT_EQ(app_->templates().item(u"Tools.dotx")->document()->variable(u"stamped"), u"1");
+  EXPECT_EQ(doc->variableCount(), 0);
+}
+
 // Draws a document with a table, a footnote and formatted runs to a picture; with
 // WORD_WINDOW_PNG set the picture is kept there to be looked at.
 TEST_F(WordWindowTest, TheViewIsDrawnOffscreen) {

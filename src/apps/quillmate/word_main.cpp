@@ -1,0 +1,162 @@
+// quillmate_word: the Word stand-in's window with the tools installed, as a person uses
+// quillmate. "quillmate_word --register LIBRARY" registers the tools library and ends;
+// otherwise the window opens the documents given (else the sample document) with the tools template
+// loaded as an add-in and its "Quillmate" bar shown.
+#include <QApplication>
+#include <QFileInfo>
+#include <filesystem>
+#include <string>
+
+#include "platform/com/macro_objects.h"
+#include "platform/com/runtime.h"
+#include "platform/forms/qt/qt_host.h"
+#include "platform/system/file_registry.h"
+#include "platform/system/real_clock.h"
+#include "platform/system/real_files.h"
+#include "platform/word/application.h"
+#include "platform/word/docx/docx_file.h"
+#include "platform/word/error.h"
+#include "platform/word/font.h"
+#include "platform/word/notes.h"
+#include "platform/word/qt/word_window.h"
+#include "platform/word/tables.h"
+#include "platform/word/templates.h"
+#include "platform/word/user_folders.h"
+#include "wordtools/framework/class1_interface.h"
+#include "wordtools/framework/tools.h"
+
+namespace {
+
+constexpr char16_t kBarName[] = u"Quillmate";
+constexpr char16_t kModule[] = u"QuillmateTools";
+
+// The tools template's module: one Sub per tool, creating Class1 and calling its method.
+std::u16string toolMacros() {
+  std::u16string code;
+  for (const auto& tool : wordtools::kTools) {
+    std::u16string method(tool.method);
+    code += u"Sub " + method + u"()\r\n  Dim q As Object\r\n  Set q = CreateObject(\"" +
+            std::u16string(wordtools::kClass1ProgId) + u"\")\r\n  q." + method + u"\r\nEnd Sub\r\n";
+  }
+  return code;
+}
+
+// Writes the tools template into the user's startup folder and loads it as an add-in.
+void installTools(word::Application& app, const word::UserFolders& folders) {
+  std::u16string path = folders.startup + u"/Quillmate.dotx";
+  // A template from an earlier start is kept as the user may have changed it.
+  if (!std::filesystem::exists(std::filesystem::path(path))) {
+    auto doc = word::Document::create();
+    doc->vbProject().addComponent(word::ComponentType::standardModule, kModule, toolMacros());
+    word::docx::writeFile(*doc, std::filesystem::path(path));
+  }
+  app.addIns().add(path, true);
+
+  // The bar the template's customizations name: one button per tool, running its macro.
+  app.setCustomizationContext(
+      word::CustomizationContext::of(app.templates().item(u"Quillmate.dotx")));
+  word::CommandBar bar = app.commandBars().add(kBarName, word::BarPosition::top, false, true);
+  for (const auto& tool : wordtools::kTools) {
+    word::CommandBarControl button = bar.controls().add();
+    button.setCaption(std::u16string(tool.title));
+    button.setStyle(word::ButtonStyle::caption);
+    button.setOnAction(std::u16string(kModule) + u"." + std::u16string(tool.method));
+  }
+  app.setCustomizationContext(word::CustomizationContext::normal());
+}
+
+// The document scripts/run.sh opens: a little of everything the tools work on, written
+// into the user's documents the first time.
+std::u16string sampleDocument(word::Application& app, const word::UserFolders& folders) {
+  std::u16string path = folders.documents + u"/Quillmate Sample.docx";
+  if (std::filesystem::exists(std::filesystem::path(path))) return path;
+  auto doc = app.documents().add();
+  word::Range text = doc->content();
+  text.setText(
+      u"Quillmate sample\r"
+      u"The tools on the Quillmate bar work on this document. Place the selection on a word "
+      u"and click a button.\r"
+      u"Some words are bold, some italic, some red and some marked.\r"
+      u"\r"
+      u"The end.");
+  word::Range title = doc->range(0, 16);
+  title.setBold(1);
+  word::Font big;
+  big.setSize(16);
+  title.setFont(big);
+  std::u16string all = doc->content().text();
+  auto mark = [&](std::u16string_view word, auto&& apply) {
+    auto at = static_cast<std::int64_t>(all.find(word));
+    word::Range r = doc->range(at, at + static_cast<std::int64_t>(word.size()));
+    apply(r);
+  };
+  mark(u"bold", [](word::Range& r) { r.setBold(1); });
+  mark(u"italic", [](word::Range& r) { r.setItalic(1); });
+  mark(u"red", [](word::Range& r) {
+    word::Font f;
+    f.setColor(static_cast<std::int32_t>(word::Color::red));
+    r.setFont(f);
+  });
+  mark(u"marked", [](word::Range& r) { r.setHighlightColorIndex(word::ColorIndex::yellow); });
+  auto empty = static_cast<std::int64_t>(all.find(u"\r\r")) + 1;
+  word::Table table = doc->tables().add(doc->range(empty, empty), 2, 3);
+  const char16_t* cells[] = {u"Tool",     u"Kind",     u"Bar", u"Word(s) Counter",
+                             u"Counting", u"Quillmate"};
+  for (int i = 0; i < 6; ++i) table.cell(i / 3 + 1, i % 3 + 1).range().insertBefore(cells[i]);
+  std::int64_t end = doc->content().end() - 1;  // after "The end."
+  doc->footnotes().add(doc->range(end, end), u"A footnote, shown in the notes pane.");
+  doc->saveAs(path);
+  doc->close();
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sys::RealClock clock;
+  forms::qt::QtHost host(clock, argc, argv);
+  sys::FileRegistry registry(sys::FileRegistry::defaultPath());
+  QStringList args = QApplication::arguments();
+  if (args.size() == 3 && args[1] == QLatin1String("--register")) {
+    std::u16string library = QFileInfo(args[2]).absoluteFilePath().toStdU16String();
+    return com::registerServer(library, registry) == com::kOk ? 0 : 1;
+  }
+
+  word::UserFolders folders = word::defaultUserFolders();
+  word::makeUserFolders(folders);
+  sys::RealFiles files;
+  word::docx::DocxFiles documentFiles;
+  word::Application app(&host, folders);
+  app.setDocumentFiles(&documentFiles);
+  app.setVisible(true);
+  com::Runtime runtime(registry, com::ProcessServices{&host, &app, &registry, &files});
+  app.setObjectCreator(com::macroObjectCreator(runtime));
+  try {
+    installTools(app, folders);
+  } catch (const word::Error& e) {
+    host.msgBox(QString::fromStdString(e.description()).toStdU16String(), forms::vbExclamation,
+                u"Word");
+  }
+
+  for (int i = 1; i < args.size(); ++i) {
+    try {
+      app.documents().open(QFileInfo(args[i]).absoluteFilePath().toStdU16String());
+    } catch (const word::Error& e) {
+      host.msgBox(QString::fromStdString(e.description()).toStdU16String(), forms::vbExclamation,
+                  u"Word");
+    }
+  }
+  if (app.documentList().empty()) {
+    try {
+      app.documents().open(sampleDocument(app, folders));
+    } catch (const word::Error&) {
+      app.documents().add();
+    }
+  }
+
+  word::qt::WordWindow window(app);
+  window.show();
+  int result = QApplication::exec();
+  runtime.freeUnusedLibraries();
+  return result;
+}
