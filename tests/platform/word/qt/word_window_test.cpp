@@ -25,6 +25,7 @@
 #include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
+#include "test_data.h"
 
 namespace word::qt {
 namespace {
@@ -51,7 +52,7 @@ class WordWindowTest : public ::testing::Test {
   // A copy of a fixture, opened as a person opens it.
   std::shared_ptr<Document> open(const char* fixture) {
     fs::path copy = dir_ / fixture;
-    fs::copy_file(fs::path(SUITE_TEST_DATA) / "docx" / fixture, copy);
+    fs::copy_file(suite_tests::testDataFolder() / "docx" / fixture, copy);
     return app_->documents().open(copy.u16string());
   }
 
