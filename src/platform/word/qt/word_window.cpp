@@ -1,6 +1,8 @@
 #include "platform/word/qt/word_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -16,6 +18,37 @@
 namespace word::qt {
 
 namespace {
+
+// While a macro runs, input waits unseen except for Ctrl+Break, which stops the macro: the
+// model must not change under a running macro.
+class BreakWatch : public QObject {
+ public:
+  bool pressed = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Pause || key->key() == Qt::Key_Cancel)) {
+          pressed = true;
+        }
+        return true;
+      }
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
 
 QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
@@ -44,8 +77,17 @@ WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent),
   setCentralWidget(splitter_);
   buildMenus();
   resize(1100, 760);
+  app_.setMacroInterruptCheck([] {
+    BreakWatch watch;
+    qApp->installEventFilter(&watch);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+    return watch.pressed;
+  });
   refresh();
 }
+
+WordWindow::~WordWindow() { app_.setMacroInterruptCheck(nullptr); }
 
 template <typename F>
 bool WordWindow::act(F&& action) {

@@ -24,7 +24,9 @@ class PaneView;
 
 class WordWindow : public QMainWindow {
  public:
+  // Ctrl+Break in the window stops a running macro from then on.
   explicit WordWindow(Application& app, QWidget* parent = nullptr);
+  ~WordWindow() override;
 
   // Reads documents, panes, bars and status from the model again.
   void refresh();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTest>
 #include <QToolBar>
 #include <cstdlib>
@@ -182,6 +183,22 @@ TEST_F(WordWindowTest, AToolsTemplatesBarButtonRunsTheTemplatesMacro) {
   EXPECT_TRUE(window.clickBarControl(u"Tools", u"Stamp"));
   EXPECT_EQ(app_->templates().item(u"Tools.dotx")->document()->variable(u"stamped"), u"1");
   EXPECT_EQ(doc->variableCount(), 0);
+}
+
+TEST_F(WordWindowTest, CtrlBreakStopsARunningMacro) {
+  auto doc = open("structure.docx");
+  doc->vbProject().addComponent(ComponentType::standardModule, u"Loop",
+                                u"Sub Forever()\r\nDo\r\nLoop\r\nEnd Sub\r\n");
+  WordWindow window(*app_);
+  window.show();
+  QCoreApplication::postEvent(window.panes()[0],
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_Pause, Qt::ControlModifier));
+  std::uint64_t changes = doc->undoHistory().changeCount();
+  RunResult result = app_->run(u"Loop.Forever");
+  EXPECT_EQ(result.status, RunResult::Status::runtimeError);
+  EXPECT_EQ(result.number, 18);
+  // The key went to the watch, not to the document.
+  EXPECT_EQ(doc->undoHistory().changeCount(), changes);
 }
 
 // Draws a document with a table, a footnote and formatted runs to a picture; with
