@@ -73,6 +73,7 @@ UserForm30::UserForm30(forms::Host& host, SetupServices& services)
     : forms::Form(host, u"UserForm30"), s_(services) {
   designControls();
   bindEvents();
+  bindPageEvents();
   bindMouse();
 }
 
@@ -404,27 +405,6 @@ void UserForm30::bindMouse() {
   }
 }
 
-void UserForm30::bukadokdipilih(std::u16string_view name) {
-  if (!s_.word.connectword(true)) return;
-  word::Application* app = s_.word.application();
-  std::shared_ptr<word::Document> active;
-  try {
-    active = app->activeDocument();
-  } catch (const word::Error&) {
-  }
-  try {
-    app->documents().open(std::u16string(name));
-  } catch (const word::Error&) {
-    return;
-  }
-  if (active) {
-    try {
-      active->activate();
-    } catch (const word::Error&) {
-    }
-  }
-}
-
 void UserForm30::UserForm_Initialize() {
   SetupState& state = s_.state;
   switch (common::getplatformid(s_.platform)) {
@@ -526,86 +506,6 @@ void UserForm30::chooseSourceType() {
       {ComboBox5.list(0), ComboBox5.list(1), std::u16string(kPressAtSource), ComboBox5.list(3)});
   Frame4.setEnabled(true);
   ComboBox8.setEnabled(false);
-}
-
-void UserForm30::refreshsetup() {
-  SetupState& state = s_.state;
-  state.useWord = true;
-  if (s_.word.connectword(true)) {
-    ComboBox8.setEnabled(true);
-    documentTables_.clear();
-    s_.word.listdocuments(ComboBox8, nullptr);
-    for (const std::u16string& entry : ComboBox8.items()) {
-      DocumentEntry row;
-      row.fullName = entry;
-      if (std::shared_ptr<word::Document> doc = s_.word.document(entry)) {
-        row.fullName = doc->fullName();
-        try {
-          word::Tables tables = doc->tables();
-          row.tables = tables.count();
-          for (std::int32_t t = 1; t <= tables.count(); ++t) {
-            word::Table table = tables.item(t);
-            row.maxRows = std::max(row.maxRows, table.rows().count());
-            row.maxColumns = std::max(row.maxColumns, table.columns().count());
-          }
-        } catch (const word::Error&) {
-        }
-      }
-      documentTables_.push_back(std::move(row));
-    }
-    std::int32_t chosen = ComboBox8.listCount() > 0 ? 0 : -1;
-    for (std::size_t i = 0; state.sourceDocument && i < documentTables_.size(); ++i) {
-      if (base::equalsNoCase(documentTables_[i].fullName, *state.sourceDocument)) {
-        chosen = static_cast<std::int32_t>(i);
-        break;
-      }
-    }
-    ComboBox8.setListIndex(chosen);
-  }
-  if (ComboBox8.listCount() == 0) ComboBox8.setEnabled(false);
-
-  std::vector<std::u16string> entries = s_.windows.listrunningapps(state);
-  if (entries.empty()) {
-    ComboBox1.clear();
-    ComboBox4.clear();
-    marklistsnotready();
-    return;
-  }
-  // Sorted without case, the window list's rows moving with their entries.
-  std::vector<std::size_t> order(entries.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&entries](std::size_t a, std::size_t b) {
-    return base::ucase(entries[a]) < base::ucase(entries[b]);
-  });
-  std::vector<std::u16string> sortedEntries;
-  std::vector<WindowEntry> sortedRows;
-  for (std::size_t i : order) {
-    sortedEntries.push_back(entries[i]);
-    if (i < state.windowList.size()) sortedRows.push_back(state.windowList[i]);
-  }
-  state.windowList = std::move(sortedRows);
-  ComboBox1.setList(sortedEntries);
-  ComboBox4.setList(sortedEntries);
-  common::sizelistcolumns(host(), ComboBox1);
-  common::sizelistcolumns(host(), ComboBox4);
-  listsReady_ = true;
-
-  if (state.appListCount == 0) {
-    ComboBox1.setListIndex(0);
-    ComboBox2.setListIndex(0);
-    // A start-up that found no application left the pages disabled; lists are ready now.
-    if (!MultiPage1.enabled()) setPagesEnabled(true);
-  } else {
-    for (std::size_t i = 0; i < state.windowList.size(); ++i) {
-      const WindowEntry& row = state.windowList[i];
-      if (state.sourceAppName == row.title && state.sourceAppWindow == row.handle) {
-        ComboBox1.setListIndex(static_cast<std::int32_t>(i));
-        break;
-      }
-    }
-    if (!MultiPage1.enabled()) setPagesEnabled(true);
-  }
-  state.appListCount = ComboBox1.listCount();
 }
 
 void UserForm30::setPagesEnabled(bool on) {

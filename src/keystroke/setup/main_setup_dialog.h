@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/key_routing.h"
 #include "common/units.h"
 #include "keystroke/engine/run_preparation.h"
+#include "keystroke/setup/replacement_dialog.h"
 #include "keystroke/tasks/setup_state.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
@@ -86,6 +88,38 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   void disablekeybuttons();
   void followfocus();
   void refreshsetup();
+  void refreshdocumentlist();
+  // Chooses the document `name` in `list` again, offering a replacement when it is gone.
+  void reselectdocument(const std::optional<std::u16string>& name, forms::ComboBox& list);
+  void showkeylist(std::u16string_view display, forms::ListBox& list);
+
+  // Shows the replacement dialog for one missing item; the answer is left in the shared
+  // state's replacementChoice, replaceAll and handoverList.
+  void askreplacement(std::u16string_view missing, forms::ComboBox& list, ReplacementKind kind,
+                      std::int32_t app = 0, std::int32_t control = 0);
+  // Asks for the missing document, module or macro of the macro task (app, control).
+  void replacemissingmacro(std::int32_t app, std::int32_t control, ReplacementKind kind);
+  // The macro scan's tables, handed to the replacement dialog.
+  MacroTables& macroTables() { return macroTables_; }
+  // Shown to a test or a picture before it is shown modally.
+  std::function<void(UserForm33&)> onReplacementDialog;
+
+  // "word" or "other" while a setting just loaded waits for the refresh; "" otherwise.
+  std::u16string loadedSourceType;
+  // Documents a loaded setting names; the refresh asks before opening them.
+  std::set<std::u16string> documentsToAsk;
+
+  void OptionButton6_Click();
+  void OptionButton7_Click();
+  void ComboBox1_Change();
+  void TextBox4_Change();
+  void ComboBox8_Change();
+  void ComboBox2_Change();
+  void ComboBox3_Change();
+  void ComboBox4_Change();
+  void CommandButton3_Click();
+  void CommandButton8_Click();
+  void CommandButton9_Click();
 
   // Save Setting as OK runs it; the setting-file code sets it. Until then nothing is saved.
   std::function<SaveOutcome()> savesetting;
@@ -237,6 +271,14 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   bool setupready(std::u16string& message);
   bool wordSource() const { return OptionButton6.value(); }
   void setPagesEnabled(bool on);
+  void bindPageEvents();
+  // Finds the source application again; false when the user must run it first.
+  bool refindsource();
+  // Finds every target application again; false when the user must run one first.
+  bool refindtargets();
+  // Fits every table reader to a newly chosen source document.
+  void fitreaderstodocument();
+  void opendocumentnamed(const std::u16string& name);
 
   SetupServices& s_;
   common::HelpState help_;
@@ -256,6 +298,19 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   bool listsReady_ = false;
   std::u16string lastTopic_;
   std::u16string currentKeyList_;
+  // Window handles seen by this run's refreshes: only these are trusted to name the same
+  // window again under another title.
+  std::set<std::int64_t> seenWindows_;
+  MacroTables macroTables_;
+  bool cycleGuard_ = false;
+  bool sourceTypeGuard_ = false;
 };
+
+// Finds a saved window again among `rows`: the row with the same title and handle; else, for a
+// handle in `trusted`, the row with that handle whose title begins with the saved one or is the
+// beginning of it (any case). An empty title matches nothing.
+std::optional<std::size_t> findsavedwindow(const std::vector<WindowEntry>& rows,
+                                           std::u16string_view title, std::int64_t handle,
+                                           const std::set<std::int64_t>& trusted);
 
 }  // namespace keystroke

@@ -366,10 +366,15 @@ TEST_F(SetupDialogTest, RefreshChecksReadinessQuietly) {
   forms::User user(host, *form);
   user.click(u"CommandButton4");
   EXPECT_TRUE(form->CommandButton1.enabled());
+  EXPECT_TRUE(host.messageBoxes().empty());
+  // A target gone for good: the user picks no replacement and is told what to do.
   desk.destroy(ledger);
+  host.whenShown(u"UserForm33", [](forms::User& u) { u.click(u"CommandButton2"); });
+  host.answerMsgBox(forms::vbOK, u"Run \"Ledger\" Then Click Refresh");
   user.click(u"CommandButton4");
   EXPECT_FALSE(form->CommandButton1.enabled());
-  EXPECT_TRUE(host.messageBoxes().empty());
+  EXPECT_FALSE(form->listsReady());
+  EXPECT_TRUE(host.verifyDone());
 }
 
 // OK's questions, answered in turn; whether the run was prepared.
@@ -397,6 +402,9 @@ TEST_P(OkTest, AsksBeforeTheRun) {
                : SaveOutcome::Saved;
   };
   if (c.setUp) c.setUp(*form);
+  if (c.name == std::string("LostTargetAsksForAReplacement")) {
+    host.whenShown(u"UserForm33", [](forms::User& u) { u.click(u"CommandButton2"); });
+  }
   for (const auto& [answer, expect] : c.answers) host.answerMsgBox(answer, expect);
   form->show(forms::ShowMode::modeless);
   forms::User user(host, *form);
@@ -464,9 +472,9 @@ const OkCase kOkCases[] = {
      {{forms::vbNo, u"Save Current Setting"}},
      true,
      0},
-    {"MissingTargetIsReported",
+    {"LostTargetAsksForAReplacement",
      [](UserForm30& f) { f.state().tables.app(1).windowId = 4242; },
-     {{forms::vbNo, u"Save Current Setting"}, {forms::vbOK, u"Can Not Find Target Application"}},
+     {{forms::vbNo, u"Save Current Setting"}, {forms::vbOK, u"Run \"Ledger\" Then Click Refresh"}},
      false,
      0},
 };
