@@ -146,7 +146,21 @@ void RunList::erase(std::int64_t pos, std::int64_t length) {
     ++bi;
     ri = 0;
   }
-  for (std::size_t i = bi; i-- > touched;) normalize(i);
+  // The blocks emptied go in one pass: a long erase empties thousands.
+  std::size_t kept = touched;
+  for (std::size_t i = touched; i < bi; ++i) {
+    std::erase_if(blocks_[i].runs, [](const Run& r) { return r.length <= 0; });
+    if (blocks_[i].runs.empty()) continue;
+    if (kept != i) blocks_[kept] = std::move(blocks_[i]);
+    ++kept;
+  }
+  if (kept != bi) {
+    if (kept == 0 && bi == blocks_.size()) ++kept;  // the list keeps one block
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(kept),
+                  blocks_.begin() + static_cast<std::ptrdiff_t>(bi));
+    indexValid_ = false;
+  }
+  if (touched < blocks_.size()) normalize(touched);
 }
 
 void RunList::assign(std::int64_t pos, std::int64_t length, std::uint32_t id) {
