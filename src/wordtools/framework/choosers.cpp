@@ -17,6 +17,7 @@
 #include "platform/word/tables.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
+#include "wordtools/framework/form_size.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/views.h"
@@ -32,8 +33,7 @@ forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
 
 void sizeForm(forms::Form& form, ToolContext& ctx, double width, double height) {
   form.setFont(arial());
-  form.setWidth(static_cast<float>(ctx.units.twipsofpoints(width, false)));
-  form.setHeight(static_cast<float>(ctx.units.twipsofpoints(height, true)));
+  setinsidesize(form, ctx.units, width, height);
 }
 
 template <class T>
@@ -490,8 +490,7 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
         o->setVisible(false);
         o->setEnabled(false);
       }
-      setWidth(static_cast<float>(ctx_.units.twipsofpoints(166, false)));
-      setHeight(static_cast<float>(ctx_.units.twipsofpoints(106, true)));
+      setwindowsize(*this, ctx_.units, 166, 106);
       label.setLeft(6);
       yes.setGeometry(13, 24, yes.width(), yes.height());
       yesToAll.setGeometry(13, 50, yesToAll.width(), yesToAll.height());

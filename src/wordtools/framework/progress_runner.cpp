@@ -4,6 +4,7 @@
 
 #include "base/number.h"
 #include "common/units.h"
+#include "wordtools/framework/form_size.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/tool_subsystems.h"
 
@@ -55,8 +56,7 @@ ProgressRunner::ProgressRunner(forms::Host& host, ToolContext& ctx)
       ctx_(ctx) {
   setCaption(u"Form1");
   setFont(arial());
-  setWidth(static_cast<float>(ctx.units.twipsofpoints(231.76, false)));
-  setHeight(static_cast<float>(ctx.units.twipsofpoints(78.01, true)));
+  setinsidesize(*this, ctx.units, 231.76, 78.01);
   message.setFont(arial());
   message.setGeometry(6.01f, 6.01f, 222.01f, 18);
   message.setWordWrap(true);
@@ -114,8 +114,7 @@ void runengine(ToolContext& ctx, std::u16string_view name, std::u16string_view m
   if (name == u"Data Collector") runner->progress.setVisible(false);
   runner->elapsed.setTop(runner->stop.top() + 4);
   runner->elapsed.setCaption(std::u16string(kElapsed) + elapsedtimetext(0));
-  runner->setHeight(static_cast<float>(
-      ctx.units.twipsofpoints(runner->stop.top() + runner->stop.height() + 20, true)));
+  setwindowsize(*runner, ctx.units, 231.76 + 4, runner->stop.top() + runner->stop.height() + 20);
   runner->show();
   if (ctx.state.abortflag != AbortFlag::closed) runner->unload();
   ctx.state.abortflag = AbortFlag::none;

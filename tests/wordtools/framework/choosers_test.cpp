@@ -94,11 +94,16 @@ TEST_F(ChoosersTest, RunnerLayoutAndASecondActivation) {
     auto& runner = dynamic_cast<ProgressRunner&>(u.form());
     EXPECT_FALSE(runner.progress.visible());
     EXPECT_EQ(runner.elapsed.caption(), u"Elapsed Time : 00:00:00");
+    EXPECT_EQ(runner.message.height(), 254);  // a message of many lines stops growing
+    EXPECT_GE(runner.stop.top(), runner.message.top() + 254);
+    EXPECT_GE(runner.insideHeight(), runner.stop.top() + runner.stop.height());
     runner.show(forms::ShowMode::modeless);  // activates again: no second engine
   });
   engines.during = nullptr;
   state.enginerunning = true;
-  runengine(runctx, u"Data Collector", std::u16string(40, u'x') + u"\r\nline\r\nline");
+  std::u16string lines;
+  for (int i = 0; i < 40; ++i) lines += u"line\r\n";
+  runengine(runctx, u"Data Collector", lines);
   EXPECT_EQ(engines.processed.size(), 1u);
   EXPECT_EQ(state.enginename, u"Data Collector");
   EXPECT_TRUE(host.verifyDone());

@@ -1,0 +1,26 @@
+// Sizes of the library's dialogs. Their designed sizes are client areas; sizes the code sets
+// at run time are whole windows measured with a frame of 4 by 18 points, which this host's
+// frame replaces so that the controls keep their room.
+#pragma once
+
+#include "common/units.h"
+#include "platform/forms/form.h"
+
+namespace wordtools {
+
+inline void setinsidesize(forms::Form& form, common::UnitConversion& units, double width,
+                          double height) {
+  const auto w = static_cast<float>(units.twipsofpoints(width, false));
+  const auto h = static_cast<float>(units.twipsofpoints(height, true));
+  form.setWidth(w);
+  form.setHeight(h);
+  form.setWidth(w + form.width() - form.insideWidth() * forms::kTwipsPerPoint);
+  form.setHeight(h + form.height() - form.insideHeight() * forms::kTwipsPerPoint);
+}
+
+inline void setwindowsize(forms::Form& form, common::UnitConversion& units, double width,
+                          double height) {
+  setinsidesize(form, units, width - 4, height - 18);
+}
+
+}  // namespace wordtools
