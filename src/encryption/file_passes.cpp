@@ -134,7 +134,6 @@ FilePasses::FilePasses(const RunKeys& keys, sys::SeededGenerator& generator,
                        sys::SecureRandom& random, FileAccess& files)
     : keys_(keys),
       generator_(generator),
-      random_(random),
       files_(files),
       keyring_(keys.firstPassword, keys.secondPassword, keys.kdfCost, random) {}
 

@@ -62,7 +62,6 @@ class FilePasses {
 
   const RunKeys& keys_;
   sys::SeededGenerator& generator_;
-  sys::SecureRandom& random_;
   FileAccess& files_;
   Keyring keyring_;
 };

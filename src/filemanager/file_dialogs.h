@@ -14,8 +14,8 @@ namespace filemanager {
 class FileDialogs {
  public:
   // `caption` titles the messages: the dialog's caption.
-  FileDialogs(forms::Host& host, sys::Files& files, std::u16string caption)
-      : host_(host), files_(files), caption_(std::move(caption)) {}
+  FileDialogs(forms::Host& host, sys::Files& /*files*/, std::u16string caption)
+      : host_(host), caption_(std::move(caption)) {}
 
   // The chosen full path, or "" when cancelled or the box failed. With `allFiles` the filter
   // offers all files first; without `keepLongPath` a path over 2,000 characters gives only
@@ -30,7 +30,6 @@ class FileDialogs {
 
  private:
   forms::Host& host_;
-  sys::Files& files_;
   std::u16string caption_;
   // The box keeps the name from its last use, as one dialog control would.
   std::u16string lastFileName_;
