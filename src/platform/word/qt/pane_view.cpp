@@ -421,6 +421,8 @@ void PaneView::build() {
     QVariant e = b.blockFormat().property(kEndPos);
     if (e.isValid()) modelAt_[b.position() + b.length() - 1] = e.toLongLong();
   }
+  shown_.assign(count + 1, false);
+  for (int q = 0; q <= count; ++q) shown_[q] = modelAt_[q] >= 0;
   std::int64_t next = std::max<std::int64_t>(length - 1, 0);
   for (int q = count; q >= 0; --q) {
     if (modelAt_[q] < 0) {
@@ -441,7 +443,13 @@ std::int64_t PaneView::modelAt(int qtPos) const {
 int PaneView::qtAt(std::int64_t pos) const {
   auto it = std::lower_bound(modelAt_.begin(), modelAt_.end(), pos);
   if (it == modelAt_.end()) return std::max(0, text_.characterCount() - 1);
-  return static_cast<int>(it - modelAt_.begin());
+  // Positions the model has no character for (the block before a table, a table's edges)
+  // share the next one's position; the character itself is where the caret goes.
+  int q = static_cast<int>(it - modelAt_.begin());
+  for (int r = q; r < static_cast<int>(modelAt_.size()) && modelAt_[r] == modelAt_[q]; ++r) {
+    if (shown_[r]) return r;
+  }
+  return q;
 }
 
 void PaneView::layoutScroll() {

@@ -63,6 +63,7 @@ class PaneView : public QAbstractScrollArea {
   std::function<void()> changed_;
   QTextDocument text_;
   std::vector<std::int64_t> modelAt_;  // per qt position, nondecreasing
+  std::vector<bool> shown_;            // per qt position: it shows a character of the model
   std::int64_t anchor_ = 0;            // the end of the selection that stays while extending
   std::int64_t active_ = 0;
   bool followingModel_ = false;

@@ -23,6 +23,7 @@
 #include "platform/word/notes.h"
 #include "platform/word/qt/pane_view.h"
 #include "platform/word/selection.h"
+#include "platform/word/tables.h"
 #include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
@@ -199,6 +200,23 @@ TEST_F(WordWindowTest, CtrlBreakStopsARunningMacro) {
   EXPECT_EQ(result.number, 18);
   // The key went to the watch, not to the document.
   EXPECT_EQ(doc->undoHistory().changeCount(), changes);
+}
+
+TEST_F(WordWindowTest, TheCaretAtACellsStartStandsInTheCell) {
+  auto doc = open("structure.docx");
+  WordWindow window(*app_);
+  window.show();
+  Range cell = doc->tables().item(1).cell(1, 1).range();
+  doc->selection().setRange(cell.start(), cell.start());
+  window.refresh();
+  PaneView* pane = window.panes()[0];
+  // On the cell's line, not on the table's edge above it.
+  EXPECT_EQ(pane->caretRect(cell.start()).top(), pane->caretRect(cell.start() + 1).top());
+  // Shift+End and Shift+Home select the cell's text, not the table.
+  QTest::keyClick(pane, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(doc->selection().text(), u"wide");
+  QTest::keyClick(window.panes()[0], Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_EQ(doc->selection().start(), doc->selection().end());
 }
 
 // Draws a document with a table, a footnote and formatted runs to a picture; with
