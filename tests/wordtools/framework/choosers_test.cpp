@@ -12,6 +12,7 @@
 #include "platform/word/pane.h"
 #include "platform/word/sections.h"
 #include "platform/word/selection.h"
+#include "platform/word/tables.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
 #include "tool_fixture.h"
@@ -153,6 +154,47 @@ TEST_F(ChoosersTest, ChooserListsByNameOrFullNameSortedWithTheActivePreselected)
   EXPECT_EQ(state.abortflag, AbortFlag::none);
   EXPECT_EQ(chooser->list.list(3), u"/z/notes_b.docx");  // full names after OK
   EXPECT_EQ(chooser->list.selectedRows(), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(ChoosersTest, ListingForCombosAndNamesTooLongToList) {
+  auto withTable = document(u"/x/Table.docx");
+  withTable->tables().add(withTable->content(), 2, 2);
+  document(u"/x/plain.docx");
+  const std::u16string longName = u"/" + std::u16string(2050, u'd') + u"/same.docx";
+  document(longName);
+  document(u"/y/same.docx");
+  auto form = forms::load<forms::Form>(host, u"Lists");
+  auto& combo = form->add<forms::ComboBox>(u"ComboBox1");
+  auto& list = form->add<forms::ListBox>(u"ListBox1");
+  auto& ok = form->add<forms::CommandButton>(u"OK");
+  std::int32_t index = -1;
+  std::u16string selection;
+  listopendocuments(ctx, combo, ok, index, selection, DocumentListKind::combo, u"Collector");
+  EXPECT_EQ(combo.items(), std::vector<std::u16string>{u"Table.docx"});
+  EXPECT_EQ(index, -1);  // no preselection in a combo
+  EXPECT_TRUE(ok.enabled());
+
+  // The long name must be listed by its full name, which is too long: told once, left out.
+  host.answerMsgBox(forms::vbOK, u"Into Document List.");
+  word.documents().item(longName)->activate();
+  listopendocuments(ctx, list, ok, index, selection, DocumentListKind::list, u"Formatter");
+  EXPECT_EQ(list.items(),
+            (std::vector<std::u16string>{u"/y/same.docx", u"plain.docx", u"Table.docx"}));
+  EXPECT_EQ(index, 0);  // the active document is not listed: the first row
+  EXPECT_EQ(list.controlTipText(), u"File Name List.");
+  ASSERT_EQ(host.messageBoxes().size(), 1u);
+  EXPECT_EQ(host.messageBoxes()[0].title, u"Formatter");
+  EXPECT_EQ(host.messageBoxes()[0].icon(), forms::vbExclamation);
+
+  // Nothing to list: OK disabled.
+  for (auto& d : {u"/x/Table.docx", u"/x/plain.docx", u"/y/same.docx"}) {
+    word.documents().item(d)->close();
+  }
+  word.documents().item(1)->close();
+  listopendocuments(ctx, list, ok, index, selection, DocumentListKind::list, u"Formatter");
+  EXPECT_FALSE(ok.enabled());
+  form->unload();
   EXPECT_TRUE(host.verifyDone());
 }
 
