@@ -412,6 +412,15 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   for (auto& b : reached) {
     if (b->story != &s) continue;
     std::int64_t bs = b->start->position(), be = b->end->position();
+    // A bookmark whose whole range goes goes with it, and comes back on undo.
+    if (bs < be ? bs >= pos && be <= end : bs > pos && bs < end) {
+      out.push_back([this, type = s.type(), name = b->name, rs = bs - pos,
+                     re = be - pos](std::int64_t base) {
+        addBookmarkRaw(name, story(type), base + rs, base + re);
+      });
+      removeBookmark(b);
+      continue;
+    }
     bool si = bs > pos && bs <= end, ei = be > pos && be <= end;
     if (!si && !ei) continue;
     out.push_back([b, si, ei, rs = bs - pos, re = be - pos](std::int64_t base) {

@@ -237,10 +237,7 @@ struct StringWriter : pugi::xml_writer {
 
 Status readSettings(Document& doc, std::string_view xml, const std::string& partName) {
   pugi::xml_document d;
-  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags) ||
-      localName(d.document_element()) != "settings") {
-    return Status::failure(Problem::malformedPart, partName);
-  }
+  if (Status s = parseXml(d, xml, partName, "settings"); !s.ok()) return s;
   if (pugi::xml_node p = child(d.document_element(), "documentProtection")) readProtection(doc, p);
   for (pugi::xml_node v : child(d.document_element(), "docVars").children()) {
     if (localName(v) != "docVar") continue;
@@ -294,12 +291,9 @@ std::string writeSettings(Document& doc, std::string_view oldXml) {
   return w.out;
 }
 
-Status readMacros(Document& doc, std::string_view xml) {
+Status readMacros(Document& doc, std::string_view xml, const std::string& partName) {
   pugi::xml_document d;
-  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags) ||
-      localName(d.document_element()) != "macroProject") {
-    return Status::failure(Problem::malformedPart, std::string(xml.empty() ? "" : "macro modules"));
-  }
+  if (Status s = parseXml(d, xml, partName, "macroProject"); !s.ok()) return s;
   MacroProject& project = doc.vbProject();
   for (pugi::xml_node m : d.document_element().children("module")) {
     auto type = static_cast<ComponentType>(m.attribute("type").as_int(1));

@@ -21,7 +21,7 @@ std::string settingsState(Document& doc);
 // The settings part with the model's variables: the old part's other elements kept.
 std::string writeSettings(Document& doc, std::string_view oldXml);
 
-Status readMacros(Document& doc, std::string_view xml);
+Status readMacros(Document& doc, std::string_view xml, const std::string& partName);
 std::string macrosState(Document& doc);
 std::string writeMacros(Document& doc);
 

@@ -576,11 +576,10 @@ StyleSheet StyleSheet::modelDefaults() {
   return s;
 }
 
-bool StyleSheet::load(std::string_view stylesXml) {
+Status StyleSheet::load(std::string_view stylesXml, std::string_view part) {
   xml_ = std::make_shared<pugi::xml_document>();
-  if (!xml_->load_buffer(stylesXml.data(), stylesXml.size(), kParseFlags)) return false;
+  if (Status s = parseXml(*xml_, stylesXml, part, "styles"); !s.ok()) return s;
   pugi::xml_node root = xml_->document_element();
-  if (localName(root) != "styles") return false;
   if (pugi::xml_node dd = child(root, "docDefaults")) {
     if (pugi::xml_node rPr = child(child(dd, "rPrDefault"), "rPr")) {
       applyRunProps(rPr, defaults_.chars, false);
@@ -603,7 +602,7 @@ bool StyleSheet::load(std::string_view stylesXml) {
     styles_.emplace(std::move(id), style);
   }
   cache_.clear();
-  return true;
+  return {};
 }
 
 void StyleSheet::applyStyle(const std::string& id, Base& into, bool runOnly, int depth) {

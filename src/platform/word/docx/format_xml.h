@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/word/docx/docx_status.h"
 #include "platform/word/formats.h"
 
 namespace word::docx {
@@ -35,7 +36,7 @@ class StyleSheet {
   // The format's own implied defaults (no styles part).
   StyleSheet();
   // From the styles part's bytes; a sheet that cannot be parsed gives false.
-  bool load(std::string_view stylesXml);
+  Status load(std::string_view stylesXml, std::string_view part);
   // Defaults equal to the model's, for documents written from scratch.
   static StyleSheet modelDefaults();
 

@@ -33,12 +33,9 @@ std::string entryBody(const RichText& content, const Origin& origin) {
 
 Status readGlossary(Document& doc, Origin& origin, const std::string& partName) {
   const ZipPackage::Part* part = origin.package.find(partName);
-  if (!part) return Status::failure(Problem::missingPart, partName);
+  if (!part) return {};  // a relationship to nothing, as other readers take it
   pugi::xml_document d;
-  if (!d.load_buffer(part->bytes.data(), part->bytes.size(), kParseFlags) ||
-      localName(d.document_element()) != "glossaryDocument") {
-    return Status::failure(Problem::malformedPart, partName);
-  }
+  if (Status s = parseXml(d, part->bytes, partName, "glossaryDocument"); !s.ok()) return s;
   pugi::xml_node root = d.document_element();
   origin.glossary = storyPart(partName, startTag(root));
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {

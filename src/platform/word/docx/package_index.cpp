@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
+#include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
 
 namespace word::docx {
@@ -25,8 +26,8 @@ std::string_view typeName(std::string_view type) {
 
 Result<Relationships> Relationships::parse(std::string_view xml, const std::string& partName) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(xml.data(), xml.size())) {
-    return Status::failure(Problem::malformedPart, partName);
+  if (Status s = parseXml(doc, xml, partName, "Relationships", pugi::parse_default); !s.ok()) {
+    return s;
   }
   Relationships rels;
   for (pugi::xml_node r : doc.document_element().children("Relationship")) {
@@ -129,9 +130,8 @@ std::string resolveTarget(std::string_view sourcePart, std::string_view target) 
 
 Result<ContentTypes> ContentTypes::parse(std::string_view xml) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(xml.data(), xml.size()) ||
-      std::string_view(doc.document_element().name()) != "Types") {
-    return Status::failure(Problem::malformedPart, "[Content_Types].xml");
+  if (Status s = parseXml(doc, xml, "[Content_Types].xml", "Types", pugi::parse_default); !s.ok()) {
+    return s;
   }
   ContentTypes types;
   for (pugi::xml_node n : doc.document_element().children()) {

@@ -20,14 +20,10 @@ namespace word::docx {
 
 namespace {
 
-constexpr std::uint64_t kMaxPackageBytes = 1ull << 30;
-
 bool hasDescendant(const pugi::xml_node& node, std::string_view name) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    if (localName(c) == name || hasDescendant(c, name)) return true;
-  }
-  return false;
+  return node.find_node([&](const pugi::xml_node& n) {
+    return n.type() == pugi::node_element && localName(n) == name;
+  });
 }
 
 // A compound file: the old binary format, or an encrypted package inside one.
@@ -73,18 +69,17 @@ class PackageReader {
 Result<pugi::xml_node> PackageReader::load(const std::string& part, std::string_view root,
                                            pugi::xml_document& into) {
   const ZipPackage::Part* p = origin_->package.find(part);
-  if (!p) return Status::failure(Problem::missingPart, part);
-  if (!into.load_buffer(p->bytes.data(), p->bytes.size(), kParseFlags) ||
-      localName(into.document_element()) != root) {
-    return Status::failure(Problem::malformedPart, part);
-  }
+  if (!p) return Status::failure(Problem::missingPart, part + ": the part is missing");
+  if (Status s = parseXml(into, p->bytes, part, root); !s.ok()) return s;
   return into.document_element();
 }
 
 Status PackageReader::read() {
   Origin& o = *origin_;
   const ZipPackage::Part* types = o.package.find("[Content_Types].xml");
-  if (!types) return Status::failure(Problem::missingPart, "[Content_Types].xml");
+  if (!types) {
+    return Status::failure(Problem::missingPart, "[Content_Types].xml: the part is missing");
+  }
   auto parsedTypes = ContentTypes::parse(types->bytes);
   if (!parsedTypes.ok()) return parsedTypes.status();
   o.types = std::move(parsedTypes).value();
@@ -98,7 +93,9 @@ Status PackageReader::read() {
     }
   }
   if (o.mainPart.empty()) o.mainPart = "word/document.xml";
-  if (!o.package.has(o.mainPart)) return Status::failure(Problem::missingPart, o.mainPart);
+  if (!o.package.has(o.mainPart)) {
+    return Status::failure(Problem::missingPart, o.mainPart + ": the part is missing");
+  }
   o.isTemplate = o.types.of(o.mainPart).find("template") != std::string::npos;
   if (const ZipPackage::Part* r = o.package.find(relsPartOf(o.mainPart))) {
     auto rels = Relationships::parse(r->bytes, relsPartOf(o.mainPart));
@@ -107,7 +104,9 @@ Status PackageReader::read() {
   }
   if (const Relationship* r = rel(kRelStyles)) {
     const ZipPackage::Part* p = o.package.find(target(*r));
-    if (p && !o.styles.load(p->bytes)) return Status::failure(Problem::malformedPart, target(*r));
+    if (p) {
+      if (Status s = o.styles.load(p->bytes, target(*r)); !s.ok()) return s;
+    }
   }
 
   // The body first: notes, comments and headers follow its references.
@@ -115,7 +114,7 @@ Status PackageReader::read() {
   auto root = load(o.mainPart, "document", main);
   if (!root.ok()) return root.status();
   pugi::xml_node body = child(root.value(), "body");
-  if (!body) return Status::failure(Problem::malformedPart, o.mainPart);
+  if (!body) return Status::failure(Problem::malformedPart, o.mainPart + ": there is no body");
   StoryPart mainPart = storyPart(o.mainPart, startTag(root.value()));
   for (pugi::xml_node c = root.value().first_child(); c && c != body; c = c.next_sibling()) {
     if (c.type() == pugi::node_element) mainPart.beforeBody += rawXml(c);
@@ -167,9 +166,7 @@ Status PackageReader::read() {
   for (const Relationship& r : o.mainRels.list()) {
     if (r.type != kMacroRelType) continue;
     if (const ZipPackage::Part* p = o.package.find(target(r))) {
-      if (Status s = readMacros(*doc_, p->bytes); !s.ok()) {
-        return Status::failure(Problem::malformedPart, target(r));
-      }
+      if (Status s = readMacros(*doc_, p->bytes, target(r)); !s.ok()) return s;
     }
   }
 
@@ -203,11 +200,16 @@ Status PackageReader::readNotes(StoryType kind,
   bool foot = kind == StoryType::footnotes;
   const Relationship* r = rel(foot ? kRelFootnotes : kRelEndnotes);
   bool any = std::any_of(refs.begin(), refs.end(), [&](const auto& x) { return x.kind == kind; });
-  if (!r) {
-    if (any) return Status::failure(Problem::missingPart, foot ? "footnotes" : "endnotes");
+  std::string partName = r ? target(*r) : std::string();
+  // A relationship to a part that is not there matters only when the text refers to it.
+  if (!r || !o.package.has(partName)) {
+    if (any) {
+      return Status::failure(Problem::missingPart,
+                             (r ? partName : std::string(foot ? "footnotes" : "endnotes")) +
+                                 ": the part the text's notes refer to is missing");
+    }
     return {};
   }
-  std::string partName = target(*r);
   pugi::xml_document d;
   auto root = load(partName, foot ? "footnotes" : "endnotes", d);
   if (!root.ok()) return root.status();
@@ -268,11 +270,15 @@ Status PackageReader::readNotes(StoryType kind,
 Status PackageReader::readComments(const std::vector<StoryReader::CommentReference>& refs) {
   Origin& o = *origin_;
   const Relationship* r = rel(kRelComments);
-  if (!r) {
-    if (!refs.empty()) return Status::failure(Problem::missingPart, "comments");
+  std::string partName = r ? target(*r) : std::string();
+  if (!r || !o.package.has(partName)) {
+    if (!refs.empty()) {
+      return Status::failure(Problem::missingPart,
+                             (r ? partName : std::string("comments")) +
+                                 ": the part the text's comments refer to is missing");
+    }
     return {};
   }
-  std::string partName = target(*r);
   pugi::xml_document d;
   auto root = load(partName, "comments", d);
   if (!root.ok()) return root.status();
@@ -340,9 +346,11 @@ Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
                             : (header ? StoryType::primaryHeader : StoryType::primaryFooter);
       if (o.stories.count(type)) continue;  // the first section's story stands for all
       const Relationship* r = o.mainRels.byId(attr(ref, "id").value());
-      if (!r)
-        return Status::failure(Problem::missingPart,
-                               std::string(n) + " " + attr(ref, "id").value());
+      if (!r) {
+        return Status::failure(Problem::missingPart, o.mainPart + ": the " + std::string(n) + " " +
+                                                         attr(ref, "id").value() +
+                                                         " has no relationship");
+      }
       std::string partName = target(*r);
       pugi::xml_document d;
       auto root = load(partName, header ? "hdr" : "ftr", d);
@@ -358,17 +366,10 @@ Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
   return {};
 }
 
-}  // namespace
-
-Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
-                                              const std::u16string& fullName) {
-  if (auto compound = compoundFile(bytes)) return *compound;
+Result<std::shared_ptr<Document>> readWithin(std::string_view bytes,
+                                             const std::u16string& fullName) {
   auto package = ZipPackage::read(bytes);
   if (!package.ok()) return package.status();
-  std::uint64_t total = 0;
-  for (const auto& p : package.value().parts()) total += p.bytes.size();
-  if (total > kMaxPackageBytes)
-    return Status::failure(Problem::notAPackage, "the package is too large");
   auto doc = Document::create();
   auto origin = std::make_shared<Origin>();
   origin->package = std::move(package).value();
@@ -380,6 +381,21 @@ Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
   doc->setSaved(true);
   doc->setFileOrigin(origin);
   return doc;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
+                                              const std::u16string& fullName) {
+  if (auto compound = compoundFile(bytes)) return *compound;
+  // Running out of memory on a huge or hostile file is the file's problem, not a crash.
+  try {
+    return readWithin(bytes, fullName);
+  } catch (const std::bad_alloc&) {
+    return Status::failure(Problem::malformedPart, "the document needs more memory than there is");
+  } catch (const std::length_error&) {
+    return Status::failure(Problem::malformedPart, "the document needs more memory than there is");
+  }
 }
 
 Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path) {

@@ -12,6 +12,9 @@ namespace word::docx {
 namespace {
 
 constexpr float kEmuPerPoint = 12700.0f;
+constexpr long long kMaxColumns = 63;
+// The largest page there is, in points (22 inches).
+constexpr float kMaxPagePoints = 1584.0f;
 
 bool isWrapper(std::string_view n) {
   return n == "hyperlink" || n == "smartTag" || n == "ins" || n == "customXml" || n == "dir" ||
@@ -33,8 +36,10 @@ PageSetup pageSetupOf(const pugi::xml_node& sectPr) {
   PageSetup p;
   auto pts = [](long long twips) { return static_cast<float>(twips) / 20.0f; };
   if (pugi::xml_node sz = child(sectPr, "pgSz")) {
-    if (auto w = intAttr(sz, "w")) p.pageWidth = pts(*w);
-    if (auto h = intAttr(sz, "h")) p.pageHeight = pts(*h);
+    // A page of no size or past the largest keeps the default.
+    auto fits = [](long long twips) { return twips > 0 && twips / 20.0f <= kMaxPagePoints; };
+    if (auto w = intAttr(sz, "w"); w && fits(*w)) p.pageWidth = pts(*w);
+    if (auto h = intAttr(sz, "h"); h && fits(*h)) p.pageHeight = pts(*h);
     p.orientation = std::string_view(attr(sz, "orient").value()) == "landscape"
                         ? Orientation::landscape
                         : Orientation::portrait;
@@ -172,6 +177,7 @@ void StoryReader::table(const pugi::xml_node& tbl) {
     t.kept.rowAttributes.push_back(attributes(tr));
     std::vector<TableSlot> slots;
     std::vector<std::string> cellProps;
+    long long used = 0;  // grid columns the row's cells take so far
     for (pugi::xml_node c = tr.first_child(); c; c = c.next_sibling()) {
       std::string_view n = localName(c);
       if (n == "trPr" || n == "tblPrEx") {
@@ -186,7 +192,10 @@ void StoryReader::table(const pugi::xml_node& tbl) {
           if (x.type() != pugi::node_element) continue;
           std::string_view xn = localName(x);
           if (xn == "gridSpan") {
-            slot.span = static_cast<int>(std::max(1LL, intAttr(x, "val").value_or(1)));
+            // A span reaches no further than the grid (or the widest table there can be).
+            long long room = t.kept.gridColumns > used ? t.kept.gridColumns - used : 1;
+            if (t.kept.gridColumns == 0) room = kMaxColumns;
+            slot.span = static_cast<int>(std::clamp(intAttr(x, "val").value_or(1), 1LL, room));
           } else if (xn == "vMerge") {
             slot.covered = std::string_view(attr(x, "val").value()) != "restart";
           } else if (xn != "hMerge") {
@@ -197,6 +206,7 @@ void StoryReader::table(const pugi::xml_node& tbl) {
       }
       // The first row has no cell above to merge into.
       if (t.rows.empty()) slot.covered = false;
+      used += slot.span;
       slots.push_back(slot);
       cellProps.push_back(std::move(kept));
       if (!slot.covered) blocks(c);
@@ -365,9 +375,20 @@ std::vector<StoryReader::CommentReference> StoryReader::commentReferences() cons
   return out;
 }
 
+std::u16string StoryReader::codeStart(const FieldRecord& f) const {
+  // The type is the code's first word: only its start is looked at, so that fields nested in
+  // codes cost no more than flat ones.
+  constexpr std::size_t kLongestWord = 16;
+  auto from = static_cast<std::size_t>(f.begin + 1);
+  auto end = static_cast<std::size_t>(f.separator >= 0 ? f.separator : f.end);
+  std::size_t i = from;
+  while (i < end && text_[i] == u' ') ++i;
+  return text_.substr(from, std::min(end, i + kLongestWord + 1) - from);
+}
+
 Status StoryReader::commit() {
   if (!openFields_.empty()) {
-    return Status::failure(Problem::malformedPart, "a field without its end");
+    return Status::failure(Problem::malformedPart, "a field has no end");
   }
   Story& s = story_;
   s.erase(0, s.length());
@@ -399,9 +420,7 @@ Status StoryReader::commit() {
     d->begin = anchors.add(f.begin, true);
     d->separator = f.separator >= 0 ? anchors.add(f.separator, true) : nullptr;
     d->end = anchors.add(f.end, true);
-    std::int64_t codeEnd = f.separator >= 0 ? f.separator : f.end;
-    d->type = fieldTypeOfCode(text_.substr(static_cast<std::size_t>(f.begin + 1),
-                                           static_cast<std::size_t>(codeEnd - f.begin - 1)));
+    d->type = fieldTypeOfCode(codeStart(f));
     d->locked = f.locked;
     doc_.fieldList().push_back(d);
   }

@@ -107,6 +107,7 @@ class StoryReader {
   void fieldChar(const pugi::xml_node& fc, std::uint32_t charId);
   void keepElement(const pugi::xml_node& node, Level level, std::uint32_t charId);
   std::uint32_t runFormat(const pugi::xml_node& rPr);
+  std::u16string codeStart(const FieldRecord& f) const;
 
   Document& doc_;
   Origin& origin_;

@@ -306,33 +306,41 @@ void StoryWriter::collectEvents() {
     }
     add(e.level == Level::block ? block_ : inline_, e.at->position(), 3, "", &e);
   }
-  // Containers are written only where they still nest: inline ones within one paragraph.
-  std::vector<const KeptWrapper*> wrappers;
+  // Containers are written only where they still nest. An inline one (a link, a tracked
+  // insertion) that an edit made span paragraphs is written once in each paragraph it covers.
+  struct Span {
+    std::int64_t start, end;
+    const KeptWrapper* wrapper;
+  };
+  std::vector<Span> spans;
   for (const KeptWrapper& w : origin_.wrappers) {
-    if (w.story == &story_ && w.start->position() < w.end->position()) wrappers.push_back(&w);
+    std::int64_t s = w.start->position(), e = w.end->position();
+    if (w.story != &story_ || s >= e) continue;
+    if (w.level != Level::inline_) {
+      spans.push_back({s, e, &w});
+      continue;
+    }
+    for (std::int64_t p = s; p < e; ++p) {
+      if (!terminatorAt(p, true)) continue;
+      if (s < p) spans.push_back({s, p, &w});
+      s = p + 1;
+    }
+    if (s < e) spans.push_back({s, e, &w});
   }
-  std::stable_sort(wrappers.begin(), wrappers.end(),
-                   [](const KeptWrapper* a, const KeptWrapper* b) {
-                     if (a->start->position() != b->start->position())
-                       return a->start->position() < b->start->position();
-                     return a->end->position() > b->end->position();
-                   });
+  std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+    if (a.start != b.start) return a.start < b.start;
+    return a.end > b.end;
+  });
   for (Level level : {Level::block, Level::inline_}) {
     std::vector<std::int64_t> open;  // ends of the open ones
-    for (const KeptWrapper* w : wrappers) {
-      if (w->level != level) continue;
-      std::int64_t s = w->start->position(), e = w->end->position();
-      if (level == Level::inline_) {
-        std::int64_t p = s;
-        while (p < e && !terminatorAt(p, true)) ++p;
-        if (p < e) continue;  // now spans paragraphs
-      }
-      while (!open.empty() && open.back() <= s) open.pop_back();
-      if (!open.empty() && open.back() < e) continue;  // would cross another
-      open.push_back(e);
+    for (const Span& x : spans) {
+      if (x.wrapper->level != level) continue;
+      while (!open.empty() && open.back() <= x.start) open.pop_back();
+      if (!open.empty() && open.back() < x.end) continue;  // would cross another
+      open.push_back(x.end);
       auto& list = level == Level::block ? block_ : inline_;
-      list.push_back(Event{s, 7, seq, w->open, nullptr});
-      list.push_back(Event{e, 0, -seq, w->close, nullptr});
+      list.push_back(Event{x.start, 7, seq, x.wrapper->open, nullptr});
+      list.push_back(Event{x.end, 0, -seq, x.wrapper->close, nullptr});
       ++seq;
     }
   }

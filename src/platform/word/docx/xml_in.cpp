@@ -1,6 +1,9 @@
 #include "platform/word/docx/xml_in.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/text.h"
 #include "platform/word/docx/xml_out.h"
@@ -22,7 +25,105 @@ struct StringWriter : pugi::xml_writer {
   }
 };
 
+int lineAt(std::string_view bytes, std::ptrdiff_t offset) {
+  auto end = bytes.begin() + std::clamp<std::ptrdiff_t>(offset, 0, std::ssize(bytes));
+  return 1 + static_cast<int>(std::count(bytes.begin(), end, '\n'));
+}
+
+// Where the UTF-8 first goes wrong, or -1.
+std::ptrdiff_t badUtf8At(std::string_view s) {
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t n = s.size(), i = 0;
+  while (i < n) {
+    unsigned char c = b[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3, cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4, cp = c & 0x07;
+    } else {
+      return static_cast<std::ptrdiff_t>(i);
+    }
+    if (i + len > n) return static_cast<std::ptrdiff_t>(i);
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((b[i + k] & 0xC0) != 0x80) return static_cast<std::ptrdiff_t>(i);
+      cp = (cp << 6) | (b[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return static_cast<std::ptrdiff_t>(i);
+    }
+    i += len;
+  }
+  return -1;
+}
+
+std::string whatIsWrong(const pugi::xml_parse_result& r, std::string_view bytes) {
+  std::string line = " at line " + std::to_string(lineAt(bytes, r.offset));
+  switch (r.status) {
+    case pugi::status_no_document_element:
+      return "the XML has no root element";
+    case pugi::status_end_element_mismatch:
+      if (r.offset >= std::ssize(bytes) - 1) return "the XML ends early" + line;
+      return "an end tag does not match its start tag" + line;
+    case pugi::status_out_of_memory:
+      return "there is not enough memory to read the XML";
+    default:
+      if (r.offset >= std::ssize(bytes) - 1) return "the XML ends early" + line;
+      return std::string("the XML is not well-formed") + line + " (" + r.description() + ")";
+  }
+}
+
+bool utf16Bom(std::string_view b) {
+  return b.size() >= 2 &&
+         ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
+}
+
 }  // namespace
+
+Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_view part,
+                std::string_view root, unsigned flags) {
+  auto failure = [&](const std::string& what) {
+    return Status::failure(Problem::malformedPart, std::string(part) + ": " + what);
+  };
+  if (!utf16Bom(bytes)) {
+    if (std::ptrdiff_t at = badUtf8At(bytes); at >= 0) {
+      return failure("invalid UTF-8 at line " + std::to_string(lineAt(bytes, at)));
+    }
+  }
+  pugi::xml_parse_result r = into.load_buffer(bytes.data(), bytes.size(), flags);
+  if (!r) return failure(whatIsWrong(r, bytes));
+  // Depth by an explicit walk: the tree may be deeper than the stack allows.
+  int depth = 0;
+  for (pugi::xml_node n = into.first_child(); n;) {
+    if (n.first_child()) {
+      n = n.first_child();
+      if (++depth > kMaxXmlDepth) {
+        return failure("elements nest more than " + std::to_string(kMaxXmlDepth) + " deep");
+      }
+      continue;
+    }
+    while (n && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (n) n = n.next_sibling();
+  }
+  pugi::xml_node top = into.document_element();
+  if (!root.empty() && localName(top) != root) {
+    return failure("the root element is <" + std::string(top.name()) + ">, not <" +
+                   std::string(root) + ">");
+  }
+  return {};
+}
 
 std::string_view localName(const pugi::xml_node& node) { return strip(node.name()); }
 std::string_view localName(const pugi::xml_attribute& a) { return strip(a.name()); }
@@ -47,7 +148,8 @@ std::optional<long long> intAttr(const pugi::xml_node& node, std::string_view na
   const char* v = a.value();
   char* end = nullptr;
   double d = std::strtod(v, &end);  // some writers give decimals
-  if (end == v) return std::nullopt;
+  // NaN and values no measure reaches are ignored rather than cast with undefined results.
+  if (end == v || !(d > -1e15 && d < 1e15)) return std::nullopt;
   return static_cast<long long>(d < 0 ? d - 0.5 : d + 0.5);
 }
 
@@ -58,11 +160,38 @@ bool onOff(const pugi::xml_node& node) {
   return !(v == "0" || v == "false" || v == "off");
 }
 
+std::string inheritedDeclarations(const pugi::xml_node& node) {
+  std::string out;
+  pugi::xml_node root = node.root().first_child();
+  while (root && root.type() != pugi::node_element) root = root.next_sibling();
+  auto declared = [&](const pugi::xml_node& below, const char* name) {
+    for (pugi::xml_node n = node; n != below; n = n.parent()) {
+      if (n.attribute(name)) return true;
+    }
+    return false;
+  };
+  for (pugi::xml_node a = node.parent(); a && a != root && a.type() == pugi::node_element;
+       a = a.parent()) {
+    for (pugi::xml_attribute x = a.first_attribute(); x; x = x.next_attribute()) {
+      std::string_view n = x.name();
+      if ((n == "xmlns" || n.starts_with("xmlns:")) && !declared(a, x.name())) {
+        appendAttr(out, x.name(), x.value());
+      }
+    }
+  }
+  return out;
+}
+
 std::string rawXml(const pugi::xml_node& node) {
   std::string out;
   StringWriter w;
   w.out = &out;
   node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+  if (node.type() == pugi::node_element) {
+    if (std::string decls = inheritedDeclarations(node); !decls.empty()) {
+      out.insert(1 + std::strlen(node.name()), decls);
+    }
+  }
   return out;
 }
 
@@ -75,7 +204,7 @@ std::string attributes(const pugi::xml_node& node) {
 }
 
 std::string startTag(const pugi::xml_node& node) {
-  return "<" + std::string(node.name()) + attributes(node) + ">";
+  return "<" + std::string(node.name()) + inheritedDeclarations(node) + attributes(node) + ">";
 }
 
 std::u16string utf16(std::string_view utf8) { return base::fromUtf8(utf8); }

@@ -7,9 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/word/docx/docx_status.h"
+
 namespace word::docx {
 
 inline constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata;
+// Deeper elements are refused: the readers follow nesting by recursion.
+inline constexpr int kMaxXmlDepth = 256;
+
+// Parses a part's XML into the document: refuses invalid UTF-8, XML that is not well-formed,
+// nesting deeper than kMaxXmlDepth and (when root is not empty) a root element of another
+// local name, each with a message that names the part and what is wrong.
+Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_view part,
+                std::string_view root, unsigned flags = kParseFlags);
 
 // The name without its prefix.
 std::string_view localName(const pugi::xml_node& node);
@@ -21,7 +31,11 @@ pugi::xml_attribute attr(const pugi::xml_node& node, std::string_view name);
 std::optional<long long> intAttr(const pugi::xml_node& node, std::string_view name);
 // An on/off property: present without a value means on.
 bool onOff(const pugi::xml_node& node);
-// The element as written in the file.
+// The namespace declarations in scope at the element from its ancestors below the root (the
+// root's own are written with the part), as attributes.
+std::string inheritedDeclarations(const pugi::xml_node& node);
+// The element as written in the file, with the declarations it inherits, so that it reads
+// the same wherever it is written again.
 std::string rawXml(const pugi::xml_node& node);
 // The element's attributes as written in a start tag (" a=\"1\" b=\"2\"").
 std::string attributes(const pugi::xml_node& node);

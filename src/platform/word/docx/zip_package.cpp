@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "base/text.h"
 
@@ -40,6 +41,17 @@ std::time_t earliestZipTime() {
   return std::mktime(&t);
 }
 
+std::string lowered(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return s;
+}
+
+constexpr std::size_t kChunk = 64 * 1024;
+// Deflate cannot expand data more than about a thousand times.
+constexpr zip_uint64_t kMaxDeflateRatio = 1100;
+
 }  // namespace
 
 Result<ZipPackage> ZipPackage::read(std::string_view archive) {
@@ -53,30 +65,83 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive) {
     zip_error_fini(&error);
     return Status::failure(Problem::notAPackage, "the file is not a zip archive");
   }
-  ZipPackage package;
   zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  // Every entry's declared size is checked before anything is inflated, so that a few bytes
+  // claiming gigabytes cost nothing.
+  struct Entry {
+    zip_uint64_t index;
+    std::string name;
+    zip_uint64_t size, compressed;
+    std::time_t time;
+  };
+  std::vector<Entry> entries;
+  std::unordered_set<std::string> names;
+  std::uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name) {
-      return Status::failure(Problem::notAPackage, "a damaged zip entry");
+    if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name ||
+        !(st.valid & ZIP_STAT_SIZE)) {
+      return Status::failure(Problem::notAPackage,
+                             "entry " + std::to_string(i + 1) + " of the zip directory is damaged");
     }
     std::string name = st.name;
     if (!name.empty() && name.back() == '/') continue;  // a folder entry
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-      return Status::failure(Problem::encrypted, name);
+      return Status::failure(Problem::encrypted, name + ": the zip entry is encrypted");
     }
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
-        zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0), zip_fclose);
-    if (!file) return Status::failure(Problem::notAPackage, "cannot open the entry " + name);
+    // Part names compare without case: a second entry of one name is a damaged package.
+    if (!names.insert(lowered(name)).second) {
+      return Status::failure(Problem::notAPackage, name + ": the zip holds this part twice");
+    }
+    if (st.size > kMaxPartBytes) {
+      return Status::failure(Problem::notAPackage,
+                             name + ": the part claims " + std::to_string(st.size) +
+                                 " bytes, more than the " + std::to_string(kMaxPartBytes) +
+                                 " a part may hold");
+    }
+    total += st.size;
+    if (total > kMaxPackageBytes) {
+      return Status::failure(Problem::notAPackage,
+                             name + ": the parts up to this one claim more than the " +
+                                 std::to_string(kMaxPackageBytes) + " bytes a package may hold");
+    }
+    entries.push_back(Entry{static_cast<zip_uint64_t>(i), std::move(name), st.size,
+                            (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size,
+                            (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0});
+  }
+  ZipPackage package;
+  package.parts_.reserve(entries.size());
+  for (Entry& e : entries) {
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.get(), e.index, 0),
+                                                           zip_fclose);
+    if (!file) {
+      return Status::failure(Problem::notAPackage, e.name + ": the zip entry cannot be opened");
+    }
+    // Read in chunks, never past the declared size: what inflates to more is damaged.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.size));
-    zip_int64_t got = bytes.empty() ? 0 : zip_fread(file.get(), bytes.data(), bytes.size());
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
-      return Status::failure(Problem::notAPackage, "a damaged zip entry " + name);
+    bytes.reserve(static_cast<std::size_t>(
+        std::min<zip_uint64_t>(e.size, e.compressed * kMaxDeflateRatio + kChunk)));
+    char chunk[kChunk];
+    for (;;) {
+      zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+      if (got < 0) {
+        return Status::failure(Problem::notAPackage, e.name + ": the zip entry's data is damaged");
+      }
+      if (got == 0) break;
+      if (bytes.size() + static_cast<std::size_t>(got) > e.size) {
+        return Status::failure(Problem::notAPackage,
+                               e.name + ": the zip entry holds more than its declared " +
+                                   std::to_string(e.size) + " bytes");
+      }
+      bytes.append(chunk, static_cast<std::size_t>(got));
     }
-    std::time_t time = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
-    package.parts_.push_back(Part{std::move(name), std::move(bytes), time});
+    if (bytes.size() != e.size) {
+      return Status::failure(Problem::notAPackage,
+                             e.name + ": the zip entry ends after " + std::to_string(bytes.size()) +
+                                 " of its declared " + std::to_string(e.size) + " bytes");
+    }
+    package.parts_.push_back(Part{std::move(e.name), std::move(bytes), e.time});
   }
   return package;
 }

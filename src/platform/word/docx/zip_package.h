@@ -4,6 +4,7 @@
 // gets one fixed time, so that writing one package twice gives the same bytes.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -16,14 +17,19 @@ namespace word::docx {
 
 class ZipPackage {
  public:
+  // Limits on what an archive may inflate to, checked against the sizes its directory declares
+  // before anything is inflated.
+  static constexpr std::uint64_t kMaxPartBytes = 256ull << 20;
+  static constexpr std::uint64_t kMaxPackageBytes = 512ull << 20;
+
   struct Part {
     std::string name;  // without a leading slash, as the archive names it
     std::string bytes;
     std::time_t time = 0;  // the entry's time in the archive; 0 when it had none
   };
 
-  // Reads every part of an archive held in memory. An encrypted entry or an archive that is
-  // not one gives its problem.
+  // Reads every part of an archive held in memory. An encrypted entry, an archive that is not
+  // one, two entries of one name or sizes beyond the limits give their problem.
   static Result<ZipPackage> read(std::string_view archive);
   // The archive of the parts, compressed.
   Result<std::string> write() const;

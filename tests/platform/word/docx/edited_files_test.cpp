@@ -1,0 +1,214 @@
+// What the model does not hold survives an edit in a form other readers open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <pugixml.hpp>
+#include <set>
+#include <vector>
+
+#include "docx_test_util.h"
+#include "platform/word/bookmarks.h"
+#include "platform/word/docx/zip_package.h"
+#include "platform/word/range.h"
+
+namespace word::docx::testing {
+namespace {
+
+// A text box in a run that declares its own namespaces, the way python-docx users add one.
+const char* const kTextBoxDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<w:body><w:p><w:r><w:t>Before</w:t></w:r>"
+    "<w:r xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+    "<mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>"
+    "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+    "relativeHeight=\"1\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+    "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>0"
+    "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0"
+    "</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/>"
+    "<wp:docPr id=\"1\" name=\"Text Box 1\"/><a:graphic><a:graphicData "
+    "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
+    "<wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm>"
+    "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></wps:spPr><wps:txbx><w:txbxContent>"
+    "<w:p><w:r><w:t>In the box</w:t></w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/>"
+    "</wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"
+    "<mc:Fallback/></mc:AlternateContent></w:r><w:r><w:t>After</w:t></w:r></w:p>"
+    "<w:sectPr/></w:body></w:document>";
+
+ZipPackage textBoxPackage() {
+  ZipPackage z;
+  z.put("[Content_Types].xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+  z.put("_rels/.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  z.put("word/document.xml", kTextBoxDocument);
+  return z;
+}
+
+// Prefixes used in the XML that no element in scope declares.
+std::set<std::string> undeclaredPrefixes(const std::string& xml) {
+  pugi::xml_document d;
+  EXPECT_TRUE(d.load_buffer(xml.data(), xml.size()));
+  std::set<std::string> missing;
+  auto prefixOf = [](std::string_view name) {
+    auto colon = name.find(':');
+    return colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon));
+  };
+  auto check = [&](const pugi::xml_node& at, const std::string& prefix) {
+    if (prefix.empty() || prefix == "xmlns" || prefix == "xml") return;
+    for (pugi::xml_node n = at; n; n = n.parent()) {
+      if (n.attribute(("xmlns:" + prefix).c_str())) return;
+    }
+    missing.insert(prefix);
+  };
+  for (pugi::xml_node n = d.document_element(); n;) {
+    check(n, prefixOf(n.name()));
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      check(n, prefixOf(a.name()));
+    }
+    pugi::xml_node next = n.first_child();
+    while (next && next.type() != pugi::node_element) next = next.next_sibling();
+    if (!next) {
+      next = n;
+      for (;;) {
+        pugi::xml_node s = next.next_sibling();
+        while (s && s.type() != pugi::node_element) s = s.next_sibling();
+        if (s) {
+          next = s;
+          break;
+        }
+        next = next.parent();
+        if (!next || next.type() != pugi::node_element) break;
+      }
+      if (next && next.type() != pugi::node_element) next = pugi::xml_node();
+    }
+    n = next;
+  }
+  return missing;
+}
+
+TEST(DocxEditedFiles, KeptXmlCarriesTheNamespaceDeclarationsInScopeWhereItStood) {
+  auto doc = readPackage(textBoxPackage().write().value(), u"box.docx");
+  ASSERT_TRUE(doc.ok()) << doc.status().detail;
+  doc.value()->range(0, 0).insertBefore(u"Edited. ");
+  auto saved = writePackage(*doc.value(), false);
+  ASSERT_TRUE(saved.ok()) << saved.status().detail;
+  auto package = ZipPackage::read(saved.value());
+  ASSERT_TRUE(package.ok());
+  const std::string& xml = package.value().find("word/document.xml")->bytes;
+  EXPECT_EQ(undeclaredPrefixes(xml), std::set<std::string>{});
+  EXPECT_NE(xml.find("In the box"), std::string::npos);
+  auto again = readPackage(saved.value(), u"again.docx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  EXPECT_EQ(storyText(*again.value(), StoryType::mainText).find(u"Edited. Before"), 0u);
+
+  // Another reader opens it and finds the text box's text.
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it): the saved "
+                    "file was not opened in it";
+  }
+  TempFolder folder;
+  std::filesystem::path file = folder / "box.docx";
+  std::ofstream(file, std::ios::binary) << saved.value();
+  std::filesystem::path out = folder / "text.txt";
+  std::string command =
+      "/usr/bin/python3 -c 'import docx, sys; d = docx.Document(sys.argv[1]); "
+      "print(\"\\n\".join(t.text for t in d.element.body.iter() if t.tag.endswith(\"}t\")))' '" +
+      file.string() + "' > '" + out.string() + "' 2>&1";
+  int rc = std::system(command.c_str());
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(rc, 0) << text;
+  EXPECT_NE(text.find("In the box"), std::string::npos) << text;
+  EXPECT_NE(text.find("Edited. Before"), std::string::npos) << text;
+}
+
+std::string savedDocumentXml(Document& doc) {
+  auto saved = writePackage(doc, false);
+  EXPECT_TRUE(saved.ok()) << saved.status().detail;
+  auto package = ZipPackage::read(saved.ok() ? saved.value() : std::string());
+  EXPECT_TRUE(package.ok());
+  return package.ok() ? package.value().find("word/document.xml")->bytes : std::string();
+}
+
+int count(const std::string& s, const std::string& what) {
+  int n = 0;
+  for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(DocxEditedFiles, ALinkOrInsertionThatComesToSpanParagraphsIsSplitPerParagraph) {
+  const char* const cases[] = {
+      "<w:hyperlink r:id=\"rId7\" w:history=\"1\">",
+      "<w:ins w:id=\"3\" w:author=\"Ann\" w:date=\"2020-01-02T00:00:00Z\">",
+  };
+  for (const char* open : cases) {
+    SCOPED_TRACE(open);
+    std::string tag(open);
+    std::string name = tag.substr(1, tag.find(' ') - 1);
+    ZipPackage z = textBoxPackage();
+    z.put("word/document.xml",
+          std::string(kTextBoxDocument, std::strstr(kTextBoxDocument, "<w:body>") + 8) +
+              "<w:p><w:r><w:t>Go </w:t></w:r>" + tag + "<w:r><w:t>first second</w:t></w:r></" +
+              name +
+              "><w:r><w:t> end</w:t></w:r></w:p>"
+              "<w:sectPr/></w:body></w:document>");
+    auto doc = readPackage(z.write().value(), u"x.docx");
+    ASSERT_TRUE(doc.ok()) << doc.status().detail;
+    auto at =
+        static_cast<std::int64_t>(storyText(*doc.value(), StoryType::mainText).find(u" second"));
+    doc.value()->range(at, at + 1).setText(u"\r");
+    ASSERT_EQ(storyText(*doc.value(), StoryType::mainText), u"Go first\rsecond end\r");
+    std::string xml = savedDocumentXml(*doc.value());
+    EXPECT_EQ(count(xml, tag), 2) << xml;
+    EXPECT_EQ(count(xml, "</" + name + ">"), 2) << xml;
+    // Each paragraph's part of the text is inside its own copy.
+    auto first = xml.find(tag), second = xml.find(tag, first + 1);
+    EXPECT_LT(xml.find("first", first), xml.find("</" + name + ">", first));
+    EXPECT_LT(xml.find("second", second), xml.find("</" + name + ">", second));
+    EXPECT_GT(xml.find("first"), first);
+  }
+}
+
+TEST(DocxEditedFiles, ABookmarkWhoseWholeRangeIsDeletedGoesWithItAndReturnsOnUndo) {
+  ZipPackage z = textBoxPackage();
+  z.put("word/document.xml",
+        std::string(kTextBoxDocument, std::strstr(kTextBoxDocument, "<w:body>") + 8) +
+            "<w:p><w:r><w:t>Keep </w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"Gone\"/>"
+            "<w:r><w:t>marked</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
+            "<w:bookmarkStart w:id=\"1\" w:name=\"Stays\"/><w:r><w:t> tail</w:t></w:r>"
+            "<w:bookmarkEnd w:id=\"1\"/></w:p><w:sectPr/></w:body></w:document>");
+  auto opened = readPackage(z.write().value(), u"x.docx");
+  ASSERT_TRUE(opened.ok()) << opened.status().detail;
+  Document& doc = *opened.value();
+  // "Keep marked tail": the deletion takes all of "marked" and part of " tail".
+  doc.range(4, 13).delete_();
+  ASSERT_EQ(storyText(doc, StoryType::mainText), u"Keepail\r");
+  EXPECT_FALSE(doc.bookmarks().exists(u"Gone"));
+  EXPECT_TRUE(doc.bookmarks().exists(u"Stays"));
+  std::string xml = savedDocumentXml(doc);
+  EXPECT_EQ(xml.find("Gone"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("Stays"), std::string::npos) << xml;
+  ASSERT_TRUE(doc.undo());
+  ASSERT_TRUE(doc.bookmarks().exists(u"Gone"));
+  EXPECT_EQ(doc.bookmarks().item(u"Gone").range().text(), u"marked");
+  EXPECT_EQ(doc.bookmarks().item(u"Stays").range().text(), u" tail");
+}
+
+}  // namespace
+}  // namespace word::docx::testing

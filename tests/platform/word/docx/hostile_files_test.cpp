@@ -1,0 +1,242 @@
+// Files made to hurt the reader are refused with a message that names the part and what is
+// wrong with it, quickly and in little memory; odd values are read as a careful reader would.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "docx_test_util.h"
+#include "platform/word/docx/zip_package.h"
+
+namespace word::docx::testing {
+namespace {
+
+const char* const kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+std::string documentXml(const std::string& body) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"") + kW +
+         "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
+         "<w:body>" +
+         body + "</w:body></w:document>";
+}
+
+// A package of the least a document needs, with parts added or replaced.
+ZipPackage minimalPackage(const std::map<std::string, std::string>& parts) {
+  ZipPackage z;
+  z.put("[Content_Types].xml",
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+  z.put("_rels/.rels",
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  z.put("word/document.xml", documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p>"));
+  for (const auto& [name, bytes] : parts) z.put(name, bytes);
+  return z;
+}
+
+std::string zipOf(const std::map<std::string, std::string>& parts) {
+  return minimalPackage(parts).write().value();
+}
+
+std::uint32_t get32(const std::string& s, std::size_t at) {
+  std::uint32_t v;
+  std::memcpy(&v, s.data() + at, 4);
+  return v;
+}
+std::uint16_t get16(const std::string& s, std::size_t at) {
+  std::uint16_t v;
+  std::memcpy(&v, s.data() + at, 2);
+  return v;
+}
+void put32(std::string& s, std::size_t at, std::uint32_t v) { std::memcpy(s.data() + at, &v, 4); }
+
+// Rewrites an entry of a written archive, in its local header and its directory record:
+// the declared inflated size, or the name (to one of the same length).
+void patchEntry(std::string& zip, const std::string& name, std::optional<std::uint32_t> size,
+                const std::string& newName = "") {
+  int found = 0;
+  for (std::size_t i = 0; i + 46 < zip.size(); ++i) {
+    std::uint32_t sig = get32(zip, i);
+    bool local = sig == 0x04034b50, central = sig == 0x02014b50;
+    if (!local && !central) continue;
+    std::size_t nameAt = i + (local ? 30 : 46);
+    std::uint16_t nameLen = get16(zip, i + (local ? 26 : 28));
+    if (zip.compare(nameAt, nameLen, name) != 0 || nameLen != name.size()) continue;
+    if (size) put32(zip, i + (local ? 22 : 24), *size);
+    if (!newName.empty()) zip.replace(nameAt, nameLen, newName);
+    ++found;
+  }
+  ASSERT_EQ(found, 2) << name;
+}
+
+void expectRefused(const std::string& bytes, Problem problem, const std::string& part,
+                   const std::string& what) {
+  auto doc = readPackage(bytes, u"x.docx");
+  ASSERT_FALSE(doc.ok()) << part << " / " << what;
+  EXPECT_EQ(doc.status().problem, problem) << doc.status().detail;
+  EXPECT_EQ(doc.status().detail.rfind(part + ": ", 0), 0u) << doc.status().detail;
+  EXPECT_NE(doc.status().detail.find(what), std::string::npos) << doc.status().detail;
+}
+
+TEST(DocxHostileFiles, ArchivesThatLieAboutTheirSizeOrNamesAreRefusedBeforeInflating) {
+  std::string filler(1000, 'a');
+  // A few bytes whose directory claims 4 GiB.
+  std::string huge = zipOf({});
+  patchEntry(huge, "word/document.xml", 0xFFFFFFFEu);
+  expectRefused(huge, Problem::notAPackage, "word/document.xml", "claims 4294967294 bytes");
+  // Parts each within the limit that together claim more than a package may hold.
+  std::string many = zipOf({{"a.bin", filler}, {"b.bin", filler}, {"c.bin", filler}});
+  for (const char* n : {"a.bin", "b.bin", "c.bin"}) patchEntry(many, n, 200u << 20);
+  expectRefused(many, Problem::notAPackage, "c.bin", "a package may hold");
+  // A bomb: the entry inflates to more than its directory declares.
+  std::string bomb = zipOf({{"a.bin", std::string(1 << 20, 'a')}});
+  patchEntry(bomb, "a.bin", 1000);
+  expectRefused(bomb, Problem::notAPackage, "a.bin", "more than its declared 1000 bytes");
+  // Two entries of one name (part names ignore case).
+  std::string twice = zipOf({{"word/a.xml", "<x/>"}, {"word/b.xml", "<x/>"}});
+  patchEntry(twice, "word/a.xml", std::nullopt, "WORD/B.XML");
+  expectRefused(twice, Problem::notAPackage, "word/b.xml", "holds this part twice");
+}
+
+TEST(DocxHostileFiles, MessagesSayWhatIsWrongWithThePart) {
+  struct Case {
+    std::string part, bytes, what;
+    Problem problem = Problem::malformedPart;
+  };
+  const Case cases[] = {
+      {"word/document.xml", "<?xml version=\"1.0\"?>\n<w:document xmlns:w=\"x\">\n<w:body>",
+       "the XML ends early at line 3"},
+      {"word/document.xml", documentXml("<w:p><w:r><w:t>caf\xC3</w:t></w:r></w:p>"),
+       "invalid UTF-8 at line 3"},
+      {"word/document.xml", documentXml("<w:p><w:r><w:t>\xED\xA0\x80</w:t></w:r></w:p>"),
+       "invalid UTF-8"},
+      {"word/document.xml", "<w:other xmlns:w=\"x\"/>",
+       "the root element is <w:other>, not <document>"},
+      {"word/document.xml", documentXml("<w:p><w:r></w:p>"),
+       "an end tag does not match its start tag at line 3"},
+      {"word/document.xml",
+       documentXml("<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r></w:p>"),
+       "a field has no end"},
+      {"_rels/.rels", "<Relationships>\n\xFF</Relationships>", "invalid UTF-8 at line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectRefused(zipOf({{c.part, c.bytes}}), c.problem, c.part, c.what);
+  }
+  ZipPackage noDocument = minimalPackage({});
+  noDocument.remove("word/document.xml");
+  expectRefused(noDocument.write().value(), Problem::missingPart, "word/document.xml",
+                "the part is missing");
+}
+
+std::string nested(int depth, const std::string& open, const std::string& close,
+                   const std::string& inner) {
+  std::string out;
+  out.reserve(depth * (open.size() + close.size()) + inner.size());
+  for (int i = 0; i < depth; ++i) out += open;
+  out += inner;
+  for (int i = 0; i < depth; ++i) out += close;
+  return out;
+}
+
+TEST(DocxHostileFiles, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+  const std::string run = "<w:r><w:t>x</w:t></w:r>";
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"hyperlinks", "<w:p>" + nested(20000, "<w:hyperlink>", "</w:hyperlink>", run) + "</w:p>"},
+      {"smart tags", "<w:p>" + nested(20000, "<w:smartTag>", "</w:smartTag>", run) + "</w:p>"},
+      {"insertions", "<w:p>" + nested(20000, "<w:ins>", "</w:ins>", run) + "</w:p>"},
+      {"content controls",
+       nested(20000, "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", "<w:p/>")},
+  };
+  for (const Case& c : cases) {
+    expectRefused(zipOf({{"word/document.xml", documentXml(c.body)}}), Problem::malformedPart,
+                  "word/document.xml", "nest more than");
+  }
+  // Fields nest by their marks, not by elements: many nested codes open in linear time.
+  const int kFields = 100000;
+  std::string begin =
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText>IF </w:instrText></w:r>";
+  std::string end = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  auto doc =
+      readPackage(zipOf({{"word/document.xml",
+                          documentXml("<w:p>" + nested(kFields, begin, end, "") + "</w:p>")}}),
+                  u"x.docx");
+  ASSERT_TRUE(doc.ok()) << doc.status().detail;
+  ASSERT_EQ(doc.value()->fieldList().size(), static_cast<std::size_t>(kFields));
+  EXPECT_EQ(doc.value()->fieldList().front()->type, FieldType::ifField);
+}
+
+TEST(DocxHostileFiles, OutOfRangeNumbersAreBoundedOrIgnored) {
+  const std::string cell = "<w:tc><w:tcPr><w:gridSpan w:val=\"%\"/></w:tcPr><w:p/></w:tc>";
+  auto table = [&](const std::string& span, bool grid) {
+    std::string c = cell;
+    c.replace(c.find('%'), 1, span);
+    return "<w:tbl>" +
+           std::string(grid ? "<w:tblGrid><w:gridCol/><w:gridCol/><w:gridCol/></w:tblGrid>" : "") +
+           "<w:tr><w:tc><w:p/></w:tc>" + c + "</w:tr></w:tbl><w:p/>";
+  };
+  struct Case {
+    std::string span;
+    bool grid;
+    int expected;
+  };
+  const Case cases[] = {
+      {"2147483648", true, 2}, {"99999999999", false, 63},
+      {"1e300", true, 1},      {"nan", true, 1},
+      {"-7", true, 1},         {"2", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.span);
+    auto doc =
+        readPackage(zipOf({{"word/document.xml", documentXml(table(c.span, c.grid))}}), u"x.docx");
+    ASSERT_TRUE(doc.ok()) << doc.status().detail;
+    ASSERT_EQ(doc.value()->tableList().size(), 1u);
+    EXPECT_EQ(doc.value()->tableList()[0]->rows[0][1].span, c.expected);
+    EXPECT_TRUE(writePackage(*doc.value(), false).ok());
+  }
+  // Pages of no size, a negative one or one past any paper keep the default.
+  auto doc =
+      readPackage(zipOf({{"word/document.xml",
+                          documentXml("<w:p/><w:sectPr><w:pgSz w:w=\"-12240\" w:h=\"1e300\"/>"
+                                      "<w:pgMar w:top=\"-9.3e18\" w:left=\"1440\"/></w:sectPr>")}}),
+                  u"x.docx");
+  ASSERT_TRUE(doc.ok()) << doc.status().detail;
+  const PageSetup& setup = doc.value()->sectionList().back()->setup;
+  EXPECT_EQ(setup.pageWidth, PageSetup().pageWidth);
+  EXPECT_EQ(setup.pageHeight, PageSetup().pageHeight);
+  EXPECT_EQ(setup.topMargin, PageSetup().topMargin);
+  EXPECT_EQ(setup.leftMargin, 72.0f);
+}
+
+TEST(DocxHostileFiles, RelationshipsToMissingPartsMatterOnlyWhenTheTextUsesThem) {
+  auto rels = [](const std::string& type, const std::string& target) {
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+           "relationships\"><Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/"
+           "officeDocument/2006/relationships/" +
+           type + "\" Target=\"" + target + "\"/></Relationships>";
+  };
+  for (const char* type : {"footnotes", "endnotes", "comments", "glossaryDocument"}) {
+    SCOPED_TRACE(type);
+    auto doc =
+        readPackage(zipOf({{"word/_rels/document.xml.rels", rels(type, "gone.xml")}}), u"x.docx");
+    ASSERT_TRUE(doc.ok()) << doc.status().detail;
+    EXPECT_EQ(storyText(*doc.value(), StoryType::mainText), u"x\r");
+  }
+  expectRefused(zipOf({{"word/_rels/document.xml.rels", rels("footnotes", "gone.xml")},
+                       {"word/document.xml",
+                        documentXml("<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>")}}),
+                Problem::missingPart, "word/gone.xml", "notes refer to is missing");
+}
+
+}  // namespace
+}  // namespace word::docx::testing
