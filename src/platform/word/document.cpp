@@ -414,10 +414,10 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     std::int64_t bs = b->start->position(), be = b->end->position();
     // A bookmark whose whole range goes goes with it, and comes back on undo.
     if (bs < be ? bs >= pos && be <= end : bs > pos && bs < end) {
-      out.push_back([this, type = s.type(), name = b->name, rs = bs - pos,
-                     re = be - pos](std::int64_t base) {
-        addBookmarkRaw(name, story(type), base + rs, base + re);
-      });
+      out.push_back(
+          [this, type = s.type(), name = b->name, rs = bs - pos, re = be - pos](std::int64_t base) {
+            addBookmarkRaw(name, story(type), base + rs, base + re);
+          });
       removeBookmark(b);
       continue;
     }
@@ -429,6 +429,12 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       if (si) a.set(b->start, base + rs);
       if (ei) a.set(b->end, base + re);
     });
+  }
+  if (origin_) {
+    // The origin stays alive as long as what can put its parts back.
+    for (auto& fn : origin_->takeKept(s, pos, length)) {
+      out.push_back([keep = origin_, fn = std::move(fn)](std::int64_t base) { fn(base); });
+    }
   }
   if (!hasSpecial(s.substr(pos, length))) return out;
 

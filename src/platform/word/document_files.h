@@ -3,18 +3,29 @@
 // saving just marks them saved.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace word {
 
 class Document;
+class Story;
 
 // What a file format keeps of the file a document was read from (the parts and details the
 // model does not hold), so that the next save carries them through.
 class FileOrigin {
  public:
   virtual ~FileOrigin() = default;
+  // Takes out what the file keeps inside a range of the story that is being deleted (before
+  // the text goes); each function puts a part of it back at the range's new start, for undo.
+  virtual std::vector<std::function<void(std::int64_t)>> takeKept(Story& s, std::int64_t pos,
+                                                                  std::int64_t length) {
+    (void)s, (void)pos, (void)length;
+    return {};
+  }
 };
 
 class DocumentFiles {

@@ -19,6 +19,7 @@ struct EditCase {
   std::int64_t at, removeLength;
   std::u16string_view insert;
   std::int64_t wantStart, wantEnd;
+  bool bookmarkGoes = false;  // its whole range is deleted
 };
 
 // Printed by name: the default printer dumps the struct's bytes, pointers and padding too.
@@ -34,6 +35,10 @@ TEST_P(RangesFollowEdits, RangeAndBookmarkMove) {
   doc->range(c.at, c.at + c.removeLength).setText(c.insert);
   EXPECT_EQ(r.start(), c.wantStart) << c.name;
   EXPECT_EQ(r.end(), c.wantEnd) << c.name;
+  if (c.bookmarkGoes) {
+    EXPECT_FALSE(doc->bookmarks().exists(u"Mark")) << c.name;
+    return;
+  }
   Range b = doc->bookmarks().item(u"mark").range();
   EXPECT_EQ(b.start(), c.wantStart) << c.name;
   EXPECT_EQ(b.end(), c.wantEnd) << c.name;
@@ -41,24 +46,26 @@ TEST_P(RangesFollowEdits, RangeAndBookmarkMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RangesFollowEdits,
-    ::testing::Values(
-        EditCase{"insert before", 1, 0, u"ab", 5, 8},
-        EditCase{"insert at start stays outside", 3, 0, u"ab", 5, 8},
-        EditCase{"insert inside", 4, 0, u"ab", 3, 8},
-        EditCase{"insert at end stays outside", 6, 0, u"ab", 3, 6},
-        EditCase{"insert after", 8, 0, u"ab", 3, 6}, EditCase{"delete before", 0, 2, u"", 1, 4},
-        EditCase{"delete across start", 2, 2, u"", 2, 4},
-        EditCase{"delete inside", 4, 1, u"", 3, 5}, EditCase{"delete across end", 5, 3, u"", 3, 5},
-        EditCase{"delete all of it", 2, 6, u"", 2, 2},
-        EditCase{"replace around: collapsed, it stays after the new text", 1, 7, u"xyz", 4, 4},
-        EditCase{"delete after", 7, 2, u"", 3, 6}));
+    ::testing::Values(EditCase{"insert before", 1, 0, u"ab", 5, 8},
+                      EditCase{"insert at start stays outside", 3, 0, u"ab", 5, 8},
+                      EditCase{"insert inside", 4, 0, u"ab", 3, 8},
+                      EditCase{"insert at end stays outside", 6, 0, u"ab", 3, 6},
+                      EditCase{"insert after", 8, 0, u"ab", 3, 6},
+                      EditCase{"delete before", 0, 2, u"", 1, 4},
+                      EditCase{"delete across start", 2, 2, u"", 2, 4},
+                      EditCase{"delete inside", 4, 1, u"", 3, 5},
+                      EditCase{"delete across end", 5, 3, u"", 3, 5},
+                      EditCase{"delete all of it: the bookmark goes", 2, 6, u"", 2, 2, true},
+                      EditCase{"replace around: collapsed, it stays after the new text", 1, 7,
+                               u"xyz", 4, 4, true},
+                      EditCase{"delete after", 7, 2, u"", 3, 6}));
 
 TEST(RangesFollowEdits, UndoPutsADeletedBookmarkBack) {
   auto doc = makeDoc(u"0123456789");
   doc->bookmarks().add(u"Mark", doc->range(3, 6));
   doc->undoHistory().clear();
   doc->range(2, 8).delete_();
-  EXPECT_TRUE(doc->bookmarks().item(u"Mark").empty());
+  EXPECT_FALSE(doc->bookmarks().exists(u"Mark"));
   doc->undo();
   Range b = doc->bookmarks().item(u"Mark").range();
   EXPECT_EQ(b.start(), 3);
@@ -79,7 +86,8 @@ TEST(RangesFollowEdits, BookmarksPutInTheListDirectly) {
   doc->undoHistory().clear();
   EXPECT_TRUE(doc->bookmarks().exists(u"READ"));
   doc->range(2, 8).delete_();
-  EXPECT_TRUE(doc->bookmarks().item(u"read").empty());
+  EXPECT_FALSE(doc->bookmarks().exists(u"read"));
+  EXPECT_TRUE(doc->bookmarks().exists(u"Added"));
   doc->undo();
   Range b = doc->bookmarks().item(u"Read").range();
   EXPECT_EQ(b.start(), 3);

@@ -31,6 +31,7 @@ struct KeptElement {
   Level level = Level::inline_;
   std::string xml;
   std::uint32_t charId = 0;  // the run's format, for elements kept from inside a run
+  bool taken = false;        // deleted with the text around it (until an undo)
 };
 
 // A container around text the model reads (a hyperlink, a content control): written around
@@ -122,6 +123,10 @@ class Origin : public FileOrigin {
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
   std::string settingsPart;  // "" when the package has none
+
+  // Elements kept inside a deleted range (text boxes, tracked deletions) go with it.
+  std::vector<std::function<void(std::int64_t)>> takeKept(Story& s, std::int64_t pos,
+                                                          std::int64_t length) override;
 };
 
 }  // namespace word::docx

@@ -15,6 +15,7 @@
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/templates.h"
+#include "platform/word/text_units.h"
 
 namespace word::docx {
 
@@ -384,6 +385,37 @@ Result<std::shared_ptr<Document>> readWithin(std::string_view bytes,
 }
 
 }  // namespace
+
+std::vector<std::function<void(std::int64_t)>> Origin::takeKept(Story& s, std::int64_t pos,
+                                                                std::int64_t length) {
+  std::vector<std::function<void(std::int64_t)>> out;
+  std::int64_t end = pos + length;
+  // An element at the deletion's start goes only when a paragraph starts there: otherwise it
+  // stands between text that stays and text that goes.
+  bool paragraphStart = pos == 0 || units::endsParagraph(s.at(pos - 1));
+  std::optional<bool> wholeParagraph;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    KeptElement& e = elements[i];
+    if (e.story != &s || e.taken || e.level == Level::paragraphAttributes) continue;
+    std::int64_t at = e.at->position();
+    bool inside = at > pos && at < end;
+    if (at == pos && paragraphStart && e.level != Level::block) {
+      if (!wholeParagraph) {
+        std::u16string text = s.substr(pos, length);
+        wholeParagraph = std::any_of(text.begin(), text.end(), units::endsParagraph);
+      }
+      inside = *wholeParagraph;
+    }
+    if (!inside) continue;
+    e.taken = true;
+    out.push_back([this, i, rel = at - pos](std::int64_t base) {
+      KeptElement& back = elements[i];
+      back.taken = false;
+      back.story->anchors().set(back.at, base + rel);
+    });
+  }
+  return out;
+}
 
 Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
                                               const std::u16string& fullName) {

@@ -299,7 +299,7 @@ void StoryWriter::collectEvents() {
     }
   }
   for (const KeptElement& e : origin_.elements) {
-    if (e.story != &story_) continue;
+    if (e.story != &story_ || e.taken) continue;
     if (e.level == Level::paragraphAttributes) {
       paragraphAttributes_.emplace(e.at->position(), &e.xml);  // merged paragraphs keep the first
       continue;

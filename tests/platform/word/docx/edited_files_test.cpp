@@ -210,5 +210,39 @@ TEST(DocxEditedFiles, ABookmarkWhoseWholeRangeIsDeletedGoesWithItAndReturnsOnUnd
   EXPECT_EQ(doc.bookmarks().item(u"Stays").range().text(), u" tail");
 }
 
+TEST(DocxEditedFiles, TextBoxesAndTrackedDeletionsGoWithTheRangeAroundThemAndComeBackOnUndo) {
+  const std::string deletion =
+      "<w:del w:id=\"5\" w:author=\"Bo\"><w:r><w:delText>struck</w:delText></w:r></w:del>";
+  std::string withDeletion = kTextBoxDocument;
+  withDeletion.insert(withDeletion.find("<w:r><w:t>After"), deletion);
+  struct Case {
+    const char* name;
+    std::string xml, kept;
+  };
+  const Case cases[] = {{"text box", kTextBoxDocument, "In the box"},
+                        {"tracked deletion", withDeletion, "struck"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZipPackage z = textBoxPackage();
+    z.put("word/document.xml", c.xml);
+    auto opened = readPackage(z.write().value(), u"x.docx");
+    ASSERT_TRUE(opened.ok()) << opened.status().detail;
+    Document& doc = *opened.value();
+    ASSERT_EQ(storyText(doc, StoryType::mainText), u"BeforeAfter\r");
+    // Deleting text beside it keeps it; deleting text around it takes it.
+    doc.range(0, 3).delete_();
+    EXPECT_NE(savedDocumentXml(doc).find(c.kept), std::string::npos);
+    doc.range(1, 5).delete_();
+    ASSERT_EQ(storyText(doc, StoryType::mainText), u"oter\r");
+    EXPECT_EQ(savedDocumentXml(doc).find(c.kept), std::string::npos);
+    ASSERT_TRUE(doc.undo());
+    std::string xml = savedDocumentXml(doc);
+    auto at = xml.find(c.kept);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LT(xml.find(">ore<"), at) << xml;
+    EXPECT_GT(xml.find(">After<"), at) << xml;
+  }
+}
+
 }  // namespace
 }  // namespace word::docx::testing
