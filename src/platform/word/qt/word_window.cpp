@@ -74,6 +74,7 @@ Qt::ToolBarArea areaOf(BarPosition position) {
 
 WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   splitter_ = new QSplitter(Qt::Vertical, this);
+  splitter_->setChildrenCollapsible(false);
   setCentralWidget(splitter_);
   buildMenus();
   resize(1100, 760);
@@ -208,8 +209,9 @@ void WordWindow::rebuildPanes() {
     panes_.push_back(view);
   }
   if (w.paneCount() > 1) {
-    int split = w.splitVertical();
-    splitter_->setSizes({split, 100 - split});
+    int height = std::max(splitter_->height(), 200);
+    int first = height * w.splitVertical() / 100;
+    splitter_->setSizes({first, height - first});
   }
   if (PaneView* active = activePaneView()) active->setFocus();
 }

@@ -134,6 +134,9 @@ TEST_F(WordWindowTest, TheMouseSelectsAndTheNotesPaneShowsTheNotes) {
   doc->activeWindow().view().setSplitSpecial(SpecialPane::footnotes);
   window.refresh();
   ASSERT_EQ(window.panes().size(), 2u);
+  // Both panes get their share of the window.
+  EXPECT_GT(window.panes()[1]->height(), 50);
+  EXPECT_GT(window.panes()[0]->height(), 50);
   EXPECT_TRUE(window.panes()[1]->shownText().contains(
       QString::fromStdU16String(doc->footnotes().item(1).range().text())));
   // Typing goes to the pane the model has active.
