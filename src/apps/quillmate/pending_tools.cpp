@@ -4,6 +4,7 @@
 
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
+#include "wordtools/framework/selection_maker.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace quillmate {
@@ -38,6 +39,10 @@ void PendingTools::runautotextcomparer(wordtools::ToolContext& ctx) {
 std::shared_ptr<forms::Form> PendingTools::loadautotextmanager(wordtools::ToolContext& ctx) {
   notbuilt(ctx, u"Autotext Manager");
   return nullptr;
+}
+
+std::shared_ptr<forms::Form> PendingTools::loadselectionmaker(wordtools::ToolContext& ctx) {
+  return forms::load<wordtools::SelectionMaker>(ctx.host, ctx);
 }
 
 void PendingTools::runcommand(wordtools::ToolContext& ctx, wordtools::Tool tool) {

@@ -15,9 +15,7 @@ class PendingTools : public wordtools::ToolSubsystems {
   void rememberopentemplates(wordtools::ToolContext&) override {}
   void closenewtemplates(wordtools::ToolContext&) override {}
   std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext& ctx) override;
-  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
-    return nullptr;
-  }
+  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext& ctx) override;
   void runcommand(wordtools::ToolContext& ctx, wordtools::Tool tool) override;
 };
 

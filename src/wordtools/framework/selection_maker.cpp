@@ -1,0 +1,946 @@
+#include "wordtools/framework/selection_maker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/number.h"
+#include "common/list_helpers.h"
+#include "common/units.h"
+#include "platform/word/application.h"
+#include "platform/word/bookmarks.h"
+#include "platform/word/browser.h"
+#include "platform/word/document.h"
+#include "platform/word/error.h"
+#include "platform/word/fields.h"
+#include "platform/word/notes.h"
+#include "platform/word/pane.h"
+#include "platform/word/sections.h"
+#include "platform/word/selection.h"
+#include "platform/word/shapes.h"
+#include "platform/word/tables.h"
+#include "platform/word/units.h"
+#include "platform/word/view.h"
+#include "platform/word/window.h"
+#include "wordtools/framework/text_units.h"
+#include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/views.h"
+
+namespace wordtools {
+namespace {
+
+using Span = std::pair<std::int64_t, std::int64_t>;
+
+forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
+
+template <class T>
+T& place(T& control, float left, float top, float width, float height) {
+  control.setFont(arial());
+  control.setGeometry(left, top, width, height);
+  return control;
+}
+
+forms::CommandButton& button(forms::CommandButton& b, float left, float top, std::u16string text,
+                             char16_t accelerator) {
+  place(b, left, top, 50, 20).setCaption(std::move(text));
+  if (accelerator != 0) b.setAccelerator(accelerator);
+  return b;
+}
+
+// Halves to even, at least 1.
+std::int32_t step(std::int64_t span, std::int32_t divisor) {
+  const auto v = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(span) / divisor));
+  return std::max(v, 1);
+}
+
+bool isItemUnit(std::u16string_view u) {
+  return u == u"Table" || u == u"Field" || u == u"Footnote" || u == u"Endnote" || u == u"Comment" ||
+         u == u"Bookmark" || u == u"Graphic";
+}
+bool isCountedUnit(std::u16string_view u) {
+  return u == u"Character" || u == u"Word" || u == u"Sentence" || u == u"Paragraph";
+}
+word::Unit wordUnit(std::u16string_view u) {
+  if (u == u"Word") return word::Unit::word;
+  if (u == u"Sentence") return word::Unit::sentence;
+  if (u == u"Paragraph") return word::Unit::paragraph;
+  if (u == u"Line") return word::Unit::line;
+  if (u == u"Section") return word::Unit::section;
+  if (u == u"Character") return word::Unit::character;
+  return word::Unit::story;
+}
+// The short unit words of the counting helpers, and the unitpositions index of each.
+std::u16string_view countWord(std::u16string_view u) {
+  if (u == u"Word") return u"word";
+  if (u == u"Sentence") return u"sent";
+  if (u == u"Paragraph") return u"para";
+  return u"char";
+}
+std::size_t countIndex(std::u16string_view u) {
+  if (u == u"Word") return 2;
+  if (u == u"Sentence") return 3;
+  if (u == u"Paragraph") return 4;
+  return 1;
+}
+// unitcounts index of the story's total of a counted unit.
+std::size_t totalIndex(std::u16string_view u) {
+  if (u == u"Word") return 8;
+  if (u == u"Sentence") return 9;
+  if (u == u"Paragraph") return 10;
+  return 0;
+}
+
+// Word's browse target as it was, put back on every path out of a command.
+class BrowseTargetKeeper {
+ public:
+  explicit BrowseTargetKeeper(word::Application& app)
+      : browser_(app.browser()), saved_(browser_.target()) {}
+  ~BrowseTargetKeeper() {
+    try {
+      if (browser_.target() != saved_) browser_.setTarget(saved_);
+    } catch (...) {
+    }
+  }
+  BrowseTargetKeeper(const BrowseTargetKeeper&) = delete;
+  BrowseTargetKeeper& operator=(const BrowseTargetKeeper&) = delete;
+
+ private:
+  word::Browser& browser_;
+  word::BrowseTarget saved_;
+};
+
+// Sets a flag for the lifetime of a scope.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
+    : forms::Form(host, u"UserForm20"),
+      label1(add<forms::Label>(u"Label1")),
+      unitlist(add<forms::ComboBox>(u"ComboBox1")),
+      label2(add<forms::Label>(u"Label2")),
+      countlist(add<forms::ComboBox>(u"ComboBox2")),
+      shrink(add<forms::CommandButton>(u"CommandButton4")),
+      extend(add<forms::CommandButton>(u"CommandButton1")),
+      endslider(add<forms::ScrollBar>(u"ScrollBar4")),
+      restart(add<forms::CommandButton>(u"CommandButton3")),
+      expand(add<forms::CommandButton>(u"CommandButton5")),
+      backward(add<forms::CommandButton>(u"CommandButton7")),
+      forward(add<forms::CommandButton>(u"CommandButton8")),
+      startslider(add<forms::ScrollBar>(u"ScrollBar3")),
+      cancel(add<forms::CommandButton>(u"CommandButton6")),
+      close(add<forms::CommandButton>(u"CommandButton2")),
+      vscroll(add<forms::ScrollBar>(u"ScrollBar1")),
+      hscroll(add<forms::ScrollBar>(u"ScrollBar2")),
+      notebox(add<forms::TextBox>(u"TextBox1")),
+      ctx_(ctx) {
+  // The caption names the first tool that showed it; tools set their title in the Tag.
+  setCaption(u"Formatter");
+  setFont(arial());
+  setWidth(static_cast<float>(ctx.units.twipsofpoints(141.76, false)));
+  setHeight(static_cast<float>(ctx.units.twipsofpoints(197.26, true)));
+  place(label1, 6, 9, 48.7f, 10.5f).setCaption(u"Select What :");
+  label1.setAccelerator(u'S');
+  place(unitlist, 57, 6, 66, 18).setStyle(forms::ComboStyle::dropDownList);
+  unitlist.setListRows(5);
+  unitlist.setListWidth(64);
+  place(label2, 6, 31, 22.5f, 10.5f).setCaption(u"Total :");
+  label2.setAccelerator(u'T');
+  place(countlist, 57, 28, 48, 18).setStyle(forms::ComboStyle::dropDownList);
+  countlist.setListRows(5);
+  countlist.setListWidth(46);
+  button(shrink, 6, 54, u"Shrink", u'k');
+  button(extend, 60, 54, u"Extend", u'E').setDefault(true);
+  place(endslider, 6, 78, 104, 12).setOrientation(forms::Orientation::horizontal);
+  button(restart, 6, 96, u"Restart", u'R')
+      .setControlTipText(u"Select The First Character Of Selection");
+  button(expand, 60, 96, u"Expand", u'x');
+  button(backward, 6, 120, u"Backward", u'a');
+  button(forward, 60, 120, u"Forward", u'F');
+  place(startslider, 6, 144, 104, 12).setOrientation(forms::Orientation::horizontal);
+  button(cancel, 6, 162, u"Cancel", u'C');
+  button(close, 60, 162, u"Close", 0);
+  place(vscroll, 130, 0, 12, 186).setOrientation(forms::Orientation::vertical);
+  place(hscroll, 0, 186, 130, 12).setOrientation(forms::Orientation::horizontal);
+  place(notebox, 0, 204, 142, 28).setLocked(true);
+  notebox.setMultiLine(true);
+
+  onInitialize = [this] { initialise(); };
+  auto tip = [this] { cancel.setControlTipText(u"Exit " + tag()); };
+  onActivate = tip;
+  onLayout = tip;
+  unitlist.onChange = [this] { refresh(); };
+  extend.onClick = [this] { doextend(); };
+  shrink.onClick = [this] { doshrink(); };
+  expand.onClick = [this] { doexpand(); };
+  restart.onClick = [this] { dorestart(); };
+  backward.onClick = [this] { domove(false); };
+  forward.onClick = [this] { domove(true); };
+  close.onClick = [this] { hide(); };
+  cancel.onClick = [this] {
+    ctx_.state.showagain = false;
+    hide();
+  };
+  startslider.onChange = [this] {
+    if (busy_) return;
+    Raised b(busy_);
+    word::Selection& sel = ctx_.word.selection();
+    if (startslider.value() < unitcounts_[0]) {
+      selectnthunit(*storyrange_, startslider.value(), u"char");
+    } else {
+      storyrange_->characters().item(storyrange_->characters().count()).select();
+    }
+    sel.characters().item(1).select();
+    syncendslider();
+    indexesstale_ = true;
+    refresh();
+    ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
+  };
+  endslider.onChange = [this] {
+    word::Selection& sel = ctx_.word.selection();
+    if (busy_ || endslider.value() == sel.end()) return;
+    Raised b(busy_);
+    const std::int64_t start = sel.start();
+    sel.setRange(start, endslider.value());
+    if (sel.start() != start) syncstartslider();
+    indexesstale_ = true;
+    refresh();
+    ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
+  };
+  for (forms::ComboBox* c : {&unitlist, &countlist}) {
+    c->onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };
+  }
+  onQueryClose = [this](std::int16_t&, std::int16_t mode) {
+    if (mode != forms::vbFormCode) ctx_.state.abortflag = AbortFlag::closed;
+    unitpositions_.assign(1, 0);
+    try {
+      if (mainstory_) {
+        word::View view = ctx_.word.activeWindow().activePane().view();
+        if (view.showHiddenText() != savedshowhidden_) view.setShowHiddenText(savedshowhidden_);
+      }
+    } catch (const word::Error&) {
+    }
+  };
+}
+
+std::int32_t SelectionMaker::count() const {
+  return std::max<std::int32_t>(static_cast<std::int32_t>(base::val(countlist.text())), 0);
+}
+
+void SelectionMaker::initialise() {
+  word::Selection& sel = ctx_.word.selection();
+  auto doc = ctx_.word.activeDocument();
+  const word::StoryType story = sel.storyType();
+  mainstory_ = story == word::StoryType::mainText;
+  if (mainstory_) {
+    word::View view = ctx_.word.activeWindow().activePane().view();
+    switch (view.type()) {
+      case word::ViewType::outline:
+      case word::ViewType::master:
+      case word::ViewType::web:
+        view.setType(word::ViewType::normal);
+        break;
+      case word::ViewType::printPreview:
+        view.setType(word::ViewType::printView);
+        break;
+      default:
+        break;
+    }
+    prepareview(ctx_);
+    savedshowhidden_ = view.showHiddenText();
+    if (!savedshowhidden_) view.setShowHiddenText(true);
+  }
+  storyrange_ = doc->storyRanges(story);
+  storyend_ = storyrange_->end();
+  unitcounts_.assign(11, 0);
+  unitcounts_[0] = countunits(*storyrange_, u"char");
+  ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
+  indexesstale_ = false;
+
+  std::int32_t by = 1;
+  common::addnumberrange(countlist, 1, 10, true, by);
+  for (auto [floor, from, to, stepBy] : {std::array<std::int32_t, 4>{100, 20, 100, 10},
+                                         std::array<std::int32_t, 4>{1000, 200, 1000, 100},
+                                         std::array<std::int32_t, 4>{10000, 2000, 10000, 1000}}) {
+    if (unitcounts_[0] < floor) break;
+    by = stepBy;
+    common::addnumberrange(countlist, from, to, false, by);
+  }
+  countlist.setListIndex(0);
+
+  unitpositions_.assign(13, 0);
+  sel.characters().item(1).select();
+  readunitindexes();
+  try {
+    word::Units chars = storyrange_->characters();
+    word::Units words = storyrange_->words();
+    word::Units sentences = storyrange_->sentences();
+    unitpositions_[5] = chars.item(chars.count()).end();
+    unitpositions_[6] = words.item(words.count()).characters().item(1).end();
+    unitpositions_[7] = sentences.item(sentences.count()).characters().item(1).end();
+    word::Range lastPara = storyrange_->paragraphs().last().range();
+    unitpositions_[8] = lastPara.characters().item(1).end();
+    unitpositions_[9] = chars.item(1).start();
+    word::Range w1 = words.item(1);
+    unitpositions_[10] = w1.characters().item(w1.characters().count()).start();
+    word::Range s1 = sentences.item(1);
+    unitpositions_[11] = s1.characters().item(s1.characters().count()).start();
+    word::Range p1 = storyrange_->paragraphs().first().range();
+    unitpositions_[12] = p1.characters().item(p1.characters().count()).start();
+  } catch (const word::Error&) {
+  }
+
+  // Each unit is guarded on its own: one that fails is just not offered.
+  auto offer = [this](std::u16string_view name, auto&& test) {
+    try {
+      if (test()) unitlist.addItem(std::u16string(name));
+    } catch (const word::Error&) {
+    }
+  };
+  auto probe = [&sel](word::Unit u) {
+    word::Range copy = sel.range();
+    copy.expand(u);
+    return true;
+  };
+  offer(u"Character", [&] { return probe(word::Unit::character); });
+  offer(u"Word", [&] {
+    probe(word::Unit::word);
+    unitcounts_[8] = countunits(*storyrange_, u"word");
+    return true;
+  });
+  offer(u"Line", [&] {
+    if (!mainstory_) return false;
+    pagecount_ = sel.information(word::Information::numberOfPagesInDocument);
+    return true;
+  });
+  offer(u"Sentence", [&] {
+    probe(word::Unit::sentence);
+    unitcounts_[9] = countunits(*storyrange_, u"sent");
+    return true;
+  });
+  offer(u"Paragraph", [&] {
+    probe(word::Unit::paragraph);
+    unitcounts_[10] = countunits(*storyrange_, u"para");
+    return true;
+  });
+  offer(u"Page", [&] { return mainstory_; });
+  offer(u"Section", [&] { return mainstory_ && probe(word::Unit::section); });
+  offer(u"All", [] { return true; });
+  auto items = [this](std::size_t index, std::int32_t n) {
+    unitcounts_[index] = n;
+    return n > 0;
+  };
+  offer(u"Bookmark", [&] { return items(7, storyrange_->bookmarks().count()); });
+  offer(u"Comment", [&] { return items(4, storyrange_->comments().count()); });
+  offer(u"Endnote", [&] { return items(3, storyrange_->endnotes().count()); });
+  offer(u"Field", [&] { return items(1, storyrange_->fields().count()); });
+  offer(u"Find", [this] {
+    BrowseTargetKeeper keep(ctx_.word);
+    ctx_.word.browser().setTarget(word::BrowseTarget::find);
+    return true;
+  });
+  offer(u"Footnote", [&] { return items(2, storyrange_->footnotes().count()); });
+  offer(u"Graphic", [&] { return items(6, storyrange_->inlineShapes().count()); });
+  offer(u"Table", [&] { return items(5, storyrange_->tables().count()); });
+
+  const std::int64_t anchor = ctx_.state.recordedstart;
+  sel.setRange(anchor, anchor);
+  unitlist.setListIndex(0);
+  sel.setRange(anchor, sel.characters().item(1).end());
+  lastmoveunit_ = unitlist.text();
+  ctx_.state.selectionattop = false;
+  {
+    Raised b(busy_);
+    startslider.setMin(1);
+    startslider.setMax(std::max(unitcounts_[0], 1));
+    startslider.setLargeChange(step(startslider.max(), 10));
+    startslider.setSmallChange(step(startslider.max(), 100));
+    startslider.setEnabled(startslider.max() != startslider.min());
+    startslider.setValue(static_cast<std::int32_t>(unitpositions_[1]));
+    syncendslider();
+  }
+  ctx_.state.dropdownopen = false;
+}
+
+void SelectionMaker::readunitindexes() {
+  word::Selection& sel = ctx_.word.selection();
+  const std::int64_t firstEnd = sel.characters().item(1).end();
+  for (std::u16string_view u : {u"Character", u"Word", u"Sentence", u"Paragraph"}) {
+    unitpositions_[countIndex(u)] = countunits(*storyrange_, countWord(u), 0, firstEnd);
+  }
+  if (sel.start() == sel.end()) unitpositions_[1] += 1;
+}
+
+void SelectionMaker::syncstartslider() {
+  word::Selection& sel = ctx_.word.selection();
+  startslider.setValue(countunits(*storyrange_, u"char", 0, sel.characters().item(1).end()));
+  syncendslider();
+}
+
+void SelectionMaker::syncendslider() {
+  word::Selection& sel = ctx_.word.selection();
+  word::Units chars = sel.characters();
+  endslider.setMin(static_cast<std::int32_t>(chars.item(1).end()));
+  endslider.setMax(static_cast<std::int32_t>(storyend_));
+  const std::int64_t span = endslider.max() - endslider.min();
+  if (span > 0 && span < 2) {
+    endslider.setLargeChange(1);
+    endslider.setSmallChange(1);
+  } else if (span != 0) {
+    endslider.setLargeChange(step(span, 10));
+    endslider.setSmallChange(step(span, 100));
+  }
+  endslider.setEnabled(span != 0);
+  endslider.setValue(static_cast<std::int32_t>(chars.item(chars.count()).end()));
+}
+
+std::vector<Span> SelectionMaker::storyitems(std::u16string_view u) const {
+  std::vector<Span> out;
+  const word::StoryType here = ctx_.word.selection().storyType();
+  auto add = [&out](const word::Range& r) { out.emplace_back(r.start(), r.end()); };
+  auto notes = [&](const word::Notes& list, word::StoryType own) {
+    for (std::int32_t i = 1; i <= list.count(); ++i) {
+      add(here == own ? list.item(i).range() : list.item(i).reference());
+    }
+  };
+  if (u == u"Table") {
+    auto t = storyrange_->tables();
+    for (std::int32_t i = 1; i <= t.count(); ++i) add(t.item(i).range());
+  } else if (u == u"Graphic") {
+    auto g = storyrange_->inlineShapes();
+    for (std::int32_t i = 1; i <= g.count(); ++i) add(g.item(i).range());
+  } else if (u == u"Bookmark") {
+    auto b = storyrange_->bookmarks();
+    for (std::int32_t i = 1; i <= b.count(); ++i) add(b.item(i).range());
+  } else if (u == u"Field") {
+    auto f = storyrange_->fields();
+    for (std::int32_t i = 1; i <= f.count(); ++i) add(f.item(i).range());
+  } else if (u == u"Footnote") {
+    notes(storyrange_->footnotes(), word::StoryType::footnotes);
+  } else if (u == u"Endnote") {
+    notes(storyrange_->endnotes(), word::StoryType::endnotes);
+  } else if (u == u"Comment") {
+    auto c = storyrange_->comments();
+    for (std::int32_t i = 1; i <= c.count(); ++i) {
+      add(here == word::StoryType::comments ? c.item(i).range() : c.item(i).reference());
+    }
+  }
+  std::stable_sort(out.begin(), out.end());
+  return out;
+}
+
+std::int32_t SelectionMaker::itemsinselection(std::u16string_view u) const {
+  const word::Selection& sel = ctx_.word.selection();
+  std::int32_t n = 0;
+  for (const Span& s : storyitems(u)) {
+    if (s.first < sel.end() && s.second > sel.start()) ++n;
+  }
+  return n;
+}
+
+void SelectionMaker::refresh() {
+  word::Selection& sel = ctx_.word.selection();
+  const std::int64_t s = sel.start();
+  const std::int64_t e = sel.end();
+  const std::u16string u = unit();
+  auto guarded = [](auto&& rule) {
+    try {
+      rule();
+    } catch (const word::Error&) {
+    }
+  };
+  extend.setEnabled(e != storyend_);
+  restart.setEnabled(false);
+  guarded([&] {
+    restart.setEnabled(e != sel.characters().item(1).end() && selectionhasunits(ctx_, u"char", 1));
+  });
+  shrink.setEnabled(false);
+  expand.setEnabled(false);
+  backward.setEnabled(true);
+  forward.setEnabled(true);
+
+  if (u == u"Character") {
+    guarded([&] {
+      if (!moving_) shrink.setEnabled(selectionhasunits(ctx_, u"char", 1));
+    });
+    backward.setEnabled(s > unitpositions_[9]);
+    forward.setEnabled(e < storyend_);
+  } else if (u == u"Word" || u == u"Sentence" || u == u"Paragraph") {
+    guarded([&] {
+      const word::Unit wu = wordUnit(u);
+      word::Range first = sel.characters().item(1);
+      first.expand(wu);
+      word::Units chars = sel.characters();
+      word::Range last = chars.item(chars.count());
+      last.expand(wu);
+      if (!moving_) {
+        shrink.setEnabled(selectionhasunits(ctx_,
+                                            u == u"Word"       ? u"word"
+                                            : u == u"Sentence" ? u"sentence"
+                                                               : u"para",
+                                            1));
+        expand.setEnabled(!(first.start() == s && last.end() == e));
+      }
+      const std::size_t k = countIndex(u);
+      backward.setEnabled(first.start() > unitpositions_[k + 8]);
+      forward.setEnabled(last.end() < unitpositions_[k + 4]);
+    });
+  } else if (u == u"All") {
+    if (s != storyrange_->start() || e != storyend_) expand.setEnabled(true);
+    backward.setEnabled(false);
+    forward.setEnabled(false);
+  } else if (isItemUnit(u)) {
+    guarded([&] {
+      const std::vector<Span> items = storyitems(u);
+      std::vector<Span> inside;
+      for (const Span& it : items) {
+        if (it.first < e && it.second > s) inside.push_back(it);
+      }
+      const auto n = static_cast<std::int32_t>(inside.size());
+      const bool notes = u == u"Footnote" || u == u"Endnote" || u == u"Comment";
+      if (n > 0 && (notes || !moving_)) {
+        const Span a1 = inside.front();
+        shrink.setEnabled(a1.first < e && ((n == 1 && a1.first > s) || (n > 1 && a1.first >= s)));
+      }
+      if (u == u"Table" && n > 0 && !moving_) {
+        expand.setEnabled(!(inside.front().first >= s && e >= inside.back().second));
+      }
+      if (!items.empty()) {
+        backward.setEnabled(!(s < items.front().second));
+        forward.setEnabled(!(e > items.back().first));
+        extend.setEnabled(items.back().second > e);
+      } else {
+        extend.setEnabled(false);
+      }
+    });
+  } else if (u == u"Find") {
+    backward.setEnabled(s != 0);
+    forward.setEnabled(e != storyend_);
+  } else if (u == u"Line" || u == u"Page" || u == u"Section") {
+    guarded([&] {
+      const word::Unit wu = wordUnit(u == u"Page" ? u"Section" : u);
+      if (u == u"Line") {
+        word::Units chars = sel.characters();
+        if (!moving_) {
+          shrink.setEnabled(
+              chars.item(1).information(word::Information::firstCharacterLineNumber) !=
+              chars.item(chars.count()).information(word::Information::firstCharacterLineNumber));
+        }
+        backward.setEnabled(sel.previous(word::Unit::line, 1).has_value());
+        forward.setEnabled(sel.next(word::Unit::line, 1).has_value());
+      } else if (u == u"Page") {
+        word::Units chars = sel.characters();
+        const auto p1 = chars.item(1).information(word::Information::activeEndPageNumber);
+        const auto pl =
+            chars.item(chars.count()).information(word::Information::activeEndPageNumber);
+        backward.setEnabled(p1 != 1);
+        forward.setEnabled(pl != pagecount_);
+      } else {
+        (void)wu;
+        word::Sections mine = sel.sections();
+        word::Sections all = storyrange_->sections();
+        backward.setEnabled(mine.first().index() != 1);
+        forward.setEnabled(mine.last().index() != all.count());
+      }
+    });
+  }
+  shownotebox();
+  if (!moving_ && !resizing_) unitlist.setFocus();
+  guarded([&] {
+    if (mainstory_) {
+      word::View view = ctx_.word.activeWindow().activePane().view();
+      if (!view.showHiddenText()) view.setShowHiddenText(true);
+    }
+  });
+}
+
+void SelectionMaker::shownotebox() {
+  const std::u16string u = unit();
+  word::Selection& sel = ctx_.word.selection();
+  bool wanted = false;
+  try {
+    if (u == u"Footnote" || u == u"Endnote" || u == u"Comment") {
+      const word::StoryType own = u == u"Footnote"  ? word::StoryType::footnotes
+                                  : u == u"Endnote" ? word::StoryType::endnotes
+                                                    : word::StoryType::comments;
+      wanted = itemsinselection(u) > 0;
+      if (wanted && sel.storyType() != own) {
+        if (u == u"Comment") {
+          auto c = sel.comments();
+          auto last = c.item(c.count());
+          notebox.setText(last.range().text());
+          notebox.setControlTipText(u"Last Comment (Created By " + last.author() + u") Content");
+        } else {
+          auto notes = u == u"Footnote" ? sel.footnotes() : sel.endnotes();
+          auto last = notes.item(notes.count());
+          notebox.setText(last.range().text());
+          notebox.setControlTipText((u == u"Footnote" ? u"Footnote " : u"Endnote ") +
+                                    base::cstr(last.index()) + u" Content");
+        }
+      }
+    }
+  } catch (const word::Error&) {
+  }
+  if (!wanted && !notebox.controlTipText().empty()) {
+    notebox.setControlTipText(u"");
+    notebox.setText(u"");
+  }
+  notebox.setVisible(!notebox.controlTipText().empty());
+}
+
+void SelectionMaker::focusfirst(std::initializer_list<forms::CommandButton*> buttons) {
+  for (forms::CommandButton* b : buttons) {
+    if (b->enabled()) {
+      b->setFocus();
+      return;
+    }
+  }
+}
+
+void SelectionMaker::extendbyitems(std::int64_t& newend) {
+  word::Selection& sel = ctx_.word.selection();
+  const std::vector<Span> items = storyitems(unit());
+  const std::int32_t n = count();
+  std::int32_t counter = 1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].second <= sel.end()) continue;
+    newend = items[i].second;
+    if (i + 1 == items.size() || counter >= n) return;
+    sel.setRange(newend, newend);
+    ++counter;
+  }
+}
+
+void SelectionMaker::shrinkbyitems(std::int64_t& newend, std::int64_t start0) {
+  word::Selection& sel = ctx_.word.selection();
+  const std::vector<Span> items = storyitems(unit());
+  const std::int32_t n = count();
+  std::int32_t counter = 1;
+  for (std::size_t i = items.size(); i-- > 0;) {
+    if (!(items[i].first > start0 && items[i].second <= newend)) continue;
+    newend = items[i].first;
+    if (i == 0 || counter >= n) return;
+    sel.setRange(newend, newend);
+    ++counter;
+  }
+}
+
+void SelectionMaker::doextend() {
+  if (!extend.enabled()) return;
+  Raised b(busy_);
+  BrowseTargetKeeper keep(ctx_.word);
+  word::Selection& sel = ctx_.word.selection();
+  const std::int64_t start0 = sel.start();
+  const std::int64_t end0 = sel.end();
+  const word::StoryType story = sel.storyType();
+  const std::u16string u = unit();
+  const std::int32_t n = count();
+  std::int64_t newend = end0;
+  try {
+    if (isCountedUnit(u)) {
+      sel.moveEnd(wordUnit(u), n);
+      word::Units chars = sel.characters();
+      newend = chars.item(chars.count()).end();
+    } else if (u == u"Line") {
+      for (std::int32_t k = 0; k < n && sel.end() < storyend_; ++k)
+        sel.moveEnd(word::Unit::line, 1);
+      newend = sel.end();
+    } else if (u == u"All") {
+      newend = storyend_;
+    } else if (isItemUnit(u)) {
+      extendbyitems(newend);
+    } else if (u == u"Find") {
+      auto& browser = ctx_.word.browser();
+      for (std::int32_t k = 0; k < n; ++k) {
+        sel.collapse(word::Collapse::end);
+        if (browser.target() != word::BrowseTarget::find) {
+          browser.setTarget(word::BrowseTarget::find);
+        }
+        browser.next();
+        if (sel.end() > newend) {
+          newend = sel.end();
+        } else {
+          break;  // wrapped to the story's start
+        }
+        if (newend >= storyend_) break;
+      }
+    } else {
+      // Page and Section: to the start of the unit after the n-th.
+      const auto item = u == u"Page" ? word::GoToItem::page : word::GoToItem::section;
+      sel.collapse(word::Collapse::end);
+      if (n > 1) sel.goTo(item, word::GoToDirection::next, n - 1);
+      const std::int64_t before = sel.end();
+      sel.goToNext(item);
+      newend = sel.end() != before ? sel.end() : storyend_;
+    }
+    if (sel.storyType() != story) {
+      sel.setFrom(*storyrange_);
+      sel.setRange(start0, end0);
+    } else if (!isCountedUnit(u) && u != u"Line") {
+      sel.setRange(start0, newend);
+    }
+    if (sel.end() <= end0 && sel.end() < storyend_ && isCountedUnit(u)) {
+      word::Range grow = sel.range();
+      while (grow.end() <= end0 && grow.end() < storyend_) grow.setEnd(grow.end() + 1);
+      sel.setRange(start0, grow.end());
+    }
+    if (sel.end() <= end0) sel.setRange(start0, end0);
+    {
+      Raised r(resizing_);
+      refresh();
+    }
+    if (sel.start() == start0 && sel.end() == end0) extend.setEnabled(false);
+    indexesstale_ = true;
+    syncstartslider();
+    if (u == u"All") {
+      focusfirst({&expand});
+    } else {
+      focusfirst({&extend, &shrink});
+    }
+  } catch (const word::Error&) {
+    sel.setRange(start0, end0);
+    extend.setEnabled(false);
+    indexesstale_ = true;
+  }
+}
+
+void SelectionMaker::doshrink() {
+  if (!shrink.enabled()) return;
+  Raised b(busy_);
+  BrowseTargetKeeper keep(ctx_.word);
+  word::Selection& sel = ctx_.word.selection();
+  const std::int64_t start0 = sel.start();
+  const std::int64_t end0 = sel.end();
+  const std::u16string u = unit();
+  const std::int32_t n = count();
+  std::int64_t newend = end0;
+  try {
+    if (isCountedUnit(u)) {
+      const std::int32_t k = countunits(sel.range(), countWord(u));
+      if (k > n) {
+        sel.moveEnd(wordUnit(u), -n);
+      } else if (k > 0) {
+        word::Range first = sel.characters().item(1);
+        if (u != u"Character") first.expand(wordUnit(u));
+        sel.setRange(start0, std::max(first.end(), start0 + 1));
+      }
+      newend = sel.end();
+    } else if (u == u"Line") {
+      for (std::int32_t k = 0; k < n && sel.end() > start0; ++k) sel.moveEnd(word::Unit::line, -1);
+      newend = sel.end();
+    } else if (isItemUnit(u)) {
+      shrinkbyitems(newend, start0);
+      sel.setRange(start0, newend);
+    } else if (u == u"Find") {
+      auto& browser = ctx_.word.browser();
+      sel.collapse(word::Collapse::end);
+      browser.setTarget(word::BrowseTarget::find);
+      for (std::int32_t k = 0; k < n && sel.start() > start0; ++k) {
+        const std::int64_t before = sel.start();
+        browser.previous();
+        if (sel.start() >= before) break;  // wrapped to the story's end
+        newend = sel.start();
+        if (sel.start() <= start0) break;
+        sel.collapse(word::Collapse::start);
+      }
+      sel.setRange(start0, newend);
+    } else if (u == u"Section") {
+      word::Sections mine = sel.sections();
+      newend =
+          mine.count() > n ? mine.item(mine.count() - n).range().end() : mine.first().range().end();
+      sel.setRange(start0, newend);
+    }
+    // Shrink never moves the start and never empties the selection.
+    if (sel.end() <= start0 || sel.start() != start0) sel.setRange(start0, end0);
+    {
+      Raised r(resizing_);
+      refresh();
+    }
+    if (sel.start() == start0 && sel.end() == end0) shrink.setEnabled(false);
+    indexesstale_ = true;
+    syncstartslider();
+    focusfirst({&shrink, &extend});
+  } catch (const word::Error&) {
+    sel.setRange(start0, end0);
+    shrink.setEnabled(false);
+    indexesstale_ = true;
+    focusfirst({&extend});
+  }
+}
+
+void SelectionMaker::doexpand() {
+  if (!expand.enabled()) return;
+  Raised b(busy_);
+  BrowseTargetKeeper keep(ctx_.word);
+  word::Selection& sel = ctx_.word.selection();
+  const std::int64_t start0 = sel.start();
+  const std::u16string u = unit();
+  try {
+    if (u == u"Word" || u == u"Sentence" || u == u"Paragraph" || u == u"Line" || u == u"Section") {
+      sel.expand(wordUnit(u));
+    } else if (u == u"Table") {
+      auto t = sel.tables();
+      sel.setRange(std::min(t.first().range().start(), sel.start()),
+                   std::max(t.last().range().end(), sel.end()));
+    } else {
+      sel.setRange(storyrange_->start(), storyend_);
+    }
+    if (sel.start() > start0) sel.setRange(start0, sel.end());
+  } catch (const word::Error&) {
+  }
+  refresh();
+  indexesstale_ = true;
+  syncstartslider();
+  if (u == u"All") {
+    close.setFocus();
+  } else {
+    focusfirst({&extend, &restart});
+  }
+}
+
+void SelectionMaker::dorestart() {
+  Raised b(busy_);
+  word::Selection& sel = ctx_.word.selection();
+  const std::int64_t anchor = ctx_.state.recordedstart;
+  sel.setRange(anchor, anchor);
+  if (unitlist.listIndex() == 0) {
+    refresh();
+  } else {
+    unitlist.setListIndex(0);
+  }
+  sel.setRange(anchor, sel.characters().item(1).end());
+  syncstartslider();
+  focusfirst({&extend, &expand});
+}
+
+void SelectionMaker::movetonthitem(std::int64_t& pos, bool forwardMove) {
+  word::Selection& sel = ctx_.word.selection();
+  const std::vector<Span> items = storyitems(unit());
+  if (items.empty()) return;
+  const std::int32_t n = count();
+  std::int32_t counter = 1;
+  sel.setRange(pos, pos);
+  const auto last = static_cast<std::ptrdiff_t>(items.size()) - 1;
+  for (std::ptrdiff_t i = forwardMove ? 0 : last; forwardMove ? i <= last : i >= 0;
+       i += forwardMove ? 1 : -1) {
+    const std::int64_t at = items[static_cast<std::size_t>(i)].first;
+    if (forwardMove ? at <= sel.start() : at >= sel.start()) continue;
+    pos = at;
+    sel.setRange(pos, pos);
+    if ((forwardMove ? i == last : i == 0) || counter >= n) return;
+    ++counter;
+  }
+}
+
+void SelectionMaker::selectwholeunit() {
+  word::Selection& sel = ctx_.word.selection();
+  const std::u16string u = unit();
+  if (u == u"Word" || u == u"Sentence" || u == u"Paragraph") {
+    sel.expand(wordUnit(u));
+  } else if (u == u"Table" || u == u"Bookmark" || u == u"Footnote" || u == u"Endnote" ||
+             u == u"Comment") {
+    for (const Span& it : storyitems(u)) {
+      if (it.first == sel.start()) {
+        sel.setRange(it.first, std::max(it.second, it.first + 1));
+        return;
+      }
+    }
+  }
+}
+
+void SelectionMaker::domove(bool forwardMove) {
+  forms::CommandButton& pressed = forwardMove ? forward : backward;
+  if (!pressed.enabled()) return;
+  Raised b(busy_);
+  BrowseTargetKeeper keep(ctx_.word);
+  word::Selection& sel = ctx_.word.selection();
+  const std::int64_t start0 = sel.start();
+  const std::int64_t end0 = sel.end();
+  const word::StoryType story = sel.storyType();
+  const std::u16string u = unit();
+  const std::int32_t n = count();
+  try {
+    if (isCountedUnit(u)) {
+      // Counted units jump by index: the story's unit index +- n, bounded by its ends.
+      if (u != lastmoveunit_ || indexesstale_) {
+        if (forwardMove) {
+          word::Units chars = sel.characters();
+          chars.item(chars.count()).select();
+        } else {
+          sel.characters().item(1).select();
+        }
+        readunitindexes();
+      }
+      const std::size_t k = countIndex(u);
+      const std::int32_t total = u == u"Character" ? unitcounts_[0] : unitcounts_[totalIndex(u)];
+      std::int64_t target = unitpositions_[k] + (forwardMove ? n : -n);
+      target = std::clamp<std::int64_t>(target, 1, std::max(total, 1));
+      unitpositions_[k] = target;
+      selectnthunit(*storyrange_, static_cast<std::int32_t>(target), countWord(u));
+      if (u != u"Character") sel.characters().item(1).select();
+      indexesstale_ = false;
+      if (u != u"Character") selectwholeunit();
+    } else if (u == u"Line") {
+      sel.collapse(forwardMove ? word::Collapse::end : word::Collapse::start);
+      sel.move(word::Unit::line, forwardMove ? n - 1 : -n);
+      sel.expand(word::Unit::line);
+      indexesstale_ = true;
+    } else if (u == u"Page" || u == u"Section") {
+      const auto item = u == u"Page" ? word::GoToItem::page : word::GoToItem::section;
+      sel.goTo(item, forwardMove ? word::GoToDirection::next : word::GoToDirection::previous, n);
+      const std::int64_t pos = sel.start();
+      sel.goToNext(item);
+      const std::int64_t stop = sel.start() != pos ? sel.start() : storyend_;
+      sel.setRange(pos, std::max(stop, pos + 1));
+      indexesstale_ = true;
+    } else if (isItemUnit(u)) {
+      std::int64_t pos = forwardMove ? sel.end() - 1 : start0;
+      movetonthitem(pos, forwardMove);
+      sel.setRange(pos, pos);
+      sel.characters().item(1).select();
+      if (u != u"Field" && u != u"Graphic") selectwholeunit();
+      indexesstale_ = true;
+    } else if (u == u"Find") {
+      auto& browser = ctx_.word.browser();
+      sel.collapse(forwardMove ? word::Collapse::end : word::Collapse::start);
+      browser.setTarget(word::BrowseTarget::find);
+      // A search that wraps or finds nothing leaves the selection as it was.
+      if (forwardMove) {
+        browser.next();
+        if (sel.end() <= end0) sel.setRange(start0, end0);
+      } else {
+        browser.previous();
+        if (sel.start() >= start0) sel.setRange(start0, end0);
+      }
+      indexesstale_ = true;
+    }
+    if (sel.storyType() != story) {
+      sel.setFrom(*storyrange_);
+      sel.setRange(start0, end0);
+    }
+    lastmoveunit_ = u;
+    {
+      Raised m(moving_);
+      refresh();
+    }
+    ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
+    if (u == u"Find" && sel.end() == end0) pressed.setEnabled(false);
+    syncstartslider();
+    focusfirst({&pressed, forwardMove ? &backward : &forward});
+  } catch (const word::Error&) {
+    sel.setRange(start0, end0);
+    pressed.setEnabled(false);
+    indexesstale_ = true;
+    focusfirst({&extend});
+  }
+}
+
+}  // namespace wordtools
