@@ -12,6 +12,7 @@
 #include "keystroke/setup/colour_dialog.h"
 #include "keystroke/setup/key_editor.h"
 #include "keystroke/setup/main_setup_dialog.h"
+#include "keystroke/setup/replacement_dialog.h"
 #include "platform/desktop/idle_sampler.h"
 #include "platform/desktop/simulated_desktop.h"
 #include "platform/system/keyboard_layout.h"
@@ -154,6 +155,27 @@ int main(int argc, char** argv) {
              auto editor = forms::load<keystroke::UserForm31>(host, s.editor);
              editor->fillfield(u"Key To Press :");
              return editor;
+           }},
+          {"UserForm33-TargetApp",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             Services& s = servicesFor(host);
+             auto d = forms::load<keystroke::UserForm33>(host, s.state, s.windows, s.units);
+             d->prepare(u"ledger - accounts", {u"Invoice Entry", u"Ledger - Accounts", u"Terminal"},
+                        keystroke::ReplacementKind::TargetApplication, 2, 0);
+             return d;
+           }},
+          {"UserForm33-Macro",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             Services& s = servicesFor(host);
+             s.state.handoverList = {u"", u"/home/user/Documents/Macros.docx", u"Orders",
+                                     u"NextOrder"};
+             auto d = forms::load<keystroke::UserForm33>(host, s.state, s.windows, s.units);
+             d->salinarraymacro({{u"/home/user/Documents/Macros.docx"},
+                                 {{u"Orders", u"Tools", u""}},
+                                 {{{u"FirstOrder", u"LastOrder", u""}, {u"Tidy", u""}}}});
+             d->prepare(u"/home/user/Documents/Macros.docx", {u"/home/user/Documents/Macros.docx"},
+                        keystroke::ReplacementKind::Macro, 1, 2);
+             return d;
            }},
           {"UserForm34",
            [](forms::Host& host) -> std::shared_ptr<forms::Form> {

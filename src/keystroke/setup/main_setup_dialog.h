@@ -298,8 +298,8 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   bool listsReady_ = false;
   std::u16string lastTopic_;
   std::u16string currentKeyList_;
-  // Window handles seen by this run's refreshes: only these are trusted to name the same
-  // window again under another title.
+  // Window handles this run chose or found again: only these are trusted to name the same
+  // window under another title. A handle read from a setting file is not among them.
   std::set<std::int64_t> seenWindows_;
   MacroTables macroTables_;
   bool cycleGuard_ = false;

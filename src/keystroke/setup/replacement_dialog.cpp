@@ -49,15 +49,18 @@ UserForm33::UserForm33(forms::Host& host, SetupState& state, TargetWindows& wind
   Label1.setFontBold(true);
   Label2.setCaption(u"Application Name :");
   Label2.setAccelerator(u'N');
-  Label2.setGeometry(6, 48, 68, 12);
+  Label2.setWordWrap(false);
+  Label2.setGeometry(6, 48, 70, 12);
   ComboBox1.setGeometry(76, 42, 216, 18);
   Label3.setCaption(u"Module Name :");
   Label3.setAccelerator(u'M');
-  Label3.setGeometry(6, 70, 68, 12);
+  Label3.setWordWrap(false);
+  Label3.setGeometry(6, 70, 70, 12);
   ComboBox2.setGeometry(76, 66, 216, 18);
   Label4.setCaption(u"Macro Name :");
   Label4.setAccelerator(u'c');
-  Label4.setGeometry(6, 94, 68, 12);
+  Label4.setWordWrap(false);
+  Label4.setGeometry(6, 94, 70, 12);
   ComboBox3.setGeometry(76, 90, 216, 18);
   for (forms::ComboBox* list : {&ComboBox1, &ComboBox2, &ComboBox3}) {
     list->setStyle(forms::ComboStyle::dropDownList);
@@ -212,6 +215,9 @@ void UserForm33::prepare(std::u16string_view missing, const std::vector<std::u16
     CheckBox1.setTop(row);
   }
   setHeight(static_cast<float>(units_.twipsofpoints(row + 40, true)));
+  // Where the window's frame is taller than the designer's, the buttons still fit whole.
+  const float shortBy = row + 26 - insideHeight();
+  if (shortBy > 0) setHeight(height() + shortBy * forms::kTwipsPerPoint);
 
   const std::u16string where =
       u" (Application " + base::cstr(app) + u", Control " + base::cstr(control) + u")";

@@ -208,6 +208,7 @@ bool UserForm30::refindsource() {
   ComboBox1.setListIndex(static_cast<std::int32_t>(*row));
   state.sourceAppName = state.windowList[*row].title;
   state.sourceAppWindow = state.windowList[*row].handle;
+  seenWindows_.insert(state.windowList[*row].handle);
   sourceDisplayName_ = ComboBox1.list(static_cast<std::int32_t>(*row));
   return true;
 }
@@ -227,6 +228,7 @@ bool UserForm30::refindtargets() {
       }
     }
     if (row) {
+      seenWindows_.insert(app.windowId);
       if (a == currentApp_) ComboBox4.setListIndex(static_cast<std::int32_t>(*row));
       continue;
     }
@@ -252,6 +254,7 @@ bool UserForm30::refindtargets() {
       return false;
     }
     const WindowEntry& found = state.windowList[*row];
+    seenWindows_.insert(found.handle);
     const std::u16string entry = ComboBox4.list(static_cast<std::int32_t>(*row));
     const std::u16string oldName = base::lcase(app.name);
     const std::int64_t oldWindow = app.windowId;
@@ -339,8 +342,6 @@ void UserForm30::refreshsetup() {
       return;
     }
   }
-  // Handles this run has listed itself may be trusted from now on.
-  for (const WindowEntry& row : state.windowList) seenWindows_.insert(row.handle);
   if (!first) {
     if (ComboBox3.listCount() > 0 && ComboBox7.listCount() > 0) {
       // The macro scan runs here once it is part of the dialog.
@@ -349,7 +350,10 @@ void UserForm30::refreshsetup() {
     if (!MultiPage1.enabled()) setPagesEnabled(true);
     if (!loadedSourceType.empty()) {
       ComboBox2_Change();
-      if (loadedSourceType == u"word" && ComboBox8.listCount() > 0) OptionButton6.setValue(true);
+      // A loaded document that was not found leaves the source to the user.
+      if (loadedSourceType == u"word" && ComboBox8.listCount() > 0 && state.sourceDocument) {
+        OptionButton6.setValue(true);
+      }
       loadedSourceType.clear();
     }
   } else if (!MultiPage1.enabled()) {
@@ -423,6 +427,7 @@ void UserForm30::ComboBox1_Change() {
   sourceDisplayName_ = ComboBox1.text();
   state.sourceAppName = state.windowList[static_cast<std::size_t>(chosen)].title;
   state.sourceAppWindow = state.windowList[static_cast<std::size_t>(chosen)].handle;
+  seenWindows_.insert(*state.sourceAppWindow);
 }
 
 void UserForm30::TextBox4_Change() {
@@ -630,6 +635,7 @@ void UserForm30::ComboBox4_Change() {
     app.name = row.title;
     app.windowId = row.handle;
     app.displayName = ComboBox4.text();
+    seenWindows_.insert(row.handle);
   }
   std::vector<std::u16string> names = base::split(row.childTexts, u"\0"sv);
   if (!names.empty()) names.pop_back();
