@@ -45,27 +45,32 @@ forms::RichTextBox* helppanel(forms::Form& dialog) {
   return dialog.find<forms::RichTextBox>(kHelpPanelName);
 }
 
+void writehelptext(forms::RichTextBox& panel, std::u16string_view text,
+                   std::u16string_view title) {
+  panel.setLocked(false);
+  if (panel.textLength() > 0) panel.setText(u"");
+  panel.setSelStart(0);
+  panel.setSelBold(false);
+  panel.setSelAlignment(forms::ParagraphAlign::left);
+  panel.setSelIndent(5);
+  panel.setSelRightIndent(5);
+  if (!title.empty()) {
+    panel.setSelColor(kHelpTitleColour);
+    panel.setSelFontSize(10);
+    panel.setSelText(std::u16string(title) + u"\r\n");
+  }
+  panel.setSelFontSize(8);
+  for (const auto& run : parseHelpMarkup(text)) {
+    panel.setSelColor(helpStyleColour(run.style));
+    panel.setSelText(run.text);
+  }
+}
+
 void showhelppanel(forms::Form& dialog, UnitConversion& units, const forms::Control& bottom,
                    bool& shown, std::u16string_view text, std::u16string_view title) {
   forms::RichTextBox* panel = helppanel(dialog);
   if (panel == nullptr) return;
-  panel->setLocked(false);
-  if (panel->textLength() > 0) panel->setText(u"");
-  panel->setSelStart(0);
-  panel->setSelBold(false);
-  panel->setSelAlignment(forms::ParagraphAlign::left);
-  panel->setSelIndent(5);
-  panel->setSelRightIndent(5);
-  if (!title.empty()) {
-    panel->setSelColor(kHelpTitleColour);
-    panel->setSelFontSize(10);
-    panel->setSelText(std::u16string(title) + u"\r\n");
-  }
-  panel->setSelFontSize(8);
-  for (const auto& run : parseHelpMarkup(text)) {
-    panel->setSelColor(helpStyleColour(run.style));
-    panel->setSelText(run.text);
-  }
+  writehelptext(*panel, text, title);
 
   if (!shown) {
     panel->setHeight(bottom.top() + bottom.height() - panel->top());
@@ -94,9 +99,7 @@ void showhelppanel(forms::Form& dialog, UnitConversion& units, const forms::Cont
   shown = true;
 }
 
-void closehelppanel(forms::Form& dialog, float savedWidth, bool& shown, std::u16string& topic) {
-  shown = false;
-  topic.clear();
+void emptyhelppanel(forms::Form& dialog) {
   if (forms::RichTextBox* panel = helppanel(dialog)) {
     const bool hadFocus = panel->hasFocus();
     panel->setVisible(false);
@@ -119,6 +122,12 @@ void closehelppanel(forms::Form& dialog, float savedWidth, bool& shown, std::u16
     }
     panel->setTag(u"");
   }
+}
+
+void closehelppanel(forms::Form& dialog, float savedWidth, bool& shown, std::u16string& topic) {
+  shown = false;
+  topic.clear();
+  emptyhelppanel(dialog);
   if (savedWidth > 0 && dialog.width() != savedWidth) {
     dialog.setWidth(savedWidth);
   } else if (hasHorizontalBar(dialog)) {

@@ -54,6 +54,14 @@ forms::RichTextBox* helppanel(forms::Form& dialog);
 void showhelppanel(forms::Form& dialog, UnitConversion& units, const forms::Control& bottom,
                    bool& shown, std::u16string_view text, std::u16string_view title);
 
+// Renders `text` (HelpMarkup, with an optional plain title above it) into the panel, replacing
+// what it showed.
+void writehelptext(forms::RichTextBox& panel, std::u16string_view text,
+                   std::u16string_view title);
+
+// Hides, empties and unlocks the panel; the focus it had goes back where it came from.
+void emptyhelppanel(forms::Form& dialog);
+
 // Hides and empties the panel, undoes the widening or the scroll bar, centres the dialog.
 void closehelppanel(forms::Form& dialog, float savedWidth, bool& shown, std::u16string& topic);
 

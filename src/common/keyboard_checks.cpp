@@ -24,10 +24,11 @@ bool istypeablekey(const sys::KeyboardLayout& layout, std::int32_t keyCode) {
 }
 
 bool isnumberfieldkey(const sys::KeyboardLayout& layout, std::int32_t keyCode,
-                      bool allowBackspace) {
-  if (keyCode == 13 || keyCode == 27) return true;
+                      bool allowBackspace, bool enterByCharacter) {
+  if ((keyCode == 13 && !enterByCharacter) || keyCode == 27) return true;
   if (keyCode < 0) return true;
   const auto typed = layout.toAscii(static_cast<std::uint32_t>(keyCode));
+  if (enterByCharacter && typed && (*typed & 0xFF) == 13) return true;
   std::uint32_t c = typed ? static_cast<std::uint32_t>(*typed & 0xFF) : 0;
   if (c != 0) c = unshiftedOf(layout, static_cast<char16_t>(c));
   return c == 0 || c == 9 || (c >= 48 && c <= 57) || (allowBackspace && c == 8);

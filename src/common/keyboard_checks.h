@@ -14,7 +14,9 @@ namespace common {
 bool istypeablekey(const sys::KeyboardLayout& layout, std::int32_t keyCode);
 
 // True when a number field lets the key through: Enter, Esc, keys that type no character, Tab,
-// the digits, and Backspace when allowed.
-bool isnumberfieldkey(const sys::KeyboardLayout& layout, std::int32_t keyCode, bool allowBackspace);
+// the digits, and Backspace when allowed. With `enterByCharacter` Enter is the key that types
+// a carriage return rather than key code 13.
+bool isnumberfieldkey(const sys::KeyboardLayout& layout, std::int32_t keyCode, bool allowBackspace,
+                      bool enterByCharacter = false);
 
 }  // namespace common

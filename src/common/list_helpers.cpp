@@ -83,26 +83,29 @@ void sizelistcolumns(forms::Host& host, forms::ListControl& list, bool useListFo
   measurer->unload();
 }
 
+void HeightNudge::step(forms::Control& control, float lower) {
+  if (control.height() < lower) {
+    control.setHeight(height_ + up_);
+    up_ += 0.5f;
+    down_ = 0.1f;
+  } else {
+    control.setHeight(upper_);
+    if (control.height() > upper_) {
+      control.setHeight(upper_ - down_);
+      down_ += 0.1f;
+      up_ = 0.5f;
+    }
+  }
+}
+
 void settleheight(forms::Control& control, float height, float lower, float upper,
                   const std::function<void()>& afterAttempt) {
   control.setHeight(height);
+  HeightNudge nudge(height, upper);
   int attempts = 0;
-  float up = 0.5f;
-  float down = 0.1f;
   while ((control.height() < lower || control.height() > upper) && attempts < 50) {
     ++attempts;
-    if (control.height() < lower) {
-      control.setHeight(height + up);
-      up += 0.5f;
-      down = 0.1f;
-    } else {
-      control.setHeight(upper);
-      if (control.height() > upper) {
-        control.setHeight(upper - down);
-        down += 0.1f;
-        up = 0.5f;
-      }
-    }
+    nudge.step(control, lower);
     if (afterAttempt) afterAttempt();
     control.form().host().doEvents();
   }

@@ -36,6 +36,20 @@ void setlistitems(forms::ListControl& list, const std::vector<std::u16string>& i
 // list's width less 12. With `useListFont` false the measuring box keeps its own font.
 void sizelistcolumns(forms::Host& host, forms::ListControl& list, bool useListFont = true);
 
+// One nudge of a control whose height came out of bounds: below the lower bound it asks for
+// height + 0.5, + 1.0, ...; above, for the upper bound, then upper - 0.1, - 0.2, ...
+class HeightNudge {
+ public:
+  HeightNudge(float height, float upper) : height_(height), upper_(upper) {}
+  void step(forms::Control& control, float lower);
+
+ private:
+  float height_;
+  float upper_;
+  float up_ = 0.5f;
+  float down_ = 0.1f;
+};
+
 // Asks for `height` and nudges the control (a list snaps to whole rows) until its height lies
 // within lower..upper, at most 50 attempts, letting events run after each; `afterAttempt` runs
 // after each attempt too.

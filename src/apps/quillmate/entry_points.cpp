@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "apps/quillmate/pending_tools.h"
-#include "common/units.h"
 #include "platform/com/server_module.h"
 #include "wordtools/framework/class1.h"
 #include "wordtools/framework/class1_interface.h"
+#include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_state.h"
 
 #define QUILLMATE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -22,8 +22,6 @@ struct Module {
   com::ServerCounts counts;
   wordtools::ToolState state;
   PendingTools tools;
-  // The library converts dialog measures with the plain factor of 20.
-  common::UnitConversion units;
 };
 
 Module& module() {
@@ -34,8 +32,9 @@ Module& module() {
 class Class1Object final : public wordtools::Class1Interface {
  public:
   explicit Class1Object(const com::ProcessServices& process)
-      : ctx_{*process.word,  *process.host,  *process.registry, *process.files,
-             module().units, module().state, module().tools},
+      : units_(*process.word, *process.host),
+        ctx_{*process.word, *process.host,  *process.registry, *process.files,
+             units_,        module().state, module().tools},
         class1_(ctx_) {
     module().counts.objectMade();
   }
@@ -110,6 +109,8 @@ class Class1Object final : public wordtools::Class1Interface {
   }
 
   std::atomic<std::uint32_t> refs_{0};
+  // Dialog measures are converted through the loading process's Word and screen.
+  wordtools::WordUnits units_;
   wordtools::ToolContext ctx_;
   wordtools::Class1 class1_;
 };

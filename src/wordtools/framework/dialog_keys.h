@@ -1,0 +1,103 @@
+// The keys and context help every dialog of the library shares: the router a control's KeyDown
+// goes through, the shortcut keys of all tool dialogs (Esc, folding, F12 placement, repaint,
+// document scrolling), the help panel sized against Word's window, and small control helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/key_routing.h"
+#include "wordtools/framework/tool_context.h"
+
+namespace forms {
+class ComboBox;
+class Control;
+class Form;
+class TextBox;
+}  // namespace forms
+namespace sys {
+class KeyboardLayout;
+}
+
+namespace wordtools {
+
+// The values a dialog's own Cancel, Close or Exit button gives; Esc gives the same. A dialog
+// whose form code's Esc sets its own flags implements this.
+class EscapeFlags {
+ public:
+  virtual ~EscapeFlags() = default;
+  virtual void setshowagainflag(bool value) { (void)value; }
+  virtual void settextvalue(std::u16string value) { (void)value; }
+  virtual void setokflag(bool value) { (void)value; }
+  virtual void setexitflag(bool value) { (void)value; }
+};
+
+// Implemented by every tool dialog with a help panel: shows the topic's help and sets `kode1`
+// (the key that asked) to 0 when it did.
+class ToolHelpDialog {
+ public:
+  virtual ~ToolHelpDialog() = default;
+  virtual void helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) = 0;
+};
+
+// What a dialog keeps for its keys and help.
+struct DialogKeyState {
+  float savedWidth = 0;   // twips, as designed
+  float savedHeight = 0;  // twips, as designed
+  bool helpShown = false;
+  std::u16string shownTopic;
+};
+
+// Routes a control's KeyDown: Esc closes the help panel, the context-menu key asks for help,
+// Alt+minus closes it before folding, and the key goes to the handler of the control's kind.
+void routedialogkey(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys,
+                    std::u16string_view formCode, std::u16string_view mode,
+                    std::int16_t& keyCode, std::int16_t& shift, std::u16string_view topic,
+                    common::ControlKind kind, forms::Control& control);
+void formshortcutkey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift,
+                     float savedHeight, std::u16string_view formCode, forms::Form& dialog);
+void dialogcombokey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift,
+                    float savedHeight, std::u16string_view formCode, forms::ComboBox& combo,
+                    forms::Form& dialog);
+
+// What Esc sets for the dialog of the form code (its flags and the shared state).
+void escapeflags(ToolContext& ctx, std::u16string_view formCode, forms::Form& dialog);
+
+// Number fields: keys that type no character, digits, Tab, Enter, Esc, Backspace when allowed.
+bool isdigitorcontrolkey(const sys::KeyboardLayout& layout, std::int32_t keyCode,
+                         bool allowBackspace);
+
+// Shows the help text (with the shortcut-key paragraph appended, which `text` keeps) in the
+// dialog's panel; the first show widens the dialog within Word's window, or gives it a
+// horizontal scroll bar.
+void renderhelp(ToolContext& ctx, forms::Form& dialog, const forms::Control& bottom,
+                bool& helpShown, std::u16string& text, std::u16string_view title);
+// Closes the panel, undoes the widening and places the dialog by mode: "tengah" centres it,
+// "refreshpilihantrue" reveals the selection, "rubahposisiform false" moves it off the
+// selection; any other mode leaves it.
+void hidehelppanel(ToolContext& ctx, forms::Form& dialog, float savedWidth, bool& helpShown,
+                   std::u16string& shownTopic, std::u16string_view mode);
+std::u16string helpformshortcutkeys();
+
+std::u16string helpctrl();
+std::u16string helpalt();
+std::u16string helpshift();
+std::u16string helpplus();
+void helpscrollvertical(std::u16string& text, std::u16string& title);
+void helpscrollhorizontal(std::u16string& text, std::u16string& title);
+
+// The common steps of a dialog's helpdibuka once its text and title are composed: shows the
+// topic unless it is empty or already shown, keeps the dialog inside Word's width, places it
+// by `placement` (as hidehelppanel's modes) and swallows the key that asked.
+void showtoolhelp(ToolContext& ctx, forms::Form& dialog, const forms::Control& bottom,
+                  DialogKeyState& keys, std::u16string_view topic, std::u16string text,
+                  std::u16string_view title, std::u16string_view placement,
+                  std::int16_t& kode1);
+
+void trysetfocus(forms::Control& control);
+// Focuses the box; a vertical scroll bar when it has more than `lines` lines.
+void focustextbox(forms::TextBox& box, std::int32_t lines);
+void cuttext256(forms::Control& control);
+
+}  // namespace wordtools
