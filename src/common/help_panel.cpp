@@ -45,8 +45,7 @@ forms::RichTextBox* helppanel(forms::Form& dialog) {
   return dialog.find<forms::RichTextBox>(kHelpPanelName);
 }
 
-void writehelptext(forms::RichTextBox& panel, std::u16string_view text,
-                   std::u16string_view title) {
+void writehelptext(forms::RichTextBox& panel, std::u16string_view text, std::u16string_view title) {
   panel.setLocked(false);
   if (panel.textLength() > 0) panel.setText(u"");
   panel.setSelStart(0);

@@ -56,8 +56,7 @@ void showhelppanel(forms::Form& dialog, UnitConversion& units, const forms::Cont
 
 // Renders `text` (HelpMarkup, with an optional plain title above it) into the panel, replacing
 // what it showed.
-void writehelptext(forms::RichTextBox& panel, std::u16string_view text,
-                   std::u16string_view title);
+void writehelptext(forms::RichTextBox& panel, std::u16string_view text, std::u16string_view title);
 
 // Hides, empties and unlocks the panel; the focus it had goes back where it came from.
 void emptyhelppanel(forms::Form& dialog);

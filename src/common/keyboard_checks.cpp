@@ -23,8 +23,8 @@ bool istypeablekey(const sys::KeyboardLayout& layout, std::int32_t keyCode) {
   return unshiftedOf(layout, static_cast<char16_t>(keyCode)) == static_cast<std::uint32_t>(keyCode);
 }
 
-bool isnumberfieldkey(const sys::KeyboardLayout& layout, std::int32_t keyCode,
-                      bool allowBackspace, bool enterByCharacter) {
+bool isnumberfieldkey(const sys::KeyboardLayout& layout, std::int32_t keyCode, bool allowBackspace,
+                      bool enterByCharacter) {
   if ((keyCode == 13 && !enterByCharacter) || keyCode == 27) return true;
   if (keyCode < 0) return true;
   const auto typed = layout.toAscii(static_cast<std::uint32_t>(keyCode));

@@ -49,9 +49,8 @@ bool visibleBar(forms::Form& dialog, std::u16string_view name) {
 }
 
 void runAltScroll(ToolContext& ctx, std::u16string_view formCode, forms::Form& dialog) {
-  if (scrollsDocument(formCode) ||
-      (formCode == u"form5" && visibleBar(dialog, u"ScrollBar1") &&
-       visibleBar(dialog, u"ScrollBar2"))) {
+  if (scrollsDocument(formCode) || (formCode == u"form5" && visibleBar(dialog, u"ScrollBar1") &&
+                                    visibleBar(dialog, u"ScrollBar2"))) {
     altscrollkey(ctx, dialog);
   }
 }
@@ -176,8 +175,8 @@ void escapeflags(ToolContext& ctx, std::u16string_view formCode, forms::Form& di
   }
 }
 
-void formshortcutkey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift,
-                     float savedHeight, std::u16string_view formCode, forms::Form& dialog) {
+void formshortcutkey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift, float savedHeight,
+                     std::u16string_view formCode, forms::Form& dialog) {
   ctx.state.lastkeycode = keyCode;
   if (keyCode == forms::vkEscape && shift == 0) {
     escapeflags(ctx, formCode, dialog);
@@ -191,9 +190,8 @@ void formshortcutkey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift
   keyCode = ctx.state.lastkeycode;
 }
 
-void dialogcombokey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift,
-                    float savedHeight, std::u16string_view formCode, forms::ComboBox& combo,
-                    forms::Form& dialog) {
+void dialogcombokey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift, float savedHeight,
+                    std::u16string_view formCode, forms::ComboBox& combo, forms::Form& dialog) {
   ctx.state.keylist = &combo;
   ctx.state.lastkeycode = keyCode;
   const std::int16_t key = keyCode;
@@ -218,9 +216,9 @@ void dialogcombokey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift,
 }
 
 void routedialogkey(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys,
-                    std::u16string_view formCode, std::u16string_view mode,
-                    std::int16_t& keyCode, std::int16_t& shift, std::u16string_view topic,
-                    common::ControlKind kind, forms::Control& control) {
+                    std::u16string_view formCode, std::u16string_view mode, std::int16_t& keyCode,
+                    std::int16_t& shift, std::u16string_view topic, common::ControlKind kind,
+                    forms::Control& control) {
   if (keyCode == forms::vkEscape && keys.helpShown && !ctx.state.dropdownopen) {
     hidehelppanel(ctx, dialog, keys.savedWidth, keys.helpShown, keys.shownTopic, mode);
     keyCode = 0;
@@ -332,8 +330,7 @@ void hidehelppanel(ToolContext& ctx, forms::Form& dialog, float savedWidth, bool
 
 void showtoolhelp(ToolContext& ctx, forms::Form& dialog, const forms::Control& bottom,
                   DialogKeyState& keys, std::u16string_view topic, std::u16string text,
-                  std::u16string_view title, std::u16string_view placement,
-                  std::int16_t& kode1) {
+                  std::u16string_view title, std::u16string_view placement, std::int16_t& kode1) {
   if (text.empty()) {
     keys.shownTopic.clear();
     return;
@@ -362,9 +359,8 @@ std::u16string helpformshortcutkeys() {
   auto line = [&](std::u16string_view text) { return helpplain(text); };
   return line(crlf2 + u"Most controls' shortcut key can be activated without pressing ") +
          helpalt() + line(u"." + crlf2 + u"Form Shortcut Key:\r\nTo fold form: ") + helpalt() +
-         helpplus() + helpkey(u"-") + line(crlf2 + u"To unfold form: ") + helpalt() +
-         helpplus() + helpkey(u"+") +
-         line(crlf2 + u"To put form on center of screen: \r\n") + helpkey(u"F12") +
+         helpplus() + helpkey(u"-") + line(crlf2 + u"To unfold form: ") + helpalt() + helpplus() +
+         helpkey(u"+") + line(crlf2 + u"To put form on center of screen: \r\n") + helpkey(u"F12") +
          line(crlf2 + u"To put form on top of screen: \r\n") + helpshift() + helpplus() +
          helpkey(u"F12") + line(crlf2 + u"To put form on bottom of screen: \r\n") + helpctrl() +
          helpplus() + helpshift() + helpplus() + helpkey(u"F12") +

@@ -52,14 +52,13 @@ struct DialogKeyState {
 // Routes a control's KeyDown: Esc closes the help panel, the context-menu key asks for help,
 // Alt+minus closes it before folding, and the key goes to the handler of the control's kind.
 void routedialogkey(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys,
-                    std::u16string_view formCode, std::u16string_view mode,
-                    std::int16_t& keyCode, std::int16_t& shift, std::u16string_view topic,
-                    common::ControlKind kind, forms::Control& control);
-void formshortcutkey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift,
-                     float savedHeight, std::u16string_view formCode, forms::Form& dialog);
-void dialogcombokey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift,
-                    float savedHeight, std::u16string_view formCode, forms::ComboBox& combo,
-                    forms::Form& dialog);
+                    std::u16string_view formCode, std::u16string_view mode, std::int16_t& keyCode,
+                    std::int16_t& shift, std::u16string_view topic, common::ControlKind kind,
+                    forms::Control& control);
+void formshortcutkey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift, float savedHeight,
+                     std::u16string_view formCode, forms::Form& dialog);
+void dialogcombokey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift, float savedHeight,
+                    std::u16string_view formCode, forms::ComboBox& combo, forms::Form& dialog);
 
 // What Esc sets for the dialog of the form code (its flags and the shared state).
 void escapeflags(ToolContext& ctx, std::u16string_view formCode, forms::Form& dialog);
@@ -92,8 +91,7 @@ void helpscrollhorizontal(std::u16string& text, std::u16string& title);
 // by `placement` (as hidehelppanel's modes) and swallows the key that asked.
 void showtoolhelp(ToolContext& ctx, forms::Form& dialog, const forms::Control& bottom,
                   DialogKeyState& keys, std::u16string_view topic, std::u16string text,
-                  std::u16string_view title, std::u16string_view placement,
-                  std::int16_t& kode1);
+                  std::u16string_view title, std::u16string_view placement, std::int16_t& kode1);
 
 void trysetfocus(forms::Control& control);
 // Focuses the box; a vertical scroll bar when it has more than `lines` lines.

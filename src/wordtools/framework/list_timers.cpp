@@ -78,8 +78,8 @@ void layoutlistpair(ToolContext& ctx, forms::ListBox& first, forms::ListBox& sec
     list->setSelected(0, true);
   }
   common::HeightNudge nudge(height, upper);
-  for (int attempt = 0; attempt < 50 && (outOfBounds(first, lower, upper) ||
-                                         outOfBounds(second, lower, upper));
+  for (int attempt = 0;
+       attempt < 50 && (outOfBounds(first, lower, upper) || outOfBounds(second, lower, upper));
        ++attempt) {
     if (outOfBounds(first, lower, upper)) {
       if (!outOfBounds(second, lower, upper)) {
@@ -103,8 +103,8 @@ std::int32_t trackmultiselect(ToolContext& ctx, std::int32_t keyCode, std::int16
                                     ctx.state.pendingselection.empty());
 }
 
-PairTimers::PairTimers(forms::Host& host, ToolContext& ctx) : forms::Form(host, u"Form1"),
-                                                               ctx_(ctx) {
+PairTimers::PairTimers(forms::Host& host, ToolContext& ctx)
+    : forms::Form(host, u"Form1"), ctx_(ctx) {
   for (int i = 0; i < 5; ++i) {
     forms::Timer& t = add<forms::Timer>(u"Timer" + base::cstr(i + 1));
     t.setInterval(100);

@@ -160,8 +160,7 @@ void setupscrollbars(ToolContext& ctx, forms::Form& dialog) {
   if (!window.displayHorizontalScrollBar()) window.setDisplayHorizontalScrollBar(true);
   if (!window.displayVerticalScrollBar()) window.setDisplayVerticalScrollBar(true);
   word::Pane pane = window.activePane();
-  const std::int32_t noted[2] = {pane.verticalPercentScrolled(),
-                                 pane.horizontalPercentScrolled()};
+  const std::int32_t noted[2] = {pane.verticalPercentScrolled(), pane.horizontalPercentScrolled()};
   for (int i = 0; i < 2; ++i) {
     const bool vertical = i == 0;
     forms::ScrollBar* scroll = bar(dialog, vertical ? u"ScrollBar1" : u"ScrollBar2");
@@ -257,8 +256,7 @@ PixelRect placeoffselection(const PlacementInput& in) {
   if (in.scrolled) {
     if (haveS) {
       if (r.left + r.width <= ww - dw) {
-        dl = r.left + r.width + s.width <= ww - dw ? r.left + r.width + s.width
-                                                    : r.left + r.width;
+        dl = r.left + r.width + s.width <= ww - dw ? r.left + r.width + s.width : r.left + r.width;
         verticalFinish();
         return done();
       }
@@ -268,8 +266,8 @@ PixelRect placeoffselection(const PlacementInput& in) {
         return done();
       }
       if (r.top + r.height <= wh - dh) {
-        dt = r.top + r.height + s.height <= wh - dh ? r.top + r.height + s.height
-                                                     : r.top + r.height;
+        dt =
+            r.top + r.height + s.height <= wh - dh ? r.top + r.height + s.height : r.top + r.height;
         clampInside();
         return done();
       }
@@ -287,8 +285,7 @@ PixelRect placeoffselection(const PlacementInput& in) {
       if (r.top >= dh) {
         dt = r.top - r.height >= dh ? r.top - r.height - dh : r.top - dh;
       } else if (r.height < sHeight && r.top + sHeight <= wh - dh) {
-        dt = r.top + r.height + sHeight <= wh - dh ? r.top + r.height + sHeight
-                                                    : r.top + r.height;
+        dt = r.top + r.height + sHeight <= wh - dh ? r.top + r.height + sHeight : r.top + r.height;
       } else if (r.top >= in.insideHeight) {
         dt = r.top - dh;
       } else {
