@@ -59,8 +59,12 @@ TEST_P(PlacementTable, KeepsInsideTheWindowAndOffTheSelection) {
   EXPECT_GE(placed.top, 0);
   EXPECT_LE(placed.left + placed.width, 1000);
   EXPECT_LE(placed.top + placed.height, 700);
-  if (c.offEnd) EXPECT_FALSE(meets(placed, c.end));
-  if (c.whole && c.offWhole) EXPECT_FALSE(meets(placed, *c.whole));
+  if (c.offEnd) {
+    EXPECT_FALSE(meets(placed, c.end));
+  }
+  if (c.whole && c.offWhole) {
+    EXPECT_FALSE(meets(placed, *c.whole));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +180,9 @@ TEST_P(EscTable, SetsTheFlagsOfTheFormAndHidesIt) {
   EXPECT_EQ(dialog->showAgain, c.ownShowAgain);
   EXPECT_EQ(dialog->ok, c.ok);
   EXPECT_EQ(dialog->exit, c.exit);
-  if (c.ownShowAgain) EXPECT_EQ(dialog->text, u"");
+  if (c.ownShowAgain) {
+    EXPECT_EQ(dialog->text, u"");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
