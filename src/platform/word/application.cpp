@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "platform/word/builtin_commands.h"
 #include "platform/word/error.h"
+#include "platform/word/selection.h"
 
 namespace word {
 
@@ -37,6 +38,9 @@ std::shared_ptr<Document> Documents::open(const std::u16string& fullName) {
   }
   if (!app_.documentFiles()) Error::fileNotFound(fullName);
   auto doc = app_.documentFiles()->open(fullName);
+  // Reading inserts at the insertion point, which would leave it at the end; Word opens a
+  // document with it at the start.
+  doc->selection().setRange(0, 0);
   app_.adoptDocument(doc);
   return doc;
 }

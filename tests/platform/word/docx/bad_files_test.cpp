@@ -110,6 +110,8 @@ TEST(DocxBadFiles, OpeningRunsNoMacro) {
   auto opened = app.documents().open(base::fromUtf8((folder / "macro.docx").string()));
   EXPECT_EQ(opened->variableCount(), 0);
   EXPECT_EQ(opened->vbProject().storedComponents().size(), 1u);
+  EXPECT_EQ(opened->selection().start(), 0);  // opened with the insertion point at the start
+  EXPECT_EQ(opened->selection().end(), 0);
   // The same macros do set what the check above looks for, when run on purpose.
   EXPECT_TRUE(app.run(u"AutoOpen").ok());
   EXPECT_TRUE(app.run(u"ThisDocument.Document_Open").ok());
