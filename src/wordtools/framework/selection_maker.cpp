@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/number.h"
+#include "common/dialog_helpers.h"
+#include "common/help_markup.h"
 #include "common/list_helpers.h"
 #include "common/units.h"
 #include "platform/word/application.h"
@@ -141,8 +143,8 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
       vscroll(add<forms::ScrollBar>(u"ScrollBar1")),
       hscroll(add<forms::ScrollBar>(u"ScrollBar2")),
       notebox(add<forms::TextBox>(u"TextBox1")),
+      helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
-  // The caption names the first tool that showed it; tools set their title in the Tag.
   setCaption(u"Formatter");
   setFont(arial());
   setWidth(static_cast<float>(ctx.units.twipsofpoints(141.76, false)));
@@ -173,8 +175,17 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
   place(notebox, 0, 204, 142, 28).setLocked(true);
   notebox.setMultiLine(true);
 
+  helppanel.setVisible(false);
+  helppanel.setGeometry(146, 0, 0, common::kHiddenPanelHeight);
+
   onInitialize = [this] { initialise(); };
-  auto tip = [this] { cancel.setControlTipText(u"Exit " + tag()); };
+  // The designed caption would name the Formatter whichever tool showed the dialog; the
+  // caption names the tool that did, as the Cancel tip does.
+  auto tip = [this] {
+    help_.noteWidth(*this);
+    if (!tag().empty() && caption() != tag()) setCaption(tag());
+    cancel.setControlTipText(u"Exit " + tag());
+  };
   onActivate = tip;
   onLayout = tip;
   unitlist.onChange = [this] { refresh(); };
@@ -216,8 +227,68 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
     ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
   };
   for (forms::ComboBox* c : {&unitlist, &countlist}) {
-    c->onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };
+    c->onDropButtonClick = [this] {
+      ctx_.state.dropdownopen = !ctx_.state.dropdownopen;
+      keys_.flipdropdownflag();
+    };
   }
+  struct KeyedControl {
+    forms::Control* control;
+    std::u16string_view topic;
+    common::ControlKind kind;
+    bool helpOnRightClick;
+  };
+  const KeyedControl keyed[] = {
+      {&unitlist, u"combo1", common::ControlKind::combo, true},
+      {&countlist, u"combo2", common::ControlKind::combo, true},
+      {&extend, u"button1", common::ControlKind::button, true},
+      {&restart, u"button3", common::ControlKind::button, true},
+      {&shrink, u"button4", common::ControlKind::button, true},
+      {&expand, u"button5", common::ControlKind::button, true},
+      {&backward, u"button7", common::ControlKind::button, true},
+      {&forward, u"button8", common::ControlKind::button, true},
+      {&vscroll, u"scroll1", common::ControlKind::button, false},
+      {&hscroll, u"scroll2", common::ControlKind::button, false},
+      {&startslider, u"scroll3", common::ControlKind::button, false},
+      {&endslider, u"scroll4", common::ControlKind::button, false},
+      {&close, u"", common::ControlKind::button, false},
+      {&cancel, u"", common::ControlKind::button, false},
+      {&notebox, u"", common::ControlKind::button, false},
+      {&helppanel, u"", common::ControlKind::button, false},
+  };
+  for (const KeyedControl& k : keyed) {
+    forms::Control* c = k.control;
+    const std::u16string topic(k.topic);
+    const common::ControlKind kind = k.kind;
+    c->onKeyDown = [this, c, topic, kind](std::int16_t& key, std::int16_t shift) {
+      makerkeydown(key, shift, topic, kind, *c);
+    };
+    // The unit list has no KeyUp of its own: a letter there belongs to the list.
+    if (c != &unitlist) {
+      c->onKeyUp = [this](std::int16_t&, std::int16_t) {
+        if (pendingletter_ != 0) actonshortcutletter();
+      };
+    }
+    if (k.helpOnRightClick) {
+      c->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
+        if (button == forms::kRightButton) helpdibuka(topic, 0);
+      };
+    }
+  }
+  onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
+    if (button == forms::kRightButton) helpdibuka(u"form", 0);
+  };
+  label1.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
+    if (button == forms::kRightButton) common::showcontrolhelp(*this, unitlist, u"combo1");
+  };
+  label2.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
+    if (button == forms::kRightButton) common::showcontrolhelp(*this, countlist, u"combo2");
+  };
+  helppanel.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
+    if (button == forms::kRightButton && help_.shown) {
+      common::closehelppanel(*this, help_.savedWidth, help_.shown, help_.topic);
+    }
+  };
   onQueryClose = [this](std::int16_t&, std::int16_t mode) {
     if (mode != forms::vbFormCode) ctx_.state.abortflag = AbortFlag::closed;
     unitpositions_.assign(1, 0);
@@ -940,6 +1011,372 @@ void SelectionMaker::domove(bool forwardMove) {
     pressed.setEnabled(false);
     indexesstale_ = true;
     focusfirst({&extend});
+  }
+}
+
+// ---- Help ----
+
+namespace {
+
+using common::helpkey;
+using common::helpplain;
+
+std::u16string helpctrl() { return helpkey(u"Ctrl"); }
+std::u16string helpalt() { return helpkey(u"Alt"); }
+std::u16string helpplus() { return helpplain(u" + "); }
+
+// "Select What" and "Total" as the texts of the buttons name them.
+std::u16string byunitandtotal(std::u16string_view lead) {
+  return helpplain(lead) + common::helpcontrol(u"Select What") + helpplain(u" and ") +
+         common::helpcontrol(u"Total") + common::helpdot();
+}
+
+std::u16string shortcutkeylist() {
+  const std::u16string crlf = u"\r\n";
+  std::u16string t = helpplain(crlf + crlf + u"Shortcut Key To Extend And Shrink:" + crlf);
+  const std::pair<std::u16string_view, std::u16string_view> units[] = {
+      {u"Character", u"C"}, {u"Word", u"W"},     {u"Line", u"L"},     {u"Sentence", u"S"},
+      {u"Paragraph", u"P"}, {u"Page", u"A"},     {u"Section", u"E"},  {u"All", u"N"},
+      {u"Table", u"T"},     {u"Field", u"I"},    {u"Footnote", u"O"}, {u"Endnote", u"D"},
+      {u"Comment", u"M"},   {u"Bookmark", u"B"}, {u"Graphic", u"G"},
+  };
+  // Line breaks belong to the segment that follows them.
+  std::u16string lead;
+  auto line = [&](std::u16string_view name, std::u16string_view key, bool withAlt) {
+    t += helpplain(lead + std::u16string(name) + u"\t") + helpctrl() + helpplus() + helpkey(key);
+    if (withAlt) {
+      t += common::helpcomma() + helpctrl() + helpplus() + helpalt() + helpplus() + helpkey(key);
+    }
+    lead = crlf;
+  };
+  for (const auto& [name, key] : units) line(name, key, name != u"All");
+  lead = crlf + crlf + u"Shortcut Key To Extend And Shrink In Selected Unit:" + crlf;
+  line(u"1 Unit", u"1", true);
+  line(u"2 Unit", u"2", true);
+  line(u"10 Unit", u"0", true);
+  t += helpplain(crlf + crlf + u"Shortcut Key To Move Forward And Backward In Selected Unit:" +
+                 crlf + u"1 Unit\t") +
+       helpkey(u"F1") + common::helpcomma() + helpctrl() + helpplus() + helpkey(u"F1") +
+       helpplain(crlf + u"10 Unit\t") + helpkey(u"F10") + common::helpcomma() + helpctrl() +
+       helpplus() + helpkey(u"F10");
+  t += helpplain(crlf + crlf + u"Other Shortcut Key:" + crlf + u"To show selection:  ") +
+       helpctrl() + helpplus() + helpkey(u"\\") + helpplain(crlf + u"To end of selection:  ") +
+       helpalt() + helpplus() + helpkey(u"End") +
+       helpplain(crlf + u"To beginning" + crlf + u" of selection:  ") + helpalt() + helpplus() +
+       helpkey(u"Home") + helpplain(crlf + crlf + u"To go to end of story:  ") + helpctrl() +
+       helpplus() + helpkey(u"End") + helpplain(crlf + u"To go to beginning of story:" + crlf) +
+       helpctrl() + helpplus() + helpkey(u"Home") +
+       helpplain(crlf + crlf + u"To activate " + crlf + u"vertical scrollbar:  ") + helpalt() +
+       helpplus() + helpkey(u"8") +
+       helpplain(crlf + crlf + u"To activate " + crlf + u"horisontal scrollbar:  ") + helpalt() +
+       helpplus() + helpkey(u"4") +
+       helpplain(crlf + crlf + u"To activate " + crlf + u"By Character scrollbar:  ") +
+       helpkey(u"F11") +
+       helpplain(crlf + crlf + u"To activate Extend Or Shrink" + crlf + u"scrollbar:  ") +
+       helpctrl() + helpplus() + helpkey(u"F11");
+  return t;
+}
+
+}  // namespace
+
+void selectionmakerhelp(std::u16string_view topic, std::u16string& text, std::u16string& title) {
+  text.clear();
+  title.clear();
+  if (topic == u"form") {
+    text = helpplain(u"This form is used to make selection in active story.");
+  } else if (topic == u"button1") {
+    title = u"Extend";
+    text = byunitandtotal(u"To extend selection by unit and number specified in ");
+  } else if (topic == u"button3") {
+    title = u"Restart";
+    text = helpplain(u"To select only the first character of selection.");
+  } else if (topic == u"button4") {
+    title = u"Shrink";
+    text = byunitandtotal(u"To Shrink selection by unit and number specified in ");
+  } else if (topic == u"button5") {
+    title = u"Expand";
+    text = helpplain(u"To expand selection by unit specified in ") +
+           common::helpcontrol(u"Select What") + common::helpdot();
+  } else if (topic == u"button7") {
+    title = u"Backward";
+    text = byunitandtotal(u"To move selection point backward by unit and number specified in ");
+  } else if (topic == u"button8") {
+    title = u"Forward";
+    text = byunitandtotal(u"To move selection point forward by unit and number specified in ");
+  } else if (topic == u"scroll1") {
+    title = u"Scroll Story Vertically";
+    text = helpplain(u"To scroll story vertically. Press ") + common::helphome() +
+           helpplain(u" to scroll to the beginning of story, ") + common::helpend() +
+           helpplain(u" to scroll to end of Story, ") + common::helppageup() + helpplain(u" or ") +
+           common::helppagedown() + helpplain(u" to scroll in large step, ") + common::helparrow() +
+           helpplain(u" to scroll in small step, ") + helpalt() + helpplain(u"+") +
+           common::helphome() + helpplain(u" to scroll to the beginning of selection, or ") +
+           helpalt() + helpplain(u"+") + common::helpend() +
+           helpplain(u" to scroll to the end of selection.");
+  } else if (topic == u"scroll2") {
+    title = u"Scroll Story Horizontally";
+    text = helpplain(u"To scroll story horizontally.");
+  } else if (topic == u"scroll3") {
+    title = u"By Characters ScrollBar";
+    text = helpplain(u"To move selection point by character unit. Press ") + common::helparrow() +
+           helpplain(u" to move selection point backward or forward in small steps, ") +
+           common::helppageup() + helpplain(u" or ") + common::helppagedown() +
+           helpplain(u" to move selection point backward or forward in large steps, ") +
+           common::helphome() + helpplain(u" to select the first character of story, or ") +
+           common::helpend() + helpplain(u" to select the last character of story.");
+  } else if (topic == u"scroll4") {
+    title = u"Extend Or Shrink ScrollBar";
+    text = helpplain(u"To extend or shrink selection by character unit. Press ") +
+           common::helparrow() + helpplain(u" to extend or shrink selection in small steps, ") +
+           common::helppageup() + helpplain(u" or ") + common::helppagedown() +
+           helpplain(u" to extend or shrink selection in large steps, ") + common::helphome() +
+           helpplain(u" to select only the first character of selection, or ") + common::helpend() +
+           helpplain(u" to extend selection to the end of story.");
+  } else if (topic == u"combo1") {
+    title = u"Select What";
+    text = helpplain(u"To select next or previous unit to select or unselect.");
+  } else if (topic == u"combo2") {
+    title = u"Total";
+    text = helpplain(u"To select total unit to select or unselect.");
+  }
+  if (!text.empty()) text += shortcutkeylist();
+}
+
+void SelectionMaker::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
+  (void)kode1;
+  std::u16string text;
+  std::u16string title;
+  selectionmakerhelp(yangbuka, text, title);
+  common::showhelptopic(*this, ctx_.units, hscroll, help_, yangbuka, text, title);
+}
+
+// ---- Keys ----
+
+namespace {
+
+constexpr std::int16_t kEnd = 35;
+constexpr std::int16_t kHome = 36;
+constexpr std::int16_t kF1 = 112;
+constexpr std::int16_t kF10 = 121;
+constexpr std::int16_t kF11 = 122;
+constexpr std::int16_t kShift = 1;
+constexpr std::int16_t kCtrl = 2;
+constexpr std::int16_t kAlt = 4;
+
+std::u16string_view unitofletter(std::int16_t key) {
+  switch (key) {
+    case 'C':
+      return u"Character";
+    case 'W':
+      return u"Word";
+    case 'L':
+      return u"Line";
+    case 'S':
+      return u"Sentence";
+    case 'P':
+      return u"Paragraph";
+    case 'A':
+      return u"Page";
+    case 'E':
+      return u"Section";
+    case 'N':
+      return u"All";
+    case 'I':
+      return u"Field";
+    case 'O':
+      return u"Footnote";
+    case 'D':
+      return u"Endnote";
+    case 'M':
+      return u"Comment";
+    case 'B':
+      return u"Bookmark";
+    case 'T':
+      return u"Table";
+    case 'F':
+      return u"Find";
+    case 'G':
+      return u"Graphic";
+    default:
+      return u"";
+  }
+}
+
+// The digit of a top-row or keypad digit key, or -1.
+int digitofkey(std::int16_t key) {
+  if (key >= '0' && key <= '9') return key - '0';
+  if (key >= 96 && key <= 105) return key - 96;
+  return -1;
+}
+
+void setcount(forms::ComboBox& counts, std::u16string_view text) {
+  if (counts.text() == text) return;
+  const auto items = counts.items();
+  const auto row = std::find(items.begin(), items.end(), text) - items.begin();
+  if (row < static_cast<std::ptrdiff_t>(items.size())) {
+    counts.setListIndex(static_cast<std::int32_t>(row));
+  }
+}
+
+}  // namespace
+
+void SelectionMaker::makerkeydown(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
+                                  common::ControlKind kind, forms::Control& control) {
+  // Esc, the context-menu key and the help panel's keys are the dialogs' shared routing;
+  // Esc here hides the dialog like Close.
+  std::int16_t s = shift;
+  keys_.dialogkeydown(*this, help_, u"form20", key, s, topic, kind, control);
+  if (key == 0) return;
+  if (key >= kEnd && key <= kF11 &&
+      (shift == 0 || shift == kCtrl || shift == (kShift | kCtrl) || shift == (kShift | kAlt) ||
+       shift == (kCtrl | kAlt))) {
+    modifiershortcutkey(key, shift);
+  }
+  if (key != 0 && shift == 0) remembershortcutletter(key, control);
+}
+
+void SelectionMaker::modifiershortcutkey(std::int16_t& key, std::int16_t shift) {
+  if (shift != 0) {
+    const int digit = digitofkey(key);
+    const std::u16string_view named = unitofletter(key);
+    if (digit >= 0 || !named.empty()) {
+      if (key == 'N' && shift != kCtrl) return;
+      if (digit >= 0) {
+        const std::u16string text = digit == 0 ? u"10" : std::u16string(1, u'0' + digit);
+        if (countlist.text() != text) setcount(countlist, text);
+      } else {
+        const auto items = unitlist.items();
+        const auto row = std::find(items.begin(), items.end(), named) - items.begin();
+        if (row >= static_cast<std::ptrdiff_t>(items.size())) return;  // the key passes on
+        const bool changed = unitlist.text() != named;
+        unitlist.setListIndex(static_cast<std::int32_t>(row));
+        if (changed) setcount(countlist, u"1");
+      }
+      if (shift == kCtrl) {
+        doextend();
+      } else if (shift == (kCtrl | kAlt)) {
+        doshrink();
+      } else if (shift == (kShift | kCtrl)) {
+        domove(true);
+      } else if (shift == (kShift | kAlt)) {
+        domove(false);
+      }
+      key = 0;
+      return;
+    }
+  }
+  if (shift == kCtrl && (key == kHome || key == kEnd)) {
+    word::Selection& sel = ctx_.word.selection();
+    word::Units chars = storyrange_->characters();
+    (key == kHome ? chars.item(1) : chars.item(chars.count())).select();
+    ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
+    indexesstale_ = true;
+    refresh();
+    ctx_.state.selectionattop = false;
+    {
+      Raised b(busy_);
+      syncstartslider();
+    }
+    focusfirst({key == kHome ? &extend : &backward});
+    key = 0;
+    return;
+  }
+  if (key >= kF1 && key <= kF10 && (shift == 0 || shift == kCtrl)) {
+    setcount(countlist, key == kF10 ? std::u16string(u"10")
+                                    : std::u16string(1, static_cast<char16_t>(u'1' + key - kF1)));
+    domove(shift == 0);
+    key = 0;
+    return;
+  }
+  if (key == kF11 && (shift == 0 || shift == kCtrl)) {
+    common::trysetfocus(shift == 0 ? startslider : endslider);
+    key = 0;
+  }
+}
+
+void SelectionMaker::remembershortcutletter(std::int16_t& key, forms::Control& control) {
+  pendingletter_ = 0;
+  if (key == 0) return;
+  auto available = [this](std::int16_t letter) {
+    switch (letter) {
+      case 'E':
+        return extend.enabled();
+      case 'R':
+        return restart.enabled();
+      case 'K':
+        return shrink.enabled();
+      case 'X':
+        return expand.enabled();
+      case 'C':
+        return cancel.enabled();
+      case 'A':
+        return backward.enabled();
+      case 'F':
+        return forward.enabled();
+      case 'T':
+        return countlist.listCount() > 0;
+      case 'S':
+        return unitlist.listCount() > 0;
+      default:
+        return false;
+    }
+  };
+  const bool shortcut = std::u16string_view(u"ERKXCAFTS").find(static_cast<char16_t>(key)) !=
+                        std::u16string_view::npos;
+  if (shortcut) {
+    // In the unit list a letter picks an item.
+    if (&control == &unitlist) return;
+    if (available(key)) {
+      pendingletter_ = key;
+      key = 0;
+    } else if (&control == &countlist) {
+      key = 0;
+    }
+    return;
+  }
+  // The count list takes digits and the editing keys only.
+  if (&control == &countlist && digitofkey(key) < 0 && key != 8 && key != 9 && key != 13 &&
+      !(key >= 33 && key <= 46)) {
+    key = 0;
+  }
+}
+
+void SelectionMaker::actonshortcutletter() {
+  const std::int16_t letter = pendingletter_;
+  pendingletter_ = 0;
+  try {
+    switch (letter) {
+      case 'E':
+        doextend();
+        break;
+      case 'R':
+        if (restart.enabled()) dorestart();
+        break;
+      case 'K':
+        doshrink();
+        break;
+      case 'X':
+        doexpand();
+        break;
+      case 'C':
+        if (cancel.enabled()) cancel.press();
+        break;
+      case 'A':
+        domove(false);
+        break;
+      case 'F':
+        domove(true);
+        break;
+      case 'T':
+        if (countlist.listCount() > 0) common::trysetfocus(countlist);
+        break;
+      case 'S':
+        if (unitlist.listCount() > 0) common::trysetfocus(unitlist);
+        break;
+      default:
+        break;
+    }
+  } catch (const word::Error&) {
   }
 }
 

@@ -10,13 +10,19 @@
 #include <utility>
 #include <vector>
 
+#include "common/help_panel.h"
+#include "common/key_routing.h"
 #include "platform/forms/forms.h"
 #include "platform/word/range.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools {
 
-class SelectionMaker : public forms::Form {
+// The selection maker's help for a topic ("form", "button1", "combo2", ...): its text in help
+// markup, ending with the list of shortcut keys, and its title. Unknown topics have no text.
+void selectionmakerhelp(std::u16string_view topic, std::u16string& text, std::u16string& title);
+
+class SelectionMaker : public forms::Form, public common::HelpDialog {
  public:
   SelectionMaker(forms::Host& host, ToolContext& ctx);
 
@@ -37,6 +43,14 @@ class SelectionMaker : public forms::Form {
   forms::ScrollBar& vscroll;  // ScrollBar1
   forms::ScrollBar& hscroll;  // ScrollBar2
   forms::TextBox& notebox;    // TextBox1
+  forms::RichTextBox& helppanel;
+
+  void helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) override;
+  // The KeyDown of every control; a key set to 0 is swallowed.
+  void makerkeydown(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
+                    common::ControlKind kind, forms::Control& control);
+  // The KeyUp: runs the letter remembered at key-down.
+  void actonshortcutletter();
 
   // Start-up: the view, the units the story offers, the counts, the first character.
   void initialise();
@@ -66,6 +80,8 @@ class SelectionMaker : public forms::Form {
   void shrinkbyitems(std::int64_t& newend, std::int64_t start0);
   void movetonthitem(std::int64_t& pos, bool forwardMove);
   void selectwholeunit();
+  void modifiershortcutkey(std::int16_t& key, std::int16_t shift);
+  void remembershortcutletter(std::int16_t& key, forms::Control& control);
   void focusfirst(std::initializer_list<forms::CommandButton*> buttons);
 
   ToolContext& ctx_;
@@ -81,6 +97,10 @@ class SelectionMaker : public forms::Form {
   bool busy_ = false;
   bool moving_ = false;
   bool resizing_ = false;
+  std::int16_t pendingletter_ = 0;
+  common::EscapeHidesDialog escape_;
+  common::DialogKeys keys_{escape_};
+  common::HelpState help_;
 };
 
 }  // namespace wordtools

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/help_markup.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/user.h"
 #include "platform/word/application.h"
@@ -256,8 +257,154 @@ TEST_F(SelectionMakerTest, CancelStopsTheToolCloseLetsItRun) {
     loaded->show();
     EXPECT_EQ(state.showagain, c.showagain);
     EXPECT_EQ(loaded->cancel.controlTipText(), u"Exit Repeater");
+    EXPECT_EQ(loaded->caption(), u"Repeater");
     loaded->unload();
   }
+}
+
+// Keys with modifiers choose the unit or count and run a command at once; F keys set the
+// count and move; Ctrl+End moves the anchor.
+TEST_F(SelectionMakerTest, KeyTable) {
+  struct Case {
+    const char* name;
+    std::int64_t at;
+    std::u16string_view unit, count;  // chosen before the key
+    std::int16_t key, shift;
+    std::u16string_view unitAfter, countAfter;
+    std::int64_t start, end;
+    bool wholeStory = false;  // the whole story selected before the key
+    bool passes = false;      // the key is left to the control
+  };
+  constexpr std::int16_t ctrl = 2, alt = 4, shift = 1;
+  const Case cases[] = {
+      {"Ctrl+W: Word, count 1, Extend", 0, u"Character", u"5", 'W', ctrl, u"Word", u"1", 0, 4},
+      {"Ctrl+Alt+3 shrinks by three words", 0, u"Word", u"1", '3', ctrl | alt, u"Word", u"3", 0, 30,
+       true},
+      {"Ctrl+O without footnotes changes nothing", 4, u"Character", u"2", 'O', ctrl, u"Character",
+       u"2", 4, 5, false, true},
+      {"Ctrl+keypad 2 extends by two", 0, u"Character", u"1", 98, ctrl, u"Character", u"2", 0, 3},
+      {"Ctrl+0 is ten", 0, u"Character", u"1", '0', ctrl, u"Character", u"10", 0, 11},
+      {"Shift+Ctrl+W moves forward", 0, u"Word", u"1", 'W', shift | ctrl, u"Word", u"1", 4, 8},
+      {"Shift+Alt+C moves back", 4, u"Character", u"3", 'C', shift | alt, u"Character", u"3", 1, 2},
+      {"F3 moves forward three", 0, u"Character", u"1", 114, 0, u"Character", u"3", 3, 4},
+      {"Ctrl+F2 moves back two", 4, u"Character", u"1", 113, ctrl, u"Character", u"2", 2, 3},
+      {"Ctrl+End selects the last character", 4, u"Word", u"1", 35, ctrl, u"Word", u"1", 34, 35},
+      {"Ctrl+Home selects the first character", 4, u"Word", u"1", 36, ctrl, u"Word", u"1", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(kPlain);
+    start(c.at);
+    if (c.wholeStory) {
+      choose(u"All");
+      maker->doextend();
+    }
+    choose(c.unit, c.count);
+    std::int16_t key = c.key;
+    maker->makerkeydown(key, c.shift, u"button1", common::ControlKind::button, maker->extend);
+    EXPECT_EQ(key, c.passes ? c.key : 0);
+    EXPECT_EQ(maker->unitlist.text(), c.unitAfter);
+    EXPECT_EQ(maker->countlist.text(), c.countAfter);
+    EXPECT_EQ(selected(), std::make_pair(c.start, c.end));
+    maker->unload();
+    maker.reset();
+  }
+}
+
+TEST_F(SelectionMakerTest, LettersActAtKeyUpUnlessTheUnitListHasTheFocus) {
+  open(kPlain);
+  start(0);
+  std::int16_t key = 'E';
+  maker->makerkeydown(key, 0, u"combo1", common::ControlKind::combo, maker->unitlist);
+  EXPECT_EQ(key, 'E');  // left to the list
+  maker->makerkeydown(key, 0, u"button1", common::ControlKind::button, maker->extend);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(selected(), std::make_pair(std::int64_t{0}, std::int64_t{1}));
+  maker->actonshortcutletter();
+  EXPECT_EQ(selected(), std::make_pair(std::int64_t{0}, std::int64_t{2}));
+  // In the count list a letter whose button is disabled is swallowed; digits pass.
+  key = 'X';
+  maker->makerkeydown(key, 0, u"combo2", common::ControlKind::combo, maker->countlist);
+  EXPECT_EQ(key, 0);
+  key = 'Q';
+  maker->makerkeydown(key, 0, u"combo2", common::ControlKind::combo, maker->countlist);
+  EXPECT_EQ(key, 0);
+  key = '4';
+  maker->makerkeydown(key, 0, u"combo2", common::ControlKind::combo, maker->countlist);
+  EXPECT_EQ(key, '4');
+  // Ctrl+End then Restart comes back to the new anchor.
+  key = 35;
+  maker->makerkeydown(key, 2, u"button1", common::ControlKind::button, maker->extend);
+  choose(u"Character", u"3");
+  maker->domove(false);
+  maker->dorestart();
+  EXPECT_EQ(selected(), std::make_pair(std::int64_t{31}, std::int64_t{32}));
+}
+
+TEST_F(SelectionMakerTest, ExtendHelpText) {
+  std::u16string text, title;
+  selectionmakerhelp(u"button1", text, title);
+  EXPECT_EQ(title, u"Extend");
+  std::u16string shown;
+  for (const auto& run : common::parseHelpMarkup(text)) {
+    shown += run.style == common::HelpStyle::plain ? run.text : u"[" + run.text + u"]";
+  }
+  EXPECT_EQ(shown,
+            u"To extend selection by unit and number specified in [Select What] and [Total]."
+            u"\r\n\r\nShortcut Key To Extend And Shrink:\r\n"
+            u"Character\t[Ctrl] + [C], [Ctrl] + [Alt] + [C]\r\n"
+            u"Word\t[Ctrl] + [W], [Ctrl] + [Alt] + [W]\r\n"
+            u"Line\t[Ctrl] + [L], [Ctrl] + [Alt] + [L]\r\n"
+            u"Sentence\t[Ctrl] + [S], [Ctrl] + [Alt] + [S]\r\n"
+            u"Paragraph\t[Ctrl] + [P], [Ctrl] + [Alt] + [P]\r\n"
+            u"Page\t[Ctrl] + [A], [Ctrl] + [Alt] + [A]\r\n"
+            u"Section\t[Ctrl] + [E], [Ctrl] + [Alt] + [E]\r\n"
+            u"All\t[Ctrl] + [N]\r\n"
+            u"Table\t[Ctrl] + [T], [Ctrl] + [Alt] + [T]\r\n"
+            u"Field\t[Ctrl] + [I], [Ctrl] + [Alt] + [I]\r\n"
+            u"Footnote\t[Ctrl] + [O], [Ctrl] + [Alt] + [O]\r\n"
+            u"Endnote\t[Ctrl] + [D], [Ctrl] + [Alt] + [D]\r\n"
+            u"Comment\t[Ctrl] + [M], [Ctrl] + [Alt] + [M]\r\n"
+            u"Bookmark\t[Ctrl] + [B], [Ctrl] + [Alt] + [B]\r\n"
+            u"Graphic\t[Ctrl] + [G], [Ctrl] + [Alt] + [G]"
+            u"\r\n\r\nShortcut Key To Extend And Shrink In Selected Unit:\r\n"
+            u"1 Unit\t[Ctrl] + [1], [Ctrl] + [Alt] + [1]\r\n"
+            u"2 Unit\t[Ctrl] + [2], [Ctrl] + [Alt] + [2]\r\n"
+            u"10 Unit\t[Ctrl] + [0], [Ctrl] + [Alt] + [0]"
+            u"\r\n\r\nShortcut Key To Move Forward And Backward In Selected Unit:\r\n"
+            u"1 Unit\t[F1], [Ctrl] + [F1]\r\n"
+            u"10 Unit\t[F10], [Ctrl] + [F10]"
+            u"\r\n\r\nOther Shortcut Key:\r\n"
+            u"To show selection:  [Ctrl] + [\\]\r\n"
+            u"To end of selection:  [Alt] + [End]\r\n"
+            u"To beginning\r\n of selection:  [Alt] + [Home]\r\n\r\n"
+            u"To go to end of story:  [Ctrl] + [End]\r\n"
+            u"To go to beginning of story:\r\n[Ctrl] + [Home]\r\n\r\n"
+            u"To activate \r\nvertical scrollbar:  [Alt] + [8]\r\n\r\n"
+            u"To activate \r\nhorisontal scrollbar:  [Alt] + [4]\r\n\r\n"
+            u"To activate \r\nBy Character scrollbar:  [F11]\r\n\r\n"
+            u"To activate Extend Or Shrink\r\nscrollbar:  [Ctrl] + [F11]");
+  // Close, Cancel and the note box have none.
+  selectionmakerhelp(u"", text, title);
+  EXPECT_TRUE(text.empty());
+}
+
+TEST_F(SelectionMakerTest, RightClickShowsHelpOnce) {
+  open(kPlain);
+  doc->range(0, 0).select();
+  host.whenShown(u"UserForm20", [](forms::User& u) {
+    u.rightClick(u"CommandButton1");
+    auto& panel = u.get<forms::RichTextBox>(u"HelpTeks");
+    EXPECT_TRUE(panel.visible());
+    const std::u16string first = panel.text();
+    EXPECT_EQ(first.rfind(u"Extend", 0), 0u);
+    u.rightClick(u"CommandButton1");
+    EXPECT_EQ(panel.text(), first);
+    u.click(u"CommandButton2");
+  });
+  auto loaded = forms::load<SelectionMaker>(host, ctx);
+  loaded->show();
+  loaded->unload();
 }
 
 }  // namespace
