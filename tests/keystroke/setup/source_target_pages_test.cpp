@@ -233,6 +233,43 @@ TEST_F(PagesTest, EmptyingTheCycleCountLeavesOnlyTheSourcePage) {
   EXPECT_TRUE(form->Page3.enabled());
 }
 
+TEST_F(PagesTest, AnApplicationAboveTheCountIsForgottenWithoutAQuestion) {
+  auto form = start();
+  twoOnLedger(*form);
+  form->refreshsetup();
+  state.targetAppCount = 1;
+  state.tables.app(1).name = state.tables.app(1).displayName = u"Editor";
+  state.tables.app(1).windowId = editor;
+  desk.destroy(ledger);
+  form->refreshsetup();
+  EXPECT_TRUE(state.tables.app(2).name.empty());
+  EXPECT_EQ(state.tables.app(2).windowId, 0);
+  EXPECT_TRUE(form->listsReady());
+  EXPECT_TRUE(host.messageBoxes().empty());
+}
+
+TEST_F(PagesTest, ActivateInTheReplacementDialogTellsOfAWindowGone) {
+  auto form = start();
+  host.whenShown(u"UserForm33", [this](forms::User& u) {
+    desk.destroy(editor);
+    u.chooseRow(u"ComboBox1", 0);  // "Editor"
+    u.click(u"CommandButton3");
+    EXPECT_TRUE(u.form().visible());
+    // Letters of what is hidden do nothing; R ticks "Replace All".
+    u.pressIn(u"CommandButton2", 'M');
+    u.pressIn(u"CommandButton2", 'R');
+    EXPECT_TRUE(u.get<forms::CheckBox>(u"CheckBox1").value());
+    u.click(u"CommandButton2");
+  });
+  host.answerMsgBox(forms::vbOK, u"Can Not Find \"Editor\" Application.");
+  form->askreplacement(u"Mail", form->ComboBox4, ReplacementKind::TargetApplication, 1);
+  ASSERT_EQ(host.messageBoxes().size(), 1u);
+  EXPECT_EQ(host.messageBoxes()[0].title, u"Target Application 1 Replacement");
+  EXPECT_EQ(host.messageBoxes()[0].icon(), forms::vbExclamation);
+  EXPECT_EQ(state.replacementChoice, -1);
+  EXPECT_TRUE(host.verifyDone());
+}
+
 // The replacement dialog, kind by kind.
 struct KindCase {
   const char* name;
