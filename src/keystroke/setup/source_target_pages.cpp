@@ -343,10 +343,8 @@ void UserForm30::refreshsetup() {
     }
   }
   if (!first) {
-    if (ComboBox3.listCount() > 0 && ComboBox7.listCount() > 0) {
-      // The macro scan runs here once it is part of the dialog.
-      if (!listsReady_) return;
-    }
+    // The macro scan, once the dialog has it, runs here and may mark the lists not ready.
+    if (!listsReady_) return;
     if (!MultiPage1.enabled()) setPagesEnabled(true);
     if (!loadedSourceType.empty()) {
       ComboBox2_Change();
@@ -355,6 +353,12 @@ void UserForm30::refreshsetup() {
         OptionButton6.setValue(true);
       }
       loadedSourceType.clear();
+    } else if (currentApp_ >= 1 && currentControl_ >= 1 &&
+               currentApp_ <= state.tables.allocatedApps() &&
+               currentControl_ <= state.tables.allocatedControls() &&
+               state.tables.task(currentApp_, currentControl_).assigned == true) {
+      // Shows the current control's task again.
+      CheckBox1.setValue(true);
     }
   } else if (!MultiPage1.enabled()) {
     // A start-up that found no application left the pages disabled; lists are ready now.
