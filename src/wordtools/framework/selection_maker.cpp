@@ -6,6 +6,7 @@
 #include "base/number.h"
 #include "common/dialog_helpers.h"
 #include "common/help_markup.h"
+#include "common/help_panel.h"
 #include "common/list_helpers.h"
 #include "common/units.h"
 #include "platform/word/application.h"
@@ -23,6 +24,7 @@
 #include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
+#include "wordtools/framework/placement.h"
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/views.h"
@@ -182,7 +184,7 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
   // The designed caption would name the Formatter whichever tool showed the dialog; the
   // caption names the tool that did, as the Cancel tip does.
   auto tip = [this] {
-    help_.noteWidth(*this);
+    rememberformsize(*this, keys_.savedHeight, keys_.savedWidth);
     if (!tag().empty() && caption() != tag()) setCaption(tag());
     cancel.setControlTipText(u"Exit " + tag());
   };
@@ -203,6 +205,7 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
   startslider.onChange = [this] {
     if (busy_) return;
     Raised b(busy_);
+    readscroll();
     word::Selection& sel = ctx_.word.selection();
     if (startslider.value() < unitcounts_[0]) {
       selectnthunit(*storyrange_, startslider.value(), u"char");
@@ -214,23 +217,23 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
     indexesstale_ = true;
     refresh();
     ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
+    follow();
   };
   endslider.onChange = [this] {
     word::Selection& sel = ctx_.word.selection();
     if (busy_ || endslider.value() == sel.end()) return;
     Raised b(busy_);
+    readscroll();
     const std::int64_t start = sel.start();
     sel.setRange(start, endslider.value());
     if (sel.start() != start) syncstartslider();
     indexesstale_ = true;
     refresh();
     ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
+    follow();
   };
   for (forms::ComboBox* c : {&unitlist, &countlist}) {
-    c->onDropButtonClick = [this] {
-      ctx_.state.dropdownopen = !ctx_.state.dropdownopen;
-      keys_.flipdropdownflag();
-    };
+    c->onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };
   }
   struct KeyedControl {
     forms::Control* control;
@@ -271,22 +274,39 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
     }
     if (k.helpOnRightClick) {
       c->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
-        if (button == forms::kRightButton) helpdibuka(topic, 0);
+        std::int16_t code = 0;
+        if (button == forms::kRightButton) helpdibuka(topic, code);
       };
     }
   }
   onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    if (button == forms::kRightButton) helpdibuka(u"form", 0);
+    std::int16_t code = 0;
+    if (button == forms::kRightButton) helpdibuka(u"form", code);
   };
   label1.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    if (button == forms::kRightButton) common::showcontrolhelp(*this, unitlist, u"combo1");
+    std::int16_t code = 0;
+    if (button == forms::kRightButton) helpdibuka(u"combo1", code);
   };
   label2.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    if (button == forms::kRightButton) common::showcontrolhelp(*this, countlist, u"combo2");
+    std::int16_t code = 0;
+    if (button == forms::kRightButton) helpdibuka(u"combo2", code);
   };
   helppanel.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    if (button == forms::kRightButton && help_.shown) {
-      common::closehelppanel(*this, help_.savedWidth, help_.shown, help_.topic);
+    if (button == forms::kRightButton && keys_.helpShown) {
+      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic,
+                    u"rubahposisiform false");
+    }
+  };
+  vscroll.onChange = [this] {
+    try {
+      ctx_.word.activeWindow().activePane().setVerticalPercentScrolled(vscroll.value());
+    } catch (const word::Error&) {
+    }
+  };
+  hscroll.onChange = [this] {
+    try {
+      ctx_.word.activeWindow().activePane().setHorizontalPercentScrolled(hscroll.value());
+    } catch (const word::Error&) {
     }
   };
   onQueryClose = [this](std::int16_t&, std::int16_t mode) {
@@ -438,7 +458,17 @@ void SelectionMaker::initialise() {
     startslider.setValue(static_cast<std::int32_t>(unitpositions_[1]));
     syncendslider();
   }
+  try {
+    setupscrollbars(ctx_, *this);
+    syncscrollbars(ctx_, *this);
+  } catch (const word::Error&) {
+  }
   ctx_.state.dropdownopen = false;
+  try {
+    centreonword(ctx_, *this);
+    placebesideselection(ctx_, false, *this);
+  } catch (const word::Error&) {
+  }
 }
 
 void SelectionMaker::readunitindexes() {
@@ -707,6 +737,7 @@ void SelectionMaker::shrinkbyitems(std::int64_t& newend, std::int64_t start0) {
 void SelectionMaker::doextend() {
   if (!extend.enabled()) return;
   Raised b(busy_);
+  readscroll();
   BrowseTargetKeeper keep(ctx_.word);
   word::Selection& sel = ctx_.word.selection();
   const std::int64_t start0 = sel.start();
@@ -769,6 +800,7 @@ void SelectionMaker::doextend() {
       refresh();
     }
     if (sel.start() == start0 && sel.end() == end0) extend.setEnabled(false);
+    follow();
     indexesstale_ = true;
     syncstartslider();
     if (u == u"All") {
@@ -786,6 +818,7 @@ void SelectionMaker::doextend() {
 void SelectionMaker::doshrink() {
   if (!shrink.enabled()) return;
   Raised b(busy_);
+  readscroll();
   BrowseTargetKeeper keep(ctx_.word);
   word::Selection& sel = ctx_.word.selection();
   const std::int64_t start0 = sel.start();
@@ -836,6 +869,7 @@ void SelectionMaker::doshrink() {
       refresh();
     }
     if (sel.start() == start0 && sel.end() == end0) shrink.setEnabled(false);
+    follow();
     indexesstale_ = true;
     syncstartslider();
     focusfirst({&shrink, &extend});
@@ -850,6 +884,8 @@ void SelectionMaker::doshrink() {
 void SelectionMaker::doexpand() {
   if (!expand.enabled()) return;
   Raised b(busy_);
+  readscroll();
+  readscroll();
   BrowseTargetKeeper keep(ctx_.word);
   word::Selection& sel = ctx_.word.selection();
   const std::int64_t start0 = sel.start();
@@ -868,6 +904,7 @@ void SelectionMaker::doexpand() {
   } catch (const word::Error&) {
   }
   refresh();
+  follow();
   indexesstale_ = true;
   syncstartslider();
   if (u == u"All") {
@@ -879,6 +916,7 @@ void SelectionMaker::doexpand() {
 
 void SelectionMaker::dorestart() {
   Raised b(busy_);
+  readscroll();
   word::Selection& sel = ctx_.word.selection();
   const std::int64_t anchor = ctx_.state.recordedstart;
   sel.setRange(anchor, anchor);
@@ -888,6 +926,7 @@ void SelectionMaker::dorestart() {
     unitlist.setListIndex(0);
   }
   sel.setRange(anchor, sel.characters().item(1).end());
+  follow();
   syncstartslider();
   focusfirst({&extend, &expand});
 }
@@ -931,6 +970,7 @@ void SelectionMaker::domove(bool forwardMove) {
   forms::CommandButton& pressed = forwardMove ? forward : backward;
   if (!pressed.enabled()) return;
   Raised b(busy_);
+  readscroll();
   BrowseTargetKeeper keep(ctx_.word);
   word::Selection& sel = ctx_.word.selection();
   const std::int64_t start0 = sel.start();
@@ -1003,6 +1043,7 @@ void SelectionMaker::domove(bool forwardMove) {
       refresh();
     }
     ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
+    follow();
     if (u == u"Find" && sel.end() == end0) pressed.setEnabled(false);
     syncstartslider();
     focusfirst({&pressed, forwardMove ? &backward : &forward});
@@ -1020,10 +1061,6 @@ namespace {
 
 using common::helpkey;
 using common::helpplain;
-
-std::u16string helpctrl() { return helpkey(u"Ctrl"); }
-std::u16string helpalt() { return helpkey(u"Alt"); }
-std::u16string helpplus() { return helpplain(u" + "); }
 
 // "Select What" and "Total" as the texts of the buttons name them.
 std::u16string byunitandtotal(std::u16string_view lead) {
@@ -1104,18 +1141,9 @@ void selectionmakerhelp(std::u16string_view topic, std::u16string& text, std::u1
     title = u"Forward";
     text = byunitandtotal(u"To move selection point forward by unit and number specified in ");
   } else if (topic == u"scroll1") {
-    title = u"Scroll Story Vertically";
-    text = helpplain(u"To scroll story vertically. Press ") + common::helphome() +
-           helpplain(u" to scroll to the beginning of story, ") + common::helpend() +
-           helpplain(u" to scroll to end of Story, ") + common::helppageup() + helpplain(u" or ") +
-           common::helppagedown() + helpplain(u" to scroll in large step, ") + common::helparrow() +
-           helpplain(u" to scroll in small step, ") + helpalt() + helpplain(u"+") +
-           common::helphome() + helpplain(u" to scroll to the beginning of selection, or ") +
-           helpalt() + helpplain(u"+") + common::helpend() +
-           helpplain(u" to scroll to the end of selection.");
+    helpscrollvertical(text, title);
   } else if (topic == u"scroll2") {
-    title = u"Scroll Story Horizontally";
-    text = helpplain(u"To scroll story horizontally.");
+    helpscrollhorizontal(text, title);
   } else if (topic == u"scroll3") {
     title = u"By Characters ScrollBar";
     text = helpplain(u"To move selection point by character unit. Press ") + common::helparrow() +
@@ -1142,12 +1170,26 @@ void selectionmakerhelp(std::u16string_view topic, std::u16string& text, std::u1
   if (!text.empty()) text += shortcutkeylist();
 }
 
-void SelectionMaker::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
-  (void)kode1;
+void SelectionMaker::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {
   std::u16string text;
   std::u16string title;
   selectionmakerhelp(yangbuka, text, title);
-  common::showhelptopic(*this, ctx_.units, hscroll, help_, yangbuka, text, title);
+  showtoolhelp(ctx_, *this, hscroll, keys_, yangbuka, std::move(text), title,
+               u"rubahposisiform false", kode1);
+}
+
+void SelectionMaker::readscroll() {
+  try {
+    getscrollpercent(ctx_, scrollv_, scrollh_);
+  } catch (const word::Error&) {
+  }
+}
+
+void SelectionMaker::follow() {
+  try {
+    followselection(ctx_, scrollv_, scrollh_, *this);
+  } catch (const word::Error&) {
+  }
 }
 
 // ---- Keys ----
@@ -1225,7 +1267,8 @@ void SelectionMaker::makerkeydown(std::int16_t& key, std::int16_t shift, std::u1
   // Esc, the context-menu key and the help panel's keys are the dialogs' shared routing;
   // Esc here hides the dialog like Close.
   std::int16_t s = shift;
-  keys_.dialogkeydown(*this, help_, u"form20", key, s, topic, kind, control);
+  routedialogkey(ctx_, *this, keys_, u"form20", u"rubahposisiform false", key, s, topic, kind,
+                 control);
   if (key == 0) return;
   if (key >= kEnd && key <= kF11 &&
       (shift == 0 || shift == kCtrl || shift == (kShift | kCtrl) || shift == (kShift | kAlt) ||
@@ -1273,6 +1316,10 @@ void SelectionMaker::modifiershortcutkey(std::int16_t& key, std::int16_t shift) 
     indexesstale_ = true;
     refresh();
     ctx_.state.selectionattop = false;
+    try {
+      syncscrollbars(ctx_, *this);
+    } catch (const word::Error&) {
+    }
     {
       Raised b(busy_);
       syncstartslider();
@@ -1289,7 +1336,7 @@ void SelectionMaker::modifiershortcutkey(std::int16_t& key, std::int16_t shift) 
     return;
   }
   if (key == kF11 && (shift == 0 || shift == kCtrl)) {
-    common::trysetfocus(shift == 0 ? startslider : endslider);
+    trysetfocus(shift == 0 ? startslider : endslider);
     key = 0;
   }
 }
@@ -1368,10 +1415,10 @@ void SelectionMaker::actonshortcutletter() {
         domove(true);
         break;
       case 'T':
-        if (countlist.listCount() > 0) common::trysetfocus(countlist);
+        if (countlist.listCount() > 0) trysetfocus(countlist);
         break;
       case 'S':
-        if (unitlist.listCount() > 0) common::trysetfocus(unitlist);
+        if (unitlist.listCount() > 0) trysetfocus(unitlist);
         break;
       default:
         break;

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/help_panel.h"
 #include "common/key_routing.h"
 #include "platform/forms/forms.h"
 #include "platform/word/range.h"
+#include "wordtools/framework/dialog_keys.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools {
@@ -22,7 +22,7 @@ namespace wordtools {
 // markup, ending with the list of shortcut keys, and its title. Unknown topics have no text.
 void selectionmakerhelp(std::u16string_view topic, std::u16string& text, std::u16string& title);
 
-class SelectionMaker : public forms::Form, public common::HelpDialog {
+class SelectionMaker : public forms::Form, public ToolHelpDialog {
  public:
   SelectionMaker(forms::Host& host, ToolContext& ctx);
 
@@ -45,7 +45,7 @@ class SelectionMaker : public forms::Form, public common::HelpDialog {
   forms::TextBox& notebox;    // TextBox1
   forms::RichTextBox& helppanel;
 
-  void helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) override;
+  void helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) override;
   // The KeyDown of every control; a key set to 0 is swallowed.
   void makerkeydown(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
                     common::ControlKind kind, forms::Control& control);
@@ -98,9 +98,12 @@ class SelectionMaker : public forms::Form, public common::HelpDialog {
   bool moving_ = false;
   bool resizing_ = false;
   std::int16_t pendingletter_ = 0;
-  common::EscapeHidesDialog escape_;
-  common::DialogKeys keys_{escape_};
-  common::HelpState help_;
+  DialogKeyState keys_;
+  // The pane's scroll percentages before a command, for followselection after it.
+  std::int32_t scrollv_ = 0;
+  std::int32_t scrollh_ = 0;
+  void readscroll();
+  void follow();
 };
 
 }  // namespace wordtools

@@ -245,12 +245,17 @@ TEST_F(SelectionMakerTest, CancelStopsTheToolCloseLetsItRun) {
     std::u16string_view button;
     bool showagain;
   };
-  for (const Case& c : {Case{u"CommandButton2", true}, Case{u"CommandButton6", false}}) {
+  for (const Case& c :
+       {Case{u"CommandButton2", true}, Case{u"Esc", true}, Case{u"CommandButton6", false}}) {
     state.showagain = true;
     host.whenShown(u"UserForm20", [&](forms::User& u) {
       EXPECT_EQ(u.form().controls().size() > 0, true);
       u.click(u"CommandButton1");  // Extend by one character
-      u.click(c.button);
+      if (c.button == u"Esc") {
+        u.press(27);
+      } else {
+        u.click(c.button);
+      }
     });
     auto loaded = forms::load<SelectionMaker>(host, ctx);
     loaded->setTag(u"Repeater");
