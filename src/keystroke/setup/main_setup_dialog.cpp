@@ -367,7 +367,7 @@ void UserForm30::bindMouse() {
       {&Frame45, u"form"},
   };
   for (const auto& [control, topic] : topics) {
-    control->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
+    control->onMouseUp = [this, topic = topic](std::int16_t button, std::int16_t, float, float) {
       onlabelmouseup(button, topic);
     };
   }
@@ -399,7 +399,8 @@ void UserForm30::bindMouse() {
       {&Label36, &ComboBox18, u"combo18"},
   }};
   for (const auto& [label, target, topic] : labels) {
-    label->onMouseUp = [this, target, topic](std::int16_t button, std::int16_t, float, float) {
+    label->onMouseUp = [this, target = target, topic = topic](std::int16_t button, std::int16_t,
+                                                              float, float) {
       if (button == forms::kRightButton) common::showcontrolhelp(*this, *target, topic);
     };
   }

@@ -117,15 +117,16 @@ UserForm33::UserForm33(forms::Host& host, SetupState& state, TargetWindows& wind
       {&ComboBox2, &Label3, u"combo2"},
       {&ComboBox3, &Label4, u"combo3"}};
   for (const auto& [list, label, topic] : lists) {
-    list->onKeyDown = [this, list, topic](std::int16_t& key, std::int16_t shift) {
+    list->onKeyDown = [this, list = list, topic = topic](std::int16_t& key, std::int16_t shift) {
       std::int16_t s = shift;
       replacementkeydown(key, s, topic, common::ControlKind::combo, *list);
     };
-    list->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
+    list->onMouseUp = [this, topic = topic](std::int16_t button, std::int16_t, float, float) {
       if (button == forms::kRightButton) helpdibuka(topic, 0);
     };
     list->onDropButtonClick = [this] { keys_.flipdropdownflag(); };
-    label->onMouseUp = [this, list, topic](std::int16_t button, std::int16_t, float, float) {
+    label->onMouseUp = [this, list = list, topic = topic](std::int16_t button, std::int16_t, float,
+                                                          float) {
       if (button == forms::kRightButton) common::showcontrolhelp(*this, *list, topic);
     };
   }
@@ -135,14 +136,15 @@ UserForm33::UserForm33(forms::Host& host, SetupState& state, TargetWindows& wind
                                                                      {&CommandButton3, u"button3"},
                                                                      {&HelpTeks, u""}};
   for (const auto& [control, topic] : buttons) {
-    control->onKeyDown = [this, control, topic](std::int16_t& key, std::int16_t shift) {
+    control->onKeyDown = [this, control = control, topic = topic](std::int16_t& key,
+                                                                  std::int16_t shift) {
       std::int16_t s = shift;
       replacementkeydown(key, s, topic, common::ControlKind::button, *control);
     };
     control->onKeyUp = [this](std::int16_t&, std::int16_t) { replacementrunshortcut(); };
   }
   for (const auto& [control, topic] : {buttons[0], buttons[3]}) {
-    control->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
+    control->onMouseUp = [this, topic = topic](std::int16_t button, std::int16_t, float, float) {
       if (button == forms::kRightButton) helpdibuka(topic, 0);
     };
   }

@@ -516,7 +516,7 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
   const std::array<std::pair<forms::OptionButton*, std::u16string_view>, 3> options = {
       {{&before, u"depan"}, {&at, u"ganti"}, {&after, u"belakang"}}};
   for (const auto& [option, word] : options) {
-    option->onClick = [this, option, word] {
+    option->onClick = [this, option = option, word = word] {
       if (option->value()) ctx_.state.repeatposition = std::u16string(word);
     };
   }
