@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/number.h"
+#include "common/help_markup.h"
 #include "platform/forms/forms.h"
 #include "platform/word/document.h"
 #include "platform/word/window.h"
@@ -238,6 +239,36 @@ TEST_F(DialogKeysTest, RepaintNeedsADocument) {
   EXPECT_EQ(press(220, forms::kCtrlMask), 220);
   word.documents().add();
   EXPECT_EQ(press(220, forms::kCtrlMask), 0);
+}
+
+TEST_F(DialogKeysTest, AltMinusWithHelpShownClosesItAndFoldsInOnePress) {
+  auto& panel = dialog->add<forms::RichTextBox>(u"HelpTeks");
+  std::u16string text = common::helpplain(u"Help");
+  renderhelp(ctx, *dialog, button, keys.helpShown, text, u"Title");
+  keys.shownTopic = u"button1";
+  ASSERT_TRUE(keys.helpShown);
+  EXPECT_TRUE(text.ends_with(helpformshortcutkeys()));
+  EXPECT_EQ(press(189, forms::kAltMask), 0);
+  EXPECT_FALSE(keys.helpShown);
+  EXPECT_FALSE(panel.visible());
+  EXPECT_EQ(dialog->width(), 4000);
+  EXPECT_EQ(dialog->height(), 400);
+}
+
+TEST_F(DialogKeysTest, EscInAComboWithItsListOpenOnlyClosesTheList) {
+  auto& combo = dialog->add<forms::ComboBox>(u"ComboBox1");
+  dialog->show(forms::ShowMode::modeless);
+  state.showagain = true;
+  state.dropdownopen = true;
+  std::int16_t key = forms::vkEscape;
+  dialogcombokey(ctx, key, 0, 3000, u"form2", combo, *dialog);
+  EXPECT_TRUE(dialog->visible());
+  EXPECT_TRUE(state.showagain);
+  state.dropdownopen = false;
+  dialogcombokey(ctx, key, 0, 3000, u"form2", combo, *dialog);
+  EXPECT_EQ(key, 0);
+  EXPECT_FALSE(dialog->visible());
+  EXPECT_FALSE(state.showagain);
 }
 
 TEST(HelpTexts, ShortcutParagraphEndsWithTheRightEdgeKeys) {
