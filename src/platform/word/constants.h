@@ -85,6 +85,8 @@ enum class Information : std::int32_t {
   inMasterDocument = 34,
   inFootnote = 35,
   inEndnote = 36,
+  inWordMail = 37,   // an e-mail message being written: never here
+  inClipboard = 38,  // the clipboard's own view: never here
 };
 
 enum class GoToItem : std::int32_t {

@@ -135,6 +135,9 @@ std::int32_t Range::information(Information type) const {
       return doc_->activeWindow().view().zoom().percentage();
     case Information::referenceOfType:
       return -1;
+    case Information::inWordMail:
+    case Information::inClipboard:
+      return truth(false);
     default:
       return 0;
   }

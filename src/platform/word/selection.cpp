@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/word/application.h"
+#include "platform/word/clipboard.h"
 #include "platform/word/document.h"
+#include "platform/word/error.h"
 #include "platform/word/fields.h"
 #include "platform/word/text_units.h"
 
@@ -65,6 +68,7 @@ void Selection::typeBackspace() {
 }
 
 std::int32_t Selection::homeKey(Unit unit, MovementType extend) {
+  extend = moveKind(extend);
   std::int64_t a = start(), b = end();
   Story& s = storyRef();
   std::int64_t p = 0;
@@ -80,6 +84,7 @@ std::int32_t Selection::homeKey(Unit unit, MovementType extend) {
 }
 
 std::int32_t Selection::endKey(Unit unit, MovementType extend) {
+  extend = moveKind(extend);
   std::int64_t a = start(), b = end();
   Story& s = storyRef();
   std::int64_t p = maxCollapsed();
@@ -99,13 +104,23 @@ std::int32_t Selection::endKey(Unit unit, MovementType extend) {
 }
 
 std::int32_t Selection::moveRight(Unit unit, std::int32_t count, MovementType extend) {
+  extend = moveKind(extend);
   if (extend == MovementType::extend) return moveEnd(unit, count);
   return move(unit, count);
 }
 
 std::int32_t Selection::moveLeft(Unit unit, std::int32_t count, MovementType extend) {
+  extend = moveKind(extend);
   if (extend == MovementType::extend) return -moveStart(unit, -count);
   return -move(unit, -count);
+}
+
+void Selection::cut() {
+  Application* app = document().application();
+  if (end() == start() || app == nullptr) Error::notAvailable();
+  Document::Action act(document(), u"Cut");
+  copyRange(app->clipboard(), *this);
+  delete_();
 }
 
 Range Selection::goTo(GoToItem what, GoToDirection which, std::int32_t count,

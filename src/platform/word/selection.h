@@ -40,6 +40,14 @@ class Selection : public Range {
                         MovementType extend = MovementType::move);
   void wholeStory() { setRange(0, storyLength()); }
 
+  // Word's extend mode: while it is on, the moves above extend the selection.
+  bool extendMode() const { return extendMode_; }
+  void setExtendMode(bool on) { extendMode_ = on; }
+
+  // Moves the selected text to the application's clipboard as one undoable "Cut";
+  // raises 4605 when nothing is selected.
+  void cut();
+
   // Moves the selection to the place GoTo finds (unchanged when there is none).
   Range goTo(GoToItem what, GoToDirection which = GoToDirection::next, std::int32_t count = 1,
              const std::u16string& name = u"");
@@ -51,6 +59,13 @@ class Selection : public Range {
 
  protected:
   std::int64_t maxCollapsed() const override;
+
+ private:
+  MovementType moveKind(MovementType asked) const {
+    return extendMode_ ? MovementType::extend : asked;
+  }
+
+  bool extendMode_ = false;
 };
 
 }  // namespace word

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/word/application.h"
 #include "platform/word/bookmarks.h"
+#include "platform/word/clipboard.h"
 #include "platform/word/fields.h"
 #include "platform/word/notes.h"
 #include "platform/word/tables.h"
@@ -10,6 +12,7 @@
 namespace word {
 namespace {
 
+using testing::errorOf;
 using testing::makeDoc;
 using testing::utf8;
 
@@ -98,6 +101,59 @@ TEST(Selection, MovesBetweenStoriesAndReportsWhereItIs) {
   doc->content().characters().first().select();
   EXPECT_EQ(sel.storyType(), StoryType::mainText);
   EXPECT_EQ(sel.information(Information::inFootnoteEndnotePane), 0);
+  // No e-mail editor and no clipboard view exist here.
+  EXPECT_EQ(sel.information(Information::inWordMail), 0);
+  EXPECT_EQ(sel.information(Information::inClipboard), 0);
+}
+
+TEST(Selection, ExtendModeMakesEveryMoveExtend) {
+  struct Case {
+    const char* name;
+    void (*move)(Selection&);
+    std::int64_t start, end;  // from the insertion point at 2 of "abc def\rghi"
+  };
+  const Case cases[] = {
+      {"moveRight", [](Selection& s) { s.moveRight(Unit::character, 2); }, 2, 4},
+      {"moveLeft", [](Selection& s) { s.moveLeft(Unit::character, 1); }, 1, 2},
+      {"endKey", [](Selection& s) { s.endKey(); }, 2, 7},
+      {"homeKey", [](Selection& s) { s.homeKey(); }, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = makeDoc(u"abc def\rghi");
+    Selection& sel = doc->selection();
+    sel.setRange(2, 2);
+    sel.setExtendMode(true);
+    EXPECT_TRUE(sel.extendMode());
+    c.move(sel);
+    EXPECT_EQ(sel.start(), c.start);
+    EXPECT_EQ(sel.end(), c.end);
+    sel.setExtendMode(false);
+    sel.setRange(2, 2);
+    c.move(sel);
+    EXPECT_EQ(sel.start(), sel.end());
+  }
+}
+
+TEST(Selection, CutMovesTheTextToTheClipboardAsOneAction) {
+  Application app;
+  auto doc = app.documents().add();
+  doc->content().setText(u"abcdef");
+  doc->undoHistory().clear();
+  Selection& sel = doc->selection();
+  sel.setRange(1, 1);
+  EXPECT_EQ(errorOf([&] { sel.cut(); }), Error::kNotAvailable);
+  sel.setRange(1, 3);
+  sel.cut();
+  EXPECT_EQ(utf8(doc->content().text()), "adef\r");
+  ASSERT_NE(app.clipboard().text(), nullptr);
+  EXPECT_EQ(utf8(app.clipboard().text()->text), "bc");
+  EXPECT_EQ(sel.start(), 1);
+  EXPECT_EQ(sel.end(), 1);
+  EXPECT_EQ(doc->undoHistory().undoNames().size(), 1u);
+  EXPECT_EQ(utf8(doc->undoHistory().undoNames().front()), "Cut");
+  doc->undo();
+  EXPECT_EQ(utf8(doc->content().text()), "abcdef\r");
 }
 
 TEST(Selection, ARangeCopyIsIndependent) {
