@@ -177,6 +177,9 @@ class Application {
   std::shared_ptr<Template> templateOf(const std::shared_ptr<Document>& doc);
   std::shared_ptr<Template> loadTemplate(std::u16string_view fileName);
   std::vector<std::shared_ptr<AddIn>>& addInList() { return addIns_; }
+  // Word's VBE.VBProjects: the macro projects of the loaded templates (Normal first), then
+  // of the open documents that are not templates, so that a scan sees every macro.
+  std::vector<MacroProject*> vbProjects();
   // A template document is closing: a template still in use stays loaded without it.
   void templateClosing(Document& doc);
   // Closes the templates loaded without a document window (Normal among them) as told, so

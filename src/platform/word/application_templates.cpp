@@ -95,6 +95,15 @@ std::vector<std::shared_ptr<Template>> Application::templateList() {
   return list;
 }
 
+std::vector<MacroProject*> Application::vbProjects() {
+  std::vector<MacroProject*> list;
+  for (const auto& t : templateList()) list.push_back(&t->document()->vbProject());
+  for (const auto& doc : documents_) {
+    if (doc->type() != DocumentType::template_) list.push_back(&doc->vbProject());
+  }
+  return list;
+}
+
 std::shared_ptr<Template> Application::loadTemplate(std::u16string_view fileName) {
   checkRunning();
   std::u16string fullName(fileName);

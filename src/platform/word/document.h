@@ -17,6 +17,7 @@
 #include "platform/word/constants.h"
 #include "platform/word/document_files.h"
 #include "platform/word/formats.h"
+#include "platform/word/frameset.h"
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
 #include "platform/word/macros/macro_document.h"
@@ -135,6 +136,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
 
   Variables variables();
   MacroProject& vbProject() { return project_; }
+  Frameset frameset() const { return Frameset(); }
 
   // ---- Protection and the document's own view of the command bars -----------------------
   ProtectionType protectionType() const { return protection_.type(); }

@@ -42,6 +42,18 @@ TEST(ApplicationTest, DocumentsAreKeptNewestFirstAndRaisePastTheirEnd) {
   for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), c.error) << c.what;
 }
 
+TEST(ApplicationTest, MacroProjectsOfTemplatesAndDocumentsAreListedOnce) {
+  Application app;
+  auto doc = app.documents().add();
+  auto templ = app.documents().add(u"", true);
+  std::vector<MacroProject*> projects = app.vbProjects();
+  const std::vector<MacroProject*> expected{&app.normalTemplate()->document()->vbProject(),
+                                            &templ->vbProject(), &doc->vbProject()};
+  EXPECT_EQ(projects, expected);
+  // No document here is a frames page.
+  EXPECT_EQ(doc->frameset().childFramesetCount(), 0);
+}
+
 TEST(ApplicationTest, DocumentsAreFoundByFullNameBeforeName) {
   Application app;
   auto older = app.documents().add();
