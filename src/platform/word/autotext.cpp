@@ -130,15 +130,22 @@ AutoTextList& AutoTextEntries::list() const {
 
 std::int32_t AutoTextEntries::count() const { return list().count(); }
 
+void AutoTextEntries::failFrom(std::int32_t index) const {
+  std::int32_t from = owner_->autoTextReadFault();
+  if (from > 0 && index >= from) Error::commandFailed();
+}
+
 AutoTextEntry AutoTextEntries::item(std::int32_t index) const {
   auto& l = list();
   if (index < 1 || index > l.count()) Error::noSuchMember();
+  failFrom(index);
   return AutoTextEntry(owner_, l.entries()[static_cast<std::size_t>(index - 1)]);
 }
 
 AutoTextEntry AutoTextEntries::item(std::u16string_view name) const {
   auto entry = list().find(name);
   if (!entry) Error::noSuchMember();
+  failFrom(list().indexOf(*entry));
   return AutoTextEntry(owner_, entry);
 }
 

@@ -82,6 +82,9 @@ class AutoTextEntries {
   AutoTextEntry add(std::u16string_view name, const Range& range);
 
  private:
+  // Raises 4198 when the document's test switch makes reading this entry fail.
+  void failFrom(std::int32_t index) const;
+
   AutoTextList& list() const;
   std::shared_ptr<Document> owner_;
 };

@@ -133,6 +133,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void setAttachedTemplate(std::shared_ptr<Template> t) { attachedTemplate_ = std::move(t); }
   // A template's AutoText entries, kept with its document.
   AutoTextList& autoText() { return autoText_; }
+  // Test switches: reading the AutoText entries from the index-th on fails (0: never), and
+  // every save fails, so that the callers' failure paths can be tried.
+  void setAutoTextReadFault(std::int32_t fromIndex) { autoTextFaultFrom_ = fromIndex; }
+  std::int32_t autoTextReadFault() const { return autoTextFaultFrom_; }
+  void setSaveFault(bool on) { saveFault_ = on; }
 
   Variables variables();
   MacroProject& vbProject() { return project_; }
@@ -319,6 +324,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   bool showHiddenText_ = false;
   bool showFieldCodes_ = false;
   bool closed_ = false;
+  std::int32_t autoTextFaultFrom_ = 0;
+  bool saveFault_ = false;
   int shapeCounter_ = 0;
   EditingOptions options_;
   std::u16string fullName_ = u"Document1";

@@ -35,6 +35,7 @@ void Document::setSaved(bool saved) {
 
 void Document::save() {
   checkOpen();
+  if (saveFault_) Error::commandFailed();
   if (application_ && application_->documentFiles() && !path().empty()) {
     application_->documentFiles()->save(*this, fullName_);
   }
@@ -43,6 +44,7 @@ void Document::save() {
 
 void Document::saveAs(const std::u16string& fullName) {
   checkOpen();
+  if (saveFault_) Error::commandFailed();
   if (fullName.empty() || lastSeparator(fullName) == fullName.size() - 1) Error::badFileName();
   // A failed write leaves the document under its old name.
   if (application_ && application_->documentFiles()) {

@@ -49,6 +49,12 @@ void Template::setSaved(bool saved) { doc_->setSaved(saved); }
 
 void Template::save() { doc_->saveAsking(); }
 
+void Template::setAutoTextReadFault(std::int32_t fromIndex) {
+  doc_->setAutoTextReadFault(fromIndex);
+}
+
+void Template::setSaveFault(bool on) { doc_->setSaveFault(on); }
+
 // ---- Templates ----------------------------------------------------------------------------
 
 std::int32_t Templates::count() const {

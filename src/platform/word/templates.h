@@ -43,6 +43,10 @@ class Template {
   void setSaved(bool saved);
   // Writes the template; one never saved asks for a name through Save As.
   void save();
+  // Test switches, kept by the template's document: reading its AutoText entries from the
+  // index-th on fails (0: never), and saving it fails, both with 4198.
+  void setAutoTextReadFault(std::int32_t fromIndex);
+  void setSaveFault(bool on);
   // The template as a document (open in Documents or not).
   const std::shared_ptr<Document>& document() const { return doc_; }
   // Layer internal: the template goes on with another document (its own closed).

@@ -209,6 +209,43 @@ TEST(TemplatesTest, NormalAttachedTemplateDocumentsAndAddInsAreListed) {
   EXPECT_EQ(app.addIns().count(), 1);
 }
 
+TEST(TemplatesTest, ReadingEntriesAndSavingFailWhenATestAsks) {
+  Application app;
+  auto doc = templateWith(app, {u"a1", u"b2", u"c3"});
+  auto templ = app.templateOf(doc);
+  AutoTextEntries entries = templ->autoTextEntries();
+  templ->setAutoTextReadFault(2);
+  struct Case {
+    const char* what;
+    std::function<void()> read;
+    int error;
+  };
+  const Case cases[] = {
+      {"count", [&] { entries.count(); }, 0},
+      {"index before the fault", [&] { entries.item(1); }, 0},
+      {"index at the fault", [&] { entries.item(2); }, Error::kCommandFailed},
+      {"name before the fault", [&] { entries.item(u"A1"); }, 0},
+      {"name past the fault", [&] { entries.item(u"c3"); }, Error::kCommandFailed},
+      {"missing name", [&] { entries.item(u"zz"); }, Error::kNoSuchMember},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(errorOf(c.read), c.error);
+  }
+  templ->setAutoTextReadFault(0);
+  EXPECT_EQ(errorOf([&] { entries.item(3); }), 0);
+
+  templ->setSaveFault(true);
+  EXPECT_EQ(errorOf([&] { templ->save(); }), Error::kCommandFailed);
+  EXPECT_FALSE(doc->saved());
+  // Closing with a save that fails leaves the template open.
+  EXPECT_EQ(errorOf([&] { doc->close(SaveOptions::save); }), Error::kCommandFailed);
+  EXPECT_FALSE(doc->closed());
+  templ->setSaveFault(false);
+  templ->save();
+  EXPECT_TRUE(doc->saved());
+}
+
 TEST(TemplatesTest, SavingANewTemplateAsksForItsName) {
   forms::testing::ScriptedSession s;
   Application app(&s.host, UserFolders{u"/docs", u"/tpl", u"/startup", u"/prog"});
