@@ -414,6 +414,9 @@ Status StoryReader::commit() {
     s.touch();
   }
   AnchorSet& anchors = s.anchors();
+  // Taken once: each call of fieldList() settles the fields added since, and fields met here
+  // in the order they close would each move to the front, which grows with the square.
+  auto& fieldList = doc_.fieldList();
   for (const FieldRecord& f : fields_) {
     auto d = std::make_shared<FieldData>();
     d->story = &s;
@@ -422,7 +425,7 @@ Status StoryReader::commit() {
     d->end = anchors.add(f.end, true);
     d->type = fieldTypeOfCode(codeStart(f));
     d->locked = f.locked;
-    doc_.fieldList().push_back(d);
+    fieldList.push_back(d);
   }
   for (TableRecord& t : tables_) {
     auto d = std::make_shared<TableData>();

@@ -101,7 +101,6 @@ TEST_F(WordWindowTest, KeysAndABarButtonEditTheDocumentThatIsSavedAndReadBack) {
   EXPECT_TRUE(window.save());
   std::u16string path = doc->fullName();
   window.close();
-  app_.reset();
 
   auto reread = docx::readFile(fs::path(path));
   ASSERT_TRUE(reread.ok());
