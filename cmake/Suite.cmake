@@ -18,12 +18,14 @@ function(suite_library)
 endfunction()
 
 function(suite_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  # CASE_BY_CASE: the cases need a process each (one display session, one accessibility bus
+  # per process), so the program is never run whole.
+  cmake_parse_arguments(ARG "CASE_BY_CASE" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} suite_test_data
     GTest::gtest GTest::gtest_main GTest::gmock)
-  if(SUITE_WHOLE_TESTS)
+  if(SUITE_WHOLE_TESTS AND NOT ARG_CASE_BY_CASE)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()

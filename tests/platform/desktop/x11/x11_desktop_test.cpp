@@ -364,7 +364,11 @@ TEST_F(X11DesktopTest, TheRunsStopWindowStaysAboveTheTargetItActivates) {
   keystroke::TargetWindows windows(*desk);
   WindowHandle app = target;
   EXPECT_TRUE(windows.activateapp(app));
-  EXPECT_EQ(desk->foreground(), target);
+  // The window manager may take its time on a busy machine.
+  EXPECT_TRUE(eventually([&] {
+    host.doEvents();
+    return desk->foreground() == target;
+  }));
   host.doEvents();
   std::vector<WindowHandle> order = desk->topLevelWindows();
   ASSERT_GE(order.size(), 2u);
