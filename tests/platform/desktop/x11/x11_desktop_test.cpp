@@ -364,10 +364,13 @@ TEST_F(X11DesktopTest, TheRunsStopWindowStaysAboveTheTargetItActivates) {
   keystroke::TargetWindows windows(*desk);
   WindowHandle app = target;
   EXPECT_TRUE(windows.activateapp(app));
-  // The window manager may take its time on a busy machine.
+  // On a busy machine the window manager may give the stop window the focus it asked for at
+  // its showing only now, after the activation; the run activates its target again each time.
   EXPECT_TRUE(eventually([&] {
     host.doEvents();
-    return desk->foreground() == target;
+    if (desk->foreground() == target) return true;
+    windows.activateapp(app);
+    return false;
   }));
   host.doEvents();
   std::vector<WindowHandle> order = desk->topLevelWindows();
