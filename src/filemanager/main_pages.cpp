@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "common/dialog_helpers.h"
+#include "common/hourglass.h"
 #include "filemanager/date_filter.h"
 #include "filemanager/main_form.h"
 #include "filemanager/pattern_entry.h"
@@ -20,20 +21,6 @@ bool folderExists(const std::u16string& folder) {
   std::error_code error;
   return std::filesystem::is_directory(base::toUtf8(folder), error);
 }
-
-// The box's hourglass for the length of a scope.
-class Hourglass {
- public:
-  explicit Hourglass(forms::Form& form) : form_(form) {
-    form_.setMousePointer(forms::MousePointer::hourglass);
-  }
-  ~Hourglass() { form_.setMousePointer(forms::MousePointer::normal); }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
-
- private:
-  forms::Form& form_;
-};
 
 }  // namespace
 
@@ -273,7 +260,7 @@ void MainForm::saveSetting() {
   if (!text) return;
   const std::u16string path = dialogs_.choosesavefile(u"Save Setting", TextBox2.text(), job.mode);
   if (path.empty()) return;
-  Hourglass wait(*this);
+  common::Hourglass wait(*this);
   if (writeSettingFile(path, *text, services_.files, host(), caption())) TextBox2.setText(path);
 }
 
@@ -284,7 +271,7 @@ void MainForm::loadSetting() {
   if (!text || text->empty()) return;
   stopTimer();
   {
-    Hourglass wait(*this);
+    common::Hourglass wait(*this);
     const LoadedSetting loaded = parseSetting(*text, currentJob(), folderExists, today());
     for (const Notice& notice : loaded.notices) {
       host().msgBox(
@@ -310,7 +297,7 @@ void MainForm::CommandButton1_Click() {
   RunContext context{host(), services_.files, today(), caption()};
   RunOutcome outcome;
   {
-    Hourglass wait(*this);
+    common::Hourglass wait(*this);
     repaint();
     outcome = runJob(job, context);
   }

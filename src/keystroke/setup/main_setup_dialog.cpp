@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "common/about_box.h"
 #include "common/dialog_helpers.h"
+#include "common/hourglass.h"
 #include "common/list_helpers.h"
 #include "common/startup_checks.h"
 #include "keystroke/engine/target_windows.h"
@@ -43,19 +44,6 @@ void numbers(forms::ListControl& list, std::int32_t to) {
   std::int32_t step = 1;
   common::addnumberrange(list, 1, to, true, step);
 }
-
-class Hourglass {
- public:
-  explicit Hourglass(forms::Form& form) : form_(form) {
-    form_.setMousePointer(forms::MousePointer::hourglass);
-  }
-  ~Hourglass() { form_.setMousePointer(forms::MousePointer::normal); }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
-
- private:
-  forms::Form& form_;
-};
 
 }  // namespace
 
@@ -639,7 +627,7 @@ void UserForm30::CommandButton1_Click() {
     if (answer == forms::vbNo || answer == forms::vbCancel) return;
   }
   {
-    Hourglass wait(*this);
+    common::Hourglass wait(*this);
     refreshing_ = true;
     refreshsetup();
     refreshing_ = false;
@@ -696,7 +684,7 @@ void UserForm30::afterHide(std::u16string_view formCode, forms::Form& dialog) {
 
 void UserForm30::CommandButton4_Click() {
   {
-    Hourglass wait(*this);
+    common::Hourglass wait(*this);
     refreshing_ = true;
     refreshsetup();
   }
