@@ -140,12 +140,7 @@ std::pair<std::int64_t, std::int64_t> Find::replaceMatch(const FindPattern::Matc
     std::int32_t hl = replacement_.highlight();
     if (rf.anySet() || hl != kUndefined) {
       d.changeCharFormat(s, startNew, endNew, [&](CharacterFormat& f) {
-        std::u16string nm = rf.name();
-        if (!nm.empty()) f.name = nm;
-        for (int i = 0; i < kCharPropCount; ++i) {
-          double v = rf.get(static_cast<CharProp>(i));
-          if (v != kUndefined) f.values[i] = v;
-        }
+        rf.applyTo(f);
         if (hl != kUndefined) {
           f.set(CharProp::highlight, hl != 0 ? static_cast<double>(ColorIndex::yellow) : 0);
         }

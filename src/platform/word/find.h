@@ -85,6 +85,9 @@ class Find {
   void setHighlight(std::int32_t v) { highlight_ = v; }
   std::int32_t languageId() const { return languageId_; }
   void setLanguageId(std::int32_t v) { languageId_ = v; }
+  // The language of Latin text, which LanguageID names too: the files keep one.
+  std::int32_t languageIdOther() const { return languageId_; }
+  void setLanguageIdOther(std::int32_t v) { languageId_ = v; }
   std::int32_t noProofing() const { return noProofing_; }
   void setNoProofing(std::int32_t v) { noProofing_ = v; }
   void clearFormatting();

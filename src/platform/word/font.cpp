@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/word/document.h"
+#include "platform/word/error.h"
 #include "platform/word/range.h"
 #include "platform/word/text_units.h"
 
@@ -11,6 +12,17 @@ namespace word {
 namespace {
 
 constexpr int kNameBit = kCharPropCount;
+constexpr int kNameOtherBit = kCharPropCount + 1;
+
+// Word's 16 indexed colours as WdColor (BGR) values, from index 1.
+constexpr std::int32_t kIndexColors[] = {
+    0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
+    0x800000, 0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0,
+};
+
+std::u16string otherName(const CharacterFormat& f) {
+  return f.nameOther.empty() ? f.name : f.nameOther;
+}
 
 // Calls fn with each distinct character format of the range (the typed format for an
 // insertion point).
@@ -90,6 +102,7 @@ Font Font::duplicate() const {
   Font f;
   if (!range_) return *this;
   f.setName(name());
+  if (std::u16string other = nameOther(); other != f.values_.name) f.setNameOther(other);
   for (int i = 0; i < kCharPropCount; ++i) {
     double v = get(static_cast<CharProp>(i));
     if (v != kUndefined) f.set(static_cast<CharProp>(i), v);
@@ -116,11 +129,62 @@ void Font::setName(const std::u16string& name) {
   if (!range_) {
     values_.name = name;
     set_[kNameBit] = true;
+    values_.nameOther.clear();
+    set_[kNameOtherBit] = false;
     return;
   }
   Document::Action act(range_->document(), u"Font");
   range_->document().changeCharFormat(range_->storyRef(), range_->start(), range_->end(),
-                                      [&](CharacterFormat& f) { f.name = name; });
+                                      [&](CharacterFormat& f) {
+                                        f.name = name;
+                                        f.nameOther.clear();
+                                      });
+}
+
+std::u16string Font::nameOther() const {
+  if (!range_) {
+    if (set_[kNameOtherBit]) return values_.nameOther;
+    return set_[kNameBit] ? values_.name : u"";
+  }
+  std::u16string out;
+  bool first = true, varies = false;
+  eachCharFormat(*range_, [&](const CharacterFormat& f) {
+    if (first) {
+      out = otherName(f);
+      first = false;
+    } else if (otherName(f) != out) {
+      varies = true;
+    }
+  });
+  return varies ? u"" : out;
+}
+
+void Font::setNameOther(const std::u16string& name) {
+  if (!range_) {
+    values_.nameOther = name;
+    set_[kNameOtherBit] = true;
+    return;
+  }
+  Document::Action act(range_->document(), u"Font");
+  range_->document().changeCharFormat(
+      range_->storyRef(), range_->start(), range_->end(),
+      [&](CharacterFormat& f) { f.nameOther = name == f.name ? u"" : name; });
+}
+
+std::int32_t Font::colorIndex() const {
+  double c = get(CharProp::color);
+  if (c == kUndefined) return kUndefined;
+  if (c == static_cast<double>(Color::automatic)) return 0;
+  for (int i = 0; i < 16; ++i) {
+    if (c == kIndexColors[i]) return i + 1;
+  }
+  return kUndefined;
+}
+
+void Font::setColorIndex(ColorIndex v) {
+  auto i = static_cast<int>(v);
+  if (i < 0 || i > 16) Error::badParameter();
+  set(CharProp::color, i == 0 ? static_cast<double>(Color::automatic) : kIndexColors[i - 1]);
 }
 
 double Font::get(CharProp p) const {
@@ -185,8 +249,20 @@ void Font::reset() {
 
 bool Font::anySet() const { return set_.any(); }
 
+void Font::applyTo(CharacterFormat& f) const {
+  if (set_[kNameBit]) {
+    f.name = values_.name;
+    f.nameOther.clear();
+  }
+  if (set_[kNameOtherBit]) f.nameOther = values_.nameOther == f.name ? u"" : values_.nameOther;
+  for (int i = 0; i < kCharPropCount; ++i) {
+    if (set_[i]) f.values[i] = values_.values[i];
+  }
+}
+
 bool Font::matches(const CharacterFormat& f) const {
   if (set_[kNameBit] && f.name != values_.name) return false;
+  if (set_[kNameOtherBit] && otherName(f) != values_.nameOther) return false;
   for (int i = 0; i < kCharPropCount; ++i) {
     if (set_[i] && f.values[i] != values_.values[i]) return false;
   }
@@ -272,6 +348,23 @@ bool ParagraphFormat::matches(const ParagraphFormatValues& f) const {
     if (set_[i] && f.values[i] != values_.values[i]) return false;
   }
   return true;
+}
+
+// ---- Shading --------------------------------------------------------------------------------
+
+Shading::Shading(const Range& range) : range_(std::make_unique<Range>(range)) {}
+Shading::Shading(const Shading& other) : range_(std::make_unique<Range>(*other.range_)) {}
+Shading::~Shading() = default;
+
+std::int32_t Shading::backgroundPatternColor() const {
+  return static_cast<std::int32_t>(Font(*range_).get(CharProp::shading));
+}
+
+void Shading::setBackgroundPatternColor(std::int32_t v) {
+  Document& d = range_->document();
+  Document::Action act(d, u"Shading");
+  d.changeCharFormat(range_->storyRef(), range_->start(), range_->end(),
+                     [&](CharacterFormat& f) { f.set(CharProp::shading, v); });
 }
 
 }  // namespace word

@@ -27,7 +27,11 @@ class Font {
   bool bound() const { return range_ != nullptr; }
 
   std::u16string name() const;
+  // Sets every script's font, NameOther's too.
   void setName(const std::u16string& name);
+  // The font of characters 128 to 255; the name unless set apart.
+  std::u16string nameOther() const;
+  void setNameOther(const std::u16string& name);
   float size() const { return static_cast<float>(get(CharProp::size)); }
   void setSize(float v) { set(CharProp::size, v); }
   std::int32_t bold() const { return flag(CharProp::bold); }
@@ -40,6 +44,11 @@ class Font {
   void setUnderlineColor(std::int32_t v) { set(CharProp::underlineColor, v); }
   std::int32_t color() const { return num(CharProp::color); }
   void setColor(std::int32_t v) { set(CharProp::color, v); }
+  // The colour as an index of Word's 16 (0 automatic); kUndefined for a colour outside them.
+  std::int32_t colorIndex() const;
+  void setColorIndex(ColorIndex v);
+  std::int32_t animation() const { return num(CharProp::animation); }
+  void setAnimation(std::int32_t v) { set(CharProp::animation, v); }
   std::int32_t hidden() const { return flag(CharProp::hidden); }
   void setHidden(std::int32_t v) { setFlag(CharProp::hidden, v); }
   std::int32_t strikeThrough() const { return flag(CharProp::strikeThrough); }
@@ -79,6 +88,8 @@ class Font {
   void set(CharProp p, double v);
   bool anySet() const;
   bool matches(const CharacterFormat& f) const;
+  // Writes what a detached font sets into f.
+  void applyTo(CharacterFormat& f) const;
 
  private:
   std::int32_t flag(CharProp p) const;
@@ -87,7 +98,7 @@ class Font {
 
   std::unique_ptr<Range> range_;
   CharacterFormat values_;
-  std::bitset<kCharPropCount + 1> set_;  // last bit: the name
+  std::bitset<kCharPropCount + 2> set_;  // last bits: the name, NameOther
 };
 
 class ParagraphFormat {
@@ -128,6 +139,15 @@ class ParagraphFormat {
   void setPageBreakBefore(std::int32_t v) { setFlag(ParaProp::pageBreakBefore, v); }
   std::int32_t hyphenation() const { return flag(ParaProp::hyphenation); }
   void setHyphenation(std::int32_t v) { setFlag(ParaProp::hyphenation, v); }
+  std::int32_t noLineNumber() const { return flag(ParaProp::noLineNumber); }
+  void setNoLineNumber(std::int32_t v) { setFlag(ParaProp::noLineNumber, v); }
+  // On: the space is left to Word (the web's automatic spacing); SpaceBefore is then moot.
+  std::int32_t spaceBeforeAuto() const { return flag(ParaProp::spaceBeforeAuto); }
+  void setSpaceBeforeAuto(std::int32_t v) { setFlag(ParaProp::spaceBeforeAuto, v); }
+  std::int32_t spaceAfterAuto() const { return flag(ParaProp::spaceAfterAuto); }
+  void setSpaceAfterAuto(std::int32_t v) { setFlag(ParaProp::spaceAfterAuto, v); }
+  std::int32_t wordWrap() const { return flag(ParaProp::wordWrap); }
+  void setWordWrap(std::int32_t v) { setFlag(ParaProp::wordWrap, v); }
 
   double get(ParaProp p) const;
   void set(ParaProp p, double v);
@@ -143,6 +163,20 @@ class ParagraphFormat {
   std::unique_ptr<Range> range_;
   ParagraphFormatValues values_;
   std::bitset<kParaPropCount> set_;
+};
+
+// Word's Shading of a range's characters.
+class Shading {
+ public:
+  explicit Shading(const Range& range);
+  Shading(const Shading& other);
+  ~Shading();
+  // A WdColor; automatic (no fill) by default, kUndefined where it varies.
+  std::int32_t backgroundPatternColor() const;
+  void setBackgroundPatternColor(std::int32_t v);
+
+ private:
+  std::unique_ptr<Range> range_;
 };
 
 }  // namespace word

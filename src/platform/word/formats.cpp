@@ -25,7 +25,9 @@ std::size_t hashValues(std::size_t h, const std::array<double, N>& values,
 }  // namespace
 
 std::size_t hashOf(const CharacterFormat& f) {
-  return hashValues(std::hash<std::u16string>{}(f.name), f.values, f.fileXml);
+  std::size_t names =
+      std::hash<std::u16string>{}(f.name) ^ (std::hash<std::u16string>{}(f.nameOther) << 1);
+  return hashValues(names, f.values, f.fileXml);
 }
 
 std::size_t hashOf(const ParagraphFormatValues& f) { return hashValues(0, f.values, f.fileXml); }
@@ -38,6 +40,7 @@ std::array<double, kCharPropCount> CharacterFormat::defaults() {
   set(CharProp::color, static_cast<double>(Color::automatic));
   set(CharProp::scaling, 100);
   set(CharProp::languageId, static_cast<double>(LanguageId::englishUS));
+  set(CharProp::shading, static_cast<double>(Color::automatic));
   return v;
 }
 
@@ -48,6 +51,7 @@ std::array<double, kParaPropCount> ParagraphFormatValues::defaults() {
   set(ParaProp::outlineLevel, 10);  // body text
   set(ParaProp::widowControl, 1);
   set(ParaProp::hyphenation, 1);
+  set(ParaProp::wordWrap, 1);
   return v;
 }
 

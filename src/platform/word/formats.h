@@ -37,6 +37,8 @@ enum class CharProp : int {
   kerning,
   languageId,
   noProofing,
+  animation,  // Word's text effects, 0 none .. 6 shimmer
+  shading,    // the background colour of the characters, a WdColor
   count_,
 };
 inline constexpr int kCharPropCount = static_cast<int>(CharProp::count_);
@@ -56,12 +58,18 @@ enum class ParaProp : int {
   widowControl,
   pageBreakBefore,
   hyphenation,
+  noLineNumber,
+  spaceBeforeAuto,
+  spaceAfterAuto,
+  wordWrap,  // on: Latin text wraps at whole words
   count_,
 };
 inline constexpr int kParaPropCount = static_cast<int>(ParaProp::count_);
 
 struct CharacterFormat {
   std::u16string name = u"Times New Roman";
+  // The font of characters 128 to 255 when it is not name's.
+  std::u16string nameOther;
   std::array<double, kCharPropCount> values = defaults();
   // Properties read from a file that the model does not use, as their XML, so that saving
   // writes them back with the text they belong to.

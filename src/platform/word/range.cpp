@@ -480,17 +480,14 @@ Font Range::font() const { return Font(*this); }
 
 void Range::setFont(const Font& font) {
   Document::Action act(*doc_, u"Font");
-  doc_->changeCharFormat(storyRef(), start(), end(), [&](CharacterFormat& f) {
-    std::u16string nm = font.name();
-    if (!nm.empty()) f.name = nm;
-    for (int i = 0; i < kCharPropCount; ++i) {
-      double v = font.get(static_cast<CharProp>(i));
-      if (v != kUndefined) f.values[i] = v;
-    }
-  });
+  Font detached = font.duplicate();
+  doc_->changeCharFormat(storyRef(), start(), end(),
+                         [&](CharacterFormat& f) { detached.applyTo(f); });
 }
 
 ParagraphFormat Range::paragraphFormat() const { return ParagraphFormat(*this); }
+
+Shading Range::shading() const { return Shading(*this); }
 
 void Range::setParagraphFormat(const ParagraphFormat& format) {
   ParagraphFormat mine(*this);

@@ -18,6 +18,7 @@ class Story;
 class Find;
 class Font;
 class ParagraphFormat;
+class Shading;
 class Units;
 class Paragraphs;
 class Sections;
@@ -98,6 +99,7 @@ class Range {
   void setFont(const Font& font);
   ParagraphFormat paragraphFormat() const;
   void setParagraphFormat(const ParagraphFormat& format);
+  Shading shading() const;
   std::int32_t bold() const;
   void setBold(std::int32_t value);
   std::int32_t italic() const;

@@ -195,6 +195,34 @@ constexpr std::array<std::pair<std::string_view, int>, 7> kLanguages = {{
     {"x-none", 1024},
 }};
 
+constexpr std::array<std::pair<std::string_view, int>, 7> kEffects = {{
+    {"none", 0},
+    {"lights", 1},
+    {"blinkBackground", 2},
+    {"sparkle", 3},
+    {"antsBlack", 4},
+    {"antsRed", 5},
+    {"shimmer", 6},
+}};
+
+// A shading the model holds whole: a plain fill, no pattern and no theme colour.
+bool plainShading(const pugi::xml_node& shd) {
+  std::string_view val = attr(shd, "val").value();
+  if (val != "clear" && val != "nil") return false;
+  for (pugi::xml_attribute a = shd.first_attribute(); a; a = a.next_attribute()) {
+    std::string_view n = localName(a);
+    if (n != "val" && n != "color" && n != "fill") return false;
+  }
+  std::string_view color = attr(shd, "color").value();
+  return color.empty() || color == "auto";
+}
+
+// An on/off attribute; absent reads as off.
+bool onOffAttr(const pugi::xml_node& node, std::string_view name) {
+  std::string_view v = attr(node, name).value();
+  return v == "1" || v == "true" || v == "on";
+}
+
 template <std::size_t N>
 std::optional<int> lookup(const std::array<std::pair<std::string_view, int>, N>& table,
                           std::string_view key) {
@@ -241,9 +269,11 @@ void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keepUnkno
     auto setFlag = [&](CharProp p) { f.set(p, onOff(c) ? 1 : 0); };
     if (n == "rFonts") {
       pugi::xml_attribute a = attr(c, "ascii");
-      if (!a) a = attr(c, "hAnsi");
+      pugi::xml_attribute h = attr(c, "hAnsi");
+      if (!a) a = h;
       if (a) {
         f.name = utf16(a.value());
+        f.nameOther = h && std::string_view(h.value()) != a.value() ? utf16(h.value()) : u"";
       } else if (keepUnknown) {
         keep(f.fileXml, c);  // theme fonts only
       }
@@ -294,6 +324,10 @@ void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keepUnkno
       if (pugi::xml_attribute col = attr(c, "color")) {
         if (auto v = colorValue(col.value())) f.set(CharProp::underlineColor, *v);
       }
+    } else if (n == "effect") {
+      if (auto v = lookup(kEffects, attr(c, "val").value())) f.set(CharProp::animation, *v);
+    } else if (n == "shd" && plainShading(c)) {
+      if (auto v = colorValue(attr(c, "fill").value())) f.set(CharProp::shading, *v);
     } else if (n == "vertAlign") {
       std::string_view v = attr(c, "val").value();
       f.set(CharProp::superscript, v == "superscript" ? 1 : 0);
@@ -333,6 +367,12 @@ void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool ke
     } else if (n == "spacing") {
       if (auto v = intAttr(c, "before")) f.set(ParaProp::spaceBefore, twipsToPoints(*v));
       if (auto v = intAttr(c, "after")) f.set(ParaProp::spaceAfter, twipsToPoints(*v));
+      if (attr(c, "beforeAutospacing")) {
+        f.set(ParaProp::spaceBeforeAuto, onOffAttr(c, "beforeAutospacing") ? 1 : 0);
+      }
+      if (attr(c, "afterAutospacing")) {
+        f.set(ParaProp::spaceAfterAuto, onOffAttr(c, "afterAutospacing") ? 1 : 0);
+      }
       if (auto line = intAttr(c, "line")) {
         std::string_view rule = attr(c, "lineRule").value();
         if (rule == "exact") {
@@ -363,6 +403,10 @@ void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool ke
       f.set(ParaProp::pageBreakBefore, onOff(c) ? 1 : 0);
     } else if (n == "suppressAutoHyphens") {
       f.set(ParaProp::hyphenation, onOff(c) ? 0 : 1);
+    } else if (n == "suppressLineNumbers") {
+      f.set(ParaProp::noLineNumber, onOff(c) ? 1 : 0);
+    } else if (n == "wordWrap") {
+      f.set(ParaProp::wordWrap, onOff(c) ? 1 : 0);
     } else if (n == "sectPr" || n == "rPr") {
       // read by the story reader: the section, and the format of the paragraph mark
     } else if (keepUnknown) {
@@ -376,11 +420,14 @@ void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFo
   auto get = [&](CharProp p) { return f.get(p); };
   auto differs = [&](CharProp p) { return f.get(p) != base.get(p); };
   auto order = [](std::string_view n) { return orderOf(kRunOrder, n); };
-  if (f.name != base.name) {
+  auto otherName = [](const CharacterFormat& c) {
+    return c.nameOther.empty() ? c.name : c.nameOther;
+  };
+  if (f.name != base.name || otherName(f) != otherName(base)) {
     std::string s = "<w:rFonts";
     std::string name = ::base::toUtf8(f.name);
     appendAttr(s, "w:ascii", name);
-    appendAttr(s, "w:hAnsi", name);
+    appendAttr(s, "w:hAnsi", ::base::toUtf8(otherName(f)));
     appendAttr(s, "w:cs", name);
     pieces.push_back({order("rFonts"), s + "/>"});
   }
@@ -438,6 +485,20 @@ void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFo
     }
     pieces.push_back({order("u"), s + "/>"});
   }
+  if (differs(CharProp::animation)) {
+    std::string_view name = nameOf(kEffects, static_cast<int>(get(CharProp::animation)));
+    if (!name.empty()) pieces.push_back({order("effect"), valElement("effect", name)});
+  }
+  if (differs(CharProp::shading)) {
+    std::string s = "<w:shd";
+    appendAttr(s, "w:val", "clear");
+    appendAttr(s, "w:color", "auto");
+    appendAttr(s, "w:fill",
+               get(CharProp::shading) == static_cast<double>(Color::automatic)
+                   ? std::string("auto")
+                   : hexColor(get(CharProp::shading)));
+    pieces.push_back({order("shd"), s + "/>"});
+  }
   if (differs(CharProp::superscript) || differs(CharProp::subscript)) {
     std::string_view v = get(CharProp::superscript) != 0 ? "superscript"
                          : get(CharProp::subscript) != 0 ? "subscript"
@@ -476,11 +537,22 @@ void writeParaProps(std::string& out, const ParagraphFormatValues& f,
        base.get(ParaProp::widowControl));
   flag(pieces, order("suppressAutoHyphens"), "suppressAutoHyphens", get(ParaProp::hyphenation) == 0,
        base.get(ParaProp::hyphenation) == 0);
+  flag(pieces, order("suppressLineNumbers"), "suppressLineNumbers", get(ParaProp::noLineNumber),
+       base.get(ParaProp::noLineNumber));
+  flag(pieces, order("wordWrap"), "wordWrap", get(ParaProp::wordWrap),
+       base.get(ParaProp::wordWrap));
   if (differs(ParaProp::spaceBefore) || differs(ParaProp::spaceAfter) ||
-      differs(ParaProp::lineSpacing) || differs(ParaProp::lineSpacingRule)) {
+      differs(ParaProp::lineSpacing) || differs(ParaProp::lineSpacingRule) ||
+      differs(ParaProp::spaceBeforeAuto) || differs(ParaProp::spaceAfterAuto)) {
     std::string s = "<w:spacing";
     appendAttr(s, "w:before", pointsToTwips(get(ParaProp::spaceBefore)));
+    if (get(ParaProp::spaceBeforeAuto) != 0 || base.get(ParaProp::spaceBeforeAuto) != 0) {
+      appendAttr(s, "w:beforeAutospacing", get(ParaProp::spaceBeforeAuto) != 0 ? "1" : "0");
+    }
     appendAttr(s, "w:after", pointsToTwips(get(ParaProp::spaceAfter)));
+    if (get(ParaProp::spaceAfterAuto) != 0 || base.get(ParaProp::spaceAfterAuto) != 0) {
+      appendAttr(s, "w:afterAutospacing", get(ParaProp::spaceAfterAuto) != 0 ? "1" : "0");
+    }
     auto rule = static_cast<LineSpacingRule>(static_cast<int>(get(ParaProp::lineSpacingRule)));
     double line = get(ParaProp::lineSpacing);
     switch (rule) {

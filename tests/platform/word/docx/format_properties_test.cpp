@@ -1,0 +1,174 @@
+// Character and paragraph properties: each is written as the element other readers know and
+// read back to the same value.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "docx_test_util.h"
+#include "platform/word/docx/zip_package.h"
+#include "platform/word/error.h"
+#include "platform/word/find.h"
+#include "platform/word/font.h"
+#include "platform/word/range.h"
+
+namespace word::docx::testing {
+namespace {
+
+std::string documentXml(Document& doc) {
+  auto bytes = writePackage(doc, false);
+  EXPECT_TRUE(bytes.ok());
+  auto package = ZipPackage::read(bytes.ok() ? bytes.value() : std::string());
+  EXPECT_TRUE(package.ok());
+  if (!package.ok()) return {};
+  const auto* part = package.value().find("word/document.xml");
+  return part ? part->bytes : std::string();
+}
+
+Range wordRange(Document& doc, std::u16string_view text) {
+  auto at = static_cast<std::int64_t>(storyText(doc, StoryType::mainText).find(text));
+  return doc.range(at, at + static_cast<std::int64_t>(text.size()));
+}
+
+struct PropertyCase {
+  const char* name;
+  std::function<void(Range)> set;
+  const char* xml;  // what the saved file holds
+  std::function<void(Range)> check;
+};
+
+TEST(DocxFormatProperties, EachPropertyIsWrittenAsItsElementAndReadBack) {
+  const PropertyCase cases[] = {
+      {"NameOther",
+       [](Range r) {
+         r.font().setName(u"Arial");
+         r.font().setNameOther(u"Courier New");
+       },
+       "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Courier New\"",
+       [](Range r) {
+         EXPECT_EQ(r.font().name(), u"Arial");
+         EXPECT_EQ(r.font().nameOther(), u"Courier New");
+       }},
+      {"ColorIndex", [](Range r) { r.font().setColorIndex(ColorIndex::teal); },
+       "<w:color w:val=\"008080\"/>",
+       [](Range r) { EXPECT_EQ(r.font().colorIndex(), static_cast<int>(ColorIndex::teal)); }},
+      {"Animation", [](Range r) { r.font().setAnimation(5); }, "<w:effect w:val=\"antsRed\"/>",
+       [](Range r) { EXPECT_EQ(r.font().animation(), 5); }},
+      {"Shading", [](Range r) { r.shading().setBackgroundPatternColor(0x00FFFF); },
+       "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFFF00\"/>",
+       [](Range r) { EXPECT_EQ(r.shading().backgroundPatternColor(), 0x00FFFF); }},
+      {"NoLineNumber", [](Range r) { r.paragraphFormat().setNoLineNumber(kTrue); },
+       "<w:suppressLineNumbers/>",
+       [](Range r) { EXPECT_EQ(r.paragraphFormat().noLineNumber(), kTrue); }},
+      {"SpaceBeforeAuto", [](Range r) { r.paragraphFormat().setSpaceBeforeAuto(kTrue); },
+       "w:beforeAutospacing=\"1\"",
+       [](Range r) {
+         EXPECT_EQ(r.paragraphFormat().spaceBeforeAuto(), kTrue);
+         EXPECT_EQ(r.paragraphFormat().spaceAfterAuto(), 0);
+       }},
+      {"SpaceAfterAuto", [](Range r) { r.paragraphFormat().setSpaceAfterAuto(kTrue); },
+       "w:afterAutospacing=\"1\"",
+       [](Range r) { EXPECT_EQ(r.paragraphFormat().spaceAfterAuto(), kTrue); }},
+      {"WordWrap", [](Range r) { r.paragraphFormat().setWordWrap(0); }, "<w:wordWrap w:val=\"0\"/>",
+       [](Range r) { EXPECT_EQ(r.paragraphFormat().wordWrap(), 0); }},
+  };
+  for (const PropertyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = Document::create();
+    doc->content().setText(u"Plain\rMarked text\rPlain again\r");
+    c.set(wordRange(*doc, u"Marked"));
+    EXPECT_NE(documentXml(*doc).find(c.xml), std::string::npos) << documentXml(*doc);
+    auto again = reopen(*doc);
+    c.check(wordRange(*again, u"Marked"));
+    expectSameDocument(*doc, *again);
+    // The neighbours keep the defaults.
+    Range plain = wordRange(*again, u"Plain again");
+    EXPECT_EQ(plain.font().nameOther(), plain.font().name());
+    EXPECT_EQ(plain.font().colorIndex(), 0);
+    EXPECT_EQ(plain.font().animation(), 0);
+    EXPECT_EQ(plain.shading().backgroundPatternColor(), static_cast<int>(Color::automatic));
+    EXPECT_EQ(plain.paragraphFormat().noLineNumber(), 0);
+    EXPECT_EQ(plain.paragraphFormat().wordWrap(), kTrue);
+  }
+}
+
+TEST(DocxFormatProperties, ForeignFormsReadAndPatternShadingIsKept) {
+  auto doc = Document::create();
+  doc->content().setText(u"One\r");
+  auto bytes = writePackage(*doc, false);
+  ASSERT_TRUE(bytes.ok());
+  auto package = ZipPackage::read(bytes.value());
+  ASSERT_TRUE(package.ok());
+  std::string xml = package.value().find("word/document.xml")->bytes;
+  const std::string run =
+      "<w:r><w:rPr><w:rFonts w:hAnsi=\"Gentium\"/><w:shd w:val=\"clear\" w:fill=\"auto\"/>"
+      "</w:rPr><w:t>hansi</w:t></w:r>"
+      "<w:r><w:rPr><w:shd w:val=\"pct20\" w:color=\"FF0000\" w:fill=\"00FF00\"/></w:rPr>"
+      "<w:t>pattern</w:t></w:r>";
+  const std::string para =
+      "<w:p><w:pPr><w:spacing w:beforeAutospacing=\"true\" w:afterAutospacing=\"off\"/>"
+      "<w:wordWrap/></w:pPr><w:r><w:t>auto</w:t></w:r></w:p>";
+  auto at = xml.find("<w:p");
+  ASSERT_NE(at, std::string::npos);
+  xml.insert(at, "<w:p>" + run + "</w:p>" + para);
+  package.value().put("word/document.xml", xml);
+  auto read = readPackage(package.value().write().value(), u"foreign.docx");
+  ASSERT_TRUE(read.ok()) << read.status().detail;
+  Document& d = *read.value();
+  EXPECT_EQ(wordRange(d, u"hansi").font().name(), u"Gentium");
+  EXPECT_EQ(wordRange(d, u"hansi").font().nameOther(), u"Gentium");
+  EXPECT_EQ(wordRange(d, u"hansi").shading().backgroundPatternColor(),
+            static_cast<int>(Color::automatic));
+  EXPECT_EQ(wordRange(d, u"auto").paragraphFormat().spaceBeforeAuto(), kTrue);
+  EXPECT_EQ(wordRange(d, u"auto").paragraphFormat().spaceAfterAuto(), 0);
+  EXPECT_EQ(wordRange(d, u"auto").paragraphFormat().wordWrap(), kTrue);
+  // A patterned shading is not the model's to hold; it goes back to the file as it came.
+  wordRange(d, u"One").setBold(1);
+  EXPECT_NE(documentXml(d).find("w:val=\"pct20\""), std::string::npos);
+}
+
+TEST(DocxFormatProperties, FindsByTheLatinLanguageAfterAReopen) {
+  auto doc = Document::create();
+  doc->content().setText(u"Hello bonjour hello\r");
+  wordRange(*doc, u"bonjour").setLanguageId(static_cast<int>(LanguageId::french));
+  auto again = reopen(*doc);
+  Range r = again->content();
+  Find& f = r.find();
+  f.setLanguageIdOther(static_cast<int>(LanguageId::french));
+  f.setFormat(true);
+  EXPECT_EQ(f.languageId(), static_cast<int>(LanguageId::french));
+  ASSERT_TRUE(f.execute());
+  EXPECT_EQ(r.text(), u"bonjour");
+}
+
+TEST(FontProperties, NameOtherColourIndexAndShadingAcrossRuns) {
+  auto doc = Document::create();
+  doc->content().setText(u"one two\r");
+  Range one = wordRange(*doc, u"one"), both = wordRange(*doc, u"one two");
+  one.font().setNameOther(u"Gentium");
+  EXPECT_EQ(both.font().nameOther(), u"");  // varies
+  // Setting the name sets every script's font.
+  both.font().setName(u"Arial");
+  EXPECT_EQ(one.font().nameOther(), u"Arial");
+  one.font().setColor(0x123456);
+  EXPECT_EQ(one.font().colorIndex(), kUndefined);
+  EXPECT_EQ(both.font().colorIndex(), kUndefined);
+  EXPECT_THROW(one.font().setColorIndex(static_cast<ColorIndex>(17)), Error);
+  one.shading().setBackgroundPatternColor(static_cast<int>(Color::red));
+  EXPECT_EQ(both.shading().backgroundPatternColor(), kUndefined);
+  // A detached font (Find's) reads what it was given; unset is undefined.
+  Font detached;
+  EXPECT_EQ(detached.colorIndex(), kUndefined);
+  EXPECT_EQ(detached.nameOther(), u"");
+  detached.setColorIndex(ColorIndex::automatic);
+  EXPECT_EQ(detached.colorIndex(), 0);
+  EXPECT_EQ(detached.color(), static_cast<int>(Color::automatic));
+  // Given to a range, it sets what it holds and nothing else.
+  detached.setNameOther(u"Gentium");
+  one.setFont(detached);
+  EXPECT_EQ(one.font().nameOther(), u"Gentium");
+  EXPECT_EQ(one.font().name(), u"Arial");
+  EXPECT_EQ(one.font().colorIndex(), 0);
+}
+
+}  // namespace
+}  // namespace word::docx::testing
