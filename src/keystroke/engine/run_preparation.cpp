@@ -54,8 +54,9 @@ RunTask runTask(const ControlTask& setup) {
   task.assigned = setup.assigned.value_or(false);
   task.kind = setup.task;
   task.possibleControl = setup.possibleControl;
-  task.enabled = setup.enabled;
-  task.checked = setup.checked;
+  // An unset condition reads as "Yes", as a never-set number reads as 0.
+  task.enabled = setup.enabled.value_or(StateCondition::Yes);
+  task.checked = setup.checked.value_or(StateCondition::Yes);
   if (!task.assigned) return task;
   switch (task.kind) {
     case TaskKind::PressKeyAtControl:
@@ -79,13 +80,13 @@ RunTask runTask(const ControlTask& setup) {
       task.closeSourceDialog = compiled(setup.closeSourceDialog.keys);
       task.keyAtSourceControl = compiled(setup.keyAtSourceControl.keys);
       task.keyAtTargetControl = compiled(setup.keyAtTargetControl.keys);
-      task.closeDialogAfterSourceKey = setup.closeDialogAfterSourceKey;
+      task.closeDialogAfterSourceKey = setup.closeDialogAfterSourceKey.value_or(false);
       break;
     case TaskKind::RunMacro:
       task.macroDocument = setup.macroDocument;
       task.moduleName = setup.moduleName;
       task.macroName = setup.macroName;
-      task.pressMacroResult = setup.pressMacroResult;
+      task.pressMacroResult = setup.pressMacroResult.value_or(false);
       break;
     case TaskKind::None:
       break;

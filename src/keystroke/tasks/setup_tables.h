@@ -53,14 +53,15 @@ struct ControlTask {
   KeyField closeSourceDialog;   // "Key To Close Dialog Box In Source Application"
   KeyField keyAtSourceControl;  // "Key To Press At Active Control In Source Application"
   KeyField keyAtTargetControl;  // "Key To Press At Target Control In Target Application"
-  bool closeDialogAfterSourceKey = false;
+  std::optional<bool> closeDialogAfterSourceKey;  // unset until the close keys are first set
   std::u16string macroDocument;  // "Macro In Document": full name
   std::u16string moduleName;
   std::u16string macroName;
-  bool pressMacroResult = false;  // "Press Macro Result At Target Control"
-  bool possibleControl = false;   // act only when the named child window exists
-  StateCondition enabled = StateCondition::Any;
-  StateCondition checked = StateCondition::Any;
+  std::optional<bool> pressMacroResult;  // "Press Macro Result At Target Control"
+  bool possibleControl = false;          // act only when the named child window exists
+  // Unset until "Possible Control" was first ticked.
+  std::optional<StateCondition> enabled;
+  std::optional<StateCondition> checked;
   std::int32_t fromRow = 0;
   std::int32_t toRow = 0;
   bool operator==(const ControlTask&) const = default;
