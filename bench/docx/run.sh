@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Opens and saves a 300-page document with tables and notes with the stand-in's file format
-# and with python-docx (Debian's python3-docx, installed here if missing), in the same run,
-# best of five rounds each, and prints the ratio. Not run in CI.
+# Opens, edits and saves documents of 3,000 and 30,000 paragraphs with tables, notes and
+# comments with the stand-in's file format and with python-docx (Debian's python3-docx,
+# installed here if missing), in the same run, best of five rounds each, and prints the ratio of
+# the times and each side's peak memory (one round in a process of its own). Not run in CI.
 #
-#   bench/docx/run.sh [pages]
+#   bench/docx/run.sh [paragraphs:tables ...]    (default: 3000:50 30000:500)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-pages="${1:-300}"
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(3000:50 30000:500)
 rounds="${ROUNDS:-5}"
 py=/usr/bin/python3
 
@@ -22,11 +24,11 @@ bench="$dir/bench/docx/docx_bench"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The document: per page seven paragraphs of mixed runs and a footnote, a 5 x 4 table every
-# other page, a comment every tenth page, sections of 50 pages.
-"$py" - "$work/big.docx" "$pages" <<'PY'
+# The document: paragraphs of mixed runs, a footnote every seventh, a comment every 70th, a
+# section every 350th, and the tables (5 x 4) spread evenly between them.
+cat >"$work/make.py" <<'PY'
 import random, sys, zipfile
-out, pages = sys.argv[1], int(sys.argv[2])
+out, paragraphs, tables = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 rnd = random.Random(2026)
 words = ("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi "
          "rho sigma tau upsilon phi chi psi omega").split()
@@ -38,24 +40,27 @@ def run(t, props=""):
 sect = '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
 body, notes, comments = [], [], []
 note = 1
-for page in range(pages):
-    for p in range(7):
-        runs = run(text(20) + " ") + run(text(3), "<w:b/>") + run(" " + text(25) + " ") + run(text(4), "<w:i/>") + run(" " + text(10))
-        if p == 3:
-            runs += '<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteReference w:id="%d"/></w:r>' % note
-            notes.append('<w:footnote w:id="%d"><w:p><w:r><w:footnoteRef/></w:r>%s</w:p></w:footnote>' % (note, run(" " + text(12))))
-            note += 1
-        if p == 5 and page % 10 == 0:
-            c = len(comments)
-            runs = '<w:commentRangeStart w:id="%d"/>%s<w:commentRangeEnd w:id="%d"/><w:r><w:commentReference w:id="%d"/></w:r>' % (c, runs, c, c)
-            comments.append('<w:comment w:id="%d" w:author="Bench" w:initials="B"><w:p>%s</w:p></w:comment>' % (c, run(text(8))))
-        ppr = "<w:pPr><w:jc w:val=\"both\"/></w:pPr>" if p % 2 else ""
-        if p == 6 and page % 50 == 49 and page != pages - 1:
-            ppr = "<w:pPr>%s</w:pPr>" % sect
-        body.append("<w:p>%s%s</w:p>" % (ppr, runs))
-    if page % 2 == 0:
+every = max(1, paragraphs // max(tables, 1))
+made = 0
+for p in range(paragraphs):
+    runs = run(text(20) + " ") + run(text(3), "<w:b/>") + run(" " + text(25) + " ") + run(text(4), "<w:i/>") + run(" " + text(10))
+    if p % 7 == 3:
+        runs += '<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteReference w:id="%d"/></w:r>' % note
+        notes.append('<w:footnote w:id="%d"><w:p><w:r><w:footnoteRef/></w:r>%s</w:p></w:footnote>' % (note, run(" " + text(12))))
+        note += 1
+    if p % 70 == 5:
+        c = len(comments)
+        runs = '<w:commentRangeStart w:id="%d"/>%s<w:commentRangeEnd w:id="%d"/><w:r><w:commentReference w:id="%d"/></w:r>' % (c, runs, c, c)
+        comments.append('<w:comment w:id="%d" w:author="Bench" w:initials="B"><w:p>%s</w:p></w:comment>' % (c, run(text(8))))
+    ppr = "<w:pPr><w:jc w:val=\"both\"/></w:pPr>" if p % 2 else ""
+    if p % 350 == 349 and p != paragraphs - 1:
+        ppr = "<w:pPr>%s</w:pPr>" % sect
+    body.append("<w:p>%s%s</w:p>" % (ppr, runs))
+    if made < tables and p % every == every - 1:
+        made += 1
         rows = "".join("<w:tr>%s</w:tr>" % "".join("<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p>%s</w:p></w:tc>" % run(text(3)) for _ in range(4)) for _ in range(5))
         body.append('<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid>%s</w:tblGrid>%s</w:tbl>' % ('<w:gridCol w:w="2000"/>' * 4, rows))
+        body.append("<w:p/>")
 doc = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document %s><w:body>%s%s</w:body></w:document>' % (W, "".join(body), sect)
 T = "application/vnd.openxmlformats-officedocument.wordprocessingml."
 R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
@@ -68,8 +73,8 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("word/comments.xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:comments %s>%s</w:comments>' % (W, "".join(comments)))
 PY
 
-read -r ours_plain ours_edit < <("$bench" "$work/big.docx" "$work/ours.docx" "$rounds")
-python_ms=$("$py" - "$work/big.docx" "$work/python.docx" "$rounds" <<'PY'
+# python-docx's round: open, one paragraph added at the start, save.
+cat >"$work/python.py" <<'PY'
 import sys, time, docx
 src, dst, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 best = None
@@ -82,10 +87,26 @@ for _ in range(rounds):
     best = took if best is None or took < best else best
 print("%.1f" % best)
 PY
-)
-size=$(stat -c %s "$work/big.docx")
-echo "Document: $pages pages, tables every other page, a footnote a page ($size bytes); best of $rounds rounds."
-printf '%-40s %9.1f ms\n' "stand-in open + save (unchanged)" "$ours_plain" \
-  "stand-in open + edit + save" "$ours_edit" "python-docx open + edit + save" "$python_ms"
-awk -v a="$ours_edit" -v b="$python_ms" -v c="$ours_plain" 'BEGIN {
-  printf "python-docx time / stand-in time: %.1fx with an edit, %.1fx unchanged (aim: at least 5x)\n", b / a, b / c }'
+
+# Peak resident memory in MiB of a command.
+peak() {
+  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
+  awk '{ printf "%.1f", $1 / 1024 }' "$work/rss"
+}
+
+for size in "${sizes[@]}"; do
+  paragraphs="${size%%:*}"
+  tables="${size##*:}"
+  "$py" "$work/make.py" "$work/big.docx" "$paragraphs" "$tables"
+  read -r ours_plain ours_edit < <("$bench" "$work/big.docx" "$work/ours.docx" "$rounds")
+  python_ms=$("$py" "$work/python.py" "$work/big.docx" "$work/python.docx" "$rounds")
+  ours_mb=$(peak "$bench" "$work/big.docx" "$work/ours.docx" 1)
+  python_mb=$(peak "$py" "$work/python.py" "$work/big.docx" "$work/python.docx" 1)
+  bytes=$(stat -c %s "$work/big.docx")
+  echo "Document: $paragraphs paragraphs, $tables tables, a footnote every 7th paragraph ($bytes bytes); best of $rounds rounds."
+  printf '  %-36s %9.1f ms\n' "stand-in open + save (unchanged)" "$ours_plain" \
+    "stand-in open + edit + save" "$ours_edit" "python-docx open + edit + save" "$python_ms"
+  printf '  %-36s %9s MiB\n' "stand-in peak memory" "$ours_mb" "python-docx peak memory" "$python_mb"
+  awk -v a="$ours_edit" -v b="$python_ms" -v c="$ours_plain" 'BEGIN {
+    printf "  python-docx time / stand-in time: %.1fx with an edit, %.1fx unchanged (aim: at least 10x)\n", b / a, b / c }'
+done
