@@ -4,6 +4,9 @@
 // the model aims at 1.5 at most.
 //
 // bench_word_scaling [operation ...]  runs the named operations only.
+// bench_word_scaling --once OPERATION CHARACTERS OPS  makes the document and runs OPS operations
+//   once, untimed: under callgrind, the instructions of two counts of OPS differ by the
+//   operations' own, which stay repeatable on a busy machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -274,6 +277,17 @@ std::vector<Op> operations() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> only(argv + 1, argv + argc);
+  if (only.size() == 4 && only[0] == "--once") {
+    for (const Op& op : operations()) {
+      if (only[1] != op.name) continue;
+      passSize = std::stoll(only[2]);
+      auto doc = op.setup(passSize);
+      op.body(*doc, std::stoi(only[3]));
+      return 0;
+    }
+    std::fprintf(stderr, "no operation %s\n", only[1].c_str());
+    return 2;
+  }
   std::printf("%-24s %14s %14s %7s\n", "operation", "us/op 200k", "us/op 2M", "ratio");
   for (const Op& op : operations()) {
     if (!only.empty() && std::find(only.begin(), only.end(), op.name) == only.end()) continue;
