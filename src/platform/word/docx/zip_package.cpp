@@ -1,9 +1,12 @@
 #include "platform/word/docx/zip_package.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <tuple>
 #include <unordered_set>
 
 #include "base/text.h"
@@ -49,6 +52,7 @@ std::string lowered(std::string s) {
 }
 
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::uint16_t kUnknownMethod = 0xFFFF;
 // Deflate cannot expand data more than about a thousand times.
 constexpr zip_uint64_t kMaxDeflateRatio = 1100;
 
@@ -73,6 +77,9 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive) {
     std::string name;
     zip_uint64_t size, compressed;
     std::time_t time;
+    std::uint16_t method;
+    bool hasCrc;
+    std::uint32_t crc;
   };
   std::vector<Entry> entries;
   std::unordered_set<std::string> names;
@@ -108,87 +115,229 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive) {
     }
     entries.push_back(Entry{static_cast<zip_uint64_t>(i), std::move(name), st.size,
                             (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size,
-                            (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0});
+                            (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0,
+                            (st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_COMP_SIZE)
+                                ? st.comp_method
+                                : kUnknownMethod,
+                            (st.valid & ZIP_STAT_CRC) != 0, st.crc});
   }
   ZipPackage package;
   package.parts_.reserve(entries.size());
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (!inflater) throw std::bad_alloc();
   for (Entry& e : entries) {
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.get(), e.index, 0),
-                                                           zip_fclose);
-    if (!file) {
-      return Status::failure(Problem::notAPackage, e.name + ": the zip entry cannot be opened");
+    auto damaged = [&](const std::string& what) {
+      return Status::failure(Problem::notAPackage, e.name + ": " + what);
+    };
+    bool direct = e.method == ZIP_CM_STORE || (e.method == ZIP_CM_DEFLATE && e.compressed > 0);
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+        zip_fopen_index(zip.get(), e.index, direct ? ZIP_FL_COMPRESSED : 0), zip_fclose);
+    if (!file) return damaged("the zip entry cannot be opened");
+    Part part{e.name, {}, e.time, false, 0, 0, {}};
+    if (direct) {
+      // The stored data whole, then inflated at once into the declared size: what inflates to
+      // more is damaged.
+      std::string stored(static_cast<std::size_t>(e.compressed), '\0');
+      if (zip_fread(file.get(), stored.data(), stored.size()) !=
+          static_cast<zip_int64_t>(stored.size())) {
+        return damaged("the zip entry's data is damaged");
+      }
+      if (e.method == ZIP_CM_STORE) {
+        if (stored.size() != e.size) {
+          return damaged("the zip entry holds " + std::to_string(stored.size()) +
+                         " bytes, not its declared " + std::to_string(e.size));
+        }
+        part.bytes = std::move(stored);
+        stored.clear();
+      } else {
+        // Deflate cannot expand data more than about a thousand times.
+        std::size_t room = static_cast<std::size_t>(
+            std::min<zip_uint64_t>(e.size, e.compressed * kMaxDeflateRatio + kChunk));
+        part.bytes.resize(room);
+        std::size_t got = 0;
+        libdeflate_result r = libdeflate_deflate_decompress(
+            inflater.get(), stored.data(), stored.size(), part.bytes.data(), room, &got);
+        if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
+          return damaged("the zip entry holds more than its declared " + std::to_string(e.size) +
+                         " bytes");
+        }
+        if (r != LIBDEFLATE_SUCCESS) return damaged("the zip entry's data is damaged");
+        if (got != e.size) {
+          return damaged("the zip entry ends after " + std::to_string(got) + " of its declared " +
+                         std::to_string(e.size) + " bytes");
+        }
+      }
+      auto crc =
+          static_cast<std::uint32_t>(libdeflate_crc32(0, part.bytes.data(), part.bytes.size()));
+      if (e.hasCrc && crc != e.crc) return damaged("the zip entry's data is damaged");
+      part.asRead = true;
+      part.method = static_cast<std::uint16_t>(e.method);
+      part.crc = crc;
+      part.stored = std::move(stored);
+      package.parts_.push_back(std::move(part));
+      continue;
     }
-    // Read in chunks, never past the declared size: what inflates to more is damaged.
-    std::string bytes;
+    // Other methods through libzip, in chunks, never past the declared size.
+    std::string& bytes = part.bytes;
     bytes.reserve(static_cast<std::size_t>(
         std::min<zip_uint64_t>(e.size, e.compressed * kMaxDeflateRatio + kChunk)));
     char chunk[kChunk];
     for (;;) {
       zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
-      if (got < 0) {
-        return Status::failure(Problem::notAPackage, e.name + ": the zip entry's data is damaged");
-      }
+      if (got < 0) return damaged("the zip entry's data is damaged");
       if (got == 0) break;
       if (bytes.size() + static_cast<std::size_t>(got) > e.size) {
-        return Status::failure(Problem::notAPackage,
-                               e.name + ": the zip entry holds more than its declared " +
-                                   std::to_string(e.size) + " bytes");
+        return damaged("the zip entry holds more than its declared " + std::to_string(e.size) +
+                       " bytes");
       }
       bytes.append(chunk, static_cast<std::size_t>(got));
     }
     if (bytes.size() != e.size) {
-      return Status::failure(Problem::notAPackage,
-                             e.name + ": the zip entry ends after " + std::to_string(bytes.size()) +
-                                 " of its declared " + std::to_string(e.size) + " bytes");
+      return damaged("the zip entry ends after " + std::to_string(bytes.size()) +
+                     " of its declared " + std::to_string(e.size) + " bytes");
     }
-    package.parts_.push_back(Part{std::move(e.name), std::move(bytes), e.time});
+    package.parts_.push_back(std::move(part));
   }
   return package;
 }
 
+namespace {
+
+void put16(std::string& out, std::uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::string& out, std::uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+// The time as a zip entry holds it: local time, to two seconds, from 1980 on.
+std::pair<std::uint16_t, std::uint16_t> dosTime(std::time_t time) {
+  std::tm t{};
+  if (!localtime_r(&time, &t) || t.tm_year < 80) return {0, (1 << 5) | 1};
+  if (t.tm_year > 207) t.tm_year = 207;
+  auto clock = static_cast<std::uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+  auto date =
+      static_cast<std::uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+  return {clock, date};
+}
+
+}  // namespace
+
 Result<std::string> ZipPackage::write() const {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  if (!target) return Status::failure(Problem::ioFailed, "no memory for the archive");
-  zip_source_keep(target);
-  zip_t* zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-  if (!zip) {
-    zip_source_free(target);
-    return Status::failure(Problem::ioFailed, "cannot start the archive");
-  }
+  // Level 1: a part of megabytes is compressed on every save of an edit.
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> deflater(
+      libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+  if (!deflater) return Status::failure(Problem::ioFailed, "no memory for the archive");
   const std::time_t earliest = earliestZipTime();
-  for (const Part& part : parts_) {
-    zip_source_t* data = zip_source_buffer(zip, part.bytes.data(), part.bytes.size(), 0);
-    zip_int64_t index = data ? zip_file_add(zip, part.name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-      if (data) zip_source_free(data);
-      zip_discard(zip);
-      zip_source_free(target);
-      return Status::failure(Problem::ioFailed, "cannot add " + part.name);
-    }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
-                             storedAsIs(part.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
-    // The clock would make two writes of one package differ.
-    zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), part.time > 0 ? part.time : earliest,
-                       0);
-  }
-  if (zip_close(zip) != 0) {
-    zip_discard(zip);
-    zip_source_free(target);
-    return Status::failure(Problem::ioFailed, "cannot finish the archive");
+  struct Written {
+    std::uint32_t offset, crc, compressed, size;
+    std::uint16_t method, time, date, flags;
+  };
+  std::vector<Written> written;
+  written.reserve(parts_.size());
+  std::size_t estimate = 22;
+  for (const Part& p : parts_) {
+    estimate += 76 + 2 * p.name.size() + (p.asRead ? p.stored.size() : p.bytes.size() / 4);
   }
   std::string out;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  bool ok = zip_source_stat(target, &st) == 0 && zip_source_open(target) == 0;
-  if (ok) {
-    out.resize(static_cast<std::size_t>(st.size));
-    ok = zip_source_read(target, out.data(), out.size()) == static_cast<zip_int64_t>(out.size());
-    zip_source_close(target);
+  out.reserve(estimate);
+  std::string packed;
+  for (const Part& part : parts_) {
+    if (part.bytes.size() >= 0xFFFFFFFFu || out.size() >= 0xFFFFFFFFu || written.size() >= 0xFFFF) {
+      return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
+    }
+    Written w{static_cast<std::uint32_t>(out.size()),
+              0,
+              0,
+              static_cast<std::uint32_t>(part.bytes.size()),
+              0,
+              0,
+              0,
+              0};
+    std::string_view data;
+    if (part.asRead) {
+      data = part.method == ZIP_CM_STORE ? std::string_view(part.bytes) : part.stored;
+      w.method = part.method;
+      w.crc = part.crc;
+    } else {
+      w.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, part.bytes.data(), part.bytes.size()));
+      w.method = ZIP_CM_STORE;
+      data = part.bytes;
+      if (!storedAsIs(part.name) && !part.bytes.empty()) {
+        packed.resize(libdeflate_deflate_compress_bound(deflater.get(), part.bytes.size()));
+        std::size_t n = libdeflate_deflate_compress(
+            deflater.get(), part.bytes.data(), part.bytes.size(), packed.data(), packed.size());
+        if (n > 0 && n < part.bytes.size()) {
+          data = std::string_view(packed.data(), n);
+          w.method = ZIP_CM_DEFLATE;
+        }
+      }
+    }
+    if (data.size() >= 0xFFFFFFFFu) {
+      return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
+    }
+    w.compressed = static_cast<std::uint32_t>(data.size());
+    // The clock would make two writes of one package differ.
+    std::tie(w.time, w.date) = dosTime(part.time > 0 ? part.time : earliest);
+    bool ascii = std::all_of(part.name.begin(), part.name.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    w.flags = ascii ? 0 : 0x0800;  // the name is UTF-8
+    put32(out, 0x04034b50);
+    put16(out, w.method == ZIP_CM_STORE ? 10 : 20);
+    put16(out, w.flags);
+    put16(out, w.method);
+    put16(out, w.time);
+    put16(out, w.date);
+    put32(out, w.crc);
+    put32(out, w.compressed);
+    put32(out, w.size);
+    put16(out, static_cast<std::uint32_t>(part.name.size()));
+    put16(out, 0);
+    out += part.name;
+    out += data;
+    written.push_back(w);
   }
-  zip_source_free(target);
-  if (!ok) return Status::failure(Problem::ioFailed, "cannot read the archive back");
+  if (out.size() >= 0xFFFFFFFFu) {
+    return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
+  }
+  auto directory = static_cast<std::uint32_t>(out.size());
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    const Written& w = written[i];
+    put32(out, 0x02014b50);
+    put16(out, 20);
+    put16(out, w.method == ZIP_CM_STORE ? 10 : 20);
+    put16(out, w.flags);
+    put16(out, w.method);
+    put16(out, w.time);
+    put16(out, w.date);
+    put32(out, w.crc);
+    put32(out, w.compressed);
+    put32(out, w.size);
+    put16(out, static_cast<std::uint32_t>(parts_[i].name.size()));
+    put16(out, 0);  // extra
+    put16(out, 0);  // comment
+    put16(out, 0);  // disk
+    put16(out, 0);  // internal attributes
+    put32(out, 0);  // external attributes
+    put32(out, w.offset);
+    out += parts_[i].name;
+  }
+  if (out.size() >= 0xFFFFFFFFu) {
+    return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
+  }
+  auto directorySize = static_cast<std::uint32_t>(out.size() - directory);
+  put32(out, 0x06054b50);
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, static_cast<std::uint32_t>(parts_.size()));
+  put16(out, static_cast<std::uint32_t>(parts_.size()));
+  put32(out, directorySize);
+  put32(out, directory);
+  put16(out, 0);
   return out;
 }
 
@@ -203,10 +352,12 @@ void ZipPackage::put(std::string_view name, std::string bytes) {
   for (Part& p : parts_) {
     if (sameName(p.name, name)) {
       p.bytes = std::move(bytes);
+      p.asRead = false;
+      p.stored.clear();
       return;
     }
   }
-  parts_.push_back(Part{std::string(name), std::move(bytes), 0});
+  parts_.push_back(Part{std::string(name), std::move(bytes), 0, false, 0, 0, {}});
 }
 
 void ZipPackage::remove(std::string_view name) {

@@ -1,7 +1,8 @@
 // A package's parts as bytes: read from a zip archive in memory and written back to one.
 // Parts keep the order they had in the archive, so that a package written again lists them
 // as it found them. Each entry keeps the time the archive gave it, and a part that had none
-// gets one fixed time, so that writing one package twice gives the same bytes.
+// gets one fixed time, so that writing one package twice gives the same bytes. A part not
+// changed since it was read goes back as the archive held it, without compressing it again.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,12 @@ class ZipPackage {
     std::string name;  // without a leading slash, as the archive names it
     std::string bytes;
     std::time_t time = 0;  // the entry's time in the archive; 0 when it had none
+    // While bytes are as read (asRead): the entry's method and CRC, and for a compressed one its
+    // data as the archive held it.
+    bool asRead = false;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::string stored;
   };
 
   // Reads every part of an archive held in memory. An encrypted entry, an archive that is not
