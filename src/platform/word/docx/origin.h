@@ -89,6 +89,12 @@ struct StoryPart {
   std::string beforeBody;              // the document's elements before its body
   std::vector<std::string> keptItems;  // notes (separators, unreferenced) or comments kept whole
   std::size_t fingerprint = 0;         // of the part as written from the model when it was read
+  // The story's state (storyState) when the part was read or last written: while it stays, the
+  // part in the package is what the model would write.
+  bool synced = false;
+  const Story* story = nullptr;
+  std::uint64_t version = 0;
+  std::size_t items = 0;
 };
 
 inline StoryPart storyPart(std::string name, std::string root) {

@@ -185,13 +185,13 @@ Status PackageReader::read() {
       doc_->inlineShapeList().begin(), doc_->inlineShapeList().end(),
       byStory([](const auto& x) { return std::make_pair(x->story->type(), x->at->position()); }));
 
-  for (auto& [type, part] : writeStories(*doc_, o, assignIds(*doc_, o), nullptr)) {
-    o.stories[type].fingerprint = fingerprint(part);
-  }
+  // What each story's part was read as, without writing it: a save writes only what changed.
+  FileIds ids = assignIds(*doc_, o);
+  o.fromFile = true;
+  for (auto& [type, part] : o.stories) markSynced(*doc_, o, ids, type);
   o.glossary.fingerprint = fingerprint(writeGlossary(*doc_, o));
   o.settingsFingerprint = fingerprint(settingsState(*doc_));
   o.macrosFingerprint = fingerprint(macrosState(*doc_));
-  o.fromFile = true;
   return {};
 }
 

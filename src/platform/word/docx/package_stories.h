@@ -2,6 +2,7 @@
 // and writing (to tell the parts the model changed).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -10,8 +11,14 @@
 
 namespace word::docx {
 
+// The parts of the stories `wanted` says yes to.
 std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, const FileIds& ids,
-                                              const StoryWriter::PictureMaker& newPicture);
+                                              const StoryWriter::PictureMaker& newPicture,
+                                              const std::function<bool(StoryType)>& wanted);
 std::size_t fingerprint(const std::string& bytes);
+// Notes the story's state in its part: the part in the package is what the model holds now.
+void markSynced(Document& doc, Origin& origin, const FileIds& ids, StoryType type);
+// The part of the story is in the package and nothing changed since it was read or written.
+bool isSynced(Document& doc, const Origin& origin, const FileIds& ids, StoryType type);
 
 }  // namespace word::docx

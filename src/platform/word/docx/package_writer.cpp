@@ -22,6 +22,24 @@ namespace word::docx {
 
 std::size_t fingerprint(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
 
+void markSynced(Document& doc, Origin& origin, const FileIds& ids, StoryType type) {
+  StoryPart& part = origin.stories[type];
+  const Story& s = doc.story(type);
+  part.synced = true;
+  part.story = &s;
+  part.version = s.version();
+  part.items = itemsState(doc, origin, ids, type);
+}
+
+bool isSynced(Document& doc, const Origin& origin, const FileIds& ids, StoryType type) {
+  auto it = origin.stories.find(type);
+  if (it == origin.stories.end() || !origin.fromFile) return false;
+  const StoryPart& part = it->second;
+  const Story& s = doc.story(type);
+  return part.synced && part.story == &s && part.version == s.version() &&
+         origin.package.has(part.name) && part.items == itemsState(doc, origin, ids, type);
+}
+
 namespace {
 
 constexpr std::string_view kProlog =
@@ -249,15 +267,11 @@ Result<std::string> PackageWriter::write() {
   }
 
   FileIds ids = assignIds(doc_, o_);
-  auto parts =
-      writeStories(doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); });
-  for (auto& [type, xml] : parts) {
-    StoryPart& part = o_.stories[type];
-    std::size_t print = fingerprint(xml);
-    if (o_.fromFile && print == part.fingerprint && o_.package.has(part.name)) continue;
-    part.fingerprint = print;
-    o_.package.put(part.name, std::move(xml));
-  }
+  // Only the stories that changed since they were read or written: the others' parts stay.
+  auto parts = writeStories(
+      doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); },
+      [&](StoryType type) { return !isSynced(doc_, o_, ids, type); });
+  for (auto& [type, xml] : parts) o_.package.put(o_.stories[type].name, std::move(xml));
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
 
@@ -314,15 +328,18 @@ Result<std::string> PackageWriter::write() {
   if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
   if (typesChanged_) o_.package.put("[Content_Types].xml", o_.types.serialize());
   o_.fromFile = true;
+  for (auto& [type, part] : o_.stories) markSynced(doc_, o_, ids, type);
   return o_.package.write();
 }
 
 }  // namespace
 
 std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, const FileIds& ids,
-                                              const StoryWriter::PictureMaker& maker) {
+                                              const StoryWriter::PictureMaker& maker,
+                                              const std::function<bool(StoryType)>& wanted) {
   std::map<StoryType, std::string> out;
   for (auto& [type, part] : origin.stories) {
+    if (!wanted(type)) continue;
     StoryWriter writer(doc, origin, ids, type, maker);
     std::string root = withNamespaces(part.root);
     std::string x;

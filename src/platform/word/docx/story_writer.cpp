@@ -214,6 +214,124 @@ FileIds assignIds(Document& doc, const Origin& origin) {
   return ids;
 }
 
+namespace {
+
+struct Digest {
+  std::size_t h = 0xcbf29ce484222325ull;
+  void add(std::size_t v) { h = (h ^ v) * 0x100000001b3ull; }
+  void add(bool b) { add(static_cast<std::size_t>(b)); }
+  void add(const Anchor* a) { add(a ? static_cast<std::size_t>(a->position()) + 1 : 0); }
+  void add(float f) { add(static_cast<std::size_t>(std::llround(static_cast<double>(f) * 1000))); }
+  void add(std::u16string_view s) { add(std::hash<std::u16string_view>{}(s)); }
+  void add(std::string_view s) { add(std::hash<std::string_view>{}(s)); }
+  template <typename Data>
+  void id(const std::unordered_map<const Data*, std::string>& ids, const Data* d) {
+    auto it = ids.find(d);
+    add(it == ids.end() ? std::string_view() : std::string_view(it->second));
+  }
+};
+
+}  // namespace
+
+std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, StoryType type) {
+  Digest d;
+  const Story* s = &doc.story(type);
+  bool main = type == StoryType::mainText;
+  for (const auto& t : doc.tableList()) {
+    if (t->story != s) continue;
+    d.add(t->deleted);
+    d.add(t->start);
+    for (const auto& row : t->rows) {
+      d.add(row.size());
+      for (const TableSlot& slot : row)
+        d.add(static_cast<std::size_t>(slot.span * 2 + slot.covered));
+    }
+  }
+  if (main) {
+    for (const auto& sec : doc.sectionList()) {
+      const PageSetup& p = sec->setup;
+      d.add(sec->deleted);
+      d.add(sec->breakChar);
+      for (float f : {p.pageWidth, p.pageHeight, p.topMargin, p.bottomMargin, p.leftMargin,
+                      p.rightMargin, p.headerDistance, p.footerDistance}) {
+        d.add(f);
+      }
+      d.add(static_cast<std::size_t>(p.orientation));
+      d.add(static_cast<std::size_t>(p.sectionStart));
+    }
+    for (const KeptSection& k : origin.sections) d.add(std::string_view(k.sectPr));
+    for (const auto& sh : doc.shapeList()) {
+      d.add(sh->deleted);
+      d.add(std::u16string_view(sh->name));
+      d.add(static_cast<std::size_t>(sh->type));
+      d.add(sh->visible);
+      for (float f : {sh->left, sh->top, sh->width, sh->height, sh->brightness, sh->contrast}) {
+        d.add(f);
+      }
+      d.add(sh->anchor);
+      d.add(sh->textStart);
+      d.add(sh->textEnd);
+    }
+  }
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    if (!main && type != kind) continue;
+    for (const auto& n : doc.noteList(kind)) {
+      d.add(n->deleted);
+      d.add(main ? n->reference : n->regionStart);
+      if (!main) d.add(n->regionEnd);
+      d.id(ids.notes, n.get());
+    }
+  }
+  if (main || type == StoryType::comments) {
+    for (const auto& c : doc.commentList()) {
+      d.add(c->deleted);
+      d.id(ids.comments, c.get());
+      if (main) {
+        d.add(c->scopeStart);
+        d.add(c->mark);
+      } else {
+        d.add(c->regionStart);
+        d.add(c->regionEnd);
+        d.add(std::u16string_view(c->author));
+        d.add(std::u16string_view(c->initial));
+      }
+    }
+  }
+  for (const auto& f : doc.fieldList()) {
+    if (f->story != s) continue;
+    d.add(f->deleted);
+    d.add(f->begin);
+    d.add(f->locked);
+  }
+  for (const auto& p : doc.inlineShapeList()) {
+    if (p->story != s) continue;
+    d.add(p->deleted);
+    d.add(p->at);
+    d.add(p->width);
+    d.add(p->height);
+    d.add(std::u16string_view(p->source));
+  }
+  for (const auto& b : doc.bookmarkList()) {
+    if (b->story != s) continue;
+    d.add(b->deleted);
+    d.add(std::u16string_view(b->name));
+    d.add(b->start);
+    d.add(b->end);
+    d.id(ids.bookmarks, b.get());
+  }
+  for (const KeptElement& e : origin.elements) {
+    if (e.story != s) continue;
+    d.add(e.taken);
+    d.add(e.at);
+  }
+  for (const KeptWrapper& w : origin.wrappers) {
+    if (w.story != s) continue;
+    d.add(w.start);
+    d.add(w.end);
+  }
+  return d.h;
+}
+
 StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, StoryType type,
                          PictureMaker newPicture)
     : doc_(doc),

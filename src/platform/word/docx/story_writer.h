@@ -26,6 +26,12 @@ struct FileIds {
 };
 FileIds assignIds(Document& doc, const Origin& origin);
 
+// A digest of what a story's part is written from besides the story's text and formats (whose
+// changes its version counts): the records over it and the elements kept from the file, with
+// their ids. What StoryWriter reads of the model must be in it, or a change only there is not
+// saved.
+std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, StoryType type);
+
 class StoryWriter {
  public:
   // newPicture gives the w:drawing for a picture the model made (or "" to leave it out).

@@ -115,6 +115,16 @@ TEST(DocxRoundTrip, EditsInEachStoryKeepTheOtherParts) {
       {"page setup",
        [](Document& d) { d.sections().item(1).pageSetup().leftMargin = 36; },
        {"word/document.xml"}},
+      // Changes beside the text, which leave the story's own text and formats as they were.
+      {"bookmark",
+       [](Document& d) {
+         std::int64_t end = d.mainStory().length() - 1;
+         d.bookmarks().add(u"Added", d.range(end - 1, end));
+       },
+       {"word/document.xml"}},
+      {"field lock",
+       [](Document& d) { d.fields().item(1).setLocked(true); },
+       {"word/document.xml"}},
       {"variable", [](Document& d) { d.variables().add(u"Added", u"1"); }, {"word/settings.xml"}},
   };
   for (const Case& c : cases) {
