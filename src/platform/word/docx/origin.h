@@ -129,6 +129,9 @@ class Origin : public FileOrigin {
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
   std::string settingsPart;  // "" when the package has none
+  // The next id for a piece of a tracked change that an edit split (0 until one is needed):
+  // above every id kept from the file, and never given twice.
+  long long nextChangeId = 0;
 
   // Elements kept inside a deleted range (text boxes, tracked deletions) go with it.
   std::vector<std::function<void(std::int64_t)>> takeKept(Story& s, std::int64_t pos,

@@ -429,21 +429,26 @@ void StoryWriter::collectEvents() {
   struct Span {
     std::int64_t start, end;
     const KeptWrapper* wrapper;
+    bool piece;  // a piece after the first
   };
   std::vector<Span> spans;
   for (const KeptWrapper& w : origin_.wrappers) {
     std::int64_t s = w.start->position(), e = w.end->position();
     if (w.story != &story_ || s >= e) continue;
     if (w.level != Level::inline_) {
-      spans.push_back({s, e, &w});
+      spans.push_back({s, e, &w, false});
       continue;
     }
+    bool piece = false;
     for (std::int64_t p = s; p < e; ++p) {
       if (!terminatorAt(p, true)) continue;
-      if (s < p) spans.push_back({s, p, &w});
+      if (s < p) {
+        spans.push_back({s, p, &w, piece});
+        piece = true;
+      }
       s = p + 1;
     }
-    if (s < e) spans.push_back({s, e, &w});
+    if (s < e) spans.push_back({s, e, &w, piece});
   }
   std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
     if (a.start != b.start) return a.start < b.start;
@@ -457,7 +462,9 @@ void StoryWriter::collectEvents() {
       if (!open.empty() && open.back() < x.end) continue;  // would cross another
       open.push_back(x.end);
       auto& list = level == Level::block ? block_ : inline_;
-      list.push_back(Event{x.start, 7, seq, x.wrapper->open, nullptr});
+      // Each piece of a tracked change is a change of its own, with an id of its own.
+      list.push_back(
+          Event{x.start, 7, seq, x.piece ? withNewId(x.wrapper->open) : x.wrapper->open, nullptr});
       list.push_back(Event{x.end, 0, -seq, x.wrapper->close, nullptr});
       ++seq;
     }
@@ -469,6 +476,49 @@ void StoryWriter::collectEvents() {
   };
   std::sort(inline_.begin(), inline_.end(), order);
   std::sort(block_.begin(), block_.end(), order);
+}
+
+namespace {
+
+// Where the value of the start tag's numeric id attribute (w:id="12") is, or npos: a link's
+// r:id names a relationship and stays.
+std::pair<std::size_t, std::size_t> numericId(std::string_view xml, std::size_t from = 0) {
+  std::size_t end = xml.find('>', from);
+  for (std::size_t at = xml.find("id=\"", from); at != std::string_view::npos && at < end;
+       at = xml.find("id=\"", at + 1)) {
+    if (at == 0 || (xml[at - 1] != ':' && xml[at - 1] != ' ')) continue;
+    std::size_t v = at + 4, e = v;
+    while (e < xml.size() && xml[e] >= '0' && xml[e] <= '9') ++e;
+    if (e > v && e < xml.size() && xml[e] == '"' && e - v < 12) return {v, e - v};
+  }
+  return {std::string_view::npos, 0};
+}
+
+}  // namespace
+
+std::string StoryWriter::withNewId(const std::string& open) {
+  auto [at, length] = numericId(open);
+  if (at == std::string::npos) return open;
+  if (origin_.nextChangeId == 0) {
+    // Above every numeric id of the XML kept from the file, in any story.
+    long long top = 0;
+    auto scan = [&](std::string_view xml) {
+      for (std::size_t tag = xml.find('<'); tag != std::string_view::npos;
+           tag = xml.find('<', tag + 1)) {
+        auto [v, n] = numericId(xml, tag);
+        if (v != std::string_view::npos)
+          top = std::max(top, std::stoll(std::string(xml.substr(v, n))));
+      }
+    };
+    for (const KeptWrapper& w : origin_.wrappers) scan(w.open);
+    for (const KeptElement& e : origin_.elements) scan(e.xml);
+    for (const auto& [item, id] : ids_.bookmarks) top = std::max(top, number(id));
+    for (const auto& [item, id] : ids_.comments) top = std::max(top, number(id));
+    origin_.nextChangeId = top + 1;
+  }
+  std::string out = open;
+  out.replace(at, length, std::to_string(origin_.nextChangeId++));
+  return out;
 }
 
 bool StoryWriter::terminatorAt(std::int64_t pos, bool inCell) const {

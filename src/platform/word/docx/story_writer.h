@@ -60,6 +60,7 @@ class StoryWriter {
   void special(std::string& out, std::int64_t pos, const std::string& rPr);
   const std::string& runProps(std::uint32_t charId);
   bool terminatorAt(std::int64_t pos, bool inCell) const;
+  std::string withNewId(const std::string& open);
 
   Document& doc_;
   Origin& origin_;

@@ -153,19 +153,28 @@ int count(const std::string& s, const std::string& what) {
 }
 
 TEST(DocxEditedFiles, ALinkOrInsertionThatComesToSpanParagraphsIsSplitPerParagraph) {
-  const char* const cases[] = {
-      "<w:hyperlink r:id=\"rId7\" w:history=\"1\">",
-      "<w:ins w:id=\"3\" w:author=\"Ann\" w:date=\"2020-01-02T00:00:00Z\">",
+  // The second piece of an insertion is a change of its own: the same author and date under an
+  // id no other annotation has (the bookmark holds 4).
+  struct Case {
+    const char* open;
+    const char* secondOpen;
   };
-  for (const char* open : cases) {
-    SCOPED_TRACE(open);
-    std::string tag(open);
+  const Case cases[] = {
+      {"<w:hyperlink r:id=\"rId7\" w:history=\"1\">",
+       "<w:hyperlink r:id=\"rId7\" w:history=\"1\">"},
+      {"<w:ins w:id=\"3\" w:author=\"Ann\" w:date=\"2020-01-02T00:00:00Z\">",
+       "<w:ins w:id=\"5\" w:author=\"Ann\" w:date=\"2020-01-02T00:00:00Z\">"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open);
+    std::string tag(c.open), second(c.secondOpen);
     std::string name = tag.substr(1, tag.find(' ') - 1);
     ZipPackage z = textBoxPackage();
     z.put("word/document.xml",
           std::string(kTextBoxDocument, std::strstr(kTextBoxDocument, "<w:body>") + 8) +
-              "<w:p><w:r><w:t>Go </w:t></w:r>" + tag + "<w:r><w:t>first second</w:t></w:r></" +
-              name +
+              "<w:p><w:bookmarkStart w:id=\"4\" w:name=\"B\"/><w:r><w:t>Go </w:t></w:r>"
+              "<w:bookmarkEnd w:id=\"4\"/>" +
+              tag + "<w:r><w:t>first second</w:t></w:r></" + name +
               "><w:r><w:t> end</w:t></w:r></w:p>"
               "<w:sectPr/></w:body></w:document>");
     auto doc = readPackage(z.write().value(), u"x.docx");
@@ -175,12 +184,15 @@ TEST(DocxEditedFiles, ALinkOrInsertionThatComesToSpanParagraphsIsSplitPerParagra
     doc.value()->range(at, at + 1).setText(u"\r");
     ASSERT_EQ(storyText(*doc.value(), StoryType::mainText), u"Go first\rsecond end\r");
     std::string xml = savedDocumentXml(*doc.value());
-    EXPECT_EQ(count(xml, tag), 2) << xml;
+    EXPECT_EQ(count(xml, "<" + name + " "), 2) << xml;
     EXPECT_EQ(count(xml, "</" + name + ">"), 2) << xml;
     // Each paragraph's part of the text is inside its own copy.
-    auto first = xml.find(tag), second = xml.find(tag, first + 1);
+    auto first = xml.find(tag);
+    ASSERT_NE(first, std::string::npos) << xml;
+    auto next = xml.find(second, first + 1);
+    ASSERT_NE(next, std::string::npos) << xml;
     EXPECT_LT(xml.find("first", first), xml.find("</" + name + ">", first));
-    EXPECT_LT(xml.find("second", second), xml.find("</" + name + ">", second));
+    EXPECT_LT(xml.find("second", next), xml.find("</" + name + ">", next));
     EXPECT_GT(xml.find("first"), first);
   }
 }
