@@ -4,6 +4,9 @@
 
 #include "base/text.h"
 #include "common/dialog_helpers.h"
+#include "common/help_markup.h"
+#include "common/help_panel.h"
+#include "common/help_topics.h"
 #include "common/list_helpers.h"
 #include "common/row_index_list.h"
 #include "common/units.h"
@@ -18,6 +21,8 @@
 #include "platform/word/view.h"
 #include "platform/word/window.h"
 #include "wordtools/framework/form_size.h"
+#include "wordtools/framework/list_timers.h"
+#include "wordtools/framework/placement.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/views.h"
@@ -138,6 +143,7 @@ DocumentChooser::DocumentChooser(forms::Host& host, ToolContext& ctx)
       ok(add<forms::CommandButton>(u"CommandButton1")),
       cancel(add<forms::CommandButton>(u"CommandButton2")),
       other(add<forms::CommandButton>(u"CommandButton3")),
+      helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"UserForm16");
   sizeForm(*this, ctx, 179.26, 113.24);
@@ -150,8 +156,13 @@ DocumentChooser::DocumentChooser(forms::Host& host, ToolContext& ctx)
   place(other, 6.01f, 90.99f, 50, 20.01f).setCaption(u"Other File");
   other.setAccelerator(u'o');
   other.setControlTipText(u"Open Other File");
+  helppanel.setVisible(false);
+  helppanel.setGeometry(180, 6.01f, 200, common::kHiddenPanelHeight);
 
   onInitialize = [this] { initialise(); };
+  auto remember = [this] { rememberformsize(*this, keys_.savedHeight, keys_.savedWidth); };
+  onActivate = remember;
+  onLayout = remember;
   ok.onClick = [this] {
     // A document closed while the chooser was open is dropped from the choice rather
     // than ending the command.
@@ -186,18 +197,42 @@ DocumentChooser::DocumentChooser(forms::Host& host, ToolContext& ctx)
   onQueryClose = [this](std::int16_t&, std::int16_t mode) {
     if (mode != forms::vbFormCode) ctx_.state.abortflag = AbortFlag::closed;
   };
-  for (forms::Control* c : controls()) {
-    const bool fromList = c == &list;
-    c->onKeyDown = [this, fromList](std::int16_t& k, std::int16_t s) { keydown(k, s, fromList); };
-    c->onKeyUp = [this, fromList](std::int16_t& k, std::int16_t) { keyup(k, fromList); };
-  }
-  label.onMouseDown = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"list1", code);
+
+  struct Keyed {
+    forms::Control* control;
+    std::u16string_view topic;
+    common::ControlKind kind;
   };
-  other.onMouseDown = [this](std::int16_t button, std::int16_t, float, float) {
+  for (const Keyed& k : {Keyed{&ok, u"", common::ControlKind::button},
+                         Keyed{&cancel, u"", common::ControlKind::button},
+                         Keyed{&other, u"button3", common::ControlKind::button},
+                         Keyed{&helppanel, u"", common::ControlKind::button},
+                         Keyed{&list, u"list1", common::ControlKind::multi}}) {
+    forms::Control* c = k.control;
+    const std::u16string topic(k.topic);
+    const common::ControlKind kind = k.kind;
+    const bool fromList = c == &list;
+    c->onKeyDown = [this, c, topic, kind, fromList](std::int16_t& key, std::int16_t shift) {
+      if (fromList) common::adjustlistkey(key, shift, select_);
+      keydown(key, shift, topic, kind, *c);
+    };
+    c->onKeyUp = [this, fromList](std::int16_t&, std::int16_t) { keyup(fromList); };
+  }
+  label.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
+    if (button == forms::kRightButton) common::showcontrolhelp(*this, list, u"list1");
+  };
+  other.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
     std::int16_t code = 0;
     if (button == forms::kRightButton) helpdibuka(u"button3", code);
+  };
+  list.onMouseUp = [this](std::int16_t button, std::int16_t shift, float, float) {
+    common::onlistmouseup(shift, select_, button, u"list1", *this, list, nullptr);
+    updateok();
+  };
+  helppanel.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
+    if (button == forms::kRightButton && keys_.helpShown) {
+      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, u"tengah");
+    }
   };
 }
 
@@ -205,9 +240,9 @@ void DocumentChooser::updateok() { ok.setEnabled(!list.selectedRows().empty()); 
 
 void DocumentChooser::initialise() {
   std::int32_t row = 0;
-  listopendocuments(ctx_, list, ok, row, selection_, DocumentListKind::list, tag());
-  anchor_ = row;
-  settleList(list, anchor_);
+  listopendocuments(ctx_, list, ok, row, select_.selection, DocumentListKind::list, tag());
+  select_.anchor = row;
+  settleList(list, select_.anchor);
   updateok();
 }
 
@@ -220,27 +255,41 @@ void DocumentChooser::otherfile() {
 }
 
 void DocumentChooser::helpdibuka(std::u16string_view topic, std::int16_t& code) {
-  // The help panel is drawn by the shared dialog help; this is where the chooser asks it.
-  (void)topic;
-  code = 0;
+  std::u16string text;
+  std::u16string title;
+  if (topic == u"list1") {
+    text = common::helpplain(u"To select documents to where " + tag() + u" will be working.") +
+           common::helplistselection();
+    title = u"Run " + tag() + u" To";
+  } else if (topic == u"button3") {
+    text = common::helpotherfile();
+    title = u"Other File";
+  }
+  showtoolhelp(ctx_, *this, ok, keys_, topic, std::move(text), title, u"tengah", code);
 }
 
-void DocumentChooser::keydown(std::int16_t& keyCode, std::int16_t shift, bool fromList) {
-  if (keyCode == kEsc && shift == 0) {
-    keyCode = 0;
-    cancel.press();
-    return;
-  }
-  if (fromList || shift != 0) return;
+void DocumentChooser::keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
+                              common::ControlKind kind, forms::Control& control) {
+  const bool fromList = &control == &list;
+  if (fromList && list.listCount() > 0) select_.previousRow = list.listIndex();
+  std::int16_t s = shift;
+  routedialogkey(ctx_, *this, keys_, u"form16", u"tengah", keyCode, s, topic, kind, control);
+  // The letters belong to the list while it has the focus.
+  if (keyCode == 0 || s != 0 || fromList) return;
   if ((keyCode == 'O' && other.enabled()) || (keyCode == 'R' && list.listCount() > 0)) {
     pendingletter_ = keyCode;
     keyCode = 0;
   }
 }
 
-void DocumentChooser::keyup(std::int16_t& keyCode, bool fromList) {
-  (void)keyCode;
-  if (fromList || pendingletter_ == 0) return;
+void DocumentChooser::keyup(bool fromList) {
+  if (fromList) {
+    std::int16_t shift = select_.storedShift;
+    trackmultiselect(ctx_, select_.storedKey, shift, select_, list, nullptr);
+    updateok();
+    return;
+  }
+  if (pendingletter_ == 0) return;
   const std::int16_t letter = pendingletter_;
   pendingletter_ = 0;
   if (letter == 'O' && other.enabled()) other.press();
@@ -304,15 +353,27 @@ StoryChooser::StoryChooser(forms::Host& host, ToolContext& ctx)
   place(list, 6.01f, 24.01f, 204.01f, 67.01f);
   place(ok, 159.99f, 96.01f, 50, 20.01f).setCaption(u"OK");
   ok.onClick = [this] { accept(); };
-  for (forms::Control* c :
-       {static_cast<forms::Control*>(&list), static_cast<forms::Control*>(&ok)}) {
-    c->onKeyDown = [this](std::int16_t& k, std::int16_t s) {
-      if (k == kEsc && s == 0) {
-        k = 0;
-        accept();
-      }
-    };
-  }
+  auto remember = [this] { rememberformsize(*this, keys_.savedHeight, keys_.savedWidth); };
+  onActivate = remember;
+  onLayout = remember;
+  // Esc answers as OK does: the question has no Cancel.
+  list.onKeyDown = [this](std::int16_t& k, std::int16_t s) {
+    if (k == kEsc && s == 0) {
+      k = 0;
+      accept();
+      return;
+    }
+    routedialogkey(ctx_, *this, keys_, u"form29", u"", k, s, u"", common::ControlKind::single,
+                   list);
+  };
+  ok.onKeyDown = [this](std::int16_t& k, std::int16_t s) {
+    if (k == kEsc && s == 0) {
+      k = 0;
+      accept();
+      return;
+    }
+    formshortcutkey(ctx_, k, s, keys_.savedHeight, u"form29", *this);
+  };
   onQueryClose = [this](std::int16_t&, std::int16_t mode) {
     if (mode == forms::vbFormCode) return;
     accept();
@@ -505,10 +566,18 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
     } else if (position == u"belakang") {
       after.setValue(true);
     }
-    // The document scroll bars and the placement beside the selection are the shared
-    // dialog placement's; the caller places the prompt.
+    setupscrollbars(ctx_, *this);
+    ctx_.state.selectionattop = true;
+    syncscrollbars(ctx_, *this);
+    centreonword(ctx_, *this);
     common::trysetfocus(yes);
   };
+  auto remember = [this] {
+    float width = 0;
+    rememberformsize(*this, savedHeight_, width);
+  };
+  onActivate = remember;
+  onLayout = remember;
   yes.onClick = [this] { answer(u"yes"); };
   yesToAll.onClick = [this] { answer(u"yes to all"); };
   no.onClick = [this] { answer(u"no"); };
@@ -532,7 +601,7 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
   };
   for (forms::Control* c : controls()) {
     c->onKeyDown = [this](std::int16_t& k, std::int16_t s) { keydown(k, s); };
-    c->onKeyUp = [this](std::int16_t& k, std::int16_t) { keyup(k); };
+    c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
   }
   onQueryClose = [this](std::int16_t&, std::int16_t mode) {
     if (mode != forms::vbFormCode) ctx_.state.abortflag = AbortFlag::closed;
@@ -551,12 +620,8 @@ bool optionApplies(const forms::OptionButton& o) { return o.visible() && !o.valu
 }  // namespace
 
 void RepeatPrompt::keydown(std::int16_t& keyCode, std::int16_t shift) {
-  if (keyCode == kEsc && shift == 0) {
-    keyCode = 0;
-    answer(u"no");
-    return;
-  }
-  if (shift != 0) return;
+  formshortcutkey(ctx_, keyCode, shift, savedHeight_, u"form5", *this);
+  if (keyCode == 0 || shift != 0) return;
   const bool applies =
       (keyCode == 'B' && optionApplies(before)) || (keyCode == 'S' && optionApplies(at)) ||
       (keyCode == 'R' && optionApplies(after)) || (keyCode == 'Y' && yes.enabled()) ||
@@ -566,8 +631,7 @@ void RepeatPrompt::keydown(std::int16_t& keyCode, std::int16_t shift) {
   keyCode = 0;
 }
 
-void RepeatPrompt::keyup(std::int16_t& keyCode) {
-  (void)keyCode;
+void RepeatPrompt::keyup() {
   const std::int16_t letter = pendingletter_;
   pendingletter_ = 0;
   switch (letter) {

@@ -6,14 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "common/key_routing.h"
+#include "common/list_selection.h"
 #include "platform/forms/forms.h"
+#include "wordtools/framework/dialog_keys.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools {
 
 // "UserForm16": the open documents to run a tool on. After OK every row holds its
 // document's full name and the selected rows are the chosen documents.
-class DocumentChooser : public forms::Form {
+class DocumentChooser : public forms::Form, public ToolHelpDialog {
  public:
   DocumentChooser(forms::Host& host, ToolContext& ctx);
 
@@ -22,21 +25,23 @@ class DocumentChooser : public forms::Form {
   forms::CommandButton& ok;
   forms::CommandButton& cancel;
   forms::CommandButton& other;
+  forms::RichTextBox& helppanel;
 
   // Lists the documents anew (the first load and after another document was opened).
   void initialise();
   void otherfile();
-  // The chooser's context help ("list1", "button3"): where the help panel is wired in.
-  void helpdibuka(std::u16string_view topic, std::int16_t& code);
+  // The chooser's context help: "list1" and "button3".
+  void helpdibuka(std::u16string_view topic, std::int16_t& code) override;
 
  private:
-  void keydown(std::int16_t& keyCode, std::int16_t shift, bool fromList);
-  void keyup(std::int16_t& keyCode, bool fromList);
+  void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
+               common::ControlKind kind, forms::Control& control);
+  void keyup(bool fromList);
   void updateok();
 
   ToolContext& ctx_;
-  std::int32_t anchor_ = 0;
-  std::u16string selection_;
+  common::MultiSelectState select_;
+  DialogKeyState keys_;
   std::int16_t pendingletter_ = 0;
 };
 
@@ -71,6 +76,7 @@ class StoryChooser : public forms::Form {
 
  private:
   ToolContext& ctx_;
+  DialogKeyState keys_;  // the height at the first activation, for folding
 };
 
 // After Word's Open dialog: for a tool that works inside one story, asks which story of
@@ -99,10 +105,11 @@ class RepeatPrompt : public forms::Form {
 
  private:
   void keydown(std::int16_t& keyCode, std::int16_t shift);
-  void keyup(std::int16_t& keyCode);
+  void keyup();
   void answer(std::u16string_view word);
 
   ToolContext& ctx_;
+  float savedHeight_ = 0;  // at the first activation, for folding
   std::int16_t pendingletter_ = 0;
 };
 

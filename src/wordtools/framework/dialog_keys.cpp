@@ -226,7 +226,11 @@ void routedialogkey(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys,
   }
   if (keyCode == forms::vkApps && !topic.empty() && topic != u"nohelp") {
     if (formunitstopoints(ctx, dialog.height(), true) < 30) dialog.setHeight(keys.savedHeight);
-    if (auto* help = dynamic_cast<ToolHelpDialog*>(&dialog)) help->helpdibuka(topic, keyCode);
+    if (auto* help = dynamic_cast<ToolHelpDialog*>(&dialog)) {
+      void (ToolHelpDialog::*byRef)(std::u16string_view, std::int16_t&) =
+          &ToolHelpDialog::helpdibuka;
+      (help->*byRef)(topic, keyCode);
+    }
     return;
   }
   if (isFoldKey(keyCode, shift) && keys.helpShown) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/help_panel.h"
 #include "common/key_routing.h"
 #include "wordtools/framework/tool_context.h"
 
@@ -34,11 +35,15 @@ class EscapeFlags {
 };
 
 // Implemented by every tool dialog with a help panel: shows the topic's help and sets `kode1`
-// (the key that asked) to 0 when it did.
-class ToolHelpDialog {
+// (the key that asked) to 0 when it did. The shared list and label helpers ask through the
+// common interface, with a key they do not need back.
+class ToolHelpDialog : public common::HelpDialog {
  public:
-  virtual ~ToolHelpDialog() = default;
   virtual void helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) = 0;
+  void helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) final {
+    void (ToolHelpDialog::*byRef)(std::u16string_view, std::int16_t&) = &ToolHelpDialog::helpdibuka;
+    (this->*byRef)(yangbuka, kode1);
+  }
 };
 
 // What a dialog keeps for its keys and help.

@@ -232,7 +232,9 @@ TEST_F(ChoosersTest, ChooserOkNeedsASelectionAndSurvivesAClosedDocument) {
   host.whenShown(u"UserForm16", [this](forms::User& u) {
     auto& list = u.get<forms::ListBox>(u"ListBox1");
     EXPECT_EQ(list.selectedRows(), std::vector<std::int32_t>{1});
-    u.clickRow(u"ListBox1", 1, 2);  // Ctrl+click: the preselected row goes, nothing is left
+    u.clickRow(u"ListBox1", 1, 2);  // Ctrl+click: the last selected row stays selected
+    EXPECT_EQ(list.selectedRows(), std::vector<std::int32_t>{1});
+    list.setSelected(1, false);
     EXPECT_FALSE(u.get<forms::CommandButton>(u"CommandButton1").enabled());
     u.get<forms::CommandButton>(u"CommandButton1").press();  // still nothing happens
     EXPECT_TRUE(u.form().visible());
@@ -273,6 +275,64 @@ TEST_F(ChoosersTest, ChooserLettersAndOtherFile) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+TEST_F(ChoosersTest, ChooserHelpAndEscClosingItFirst) {
+  document(u"/x/one.docx");
+  host.whenShown(u"UserForm16", [](forms::User& u) {
+    auto& panel = u.get<forms::RichTextBox>(u"HelpTeks");
+    u.rightClick(u"CommandButton3");
+    EXPECT_TRUE(panel.visible());
+    EXPECT_EQ(panel.text().rfind(
+                  u"Other File\r\nAfter clicking Other File, Open dialog box will appear. Select "
+                  u"a document to open then click Open.\r\n\r\nMost controls' shortcut key",
+                  0),
+              0u);
+    u.rightClick(u"Label1");  // the list's help
+    EXPECT_EQ(panel.text().rfind(u"Run Space Checker To\r\nTo select documents to where Space "
+                                 u"Checker will be working. To multi select, use Ctrl",
+                                 0),
+              0u);
+    u.pressIn(u"ListBox1", 27);  // Esc closes the help first
+    EXPECT_FALSE(panel.visible());
+    EXPECT_TRUE(u.form().visible());
+    u.pressIn(u"ListBox1", 93);  // the context-menu key
+    EXPECT_TRUE(panel.visible());
+    u.pressIn(u"CommandButton1", 27);
+    u.pressIn(u"CommandButton1", 27);  // then cancels
+  });
+  std::int32_t count = 0;
+  choosedocuments(ctx, count, u"Space Checker");
+  EXPECT_FALSE(state.showagain);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// The shared dialog keys reach every shared dialog: Alt+minus folds it to a strip, Alt+plus
+// unfolds it.
+TEST_F(ChoosersTest, SharedDialogsFoldAndUnfold) {
+  auto doc = word.documents().add();
+  doc->content().setText(u"start middle end");
+  doc->footnotes().add(doc->range(5, 5), u"first note");
+  auto folds = [this](std::u16string_view control) {
+    return [this, control = std::u16string(control)](forms::User& u) {
+      const float height = u.form().height();
+      u.pressIn(control, 189, 4);
+      EXPECT_NEAR(u.form().height(), units.twipsofpoints(20, true), 1);
+      u.pressIn(control, 107, 4);
+      EXPECT_EQ(u.form().height(), height);
+      u.closeBox();
+    };
+  };
+  host.whenShown(u"UserForm16", folds(u"ListBox1"));
+  std::int32_t count = 0;
+  choosedocuments(ctx, count, u"Formatter");
+  host.whenShown(u"UserForm29", folds(u"CommandButton1"));
+  choosestory(ctx, u"Formatter");
+  host.whenShown(u"UserForm5", folds(u"CommandButton1"));
+  forms::load<RepeatPrompt>(host, ctx)->show();
+  state.abortflag = AbortFlag::none;
+  EXPECT_TRUE(host.verifyDone());
+}
+
 TEST_F(ChoosersTest, StoryChooserListsStoryTypesAndOpensTheChosenOne) {
   auto doc = word.documents().add();
   doc->content().setText(u"start middle end");
@@ -299,6 +359,31 @@ TEST_F(ChoosersTest, StoryChooserListsStoryTypesAndOpensTheChosenOne) {
   if (word.activeWindow().panes().count() >= 2) {
     EXPECT_LE(word.activeWindow().splitVertical(), 20);
   }
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// The prompt's scroll bars start where the pane is and scroll it.
+TEST_F(ChoosersTest, RepeatPromptScrollBarsFollowThePane) {
+  auto doc = word.documents().add();
+  std::u16string text;
+  for (int i = 0; i < 400; ++i) text += u"A line of the document that goes on for a while.\r";
+  doc->content().setText(text);
+  doc->range(12000, 12005).select();
+  state.repeatposition = u"";
+  host.whenShown(u"UserForm5", [this](forms::User& u) {
+    word::Pane pane = word.activeWindow().activePane();
+    auto& vertical = u.get<forms::ScrollBar>(u"ScrollBar1");
+    EXPECT_TRUE(vertical.enabled());
+    EXPECT_GT(vertical.value(), 0);  // the selection was scrolled into view
+    EXPECT_EQ(vertical.value(), pane.verticalPercentScrolled());
+    u.scrollTo(u"ScrollBar1", 0);
+    EXPECT_EQ(pane.verticalPercentScrolled(), 0);
+    u.click(u"CommandButton1");
+  });
+  auto prompt = forms::load<RepeatPrompt>(host, ctx);
+  prompt->show();
+  prompt->unload();
+  EXPECT_TRUE(state.selectionattop);
   EXPECT_TRUE(host.verifyDone());
 }
 
