@@ -433,6 +433,7 @@ void UserForm30::UserForm_Initialize() {
   numbers(ComboBox6, 99);
   ComboBox6.setListIndex(0);
   TextBox4.setText(u"1");
+  if (s_.word.connectword(true)) scanmacros();
   MultiPage1.setValue(0);
   chooseSourceType();
   CommandButton1.setEnabled(false);

@@ -101,6 +101,9 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   void replacemissingmacro(std::int32_t app, std::int32_t control, ReplacementKind kind);
   // The macro scan's tables, handed to the replacement dialog.
   MacroTables& macroTables() { return macroTables_; }
+  // Lists the macros the open documents offer in "Macro In Document" and checks every
+  // "Run A Macro" task against them, offering replacements for what is gone.
+  void scanmacros();
   // Shown to a test or a picture before it is shown modally.
   std::function<void(UserForm33&)> onReplacementDialog;
 
@@ -279,6 +282,8 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   // Fits every table reader to a newly chosen source document.
   void fitreaderstodocument();
   void opendocumentnamed(const std::u16string& name);
+  // The macro tasks against the scan's tables; false when the setup is left disabled.
+  bool checkmacrotasks();
 
   SetupServices& s_;
   common::HelpState help_;

@@ -1,6 +1,7 @@
 // How the setup dialog asks for a replacement of something its setup names but cannot find.
 #include "base/text.h"
 #include "common/help_markup.h"
+#include "keystroke/setup/macro_scan.h"
 #include "keystroke/setup/main_setup_dialog.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
@@ -36,11 +37,7 @@ void UserForm30::replacemissingmacro(std::int32_t app, std::int32_t control, Rep
   if (!inRange || tables.task(app, control).task != TaskKind::RunMacro) {
     if (app >= 1 && app <= tables.allocatedApps() && control >= 1 &&
         control <= tables.allocatedControls()) {
-      ControlTask& t = tables.task(app, control);
-      t.task = TaskKind::None;
-      t.macroDocument.clear();
-      t.moduleName.clear();
-      t.macroName.clear();
+      clearmacrotask(tables.task(app, control));
     }
     return;
   }

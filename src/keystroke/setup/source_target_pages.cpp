@@ -343,7 +343,9 @@ void UserForm30::refreshsetup() {
     }
   }
   if (!first) {
-    // The macro scan, once the dialog has it, runs here and may mark the lists not ready.
+    if (ComboBox3.listCount() > 0 && ComboBox7.listCount() > 0 && s_.word.connectword(true)) {
+      scanmacros();
+    }
     if (!listsReady_) return;
     if (!MultiPage1.enabled()) setPagesEnabled(true);
     if (!loadedSourceType.empty()) {

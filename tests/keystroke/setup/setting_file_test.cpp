@@ -1,0 +1,402 @@
+#include "keystroke/setup/setting_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "keystroke/engine/key_names.h"
+#include "keystroke/engine/word_fixture.h"
+#include "keystroke/setup/setting_file_reader.h"
+#include "platform/word/application.h"
+#include "platform/word/document.h"
+#include "platform/word/range.h"
+#include "platform/word/tables.h"
+
+namespace keystroke {
+namespace {
+
+using std::string_literals::operator""s;
+
+const std::u16string K(1, kKeyCodeMarker);
+const std::u16string T(1, kTextCodeMarker);
+
+// A folder of real files, for the names a setting must find on disk; removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    static int made = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("setting-file-test-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  // Makes an empty file and returns its full name.
+  std::u16string file(const std::string& name) const {
+    std::ofstream(path_ / name).put('\0');
+    return base::fromUtf8((path_ / name).string());
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Column 2 of each table, row by row; column 1 holds a label nobody reads.
+using Values = std::vector<std::u16string>;
+
+std::shared_ptr<word::Document> settingDocument(word::Application& app,
+                                                const std::vector<Values>& tables) {
+  std::vector<testing::CellRows> rows;
+  for (const Values& table : tables) {
+    testing::CellRows cells;
+    for (const std::u16string& value : table) cells.push_back({u"label", value});
+    rows.push_back(std::move(cells));
+  }
+  return testing::addDocument(app, u"/setting.docx", rows);
+}
+
+// An Other Application source with one application of one control pressing a key.
+std::vector<Values> pressKeySetting() {
+  return {
+      {u"Other Application", u"Editor", u"42", u"Editor (1)", u"3", u"True", u"Yes No", u"Ready ?",
+       u"1"},
+      {u"Ledger", u"7", u"Ledger", u"{TAB}" + K, u"", u"1"},
+      {u"", u"False", u"{TAB}" + K, u"True", u"Press Key At Target Control", u"Task At ...",
+       u"x" + K},
+  };
+}
+
+class SettingReaderTest : public ::testing::Test {
+ protected:
+  SettingRead read(const std::vector<Values>& tables) {
+    return readsettingfile(*settingDocument(app, tables));
+  }
+  word::Application app;
+  ScratchFolder folder;
+};
+
+TEST(TruthOfCell, AnyPartOfTrueIsTrue) {
+  const std::pair<std::u16string, bool> cases[] = {
+      {u"True", true}, {u" t ", true},  {u"RUE", true},    {u"tru", true},
+      {u"", false},    {u"yes", false}, {u"false", false}, {u"truer", false},
+  };
+  for (const auto& [text, truth] : cases) {
+    EXPECT_EQ(truthofcell(text), truth) << base::toUtf8(text);
+  }
+}
+
+TEST(CheckDocumentName, KeepsOnlyAFileThatExistsExactly) {
+  ScratchFolder folder;
+  const std::u16string file = folder.file("Macros.docx");
+  const std::u16string inFolder = base::fromUtf8(folder.path().string());
+  struct Case {
+    const char* name;
+    std::u16string given;
+    bool needsAbsolute;
+    std::u16string kept;
+  };
+  const Case cases[] = {
+      {"Exists", file, true, file},
+      {"ParagraphMarksDropped", file + u"\r", true, file},
+      {"Missing", inFolder + u"/Other.docx", true, u""},
+      {"Wildcard", inFolder + u"/*.docx", true, u""},
+      {"Folder", inFolder, true, u""},
+      {"FolderWithSlash", inFolder + u"/", false, u""},
+      {"RelativeWhenAbsoluteNeeded", u"Macros.docx", true, u""},
+  };
+  for (const Case& c : cases) {
+    std::u16string name = c.given;
+    checkdocumentname(name, c.needsAbsolute);
+    EXPECT_EQ(name, c.kept) << c.name;
+  }
+}
+
+TEST_F(SettingReaderTest, ReadsEveryValueOfAPressKeySetting) {
+  SettingRead result = read(pressKeySetting());
+  ASSERT_TRUE(result.setting) << base::toUtf8(result.message);
+  const SettingData& s = *result.setting;
+  EXPECT_FALSE(s.general.wordSource);
+  EXPECT_EQ(s.general.source, u"Editor");
+  EXPECT_EQ(s.general.applicationId, u"42");
+  EXPECT_EQ(s.general.displayName, u"Editor (1)");
+  EXPECT_EQ(s.general.cycles, u"3");
+  EXPECT_TRUE(s.general.showMessage);
+  EXPECT_EQ(s.general.buttonStyle, u"Yes No");
+  EXPECT_EQ(s.general.messageText, u"Ready ?");
+  ASSERT_EQ(s.apps.size(), 1u);
+  EXPECT_EQ(s.apps[0].name, u"Ledger");
+  EXPECT_EQ(s.apps[0].windowId, 7);
+  EXPECT_EQ(s.apps[0].openDialog.keys, u"{TAB}" + K + u'\0');
+  EXPECT_FALSE(s.apps[0].openDialog.display.empty());
+  EXPECT_EQ(s.apps[0].closeDialog, KeyField{});
+  ASSERT_EQ(s.tasks.size(), 1u);
+  ASSERT_EQ(s.tasks[0].size(), 1u);
+  const ControlTask& task = s.tasks[0][0];
+  EXPECT_EQ(task.assigned, true);
+  EXPECT_EQ(task.task, TaskKind::PressKeyAtControl);
+  EXPECT_EQ(task.keyToPress.keys, u"x" + K + u'\0');
+}
+
+// Cells as a user may type them in Word; each row changes one cell of pressKeySetting().
+TEST_F(SettingReaderTest, ReadsWhatUsersTypeTheWayTheyMeanIt) {
+  struct Case {
+    const char* name;
+    std::size_t table, row;
+    std::u16string text;
+    std::function<void(const SettingData&)> check;
+  };
+  const Case cases[] = {
+      {"CycleWithLeadingZeros", 0, 4, u"007",
+       [](const SettingData& s) { EXPECT_EQ(s.general.cycles, u"7"); }},
+      {"TruthByItsFirstLetter", 0, 5, u"T",
+       [](const SettingData& s) { EXPECT_TRUE(s.general.showMessage); }},
+      {"YesIsNotTrue", 0, 5, u"Yes",
+       [](const SettingData& s) { EXPECT_FALSE(s.general.showMessage); }},
+      {"OkStyle", 0, 6, u"ok",
+       [](const SettingData& s) {
+         EXPECT_EQ(s.general.buttonStyle, u"Ok Cancel");
+         EXPECT_TRUE(s.general.showMessage);
+       }},
+      {"UnknownStyleTurnsTheMessageOff", 0, 6, u"Maybe",
+       [](const SettingData& s) {
+         EXPECT_EQ(s.general.buttonStyle, u"Yes No");
+         EXPECT_FALSE(s.general.showMessage);
+       }},
+      {"NonDigitHandleIsNone", 1, 1, u"&H10",
+       [](const SettingData& s) { EXPECT_EQ(s.apps[0].windowId, 0); }},
+      {"ExponentHandleIsNone", 1, 1, u"1e3",
+       [](const SettingData& s) { EXPECT_EQ(s.apps[0].windowId, 0); }},
+      {"NegativeHandleIsNone", 1, 1, u"-5",
+       [](const SettingData& s) { EXPECT_EQ(s.apps[0].windowId, 0); }},
+      {"TaskWithExtraSpaces", 2, 4, u"  Press   Key At  Target Control ",
+       [](const SettingData& s) { EXPECT_EQ(s.tasks[0][0].task, TaskKind::PressKeyAtControl); }},
+      {"NotAssigned", 2, 3, u"no",
+       [](const SettingData& s) {
+         EXPECT_EQ(s.tasks[0][0].assigned, false);
+         EXPECT_EQ(s.tasks[0][0].task, TaskKind::None);
+         EXPECT_TRUE(s.tasks[0][0].keyToPress.keys.empty());
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<Values> tables = pressKeySetting();
+    tables[c.table][c.row] = c.text;
+    SettingRead result = read(tables);
+    ASSERT_TRUE(result.setting) << c.name << ": " << base::toUtf8(result.message);
+    c.check(*result.setting);
+  }
+}
+
+TEST_F(SettingReaderTest, ReadsEachTaskKind) {
+  const std::u16string macros = folder.file("Macros.docx");
+  const std::u16string source = folder.file("Source.docx");
+  std::vector<Values> tables = pressKeySetting();
+  tables[0] = {u"Word Document", source, u"", u"", u"", u"False", u"OK Cancel", u"", u"1"};
+  tables[1][5] = u"4";
+  tables[2] = {u"Save", u"True", u"No", u"any", u"{TAB}" + K, u"True", u"Type", u"", u"hello\r"};
+  tables.push_back({u"", u"False", u"", u"True", u"read", u"", u"Table 02\rtable 5", u"Row", u"1",
+                    u"2", u"3", u"4", u"=", u"after"});
+  tables.push_back({u"", u"False", u"", u"True", u"Run", u"", macros, u"Keys", u"Go", u"T"});
+  tables.push_back({u"", u"False", u"", u"False"});
+  SettingRead result = read(tables);
+  ASSERT_TRUE(result.setting) << base::toUtf8(result.message);
+  const std::vector<ControlTask>& tasks = result.setting->tasks[0];
+
+  EXPECT_TRUE(tasks[0].possibleControl);
+  EXPECT_EQ(tasks[0].enabled, StateCondition::No);
+  EXPECT_EQ(tasks[0].checked, StateCondition::Any);
+  EXPECT_EQ(tasks[0].task, TaskKind::TypeAtControl);
+  // The paragraph mark ending the cell's text is not a second line.
+  EXPECT_EQ(tasks[0].typeText, u"hello" + T + u'\0');
+
+  EXPECT_EQ(tasks[1].task, TaskKind::ReadKeyFromTables);
+  EXPECT_EQ(tasks[1].tablesList,
+            u"2\0"
+            u"5\0"s);
+  EXPECT_EQ(tasks[1].readBy, ReadKeyBy::Row);
+  EXPECT_EQ(std::vector<std::int32_t>(
+                {tasks[1].fromRow, tasks[1].toRow, tasks[1].fromColumn, tasks[1].toColumn}),
+            (std::vector<std::int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(tasks[1].addText, u"=" + T + u'\0');
+  EXPECT_EQ(tasks[1].addTextWhere, u"belakang");
+
+  EXPECT_EQ(tasks[2].task, TaskKind::RunMacro);
+  EXPECT_EQ(tasks[2].macroDocument, macros);
+  EXPECT_EQ(tasks[2].moduleName, u"Keys");
+  EXPECT_EQ(tasks[2].macroName, u"Go");
+  EXPECT_TRUE(tasks[2].pressMacroResult);
+
+  EXPECT_EQ(tasks[3].assigned, false);
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void(std::vector<Values>&)> change;
+  std::u16string message;
+};
+
+// One fault of the document per case, with the message the user sees.
+TEST_F(SettingReaderTest, NamesTheFirstFault) {
+  const std::u16string macros = folder.file("Macros.docx");
+  const std::u16string inFolder = base::fromUtf8(folder.path().string());
+  auto cell = [](std::size_t table, std::size_t row, std::u16string text) {
+    return [=](std::vector<Values>& t) { t[table][row] = text; };
+  };
+  // The control becomes a task of the kind, its rows from row 7 on as given.
+  auto task = [](std::u16string kind, Values rows) {
+    return [=](std::vector<Values>& t) {
+      t[2].resize(6);
+      t[2][4] = kind;
+      t[2].insert(t[2].end(), rows.begin(), rows.end());
+    };
+  };
+  auto wordSource = [&](std::vector<Values>& t) {
+    t[0] = {u"Word Document", macros, u"", u"", u"", u"False", u"Yes No", u"", u"1"};
+  };
+  const std::u16string inControl = u" In Control 1 In Target Application 1";
+  const FailureCase cases[] = {
+      {"UnknownSourceType", cell(0, 0, u"Excel"),
+       u"Source Application Type Must Be \"Word Document\" Or \"Other Application\""},
+      {"NoApplicationName", cell(0, 1, u""), u"Application Name In Source Application Is Empty"},
+      {"CycleZero", cell(0, 4, u"0"),
+       u"Number Of Cycle Must Be Filled With Number From 1 To 2147483647"},
+      {"CycleFraction", cell(0, 4, u"1.5"),
+       u"Number Of Cycle Must Be Filled With Number From 1 To 2147483647"},
+      {"CycleTooLarge", cell(0, 4, u"2147483648"),
+       u"Number Of Cycle Must Be Filled With Number From 1 To 2147483647"},
+      {"NoDocumentName",
+       [&](std::vector<Values>& t) {
+         wordSource(t);
+         t[0][1] = u"";
+       },
+       u"Document Name In Source Application Is Empty"},
+      {"DocumentByPattern",
+       [&](std::vector<Values>& t) {
+         wordSource(t);
+         t[0][1] = inFolder + u"/*.docx";
+       },
+       u"Incorrect Document Name Format In Source Application"},
+      {"NoApplications", cell(0, 8, u"0"),
+       u"Number Of Target Application Must Be Filled With Number From 1 To 99"},
+      {"HundredApplications", cell(0, 8, u"100"),
+       u"Number Of Target Application Must Be Filled With Number From 1 To 99"},
+      {"MoreApplicationsThanTables", cell(0, 8, u"2"),
+       u"Number Of Target Application Is Higher Than Number Of Tables In Selected Document"},
+      {"OnlyTableOne", [](std::vector<Values>& t) { t.resize(1); },
+       u"Number Of Target Application Is Higher Than Number Of Tables In Selected Document"},
+      {"EmptyApplicationName", cell(1, 0, u""), u"Empty Target Application 1 Name"},
+      {"BadOpenKey", cell(1, 3, u"{TAB}" + K + u"\ra{" + K),
+       u"} Is Missing In Line 2  In \"Key To Open Dialog Box\" In Target Application 1"},
+      {"NoControls", cell(1, 5, u""),
+       u"Number Of Target Control In Target Application 1 Must Be Filled With Number From 1 To "
+       u"99"},
+      {"MoreControlsThanTables", cell(1, 5, u"2"),
+       u"Number Of Target Application Is Higher Than Number Of Tables In Selected Document"},
+      {"BadEnterKey", cell(2, 2, u"{TAB}" + K + u"\r(a" + K),
+       u") Is Missing In Line 2  In \"Key To Enter Control\"" + inControl},
+      {"UnknownTask", cell(2, 4, u"Press Key"), u"Not Valid \"Task At Control 1\""},
+      {"BadKeyToPress", cell(2, 6, u"(a" + K),
+       u") Is Missing In Line 1  In \"Key To Press\"" + inControl},
+      {"MissingKeyToPressRow", [](std::vector<Values>& t) { t[2].resize(6); },
+       u" In \"Key To Press\"" + inControl},
+      {"TypedTextOfTwoLines", task(u"Type At Target Control", {u"a\rb"}),
+       u"Can Not Multi Line In \"Key To Type Text\"" + inControl},
+      {"TypedTextOfMarkersOnly", task(u"Type At Target Control", {T + K}),
+       u"No Valid Character In Text Code In \"Key To Type Text\"" + inControl},
+      {"TablesFromAnotherApplication", task(u"Read Key From Tables", {}),
+       u"Can Not Read Tables From \"Other Application\" Source Application Type"},
+      {"KeysAtAWordSource",
+       [&](std::vector<Values>& t) {
+         wordSource(t);
+         task(u"Press Key At Source Application", {u"", u"", u"a" + K, u"", u"False"})(t);
+       },
+       u"Can Not Press Key At Source Application With \"Word Document\" Source Application "
+       u"Type"},
+  };
+  for (const FailureCase& c : cases) {
+    std::vector<Values> tables = pressKeySetting();
+    c.change(tables);
+    SettingRead result = read(tables);
+    EXPECT_FALSE(result.setting) << c.name;
+    EXPECT_EQ(base::toUtf8(result.message), base::toUtf8(c.message)) << c.name;
+  }
+}
+
+TEST_F(SettingReaderTest, NamesTheFaultOfEachTaskKindsRows) {
+  const std::u16string macros = folder.file("Macros.docx");
+  const std::u16string source = folder.file("Source.docx");
+  const Values reader = {u"Table 1", u"Row", u"1", u"1", u"1", u"1", u"x", u"Before Key"};
+  const Values atSource = {u"", u"", u"a" + K, u"", u"False"};
+  const Values macro = {macros, u"Keys", u"Go", u"True"};
+  struct Case {
+    const char* name;
+    TaskKind kind;
+    std::size_t row;  // 0 for the kind's first row
+    std::u16string text;
+    std::u16string message;
+  };
+  const std::u16string in = u" In Control 1 In Target Application 1";
+  const Case cases[] = {
+      {"NoTables", TaskKind::ReadKeyFromTables, 0, u"",
+       u"No Table Specified In \"Tables List\"" + in},
+      {"TableZero", TaskKind::ReadKeyFromTables, 0, u"Table 1\rTable 00",
+       u"Can Not Use Table 0" + in},
+      {"TablesOnOneLine", TaskKind::ReadKeyFromTables, 0, u"Table 1, Table 2",
+       u"No Table Specified In \"Tables List\"" + in},
+      {"TableBeyondLong", TaskKind::ReadKeyFromTables, 0, u"Table 2147483648",
+       u"No Table Specified In \"Tables List\"" + in},
+      {"ReadDiagonally", TaskKind::ReadKeyFromTables, 1, u"Diagonal",
+       u"\"Read Key By\"" + in + u" Must Be Filled With \"Row\" Or \"Column\""},
+      {"FromRowZero", TaskKind::ReadKeyFromTables, 2, u"0",
+       u"\"From Row\"" + in + u" Must Be Filled With Number From 1 To 2147483647"},
+      {"ToColumnEmpty", TaskKind::ReadKeyFromTables, 5, u"",
+       u"\"To Column\"" + in + u" Must Be Filled With Number From 1 To 2147483647"},
+      {"AddedTextOfTwoLines", TaskKind::ReadKeyFromTables, 6, u"a\rb",
+       u"Can Not Multi Line In \"Key To Add Text\"" + in},
+      {"AddedTextNowhere", TaskKind::ReadKeyFromTables, 7, u"Middle",
+       u"\"Add Text\"" + in + u" Must Be Filled With \"Before Key\" Or \"After Key\""},
+      {"BadOpenKeyAtSource", TaskKind::PressKeyAtSourceApp, 0, u"a{" + K,
+       u"} Is Missing In Line 1  In \"Key To Open Dialog Box In Source Application\"" + in},
+      {"ClosingWithoutKey", TaskKind::PressKeyAtSourceApp, 4, u"True",
+       u"Key To Close Dialog Box In Source Application" + in + u" Is Empty"},
+      {"NoKeyAtSource", TaskKind::PressKeyAtSourceApp, 2, u"",
+       u"\"Key To Press At Active Control In Source Application\"" + in + u" Is Empty"},
+      {"BadKeyAtTarget", TaskKind::PressKeyAtSourceApp, 3, u"(" + K,
+       u") Is Missing In Line 1  In \"Key At Target Control In Target Application\"" + in},
+      {"MacroDocumentWithoutFolder", TaskKind::RunMacro, 0, u"Macros.docx",
+       u"Incorrect Document Name Format" + in},
+      {"ModuleNameTooLong", TaskKind::RunMacro, 1, std::u16string(32, u'm'),
+       u"Incorrect Module Name Format" + in},
+      {"MacroNameNotAnIdentifier", TaskKind::RunMacro, 2, u"1go",
+       u"Incorrect Macro Name Format" + in},
+  };
+  for (const Case& c : cases) {
+    std::vector<Values> tables = pressKeySetting();
+    Values rows = c.kind == TaskKind::ReadKeyFromTables     ? reader
+                  : c.kind == TaskKind::PressKeyAtSourceApp ? atSource
+                                                            : macro;
+    rows[c.row] = c.text;
+    if (c.kind == TaskKind::ReadKeyFromTables) {
+      tables[0] = {u"Word Document", source, u"", u"", u"", u"False", u"Yes No", u"", u"1"};
+    }
+    tables[2].resize(6);
+    tables[2][4] = c.kind == TaskKind::ReadKeyFromTables     ? u"Read Key From Tables"
+                   : c.kind == TaskKind::PressKeyAtSourceApp ? u"Press Key At Source Application"
+                                                             : u"Run A Macro";
+    tables[2].insert(tables[2].end(), rows.begin(), rows.end());
+    SettingRead result = read(tables);
+    EXPECT_FALSE(result.setting) << c.name;
+    EXPECT_EQ(base::toUtf8(result.message), base::toUtf8(c.message)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace keystroke
