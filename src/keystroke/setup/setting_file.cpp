@@ -105,7 +105,8 @@ class SettingWriter {
         const ControlTask& task = s.tasks[a][c];
         const std::u16string j = base::cstr(static_cast<std::int64_t>(c + 1));
         heading(u"Target Control " + j + u" Target Application " + i);
-        writeControl(task, j, i, addTable(controlrows(task)));
+        const std::int32_t merged = task.assigned == true ? 6 + (task.possibleControl ? 2 : 0) : 0;
+        writeControl(task, j, i, addTable(controlrows(task), merged));
       }
     }
   }
@@ -128,8 +129,11 @@ class SettingWriter {
     next.font().setSize(8);
   }
 
-  word::Table addTable(std::int32_t rows) {
+  // The empty table; a row to merge is merged before anything is written, since merging
+  // rebuilds the table's text.
+  word::Table addTable(std::int32_t rows, std::int32_t mergedRow = 0) {
     word::Table table = doc_.tables().add(selection_.range(), rows, 2);
+    if (mergedRow > 0) table.cell(mergedRow, 1).merge(table.cell(mergedRow, 2));
     word::Range all = table.range();
     all.font().setSize(8);
     all.font().setBold(0);
@@ -198,7 +202,6 @@ class SettingWriter {
         task.assigned ? truth(*task.assigned) : std::u16string());
     if (task.assigned != true) return;
     row(t, 5 + o, u"Task At Control " + j, taskkindlabel(task.task));
-    t.cell(6 + o, 1).merge(t.cell(6 + o, 2));
     set(t, 6 + o, 1, u"Task At Target Control " + j + u" Target Application " + i);
     word::Range merged = t.cell(6 + o, 1).range();
     merged.font().setBold(word::kTrue);

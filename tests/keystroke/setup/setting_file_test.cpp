@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,167 @@ TEST_F(SettingReaderTest, NamesTheFaultOfEachTaskKindsRows) {
     SettingRead result = read(tables);
     EXPECT_FALSE(result.setting) << c.name;
     EXPECT_EQ(base::toUtf8(result.message), base::toUtf8(c.message)) << c.name;
+  }
+}
+
+// Settings as the dialog leaves them, over every task kind: the Word source has the table
+// reader, another application the keys pressed in it.
+SettingData wordSetting(const std::u16string& source, const std::u16string& macros) {
+  SettingData s;
+  s.general = {.wordSource = true,
+               .source = source,
+               .showMessage = true,
+               .buttonStyle = u"OK Cancel",
+               .messageText = u"Ready ?\rGo",
+               .appCount = 2};
+  s.apps.resize(2);
+  s.apps[0] = {.controlCount = 3,
+               .name = u"Ledger",
+               .openDialog = {u"x", u"%f" + K + u'\0' + u"\"quoted\"" + T + u'\0'},
+               .windowId = 7,
+               .displayName = u"Ledger (1)"};
+  s.apps[1] = {.controlCount = 1, .name = u"Editor", .windowId = 0, .displayName = u"Editor"};
+  s.tasks.assign(2, std::vector<ControlTask>(3));
+  ControlTask& press = s.tasks[0][0];
+  press.controlName = u"Name";
+  press.possibleControl = true;
+  press.enabled = StateCondition::No;
+  press.checked = StateCondition::Yes;
+  press.enterControl.keys = u"{TAB}" + K + u'\0';
+  press.assigned = true;
+  press.task = TaskKind::PressKeyAtControl;
+  press.keyToPress.keys = u"{TAB 2}" + K + u'\0' + u"abc" + T + u'\0';
+  ControlTask& reader = s.tasks[0][1];
+  reader.assigned = true;
+  reader.task = TaskKind::ReadKeyFromTables;
+  reader.tablesList =
+      u"1\0"
+      u"12\0"s;
+  reader.readBy = ReadKeyBy::Row;
+  reader.fromRow = 2;
+  reader.toRow = 9;
+  reader.fromColumn = 1;
+  reader.toColumn = 3;
+  reader.addText = u"\"=" + T + u'\0';
+  reader.addTextWhere = u"keduanya";
+  ControlTask& idle = s.tasks[0][2];
+  idle.controlName = u"Spare";
+  idle.assigned = false;
+  ControlTask& macro = s.tasks[1][0];
+  macro.enterControl.keys = u"+{TAB}" + K + u'\0';
+  macro.assigned = true;
+  macro.task = TaskKind::RunMacro;
+  macro.macroDocument = macros;
+  macro.moduleName = u"Keys";
+  macro.macroName = u"Go";
+  macro.pressMacroResult = true;
+  return s;
+}
+
+SettingData otherSetting() {
+  SettingData s;
+  s.general = {.wordSource = false,
+               .source = u"Source",
+               .applicationId = u"4242",
+               .displayName = u"Source (2)",
+               .cycles = u"12",
+               .showMessage = false,
+               .buttonStyle = u"Yes No",
+               .appCount = 1};
+  s.apps = {{.controlCount = 2, .name = u"Ledger", .windowId = 9, .displayName = u"Ledger"}};
+  s.tasks.assign(1, std::vector<ControlTask>(2));
+  ControlTask& type = s.tasks[0][0];
+  type.assigned = true;
+  type.task = TaskKind::TypeAtControl;
+  type.typeText = u"hello world" + T + u'\0';
+  ControlTask& atSource = s.tasks[0][1];
+  atSource.enterControl.keys = u"{TAB}" + K + u'\0';
+  atSource.assigned = true;
+  atSource.task = TaskKind::PressKeyAtSourceApp;
+  atSource.openSourceDialog.keys = u"^o" + K + u'\0';
+  atSource.closeSourceDialog.keys = u"{ESC}" + K + u'\0';
+  atSource.keyAtSourceControl.keys = u"^c" + K + u'\0';
+  atSource.keyAtTargetControl.keys = u"^v" + K + u'\0';
+  atSource.closeDialogAfterSourceKey = true;
+  return s;
+}
+
+// Every field of a control, readable in a failure.
+std::string describe(const ControlTask& t) {
+  auto text = [](std::u16string_view v) {
+    std::string out;
+    for (char16_t c : v) {
+      if (c == u'\0') {
+        out += "|";
+      } else if (c == u'\r') {
+        out += "<CR>";
+      } else {
+        out += base::toUtf8(std::u16string(1, c));
+      }
+    }
+    return out;
+  };
+  auto key = [&](const KeyField& f) { return text(f.keys) + (f.display.empty() ? "" : "(shown)"); };
+  std::ostringstream o;
+  o << "name=" << text(t.controlName) << " enter=" << key(t.enterControl)
+    << " assigned=" << (t.assigned ? (*t.assigned ? "T" : "F") : "-")
+    << " kind=" << static_cast<int>(t.task) << " press=" << key(t.keyToPress)
+    << " type=" << text(t.typeText) << " add=" << text(t.addText)
+    << " tables=" << text(t.tablesList) << " by=" << static_cast<int>(t.readBy)
+    << " rows=" << t.fromRow << "-" << t.toRow << " columns=" << t.fromColumn << "-" << t.toColumn
+    << " where=" << text(t.addTextWhere) << " open=" << key(t.openSourceDialog)
+    << " close=" << key(t.closeSourceDialog) << " atSource=" << key(t.keyAtSourceControl)
+    << " atTarget=" << key(t.keyAtTargetControl) << " closeAfter=" << t.closeDialogAfterSourceKey
+    << " macro=" << text(t.macroDocument) << "!" << text(t.moduleName) << "." << text(t.macroName)
+    << " result=" << t.pressMacroResult << " possible=" << t.possibleControl
+    << " enabled=" << static_cast<int>(t.enabled) << " checked=" << static_cast<int>(t.checked);
+  return o.str();
+}
+
+// What reading gives back of a written setting: display lists are rebuilt (so only their
+// presence is compared), typed texts have none, and the button style reads in its own case.
+void expectReadBack(SettingData read, SettingData written) {
+  for (SettingData* s : {&read, &written}) {
+    auto shown = [](KeyField& field) { field.display = field.keys.empty() ? u"" : u"shown"; };
+    for (TargetApp& app : s->apps) {
+      shown(app.openDialog);
+      shown(app.closeDialog);
+    }
+    for (auto& controls : s->tasks) {
+      for (ControlTask& t : controls) {
+        for (KeyField* f : {&t.enterControl, &t.keyToPress, &t.openSourceDialog,
+                            &t.closeSourceDialog, &t.keyAtSourceControl, &t.keyAtTargetControl}) {
+          shown(*f);
+        }
+      }
+    }
+  }
+  written.general.buttonStyle =
+      written.general.buttonStyle == u"OK Cancel" ? u"Ok Cancel" : u"Yes No";
+  EXPECT_EQ(read.general, written.general);
+  ASSERT_EQ(read.apps.size(), written.apps.size());
+  for (std::size_t a = 0; a < read.apps.size(); ++a) {
+    EXPECT_EQ(read.apps[a], written.apps[a]) << "application " << a + 1;
+    for (std::int32_t c = 0; c < written.apps[a].controlCount; ++c) {
+      EXPECT_EQ(describe(read.tasks[a][static_cast<std::size_t>(c)]),
+                describe(written.tasks[a][static_cast<std::size_t>(c)]))
+          << "application " << a + 1 << " control " << c + 1;
+    }
+  }
+}
+
+TEST_F(SettingReaderTest, ReadsBackWhatWasWrittenOfEveryTaskKind) {
+  const SettingData settings[] = {
+      wordSetting(folder.file("Source.docx"), folder.file("Macros.docx")), otherSetting()};
+  for (const SettingData& written : settings) {
+    auto doc = app.documents().add();
+    writesettingfile(*doc, written);
+    // Hidden text shown in the document's view: the hidden quotes are still not read.
+    doc->setShowHiddenText(true);
+    SettingRead result = readsettingfile(*doc);
+    ASSERT_TRUE(result.setting) << base::toUtf8(result.message);
+    EXPECT_TRUE(doc->showHiddenText());
+    expectReadBack(*result.setting, written);
   }
 }
 
