@@ -287,6 +287,9 @@ void UserForm30::bindEvents() {
   CommandButton1.onClick = [this] { CommandButton1_Click(); };
   CommandButton2.onClick = [this] { CommandButton2_Click(); };
   CommandButton4.onClick = [this] { CommandButton4_Click(); };
+  CommandButton6.onClick = [this] { CommandButton6_Click(); };
+  CommandButton7.onClick = [this] { CommandButton7_Click(); };
+  savesetting = [this] { return savesettingfile(); };
 }
 
 void UserForm30::bindMouse() {

@@ -17,6 +17,7 @@
 #include "common/units.h"
 #include "keystroke/engine/run_preparation.h"
 #include "keystroke/setup/replacement_dialog.h"
+#include "keystroke/setup/setting_file.h"
 #include "keystroke/tasks/setup_state.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
@@ -124,8 +125,16 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   void CommandButton8_Click();
   void CommandButton9_Click();
 
-  // Save Setting as OK runs it; the setting-file code sets it. Until then nothing is saved.
+  // Save Setting as OK runs it: savesettingfile unless a test puts another in its place.
   std::function<SaveOutcome()> savesetting;
+  // Load Setting: a setting file chosen in the load dialog replaces the setup.
+  void CommandButton6_Click();
+  // Save Setting: the setup written into a new document, which Word's Save As then names.
+  void CommandButton7_Click();
+  // Saved when the new document was saved under a name.
+  SaveOutcome savesettingfile();
+  // The setup as a setting file holds it: the general settings and the active rows.
+  SettingData currentsetting() const;
 
   SetupState& state() { return s_.state; }
   bool listsReady() const { return listsReady_; }
@@ -284,6 +293,8 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   void opendocumentnamed(const std::u16string& name);
   // The macro tasks against the scan's tables; false when the setup is left disabled.
   bool checkmacrotasks();
+  // Puts a loaded setting in the shared tables and the dialog's controls.
+  void installsetting(SettingData setting);
 
   SetupServices& s_;
   common::HelpState help_;

@@ -61,6 +61,17 @@ void SetupTables::clear() {
   allocatedControls_ = 0;
 }
 
+void SetupTables::assign(std::vector<TargetApp> newApps,
+                         std::vector<std::vector<ControlTask>> newTasks) {
+  apps = std::move(newApps);
+  tasks = std::move(newTasks);
+  tasks.resize(apps.size());
+  std::size_t most = 0;
+  for (const auto& controls : tasks) most = std::max(most, controls.size());
+  for (auto& controls : tasks) controls.resize(most);
+  allocatedControls_ = static_cast<std::int32_t>(most);
+}
+
 // An application's row survives when a window was chosen for it or the user could see it
 // both before and after the change; other rows start afresh.
 void SetupTables::reallocateApps(std::int32_t count, std::int32_t keepVisible) {

@@ -102,6 +102,8 @@ class SetupTables {
   }
 
   void clear();
+  // Takes a whole setup: applications and, for each, the same number of control slots.
+  void assign(std::vector<TargetApp> newApps, std::vector<std::vector<ControlTask>> newTasks);
 
  private:
   void reallocateApps(std::int32_t count, std::int32_t keepVisible);

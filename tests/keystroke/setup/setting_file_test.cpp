@@ -403,19 +403,22 @@ TEST_F(SettingReaderTest, NamesTheFaultOfEachTaskKindsRows) {
 // reader, another application the keys pressed in it.
 SettingData wordSetting(const std::u16string& source, const std::u16string& macros) {
   SettingData s;
-  s.general = {.wordSource = true,
-               .source = source,
-               .showMessage = true,
-               .buttonStyle = u"OK Cancel",
-               .messageText = u"Ready ?\rGo",
-               .appCount = 2};
+  s.general.wordSource = true;
+  s.general.source = source;
+  s.general.showMessage = true;
+  s.general.buttonStyle = u"OK Cancel";
+  s.general.messageText = u"Ready ?\rGo";
+  s.general.appCount = 2;
   s.apps.resize(2);
-  s.apps[0] = {.controlCount = 3,
-               .name = u"Ledger",
-               .openDialog = {u"x", u"%f" + K + u'\0' + u"\"quoted\"" + T + u'\0'},
-               .windowId = 7,
-               .displayName = u"Ledger (1)"};
-  s.apps[1] = {.controlCount = 1, .name = u"Editor", .windowId = 0, .displayName = u"Editor"};
+  s.apps[0].controlCount = 3;
+  s.apps[0].name = u"Ledger";
+  s.apps[0].openDialog = {u"x", u"%f" + K + u'\0' + u"\"quoted\"" + T + u'\0'};
+  s.apps[0].windowId = 7;
+  s.apps[0].displayName = u"Ledger (1)";
+  s.apps[1].controlCount = 1;
+  s.apps[1].name = u"Editor";
+  s.apps[1].windowId = 0;
+  s.apps[1].displayName = u"Editor";
   s.tasks.assign(2, std::vector<ControlTask>(3));
   ControlTask& press = s.tasks[0][0];
   press.controlName = u"Name";
@@ -455,15 +458,19 @@ SettingData wordSetting(const std::u16string& source, const std::u16string& macr
 
 SettingData otherSetting() {
   SettingData s;
-  s.general = {.wordSource = false,
-               .source = u"Source",
-               .applicationId = u"4242",
-               .displayName = u"Source (2)",
-               .cycles = u"12",
-               .showMessage = false,
-               .buttonStyle = u"Yes No",
-               .appCount = 1};
-  s.apps = {{.controlCount = 2, .name = u"Ledger", .windowId = 9, .displayName = u"Ledger"}};
+  s.general.wordSource = false;
+  s.general.source = u"Source";
+  s.general.applicationId = u"4242";
+  s.general.displayName = u"Source (2)";
+  s.general.cycles = u"12";
+  s.general.showMessage = false;
+  s.general.buttonStyle = u"Yes No";
+  s.general.appCount = 1;
+  s.apps.resize(1);
+  s.apps[0].controlCount = 2;
+  s.apps[0].name = u"Ledger";
+  s.apps[0].windowId = 9;
+  s.apps[0].displayName = u"Ledger";
   s.tasks.assign(1, std::vector<ControlTask>(2));
   ControlTask& type = s.tasks[0][0];
   type.assigned = true;
