@@ -11,8 +11,10 @@
 #include "keystroke/engine/word_session.h"
 #include "keystroke/setup/colour_dialog.h"
 #include "keystroke/setup/key_editor.h"
+#include "keystroke/setup/load_setting_dialog.h"
 #include "keystroke/setup/main_setup_dialog.h"
 #include "keystroke/setup/replacement_dialog.h"
+#include "keystroke/setup/setting_file.h"
 #include "platform/desktop/idle_sampler.h"
 #include "platform/desktop/simulated_desktop.h"
 #include "platform/system/keyboard_layout.h"
@@ -88,6 +90,35 @@ std::shared_ptr<UserForm30> setup(forms::Host& host, int page) {
   return form;
 }
 
+// The load dialog over a Word that holds one setting document, read and chosen.
+std::shared_ptr<forms::Form> loaddialog(forms::Host& host, std::u16string_view topic) {
+  Services& s = servicesFor(host);
+  keystroke::SettingData setting;
+  setting.general.wordSource = false;
+  setting.general.source = u"Invoice Entry";
+  setting.general.cycles = u"10";
+  setting.general.buttonStyle = u"Yes No";
+  setting.general.appCount = 1;
+  setting.apps.resize(1);
+  setting.apps[0].controlCount = 1;
+  setting.apps[0].name = u"Ledger - Accounts";
+  setting.tasks.assign(1, std::vector<keystroke::ControlTask>(1));
+  setting.tasks[0][0].assigned = false;
+  auto doc = s.word.app->documents().add();
+  keystroke::writesettingfile(*doc, setting);
+  doc->saveAs(u"/home/user/Documents/Invoice setting.docx");
+  // The setup dialog stays loaded behind the load dialog, as it does in use.
+  static std::shared_ptr<UserForm30> owner;
+  owner = setup(host, 0);
+  auto dialog = forms::load<keystroke::UserForm32>(host, *owner, s.services);
+  dialog->refreshcombodoc(true);
+  dialog->show(forms::ShowMode::modeless);
+  host.doEvents();
+  if (!topic.empty()) dialog->helpdibuka(topic, 0);
+  doc->close();
+  return dialog;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +186,12 @@ int main(int argc, char** argv) {
              auto editor = forms::load<keystroke::UserForm31>(host, s.editor);
              editor->fillfield(u"Key To Press :");
              return editor;
+           }},
+          {"UserForm32",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> { return loaddialog(host, u""); }},
+          {"UserForm32-Help",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             return loaddialog(host, u"combo1");
            }},
           {"UserForm33-TargetApp",
            [](forms::Host& host) -> std::shared_ptr<forms::Form> {

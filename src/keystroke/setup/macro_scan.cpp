@@ -163,7 +163,7 @@ void clearmacrotask(ControlTask& task) {
   task.macroDocument.clear();
   task.moduleName.clear();
   task.macroName.clear();
-  task.pressMacroResult = false;
+  task.pressMacroResult.reset();
 }
 
 namespace {

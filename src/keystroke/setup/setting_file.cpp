@@ -19,11 +19,14 @@ constexpr std::int32_t kGeneralRows = 9;
 constexpr std::int32_t kApplicationRows = 6;
 
 std::u16string truth(bool value) { return value ? u"True" : u"False"; }
+// A field never set gives an empty cell.
+std::u16string truth(const std::optional<bool>& value) { return value ? truth(*value) : u""; }
 
 std::u16string number(std::int64_t value) { return value == 0 ? u"" : base::cstr(value); }
 
-std::u16string statename(StateCondition state) {
-  switch (state) {
+std::u16string statename(const std::optional<StateCondition>& state) {
+  if (!state) return u"";
+  switch (*state) {
     case StateCondition::Yes:
       return u"Yes";
     case StateCondition::No:
@@ -198,8 +201,7 @@ class SettingWriter {
       row(t, 4, u"Checked", statename(task.checked));
     }
     keyrow(t, 3 + o, u"Key To Enter Control " + j, task.enterControl.keys);
-    row(t, 4 + o, u"Assign Task To Control " + j,
-        task.assigned ? truth(*task.assigned) : std::u16string());
+    row(t, 4 + o, u"Assign Task To Control " + j, truth(task.assigned));
     if (task.assigned != true) return;
     row(t, 5 + o, u"Task At Control " + j, taskkindlabel(task.task));
     set(t, 6 + o, 1, u"Task At Target Control " + j + u" Target Application " + i);

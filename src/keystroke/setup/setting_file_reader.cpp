@@ -432,7 +432,7 @@ class SettingReader {
     convert(cell(t, r, false), task.openSourceDialog, kControlKind, kOpenSourceDialog);
     fieldCode_ = kCloseSourceDialog;
     std::u16string close = cell(t, r + 1, false);
-    if (task.closeDialogAfterSourceKey && close.empty()) {
+    if (task.closeDialogAfterSourceKey == true && close.empty()) {
       fieldCode_ = kCloseSourceEmpty;
       fail();
     }

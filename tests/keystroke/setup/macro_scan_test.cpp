@@ -189,7 +189,7 @@ TEST_F(ScanTest, YesClearsEveryMacroTaskAlike) {
     const ControlTask& t = state.tables.task(a, 1);
     EXPECT_EQ(t.task, TaskKind::None) << a;
     EXPECT_TRUE(t.macroDocument.empty() && t.moduleName.empty() && t.macroName.empty()) << a;
-    EXPECT_FALSE(t.pressMacroResult) << a;
+    EXPECT_FALSE(t.pressMacroResult.has_value()) << a;
     EXPECT_EQ(t.enterControl.keys, keyLine(u"{TAB}")) << a;
   }
   EXPECT_FALSE(form->Frame45.enabled());

@@ -233,7 +233,7 @@ TEST_F(SettingReaderTest, ReadsEachTaskKind) {
   EXPECT_EQ(tasks[2].macroDocument, macros);
   EXPECT_EQ(tasks[2].moduleName, u"Keys");
   EXPECT_EQ(tasks[2].macroName, u"Go");
-  EXPECT_TRUE(tasks[2].pressMacroResult);
+  EXPECT_EQ(tasks[2].pressMacroResult, true);
 
   EXPECT_EQ(tasks[3].assigned, false);
 }
@@ -504,19 +504,23 @@ std::string describe(const ControlTask& t) {
     return out;
   };
   auto key = [&](const KeyField& f) { return text(f.keys) + (f.display.empty() ? "" : "(shown)"); };
+  auto flag = [](const std::optional<bool>& v) { return v ? (*v ? "T" : "F") : "-"; };
+  auto state = [](const std::optional<StateCondition>& v) {
+    return v ? std::to_string(static_cast<int>(*v)) : "-";
+  };
   std::ostringstream o;
   o << "name=" << text(t.controlName) << " enter=" << key(t.enterControl)
-    << " assigned=" << (t.assigned ? (*t.assigned ? "T" : "F") : "-")
-    << " kind=" << static_cast<int>(t.task) << " press=" << key(t.keyToPress)
-    << " type=" << text(t.typeText) << " add=" << text(t.addText)
+    << " assigned=" << flag(t.assigned) << " kind=" << static_cast<int>(t.task)
+    << " press=" << key(t.keyToPress) << " type=" << text(t.typeText) << " add=" << text(t.addText)
     << " tables=" << text(t.tablesList) << " by=" << static_cast<int>(t.readBy)
     << " rows=" << t.fromRow << "-" << t.toRow << " columns=" << t.fromColumn << "-" << t.toColumn
     << " where=" << text(t.addTextWhere) << " open=" << key(t.openSourceDialog)
     << " close=" << key(t.closeSourceDialog) << " atSource=" << key(t.keyAtSourceControl)
-    << " atTarget=" << key(t.keyAtTargetControl) << " closeAfter=" << t.closeDialogAfterSourceKey
-    << " macro=" << text(t.macroDocument) << "!" << text(t.moduleName) << "." << text(t.macroName)
-    << " result=" << t.pressMacroResult << " possible=" << t.possibleControl
-    << " enabled=" << static_cast<int>(t.enabled) << " checked=" << static_cast<int>(t.checked);
+    << " atTarget=" << key(t.keyAtTargetControl)
+    << " closeAfter=" << flag(t.closeDialogAfterSourceKey) << " macro=" << text(t.macroDocument)
+    << "!" << text(t.moduleName) << "." << text(t.macroName)
+    << " result=" << flag(t.pressMacroResult) << " possible=" << t.possibleControl
+    << " enabled=" << state(t.enabled) << " checked=" << state(t.checked);
   return o.str();
 }
 
