@@ -8,13 +8,16 @@
 #include "common/help_markup.h"
 #include "common/help_panel.h"
 #include "common/list_helpers.h"
+#include "common/text_helpers.h"
 #include "common/units.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/word/application.h"
 #include "platform/word/bookmarks.h"
 #include "platform/word/browser.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
 #include "platform/word/fields.h"
+#include "platform/word/find.h"
 #include "platform/word/notes.h"
 #include "platform/word/pane.h"
 #include "platform/word/sections.h"
@@ -24,6 +27,7 @@
 #include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
+#include "wordtools/framework/form_size.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
@@ -149,8 +153,7 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
       ctx_(ctx) {
   setCaption(u"Formatter");
   setFont(arial());
-  setWidth(static_cast<float>(ctx.units.twipsofpoints(141.76, false)));
-  setHeight(static_cast<float>(ctx.units.twipsofpoints(197.26, true)));
+  setinsidesize(*this, ctx.units, 141.76, 197.26);
   place(label1, 6, 9, 48.7f, 10.5f).setCaption(u"Select What :");
   label1.setAccelerator(u'S');
   place(unitlist, 57, 6, 66, 18).setStyle(forms::ComboStyle::dropDownList);
@@ -178,7 +181,7 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
   notebox.setMultiLine(true);
 
   helppanel.setVisible(false);
-  helppanel.setGeometry(146, 0, 0, common::kHiddenPanelHeight);
+  helppanel.setGeometry(146, 0, 200, common::kHiddenPanelHeight);
 
   onInitialize = [this] { initialise(); };
   // The designed caption would name the Formatter whichever tool showed the dialog; the
@@ -218,6 +221,7 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
     refresh();
     ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
     follow();
+    trysetfocus(startslider);
   };
   endslider.onChange = [this] {
     word::Selection& sel = ctx_.word.selection();
@@ -231,6 +235,7 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
     refresh();
     ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
     follow();
+    trysetfocus(endslider);
   };
   for (forms::ComboBox* c : {&unitlist, &countlist}) {
     c->onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };
@@ -284,12 +289,14 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
     if (button == forms::kRightButton) helpdibuka(u"form", code);
   };
   label1.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"combo1", code);
+    if (button == forms::kRightButton) common::showcontrolhelp(*this, unitlist, u"combo1");
   };
   label2.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"combo2", code);
+    if (button == forms::kRightButton) common::showcontrolhelp(*this, countlist, u"combo2");
+  };
+  // Emptied as it closes, the box would take the focus out of sight.
+  notebox.onChange = [this] {
+    if (!notebox.text().empty()) focustextbox(notebox, 2);
   };
   helppanel.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
     if (button == forms::kRightButton && keys_.helpShown) {
@@ -434,6 +441,8 @@ void SelectionMaker::initialise() {
   offer(u"Endnote", [&] { return items(3, storyrange_->endnotes().count()); });
   offer(u"Field", [&] { return items(1, storyrange_->fields().count()); });
   offer(u"Find", [this] {
+    // Find is a browse target only while Word's Find has something to look for.
+    if (ctx_.word.selection().find().text().empty()) return false;
     BrowseTargetKeeper keep(ctx_.word);
     ctx_.word.browser().setTarget(word::BrowseTarget::find);
     return true;
@@ -503,7 +512,7 @@ void SelectionMaker::syncendslider() {
   endslider.setValue(static_cast<std::int32_t>(chars.item(chars.count()).end()));
 }
 
-std::vector<Span> SelectionMaker::storyitems(std::u16string_view u) const {
+std::vector<Span> SelectionMaker::storyitems(std::u16string_view u, bool codesWhenShown) const {
   std::vector<Span> out;
   const word::StoryType here = ctx_.word.selection().storyType();
   auto add = [&out](const word::Range& r) { out.emplace_back(r.start(), r.end()); };
@@ -523,7 +532,10 @@ std::vector<Span> SelectionMaker::storyitems(std::u16string_view u) const {
     for (std::int32_t i = 1; i <= b.count(); ++i) add(b.item(i).range());
   } else if (u == u"Field") {
     auto f = storyrange_->fields();
-    for (std::int32_t i = 1; i <= f.count(); ++i) add(f.item(i).range());
+    for (std::int32_t i = 1; i <= f.count(); ++i) {
+      const word::Field field = f.item(i);
+      add(codesWhenShown && field.showCodes() ? field.code() : field.result());
+    }
   } else if (u == u"Footnote") {
     notes(storyrange_->footnotes(), word::StoryType::footnotes);
   } else if (u == u"Endnote") {
@@ -538,20 +550,32 @@ std::vector<Span> SelectionMaker::storyitems(std::u16string_view u) const {
   return out;
 }
 
-std::int32_t SelectionMaker::itemsinselection(std::u16string_view u) const {
-  const word::Selection& sel = ctx_.word.selection();
-  std::int32_t n = 0;
-  for (const Span& s : storyitems(u)) {
-    if (s.first < sel.end() && s.second > sel.start()) ++n;
-  }
-  return n;
+namespace {
+
+std::int32_t pageOf(const word::Range& r) {
+  return r.information(word::Information::activeEndPageNumber);
 }
+word::Range firstChar(const word::Range& r) { return r.characters().item(1); }
+word::Range lastChar(const word::Range& r) {
+  word::Units chars = r.characters();
+  return chars.item(chars.count());
+}
+// The character before `pos` in the range's story.
+word::Range charBefore(const word::Range& r, std::int64_t pos) {
+  word::Range c = r;
+  c.setRange(pos - 1, pos);
+  if (c.start() != pos - 1 || pos <= 0) word::Error::valueOutOfRange();
+  return c;
+}
+
+}  // namespace
 
 void SelectionMaker::refresh() {
   word::Selection& sel = ctx_.word.selection();
   const std::int64_t s = sel.start();
   const std::int64_t e = sel.end();
   const std::u16string u = unit();
+  // A rule whose Word call fails leaves its buttons as the rules before it set them.
   auto guarded = [](auto&& rule) {
     try {
       rule();
@@ -561,7 +585,7 @@ void SelectionMaker::refresh() {
   extend.setEnabled(e != storyend_);
   restart.setEnabled(false);
   guarded([&] {
-    restart.setEnabled(e != sel.characters().item(1).end() && selectionhasunits(ctx_, u"char", 1));
+    restart.setEnabled(e != firstChar(sel).end() && selectionhasunits(ctx_, u"char", 1));
   });
   shrink.setEnabled(false);
   expand.setEnabled(false);
@@ -577,10 +601,9 @@ void SelectionMaker::refresh() {
   } else if (u == u"Word" || u == u"Sentence" || u == u"Paragraph") {
     guarded([&] {
       const word::Unit wu = wordUnit(u);
-      word::Range first = sel.characters().item(1);
+      word::Range first = firstChar(sel);
       first.expand(wu);
-      word::Units chars = sel.characters();
-      word::Range last = chars.item(chars.count());
+      word::Range last = lastChar(sel);
       last.expand(wu);
       if (!moving_) {
         shrink.setEnabled(selectionhasunits(ctx_,
@@ -588,25 +611,95 @@ void SelectionMaker::refresh() {
                                             : u == u"Sentence" ? u"sentence"
                                                                : u"para",
                                             1));
-        expand.setEnabled(!(first.start() == s && last.end() == e));
+        // Whole paragraphs count from a Start at or after the first one's.
+        const bool whole = u == u"Paragraph" ? first.start() >= s && e >= last.end()
+                                             : first.start() == s && last.end() == e;
+        expand.setEnabled(!whole);
       }
       const std::size_t k = countIndex(u);
       backward.setEnabled(first.start() > unitpositions_[k + 8]);
       forward.setEnabled(last.end() < unitpositions_[k + 4]);
+    });
+  } else if (u == u"Line") {
+    guarded([&] {
+      if (!moving_) {
+        shrink.setEnabled(firstChar(sel).information(word::Information::firstCharacterLineNumber) !=
+                          lastChar(sel).information(word::Information::firstCharacterLineNumber));
+      }
+    });
+    guarded([&] {
+      const auto before = sel.previous(word::Unit::line, 1);
+      const auto after = sel.next(word::Unit::line, 1);
+      const std::int64_t beforeEnd = before ? before->end() : 0;
+      const std::int64_t afterStart = after ? after->start() : 0;
+      if (!moving_) {
+        expand.setEnabled((beforeEnd > 0 && beforeEnd != s) || (afterStart > 0 && afterStart != e));
+      }
+      backward.setEnabled(before.has_value());
+      forward.setEnabled(after.has_value());
+    });
+  } else if (u == u"Page") {
+    guarded([&] {
+      const word::Range lastC = lastChar(sel);
+      const std::int32_t p1 = pageOf(firstChar(sel));
+      const std::int32_t pl = pageOf(lastC);
+      backward.setEnabled(p1 != 1);
+      word::Range atLast = lastC;
+      atLast.collapse(word::Collapse::start);
+      forward.setEnabled(!(pl == pagecount_ && pageOf(atLast) == pl));
+      if (moving_) return;
+      guarded([&] {
+        const std::int32_t pb = pageOf(charBefore(sel, lastC.start()));
+        shrink.setEnabled(pl != p1 && e >= 2 && p1 != pb);
+      });
+      guarded([&] {
+        const std::int64_t mainEnd = sel.document().content().end();
+        const std::int32_t pb = pageOf(charBefore(sel, lastC.start()));
+        if (s == 0) {
+          expand.setEnabled(e < mainEnd && pl == pb);
+          return;
+        }
+        word::Range content = sel.document().content();
+        const word::Range docFirst = firstChar(content);
+        const word::Range docLast = lastChar(content);
+        if (s == docFirst.end() || (e == docLast.start() && pl != pageOf(docLast))) {
+          expand.setEnabled(true);
+        } else if (e < mainEnd && pl == pb) {
+          expand.setEnabled(true);
+        } else {
+          const word::Range before1 = charBefore(sel, s);
+          if (p1 != pageOf(before1)) {
+            expand.setEnabled(true);
+          } else {
+            expand.setEnabled(pageOf(charBefore(sel, s - 1)) == pageOf(before1));
+          }
+        }
+      });
+    });
+  } else if (u == u"Section") {
+    guarded([&] {
+      word::Sections mine = sel.sections();
+      word::Sections all = storyrange_->sections();
+      if (!moving_) {
+        shrink.setEnabled(mine.count() >= 2 && s < mine.last().range().start());
+        expand.setEnabled(!(mine.first().range().start() == s && mine.last().range().end() == e));
+      }
+      backward.setEnabled(mine.first().index() != all.first().index());
+      forward.setEnabled(mine.last().index() != all.last().index());
     });
   } else if (u == u"All") {
     if (s != storyrange_->start() || e != storyend_) expand.setEnabled(true);
     backward.setEnabled(false);
     forward.setEnabled(false);
   } else if (isItemUnit(u)) {
+    const bool notes = u == u"Footnote" || u == u"Endnote" || u == u"Comment";
     guarded([&] {
-      const std::vector<Span> items = storyitems(u);
+      // Shrink compares a field by its code while it shows it.
       std::vector<Span> inside;
-      for (const Span& it : items) {
+      for (const Span& it : storyitems(u, true)) {
         if (it.first < e && it.second > s) inside.push_back(it);
       }
       const auto n = static_cast<std::int32_t>(inside.size());
-      const bool notes = u == u"Footnote" || u == u"Endnote" || u == u"Comment";
       if (n > 0 && (notes || !moving_)) {
         const Span a1 = inside.front();
         shrink.setEnabled(a1.first < e && ((n == 1 && a1.first > s) || (n > 1 && a1.first >= s)));
@@ -614,44 +707,51 @@ void SelectionMaker::refresh() {
       if (u == u"Table" && n > 0 && !moving_) {
         expand.setEnabled(!(inside.front().first >= s && e >= inside.back().second));
       }
+    });
+    guarded([&] {
+      const std::vector<Span> items = storyitems(u);
       if (!items.empty()) {
         backward.setEnabled(!(s < items.front().second));
         forward.setEnabled(!(e > items.back().first));
-        extend.setEnabled(items.back().second > e);
-      } else {
-        extend.setEnabled(false);
       }
+    });
+    guarded([&] {
+      const std::vector<Span> items = storyitems(u, true);
+      extend.setEnabled(!items.empty() && items.back().second > e);
+    });
+    guarded([&] {
+      if (!notes) return;
+      const word::StoryType own = u == u"Footnote"  ? word::StoryType::footnotes
+                                  : u == u"Endnote" ? word::StoryType::endnotes
+                                                    : word::StoryType::comments;
+      if (sel.storyType() == own) return;
+      if (u == u"Comment") {
+        auto c = sel.comments();
+        if (c.count() == 0) return;
+        auto last = c.item(c.count());
+        notebox.setText(last.range().text());
+        notebox.setControlTipText(u"Last Comment (Created By " + last.author() + u") Content");
+      } else {
+        auto list = u == u"Footnote" ? sel.footnotes() : sel.endnotes();
+        if (list.count() == 0) return;
+        auto last = list.item(list.count());
+        notebox.setText(last.range().text());
+        notebox.setControlTipText((u == u"Footnote" ? u"Footnote " : u"Endnote ") +
+                                  base::cstr(last.index()) + u" Content");
+      }
+      notebox.setSelStart(0);
     });
   } else if (u == u"Find") {
+    guarded([&] {
+      if (moving_ || !selectionhasunits(ctx_, u"char", 1)) return;
+      word::Find& find = sel.find();
+      const std::u16string what = find.text();
+      const std::u16string here = sel.text();
+      shrink.setEnabled(what.empty() || (find.matchCase() ? here.find(what) != std::u16string::npos
+                                                          : common::searchnocase(here, what) > 0));
+    });
     backward.setEnabled(s != 0);
     forward.setEnabled(e != storyend_);
-  } else if (u == u"Line" || u == u"Page" || u == u"Section") {
-    guarded([&] {
-      const word::Unit wu = wordUnit(u == u"Page" ? u"Section" : u);
-      if (u == u"Line") {
-        word::Units chars = sel.characters();
-        if (!moving_) {
-          shrink.setEnabled(
-              chars.item(1).information(word::Information::firstCharacterLineNumber) !=
-              chars.item(chars.count()).information(word::Information::firstCharacterLineNumber));
-        }
-        backward.setEnabled(sel.previous(word::Unit::line, 1).has_value());
-        forward.setEnabled(sel.next(word::Unit::line, 1).has_value());
-      } else if (u == u"Page") {
-        word::Units chars = sel.characters();
-        const auto p1 = chars.item(1).information(word::Information::activeEndPageNumber);
-        const auto pl =
-            chars.item(chars.count()).information(word::Information::activeEndPageNumber);
-        backward.setEnabled(p1 != 1);
-        forward.setEnabled(pl != pagecount_);
-      } else {
-        (void)wu;
-        word::Sections mine = sel.sections();
-        word::Sections all = storyrange_->sections();
-        backward.setEnabled(mine.first().index() != 1);
-        forward.setEnabled(mine.last().index() != all.count());
-      }
-    });
   }
   shownotebox();
   if (!moving_ && !resizing_) unitlist.setFocus();
@@ -668,33 +768,46 @@ void SelectionMaker::shownotebox() {
   word::Selection& sel = ctx_.word.selection();
   bool wanted = false;
   try {
-    if (u == u"Footnote" || u == u"Endnote" || u == u"Comment") {
-      const word::StoryType own = u == u"Footnote"  ? word::StoryType::footnotes
-                                  : u == u"Endnote" ? word::StoryType::endnotes
-                                                    : word::StoryType::comments;
-      wanted = itemsinselection(u) > 0;
-      if (wanted && sel.storyType() != own) {
-        if (u == u"Comment") {
-          auto c = sel.comments();
-          auto last = c.item(c.count());
-          notebox.setText(last.range().text());
-          notebox.setControlTipText(u"Last Comment (Created By " + last.author() + u") Content");
-        } else {
-          auto notes = u == u"Footnote" ? sel.footnotes() : sel.endnotes();
-          auto last = notes.item(notes.count());
-          notebox.setText(last.range().text());
-          notebox.setControlTipText((u == u"Footnote" ? u"Footnote " : u"Endnote ") +
-                                    base::cstr(last.index()) + u" Content");
-        }
-      }
+    // In the notes' own story the selection is the note's text already: no box there.
+    if (u == u"Footnote") {
+      wanted = sel.storyType() != word::StoryType::footnotes && selectionhasunits(ctx_, u"foot", 0);
+    } else if (u == u"Endnote") {
+      wanted = sel.storyType() != word::StoryType::endnotes && selectionhasunits(ctx_, u"end", 0);
+    } else if (u == u"Comment") {
+      wanted = sel.storyType() != word::StoryType::comments && selectionhasunits(ctx_, u"com", 0);
     }
   } catch (const word::Error&) {
   }
+  rememberformsize(*this, keys_.savedHeight, keys_.savedWidth);
+  const double boxBottom = notebox.top() + notebox.height();
   if (!wanted && !notebox.controlTipText().empty()) {
+    if (heightbeforebox_ != 0) {
+      setHeight(heightbeforebox_);
+      keys_.savedHeight = heightbeforebox_;
+    }
+    heightbeforebox_ = 0;
     notebox.setControlTipText(u"");
     notebox.setText(u"");
+    const float scrollBottom = hscroll.top() + hscroll.height();
+    if (keys_.helpShown && helppanel.top() + helppanel.height() > scrollBottom) {
+      helppanel.setHeight(scrollBottom - helppanel.top());
+    }
+  } else if (wanted && heightbeforebox_ == 0) {
+    try {
+      // Room down to the box's bottom, in this host's frame.
+      setinsidesize(*this, ctx_.units, insideWidth(), boxBottom);
+      const double wordHeight = ctx_.word.height();
+      const double height = formunitstopoints(ctx_, this->height(), true);
+      const double top = formunitstopoints(ctx_, this->top(), true);
+      if (height < wordHeight && top + height > wordHeight) {
+        setTop(static_cast<float>(pointstoformunits(ctx_, wordHeight - height, true)));
+      }
+    } catch (const word::Error&) {
+    }
+    heightbeforebox_ = keys_.savedHeight;
+    keys_.savedHeight = height();
+    if (keys_.helpShown) helppanel.setHeight(static_cast<float>(boxBottom) - helppanel.top());
   }
-  notebox.setVisible(!notebox.controlTipText().empty());
 }
 
 void SelectionMaker::focusfirst(std::initializer_list<forms::CommandButton*> buttons) {
@@ -734,6 +847,55 @@ void SelectionMaker::shrinkbyitems(std::int64_t& newend, std::int64_t start0) {
   }
 }
 
+namespace {
+
+// Browses to the next (previous) occurrence of the Find text, Find made the browse target
+// first.
+void browsefind(word::Application& app, bool forwardBrowse) {
+  word::Browser& browser = app.browser();
+  if (browser.target() != word::BrowseTarget::find) browser.setTarget(word::BrowseTarget::find);
+  if (forwardBrowse) {
+    browser.next();
+  } else {
+    browser.previous();
+  }
+}
+
+}  // namespace
+
+bool SelectionMaker::extendbyfind(std::int64_t end0, std::int64_t& newend) {
+  word::Selection& sel = ctx_.word.selection();
+  for (std::int32_t k = 0; k < count(); ++k) {
+    sel.collapse(word::Collapse::end);
+    browsefind(ctx_.word, true);
+    const std::int64_t before = newend;
+    if (sel.end() > newend) {
+      newend = lastChar(sel).end();
+    } else if (sel.end() <= end0) {
+      return false;  // wrapped to the story's start
+    }
+    if (newend >= storyend_ || newend == before) break;
+    if (newend <= end0 && end0 + 1 < storyend_) newend = end0 + 1;
+    sel.setRange(newend, newend);
+  }
+  return true;
+}
+
+bool SelectionMaker::shrinkbyfind(std::int64_t start0, std::int64_t end0, std::int64_t& newend) {
+  word::Selection& sel = ctx_.word.selection();
+  sel.collapse(word::Collapse::end);
+  std::int32_t found = 0;
+  while (sel.start() > start0) {
+    browsefind(ctx_.word, false);
+    if (sel.start() >= newend) return false;  // wrapped to the story's end
+    newend = sel.start();
+    ++found;
+    if (sel.end() >= end0 || sel.start() <= start0 || found >= count()) break;
+    sel.collapse(word::Collapse::start);
+  }
+  return true;
+}
+
 void SelectionMaker::doextend() {
   if (!extend.enabled()) return;
   Raised b(busy_);
@@ -747,41 +909,62 @@ void SelectionMaker::doextend() {
   const std::int32_t n = count();
   std::int64_t newend = end0;
   try {
+    bool found = true;
     if (isCountedUnit(u)) {
       sel.moveEnd(wordUnit(u), n);
-      word::Units chars = sel.characters();
-      newend = chars.item(chars.count()).end();
+      newend = lastChar(sel).end();
     } else if (u == u"Line") {
-      for (std::int32_t k = 0; k < n && sel.end() < storyend_; ++k)
-        sel.moveEnd(word::Unit::line, 1);
-      newend = sel.end();
-    } else if (u == u"All") {
-      newend = storyend_;
-    } else if (isItemUnit(u)) {
-      extendbyitems(newend);
-    } else if (u == u"Find") {
-      auto& browser = ctx_.word.browser();
       for (std::int32_t k = 0; k < n; ++k) {
-        sel.collapse(word::Collapse::end);
-        if (browser.target() != word::BrowseTarget::find) {
-          browser.setTarget(word::BrowseTarget::find);
+        sel.moveEnd(word::Unit::line, 1);
+        if (sel.end() <= newend && sel.end() < storyend_) {
+          // A line end Word did not pass: go on from the character after it.
+          std::int64_t p = sel.end();
+          for (;;) {
+            sel.setRange(p, p + 1);
+            sel.moveEnd(word::Unit::line, 1);
+            if (sel.end() > p || sel.end() >= storyend_ || p + 1 >= storyend_) break;
+            ++p;
+          }
+          sel.setRange(start0, sel.end());
         }
-        browser.next();
-        if (sel.end() > newend) {
-          newend = sel.end();
-        } else {
-          break;  // wrapped to the story's start
-        }
+        newend = sel.end();
         if (newend >= storyend_) break;
       }
-    } else {
-      // Page and Section: to the start of the unit after the n-th.
+    } else if (u == u"Page" || u == u"Section") {
       const auto item = u == u"Page" ? word::GoToItem::page : word::GoToItem::section;
       sel.collapse(word::Collapse::end);
       if (n > 1) sel.goTo(item, word::GoToDirection::next, n - 1);
+      newend = sel.end();
       const std::int64_t before = sel.end();
       sel.goToNext(item);
-      newend = sel.end() != before ? sel.end() : storyend_;
+      if (sel.end() != before) {
+        newend = sel.end();  // the start of the page or section after the n-th
+      } else if (u == u"Page") {
+        if (pageOf(lastChar(sel)) == pagecount_) newend = sel.document().content().end();
+      } else if (sel.sections().last().index() == storyrange_->sections().count()) {
+        newend = storyend_;
+      }
+    } else if (u == u"All") {
+      newend = storyend_;
+    } else if (u == u"Field") {
+      std::int32_t m = sel.fields().count();
+      std::int32_t counter = 1;
+      if (m == 0) {
+        // A field found this way is the first of the n.
+        sel.nextField();
+        m = sel.fields().count();
+        counter = 2;
+      }
+      if (m > 0 && counter <= n) {
+        const std::int32_t target = sel.fields().last().index() + n - counter + 1;
+        word::Fields all = storyrange_->fields();
+        (target <= all.count() ? all.item(target) : all.last()).select();
+      }
+      newend = lastChar(sel).end();
+    } else if (isItemUnit(u)) {
+      extendbyitems(newend);
+    } else if (u == u"Find") {
+      found = extendbyfind(end0, newend);
     }
     if (sel.storyType() != story) {
       sel.setFrom(*storyrange_);
@@ -789,10 +972,25 @@ void SelectionMaker::doextend() {
     } else if (!isCountedUnit(u) && u != u"Line") {
       sel.setRange(start0, newend);
     }
-    if (sel.end() <= end0 && sel.end() < storyend_ && isCountedUnit(u)) {
-      word::Range grow = sel.range();
-      while (grow.end() <= end0 && grow.end() < storyend_) grow.setEnd(grow.end() + 1);
-      sel.setRange(start0, grow.end());
+    if (sel.end() <= end0 && sel.end() < storyend_) {
+      if (isCountedUnit(u)) {
+        word::Range grow = sel.range();
+        while (grow.end() <= end0 && grow.end() < storyend_) grow.setEnd(grow.end() + 1);
+        sel.setRange(start0, grow.end());
+      } else if (u == u"Find" && found) {
+        // The occurrence ended inside the selection: on to the next ones.
+        std::int64_t lastEnd = sel.end();
+        for (std::int64_t guard = 0; sel.end() <= end0 && guard < storyend_; ++guard) {
+          sel.collapse(word::Collapse::end);
+          browsefind(ctx_.word, true);
+          if (sel.end() == lastEnd || sel.end() <= start0) {
+            sel.setRange(start0, end0);
+            break;
+          }
+          lastEnd = sel.end();
+          sel.setRange(start0, lastEnd);
+        }
+      }
     }
     if (sel.end() <= end0) sel.setRange(start0, end0);
     {
@@ -802,7 +1000,11 @@ void SelectionMaker::doextend() {
     if (sel.start() == start0 && sel.end() == end0) extend.setEnabled(false);
     follow();
     indexesstale_ = true;
-    syncstartslider();
+    if (sel.start() == start0) {
+      endslider.setValue(static_cast<std::int32_t>(sel.end()));
+    } else {
+      syncstartslider();
+    }
     if (u == u"All") {
       focusfirst({&expand});
     } else {
@@ -810,6 +1012,7 @@ void SelectionMaker::doextend() {
     }
   } catch (const word::Error&) {
     sel.setRange(start0, end0);
+    follow();
     extend.setEnabled(false);
     indexesstale_ = true;
   }
@@ -823,58 +1026,117 @@ void SelectionMaker::doshrink() {
   word::Selection& sel = ctx_.word.selection();
   const std::int64_t start0 = sel.start();
   const std::int64_t end0 = sel.end();
+  const word::StoryType story = sel.storyType();
   const std::u16string u = unit();
   const std::int32_t n = count();
   std::int64_t newend = end0;
   try {
+    bool found = true;
     if (isCountedUnit(u)) {
       const std::int32_t k = countunits(sel.range(), countWord(u));
       if (k > n) {
         sel.moveEnd(wordUnit(u), -n);
       } else if (k > 0) {
-        word::Range first = sel.characters().item(1);
+        word::Range first = firstChar(sel);
         if (u != u"Character") first.expand(wordUnit(u));
         sel.setRange(start0, std::max(first.end(), start0 + 1));
       }
       newend = sel.end();
     } else if (u == u"Line") {
-      for (std::int32_t k = 0; k < n && sel.end() > start0; ++k) sel.moveEnd(word::Unit::line, -1);
-      newend = sel.end();
-    } else if (isItemUnit(u)) {
-      shrinkbyitems(newend, start0);
-      sel.setRange(start0, newend);
-    } else if (u == u"Find") {
-      auto& browser = ctx_.word.browser();
-      sel.collapse(word::Collapse::end);
-      browser.setTarget(word::BrowseTarget::find);
-      for (std::int32_t k = 0; k < n && sel.start() > start0; ++k) {
-        const std::int64_t before = sel.start();
-        browser.previous();
-        if (sel.start() >= before) break;  // wrapped to the story's end
-        newend = sel.start();
-        if (sel.start() <= start0) break;
-        sel.collapse(word::Collapse::start);
+      std::int64_t previousEnd = end0;
+      for (std::int32_t k = 0; k < n; ++k) {
+        sel.moveEnd(word::Unit::line, -1);
+        if (sel.end() <= start0) {
+          sel.setRange(start0, previousEnd);
+          break;
+        }
+        if (sel.end() >= previousEnd) {
+          // Word did not go back a line: walk back to the end of the line before.
+          const std::int64_t e = previousEnd;
+          for (std::int64_t q = e; q > start0; --q) {
+            sel.setRange(q - 1, q);
+            sel.moveEnd(word::Unit::line, 1);
+            if (sel.end() < e) break;
+          }
+          sel.setRange(start0, sel.end());
+        }
+        previousEnd = sel.end();
       }
-      sel.setRange(start0, newend);
+      newend = sel.end();
+    } else if (u == u"Page") {
+      std::int32_t counter = 1;
+      const word::Range lastC = lastChar(sel);
+      const std::int32_t page = pageOf(lastC);
+      if (pageOf(charBefore(sel, lastC.start())) == page) {
+        sel.goTo(word::GoToItem::page, word::GoToDirection::absolute, page);
+        ++counter;
+      }
+      if (counter <= n) {
+        sel.collapse(word::Collapse::end);
+        sel.goTo(word::GoToItem::page, word::GoToDirection::previous, n - counter + 1);
+        if (sel.start() <= start0) {
+          sel.setRange(start0, start0);
+          sel.goToNext(word::GoToItem::page);
+        }
+      }
+      newend = sel.end();
     } else if (u == u"Section") {
       word::Sections mine = sel.sections();
       newend =
           mine.count() > n ? mine.item(mine.count() - n).range().end() : mine.first().range().end();
+    } else if (u == u"Field") {
+      word::Fields mine = sel.fields();
+      const std::int32_t m = mine.count();
+      if (m > 0) (m > n ? mine.item(m - n + 1) : mine.first()).select();
+      newend = firstChar(sel).start();
+    } else if (isItemUnit(u)) {
+      shrinkbyitems(newend, start0);
+    } else if (u == u"Find") {
+      found = shrinkbyfind(start0, end0, newend);
+    }
+    if (sel.storyType() != story) {
+      sel.setFrom(*storyrange_);
+      sel.setRange(start0, end0);
+    } else if (!isCountedUnit(u) && u != u"Line") {
       sel.setRange(start0, newend);
     }
+    if (sel.end() >= end0 && u == u"Find" && found) {
+      // The occurrence started inside the selection but ends after it: back to earlier ones.
+      sel.setRange(end0, end0);
+      std::int64_t lastEnd = end0;
+      for (std::int64_t guard = 0; sel.end() >= end0 && guard < storyend_; ++guard) {
+        browsefind(ctx_.word, false);
+        if (sel.end() == lastEnd || sel.end() <= start0) {
+          sel.setRange(start0, end0);
+          break;
+        }
+        lastEnd = sel.end();
+        const word::Range occurrence = sel.range();
+        sel.setRange(start0, lastEnd);
+        if (sel.end() < end0) break;
+        sel.setFrom(occurrence);
+      }
+    }
     // Shrink never moves the start and never empties the selection.
-    if (sel.end() <= start0 || sel.start() != start0) sel.setRange(start0, end0);
+    if (sel.end() <= start0 || sel.start() < start0 || sel.start() != start0) {
+      sel.setRange(start0, end0);
+    }
     {
       Raised r(resizing_);
       refresh();
     }
     if (sel.start() == start0 && sel.end() == end0) shrink.setEnabled(false);
     follow();
-    indexesstale_ = true;
-    syncstartslider();
+    if (sel.start() == start0) {
+      endslider.setValue(static_cast<std::int32_t>(sel.end()));
+    } else {
+      syncstartslider();
+    }
     focusfirst({&shrink, &extend});
+    indexesstale_ = true;
   } catch (const word::Error&) {
     sel.setRange(start0, end0);
+    follow();
     shrink.setEnabled(false);
     indexesstale_ = true;
     focusfirst({&extend});
@@ -885,30 +1147,74 @@ void SelectionMaker::doexpand() {
   if (!expand.enabled()) return;
   Raised b(busy_);
   readscroll();
-  readscroll();
   BrowseTargetKeeper keep(ctx_.word);
   word::Selection& sel = ctx_.word.selection();
   const std::int64_t start0 = sel.start();
+  const std::int64_t end0 = sel.end();
   const std::u16string u = unit();
-  try {
-    if (u == u"Word" || u == u"Sentence" || u == u"Paragraph" || u == u"Line" || u == u"Section") {
+  // Each step on its own: a failing one is skipped.
+  auto step = [](auto&& action) {
+    try {
+      action();
+    } catch (const word::Error&) {
+    }
+  };
+  step([&] {
+    if (u == u"Page") {
+      const std::int32_t p1 = pageOf(firstChar(sel));
+      const std::int32_t pl = pageOf(lastChar(sel));
+      std::int64_t stop = sel.document().content().end();
+      if (pl != pagecount_) {
+        sel.goTo(word::GoToItem::page, word::GoToDirection::absolute, pl + 1);
+        stop = sel.end();
+      }
+      sel.goTo(word::GoToItem::page, word::GoToDirection::absolute, p1);
+      sel.setRange(sel.start(), stop);
+    } else if (u == u"Word" || u == u"Sentence" || u == u"Paragraph" || u == u"Line" ||
+               u == u"Section") {
       sel.expand(wordUnit(u));
     } else if (u == u"Table") {
-      auto t = sel.tables();
-      sel.setRange(std::min(t.first().range().start(), sel.start()),
-                   std::max(t.last().range().end(), sel.end()));
+      sel.expand(word::Unit::table);
     } else {
-      sel.setRange(storyrange_->start(), storyend_);
+      sel.expand(word::Unit::story);
     }
-    if (sel.start() > start0) sel.setRange(start0, sel.end());
-  } catch (const word::Error&) {
-  }
+  });
+  step([&] {
+    if (sel.start() != start0 || sel.end() != end0) return;
+    if (u == u"Word") {
+      word::Units words = sel.words();
+      sel.setRange(words.item(1).start(), words.item(words.count()).end());
+    } else if (u == u"Sentence") {
+      word::Range first = firstChar(sel);
+      first.expand(word::Unit::sentence);
+      word::Range last = lastChar(sel);
+      last.expand(word::Unit::sentence);
+      sel.setRange(first.start(), last.end());
+    } else if (u == u"Paragraph") {
+      word::Paragraphs paras = sel.paragraphs();
+      sel.setRange(paras.first().range().start(), paras.last().range().end());
+    } else if (u == u"Section") {
+      word::Sections sections = sel.sections();
+      sel.setRange(sections.first().range().start(), sections.last().range().end());
+    } else if (u == u"All") {
+      sel.setRange(0, storyrange_->storyLength());
+    }
+  });
+  step([&] {
+    if (sel.start() > start0) sel.setRange(start0, lastChar(sel).end());
+  });
   refresh();
   follow();
   indexesstale_ = true;
-  syncstartslider();
+  step([&] {
+    if (sel.start() == start0) {
+      endslider.setValue(static_cast<std::int32_t>(sel.end()));
+    } else {
+      syncstartslider();
+    }
+  });
   if (u == u"All") {
-    close.setFocus();
+    trysetfocus(close);
   } else {
     focusfirst({&extend, &restart});
   }
@@ -925,7 +1231,7 @@ void SelectionMaker::dorestart() {
   } else {
     unitlist.setListIndex(0);
   }
-  sel.setRange(anchor, sel.characters().item(1).end());
+  sel.setRange(anchor, firstChar(sel).end());
   follow();
   syncstartslider();
   focusfirst({&extend, &expand});
@@ -950,18 +1256,184 @@ void SelectionMaker::movetonthitem(std::int64_t& pos, bool forwardMove) {
   }
 }
 
+void SelectionMaker::movefromselecteditems(std::int64_t& pos, bool forwardMove) {
+  const word::Selection& sel = ctx_.word.selection();
+  const std::vector<Span> items = storyitems(unit());
+  std::vector<std::size_t> mine;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].first < sel.end() && items[i].second > sel.start()) mine.push_back(i);
+  }
+  if (mine.empty()) return;
+  const auto n = static_cast<std::ptrdiff_t>(count());
+  const auto last = static_cast<std::ptrdiff_t>(items.size()) - 1;
+  const std::ptrdiff_t target = forwardMove ? static_cast<std::ptrdiff_t>(mine.back()) + n
+                                            : static_cast<std::ptrdiff_t>(mine.front()) - n;
+  pos = items[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(target, 0, last))].first;
+}
+
 void SelectionMaker::selectwholeunit() {
   word::Selection& sel = ctx_.word.selection();
   const std::u16string u = unit();
   if (u == u"Word" || u == u"Sentence" || u == u"Paragraph") {
-    sel.expand(wordUnit(u));
-  } else if (u == u"Table" || u == u"Bookmark" || u == u"Footnote" || u == u"Endnote" ||
-             u == u"Comment") {
+    const std::u16string_view held = u == u"Word"       ? u"word"
+                                     : u == u"Sentence" ? u"sentence"
+                                                        : u"para";
+    if (!selectionhasunits(ctx_, held, 1)) sel.expand(wordUnit(u));
+  } else if (u == u"Table") {
+    if (!selectionhasunits(ctx_, u"tabel", 1)) sel.tables().first().range().select();
+  } else if (u == u"Bookmark" || u == u"Footnote" || u == u"Endnote" || u == u"Comment") {
+    const std::u16string_view held = u == u"Bookmark"   ? u"book"
+                                     : u == u"Footnote" ? u"foot"
+                                     : u == u"Endnote"  ? u"end"
+                                                        : u"com";
+    if (selectionhasunits(ctx_, held, 1)) return;
     for (const Span& it : storyitems(u)) {
       if (it.first == sel.start()) {
         sel.setRange(it.first, std::max(it.second, it.first + 1));
         return;
       }
+    }
+  } else if (u == u"Find") {
+    sel.collapse(word::Collapse::start);
+    browsefind(ctx_.word, true);
+  }
+}
+
+bool SelectionMaker::movecounted(std::u16string_view u, bool forwardMove, std::int32_t k,
+                                 std::int64_t& pos) {
+  word::Selection& sel = ctx_.word.selection();
+  const std::int32_t n = count();
+  const std::size_t idx = countIndex(u);
+  std::int64_t& index = unitpositions_[idx];
+  const std::int32_t total = unitcounts_[totalIndex(u)];
+  // The limits: forward 5..8, backward 9..12.
+  const std::int64_t limit = unitpositions_[idx + (forwardMove ? 4 : 8)];
+  if (forwardMove ? pos >= limit : pos <= limit) return false;
+  if (n <= 10 && (u == u"Character" || u == u"Word")) {
+    // A step to the neighbouring unit, as long as it lands next to where the last one was.
+    if (u == u"Character") {
+      if (forwardMove) {
+        const auto after = firstChar(sel).next(word::Unit::character, 1);
+        if (after && after->start() == sel.end()) {
+          const std::int64_t oldEnd = sel.end();
+          after->select();
+          if (sel.start() == oldEnd) {
+            index += 1;
+            return true;
+          }
+        }
+      } else if (sel.start() == lastChar(sel).start() && sel.start() > 0) {
+        const word::Range before = charBefore(sel, lastChar(sel).start());
+        before.select();
+        if (sel.end() == pos) {
+          index -= 1;
+          return true;
+        }
+      }
+    } else if (forwardMove) {
+      word::Range first = firstChar(sel);
+      first.expand(word::Unit::word);
+      const auto after = first.next(word::Unit::word, 1);
+      if (after && after->start() == sel.end()) {
+        const std::int64_t oldEnd = sel.end();
+        after->select();
+        if (sel.start() == oldEnd) {
+          firstChar(sel).select();
+          index += 1;
+          return true;
+        }
+      }
+    } else {
+      word::Range lastWord = lastChar(sel);
+      lastWord.expand(word::Unit::word);
+      const auto before = lastWord.previous(word::Unit::word, 1);
+      if (before && before->end() == sel.start()) {
+        before->select();
+        if (sel.end() == pos) {
+          firstChar(sel).select();
+          index -= 1;
+          return true;
+        }
+      }
+    }
+  }
+  // The jump, from the index the move started at.
+  if (forwardMove) {
+    index -= k - 1;
+    if (index + n < total) {
+      index += n;
+    } else {
+      index = total;
+    }
+  } else {
+    index += k - 1;
+    if (index > n) {
+      index -= n;
+    } else {
+      index = 1;
+    }
+  }
+  selectnthunit(*storyrange_, static_cast<std::int32_t>(index), countWord(u));
+  if (u != u"Character") firstChar(sel).select();
+  pos = sel.start();
+  return false;
+}
+
+bool SelectionMaker::movefield(bool forwardMove, std::int32_t& k) {
+  word::Selection& sel = ctx_.word.selection();
+  const std::int32_t n = count();
+  if (sel.fields().count() == 0) {
+    if (forwardMove) {
+      lastChar(sel).select();
+      sel.nextField();
+    } else {
+      sel.previousField();
+    }
+    if (sel.fields().count() > 0) ++k;
+  }
+  if (k <= n && sel.fields().count() > 0) {
+    word::Fields all = storyrange_->fields();
+    if (forwardMove) {
+      const std::int32_t target = sel.fields().last().index() + n - k + 1;
+      (target <= all.count() ? all.item(target) : all.last()).select();
+    } else {
+      const std::int32_t target = sel.fields().first().index() - n + k - 1;
+      (target > 0 ? all.item(target) : all.first()).select();
+    }
+  }
+  return false;
+}
+
+void SelectionMaker::moveline(bool forwardMove) {
+  word::Selection& sel = ctx_.word.selection();
+  const std::int32_t n = count();
+  if (!forwardMove) sel.expand(word::Unit::line);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int64_t e = sel.end();
+    std::int64_t pos = sel.end();
+    if (forwardMove) {
+      do {
+        sel.move(word::Unit::line, 1);
+        sel.expand(word::Unit::line);
+        if (sel.end() <= e && sel.end() < storyend_) {
+          sel.setRange(pos, pos + 1);
+          pos += 1;
+          sel.expand(word::Unit::line);
+        }
+      } while (sel.end() < storyend_ && sel.end() <= e);
+      if (sel.end() >= storyend_) return;
+    } else {
+      sel.collapse(word::Collapse::start);
+      do {
+        sel.move(word::Unit::line, -1);
+        sel.expand(word::Unit::line);
+        if (sel.end() > 0 && sel.end() >= e && pos > 0) {
+          sel.setRange(pos - 1, pos);
+          pos -= 1;
+          sel.expand(word::Unit::line);
+        }
+      } while (pos > 0 && sel.end() > 0 && sel.end() >= e);
+      if (pos == 0 || sel.end() == 0) return;
     }
   }
 }
@@ -978,66 +1450,105 @@ void SelectionMaker::domove(bool forwardMove) {
   const word::StoryType story = sel.storyType();
   const std::u16string u = unit();
   const std::int32_t n = count();
+  const bool counted = isCountedUnit(u);
+  const bool stale = counted && (u != lastmoveunit_ || indexesstale_);
   try {
-    if (isCountedUnit(u)) {
-      // Counted units jump by index: the story's unit index +- n, bounded by its ends.
-      if (u != lastmoveunit_ || indexesstale_) {
-        if (forwardMove) {
-          word::Units chars = sel.characters();
-          chars.item(chars.count()).select();
-        } else {
-          sel.characters().item(1).select();
-        }
-        readunitindexes();
+    if (forwardMove) {
+      if (selectionhasunits(ctx_, u"char", 1) && u != u"Field" && u != u"Footnote" &&
+          u != u"Endnote" && u != u"Comment") {
+        lastChar(sel).select();
       }
-      const std::size_t k = countIndex(u);
-      const std::int32_t total = u == u"Character" ? unitcounts_[0] : unitcounts_[totalIndex(u)];
-      std::int64_t target = unitpositions_[k] + (forwardMove ? n : -n);
-      target = std::clamp<std::int64_t>(target, 1, std::max(total, 1));
-      unitpositions_[k] = target;
-      selectnthunit(*storyrange_, static_cast<std::int32_t>(target), countWord(u));
-      if (u != u"Character") sel.characters().item(1).select();
-      indexesstale_ = false;
-      if (u != u"Character") selectwholeunit();
-    } else if (u == u"Line") {
-      sel.collapse(forwardMove ? word::Collapse::end : word::Collapse::start);
-      sel.move(word::Unit::line, forwardMove ? n - 1 : -n);
-      sel.expand(word::Unit::line);
-      indexesstale_ = true;
-    } else if (u == u"Page" || u == u"Section") {
-      const auto item = u == u"Page" ? word::GoToItem::page : word::GoToItem::section;
-      sel.goTo(item, forwardMove ? word::GoToDirection::next : word::GoToDirection::previous, n);
-      const std::int64_t pos = sel.start();
-      sel.goToNext(item);
-      const std::int64_t stop = sel.start() != pos ? sel.start() : storyend_;
-      sel.setRange(pos, std::max(stop, pos + 1));
-      indexesstale_ = true;
-    } else if (isItemUnit(u)) {
-      std::int64_t pos = forwardMove ? sel.end() - 1 : start0;
-      movetonthitem(pos, forwardMove);
-      sel.setRange(pos, pos);
-      sel.characters().item(1).select();
-      if (u != u"Field" && u != u"Graphic") selectwholeunit();
-      indexesstale_ = true;
-    } else if (u == u"Find") {
-      auto& browser = ctx_.word.browser();
-      sel.collapse(forwardMove ? word::Collapse::end : word::Collapse::start);
-      browser.setTarget(word::BrowseTarget::find);
-      // A search that wraps or finds nothing leaves the selection as it was.
-      if (forwardMove) {
-        browser.next();
-        if (sel.end() <= end0) sel.setRange(start0, end0);
-      } else {
-        browser.previous();
-        if (sel.start() >= start0) sel.setRange(start0, end0);
-      }
-      indexesstale_ = true;
+      if (stale) readunitindexes();
+    } else if (stale) {
+      firstChar(sel).select();
+      readunitindexes();
     }
+    std::int64_t pos = forwardMove ? lastChar(sel).start() : start0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      bool again = false;
+      if (counted) {
+        if (u == u"Character" || u == u"Word") {
+          again = movecounted(u, forwardMove, k, pos);
+        } else {
+          movecounted(u, forwardMove, k, pos);  // sentences and paragraphs always jump
+        }
+      } else if (u == u"Line") {
+        moveline(forwardMove);
+      } else if (u == u"Page" || u == u"Section") {
+        sel.goTo(u == u"Page" ? word::GoToItem::page : word::GoToItem::section,
+                 forwardMove ? word::GoToDirection::next : word::GoToDirection::previous, n);
+        pos = sel.start();
+      } else if (u == u"Field") {
+        movefield(forwardMove, k);
+        pos = sel.start();
+      } else if (u == u"Footnote" || u == u"Endnote" || u == u"Comment") {
+        const std::u16string_view held = u == u"Footnote"  ? u"foot"
+                                         : u == u"Endnote" ? u"end"
+                                                           : u"com";
+        if (selectionhasunits(ctx_, held, 0)) {
+          movefromselecteditems(pos, forwardMove);
+        } else {
+          movetonthitem(pos, forwardMove);
+        }
+      } else if (u == u"Bookmark" || ((u == u"Table" || u == u"Graphic") && n > 1)) {
+        movetonthitem(pos, forwardMove);
+      } else if (u == u"Table" || u == u"Graphic") {
+        const auto item = u == u"Table" ? word::GoToItem::table : word::GoToItem::graphic;
+        if (forwardMove) {
+          sel.goToNext(item);
+        } else {
+          sel.goToPrevious(item);
+        }
+        pos = sel.start();
+      } else if (u == u"Find") {
+        sel.collapse(forwardMove ? word::Collapse::end : word::Collapse::start);
+        browsefind(ctx_.word, forwardMove);
+        // A search that wrapped round the story, or found nothing, ends the move.
+        if (sel.start() == sel.end() || (forwardMove ? sel.end() < end0 : sel.start() > start0)) {
+          break;
+        }
+        again = true;
+      }
+      if (!again) break;
+      const std::int64_t first = firstChar(sel).start();
+      if (first == pos) break;
+      pos = first;
+      if (forwardMove ? sel.end() == storyend_ : sel.start() == 0) break;
+    }
+
+    bool restored = false;
     if (sel.storyType() != story) {
       sel.setFrom(*storyrange_);
       sel.setRange(start0, end0);
+      restored = true;
+    } else if (u == u"Find" && (forwardMove ? pos < end0 : pos >= start0)) {
+      sel.setRange(start0, end0);
+      indexesstale_ = true;
+      restored = true;
     }
-    lastmoveunit_ = u;
+    if (!restored) {
+      if (counted) {
+        indexesstale_ = false;
+      } else if (u == u"Line") {
+        indexesstale_ = true;
+      } else {
+        sel.setRange(pos, pos);
+        firstChar(sel).select();
+        indexesstale_ = true;
+      }
+      if (u == u"Page" || u == u"Section") {
+        const std::int64_t at = sel.start();
+        sel.goToNext(u == u"Page" ? word::GoToItem::page : word::GoToItem::section);
+        if (forwardMove && sel.start() == at) {
+          sel.setRange(pos, sel.document().content().end());
+        } else {
+          sel.setRange(pos, sel.end());
+        }
+      } else if (u != u"Character" && u != u"Line") {
+        selectwholeunit();
+      }
+      lastmoveunit_ = u;
+    }
     {
       Raised m(moving_);
       refresh();
@@ -1045,10 +1556,16 @@ void SelectionMaker::domove(bool forwardMove) {
     ctx_.state.recordedstart = static_cast<std::int32_t>(sel.start());
     follow();
     if (u == u"Find" && sel.end() == end0) pressed.setEnabled(false);
-    syncstartslider();
+    if (u == u"Character") {
+      startslider.setValue(static_cast<std::int32_t>(unitpositions_[1]));
+      syncendslider();
+    } else {
+      syncstartslider();
+    }
     focusfirst({&pressed, forwardMove ? &backward : &forward});
   } catch (const word::Error&) {
     sel.setRange(start0, end0);
+    follow();
     pressed.setEnabled(false);
     indexesstale_ = true;
     focusfirst({&extend});
@@ -1174,6 +1691,13 @@ void SelectionMaker::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode
   std::u16string text;
   std::u16string title;
   selectionmakerhelp(yangbuka, text, title);
+  if (text.empty()) {
+    keys_.shownTopic.clear();
+    return;
+  }
+  if (yangbuka == keys_.shownTopic) return;
+  // The shortcut-key list lines its keys up on one tab stop.
+  common::preparehelptabstops(helppanel, {50});
   showtoolhelp(ctx_, *this, hscroll, keys_, yangbuka, std::move(text), title,
                u"rubahposisiform false", kode1);
 }
@@ -1381,11 +1905,9 @@ void SelectionMaker::remembershortcutletter(std::int16_t& key, forms::Control& c
     }
     return;
   }
-  // The count list takes digits and the editing keys only.
-  if (&control == &countlist && digitofkey(key) < 0 && key != 8 && key != 9 && key != 13 &&
-      !(key >= 33 && key <= 46)) {
-    key = 0;
-  }
+  // The count list takes digits and keys that type nothing.
+  static const sys::RealKeyboardLayout layout;
+  if (&control == &countlist && !isdigitorcontrolkey(layout, key, false)) key = 0;
 }
 
 void SelectionMaker::actonshortcutletter() {

@@ -74,12 +74,21 @@ class SelectionMaker : public forms::Form, public ToolHelpDialog {
   void syncendslider();
   void shownotebox();
   // The ranges (start, end) of the story's items of an item unit, in story order.
-  std::vector<std::pair<std::int64_t, std::int64_t>> storyitems(std::u16string_view unit) const;
-  std::int32_t itemsinselection(std::u16string_view unit) const;
+  // Fields by their result, or by their code while they show it when `codesWhenShown`.
+  std::vector<std::pair<std::int64_t, std::int64_t>> storyitems(std::u16string_view unit,
+                                                                bool codesWhenShown = false) const;
   void extendbyitems(std::int64_t& newend);
   void shrinkbyitems(std::int64_t& newend, std::int64_t start0);
   void movetonthitem(std::int64_t& pos, bool forwardMove);
+  void movefromselecteditems(std::int64_t& pos, bool forwardMove);
+  // One pass of a Backward or Forward by a counted unit; false when the move is done.
+  bool movecounted(std::u16string_view unit, bool forwardMove, std::int32_t k, std::int64_t& pos);
+  bool movefield(bool forwardMove, std::int32_t& k);
+  void moveline(bool forwardMove);
   void selectwholeunit();
+  // Extend and Shrink by occurrences of the Find text; false when the search wrapped.
+  bool extendbyfind(std::int64_t end0, std::int64_t& newend);
+  bool shrinkbyfind(std::int64_t start0, std::int64_t end0, std::int64_t& newend);
   void modifiershortcutkey(std::int16_t& key, std::int16_t shift);
   void remembershortcutletter(std::int16_t& key, forms::Control& control);
   void focusfirst(std::initializer_list<forms::CommandButton*> buttons);
@@ -98,6 +107,7 @@ class SelectionMaker : public forms::Form, public ToolHelpDialog {
   bool moving_ = false;
   bool resizing_ = false;
   std::int16_t pendingletter_ = 0;
+  float heightbeforebox_ = 0;  // the height before the note box opened; 0 while it is closed
   DialogKeyState keys_;
   // The pane's scroll percentages before a command, for followselection after it.
   std::int32_t scrollv_ = 0;

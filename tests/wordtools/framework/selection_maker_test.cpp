@@ -9,7 +9,10 @@
 #include "platform/word/bookmarks.h"
 #include "platform/word/browser.h"
 #include "platform/word/document.h"
+#include "platform/word/fields.h"
+#include "platform/word/find.h"
 #include "platform/word/notes.h"
+#include "platform/word/sections.h"
 #include "platform/word/selection.h"
 #include "platform/word/units.h"
 #include "tool_fixture.h"
@@ -31,6 +34,43 @@ class SelectionMakerTest : public ToolTest {
   void open(std::u16string_view text) {
     doc = word.documents().add();
     doc->content().setText(std::u16string(text));
+  }
+  enum Fixture { plain, lines, pages, sections, fields, finds };
+  // Small stories that show each unit's steps.
+  void open(Fixture f) {
+    switch (f) {
+      case plain:
+        open(kPlain);
+        break;
+      case lines: {
+        // Four lines of twelve words "wordA " (72 characters), then a short paragraph.
+        std::u16string text;
+        for (int i = 0; i < 40; ++i) text += u"word" + std::u16string(1, u'A' + i % 26) + u" ";
+        open(text + u"\rSecond para.");
+        break;
+      }
+      case pages:
+        open(u"Page one.\rPage two.\rPage three.");
+        doc->range(20, 20).insertBreak(word::BreakType::page);
+        doc->range(10, 10).insertBreak(word::BreakType::page);
+        break;
+      case sections:
+        open(u"First part.\rSecond part.\rThird part.");
+        doc->sections().add(doc->range(25, 25));
+        doc->sections().add(doc->range(12, 12));
+        break;
+      case fields:
+        // Fields' results "F1" .. "F3" among plain words.
+        open(u"aa bb cc dd ee ff gg");
+        for (std::int64_t at : {15, 9, 3}) {
+          doc->fields().addWithResult(doc->range(at, at + 2), u"QUOTE x", u"F");
+        }
+        break;
+      case finds:
+        open(kPlain);
+        word.selection().find().setText(u"e");
+        break;
+    }
   }
   void start(std::int64_t at) {
     doc->range(at, at).select();
@@ -55,6 +95,7 @@ class SelectionMakerTest : public ToolTest {
 
 TEST_F(SelectionMakerTest, UnitsAndCountsFollowTheStory) {
   open(kPlain);
+  word.selection().find().setText(u"six");
   start(4);
   EXPECT_EQ(maker->unitlist.items(),
             (std::vector<std::u16string>{u"Character", u"Word", u"Line", u"Sentence", u"Paragraph",
@@ -110,6 +151,7 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
     const char* name;
     std::int64_t at;
     std::vector<Step> steps;
+    Fixture fixture = plain;
   };
   // "One two six. Ten red.\rAll cut fog." Word counts ". " as a word: words start at
   // 0 4 8 11 13 17 20 22 26 30; the story ends at 35 after its last paragraph mark.
@@ -139,10 +181,55 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
       {"moves by sentences and paragraphs",
        0,
        {{forwardCmd, u"Sentence", u"1", 13, 22}, {forwardCmd, u"Paragraph", u"1", 22, 35}}},
+      // Lines of 72 characters: 0 72 144 216, the last one to 241.
+      {"lines",
+       0,
+       {{extendCmd, u"Line", u"2", 0, 144},
+        {shrinkCmd, u"Line", u"1", 0, 72},
+        {forwardCmd, u"Line", u"1", 72, 144},
+        {forwardCmd, u"Line", u"2", 216, 241},
+        {backwardCmd, u"Line", u"1", 144, 216}},
+       lines},
+      // Pages start at 0 11 22; the story ends at 34.
+      {"pages",
+       2,
+       {{extendCmd, u"Page", u"1", 2, 11},
+        {extendCmd, u"Page", u"2", 2, 34},
+        {shrinkCmd, u"Page", u"1", 2, 22},
+        {forwardCmd, u"Page", u"1", 22, 34},
+        {forwardCmd, u"Page", u"1", 22, 34},
+        {backwardCmd, u"Page", u"2", 0, 11}},
+       pages},
+      // Sections start at 0 13 27.
+      {"sections",
+       0,
+       {{extendCmd, u"Section", u"2", 0, 27},
+        {shrinkCmd, u"Section", u"1", 0, 13},
+        {forwardCmd, u"Section", u"1", 13, 27},
+        {backwardCmd, u"Section", u"1", 0, 13}},
+       sections},
+      // Fields at 3..14, 18..29, 33..44: NextField finds the first, which counts as one.
+      {"fields",
+       0,
+       {{extendCmd, u"Field", u"2", 0, 29},
+        {shrinkCmd, u"Field", u"1", 0, 18},
+        {forwardCmd, u"Field", u"1", 18, 19},
+        {forwardCmd, u"Field", u"1", 33, 34},
+        {backwardCmd, u"Field", u"2", 3, 4}},
+       fields},
+      // Find "e": at 2, 14 and 18.
+      {"find",
+       0,
+       {{extendCmd, u"Find", u"2", 0, 15},
+        {shrinkCmd, u"Find", u"1", 0, 14},
+        {forwardCmd, u"Find", u"1", 14, 15},
+        {forwardCmd, u"Find", u"2", 18, 19},
+        {backwardCmd, u"Find", u"1", 14, 15}},
+       finds},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    open(kPlain);
+    open(c.fixture);
     start(c.at);
     for (const Step& s : c.steps) {
       choose(s.unit, s.n);
@@ -173,23 +260,28 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
   }
 }
 
-// Stepping one unit at a time and jumping n units land in the same place.
+// Up to 10 units a move steps unit by unit; beyond, it jumps by index. Both land alike.
 TEST_F(SelectionMakerTest, JumpsAndStepsAgree) {
-  for (std::u16string_view unit : {u"Character", u"Word", u"Sentence"}) {
-    SCOPED_TRACE(std::string(unit.begin(), unit.end()));
-    open(kPlain);
-    start(1);
-    choose(unit, u"3");
-    maker->domove(true);
-    const auto jumped = selected();
-    maker->unload();
-    open(kPlain);
-    start(1);
-    choose(unit, u"1");
-    for (int i = 0; i < 3; ++i) maker->domove(true);
-    EXPECT_EQ(selected(), jumped);
-    maker->unload();
-    maker.reset();
+  for (std::u16string_view unit : {u"Character", u"Word"}) {
+    for (bool forwardMove : {true, false}) {
+      SCOPED_TRACE(std::string(unit.begin(), unit.end()) + (forwardMove ? " forward" : " back"));
+      open(lines);
+      start(100);
+      choose(unit, u"20");
+      maker->domove(forwardMove);
+      const auto jumped = selected();
+      const auto index = maker->unitpositions();
+      maker->unload();
+      open(lines);
+      start(100);
+      choose(unit, u"10");
+      maker->domove(forwardMove);
+      maker->domove(forwardMove);
+      EXPECT_EQ(selected(), jumped);
+      EXPECT_EQ(maker->unitpositions(), index);
+      maker->unload();
+      maker.reset();
+    }
   }
 }
 
@@ -224,18 +316,60 @@ TEST_F(SelectionMakerTest, ItemsExtendAndShrinkByWholeItems) {
   EXPECT_EQ(selected(), std::make_pair(std::int64_t{4}, std::int64_t{7}));
 }
 
-// Find with nothing to find: the commands fail and Word's browse target is put back.
-TEST_F(SelectionMakerTest, BrowseTargetIsPutBack) {
+// Find is offered while Word's Find has something to look for. A search that finds nothing,
+// or wraps round the story, leaves the selection and disables the button; Word's browse
+// target is put back on every path, a failing one too.
+TEST_F(SelectionMakerTest, FindAndTheBrowseTarget) {
   open(kPlain);
   word.browser().setTarget(word::BrowseTarget::table);
   start(0);
+  auto units = maker->unitlist.items();
+  EXPECT_EQ(std::find(units.begin(), units.end(), u"Find"), units.end());
   EXPECT_EQ(word.browser().target(), word::BrowseTarget::table);
+  maker->unload();
+
+  word.selection().find().setText(u"One");  // only before the selection
+  start(10);
   choose(u"Find");
-  maker->doextend();
-  EXPECT_EQ(word.browser().target(), word::BrowseTarget::table);
+  for (auto command : {&SelectionMaker::doextend, &SelectionMaker::doshrink}) {
+    (maker.get()->*command)();
+    EXPECT_EQ(selected(), std::make_pair(std::int64_t{10}, std::int64_t{11}));
+  }
+  EXPECT_FALSE(maker->extend.enabled());
   maker->domove(true);
+  EXPECT_EQ(selected(), std::make_pair(std::int64_t{10}, std::int64_t{11}));
+  EXPECT_FALSE(maker->forward.enabled());
   EXPECT_EQ(word.browser().target(), word::BrowseTarget::table);
-  EXPECT_EQ(word.selection().start(), 0);
+
+  // Find emptied while the dialog is open: Word refuses Find as the target.
+  choose(u"Find");
+  maker->backward.setEnabled(true);
+  word.selection().find().setText(u"");
+  maker->domove(false);
+  EXPECT_EQ(selected(), std::make_pair(std::int64_t{10}, std::int64_t{11}));
+  EXPECT_EQ(word.browser().target(), word::BrowseTarget::table);
+}
+
+// A footnote reference in the selection with the unit "Footnote" opens the note box below
+// the buttons: the dialog grows, and shrinks back when the unit changes.
+TEST_F(SelectionMakerTest, NoteBoxGrowsTheDialog) {
+  open(kPlain);
+  for (std::int64_t at : {19, 15, 10, 6, 3}) doc->footnotes().add(doc->range(at, at), u"n");
+  doc->footnotes().item(4).range().setText(u"Fourth note text");
+  start(0);
+  const float height = maker->height();
+  word.selection().setRange(0, 0);
+  choose(u"Footnote");
+  EXPECT_EQ(maker->height(), height);  // nothing in the selection: no box
+  word.selection().setRange(10, 20);   // the references of footnotes 3 and 4
+  maker->refresh();
+  EXPECT_EQ(maker->notebox.text(), u"Fourth note text");
+  EXPECT_EQ(maker->notebox.controlTipText(), u"Footnote 4 Content");
+  EXPECT_GT(maker->height(), height);
+  EXPECT_GE(maker->insideHeight(), maker->notebox.top() + maker->notebox.height());
+  choose(u"Word");
+  EXPECT_EQ(maker->height(), height);
+  EXPECT_EQ(maker->notebox.controlTipText(), u"");
 }
 
 TEST_F(SelectionMakerTest, CancelStopsTheToolCloseLetsItRun) {

@@ -1,0 +1,116 @@
+// Draws the tools library's shared dialogs as they appear to the user (see render_dialogs.h),
+// on a sample document with two documents open.
+#include "platform/forms/qt/render_dialogs.h"
+
+#include <memory>
+
+#include "pending_tools.h"
+#include "platform/system/memory_files.h"
+#include "platform/system/memory_registry.h"
+#include "platform/word/application.h"
+#include "platform/word/document.h"
+#include "platform/word/notes.h"
+#include "platform/word/range.h"
+#include "platform/word/selection.h"
+#include "wordtools/framework/choosers.h"
+#include "wordtools/framework/placement.h"
+#include "wordtools/framework/progress_runner.h"
+#include "wordtools/framework/selection_maker.h"
+#include "wordtools/framework/tool_state.h"
+
+namespace {
+
+struct Services {
+  explicit Services(forms::Host& host)
+      : word(&host), units(word, host), ctx{word, host, registry, files, units, state, tools} {
+    word.setVisible(true);
+    auto other = word.documents().add();
+    other->content().setText(u"Notes for the meeting.");
+    auto doc = word.documents().add();
+    doc->content().setText(
+        u"The quick brown fox jumps over the lazy dog. It ran off.\rA second paragraph here.");
+    doc->footnotes().add(doc->range(9, 9), u"A note on the colour of the fox.");
+    doc->range(4, 4).select();
+  }
+  word::Application word;
+  sys::MemoryRegistry registry;
+  sys::MemoryFiles files;
+  wordtools::WordUnits units;
+  wordtools::ToolState state;
+  quillmate::PendingTools tools;
+  wordtools::ToolContext ctx;
+};
+
+std::unique_ptr<Services> services;
+
+wordtools::ToolContext& contextFor(forms::Host& host) {
+  if (!services) services = std::make_unique<Services>(host);
+  return services->ctx;
+}
+
+template <class Form>
+std::shared_ptr<Form> loaded(forms::Host& host, std::u16string_view tag = u"Formatter") {
+  auto form = forms::load<Form>(host, contextFor(host));
+  form->setTag(std::u16string(tag));
+  return form;
+}
+
+std::shared_ptr<wordtools::RepeatPrompt> prompt(forms::Host& host, std::u16string position) {
+  contextFor(host).state.repeatposition = std::move(position);
+  return loaded<wordtools::RepeatPrompt>(host, u"Repeater");
+}
+
+std::shared_ptr<wordtools::SelectionMaker> maker(forms::Host& host) {
+  return loaded<wordtools::SelectionMaker>(host);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using wordtools::DocumentChooser;
+  return forms::qt::renderDialogsMain(
+      argc, argv,
+      {{"UserForm16", [](forms::Host& h) { return loaded<DocumentChooser>(h, u"Space Checker"); }},
+       {"UserForm16-help",
+        [](forms::Host& h) {
+          auto form = loaded<DocumentChooser>(h, u"Space Checker");
+          std::int16_t code = 0;
+          form->helpdibuka(u"list1", code);
+          return form;
+        }},
+       {"UserForm29",
+        [](forms::Host& h) {
+          auto form = loaded<wordtools::StoryChooser>(h);
+          for (auto name : {u"Main Text Story", u"Footnotes Story", u"Primary Footer Story"}) {
+            form->list.addItem(name);
+          }
+          form->list.setListIndex(0);
+          return form;
+        }},
+       {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
+       {"UserForm5-compact", [](forms::Host& h) { return prompt(h, u""); }},
+       {"UserForm24",
+        [](forms::Host& h) {
+          auto form = loaded<wordtools::ProgressRunner>(h, u"Space Checker");
+          form->message.setCaption(u"/home/user/Documents/Report.docx");
+          form->progress.setValue(40);
+          return form;
+        }},
+       {"UserForm20", [](forms::Host& h) { return maker(h); }},
+       {"UserForm20-help",
+        [](forms::Host& h) {
+          auto form = maker(h);
+          std::int16_t code = 0;
+          form->helpdibuka(u"button1", code);
+          return form;
+        }},
+       {"UserForm20-note", [](forms::Host& h) {
+          auto form = maker(h);
+          contextFor(h).word.selection().setRange(0, 20);
+          const auto units = form->unitlist.items();
+          for (std::size_t i = 0; i < units.size(); ++i) {
+            if (units[i] == u"Footnote") form->unitlist.setListIndex(static_cast<std::int32_t>(i));
+          }
+          return form;
+        }}});
+}
