@@ -126,22 +126,32 @@ int main(int argc, char** argv) {
     return
         [index](forms::Host& host) -> std::shared_ptr<forms::Form> { return setup(host, index); };
   };
-  // The task page with one kind's frame shown.
-  auto withFrame = [](int kind, forms::Frame& (*pick)(UserForm30&)) {
-    return [kind, pick](forms::Host& host) -> std::shared_ptr<forms::Form> {
+  // The task page with one kind chosen; `prepare` sets the page up first.
+  auto withKind = [](int kind, void (*prepare)(UserForm30&)) {
+    return [kind, prepare](forms::Host& host) -> std::shared_ptr<forms::Form> {
       auto form = setup(host, 4);
+      prepare(*form);
       form->ComboBox5.setListIndex(kind);
-      pick(*form).setVisible(true);
       return form;
     };
   };
+  auto nothing = [](UserForm30&) {};
   return forms::qt::renderDialogsMain(
       argc, argv,
       {
           {"UserForm30-Setting", page(0)},
           {"UserForm30-SourceApp", page(1)},
           {"UserForm30-TargetApp", page(2)},
-          {"UserForm30-Controls", page(3)},
+          {"UserForm30-Controls",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             auto form = setup(host, 3);
+             form->ComboBox4.setListIndex(form->ComboBox4.findExact(u"Ledger - Accounts"));
+             form->ComboBox6.setListIndex(2);
+             form->ComboBox7.setListIndex(1);
+             form->ComboBox15.setText(u"Post");
+             form->CheckBox5.setValue(true);
+             return form;
+           }},
           {"UserForm30-DoAtControl", page(4)},
           {"UserForm30-Help",
            [](forms::Host& host) -> std::shared_ptr<forms::Form> {
@@ -155,24 +165,16 @@ int main(int argc, char** argv) {
              form->helpdibuka(u"button6", 0);
              return form;
            }},
-          {"UserForm30-PressKey",
-           withFrame(0, [](UserForm30& f) -> forms::Frame& { return f.Frame41; })},
-          {"UserForm30-TypeText",
-           withFrame(1, [](UserForm30& f) -> forms::Frame& { return f.Frame42; })},
-          {"UserForm30-ReadTables",
-           withFrame(2, [](UserForm30& f) -> forms::Frame& { return f.Frame43; })},
-          {"UserForm30-PressAtSource", withFrame(2,
-                                                 [](UserForm30& f) -> forms::Frame& {
-                                                   f.OptionButton7.setValue(true);
-                                                   f.ComboBox5.setList(
-                                                       {f.ComboBox5.list(0), f.ComboBox5.list(1),
-                                                        u"Press Key At Source Application",
-                                                        f.ComboBox5.list(3)});
-                                                   f.ComboBox5.setListIndex(2);
-                                                   return f.Frame44;
-                                                 })},
-          {"UserForm30-RunMacro",
-           withFrame(3, [](UserForm30& f) -> forms::Frame& { return f.Frame45; })},
+          {"UserForm30-PressKey", withKind(0, nothing)},
+          {"UserForm30-TypeText", withKind(1,
+                                           [](UserForm30& f) {
+                                             f.ComboBox5.setListIndex(1);
+                                             f.TextBox1.setText(u"Order 1047");
+                                           })},
+          {"UserForm30-ReadTables", withKind(2, nothing)},
+          {"UserForm30-PressAtSource",
+           withKind(2, [](UserForm30& f) { f.OptionButton7.setValue(true); })},
+          {"UserForm30-RunMacro", withKind(3, nothing)},
           {"UserForm31",
            [](forms::Host& host) -> std::shared_ptr<forms::Form> {
              Services& s = servicesFor(host);

@@ -63,6 +63,7 @@ UserForm30::UserForm30(forms::Host& host, SetupServices& services)
   bindEvents();
   bindPageEvents();
   bindMouse();
+  bindTaskEvents();
 }
 
 void UserForm30::designControls() {
@@ -338,7 +339,6 @@ void UserForm30::bindMouse() {
       {&ListBox7, u"list7"},
       {&ListBox8, u"list8"},
       {&ListBox9, u"list9"},
-      {&ListBox1, u"list1"},
       {&CommandButton3, u"button3"},
       {&CommandButton4, u"button4"},
       {&CommandButton5, u"button5"},
@@ -471,8 +471,7 @@ void UserForm30::chooseSourceType() {
   SetupState& state = s_.state;
   if (ComboBox8.listCount() > 0 && OptionButton6.value()) {
     OptionButton7.setValue(false);
-    ComboBox5.setList(
-        {ComboBox5.list(0), ComboBox5.list(1), std::u16string(kReadFromTables), ComboBox5.list(3)});
+    setthirdkind(kReadFromTables);
     ComboBox8.setEnabled(true);
     Frame4.setEnabled(false);
     state.sourceAppName.reset();
@@ -495,8 +494,7 @@ void UserForm30::chooseSourceType() {
     state.sourceAppWindow = row.handle;
   }
   state.cycleCount = static_cast<std::int32_t>(base::val(TextBox4.text()));
-  ComboBox5.setList(
-      {ComboBox5.list(0), ComboBox5.list(1), std::u16string(kPressAtSource), ComboBox5.list(3)});
+  setthirdkind(kPressAtSource);
   Frame4.setEnabled(true);
   ComboBox8.setEnabled(false);
 }

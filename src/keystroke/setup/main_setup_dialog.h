@@ -4,6 +4,7 @@
 // enables OK.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "common/help_panel.h"
 #include "common/key_routing.h"
+#include "common/list_selection.h"
 #include "common/units.h"
 #include "keystroke/engine/run_preparation.h"
 #include "keystroke/setup/replacement_dialog.h"
@@ -27,6 +29,7 @@
 #include "platform/forms/list_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/text_box.h"
+#include "platform/system/keyboard_layout.h"
 
 namespace sys {
 class PlatformInfo;
@@ -46,6 +49,8 @@ struct SetupServices {
   WordSession& word;
   TargetWindows& windows;
   common::UnitConversion& units;
+  // What the key list editor reads typed keys with; the machine's own when none is given.
+  sys::KeyboardLayout* keyboard = nullptr;
 };
 
 // One entry of the "Document Name" list.
@@ -124,6 +129,45 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   void CommandButton3_Click();
   void CommandButton8_Click();
   void CommandButton9_Click();
+
+  // Controls and Do At Control pages: every change is written to the current control's record
+  // at once; showing a control only reloads the pages from the tables.
+  void ComboBox6_Change();
+  void ComboBox7_Change();
+  void ComboBox15_Change();
+  void CheckBox5_Click();
+  void ComboBox16_Change();
+  void ComboBox17_Change();
+  void CheckBox1_Click();
+  void ComboBox5_Change();
+  void ListBox7_Change();
+  void CheckBox2_Click();
+  void ComboBox9_Change();
+  void ComboBox10_Change();
+  void ComboBox14_Change();
+  void CheckBox4_Click();
+  void TextBox1_Change();
+  void CommandButton5_Click();
+  // Stores a typed text as one text-code line in `keyList`, cleaning the box.
+  void storetypedtext(forms::TextBox& box, std::u16string& keyList);
+  // Runs the key list editor on one key field and takes back what it returns.
+  void openkeyeditor(forms::ListBox& list, KeyField& field, std::u16string_view caption,
+                     std::int16_t kind);
+
+  // The "Read Key From Tables" frame.
+  void loadtableframe();
+  void savetableselection();
+  void ComboBox11_Change();
+  void ComboBox12_Change();
+  void ComboBox18_Change();
+  void ComboBox19_Change();
+  void OptionButton4_Click();
+  void OptionButton5_Click();
+  void OptionButton8_Click();
+  void OptionButton9_Click();
+  void OptionButton10_Click();
+  void TextBox2_Change();
+  common::MultiSelectState& tablesListState() { return tablesListState_; }
 
   // Save Setting as OK runs it: savesettingfile unless a test puts another in its place.
   std::function<SaveOutcome()> savesetting;
@@ -295,6 +339,34 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   bool checkmacrotasks();
   // Puts a loaded setting in the shared tables and the dialog's controls.
   void installsetting(SettingData setting);
+  void bindTaskEvents();
+  // The task kind list's third entry follows the source type; shown, the task is shown again.
+  void setthirdkind(std::u16string_view kind);
+  // A current application and a current control exist.
+  bool hascurrentcontrol() const { return ComboBox3.listCount() > 0 && ComboBox7.listCount() > 0; }
+  // The current control's record; null while the numbers lie outside the tables.
+  ControlTask* currenttask();
+  void typedtextchange(forms::TextBox& box, std::size_t guard);
+  // The child window named in "Control ## Name" is a button.
+  bool namedchildisbutton();
+  void bindTableEvents();
+  // A From/To pair of the table frame and the fields it shows.
+  struct RangeBoxes {
+    forms::ComboBox& from;
+    forms::ComboBox& to;
+    std::int32_t ControlTask::*first;
+    std::int32_t ControlTask::*last;
+  };
+  RangeBoxes columnBoxes() {
+    return {ComboBox11, ComboBox12, &ControlTask::fromColumn, &ControlTask::toColumn};
+  }
+  RangeBoxes rowBoxes() {
+    return {ComboBox18, ComboBox19, &ControlTask::fromRow, &ControlTask::toRow};
+  }
+  void showrange(const RangeBoxes& r);
+  void fromchange(const RangeBoxes& r);
+  void tochange(const RangeBoxes& r);
+  void addtextwhere(forms::OptionButton& option, std::u16string_view where);
 
   SetupServices& s_;
   common::HelpState help_;
@@ -318,8 +390,16 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   // window under another title. A handle read from a setting file is not among them.
   std::set<std::int64_t> seenWindows_;
   MacroTables macroTables_;
-  bool cycleGuard_ = false;
   bool sourceTypeGuard_ = false;
+  // The text of "Key To Type Text :" or "Key To Add Text :" when the last key went down in it.
+  std::u16string textBeforeKey_;
+  // Per box (type text, add text, number of cycles): its change handling is running, so the
+  // text it writes back does not start it again.
+  std::array<bool, 3> textChangeGuard_{};
+  // The control name list is being refilled for another application: its text is not a name.
+  bool loadingControlNames_ = false;
+  common::MultiSelectState tablesListState_;
+  sys::RealKeyboardLayout ownKeyboard_;
 };
 
 // Finds a saved window again among `rows`: the row with the same title and handle; else, for a

@@ -12,6 +12,7 @@
 #include "keystroke/engine/target_windows.h"
 #include "keystroke/engine/word_session.h"
 #include "keystroke/setup/main_setup_dialog.h"
+#include "keystroke/setup/selection_refresh.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "platform/word/application.h"
@@ -360,7 +361,7 @@ void UserForm30::refreshsetup() {
                currentControl_ <= state.tables.allocatedControls() &&
                state.tables.task(currentApp_, currentControl_).assigned == true) {
       // Shows the current control's task again.
-      CheckBox1.setValue(true);
+      selectorrefresh(CheckBox1, true, [this] { CheckBox1_Click(); });
     }
   } else if (!MultiPage1.enabled()) {
     // A start-up that found no application left the pages disabled; lists are ready now.
@@ -388,8 +389,7 @@ void UserForm30::OptionButton6_Click() {
       OptionButton7_Click();
       return;
     }
-    ComboBox5.setList(
-        {ComboBox5.list(0), ComboBox5.list(1), std::u16string(kReadFromTables), ComboBox5.list(3)});
+    setthirdkind(kReadFromTables);
     ComboBox8.setEnabled(true);
     Frame4.setEnabled(false);
     state.sourceAppName.reset();
@@ -412,8 +412,7 @@ void UserForm30::OptionButton7_Click() {
     OptionButton6.setValue(false);
     ComboBox1_Change();
     state.cycleCount = static_cast<std::int32_t>(base::val(TextBox4.text()));
-    ComboBox5.setList(
-        {ComboBox5.list(0), ComboBox5.list(1), std::u16string(kPressAtSource), ComboBox5.list(3)});
+    setthirdkind(kPressAtSource);
     Frame4.setEnabled(true);
     ComboBox8.setEnabled(false);
     state.sourceDocument.reset();
@@ -437,10 +436,10 @@ void UserForm30::ComboBox1_Change() {
 }
 
 void UserForm30::TextBox4_Change() {
-  if (cycleGuard_) return;
-  cycleGuard_ = true;
+  if (textChangeGuard_[2]) return;
+  textChangeGuard_[2] = true;
   common::limitnumberbox(TextBox4, 2147483647);
-  cycleGuard_ = false;
+  textChangeGuard_[2] = false;
   const bool set = !TextBox4.text().empty();
   for (forms::Page* page : {&Page1, &Page3, &Page4}) page->setEnabled(set);
   const bool assigned = currentApp_ > 0 && currentControl_ > 0 &&
@@ -564,9 +563,8 @@ void UserForm30::ComboBox8_Change() {
   if (lists && columnsBefore > 0 && currentApp_ > 0 && currentControl_ > 0 &&
       currentApp_ <= s_.state.tables.allocatedApps() &&
       currentControl_ <= s_.state.tables.allocatedControls() &&
-      s_.state.tables.task(currentApp_, currentControl_).task == TaskKind::ReadKeyFromTables &&
-      ComboBox5.listIndex() != 2) {
-    ComboBox5.setListIndex(2);
+      s_.state.tables.task(currentApp_, currentControl_).task == TaskKind::ReadKeyFromTables) {
+    selectorrefresh(ComboBox5, 2, [this] { ComboBox5_Change(); });
   }
 }
 
@@ -626,7 +624,8 @@ void UserForm30::ComboBox3_Change() {
   showkeylist(now.closeDialog.display, ListBox3);
   if (ComboBox6.listCount() > 0) {
     const std::int32_t controls = now.controlCount;
-    ComboBox6.setListIndex(controls > 0 && controls <= ComboBox6.listCount() ? controls - 1 : 0);
+    selectorrefresh(ComboBox6, controls > 0 && controls <= ComboBox6.listCount() ? controls - 1 : 0,
+                    [this] { ComboBox6_Change(); });
   }
 }
 
@@ -645,6 +644,8 @@ void UserForm30::ComboBox4_Change() {
   }
   std::vector<std::u16string> names = base::split(row.childTexts, u"\0"sv);
   if (!names.empty()) names.pop_back();
+  // The old list's text names another application's control: it is not stored.
+  loadingControlNames_ = true;
   if (names.empty()) {
     ComboBox15.clear();
     ComboBox15.setShowDropButtonWhen(forms::ShowDropButtonWhen::never);
@@ -652,6 +653,7 @@ void UserForm30::ComboBox4_Change() {
     ComboBox15.setList(names);
     ComboBox15.setShowDropButtonWhen(forms::ShowDropButtonWhen::always);
   }
+  loadingControlNames_ = false;
   common::sizelistcolumns(host(), ComboBox15);
   if (ComboBox3.listCount() > 0 && ComboBox7.listCount() > 0 && ComboBox5.listCount() > 0 &&
       currentApp_ >= 1 && currentControl_ >= 1 && currentApp_ <= state.tables.allocatedApps() &&
