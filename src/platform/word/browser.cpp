@@ -50,6 +50,11 @@ void browseHeading(Selection& sel, bool forward) {
 void Browser::setTarget(BrowseTarget target) {
   auto n = static_cast<std::int32_t>(target);
   if (n < 1 || n > 12) Error::valueOutOfRange();
+  // Browsing by Find needs a search to repeat: text or formatting to look for.
+  if (target == BrowseTarget::find && target_ != BrowseTarget::find &&
+      (app_.documentList().empty() || !app_.selection().find().hasSearch())) {
+    Error::notAvailable();
+  }
   target_ = target;
 }
 

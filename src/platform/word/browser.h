@@ -29,7 +29,8 @@ class Browser {
  public:
   explicit Browser(Application& app) : app_(app) {}
   BrowseTarget target() const { return target_; }
-  // Raises 4608 for a number that is no target.
+  // Raises 4608 for a number that is no target, and 4605 for Find while the active
+  // selection's Find holds neither text nor formatting to look for.
   void setTarget(BrowseTarget target);
   // Move the active selection to the next (previous) item; it stays where it is when there
   // is none. Raise 4248 when no document is open.

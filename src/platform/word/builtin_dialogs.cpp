@@ -267,6 +267,8 @@ std::int32_t Dialog::showFind(Document& doc) {
     find.setMatchWildcards(f->UseWildcards->value());
     find.setForward(true);
     find.setWrap(FindWrap::cont);
+    // With nothing to look for, Find Next is as good as disabled.
+    if (!find.hasSearch()) return;
     searched = true;
     // Word browses by Find from then on, which tells a tool that a search was made.
     app_.browser().setTarget(BrowseTarget::find);

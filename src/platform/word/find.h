@@ -92,6 +92,8 @@ class Find {
   void setNoProofing(std::int32_t v) { noProofing_ = v; }
   void clearFormatting();
   bool found() const { return found_; }
+  // Whether there is anything to look for: text, or formatting while Format is on.
+  bool hasSearch() const { return !text_.empty() || formatActive(); }
 
   bool execute(const FindArgs& args = {});
 

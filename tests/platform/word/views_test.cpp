@@ -451,8 +451,8 @@ TEST(BrowserTest, PagesMoveToThePageStartAndStopAtTheEnds) {
 TEST(BrowserTest, FindBrowsesTheOccurrencesAndWrapsAroundTheStory) {
   BrowseFixture f;
   Browser& b = f.app.browser();
-  b.setTarget(BrowseTarget::find);
   f.sel->find().setText(u"cat");
+  b.setTarget(BrowseTarget::find);
   std::int64_t second = 3 * 15 + 20;  // after "cat..." and two "no match here." lines
 
   b.next();
@@ -471,6 +471,30 @@ TEST(BrowserTest, FindBrowsesTheOccurrencesAndWrapsAroundTheStory) {
   b.next();
   EXPECT_EQ(f.sel->start(), at);
   EXPECT_EQ(f.sel->end(), at + 3);
+}
+
+TEST(BrowserTest, FindIsATargetOnlyWhileTheFindHoldsSomethingToLookFor) {
+  Application none;
+  EXPECT_EQ(errorOf([&] { none.browser().setTarget(BrowseTarget::find); }), Error::kNotAvailable);
+
+  BrowseFixture f;
+  Browser& b = f.app.browser();
+  Find& find = f.sel->find();
+  EXPECT_EQ(errorOf([&] { b.setTarget(BrowseTarget::find); }), Error::kNotAvailable);
+  EXPECT_EQ(b.target(), BrowseTarget::page);
+
+  find.font().setBold(1);
+  EXPECT_EQ(errorOf([&] { b.setTarget(BrowseTarget::find); }), Error::kNotAvailable)
+      << "formatting counts only while Format is on";
+  find.setFormat(true);
+  b.setTarget(BrowseTarget::find);
+  EXPECT_EQ(b.target(), BrowseTarget::find);
+
+  b.setTarget(BrowseTarget::page);
+  find.clearFormatting();
+  find.setText(u"cat");
+  b.setTarget(BrowseTarget::find);
+  EXPECT_EQ(b.target(), BrowseTarget::find);
 }
 
 TEST(BrowserTest, ItemTargetsFollowTheItems) {
