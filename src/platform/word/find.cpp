@@ -1,9 +1,12 @@
 #include "platform/word/find.h"
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/word/document.h"
+#include "platform/word/items.h"
 #include "platform/word/range.h"
 #include "platform/word/text_units.h"
 
@@ -84,6 +87,20 @@ std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::
   };
   if (!pattern.empty()) {
     TextChunks::Piece v = s.piece(from, to - from);
+    if (pattern.tellsNotesApart()) {
+      // Every mark in the endnotes story is an endnote's; in the main text, those of the
+      // endnotes' references.
+      std::vector<std::int64_t> endnotes;
+      if (s.type() == StoryType::mainText) {
+        for (auto& n : parent_.document().noteList(StoryType::endnotes)) {
+          std::int64_t p = n->reference->position();
+          if (p >= from && p < to) endnotes.push_back(p - from);
+        }
+        std::sort(endnotes.begin(), endnotes.end());
+      }
+      NoteMarkedText<TextChunks::Piece> marked(v, endnotes, s.type() == StoryType::endnotes);
+      return forward ? pattern.first(marked, from, accept) : pattern.last(marked, from, accept);
+    }
     return forward ? pattern.first(v, from, accept) : pattern.last(v, from, accept);
   }
   if (!fmt) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/word/find_pattern.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "platform/word/error.h"
 #include "platform/word/story.h"
@@ -80,6 +82,11 @@ FindPattern::FindPattern(std::u16string_view t, bool matchCase, bool wholeWord, 
       if (digits) {
         tok.c = num;
         i += digits - 1;
+        // ^2 stands for a note mark of either kind.
+        if (num == ch::noteReference) {
+          tok.kind = Token::set;
+          tok.ranges = {{ch::noteReference, ch::noteReference}, {kEndnoteMark, kEndnoteMark}};
+        }
       } else if (code == u'?' && !wildcards) {
         tok.kind = Token::any;
       } else if (code == u'#' && !wildcards) {
@@ -89,6 +96,9 @@ FindPattern::FindPattern(std::u16string_view t, bool matchCase, bool wholeWord, 
       } else if (code == u'w' && !wildcards) {
         tok.kind = Token::whitespace;
         tok.max = kUnbounded;
+      } else if (code == u'f' || code == u'e') {
+        tok.c = code == u'f' ? ch::noteReference : kEndnoteMark;
+        notesApart_ = true;
       } else if (char16_t m = caretChar(code)) {
         tok.c = m;
       } else {
@@ -304,6 +314,22 @@ std::optional<FindPattern::Match> FindPattern::matchAt(const Text& text, std::si
   return m;
 }
 
+template <typename Text>
+char16_t NoteMarkedText<Text>::operator[](std::size_t i) const {
+  char16_t c = text_[i];
+  if (c != ch::noteReference) return c;
+  if (all_ || std::binary_search(endnotes_.begin(), endnotes_.end(),
+                                 static_cast<std::int64_t>(i))) {
+    return kEndnoteMark;
+  }
+  return c;
+}
+
+template class NoteMarkedText<TextChunks::Piece>;
+template bool FindPattern::canStart(const NoteMarkedText<TextChunks::Piece>&,
+                                    std::size_t) const;
+template std::optional<FindPattern::Match> FindPattern::matchAt(
+    const NoteMarkedText<TextChunks::Piece>&, std::size_t) const;
 template bool FindPattern::canStart(const std::u16string_view&, std::size_t) const;
 template bool FindPattern::canStart(const TextChunks::Piece&, std::size_t) const;
 template std::optional<FindPattern::Match> FindPattern::matchAt(const std::u16string_view&,

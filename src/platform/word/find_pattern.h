@@ -11,6 +11,26 @@
 
 namespace word {
 
+// How an endnote mark reads in a search that tells the two kinds of note mark apart (^f
+// footnote marks only, ^e endnote marks only); the text itself holds one mark for both.
+inline constexpr char16_t kEndnoteMark = u'\uFDD0';
+
+// A text in which the marks at the given offsets (sorted), or every note mark, read as
+// endnote marks.
+template <typename Text>
+class NoteMarkedText {
+ public:
+  NoteMarkedText(const Text& text, const std::vector<std::int64_t>& endnotes, bool allEndnotes)
+      : text_(text), endnotes_(endnotes), all_(allEndnotes) {}
+  std::size_t size() const { return text_.size(); }
+  char16_t operator[](std::size_t i) const;
+
+ private:
+  const Text& text_;
+  const std::vector<std::int64_t>& endnotes_;
+  bool all_;
+};
+
 class FindPattern {
  public:
   struct Match {
@@ -24,6 +44,8 @@ class FindPattern {
   FindPattern(std::u16string_view text, bool matchCase, bool wholeWord, bool wildcards);
 
   bool empty() const { return tokens_.empty(); }
+  // Whether the pattern must be matched against a NoteMarkedText.
+  bool tellsNotesApart() const { return notesApart_; }
   // The first (last) match lying in text[0, size) that starts at or after from (ends at or
   // before to), with accept(start, end) true. Positions are offsets into text plus base.
   // Text is a std::u16string_view or a piece of a story's text (TextChunks::Piece).
@@ -78,6 +100,7 @@ class FindPattern {
   std::vector<Token> tokens_;
   bool matchCase_;
   bool wholeWord_;
+  bool notesApart_ = false;
 };
 
 }  // namespace word

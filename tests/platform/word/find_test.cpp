@@ -6,6 +6,7 @@
 
 #include "platform/word/fields.h"
 #include "platform/word/font.h"
+#include "platform/word/notes.h"
 #include "word_test_util.h"
 
 namespace word {
@@ -212,6 +213,34 @@ TEST(Find, TheSelectionMovesToEachMatch) {
   }
   EXPECT_EQ(n, 3);
   EXPECT_EQ(sel.start(), 8);
+}
+
+TEST(Find, FootnoteAndEndnoteMarksApart) {
+  auto doc = makeDoc(u"ab cd ef");
+  doc->footnotes().add(doc->range(2, 2), u"foot");  // "ab^ cd ef"
+  doc->endnotes().add(doc->range(6, 6), u"end");    // "ab^ cd^ ef"
+  struct Case {
+    const char16_t* find;
+    StoryType story;
+    std::vector<P> want;
+  };
+  const Case cases[] = {
+      {u"^f", StoryType::mainText, {{2, 3}}},
+      {u"^e", StoryType::mainText, {{6, 7}}},
+      {u"^2", StoryType::mainText, {{2, 3}, {6, 7}}},
+      {u"d^e", StoryType::mainText, {{5, 7}}},
+      {u"^f", StoryType::footnotes, {{0, 1}}},
+      {u"^e", StoryType::footnotes, {}},
+      {u"^e", StoryType::endnotes, {{0, 1}}},
+      {u"^f", StoryType::endnotes, {}},
+  };
+  for (const Case& c : cases) {
+    Range r(doc, c.story, 0, 0);
+    r.find().setText(c.find);
+    std::vector<P> got;
+    while (r.find().execute() && got.size() < 5) got.emplace_back(r.start(), r.end());
+    EXPECT_EQ(got, c.want) << utf8(c.find) << " in story " << static_cast<int>(c.story);
+  }
 }
 
 TEST(Find, BadWildcardPatternRaises) {
