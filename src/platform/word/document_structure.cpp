@@ -132,7 +132,7 @@ std::pair<std::int64_t, std::int64_t> Document::unitAt(Story& s, Unit unit, std:
         const Layout::Line& l = layout().lineAt(pos);
         return {l.start, l.end};
       }
-      return units::paragraphSpan(s, pos);
+      return layout().storyLineAt(s, pos);
     case Unit::section:
       if (s.type() == StoryType::mainText) return sectionRange(sectionAt(pos));
       return {0, n};

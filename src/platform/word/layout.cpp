@@ -160,4 +160,36 @@ float Layout::xOffset(std::int64_t pos) {
   return x;
 }
 
+std::pair<std::int64_t, std::int64_t> Layout::storyLineAt(Story& s, std::int64_t pos) {
+  auto para = units::paragraphSpan(s, pos);
+  const PageSetup& setup = doc_.pageSetup(1);
+  auto& fmt = doc_.paraFormats().get(s.paraFormatAt(para.second - 1));
+  float width = setup.pageWidth - setup.leftMargin - setup.rightMargin -
+                static_cast<float>(fmt.get(ParaProp::leftIndent) + fmt.get(ParaProp::rightIndent));
+  width = std::max(width, 36.0f);
+  std::int64_t q = para.first;
+  float x = static_cast<float>(fmt.get(ParaProp::firstLineIndent));
+  while (q < para.second) {
+    std::int64_t lastBreak = -1, e = q;
+    while (e < para.second) {
+      char16_t c = s.at(e);
+      float w = charWidth(c, static_cast<float>(doc_.charFormats().get(s.charFormatAt(e)).get(
+                                 CharProp::size)),
+                          x);
+      if (x + w > width && e > q) {
+        if (lastBreak > q) e = lastBreak;
+        break;
+      }
+      x += w;
+      ++e;
+      if (units::isSpace(c) || c == ch::tab || c == u'-') lastBreak = e;
+      if (c == ch::lineBreak || c == ch::pageBreak || c == ch::columnBreak) break;
+    }
+    if (pos < e || e >= para.second) return {q, e};
+    q = e;
+    x = 0;
+  }
+  return para;
+}
+
 }  // namespace word

@@ -10,6 +10,7 @@
 namespace word {
 
 class Document;
+class Story;
 
 class Layout {
  public:
@@ -32,6 +33,9 @@ class Layout {
   std::int64_t pageStart(int page);
   // Horizontal offset of pos within its line, in points.
   float xOffset(std::int64_t pos);
+  // The line holding pos in a story other than the main text (notes, comments, headers),
+  // broken to the first section's text width as the main text is.
+  std::pair<std::int64_t, std::int64_t> storyLineAt(Story& story, std::int64_t pos);
 
  private:
   void refresh();

@@ -328,6 +328,7 @@ void Range::collapse(Collapse direction) {
 }
 
 std::int32_t Range::expand(Unit unit) {
+  if (unit == Unit::line && !isSelection()) Error::badParameter();
   Story& s = storyRef();
   std::int64_t a = start(), b = end();
   if (s.length() == 0) return 0;

@@ -71,7 +71,8 @@ class Range {
   std::int32_t delete_(Unit unit = Unit::character, std::int32_t count = 1);
 
   void collapse(Collapse direction = Collapse::start);
-  // Widens to whole units; returns the characters added.
+  // Widens to whole units; returns the characters added. Lines are the selection's
+  // alone: a range raises 4120 for them.
   std::int32_t expand(Unit unit = Unit::word);
   // Collapses (counting as one unit when the range was not empty) and moves; returns the
   // units moved, negative backwards.
@@ -139,6 +140,7 @@ class Range {
  protected:
   // The lowest and highest insertion point: the selection keeps off the story's last mark.
   virtual std::int64_t maxCollapsed() const;
+  virtual bool isSelection() const { return false; }
   void setCollapsed(std::int64_t pos);
   // Points the range at another story (the selection moving between stories).
   void rebind(StoryType story, std::int64_t start, std::int64_t end);

@@ -59,6 +59,7 @@ class Selection : public Range {
 
  protected:
   std::int64_t maxCollapsed() const override;
+  bool isSelection() const override { return true; }
 
  private:
   MovementType moveKind(MovementType asked) const {

@@ -31,7 +31,8 @@ TEST(Layout, LinesAndPagesFromThePageAndFontSizes) {
   EXPECT_EQ(doc->range(p16, p16).information(Information::activeEndPageNumber), 2);
   EXPECT_EQ(doc->range(p16, p16).information(Information::firstCharacterLineNumber), 1);
   // Lines are units.
-  Range line = doc->range(75, 75);
+  Selection& line = doc->selection();
+  line.setRange(75, 75);
   line.expand(Unit::line);
   EXPECT_EQ(line.start(), 70);
   EXPECT_EQ(line.end(), 140);

@@ -106,6 +106,34 @@ TEST(Selection, MovesBetweenStoriesAndReportsWhereItIs) {
   EXPECT_EQ(sel.information(Information::inClipboard), 0);
 }
 
+TEST(Selection, LinesAreTheSelectionsAndNotesAreLaidOutInLinesToo) {
+  // A note paragraph longer than a line of the page.
+  std::u16string note;
+  for (int i = 0; i < 40; ++i) note += u"word ";
+  auto doc = makeDoc(u"main text\rsecond");
+  doc->footnotes().add(doc->range(4, 4), note);
+  Selection& sel = doc->selection();
+
+  EXPECT_EQ(errorOf([&] { doc->range(0, 1).expand(Unit::line); }), Error::kBadParameter);
+  sel.setRange(1, 1);
+  sel.expand(Unit::line);
+  EXPECT_EQ(sel.start(), 0);
+  EXPECT_EQ(sel.end(), doc->content().paragraphs().item(1).range().end());
+
+  Range text = doc->footnotes().item(1).range();
+  sel.setFrom(Range(doc, StoryType::footnotes, text.start() + 1, text.start() + 1));
+  sel.expand(Unit::line);
+  EXPECT_EQ(sel.start(), 0) << "the note's first line begins with its mark";
+  EXPECT_GT(sel.end(), text.start() + 10);
+  EXPECT_LT(sel.end(), text.end()) << "a line, not the paragraph";
+  EXPECT_EQ(sel.text().back(), u' ') << "broken after a space";
+
+  sel.setRange(text.start() + 1, text.start() + 1);
+  sel.expand(Unit::section);
+  EXPECT_EQ(sel.start(), 0);
+  EXPECT_EQ(sel.end(), sel.storyLength()) << "a note story is one section";
+}
+
 TEST(Selection, ExtendModeMakesEveryMoveExtend) {
   struct Case {
     const char* name;
