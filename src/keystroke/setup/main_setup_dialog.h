@@ -75,7 +75,8 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   // The help of a control's topic.
   void helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) override;
   // Opens a Word document by its full name, giving the focus back to the document that had it.
-  void bukadokdipilih(std::u16string_view name);
+  // The source document is opened read-only: the run only reads its tables.
+  void bukadokdipilih(std::u16string_view name, bool readOnly = false);
 
   // Start-up ended the program before the dialog was shown (no platform, no Word).
   bool ended() const { return ended_; }
@@ -334,7 +335,7 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   bool refindtargets();
   // Fits every table reader to a newly chosen source document.
   void fitreaderstodocument();
-  void opendocumentnamed(const std::u16string& name);
+  void opendocumentnamed(const std::u16string& name, bool readOnly);
   // The macro tasks against the scan's tables; false when the setup is left disabled.
   bool checkmacrotasks();
   // Puts a loaded setting in the shared tables and the dialog's controls.

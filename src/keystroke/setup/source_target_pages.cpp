@@ -79,7 +79,7 @@ void UserForm30::bindPageEvents() {
   CommandButton9.onClick = [this] { CommandButton9_Click(); };
 }
 
-void UserForm30::bukadokdipilih(std::u16string_view name) {
+void UserForm30::bukadokdipilih(std::u16string_view name, bool readOnly) {
   if (!s_.word.connectword(true)) return;
   word::Application* app = s_.word.application();
   std::shared_ptr<word::Document> active;
@@ -88,7 +88,7 @@ void UserForm30::bukadokdipilih(std::u16string_view name) {
   } catch (const word::Error&) {
   }
   try {
-    app->documents().open(std::u16string(name));
+    app->documents().open(std::u16string(name), readOnly);
   } catch (const word::Error&) {
     return;
   }
@@ -101,14 +101,14 @@ void UserForm30::bukadokdipilih(std::u16string_view name) {
 }
 
 // A document a loaded setting names is opened only when the user agrees.
-void UserForm30::opendocumentnamed(const std::u16string& name) {
+void UserForm30::opendocumentnamed(const std::u16string& name, bool readOnly) {
   if (s_.word.document(name)) return;
   if (documentsToAsk.erase(name) > 0 &&
       host().msgBox(u"Open " + common::inquotes(name) + u" Named In The Setting ?",
                     forms::vbQuestion + forms::vbYesNo, tag()) != forms::vbYes) {
     return;
   }
-  bukadokdipilih(name);
+  bukadokdipilih(name, readOnly);
 }
 
 void UserForm30::refreshdocumentlist() {
@@ -279,7 +279,7 @@ void UserForm30::refreshsetup() {
   state.useWord = true;
   if (s_.word.connectword(true)) {
     if (state.sourceDocument && !s_.word.document(*state.sourceDocument)) {
-      opendocumentnamed(*state.sourceDocument);
+      opendocumentnamed(*state.sourceDocument, true);
     }
     refreshdocumentlist();
   }
@@ -300,7 +300,7 @@ void UserForm30::refreshsetup() {
       for (std::int32_t c = 1; c <= controls; ++c) {
         const ControlTask& task = tables.task(a, c);
         if (task.task == TaskKind::RunMacro && !task.macroDocument.empty()) {
-          opendocumentnamed(task.macroDocument);
+          opendocumentnamed(task.macroDocument, false);
         }
       }
     }

@@ -28,7 +28,7 @@ std::shared_ptr<Document> Documents::item(std::u16string_view name) const {
   return doc;
 }
 
-std::shared_ptr<Document> Documents::open(const std::u16string& fullName) {
+std::shared_ptr<Document> Documents::open(const std::u16string& fullName, bool readOnly) {
   app_.checkRunning();
   for (const auto& doc : app_.documentList()) {
     if (base::equalsNoCase(doc->fullName(), fullName)) {
@@ -41,6 +41,7 @@ std::shared_ptr<Document> Documents::open(const std::u16string& fullName) {
   // Reading inserts at the insertion point, which would leave it at the end; Word opens a
   // document with it at the start.
   doc->selection().setRange(0, 0);
+  doc->setReadOnly(readOnly);
   app_.adoptDocument(doc);
   return doc;
 }

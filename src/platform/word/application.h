@@ -49,8 +49,8 @@ class Documents {
   void close(SaveOptions save = SaveOptions::promptToSaveChanges);
   // Word's Documents.Open: the document of that file, which becomes the active one; one
   // already open is activated again. Raises 5174 without a file format, and what the file
-  // format raises for a file it cannot read.
-  std::shared_ptr<Document> open(const std::u16string& fullName);
+  // format raises for a file it cannot read. readOnly opens it as Word's ReadOnly does.
+  std::shared_ptr<Document> open(const std::u16string& fullName, bool readOnly = false);
 
  private:
   Application& app_;

@@ -107,8 +107,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void setSaved(bool saved);
   // Saving writes the file through the application's file format when the document has a
   // folder and the application has a format, and marks the document saved.
+  // A document opened read-only refuses Save (4198) and Save As over its own file; saved
+  // under another name it is read-write again.
   void save();
   void saveAs(const std::u16string& fullName);
+  bool readOnly() const { return readOnly_; }
+  void setReadOnly(bool on) { readOnly_ = on; }
   // What the document was read from, kept by the file format for the next save.
   const std::shared_ptr<FileOrigin>& fileOrigin() const { return origin_; }
   void setFileOrigin(std::shared_ptr<FileOrigin> origin) { origin_ = std::move(origin); }
@@ -120,8 +124,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // ranges and items raise 5825; closing it again does too.
   void close(SaveOptions save = SaveOptions::doNotSave);
   bool closed() const { return closed_; }
-  // Saves; a document never saved asks for a name through Save As first (4198 when that is
-  // cancelled). Without a host to ask through, it is only marked saved.
+  // Saves; a document never saved, or read-only, asks for a name through Save As first
+  // (4198 when that is cancelled). Without a host to ask through, it is only marked saved.
   void saveAsking();
 
   // ---- Templates and AutoText ------------------------------------------------------------
@@ -326,6 +330,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   bool closed_ = false;
   std::int32_t autoTextFaultFrom_ = 0;
   bool saveFault_ = false;
+  bool readOnly_ = false;
   int shapeCounter_ = 0;
   EditingOptions options_;
   std::u16string fullName_ = u"Document1";

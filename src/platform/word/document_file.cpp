@@ -1,4 +1,5 @@
 // The document's file names, Saved state, variables and its place in the application.
+#include "base/text.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "platform/word/application.h"
@@ -33,9 +34,19 @@ void Document::setSaved(bool saved) {
   savedAtChange_ = undo_.changeCount();
 }
 
+namespace {
+
+[[noreturn]] void refuseReadOnly(const std::u16string& name) {
+  throw Error(Error::kCommandFailed,
+              base::toUtf8(u"This file is read-only. (" + name + u")"));
+}
+
+}  // namespace
+
 void Document::save() {
   checkOpen();
   if (saveFault_) Error::commandFailed();
+  if (readOnly_ && !path().empty()) refuseReadOnly(fullName_);
   if (application_ && application_->documentFiles() && !path().empty()) {
     application_->documentFiles()->save(*this, fullName_);
   }
@@ -46,11 +57,13 @@ void Document::saveAs(const std::u16string& fullName) {
   checkOpen();
   if (saveFault_) Error::commandFailed();
   if (fullName.empty() || lastSeparator(fullName) == fullName.size() - 1) Error::badFileName();
+  if (readOnly_ && fullName == fullName_) refuseReadOnly(fullName_);
   // A failed write leaves the document under its old name.
   if (application_ && application_->documentFiles()) {
     application_->documentFiles()->save(*this, fullName);
   }
   fullName_ = fullName;
+  readOnly_ = false;
   project_.setFileName(fullName_);
   setSaved(true);
 }
@@ -79,7 +92,7 @@ SaveOptions Document::askToSave() {
 void Document::saveAsking() {
   checkOpen();
   forms::Host* host = hostOf(application_);
-  if (!path().empty() || !host) {
+  if ((!path().empty() && !readOnly_) || !host) {
     save();
     return;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "base/text.h"
 #include "common/units.h"
@@ -17,6 +18,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
+#include "platform/word/document_files.h"
+#include "platform/word/error.h"
 
 namespace keystroke {
 namespace {
@@ -217,6 +220,35 @@ TEST_F(PagesTest, AMissingLoadedSourceDocumentIsOfferedNotReplacedSilently) {
   EXPECT_TRUE(form->OptionButton7.value());
   EXPECT_FALSE(state.sourceDocument.has_value());
   EXPECT_TRUE(host.verifyDone());
+}
+
+// Documents on disk, each read as a document of one table.
+struct NamedFiles : word::DocumentFiles {
+  std::set<std::u16string> names;
+  std::shared_ptr<word::Document> open(const std::u16string& fullName) override {
+    if (!names.count(fullName)) word::Error::fileNotFound(fullName);
+    auto doc = word::Document::create();
+    testing::addTable(*doc, {{u"a"}});
+    doc->saveAs(fullName);
+    return doc;
+  }
+  void save(word::Document&, const std::u16string&) override {}
+};
+
+TEST_F(PagesTest, ALoadedSourceDocumentOpensReadOnly) {
+  NamedFiles files;
+  files.names = {u"/docs/Source.docx"};
+  connector.app->setDocumentFiles(&files);
+  testing::addDocument(*connector.app, u"/docs/Other.docx", {{{u"a"}}});
+  auto form = start();
+  state.sourceDocument = u"/docs/Source.docx";
+  form->refreshsetup();
+  auto source = connector.app->findDocument(u"/docs/Source.docx");
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(source->readOnly());
+  EXPECT_EQ(connector.app->activeDocument()->fullName(), u"/docs/Other.docx")
+      << "the document that had the focus keeps it";
+  EXPECT_EQ(form->ComboBox8.text(), u"Source.docx");
 }
 
 TEST_F(PagesTest, EmptyingTheCycleCountLeavesOnlyTheSourcePage) {

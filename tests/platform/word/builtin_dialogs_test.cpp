@@ -81,6 +81,34 @@ struct TextFiles : DocumentFiles {
   }
 };
 
+TEST_F(DialogTest, AReadOnlyDocumentRefusesSaveButSavesUnderAnotherName) {
+  TextFiles files;
+  files.texts[u"/docs/Source.docx"] = u"table";
+  app.setDocumentFiles(&files);
+  auto doc = app.documents().open(u"/docs/Source.docx", true);
+  EXPECT_TRUE(doc->readOnly());
+  doc->content().insertAfter(u" changed");
+
+  EXPECT_EQ(errorOf([&] { doc->save(); }), Error::kCommandFailed);
+  EXPECT_EQ(errorOf([&] { doc->saveAs(u"/docs/Source.docx"); }), Error::kCommandFailed);
+  EXPECT_EQ(utf8(files.texts[u"/docs/Source.docx"]), "table") << "the file is untouched";
+  EXPECT_FALSE(doc->saved());
+
+  // Closing with Save asks for another name, as a document never saved does.
+  s.host.answerSaveFile(std::nullopt);
+  EXPECT_EQ(errorOf([&] { doc->close(SaveOptions::save); }), Error::kCommandFailed);
+  EXPECT_FALSE(doc->closed());
+  EXPECT_EQ(utf8(files.texts[u"/docs/Source.docx"]), "table");
+
+  doc->saveAs(u"/docs/Copy.docx");
+  EXPECT_FALSE(doc->readOnly()) << "saved under another name it is read-write";
+  doc->content().insertAfter(u"!");
+  doc->save();
+  EXPECT_EQ(files.texts.count(u"/docs/Copy.docx"), 1u);
+
+  EXPECT_FALSE(app.documents().open(u"/docs/Source.docx")->readOnly());
+}
+
 TEST_F(DialogTest, SaveAsThenOpenGoThroughTheFiles) {
   TextFiles files;
   app.setDocumentFiles(&files);
