@@ -13,6 +13,8 @@ packages=(
   xvfb openbox dbus-daemon at-spi2-core x11-xkb-utils
   # the Word file tests check that what is saved opens in another reader
   python3-docx
+  # Word's spelling checker and, for the programs, a dictionary to start with
+  libhunspell-dev hunspell-en-us
 )
 
 missing=()

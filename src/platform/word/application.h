@@ -17,6 +17,7 @@
 #include "platform/word/document.h"
 #include "platform/word/macros/macro_run.h"
 #include "platform/word/options.h"
+#include "platform/word/proofing.h"
 #include "platform/word/templates.h"
 #include "platform/word/user_folders.h"
 #include "platform/word/window.h"
@@ -125,6 +126,8 @@ class Application {
   // Words spelling was told to ignore everywhere; ResetIgnoreAll forgets them.
   std::vector<std::u16string>& ignoredWords() { return ignoredWords_; }
   void resetIgnoreAll() { ignoredWords_.clear(); }
+  // The dictionaries and grammar phrases spelling and grammar check against.
+  Proofing& proofing() { return proofing_; }
   // ---- Command bars and Word's built-in commands -----------------------------------------
   // Word's command bars as the active document's customization context shows them.
   CommandBars commandBars() { return CommandBars(*bars_, nullptr); }
@@ -225,6 +228,7 @@ class Application {
   std::u16string operatingSystem_ = u"Linux";
   std::vector<std::u16string> fontNames_ = defaultFontNames();
   std::vector<std::u16string> ignoredWords_;
+  Proofing proofing_;
   std::int32_t refreshCount_ = 0;
   std::unique_ptr<BarStore> bars_ = std::make_unique<BarStore>(*this);
   bool displayStatusBar_ = true;

@@ -190,6 +190,8 @@ std::int32_t Dialog::show() {
       return showUnprotect(*app_.activeDocument());
     case dialogId::editFind:
       return showFind(*app_.activeDocument());
+    case dialogId::toolsSpellingAndGrammar:
+      return showSpelling(*app_.activeDocument());
     default:
       return showPlain();
   }

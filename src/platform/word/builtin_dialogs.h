@@ -2,7 +2,8 @@
 // scripts them like any form: each is a form named "Dialog" + its number. Open (80) and Save
 // As (84) are the host's file dialogs and open or save through the documents' file format;
 // Unprotect Document (521) asks for the password; Find and Replace (112) searches with the
-// selection's Find, makes Find the browse target and leaves its settings to be read back; every
+// selection's Find, makes Find the browse target and leaves its settings to be read back;
+// Spelling and Grammar (828) goes through the errors and corrects them; every
 // other known number is a box with OK and Cancel whose answer Show returns.
 #pragma once
 
@@ -31,6 +32,7 @@ inline constexpr std::int32_t fileOpen = 80;
 inline constexpr std::int32_t fileSaveAs = 84;
 inline constexpr std::int32_t editFind = 112;
 inline constexpr std::int32_t toolsUnprotectDocument = 521;
+inline constexpr std::int32_t toolsSpellingAndGrammar = 828;
 }  // namespace dialogId
 
 class Dialog {
@@ -52,6 +54,7 @@ class Dialog {
   std::int32_t showFile(bool save);
   std::int32_t showUnprotect(Document& doc);
   std::int32_t showFind(Document& doc);
+  std::int32_t showSpelling(Document& doc);  // spelling_dialog.cpp
   std::int32_t showPlain();
 
   Application& app_;

@@ -104,6 +104,8 @@ enum class GoToItem : std::int32_t {
   equation = 10,
   heading = 11,
   percent = 12,
+  spellingError = 13,
+  grammaticalError = 14,
 };
 
 enum class GoToDirection : std::int32_t {

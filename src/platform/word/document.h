@@ -105,6 +105,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Word's Saved: no change since the last save. A new document counts as saved.
   bool saved() const;
   void setSaved(bool saved);
+  // Word's SpellingChecked: the spelling was checked through and nothing changed since.
+  bool spellingChecked() const;
+  void setSpellingChecked(bool on);
   // Saving writes the file through the application's file format when the document has a
   // folder and the application has a format, and marks the document saved.
   // A document opened read-only refuses Save (4198) and Save As over its own file; saved
@@ -336,6 +339,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::u16string fullName_ = u"Document1";
   bool savedFlag_ = true;
   std::uint64_t savedAtChange_ = 0;
+  bool spellingChecked_ = false;
+  std::uint64_t spellingCheckedAt_ = 0;
   VariableTable variables_;
   MacroProject project_;
   Application* application_ = nullptr;

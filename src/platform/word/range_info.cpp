@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/word/application.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
 #include "platform/word/range.h"
@@ -209,6 +210,18 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
       if (story_ != StoryType::mainText) return *this;
       for (auto& c : doc_->commentList()) places.push_back(c->mark->position());
       break;
+    case GoToItem::spellingError:
+    case GoToItem::grammaticalError: {
+      Application* app = doc_->application();
+      if (!app) break;
+      Proofing& proofing = app->proofing();
+      for (auto [a, b] : what == GoToItem::spellingError
+                             ? proofing.spellingErrors(*doc_, s, app->ignoredWords())
+                             : proofing.grammarErrors(*doc_, s)) {
+        places.push_back(a);
+      }
+      break;
+    }
     default:
       Error::badParameter();
   }

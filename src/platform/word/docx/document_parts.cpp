@@ -239,6 +239,9 @@ Status readSettings(Document& doc, std::string_view xml, const std::string& part
   pugi::xml_document d;
   if (Status s = parseXml(d, xml, partName, "settings"); !s.ok()) return s;
   if (pugi::xml_node p = child(d.document_element(), "documentProtection")) readProtection(doc, p);
+  if (pugi::xml_node p = child(d.document_element(), "proofState")) {
+    doc.setSpellingChecked(std::string_view(attr(p, "spelling").value()) == "clean");
+  }
   for (pugi::xml_node v : child(d.document_element(), "docVars").children()) {
     if (localName(v) != "docVar") continue;
     doc.addVariable(utf16(attr(v, "name").value()), utf16(attr(v, "val").value()));
@@ -247,7 +250,7 @@ Status readSettings(Document& doc, std::string_view xml, const std::string& part
 }
 
 std::string settingsState(Document& doc) {
-  std::string s = protectionXml(doc) + '\0';
+  std::string s = protectionXml(doc) + '\0' + (doc.spellingChecked() ? '1' : '0');
   const VariableTable& vars = doc.variableTable();
   for (std::int32_t i = 0; i < vars.count(); ++i) {
     s += base::toUtf8(vars.at(i).first) + '\0' + base::toUtf8(vars.at(i).second) + '\0';
@@ -279,8 +282,17 @@ std::string writeSettings(Document& doc, std::string_view oldXml) {
   }
   replaceChild(root, "docVars", vars);
   replaceChild(root, "documentProtection", protectionXml(doc));
+  // The grammar's state is not the model's: it stays as the file had it.
+  pugi::xml_node proof = child(root, "proofState");
+  if (proof || doc.spellingChecked()) {
+    std::string state =
+        "<w:proofState xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    appendAttr(state, "w:spelling", doc.spellingChecked() ? "clean" : "dirty");
+    if (pugi::xml_attribute g = attr(proof, "grammar")) appendAttr(state, "w:grammar", g.value());
+    replaceChild(root, "proofState", state + "/>");
+  }
   // The copied elements carry their own declaration; the root already has it.
-  for (std::string_view name : {"docVars", "documentProtection"}) {
+  for (std::string_view name : {"docVars", "documentProtection", "proofState"}) {
     if (pugi::xml_node c = child(root, name); c && root.attribute("xmlns:w")) {
       c.remove_attribute("xmlns:w");
     }

@@ -262,5 +262,26 @@ TEST(DocxRoundTrip, ProtectionAndItsPasswordAreKept) {
   EXPECT_NE(xml.find("w:algorithmName=\"SHA-512\""), std::string::npos);
 }
 
+TEST(DocxRoundTrip, CheckedSpellingIsKeptUntilAnEdit) {
+  auto doc = open("settings.docx");
+  EXPECT_FALSE(doc->spellingChecked());
+  doc->setSpellingChecked(true);
+  auto checked = reopen(*doc);
+  EXPECT_TRUE(checked->spellingChecked());
+  auto settingsOf = [](Document& d) {
+    return ZipPackage::read(writePackage(d, false).value())
+        .value()
+        .find("word/settings.xml")
+        ->bytes;
+  };
+  std::string xml = settingsOf(*checked);
+  EXPECT_NE(xml.find("<w:proofState w:spelling=\"clean\"/>"), std::string::npos) << xml;
+  // The settings stay in the schema's order: the state before the variables.
+  EXPECT_LT(xml.find("proofState"), xml.find("docVars"));
+  checked->content().insertBefore(u"x");
+  EXPECT_NE(settingsOf(*checked).find("w:spelling=\"dirty\""), std::string::npos);
+  EXPECT_FALSE(reopen(*checked)->spellingChecked());
+}
+
 }  // namespace
 }  // namespace word::docx::testing
