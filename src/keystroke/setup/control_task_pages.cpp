@@ -91,9 +91,6 @@ void UserForm30::bindTaskEvents() {
   CheckBox4.onClick = [this] { CheckBox4_Click(); };
   TextBox1.onChange = [this] { TextBox1_Change(); };
   CommandButton5.onClick = [this] { CommandButton5_Click(); };
-  // The text before a key is what a paste or a typed key is cleaned after.
-  TextBox1.onKeyDown = [this](std::int16_t&, std::int16_t) { textBeforeKey_ = TextBox1.text(); };
-  TextBox2.onKeyDown = [this](std::int16_t&, std::int16_t) { textBeforeKey_ = TextBox2.text(); };
   for (forms::ListBox* list :
        {&ListBox2, &ListBox3, &ListBox4, &ListBox5, &ListBox6, &ListBox7, &ListBox8, &ListBox9}) {
     list->onDblClick = [this] { CommandButton5_Click(); };

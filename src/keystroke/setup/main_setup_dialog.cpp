@@ -64,6 +64,8 @@ UserForm30::UserForm30(forms::Host& host, SetupServices& services)
   bindPageEvents();
   bindMouse();
   bindTaskEvents();
+  bindKeys();
+  buildShortcuts();
 }
 
 void UserForm30::designControls() {
@@ -719,6 +721,7 @@ void UserForm30::disablekeybuttons() {
 
 void UserForm30::followfocus() {
   if (!s_.state.setupActive) return;
+  if (pendingShortcut_ != 0) runshortcut();
   forms::Control* focused = activeControl();
   if (focused == &MultiPage1) {
     forms::Page* page = MultiPage1.selectedPage();

@@ -94,6 +94,14 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   void enableactivatebutton();
   void disablekeybuttons();
   void followfocus();
+  // The dialog's KeyDown router: help, Esc and list wrap-around, then the shortcut letters.
+  void setupkeydown(std::int16_t& keyCode, std::int16_t& shift, std::u16string_view topic,
+                    common::ControlKind kind, forms::Control& control);
+  // Records a shortcut letter for the key-up and keeps letters out of the number fields.
+  void checkshortcutletter(std::int16_t& keyCode, std::u16string_view topic);
+  void runshortcut();
+  void keylistkeyup(std::int16_t keyCode, std::int16_t shift);
+  std::int16_t pendingShortcut() const { return pendingShortcut_; }
   void refreshsetup();
   void refreshdocumentlist();
   // Chooses the document `name` in `list` again, offering a replacement when it is gone.
@@ -341,6 +349,20 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   // Puts a loaded setting in the shared tables and the dialog's controls.
   void installsetting(SettingData setting);
   void bindTaskEvents();
+  void bindKeys();
+  // A letter that works without Alt: where it works (the buttons, another page's tab, or a page
+  // index), the frame that must be shown for it, whether its target takes it now, and what it
+  // does at key-up.
+  struct SetupShortcut {
+    int where;
+    char16_t letter;
+    forms::Frame* frame;
+    std::function<bool()> takes;
+    std::function<void()> act;
+  };
+  void buildShortcuts();
+  const SetupShortcut* findshortcut(std::int16_t key) const;
+  sys::KeyboardLayout& keyboard() { return s_.keyboard ? *s_.keyboard : ownKeyboard_; }
   // The task kind list's third entry follows the source type; shown, the task is shown again.
   void setthirdkind(std::u16string_view kind);
   // A current application and a current control exist.
@@ -401,6 +423,8 @@ class UserForm30 : public forms::Form, public common::HelpDialog, public common:
   bool loadingControlNames_ = false;
   common::MultiSelectState tablesListState_;
   sys::RealKeyboardLayout ownKeyboard_;
+  std::int16_t pendingShortcut_ = 0;
+  std::vector<SetupShortcut> shortcuts_;
 };
 
 // Finds a saved window again among `rows`: the row with the same title and handle; else, for a

@@ -32,9 +32,6 @@ void UserForm30::bindTableEvents() {
   OptionButton9.onClick = [this] { OptionButton9_Click(); };
   OptionButton10.onClick = [this] { OptionButton10_Click(); };
   TextBox2.onChange = [this] { TextBox2_Change(); };
-  ListBox1.onKeyDown = [this](std::int16_t& key, std::int16_t shift) {
-    common::adjustlistkey(key, shift, tablesListState_);
-  };
   ListBox1.onKeyUp = [this](std::int16_t&, std::int16_t) {
     std::int16_t shift = tablesListState_.storedShift;
     common::keepmultiselection(tablesListState_.storedKey, shift, tablesListState_, ListBox1,
