@@ -179,6 +179,8 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
   place(hscroll, 0, 186, 130, 12).setOrientation(forms::Orientation::horizontal);
   place(notebox, 0, 204, 142, 28).setLocked(true);
   notebox.setMultiLine(true);
+  notebox.setBackColor(forms::kButtonFaceColor);
+  notebox.setSpecialEffect(forms::SpecialEffect::etched);
 
   helppanel.setVisible(false);
   helppanel.setGeometry(146, 0, 200, common::kHiddenPanelHeight);

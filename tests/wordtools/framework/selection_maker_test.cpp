@@ -141,7 +141,7 @@ TEST_F(SelectionMakerTest, FootnoteStoryOffersNoLinePageOrSection) {
 // Extend, Shrink and the moves: from a start position, a sequence of (command, unit, n)
 // and the selection after each.
 TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
-  enum Cmd { extendCmd, shrinkCmd, forwardCmd, backwardCmd };
+  enum Cmd { extendCmd, shrinkCmd, expandCmd, forwardCmd, backwardCmd };
   struct Step {
     Cmd cmd;
     std::u16string_view unit, n;
@@ -168,6 +168,12 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
        0,
        {{extendCmd, u"Sentence", u"1", 0, 13}, {extendCmd, u"Paragraph", u"1", 0, 22}}},
       {"extend to the end of the story", 4, {{extendCmd, u"All", u"1", 4, 35}}},
+      {"expand to whole units, the start never later",
+       5,
+       {{expandCmd, u"Word", u"1", 4, 8},
+        {expandCmd, u"Sentence", u"1", 0, 13},
+        {expandCmd, u"Paragraph", u"1", 0, 22},
+        {expandCmd, u"All", u"1", 0, 35}}},
       {"moves by words",
        0,
        {{forwardCmd, u"Word", u"2", 8, 11},
@@ -188,7 +194,9 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
         {shrinkCmd, u"Line", u"1", 0, 72},
         {forwardCmd, u"Line", u"1", 72, 144},
         {forwardCmd, u"Line", u"2", 216, 241},
-        {backwardCmd, u"Line", u"1", 144, 216}},
+        {backwardCmd, u"Line", u"1", 144, 216},
+        {shrinkCmd, u"Character", u"10", 144, 206},
+        {expandCmd, u"Line", u"1", 144, 216}},
        lines},
       // Pages start at 0 11 22; the story ends at 34.
       {"pages",
@@ -198,7 +206,10 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
         {shrinkCmd, u"Page", u"1", 2, 22},
         {forwardCmd, u"Page", u"1", 22, 34},
         {forwardCmd, u"Page", u"1", 22, 34},
-        {backwardCmd, u"Page", u"2", 0, 11}},
+        {backwardCmd, u"Page", u"2", 0, 11},
+        {expandCmd, u"Page", u"1", 0, 11},
+        {shrinkCmd, u"Character", u"5", 0, 6},
+        {expandCmd, u"Page", u"1", 0, 11}},
        pages},
       // Sections start at 0 13 27.
       {"sections",
@@ -241,6 +252,9 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
         case shrinkCmd:
           maker->doshrink();
           break;
+        case expandCmd:
+          maker->doexpand();
+          break;
         case forwardCmd:
           maker->domove(true);
           break;
@@ -253,8 +267,59 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
           << std::string(s.n.begin(), s.n.end());
       if (s.cmd == extendCmd || s.cmd == shrinkCmd) {
         EXPECT_EQ(word.selection().start(), before);
+      } else if (s.cmd == expandCmd) {
+        EXPECT_LE(word.selection().start(), before);
       }
     }
+    maker->unload();
+    maker.reset();
+  }
+}
+
+// The buttons a selection leaves enabled, by their letters: E Extend, K Shrink, X Expand,
+// R Restart, A Backward, F Forward.
+TEST_F(SelectionMakerTest, ButtonStates) {
+  struct Case {
+    const char* name;
+    Fixture fixture;
+    std::int64_t start, end;
+    std::u16string_view unit;
+    std::string enabled;
+  };
+  const Case cases[] = {
+      {"at the story's end", plain, 34, 35, u"Character", "A"},
+      {"the whole story", plain, 0, 35, u"All", "R"},
+      {"one whole word", plain, 4, 8, u"Word", "ERAF"},
+      {"a word and a half", plain, 4, 10, u"Word", "EKXRAF"},
+      {"the first line", lines, 0, 72, u"Line", "ERF"},
+      {"inside a line", lines, 80, 90, u"Line", "EXRAF"},
+      {"two lines", lines, 72, 216, u"Line", "EKRAF"},
+      {"the last page", pages, 22, 34, u"Page", "XRA"},
+      {"pages one and two", pages, 2, 20, u"Page", "EKXRF"},
+      {"the first section", sections, 0, 13, u"Section", "ERF"},
+      {"two sections from inside the first", sections, 5, 27, u"Section", "EKXRF"},
+      {"Find's text in the selection", finds, 0, 15, u"Find", "EKRF"},
+      {"no Find text in the selection", finds, 3, 10, u"Find", "ERAF"},
+      {"fields: before the first", fields, 0, 2, u"Field", "ERF"},
+      {"fields: the last one", fields, 33, 44, u"Field", "KRA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.fixture);
+    start(0);
+    word.selection().setRange(c.start, c.end);
+    choose(c.unit);
+    maker->refresh();
+    std::string enabled;
+    for (auto [letter, button] : {std::pair{'E', &maker->extend},
+                                  {'K', &maker->shrink},
+                                  {'X', &maker->expand},
+                                  {'R', &maker->restart},
+                                  {'A', &maker->backward},
+                                  {'F', &maker->forward}}) {
+      if (button->enabled()) enabled += letter;
+    }
+    EXPECT_EQ(enabled, c.enabled);
     maker->unload();
     maker.reset();
   }
