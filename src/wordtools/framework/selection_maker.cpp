@@ -443,8 +443,7 @@ void SelectionMaker::initialise() {
   offer(u"Endnote", [&] { return items(3, storyrange_->endnotes().count()); });
   offer(u"Field", [&] { return items(1, storyrange_->fields().count()); });
   offer(u"Find", [this] {
-    // Find is a browse target only while Word's Find has something to look for.
-    if (ctx_.word.selection().find().text().empty()) return false;
+    // Word takes Find as the browse target only while its Find has something to look for.
     BrowseTargetKeeper keep(ctx_.word);
     ctx_.word.browser().setTarget(word::BrowseTarget::find);
     return true;
