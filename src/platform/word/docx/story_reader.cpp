@@ -21,15 +21,6 @@ bool isWrapper(std::string_view n) {
          n == "bdo" || n == "moveTo";
 }
 
-// Text of a w:t: characters the model reads as structure become plain ones.
-std::u16string plainText(const pugi::xml_node& t) {
-  std::u16string s = utf16(t.text().get());
-  for (char16_t& c : s) {
-    if (c == u'\r' || c == u'\n') c = u' ';
-  }
-  return s;
-}
-
 }  // namespace
 
 PageSetup pageSetupOf(const pugi::xml_node& sectPr) {
@@ -75,6 +66,17 @@ void StoryReader::append(std::u16string_view text, std::uint32_t charId) {
     pieces_.back().length += text.size();
   } else {
     pieces_.push_back(Piece{text.size(), charId, para_});
+  }
+}
+
+void StoryReader::appendPlain(std::string_view utf8, std::uint32_t charId) {
+  // Characters the model reads as structure become plain ones.
+  std::size_t added = appendUtf16(text_, utf8, true);
+  if (added == 0) return;
+  if (!pieces_.empty() && pieces_.back().charId == charId && pieces_.back().paraId == para_) {
+    pieces_.back().length += added;
+  } else {
+    pieces_.push_back(Piece{added, charId, para_});
   }
 }
 
@@ -222,7 +224,57 @@ void StoryReader::table(const pugi::xml_node& tbl) {
   tables_.push_back(std::move(t));
 }
 
+namespace {
+
+// Appends the element's names, attributes and text to key; false for a name outside the main
+// namespace's usual prefix, whose kept XML may depend on declarations around it.
+bool keyOf(const pugi::xml_node& node, std::string& key, int depth = 0) {
+  if (depth > kMaxXmlDepth) return false;
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) {
+      const char* name = c.name();
+      if (name[0] != 'w' || name[1] != ':') return false;
+      key += '<';
+      key += name;
+      for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+        const char* an = a.name();
+        if (an[0] != 'w' || an[1] != ':') return false;
+        key += ' ';
+        key += an;
+        key += '=';
+        key += a.value();
+        key += '\x01';
+      }
+      key += '>';
+      if (!keyOf(c, key, depth + 1)) return false;
+      key += '/';
+    } else {
+      key += '"';
+      key += c.value();
+      key += '\x01';
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::uint32_t StoryReader::runFormat(const pugi::xml_node& rPr) {
+  // Runs repeat a few formats: the same properties under the same paragraph style give the
+  // same id without building the format again.
+  key_.assign(paraStyle_);
+  key_ += '\x02';
+  bool cacheable = !rPr || (!rPr.first_attribute() && keyOf(rPr, key_));
+  if (cacheable) {
+    auto it = runFormats_.find(key_);
+    if (it != runFormats_.end()) return it->second;
+  }
+  std::uint32_t id = buildRunFormat(rPr);
+  if (cacheable) runFormats_.emplace(key_, id);
+  return id;
+}
+
+std::uint32_t StoryReader::buildRunFormat(const pugi::xml_node& rPr) {
   std::string runStyle = attr(child(rPr, "rStyle"), "val").value();
   CharacterFormat f = origin_.styles.base(paraStyle_, runStyle).chars;
   if (rPr) applyRunProps(rPr, f, true);
@@ -317,7 +369,7 @@ void StoryReader::run(const pugi::xml_node& r) {
     if (c.type() != pugi::node_element) continue;
     std::string_view n = localName(c);
     if (n == "t" || n == "instrText") {
-      append(plainText(c), id);
+      appendPlain(c.text().get(), id);
     } else if (n == "tab") {
       append(u"\t", id);
     } else if (n == "br" || n == "cr") {

@@ -7,6 +7,7 @@
 #include <map>
 #include <pugixml.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/word/docx/docx_status.h"
@@ -99,6 +100,8 @@ class StoryReader {
   };
 
   void append(std::u16string_view text, std::uint32_t charId);
+  // Text of a w:t as UTF-8.
+  void appendPlain(std::string_view utf8, std::uint32_t charId);
   void paragraph(const pugi::xml_node& p, char16_t terminator);
   void table(const pugi::xml_node& tbl);
   void inlines(const pugi::xml_node& parent);
@@ -107,6 +110,7 @@ class StoryReader {
   void fieldChar(const pugi::xml_node& fc, std::uint32_t charId);
   void keepElement(const pugi::xml_node& node, Level level, std::uint32_t charId);
   std::uint32_t runFormat(const pugi::xml_node& rPr);
+  std::uint32_t buildRunFormat(const pugi::xml_node& rPr);
   std::u16string codeStart(const FieldRecord& f) const;
 
   Document& doc_;
@@ -130,6 +134,8 @@ class StoryReader {
   std::vector<std::pair<std::string, std::int64_t>> commentMarks_;
   std::vector<SectionBreak> sections_;
   bool inCell_ = false;
+  std::string key_;
+  std::unordered_map<std::string, std::uint32_t> runFormats_;
 };
 
 // Page setup from a sectPr element.

@@ -577,7 +577,15 @@ void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end)
       continue;
     }
     std::int64_t e = p;
-    while (e < end && !terminatorAt(e, inCell_)) ++e;
+    const char16_t* chars = text_.data();
+    for (;;) {
+      while (e < end && chars[e] != ch::paragraph && chars[e] != ch::cellEnd &&
+             chars[e] != ch::pageBreak) {
+        ++e;
+      }
+      if (e >= end || terminatorAt(e, inCell_)) break;
+      ++e;  // a page break that ends no section
+    }
     bool last = e >= static_cast<std::int64_t>(text_.size()) - 1 && !inCell_;
     paragraph(out, p, std::min(e, end), last);
     p = e + 1;

@@ -35,6 +35,14 @@ std::ptrdiff_t badUtf8At(std::string_view s) {
   const auto* b = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t n = s.size(), i = 0;
   while (i < n) {
+    // Eight bytes at a time while they are ASCII, which most of a part is.
+    while (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
     unsigned char c = b[i];
     if (c < 0x80) {
       ++i;
@@ -208,5 +216,38 @@ std::string startTag(const pugi::xml_node& node) {
 }
 
 std::u16string utf16(std::string_view utf8) { return base::fromUtf8(utf8); }
+
+std::size_t appendUtf16(std::u16string& out, std::string_view utf8, bool plain) {
+  std::size_t before = out.size();
+  out.resize(before + utf8.size());  // never more units than bytes
+  char16_t* p = out.data() + before;
+  const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t n = utf8.size(), i = 0;
+  while (i < n) {
+    unsigned char c = b[i];
+    if (c < 0x80) {
+      *p++ = plain && (c == '\r' || c == '\n') ? u' ' : c;
+      ++i;
+    } else if (c < 0xE0 && i + 1 < n) {
+      *p++ = static_cast<char16_t>(((c & 0x1F) << 6) | (b[i + 1] & 0x3F));
+      i += 2;
+    } else if (c < 0xF0 && i + 2 < n) {
+      *p++ =
+          static_cast<char16_t>(((c & 0x0F) << 12) | ((b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F));
+      i += 3;
+    } else if (i + 3 < n) {
+      char32_t cp = ((c & 0x07) << 18) | ((b[i + 1] & 0x3F) << 12) | ((b[i + 2] & 0x3F) << 6) |
+                    (b[i + 3] & 0x3F);
+      cp -= 0x10000;
+      *p++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *p++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      i += 4;
+    } else {
+      break;  // cut short: parseXml refuses such text
+    }
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+  return out.size() - before;
+}
 
 }  // namespace word::docx

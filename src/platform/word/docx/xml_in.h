@@ -42,5 +42,8 @@ std::string attributes(const pugi::xml_node& node);
 // The start tag of the element with its attributes (and so its namespace declarations).
 std::string startTag(const pugi::xml_node& node);
 std::u16string utf16(std::string_view utf8);
+// Appends UTF-8 that parseXml has checked as UTF-16; returns how many units it added. With
+// plain, line ends become spaces.
+std::size_t appendUtf16(std::u16string& out, std::string_view utf8, bool plain = false);
 
 }  // namespace word::docx
