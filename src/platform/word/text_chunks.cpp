@@ -115,18 +115,43 @@ void TextChunks::insert(std::int64_t pos, std::u16string_view text) {
     off = chunks_[i].text.size();
   }
   Chunk& c = chunks_[i];
-  if (c.text.size() + text.size() <= kMax) {
-    c.text.insert(off, text);
-    changed(i, n, marksIn(text));
-    return;
+  c.text.insert(off, text);
+  changed(i, n, marksIn(text));
+  if (c.text.size() <= kMax) return;
+  // A full chunk hands text to a neighbour with room rather than being cut: chunks come and go
+  // (and the sum trees are rebuilt, at a cost that grows with the text) only as the text grows.
+  std::size_t size = c.text.size();
+  if (i + 1 < chunks_.size() && size + chunks_[i + 1].text.size() <= 2 * kMax - kTarget) {
+    moveText(i, i + 1, size - (size + chunks_[i + 1].text.size()) / 2);
+  } else if (i > 0 && size + chunks_[i - 1].text.size() <= 2 * kMax - kTarget) {
+    moveText(i, i - 1, size - (size + chunks_[i - 1].text.size()) / 2);
+  } else {
+    std::u16string all = std::move(c.text);
+    refill(i, all);
   }
-  std::u16string all;
-  all.reserve(c.text.size() + text.size());
-  all.append(c.text, 0, off);
-  all.append(text);
-  all.append(c.text, off);
-  total_ += n;
-  refill(i, all);
+}
+
+void TextChunks::moveText(std::size_t from, std::size_t to, std::size_t count) {
+  if (count == 0) return;
+  std::u16string& a = chunks_[from].text;
+  std::u16string& b = chunks_[to].text;
+  std::int64_t marks;
+  if (to > from) {
+    // a's end to b's start
+    std::u16string_view moved = std::u16string_view(a).substr(a.size() - count);
+    marks = marksIn(moved);
+    b.insert(0, moved);
+    a.resize(a.size() - count);
+  } else {
+    // a's start to b's end
+    std::u16string_view moved = std::u16string_view(a).substr(0, count);
+    marks = marksIn(moved);
+    b.append(moved);
+    a.erase(0, count);
+  }
+  auto length = static_cast<std::int64_t>(count);
+  changed(from, -length, -marks);
+  changed(to, length, marks);
 }
 
 void TextChunks::erase(std::int64_t pos, std::int64_t length) {
@@ -158,7 +183,14 @@ void TextChunks::erase(std::int64_t pos, std::int64_t length) {
   first = std::min(first, chunks_.size() - 1);
   for (std::size_t j : {first + 1, first}) {
     if (j >= chunks_.size() || chunks_[j].text.size() >= kMin) continue;
-    if (j + 1 < chunks_.size() && chunks_[j].text.size() + chunks_[j + 1].text.size() <= kMax) {
+    // A neighbour with plenty shares it, so that no chunk goes.
+    std::size_t size = chunks_[j].text.size();
+    if (j + 1 < chunks_.size() && size + chunks_[j + 1].text.size() > kTarget) {
+      moveText(j + 1, j, (size + chunks_[j + 1].text.size()) / 2 - size);
+    } else if (j > 0 && size + chunks_[j - 1].text.size() > kTarget) {
+      moveText(j - 1, j, (size + chunks_[j - 1].text.size()) / 2 - size);
+    } else if (j + 1 < chunks_.size() &&
+               chunks_[j].text.size() + chunks_[j + 1].text.size() <= kMax) {
       chunks_[j].text += chunks_[j + 1].text;
       chunks_[j].marks += chunks_[j + 1].marks;
       chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(j) + 1);

@@ -54,6 +54,9 @@ class TextChunks {
   void forget() const { cacheStart_ = cacheEnd_ = 0; }
   void changed(std::size_t chunk, std::int64_t length, std::int64_t marks);
   void reindex() const;
+  // Moves count characters from chunk `from` to its neighbour `to` (the end of one to the start
+  // of the next, or the start of one to the end of the one before).
+  void moveText(std::size_t from, std::size_t to, std::size_t count);
   // Replaces chunk i by the text cut into chunks of the usual size.
   void refill(std::size_t i, std::u16string_view text);
 
