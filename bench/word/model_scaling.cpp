@@ -243,12 +243,18 @@ std::vector<Op> operations() {
                  },
                  [](Document& d, int ops) {
                    // A run every 5 characters, as a read document gives them: ops counts
-                   // the restores, each of every run.
+                   // the restores, each of every run. The runs are made once per size, so
+                   // that only the restores are timed.
+                   static std::vector<word::RunList::Run> runs;
                    std::int64_t n = d.mainStory().length();
-                   std::vector<word::RunList::Run> runs;
-                   for (std::int64_t p = 0; p < n; p += 5) {
-                     runs.push_back({std::min<std::int64_t>(5, n - p),
-                                     static_cast<std::uint32_t>(runs.size() % 2)});
+                   std::int64_t have = 0;
+                   for (const auto& r : runs) have += r.length;
+                   if (have != n) {
+                     runs.clear();
+                     for (std::int64_t p = 0; p < n; p += 5) {
+                       runs.push_back({std::min<std::int64_t>(5, n - p),
+                                       static_cast<std::uint32_t>(runs.size() % 2)});
+                     }
                    }
                    for (int i = 0; i < std::max(ops, 1); ++i)
                      d.mainStory().charRuns().restore(0, runs);

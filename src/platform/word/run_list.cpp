@@ -185,18 +185,47 @@ void RunList::restore(std::int64_t pos, const std::vector<Run>& runs) {
   std::int64_t length = 0;
   for (const Run& r : runs) length += std::max<std::int64_t>(r.length, 0);
   if (length <= 0) return;
-  // All the runs go in at once: a read document restores hundreds of thousands.
   erase(pos, length);
   auto [bi, ri] = splitAt(pos);
-  Block& b = blocks_[bi];
-  std::vector<Run> kept;
-  kept.reserve(runs.size());
-  for (const Run& r : runs) {
-    if (r.length > 0) kept.push_back(r);
+  if (runs.size() <= kMaxRuns) {
+    Block& b = blocks_[bi];
+    auto at = b.runs.begin() + static_cast<std::ptrdiff_t>(ri);
+    for (const Run& r : runs) {
+      if (r.length > 0) at = b.runs.insert(at, r) + 1;
+    }
+    grew(bi, length);
+    normalize(bi);
+    return;
   }
-  b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri), kept.begin(), kept.end());
-  grew(bi, length);
-  normalize(bi);
+  // Many runs (a read document restores hundreds of thousands) go straight into blocks of
+  // half the most, between the two halves of the block at pos, without a copy of them all.
+  Block& b = blocks_[bi];
+  Block tail;
+  tail.runs.assign(b.runs.begin() + static_cast<std::ptrdiff_t>(ri), b.runs.end());
+  for (const Run& r : tail.runs) tail.length += r.length;
+  b.runs.resize(ri);
+  b.length -= tail.length;
+  std::vector<Block> made;
+  made.reserve(runs.size() / (kMaxRuns / 2) + 2);
+  for (const Run& r : runs) {
+    if (r.length <= 0) continue;
+    if (!made.empty() && made.back().runs.back().id == r.id) {
+      made.back().runs.back().length += r.length;
+    } else {
+      if (made.empty() || made.back().runs.size() >= kMaxRuns / 2) {
+        made.emplace_back();
+        made.back().runs.reserve(kMaxRuns / 2);
+      }
+      made.back().runs.push_back(r);
+    }
+    made.back().length += r.length;
+  }
+  if (!tail.runs.empty()) made.push_back(std::move(tail));
+  blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1,
+                 std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+  total_ += length;
+  indexValid_ = false;
+  if (blocks_[bi].runs.empty()) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(bi));
 }
 
 void RunList::forEach(
