@@ -15,6 +15,8 @@ packages=(
   python3-docx
   # Word's spelling checker and, for the programs, a dictionary to start with
   libhunspell-dev hunspell-en-us
+  # language tags of Word files to Windows language identifiers
+  libicu-dev
 )
 
 missing=()

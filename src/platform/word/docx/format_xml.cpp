@@ -1,5 +1,7 @@
 #include "platform/word/docx/format_xml.h"
 
+#include <unicode/uloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -185,13 +187,11 @@ constexpr std::array<std::pair<std::string_view, int>, 11> kUnderlines = {{
     {"wavy", 11},
 }};
 
-constexpr std::array<std::pair<std::string_view, int>, 7> kLanguages = {{
+// Tags whose identifier the table below settles: a language ICU maps elsewhere, the file's
+// "no language".
+constexpr std::array<std::pair<std::string_view, int>, 3> kLanguages = {{
     {"en-US", 1033},
-    {"en-GB", 2057},
-    {"de-DE", 1031},
-    {"fr-FR", 1036},
-    {"nl-NL", 1043},
-    {"id-ID", 1057},
+    {"gd-GB", 1084},
     {"x-none", 1024},
 }};
 
@@ -238,6 +238,45 @@ std::string_view nameOf(const std::array<std::pair<std::string_view, int>, N>& t
     if (v == value) return k;
   }
   return {};
+}
+
+// A language tag ("fr-CA") as a Windows language identifier, through ICU's table.
+std::optional<int> languageOf(std::string_view tag) {
+  if (auto v = lookup(kLanguages, tag)) return v;
+  std::string t(tag);
+  char locale[ULOC_FULLNAME_CAPACITY] = {};
+  int32_t parsed = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  uloc_forLanguageTag(t.c_str(), locale, sizeof locale, &parsed, &status);
+  if (U_FAILURE(status) || parsed != static_cast<int32_t>(t.size())) return std::nullopt;
+  std::uint32_t id = uloc_getLCID(locale);
+  if (id == 0) return std::nullopt;
+  return static_cast<int>(id);
+}
+
+std::string languageTag(int id) {
+  if (std::string_view name = nameOf(kLanguages, id); !name.empty()) return std::string(name);
+  char locale[ULOC_FULLNAME_CAPACITY] = {};
+  UErrorCode status = U_ZERO_ERROR;
+  uloc_getLocaleForLCID(static_cast<std::uint32_t>(id), locale, sizeof locale, &status);
+  if (U_FAILURE(status) || !*locale) return {};
+  auto tagOf = [](const char* loc) {
+    char tag[ULOC_FULLNAME_CAPACITY] = {};
+    UErrorCode st = U_ZERO_ERROR;
+    uloc_toLanguageTag(loc, tag, sizeof tag, false, &st);
+    return U_FAILURE(st) ? std::string() : std::string(tag);
+  };
+  // Files name a language without its usual script ("zh-TW", not "zh-Hant-TW") where that
+  // still means the same identifier.
+  char language[ULOC_LANG_CAPACITY] = {}, country[ULOC_COUNTRY_CAPACITY] = {};
+  status = U_ZERO_ERROR;
+  uloc_getLanguage(locale, language, sizeof language, &status);
+  uloc_getCountry(locale, country, sizeof country, &status);
+  if (!U_FAILURE(status) && *country) {
+    std::string tag = tagOf((std::string(language) + "_" + country).c_str());
+    if (!tag.empty() && languageOf(tag) == id) return tag;
+  }
+  return tagOf(locale);
 }
 
 struct Piece {
@@ -332,9 +371,21 @@ void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keepUnkno
       std::string_view v = attr(c, "val").value();
       f.set(CharProp::superscript, v == "superscript" ? 1 : 0);
       f.set(CharProp::subscript, v == "subscript" ? 1 : 0);
-    } else if (n == "lang" && lookup(kLanguages, attr(c, "val").value()) && !attr(c, "eastAsia") &&
-               !attr(c, "bidi")) {
-      f.set(CharProp::languageId, *lookup(kLanguages, attr(c, "val").value()));
+    } else if (n == "lang" && (!attr(c, "val") || languageOf(attr(c, "val").value()))) {
+      if (pugi::xml_attribute v = attr(c, "val"))
+        f.set(CharProp::languageId, *languageOf(v.value()));
+      // The East Asian and complex-script languages are not the model's: they stay, without
+      // the Latin one, to be joined to it again on writing.
+      std::string rest = "<w:lang";
+      for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view name = localName(a);
+        if (name != "val" && a.name() == "w:" + std::string(name))
+          appendAttr(rest, a.name(), a.value());
+      }
+      if (keepUnknown && rest.size() > 7) {
+        if (!f.fileXml.empty()) f.fileXml += '\0';
+        f.fileXml += rest + "/>";
+      }
     } else if (keepUnknown) {
       keep(f.fileXml, c);
     }
@@ -505,13 +556,21 @@ void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFo
                                                          : "baseline";
     pieces.push_back({order("vertAlign"), valElement("vertAlign", v)});
   }
-  if (differs(CharProp::languageId)) {
-    std::string_view name = nameOf(kLanguages, static_cast<int>(get(CharProp::languageId)));
-    if (!name.empty()) pieces.push_back({order("lang"), valElement("lang", name)});
-  }
+  std::string tag;
+  if (differs(CharProp::languageId)) tag = languageTag(static_cast<int>(get(CharProp::languageId)));
   forEachFragment(f.fileXml, [&](std::string_view x) {
+    if (!tag.empty() && fragmentName(x) == "lang") {
+      // One element: the Latin language with the kept ones; a kept Latin one gives way.
+      if (x.find("val=") != std::string_view::npos) return;
+      std::string joined = valElement("lang", tag);
+      joined.insert(joined.size() - 2, x.substr(7, x.size() - 9));
+      pieces.push_back({order("lang"), joined});
+      tag.clear();
+      return;
+    }
     pieces.push_back({order(fragmentName(x)), std::string(x)});
   });
+  if (!tag.empty()) pieces.push_back({order("lang"), valElement("lang", tag)});
   if (pieces.empty()) return;
   std::stable_sort(pieces.begin(), pieces.end(),
                    [](const Piece& a, const Piece& b) { return a.order < b.order; });

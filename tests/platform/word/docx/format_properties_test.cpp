@@ -68,6 +68,10 @@ TEST(DocxFormatProperties, EachPropertyIsWrittenAsItsElementAndReadBack) {
       {"SpaceAfterAuto", [](Range r) { r.paragraphFormat().setSpaceAfterAuto(kTrue); },
        "w:afterAutospacing=\"1\"",
        [](Range r) { EXPECT_EQ(r.paragraphFormat().spaceAfterAuto(), kTrue); }},
+      {"Language outside the common few", [](Range r) { r.setLanguageId(1028); },
+       "<w:lang w:val=\"zh-TW\"/>", [](Range r) { EXPECT_EQ(r.languageId(), 1028); }},
+      {"Language ICU names otherwise", [](Range r) { r.setLanguageId(1084); },
+       "<w:lang w:val=\"gd-GB\"/>", [](Range r) { EXPECT_EQ(r.languageId(), 1084); }},
       {"WordWrap", [](Range r) { r.paragraphFormat().setWordWrap(0); }, "<w:wordWrap w:val=\"0\"/>",
        [](Range r) { EXPECT_EQ(r.paragraphFormat().wordWrap(), 0); }},
   };
@@ -103,7 +107,8 @@ TEST(DocxFormatProperties, ForeignFormsReadAndPatternShadingIsKept) {
       "<w:r><w:rPr><w:rFonts w:hAnsi=\"Gentium\"/><w:shd w:val=\"clear\" w:fill=\"auto\"/>"
       "</w:rPr><w:t>hansi</w:t></w:r>"
       "<w:r><w:rPr><w:shd w:val=\"pct20\" w:color=\"FF0000\" w:fill=\"00FF00\"/></w:rPr>"
-      "<w:t>pattern</w:t></w:r>";
+      "<w:t>pattern</w:t></w:r>"
+      "<w:r><w:rPr><w:lang w:val=\"fr-CA\" w:eastAsia=\"zh-CN\"/></w:rPr><w:t>langs</w:t></w:r>";
   const std::string para =
       "<w:p><w:pPr><w:spacing w:beforeAutospacing=\"true\" w:afterAutospacing=\"off\"/>"
       "<w:wordWrap/></w:pPr><w:r><w:t>auto</w:t></w:r></w:p>";
@@ -121,23 +126,38 @@ TEST(DocxFormatProperties, ForeignFormsReadAndPatternShadingIsKept) {
   EXPECT_EQ(wordRange(d, u"auto").paragraphFormat().spaceBeforeAuto(), kTrue);
   EXPECT_EQ(wordRange(d, u"auto").paragraphFormat().spaceAfterAuto(), 0);
   EXPECT_EQ(wordRange(d, u"auto").paragraphFormat().wordWrap(), kTrue);
-  // A patterned shading is not the model's to hold; it goes back to the file as it came.
-  wordRange(d, u"One").setBold(1);
-  EXPECT_NE(documentXml(d).find("w:val=\"pct20\""), std::string::npos);
+  EXPECT_EQ(wordRange(d, u"langs").languageId(), 3084);
+  // A patterned shading is not the model's to hold; it goes back to the file as it came. The
+  // East Asian language stays beside a Latin one set anew.
+  wordRange(d, u"langs").setLanguageId(static_cast<int>(LanguageId::german));
+  std::string written = documentXml(d);
+  EXPECT_NE(written.find("w:val=\"pct20\""), std::string::npos);
+  EXPECT_NE(written.find("<w:lang w:val=\"de-DE\" w:eastAsia=\"zh-CN\"/>"), std::string::npos)
+      << written;
 }
 
 TEST(DocxFormatProperties, FindsByTheLatinLanguageAfterAReopen) {
   auto doc = Document::create();
   doc->content().setText(u"Hello bonjour hello\r");
-  wordRange(*doc, u"bonjour").setLanguageId(static_cast<int>(LanguageId::french));
+  wordRange(*doc, u"bonjour").setLanguageId(3084);  // French (Canadian)
   auto again = reopen(*doc);
   Range r = again->content();
   Find& f = r.find();
-  f.setLanguageIdOther(static_cast<int>(LanguageId::french));
+  f.setLanguageIdOther(3084);
   f.setFormat(true);
-  EXPECT_EQ(f.languageId(), static_cast<int>(LanguageId::french));
+  EXPECT_EQ(f.languageId(), 3084);
   ASSERT_TRUE(f.execute());
   EXPECT_EQ(r.text(), u"bonjour");
+}
+
+TEST(DocxFormatProperties, LanguagesKeepTheirIdentifierThroughAFile) {
+  // Chinese by region and script, Serbian by script, Spanish's two sorts, and no language.
+  for (int id : {1033, 2052, 1028, 3076, 3098, 2074, 1034, 3082, 1084, 1024}) {
+    auto doc = Document::create();
+    doc->content().setText(u"Word\r");
+    doc->content().setLanguageId(id);
+    EXPECT_EQ(reopen(*doc)->content().languageId(), id) << id;
+  }
 }
 
 TEST(FontProperties, NameOtherColourIndexAndShadingAcrossRuns) {
