@@ -172,6 +172,8 @@ const UserForm30::SetupShortcut* UserForm30::findshortcut(std::int16_t key) cons
 
 void UserForm30::setupkeydown(std::int16_t& keyCode, std::int16_t& shift, std::u16string_view topic,
                               common::ControlKind kind, forms::Control& control) {
+  // A letter waits only until the next key goes down.
+  if (shift == 0) pendingShortcut_ = 0;
   if (topic == u"list1" && ListBox1.listCount() > 0) {
     tablesListState_.previousRow = ListBox1.listIndex();
   }

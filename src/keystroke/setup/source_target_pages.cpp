@@ -9,6 +9,7 @@
 #include "common/help_markup.h"
 #include "common/list_helpers.h"
 #include "common/number_box.h"
+#include "common/row_index_list.h"
 #include "keystroke/engine/target_windows.h"
 #include "keystroke/engine/word_session.h"
 #include "keystroke/setup/main_setup_dialog.h"
@@ -527,7 +528,9 @@ void UserForm30::fitreaderstodocument() {
   if (current.task != TaskKind::ReadKeyFromTables || current.tablesList.empty()) return;
   for (std::int32_t row = 0; row < ListBox1.listCount(); ++row) ListBox1.setSelected(row, false);
   for (std::int32_t n : tableNumbers(current.tablesList)) {
-    if (n >= 1 && n <= tableCount) ListBox1.setSelected(n - 1, true);
+    if (n < 1 || n > tableCount) continue;
+    ListBox1.setSelected(n - 1, true);
+    tablesListState_.selection += common::rowEntry(n - 1);
   }
 }
 
@@ -547,6 +550,8 @@ void UserForm30::ComboBox8_Change() {
   common::settleheight(ListBox1, 97.65f, 96, 99);
   sourceMaxRows_ = doc.maxRows;
   sourceMaxColumns_ = doc.maxColumns;
+  tablesListState_.anchor = 0;
+  tablesListState_.selection.clear();
   std::int32_t step = 1;
   if (ComboBox18.listCount() != sourceMaxRows_) {
     ComboBox18.clear();
@@ -560,6 +565,7 @@ void UserForm30::ComboBox8_Change() {
   const bool lists = ComboBox3.listCount() > 0 && ComboBox7.listCount() > 0;
   // A setting being loaded brings its own values: nothing about the old setup is told.
   if (lists && tablesBefore > 0 && !refreshing_) fitreaderstodocument();
+  if (tablesBefore == 0) tablesListState_.selection = common::rowEntry(0);
   if (lists && columnsBefore > 0 && currentApp_ > 0 && currentControl_ > 0 &&
       currentApp_ <= s_.state.tables.allocatedApps() &&
       currentControl_ <= s_.state.tables.allocatedControls() &&
