@@ -184,6 +184,13 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
 
   helppanel.setVisible(false);
   helppanel.setGeometry(146, 0, 200, common::kHiddenPanelHeight);
+  std::int16_t tab = 0;
+  for (forms::Control* c : std::initializer_list<forms::Control*>{
+           &label1, &unitlist, &label2, &countlist, &extend, &shrink, &endslider, &expand, &restart,
+           &forward, &backward, &startslider, &vscroll, &hscroll, &close, &cancel, &notebox,
+           &helppanel}) {
+    c->setTabIndex(tab++);
+  }
 
   onInitialize = [this] { initialise(); };
   // The designed caption would name the Formatter whichever tool showed the dialog; the
