@@ -231,6 +231,23 @@ TEST_F(ScanTest, AMissingPartGoesToTheReplacementDialogOfItsKind) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+TEST_F(ScanTest, AMissingMacroAboveTheCountIsClearedAsTheQuestionClearsIt) {
+  addMacroDocument(*connector.app, u"/docs/keys.docx", {{{u"M"}, kGo}});
+  auto form = start();
+  twoMacroTasks(*form, macroTask(u"/docs/keys.docx", u"M", u"Go"));
+  state.tables.task(2, 1).macroDocument = u"/docs/closed.docx";
+  form->scanmacros();
+  const ControlTask& kept = state.tables.task(1, 1);
+  EXPECT_EQ(kept.macroDocument, u"/docs/keys.docx");
+  const ControlTask& cleared = state.tables.task(2, 1);
+  EXPECT_EQ(cleared.task, TaskKind::None);
+  EXPECT_TRUE(cleared.macroDocument.empty() && cleared.moduleName.empty() &&
+              cleared.macroName.empty());
+  EXPECT_FALSE(cleared.pressMacroResult.has_value());
+  for (const forms::ShownRecord& shown : host.shownForms()) EXPECT_NE(shown.form, u"UserForm33");
+  EXPECT_TRUE(form->Frame45.enabled());
+}
+
 TEST_F(ScanTest, ATaskThatIsThereAsksNothing) {
   addMacroDocument(*connector.app, u"/docs/keys.docx", {{{u"M"}, kGo}});
   auto form = start();
