@@ -306,7 +306,8 @@ TEST_F(LoadSettingTest, ASavedSettingLoadsBackFromItsFile) {
   EXPECT_TRUE(host.verifyDone());
 }
 
-// The file as another reader of .docx sees it: every table with its two columns and rows.
+// The file as another reader of .docx sees it: the headings, and every table with its two
+// columns and rows.
 TEST_F(LoadSettingTest, TheSavedFileOpensElsewhereWithItsTables) {
   if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
@@ -317,6 +318,7 @@ TEST_F(LoadSettingTest, TheSavedFileOpensElsewhereWithItsTables) {
   const std::string command =
       "/usr/bin/python3 -c 'import docx, sys\n"
       "d = docx.Document(sys.argv[1])\n"
+      "print(\"|\".join(p.text for p in d.paragraphs))\n"
       "for t in d.tables:\n"
       "  print(len(t.rows), len(t.columns), \"|\".join(r.cells[1].text for r in t.rows))' '" +
       base::toUtf8(file) + "' > '" + out + "' 2>&1";
@@ -326,21 +328,26 @@ TEST_F(LoadSettingTest, TheSavedFileOpensElsewhereWithItsTables) {
   ASSERT_EQ(rc, 0) << text;
   const std::string K = base::toUtf8(std::u16string(1, kKeyCodeMarker));
   // Column 2 row by row; python-docx shows hidden text, so the key cells' quotes are there.
-  const std::string expected = "9 2 Other Application|Editor|" + std::to_string(editor) +
-                               "|Editor|5|True|OK Cancel|Go ?|1\n"
-                               "6 2 Ledger|" +
-                               std::to_string(ledger) +
-                               "|Ledger|||2\n"
-                               "7 2 |False|\"{TAB}" +
-                               K +
-                               "|True|Press Key At Target Control|"
-                               "Task At Target Control 1 Target Application 1|\"y" +
-                               K +
-                               "\n"
-                               "7 2 |False|\"{TAB}" +
-                               K +
-                               "|True|Type At Target Control|"
-                               "Task At Target Control 2 Target Application 1|\"typed\n";
+  // Between the tables: an empty paragraph and the heading of the next table.
+  const std::string expected =
+      "|Target Application 1||Target Control 1 Target Application 1||"
+      "Target Control 2 Target Application 1|\n"
+      "9 2 Other Application|Editor|" +
+      std::to_string(editor) +
+      "|Editor|5|True|OK Cancel|Go ?|1\n"
+      "6 2 Ledger|" +
+      std::to_string(ledger) +
+      "|Ledger|||2\n"
+      "7 2 |False|\"{TAB}" +
+      K +
+      "|True|Press Key At Target Control|"
+      "Task At Target Control 1 Target Application 1|\"y" +
+      K +
+      "\n"
+      "7 2 |False|\"{TAB}" +
+      K +
+      "|True|Type At Target Control|"
+      "Task At Target Control 2 Target Application 1|\"typed\n";
   EXPECT_EQ(text, expected);
 }
 
