@@ -212,14 +212,23 @@ TEST_F(LoadSettingTest, ListsOnlyDocumentsWhoseTablesCanBeASetting) {
   EXPECT_TRUE(host.verifyDone());
 }
 
-TEST_F(LoadSettingTest, WithoutSettingDocumentsOnlyOtherFileIsOffered) {
+TEST_F(LoadSettingTest, WithoutSettingDocumentsOtherFileOpensOneAndReadsIt) {
+  const std::u16string file = folder.name("Setting.docx");
+  auto saved = settingDocument(file);
+  saved->save();
+  saved->close();
   testing::addDocument(*connector.app, folder.name("Small.docx"), {{{u"a", u"b"}}});
   auto form = start();
+  host.answerOpenFile(file);
   host.whenShown(u"UserForm32", [](forms::User& u) {
     auto& d = dynamic_cast<UserForm32&>(u.form());
     EXPECT_FALSE(d.ComboBox1.enabled());
     EXPECT_FALSE(d.CommandButton1.enabled());
     EXPECT_EQ(d.activeControl(), &d.CommandButton3);
+    u.click(u"CommandButton3");
+    EXPECT_EQ(d.ComboBox1.items(), std::vector<std::u16string>{u"Setting.docx"});
+    EXPECT_TRUE(d.CommandButton1.enabled());
+    EXPECT_EQ(d.activeControl(), &d.ComboBox1);
     u.click(u"CommandButton2");
   });
   form->CommandButton6_Click();
