@@ -21,7 +21,8 @@ class SpellingDialogForm : public BuiltInDialogForm {
  public:
   SpellingDialogForm(forms::Host& host, const std::u16string& caption)
       : BuiltInDialogForm(host, dialogId::toolsSpellingAndGrammar, caption) {
-    setHeight(3900);
+    setWidth(7200);
+    setHeight(4400);
     Kind = &add<forms::Label>(u"KindLabel");
     Kind->setGeometry(6, 6, 200, 14);
     Error = &add<forms::TextBox>(u"NotInDictionary");
@@ -41,7 +42,7 @@ class SpellingDialogForm : public BuiltInDialogForm {
     auto button = [&](const char16_t* name, const char16_t* caption) {
       auto& b = add<forms::CommandButton>(name);
       b.setCaption(caption);
-      b.setGeometry(264, top, 72, 22);
+      b.setGeometry(266, top, 80, 22);
       top += 26;
       return &b;
     };
@@ -53,7 +54,7 @@ class SpellingDialogForm : public BuiltInDialogForm {
     OK->setVisible(false);
     OK->setDefault(false);
     Change->setDefault(true);
-    Cancel->setGeometry(264, top, 72, 22);
+    Cancel->setGeometry(266, top, 80, 22);
     Suggestions->onChange = [this] {
       if (Suggestions->listIndex() >= 0)
         ChangeTo->setText(Suggestions->list(Suggestions->listIndex()));

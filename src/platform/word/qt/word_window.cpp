@@ -169,6 +169,11 @@ void WordWindow::buildMenus() {
   });
   showAll_->setCheckable(true);
 
+  QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+  tools->addAction(tr("&Spelling and Grammar..."), QKeySequence(Qt::Key_F7), [this] {
+    act([this] { app_.dialogs().item(dialogId::toolsSpellingAndGrammar).show(); });
+  });
+
   windowMenu_ = menuBar()->addMenu(tr("&Window"));
 }
 
