@@ -115,6 +115,17 @@ void TextChunks::insert(std::int64_t pos, std::u16string_view text) {
     off = chunks_[i].text.size();
   }
   Chunk& c = chunks_[i];
+  if (text.size() > kMax) {
+    // Text of many chunks is cut at once.
+    std::u16string all;
+    all.reserve(c.text.size() + text.size());
+    all.append(c.text, 0, off);
+    all.append(text);
+    all.append(c.text, off);
+    total_ += n;
+    refill(i, all);
+    return;
+  }
   c.text.insert(off, text);
   changed(i, n, marksIn(text));
   if (c.text.size() <= kMax) return;
