@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-  std::printf("%.1f %.1f\n", bestOf(rounds, argv[1], argv[2], false),
-              bestOf(rounds, argv[1], argv[2], true));
+  // In this order, so that the file left behind holds the edit.
+  double plain = bestOf(rounds, argv[1], argv[2], false);
+  double edited = bestOf(rounds, argv[1], argv[2], true);
+  std::printf("%.1f %.1f\n", plain, edited);
   return 0;
 }
