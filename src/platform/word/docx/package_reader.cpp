@@ -54,7 +54,7 @@ class PackageReader {
 
  private:
   Result<pugi::xml_node> load(const std::string& part, std::string_view root,
-                              pugi::xml_document& into);
+                              pugi::xml_document& into, std::string& buffer);
   const Relationship* rel(std::string_view type) const { return origin_->mainRels.byType(type); }
   std::string target(const Relationship& r) const {
     return resolveTarget(origin_->mainPart, r.target);
@@ -68,10 +68,19 @@ class PackageReader {
 };
 
 Result<pugi::xml_node> PackageReader::load(const std::string& part, std::string_view root,
-                                           pugi::xml_document& into) {
-  const ZipPackage::Part* p = origin_->package.find(part);
-  if (!p) return Status::failure(Problem::missingPart, part + ": the part is missing");
-  if (Status s = parseXml(into, p->bytes, part, root); !s.ok()) return s;
+                                           pugi::xml_document& into, std::string& buffer) {
+  if (!origin_->package.has(part)) {
+    return Status::failure(Problem::missingPart, part + ": the part is missing");
+  }
+  // Parsed in place: a story's part is read once, and a save gives it back from the archive's
+  // data or writes it anew, so its bytes are not held twice.
+  buffer = origin_->package.takeBytes(part);
+  if (Status s = parseXmlInPlace(into, buffer, part, root); !s.ok()) {
+    // The message from the bytes as they were.
+    pugi::xml_document again;
+    Status fresh = parseXml(again, origin_->package.bytesAsRead(part), part, root);
+    return fresh.ok() ? s : fresh;
+  }
   return into.document_element();
 }
 
@@ -111,8 +120,9 @@ Status PackageReader::read() {
   }
 
   // The body first: notes, comments and headers follow its references.
+  std::string mainBytes;
   pugi::xml_document main;
-  auto root = load(o.mainPart, "document", main);
+  auto root = load(o.mainPart, "document", main, mainBytes);
   if (!root.ok()) return root.status();
   pugi::xml_node body = child(root.value(), "body");
   if (!body) return Status::failure(Problem::malformedPart, o.mainPart + ": there is no body");
@@ -123,7 +133,7 @@ Status PackageReader::read() {
   o.stories[StoryType::mainText] = mainPart;
 
   StoryReader reader(*doc_, o, StoryType::mainText);
-  reader.reserve(o.package.find(o.mainPart)->bytes.size() / 4);
+  reader.reserve(mainBytes.size() / 4);
   reader.blocks(body);
   reader.finishStory();
   if (Status s = reader.commit(); !s.ok())
@@ -211,8 +221,9 @@ Status PackageReader::readNotes(StoryType kind,
     }
     return {};
   }
+  std::string bytes;
   pugi::xml_document d;
-  auto root = load(partName, foot ? "footnotes" : "endnotes", d);
+  auto root = load(partName, foot ? "footnotes" : "endnotes", d, bytes);
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
   std::map<std::string, pugi::xml_node> byId;
@@ -280,8 +291,9 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
     }
     return {};
   }
+  std::string bytes;
   pugi::xml_document d;
-  auto root = load(partName, "comments", d);
+  auto root = load(partName, "comments", d, bytes);
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
   std::map<std::string, pugi::xml_node> byId;
@@ -353,8 +365,9 @@ Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
                                                          " has no relationship");
       }
       std::string partName = target(*r);
+      std::string bytes;
       pugi::xml_document d;
-      auto root = load(partName, header ? "hdr" : "ftr", d);
+      auto root = load(partName, header ? "hdr" : "ftr", d, bytes);
       if (!root.ok()) return root.status();
       StoryReader reader(*doc_, o, type);
       reader.blocks(root.value());

@@ -530,13 +530,23 @@ bool StoryWriter::terminatorAt(std::int64_t pos, bool inCell) const {
 }
 
 const std::string& StoryWriter::runProps(std::uint32_t charId) {
+  // Most runs repeat the one before.
+  if (lastRunProps_ && lastCharId_ == charId && lastStyle_ == paraStyle_) return *lastRunProps_;
   std::string key = std::to_string(charId) + '\0' + paraStyle_;
   auto it = runPropsCache_.find(key);
-  if (it != runPropsCache_.end()) return it->second;
+  if (it != runPropsCache_.end()) {
+    lastRunProps_ = &it->second;
+    lastCharId_ = charId;
+    lastStyle_ = paraStyle_;
+    return it->second;
+  }
   const CharacterFormat& f = doc_.charFormats().get(charId);
   std::string out;
   writeRunProps(out, f, origin_.styles.base(paraStyle_, keptValue(f.fileXml, "rStyle")).chars);
-  return runPropsCache_.emplace(std::move(key), std::move(out)).first->second;
+  lastRunProps_ = &runPropsCache_.emplace(std::move(key), std::move(out)).first->second;
+  lastCharId_ = charId;
+  lastStyle_ = paraStyle_;
+  return *lastRunProps_;
 }
 
 void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {

@@ -96,6 +96,9 @@ class StoryWriter {
   std::unordered_map<const InlineShapeData*, const KeptPicture*> keptPictures_;
   std::unordered_map<const TableData*, const KeptTable*> keptTables_;
   std::unordered_map<std::string, std::string> runPropsCache_;
+  const std::string* lastRunProps_ = nullptr;  // unordered_map values stay where they are
+  std::uint32_t lastCharId_ = 0;
+  std::string lastStyle_;
   std::unordered_map<std::int64_t, const std::string*> paragraphAttributes_;
   std::string paraStyle_;
   int fieldDepthCode_ = 0;

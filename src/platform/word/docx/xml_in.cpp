@@ -97,8 +97,11 @@ bool utf16Bom(std::string_view b) {
 
 }  // namespace
 
-Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_view part,
-                std::string_view root, unsigned flags) {
+namespace {
+
+template <typename Load>
+Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view part,
+             std::string_view root, const Load& load) {
   auto failure = [&](const std::string& what) {
     return Status::failure(Problem::malformedPart, std::string(part) + ": " + what);
   };
@@ -107,7 +110,7 @@ Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_vi
       return failure("invalid UTF-8 at line " + std::to_string(lineAt(bytes, at)));
     }
   }
-  pugi::xml_parse_result r = into.load_buffer(bytes.data(), bytes.size(), flags);
+  pugi::xml_parse_result r = load();
   if (!r) return failure(whatIsWrong(r, bytes));
   // Depth by an explicit walk: the tree may be deeper than the stack allows.
   int depth = 0;
@@ -131,6 +134,20 @@ Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_vi
                    std::string(root) + ">");
   }
   return {};
+}
+
+}  // namespace
+
+Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_view part,
+                std::string_view root, unsigned flags) {
+  return parse(into, bytes, part, root,
+               [&] { return into.load_buffer(bytes.data(), bytes.size(), flags); });
+}
+
+Status parseXmlInPlace(pugi::xml_document& into, std::string& buffer, std::string_view part,
+                       std::string_view root, unsigned flags) {
+  return parse(into, buffer, part, root,
+               [&] { return into.load_buffer_inplace(buffer.data(), buffer.size(), flags); });
 }
 
 std::string_view localName(const pugi::xml_node& node) { return strip(node.name()); }

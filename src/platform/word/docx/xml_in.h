@@ -21,6 +21,11 @@ inline constexpr int kMaxXmlDepth = 256;
 Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_view part,
                 std::string_view root, unsigned flags = kParseFlags);
 
+// parseXml in the buffer itself, which the document then uses: the buffer must outlive it.
+// On a failure the buffer's content is changed and the message may not hold for it.
+Status parseXmlInPlace(pugi::xml_document& into, std::string& buffer, std::string_view part,
+                       std::string_view root, unsigned flags = kParseFlags);
+
 // The name without its prefix.
 std::string_view localName(const pugi::xml_node& node);
 std::string_view localName(const pugi::xml_attribute& attr);

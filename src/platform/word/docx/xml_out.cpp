@@ -18,45 +18,51 @@ constexpr std::array<std::uint8_t, 128> kAsciiClass = [] {
   return t;
 }();
 
-// One pass into room for the worst case (6 bytes a unit), cut to size at the end, so that a
-// part of megabytes is written without a conversion per run. Characters XML 1.0 cannot hold,
-// and halves of pairs alone, are left out.
+// Runs of plain ASCII, most of any text, are copied as they are; the rest one unit at a
+// time. Characters XML 1.0 cannot hold, and halves of pairs alone, are left out.
 template <bool kAttr>
 void escape16(std::string& out, std::u16string_view text) {
-  std::size_t at = out.size();
-  out.resize(at + text.size() * 6);
-  char* p = out.data() + at;
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t j = i;
+    while (j < n && text[j] < 0x80 && kAsciiClass<kAttr>[text[j]] == 0) ++j;
+    if (j > i) {
+      std::size_t at = out.size();
+      out.resize(at + (j - i));
+      char* p = out.data() + at;
+      for (std::size_t k = i; k < j; ++k) *p++ = static_cast<char>(text[k]);
+      i = j;
+      if (i >= n) break;
+    }
     char16_t c = text[i];
+    char buf[4];
+    std::size_t len = 0;
     if (c < 0x80) {
-      std::uint8_t k = kAsciiClass<kAttr>[c];
-      if (k == 0) {
-        *p++ = static_cast<char>(c);
-      } else if (k == 1) {
-        const char* e = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : "&quot;";
-        while (*e) *p++ = *e++;
+      if (kAsciiClass<kAttr>[c] == 1) {
+        out += c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : "&quot;";
       }
     } else if (c < 0x800) {
-      *p++ = static_cast<char>(0xC0 | (c >> 6));
-      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+      buf[len++] = static_cast<char>(0xC0 | (c >> 6));
+      buf[len++] = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
         char32_t cp =
             0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-        *p++ = static_cast<char>(0xF0 | (cp >> 18));
-        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        buf[len++] = static_cast<char>(0xF0 | (cp >> 18));
+        buf[len++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        buf[len++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        buf[len++] = static_cast<char>(0x80 | (cp & 0x3F));
         ++i;
       }
     } else if (c != 0xFFFE && c != 0xFFFF) {
-      *p++ = static_cast<char>(0xE0 | (c >> 12));
-      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+      buf[len++] = static_cast<char>(0xE0 | (c >> 12));
+      buf[len++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      buf[len++] = static_cast<char>(0x80 | (c & 0x3F));
     }
+    out.append(buf, len);
+    ++i;
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 template <bool kAttr>

@@ -134,7 +134,7 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive) {
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
         zip_fopen_index(zip.get(), e.index, direct ? ZIP_FL_COMPRESSED : 0), zip_fclose);
     if (!file) return damaged("the zip entry cannot be opened");
-    Part part{e.name, {}, e.time, false, 0, 0, {}};
+    Part part{e.name, {}, e.time, false, 0, 0, {}, false, 0};
     if (direct) {
       // The stored data whole, then inflated at once into the declared size: what inflates to
       // more is damaged.
@@ -241,23 +241,20 @@ Result<std::string> ZipPackage::write() const {
   written.reserve(parts_.size());
   std::size_t estimate = 22;
   for (const Part& p : parts_) {
-    estimate += 76 + 2 * p.name.size() + (p.asRead ? p.stored.size() : p.bytes.size() / 4);
+    estimate +=
+        76 + 2 * p.name.size() + (p.asRead ? p.stored.size() + p.bytes.size() : p.bytes.size() / 4);
   }
   std::string out;
   out.reserve(estimate);
   std::string packed;
   for (const Part& part : parts_) {
-    if (part.bytes.size() >= 0xFFFFFFFFu || out.size() >= 0xFFFFFFFFu || written.size() >= 0xFFFF) {
+    std::size_t size = part.taken ? part.size : part.bytes.size();
+    if (size >= 0xFFFFFFFFu || out.size() >= 0xFFFFFFFFu || written.size() >= 0xFFFF) {
       return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
     }
-    Written w{static_cast<std::uint32_t>(out.size()),
-              0,
-              0,
-              static_cast<std::uint32_t>(part.bytes.size()),
-              0,
-              0,
-              0,
-              0};
+    Written w{};
+    w.offset = static_cast<std::uint32_t>(out.size());
+    w.size = static_cast<std::uint32_t>(size);
     std::string_view data;
     if (part.asRead) {
       data = part.method == ZIP_CM_STORE ? std::string_view(part.bytes) : part.stored;
@@ -348,16 +345,46 @@ const ZipPackage::Part* ZipPackage::find(std::string_view name) const {
   return nullptr;
 }
 
+std::string ZipPackage::takeBytes(std::string_view name) {
+  for (Part& p : parts_) {
+    if (!sameName(p.name, name)) continue;
+    if (p.taken) return bytesAsRead(name);
+    if (!p.asRead || p.method != ZIP_CM_DEFLATE) return p.bytes;
+    p.taken = true;
+    p.size = p.bytes.size();
+    std::string out = std::move(p.bytes);
+    p.bytes = std::string();
+    return out;
+  }
+  return {};
+}
+
+std::string ZipPackage::bytesAsRead(std::string_view name) const {
+  const Part* p = find(name);
+  if (!p) return {};
+  if (!p->taken) return p->bytes;
+  std::string out(p->size, '\0');
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (!inflater) throw std::bad_alloc();
+  // It inflated to exactly this when it was read.
+  if (libdeflate_deflate_decompress(inflater.get(), p->stored.data(), p->stored.size(), out.data(),
+                                    out.size(), nullptr) != LIBDEFLATE_SUCCESS) {
+    out.clear();
+  }
+  return out;
+}
+
 void ZipPackage::put(std::string_view name, std::string bytes) {
   for (Part& p : parts_) {
     if (sameName(p.name, name)) {
       p.bytes = std::move(bytes);
-      p.asRead = false;
+      p.asRead = p.taken = false;
       p.stored.clear();
       return;
     }
   }
-  parts_.push_back(Part{std::string(name), std::move(bytes), 0, false, 0, 0, {}});
+  parts_.push_back(Part{std::string(name), std::move(bytes), 0, false, 0, 0, {}, false, 0});
 }
 
 void ZipPackage::remove(std::string_view name) {

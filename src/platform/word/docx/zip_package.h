@@ -33,6 +33,10 @@ class ZipPackage {
     std::uint16_t method = 0;
     std::uint32_t crc = 0;
     std::string stored;
+    // The bytes were given to a reader (takeBytes): bytes is empty, and size says how many
+    // there were.
+    bool taken = false;
+    std::size_t size = 0;
   };
 
   // Reads every part of an archive held in memory. An encrypted entry, an archive that is not
@@ -45,6 +49,12 @@ class ZipPackage {
   // The part of that name (case-insensitive, as package names compare), or nullptr.
   const Part* find(std::string_view name) const;
   bool has(std::string_view name) const { return find(name) != nullptr; }
+  // The part's bytes for a reader that consumes them (parses them in place): a part that goes
+  // back as the archive held it gives them up (its bytes read empty from then on), so that a
+  // large part is not held twice; others give a copy. "" for no such part.
+  std::string takeBytes(std::string_view name);
+  // The part's bytes, inflated again from the archive's data when they were taken.
+  std::string bytesAsRead(std::string_view name) const;
   // Sets the part's bytes, adding the part at the end when it is new.
   void put(std::string_view name, std::string bytes);
   void remove(std::string_view name);
