@@ -85,7 +85,6 @@ void TextChunks::refill(std::size_t i, std::u16string_view text) {
   std::size_t from = 0;
   for (std::size_t k = 0; k < pieces; ++k) {
     std::size_t to = text.size() * (k + 1) / pieces;
-    made[k].text.reserve(kMax);
     made[k].text.assign(text.substr(from, to - from));
     made[k].marks = marksIn(made[k].text);
     from = to;

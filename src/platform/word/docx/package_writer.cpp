@@ -343,9 +343,12 @@ std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, con
     StoryWriter writer(doc, origin, ids, type, maker);
     std::string root = withNamespaces(part.root);
     std::string x;
-    // Room for the markup around the text, so that the part is not copied as it grows.
-    x.reserve(static_cast<std::size_t>(doc.hasStory(type) ? doc.story(type).length() : 0) * 12 +
-              4096);
+    // Room for the markup around the text, so that the part is not copied as it grows: about
+    // what the part held when it was read.
+    std::size_t text = static_cast<std::size_t>(doc.hasStory(type) ? doc.story(type).length() : 0);
+    const ZipPackage::Part* was = origin.package.find(part.name);
+    std::size_t before = was ? (was->taken ? was->size : was->bytes.size()) : 0;
+    x.reserve(std::max(before + before / 8, text * 4) + 4096);
     x += kProlog;
     x += root;
     if (type == StoryType::mainText) {

@@ -265,9 +265,15 @@ Result<std::string> ZipPackage::write() const {
       w.method = ZIP_CM_STORE;
       data = part.bytes;
       if (!storedAsIs(part.name) && !part.bytes.empty()) {
-        packed.resize(libdeflate_deflate_compress_bound(deflater.get(), part.bytes.size()));
+        // XML packs to well under half: room for that first, and for the worst only when needed.
+        packed.resize(part.bytes.size() / 2 + 1024);
         std::size_t n = libdeflate_deflate_compress(
             deflater.get(), part.bytes.data(), part.bytes.size(), packed.data(), packed.size());
+        if (n == 0) {
+          packed.resize(libdeflate_deflate_compress_bound(deflater.get(), part.bytes.size()));
+          n = libdeflate_deflate_compress(deflater.get(), part.bytes.data(), part.bytes.size(),
+                                          packed.data(), packed.size());
+        }
         if (n > 0 && n < part.bytes.size()) {
           data = std::string_view(packed.data(), n);
           w.method = ZIP_CM_DEFLATE;
