@@ -504,6 +504,10 @@ void UserForm30::chooseSourceType() {
 void UserForm30::setPagesEnabled(bool on) {
   MultiPage1.setEnabled(on);
   for (std::int32_t i = 0; i < MultiPage1.pageCount(); ++i) MultiPage1.page(i).setEnabled(on);
+  // The task page stays closed while the shown control has no task.
+  if (const ControlTask* t = currenttask(); on && t && t->assigned != true) {
+    Page5.setEnabled(false);
+  }
 }
 
 void UserForm30::marklistsnotready() {

@@ -102,9 +102,14 @@ TEST_F(TaskPagesTest, AControlNeverSetUpIsAssignedThePressKeyTask) {
   EXPECT_EQ(form->Label31.caption(), u"Task At Control 3 :");
   EXPECT_EQ(form->Page5.controlTipText(), u"Task At Control 3");
 
-  // Unticking keeps the kind but closes the task page.
+  // Unticking keeps the kind but closes the task page, also when a refresh opens the pages.
   form->CheckBox1.setValue(false);
   EXPECT_EQ(control(3).assigned, false);
+  EXPECT_EQ(control(3).task, TaskKind::PressKeyAtControl);
+  EXPECT_FALSE(form->Page5.enabled());
+  form->marklistsnotready();
+  form->refreshsetup();
+  EXPECT_TRUE(form->Page4.enabled());
   EXPECT_FALSE(form->Page5.enabled());
   form->CheckBox1.setValue(true);
 
