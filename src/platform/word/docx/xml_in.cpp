@@ -240,7 +240,25 @@ std::size_t appendUtf16(std::u16string& out, std::string_view utf8, bool plain) 
   char16_t* p = out.data() + before;
   const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t n = utf8.size(), i = 0;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  // Bytes of w equal to v: the high bit of each such byte (a byte past one may show too,
+  // which only sends these eight bytes the slow way).
+  auto has = [](std::uint64_t w, unsigned char v) {
+    std::uint64_t x = w ^ (kOnes * v);
+    return (x - kOnes) & ~x & kHigh;
+  };
   while (i < n) {
+    // Eight ASCII bytes at a time, the most of any text.
+    if (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      if (!(w & kHigh) && !(plain && (has(w, '\r') || has(w, '\n')))) {
+        for (int k = 0; k < 8; ++k) p[k] = static_cast<char16_t>((w >> (8 * k)) & 0xFF);
+        p += 8;
+        i += 8;
+        continue;
+      }
+    }
     unsigned char c = b[i];
     if (c < 0x80) {
       *p++ = plain && (c == '\r' || c == '\n') ? u' ' : c;

@@ -3,6 +3,7 @@
 
 #include "docx_test_util.h"
 #include "platform/word/bookmarks.h"
+#include "platform/word/docx/xml_in.h"
 #include "platform/word/fields.h"
 #include "platform/word/notes.h"
 #include "platform/word/range.h"
@@ -110,6 +111,36 @@ TEST(DocxFixtures, PicturesVariablesAndTemplates) {
 
   auto tpl = open("template.dotx");
   EXPECT_EQ(storyText(*tpl, StoryType::mainText), u"Template body\r");
+}
+
+// Text is decoded eight ASCII bytes at a time: lengths around eight, every width of UTF-8 at
+// and across those steps, and line ends (spaces in a w:t) inside them.
+TEST(DocxFixtures, TextDecodesAcrossItsSteps) {
+  struct Case {
+    const char* utf8;
+    bool plain;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"", true, u""},
+      {"abcdefgh", true, u"abcdefgh"},
+      {"abcdefghi", true, u"abcdefghi"},
+      {"abc\r\ndefgh", true, u"abc  defgh"},
+      {"abc\r\ndefgh", false, u"abc\r\ndefgh"},
+      {"abcdefg\n", true, u"abcdefg "},
+      {"caf\xC3\xA9 na\xC3\xAF"
+       "ve text",
+       true, u"caf\u00e9 na\u00efve text"},
+      {"1234567\xE4\xB8\xAD\xE6\x96\x87 12345678", true, u"1234567\u4e2d\u6587 12345678"},
+      {"12345678\xF0\x9F\x98\x80"
+       "abcdefgh",
+       true, u"12345678\U0001F600abcdefgh"},
+  };
+  for (const Case& c : cases) {
+    std::u16string out = u"x";
+    EXPECT_EQ(appendUtf16(out, c.utf8, c.plain), c.text.size()) << c.utf8;
+    EXPECT_EQ(out, u"x" + c.text) << c.utf8;
+  }
 }
 
 }  // namespace
