@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kTarget = 1024;
 constexpr std::size_t kMax = 2048;
 constexpr std::size_t kMin = 256;
+constexpr std::size_t kSlack = 128;
 
 std::int64_t marksIn(std::u16string_view text) {
   std::int64_t n = 0;
@@ -85,6 +86,9 @@ void TextChunks::refill(std::size_t i, std::u16string_view text) {
   std::size_t from = 0;
   for (std::size_t k = 0; k < pieces; ++k) {
     std::size_t to = text.size() * (k + 1) / pieces;
+    // Room for some typing without a copy, not for a whole chunk more: a read document's
+    // text would take twice its size.
+    made[k].text.reserve(std::min(kMax, to - from + kSlack));
     made[k].text.assign(text.substr(from, to - from));
     made[k].marks = marksIn(made[k].text);
     from = to;
