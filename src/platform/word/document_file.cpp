@@ -37,8 +37,7 @@ void Document::setSaved(bool saved) {
 namespace {
 
 [[noreturn]] void refuseReadOnly(const std::u16string& name) {
-  throw Error(Error::kCommandFailed,
-              base::toUtf8(u"This file is read-only. (" + name + u")"));
+  throw Error(Error::kCommandFailed, base::toUtf8(u"This file is read-only. (" + name + u")"));
 }
 
 }  // namespace

@@ -318,16 +318,15 @@ template <typename Text>
 char16_t NoteMarkedText<Text>::operator[](std::size_t i) const {
   char16_t c = text_[i];
   if (c != ch::noteReference) return c;
-  if (all_ || std::binary_search(endnotes_.begin(), endnotes_.end(),
-                                 static_cast<std::int64_t>(i))) {
+  if (all_ ||
+      std::binary_search(endnotes_.begin(), endnotes_.end(), static_cast<std::int64_t>(i))) {
     return kEndnoteMark;
   }
   return c;
 }
 
 template class NoteMarkedText<TextChunks::Piece>;
-template bool FindPattern::canStart(const NoteMarkedText<TextChunks::Piece>&,
-                                    std::size_t) const;
+template bool FindPattern::canStart(const NoteMarkedText<TextChunks::Piece>&, std::size_t) const;
 template std::optional<FindPattern::Match> FindPattern::matchAt(
     const NoteMarkedText<TextChunks::Piece>&, std::size_t) const;
 template bool FindPattern::canStart(const std::u16string_view&, std::size_t) const;

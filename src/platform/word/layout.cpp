@@ -173,9 +173,8 @@ std::pair<std::int64_t, std::int64_t> Layout::storyLineAt(Story& s, std::int64_t
     std::int64_t lastBreak = -1, e = q;
     while (e < para.second) {
       char16_t c = s.at(e);
-      float w = charWidth(c, static_cast<float>(doc_.charFormats().get(s.charFormatAt(e)).get(
-                                 CharProp::size)),
-                          x);
+      float w = charWidth(
+          c, static_cast<float>(doc_.charFormats().get(s.charFormatAt(e)).get(CharProp::size)), x);
       if (x + w > width && e > q) {
         if (lastBreak > q) e = lastBreak;
         break;

@@ -225,14 +225,10 @@ TEST(Find, FootnoteAndEndnoteMarksApart) {
     std::vector<P> want;
   };
   const Case cases[] = {
-      {u"^f", StoryType::mainText, {{2, 3}}},
-      {u"^e", StoryType::mainText, {{6, 7}}},
-      {u"^2", StoryType::mainText, {{2, 3}, {6, 7}}},
-      {u"d^e", StoryType::mainText, {{5, 7}}},
-      {u"^f", StoryType::footnotes, {{0, 1}}},
-      {u"^e", StoryType::footnotes, {}},
-      {u"^e", StoryType::endnotes, {{0, 1}}},
-      {u"^f", StoryType::endnotes, {}},
+      {u"^f", StoryType::mainText, {{2, 3}}},         {u"^e", StoryType::mainText, {{6, 7}}},
+      {u"^2", StoryType::mainText, {{2, 3}, {6, 7}}}, {u"d^e", StoryType::mainText, {{5, 7}}},
+      {u"^f", StoryType::footnotes, {{0, 1}}},        {u"^e", StoryType::footnotes, {}},
+      {u"^e", StoryType::endnotes, {{0, 1}}},         {u"^f", StoryType::endnotes, {}},
   };
   for (const Case& c : cases) {
     Range r(doc, c.story, 0, 0);
