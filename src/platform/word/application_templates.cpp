@@ -49,7 +49,7 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
 std::shared_ptr<Template> Application::normalTemplate() {
   if (!normal_) {
     const std::u16string folder = options_.defaultFilePath(FilePathKind::userTemplates);
-    std::u16string name = folder.empty() ? u"Normal.dot" : folder + u"/Normal.dot";
+    std::u16string name = folder.empty() ? u"Normal.dotx" : folder + u"/Normal.dotx";
     std::shared_ptr<Document> doc;
     if (files_ && !folder.empty()) {
       try {

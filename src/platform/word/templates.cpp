@@ -28,6 +28,16 @@ std::u16string folderOf(const std::u16string& fullName) {
 Template::Template(Application& app, std::shared_ptr<Document> doc)
     : app_(app), doc_(std::move(doc)) {}
 
+std::u16string_view templateEnding(std::u16string_view name) {
+  for (std::u16string_view ending : {u".dot", u".dotx"}) {
+    if (name.size() > ending.size() &&
+        base::equalsNoCase(name.substr(name.size() - ending.size()), ending)) {
+      return name.substr(name.size() - ending.size());
+    }
+  }
+  return {};
+}
+
 std::u16string Template::name() const { return doc_->name(); }
 std::u16string Template::fullName() const { return doc_->fullName(); }
 std::u16string Template::path() const { return doc_->path(); }

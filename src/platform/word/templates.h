@@ -30,6 +30,11 @@ enum class OrganizerObject : std::int32_t {
   projectItems = 3
 };
 
+// The ending that makes a file name a template's in a list of templates: ".dot" (as written
+// on Windows) or ".dotx" (Normal and saved templates here), in any letter case; "" for any
+// other name. A list shows a template's name without it.
+std::u16string_view templateEnding(std::u16string_view name);
+
 class Template {
  public:
   Template(Application& app, std::shared_ptr<Document> doc);

@@ -150,7 +150,7 @@ TEST(CloseTest, QuitAsksAboutEachChangedDocumentAndTemplateAndACancelKeepsWordRu
   auto normal = app.normalTemplate();
   normal->autoTextEntries().add(u"sig", changed->range(0, 3));
   s.host.answerMsgBox(forms::vbYes, u"Do you want to save the changes you made to A.docx?");
-  s.host.answerMsgBox(forms::vbYes, u"Do you want to save the changes you made to Normal.dot?");
+  s.host.answerMsgBox(forms::vbYes, u"Do you want to save the changes you made to Normal.dotx?");
   app.quit();
   EXPECT_TRUE(app.hasQuit());
   EXPECT_TRUE(changed->saved());

@@ -36,6 +36,26 @@ std::shared_ptr<Document> templateWith(Application& app, std::initializer_list<c
   return doc;
 }
 
+TEST(TemplateEndingTest, BothTemplateEndingsInAnyCase) {
+  struct Case {
+    std::u16string_view name;
+    std::string want;
+  };
+  const Case cases[] = {
+      {u"Normal.dotx", ".dotx"},
+      {u"Letters.dot", ".dot"},
+      {u"LETTERS.DOT", ".DOT"},
+      {u"Letters.DotX", ".DotX"},
+      {u"Letter.docx", ""},
+      {u"Letter.dotm", ""},
+      {u".dot", ""},
+      {u"dot", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8(std::u16string(templateEnding(c.name))), c.want) << utf8(std::u16string(c.name));
+  }
+}
+
 TEST(AutoTextTest, EntriesAreSortedByUpperCasedNameAndFoundInAnyCase) {
   Application app;
   auto doc = templateWith(app, {u"zeta", u"Alpha", u"beta", u"_under", u"BETAMAX"});
@@ -165,7 +185,7 @@ TEST(OrganizerCopyTest, CopiesAnEntryReplacingOneOfTheSameName) {
 TEST(TemplatesTest, NormalAttachedTemplateDocumentsAndAddInsAreListed) {
   Application app(nullptr, UserFolders{u"/docs", u"/tpl", u"/startup", u"/prog"});
   auto normal = app.normalTemplate();
-  EXPECT_EQ(utf8(normal->fullName()), "/tpl/Normal.dot");
+  EXPECT_EQ(utf8(normal->fullName()), "/tpl/Normal.dotx");
   EXPECT_EQ(normal->type(), TemplateType::normal);
 
   auto letters = app.documents().add(u"", true);
@@ -195,13 +215,13 @@ TEST(TemplatesTest, NormalAttachedTemplateDocumentsAndAddInsAreListed) {
     }
     return out;
   };
-  EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dot", "Letters.dot", "Tools.dot"}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dotx", "Letters.dot", "Tools.dot"}));
 
   addInDoc->close();
-  EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dot", "Letters.dot"}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dotx", "Letters.dot"}));
   AutoTextEntries(letters).add(u"sign", letters->range(0, 4));
   letters->close();  // still attached to the open letter: it stays loaded
-  EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dot", "Letters.dot"}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dotx", "Letters.dot"}));
   EXPECT_EQ(utf8(app.templates().item(2)->autoTextEntries().item(u"sign").value()), "Dear");
   EXPECT_EQ(app.templates().item(u"letters.DOT")->type(), TemplateType::attached);
   EXPECT_EQ(errorOf([&] { app.templates().item(u"Tools.dot"); }), Error::kNoSuchMember);

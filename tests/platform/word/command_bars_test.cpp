@@ -48,7 +48,7 @@ TEST(CommandBarsTest, ABarLivesFromAddToDeleteInWordsContext) {
   EXPECT_EQ(bar.position(), BarPosition::top);
   EXPECT_TRUE(bar.visible());
   EXPECT_EQ(bar.protection(), barProtection::none);
-  EXPECT_EQ(utf8(bar.context()), "Normal.dot");
+  EXPECT_EQ(utf8(bar.context()), "Normal.dotx");
   bar.setVisible(false);
   bar.setPosition(BarPosition::floating);
   EXPECT_FALSE(bars.item(u"TEMPORARY BAR").visible());
