@@ -9,9 +9,11 @@
 #include "platform/forms/host.h"
 #include "platform/forms/label.h"
 #include "platform/forms/text_box.h"
+#include "platform/word/acting_dialogs.h"
 #include "platform/word/application.h"
 #include "platform/word/error.h"
 #include "platform/word/find.h"
+#include "platform/word/font.h"
 #include "platform/word/selection.h"
 
 namespace word {
@@ -74,6 +76,50 @@ void placeName(const std::u16string& name, forms::FileDialogOptions& options) {
   options.fileName = name.substr(folderEnd + 1);
 }
 
+// The format conditions the Find dialog's boxes stand for, in the order of the boxes: bold,
+// italic, underline, highlight.
+forms::CheckBox& formatBox(FindDialogForm& form, int i) {
+  forms::CheckBox* boxes[] = {form.Bold, form.Italic, form.Underline, form.Highlight};
+  return *boxes[i];
+}
+
+// Which of the boxes' conditions the Find holds, one bit a box; with others, whether it holds
+// any condition the boxes do not show.
+int lookedFor(Find& find, bool others = false) {
+  Font& font = find.font();
+  if (others) {
+    Font rest = font.duplicate();
+    rest.set(CharProp::bold, kUndefined);
+    rest.set(CharProp::italic, kUndefined);
+    rest.set(CharProp::underline, kUndefined);
+    return rest.anySet() || find.paragraphFormat().anySet() || find.languageId() != kUndefined ||
+           find.noProofing() != kUndefined;
+  }
+  int bits = 0;
+  if (font.get(CharProp::bold) == 1) bits |= 1;
+  if (font.get(CharProp::italic) == 1) bits |= 2;
+  if (font.get(CharProp::underline) != kUndefined && font.get(CharProp::underline) != 0) bits |= 4;
+  if (find.highlight() == 1) bits |= 8;
+  return bits;
+}
+
+void setLookedFor(Find& find, int i, bool on) {
+  Font& font = find.font();
+  switch (i) {
+    case 0:
+      font.set(CharProp::bold, on ? 1 : kUndefined);
+      break;
+    case 1:
+      font.set(CharProp::italic, on ? 1 : kUndefined);
+      break;
+    case 2:
+      font.set(CharProp::underline, on ? static_cast<double>(Underline::single) : kUndefined);
+      break;
+    default:
+      find.setHighlight(on ? 1 : kUndefined);
+  }
+}
+
 }  // namespace
 
 Dialogs Application::dialogs() { return Dialogs(*this); }
@@ -118,7 +164,6 @@ UnprotectDialogForm::UnprotectDialogForm(forms::Host& host, const std::u16string
 
 FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
     : BuiltInDialogForm(host, dialogId::editFind, caption) {
-  setHeight(2700);
   auto& label = add<forms::Label>(u"FindWhatLabel");
   label.setCaption(u"Find what:");
   label.setGeometry(6, 8, 70, 14);
@@ -135,14 +180,29 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
   MatchCase = option(u"MatchCase", u"Match case");
   WholeWord = option(u"WholeWord", u"Find whole words only");
   UseWildcards = option(u"UseWildcards", u"Use wildcards");
+  auto& format = add<forms::Label>(u"FormatLabel");
+  format.setCaption(u"Format:");
+  format.setGeometry(6, top + 2, 160, 14);
+  top += 18;
+  Bold = option(u"Bold", u"Bold");
+  Italic = option(u"Italic", u"Italic");
+  Underline = option(u"Underline", u"Underline");
+  Highlight = option(u"Highlight", u"Highlight");
+  NoFormatting = &add<forms::CommandButton>(u"NoFormatting");
+  NoFormatting->setCaption(u"No Formatting");
+  NoFormatting->setGeometry(6, top + 4, 90, 22);
+  NoFormatting->onClick = [this] {
+    for (forms::CheckBox* box : {Bold, Italic, Underline, Highlight}) box->setValue(false);
+  };
+  top += 32;
+  setHeight((top + 30) * 20);
   FindNext = &add<forms::CommandButton>(u"FindNext");
   FindNext->setCaption(u"Find Next");
-  FindNext->setGeometry(186, 90, 72, 22);
-  placeButtons(90);
+  FindNext->setGeometry(186, top, 72, 22);
+  placeButtons(top);
   OK->setVisible(false);
   OK->setDefault(false);
   FindNext->setDefault(true);
-  Cancel->setGeometry(264, 90, 72, 22);
   FindNext->onClick = [this] {
     if (onFindNext) onFindNext();
     // Once a search ran, the dialog is closed rather than cancelled.
@@ -157,12 +217,23 @@ Dialog Dialogs::item(std::int32_t id) const {
                          [id](const KnownDialog& d) { return d.id == id; });
   if (it == std::end(kDialogs)) Error::noSuchMember();
   Dialog dialog(app_, id, it->caption);
+  // A dialog that formats starts from the selection, as Word's dialog records do.
+  if (const ActingDialog* acting = actingDialog(id); acting && !app_.documentList().empty()) {
+    Selection& sel = app_.activeDocument()->selection();
+    for (const DialogField& f : acting->fields) {
+      try {
+        dialog.setSetting(f.name, f.read(sel));
+      } catch (const Error&) {
+      }
+    }
+  }
   if (id == dialogId::editFind && !app_.documentList().empty()) {
     Find& f = app_.activeDocument()->selection().find();
     dialog.setSetting(u"Find", f.text());
     dialog.setSetting(u"MatchCase", flag(f.matchCase()));
     dialog.setSetting(u"WholeWord", flag(f.matchWholeWord()));
     dialog.setSetting(u"PatternMatch", flag(f.matchWildcards()));
+    dialog.setSetting(u"Format", flag(f.formatActive()));
   }
   return dialog;
 }
@@ -193,6 +264,9 @@ std::int32_t Dialog::show() {
     case dialogId::toolsSpellingAndGrammar:
       return showSpelling(*app_.activeDocument());
     default:
+      if (const ActingDialog* acting = actingDialog(id_)) {
+        return showActing(*acting, *app_.activeDocument());
+      }
       return showPlain();
   }
 }
@@ -259,6 +333,11 @@ std::int32_t Dialog::showFind(Document& doc) {
   form->MatchCase->setValue(setting(u"MatchCase") == u"1");
   form->WholeWord->setValue(setting(u"WholeWord") == u"1");
   form->UseWildcards->setValue(setting(u"PatternMatch") == u"1");
+  {
+    Find& find = doc.selection().find();
+    int formats = find.format() ? lookedFor(find) : 0;
+    for (int i = 0; i < 4; ++i) formatBox(*form, i).setValue((formats & (1 << i)) != 0);
+  }
   bool searched = false;
   FindDialogForm* f = form.get();
   form->onFindNext = [&, f] {
@@ -267,6 +346,14 @@ std::int32_t Dialog::showFind(Document& doc) {
     find.setMatchCase(f->MatchCase->value());
     find.setMatchWholeWord(f->WholeWord->value());
     find.setMatchWildcards(f->UseWildcards->value());
+    // The boxes stand for their conditions; conditions set elsewhere are kept.
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+      bool on = formatBox(*f, i).value();
+      setLookedFor(find, i, on);
+      any = any || on;
+    }
+    find.setFormat(any || (find.format() && lookedFor(find, true) != 0));
     find.setForward(true);
     find.setWrap(FindWrap::cont);
     // With nothing to look for, Find Next is as good as disabled.
@@ -284,9 +371,61 @@ std::int32_t Dialog::showFind(Document& doc) {
   setSetting(u"MatchCase", flag(form->MatchCase->value()));
   setSetting(u"WholeWord", flag(form->WholeWord->value()));
   setSetting(u"PatternMatch", flag(form->UseWildcards->value()));
+  {
+    Find& find = doc.selection().find();
+    setSetting(u"Format", flag(find.formatActive()));
+  }
   form->onFindNext = nullptr;
   form->unload();
   return searched ? -1 : 0;
+}
+
+std::int32_t Dialog::showActing(const ActingDialog& acting, Document& doc) {
+  if (id_ == dialogId::toolsProtectDocument && doc.protection().isProtected()) {
+    Error::notAvailable();  // the menu offers Unprotect instead
+  }
+  Selection& sel = doc.selection();
+  std::vector<std::u16string> before, shown;
+  for (const DialogField& f : acting.fields) {
+    try {
+      before.push_back(f.read(sel));
+    } catch (const Error&) {
+      before.emplace_back();
+    }
+  }
+  auto form = forms::load<SettingsDialogForm>(*app_.host(), id_, caption_, acting);
+  for (const DialogField& f : acting.fields) {
+    form->setValue(f, setting(f.name));
+    shown.push_back(form->value(f));
+  }
+  form->show();
+  bool answered = form->answered;
+  // A control the user left alone keeps the setting it was given, which may be "" where the
+  // selection varies.
+  std::vector<std::u16string> after;
+  for (std::size_t i = 0; i < acting.fields.size(); ++i) {
+    std::u16string v = form->value(acting.fields[i]);
+    after.push_back(v != shown[i] ? v : setting(acting.fields[i].name));
+  }
+  form->unload();
+  if (!answered) return 0;
+  std::vector<std::pair<const DialogField*, std::u16string>> changes;
+  for (std::size_t i = 0; i < acting.fields.size(); ++i) {
+    const DialogField& f = acting.fields[i];
+    setSetting(f.name, after[i]);
+    if (!f.apply || after[i].empty()) continue;
+    if (f.always || after[i] != before[i]) changes.emplace_back(&f, after[i]);
+  }
+  UndoHistory::RepeatFn repeat;
+  if (acting.repeatable) {
+    repeat = [changes](Range& r) {
+      for (const auto& [f, v] : changes) f->apply(r, v);
+    };
+  }
+  Document::Action act(doc, acting.action, repeat);
+  for (const auto& [f, v] : changes) f->apply(sel, v);
+  if (acting.finish) acting.finish(sel, [this](std::u16string_view n) { return setting(n); });
+  return -1;
 }
 
 std::int32_t Dialog::showPlain() {

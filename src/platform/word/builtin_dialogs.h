@@ -3,7 +3,8 @@
 // As (84) are the host's file dialogs and open or save through the documents' file format;
 // Unprotect Document (521) asks for the password; Find and Replace (112) searches with the
 // selection's Find, makes Find the browse target and leaves its settings to be read back;
-// Spelling and Grammar (828) goes through the errors and corrects them; every
+// Spelling and Grammar (828) goes through the errors and corrects them; the dialogs that
+// format (acting_dialogs.h) start from the selection and change it on OK; every
 // other known number is a box with OK and Cancel whose answer Show returns.
 #pragma once
 
@@ -23,6 +24,7 @@ class TextBox;
 
 namespace word {
 
+struct ActingDialog;
 class Application;
 class Document;
 
@@ -31,6 +33,7 @@ namespace dialogId {
 inline constexpr std::int32_t fileOpen = 80;
 inline constexpr std::int32_t fileSaveAs = 84;
 inline constexpr std::int32_t editFind = 112;
+inline constexpr std::int32_t toolsProtectDocument = 503;
 inline constexpr std::int32_t toolsUnprotectDocument = 521;
 inline constexpr std::int32_t toolsSpellingAndGrammar = 828;
 }  // namespace dialogId
@@ -43,7 +46,9 @@ class Dialog {
   const std::u16string& caption() const { return caption_; }
   // The dialog's named settings, as Word's dialog records them: "Name" (the file name or
   // folder of Open and Save As), "Find", "MatchCase", "WholeWord", "PatternMatch" (Find;
-  // "1" or "0"). Find starts from the selection's last search.
+  // "1" or "0"), "Format" ("1" while it looks for formatting), and the fields of the dialogs
+  // that format. Find starts from the selection's
+  // last search, the formatting dialogs from the selection.
   std::u16string setting(std::u16string_view name) const;
   void setSetting(std::u16string_view name, std::u16string value);
   // Shows the dialog modally: -1 when it was answered (OK, Open, Save, a search run), 0 when
@@ -55,6 +60,7 @@ class Dialog {
   std::int32_t showUnprotect(Document& doc);
   std::int32_t showFind(Document& doc);
   std::int32_t showSpelling(Document& doc);  // spelling_dialog.cpp
+  std::int32_t showActing(const ActingDialog& acting, Document& doc);
   std::int32_t showPlain();
 
   Application& app_;
@@ -99,6 +105,12 @@ class FindDialogForm : public BuiltInDialogForm {
   forms::CheckBox* MatchCase = nullptr;
   forms::CheckBox* WholeWord = nullptr;
   forms::CheckBox* UseWildcards = nullptr;
+  // Format conditions: ticked looks for text that has the format.
+  forms::CheckBox* Bold = nullptr;
+  forms::CheckBox* Italic = nullptr;
+  forms::CheckBox* Underline = nullptr;
+  forms::CheckBox* Highlight = nullptr;
+  forms::CommandButton* NoFormatting = nullptr;
   forms::CommandButton* FindNext = nullptr;
   // Runs one search with what the form holds.
   std::function<void()> onFindNext;

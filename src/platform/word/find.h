@@ -94,11 +94,12 @@ class Find {
   bool found() const { return found_; }
   // Whether there is anything to look for: text, or formatting while Format is on.
   bool hasSearch() const { return !text_.empty() || formatActive(); }
+  // Whether formatting is looked for: Format on and a condition set.
+  bool formatActive() const;
 
   bool execute(const FindArgs& args = {});
 
  private:
-  bool formatActive() const;
   std::optional<FindPattern::Match> search(const FindPattern& pattern, std::int64_t from,
                                            std::int64_t to, bool forward);
   bool formatFits(std::int64_t start, std::int64_t end);

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
+#include "base/number.h"
 #include "platform/forms/buttons.h"
+#include "platform/forms/combo_box.h"
 #include "platform/forms/scripted_session.h"
 #include "platform/forms/text_box.h"
 #include "platform/word/application.h"
 #include "platform/word/document_files.h"
+#include "platform/word/font.h"
+#include "platform/word/protection.h"
+#include "platform/word/view.h"
+#include "platform/word/window.h"
 #include "word_test_util.h"
 
 namespace word {
@@ -208,6 +216,178 @@ TEST_F(DialogTest, FindSearchesAndLeavesItsSettingsToReadBack) {
   s.host.whenShown(u"Dialog112", [](forms::User& u) { u.click(u"Cancel"); });
   EXPECT_EQ(app.dialogs().item(dialogId::editFind).show(), 0);
   EXPECT_EQ(app.browser().target(), BrowseTarget::page);
+}
+
+TEST_F(DialogTest, FindLooksForFormattingTheUserTicks) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"plain bold plain");
+  doc->range(6, 10).font().setBold(1);
+  doc->range(0, 0).select();
+
+  s.host.whenShown(u"Dialog112", [](forms::User& u) {
+    u.click(u"Bold");
+    u.click(u"FindNext");
+    u.click(u"Cancel");
+  });
+  Dialog find = app.dialogs().item(dialogId::editFind);
+  EXPECT_EQ(find.show(), -1);
+  EXPECT_EQ(doc->selection().start(), 6);
+  EXPECT_EQ(doc->selection().end(), 10);
+  EXPECT_EQ(utf8(find.setting(u"Format")), "1");
+  EXPECT_EQ(app.browser().target(), BrowseTarget::find) << "formatting alone is a search";
+
+  // The next dialog shows the conditions; No Formatting takes them away, and with no text
+  // either there is nothing to search for.
+  app.browser().setTarget(BrowseTarget::page);
+  s.host.whenShown(u"Dialog112", [](forms::User& u) {
+    EXPECT_TRUE(u.get<forms::CheckBox>(u"Bold").value());
+    u.click(u"NoFormatting");
+    u.click(u"FindNext");
+    u.click(u"Cancel");
+  });
+  Dialog again = app.dialogs().item(dialogId::editFind);
+  EXPECT_EQ(utf8(again.setting(u"Format")), "1");
+  EXPECT_EQ(again.show(), 0);
+  EXPECT_EQ(app.browser().target(), BrowseTarget::page);
+  EXPECT_TRUE(s.host.verifyDone());
+}
+
+struct ActingCase {
+  const char* name;
+  std::int32_t id;
+  std::function<void(forms::User&)> change;
+  std::function<std::string(Document&)> read;  // the property the change sets
+  std::string want;
+};
+
+void PrintTo(const ActingCase& c, std::ostream* os) { *os << c.name; }
+
+class ActingDialogTest : public DialogTest, public ::testing::WithParamInterface<ActingCase> {};
+
+std::string num(double v) { return base::toUtf8(base::cstr(v)); }
+
+// Cancel changes nothing; OK applies the field the user changed to the selection.
+TEST_P(ActingDialogTest, OkAppliesTheChangedFieldAndCancelNothing) {
+  const ActingCase& c = GetParam();
+  auto doc = app.documents().add();
+  doc->content().setText(u"hello world\rsecond");
+  doc->range(0, 5).select();
+  std::string before = c.read(*doc);
+  auto formName = u"Dialog" + base::cstr(c.id);
+
+  s.host.whenShown(formName, [&](forms::User& u) {
+    c.change(u);
+    u.click(u"Cancel");
+  });
+  EXPECT_EQ(app.dialogs().item(c.id).show(), 0);
+  EXPECT_EQ(c.read(*doc), before);
+
+  s.host.whenShown(formName, [&](forms::User& u) {
+    c.change(u);
+    u.click(u"OK");
+  });
+  EXPECT_EQ(app.dialogs().item(c.id).show(), -1);
+  EXPECT_EQ(c.read(*doc), c.want);
+  EXPECT_TRUE(s.host.verifyDone());
+}
+
+std::string font(Document& d, CharProp p) { return num(d.selection().font().get(p)); }
+std::string para(Document& d, ParaProp p) { return num(d.selection().paragraphFormat().get(p)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, ActingDialogTest,
+    ::testing::Values(
+        ActingCase{"font bold", 174, [](forms::User& u) { u.click(u"Bold"); },
+                   [](Document& d) { return font(d, CharProp::bold); }, "1"},
+        ActingCase{"font size", 174, [](forms::User& u) { u.type(u"Points", u"14"); },
+                   [](Document& d) { return font(d, CharProp::size); }, "14"},
+        ActingCase{"font name", 174, [](forms::User& u) { u.type(u"Font", u"Arial"); },
+                   [](Document& d) { return utf8(d.selection().font().name()); }, "Arial"},
+        ActingCase{"font colour", 174, [](forms::User& u) { u.chooseRow(u"Color", 6); },
+                   [](Document& d) { return num(d.selection().font().colorIndex()); }, "6"},
+        ActingCase{"font underline", 174, [](forms::User& u) { u.chooseRow(u"Underline", 3); },
+                   [](Document& d) { return font(d, CharProp::underline); }, "3"},
+        ActingCase{"font subscript", 174, [](forms::User& u) { u.click(u"Subscript"); },
+                   [](Document& d) { return font(d, CharProp::subscript); }, "1"},
+        ActingCase{"paragraph alignment", 175, [](forms::User& u) { u.chooseRow(u"Alignment", 1); },
+                   [](Document& d) { return para(d, ParaProp::alignment); }, "1"},
+        ActingCase{"paragraph indent", 175, [](forms::User& u) { u.type(u"LeftIndent", u"36"); },
+                   [](Document& d) { return para(d, ParaProp::leftIndent); }, "36"},
+        ActingCase{"paragraph keep with next", 175,
+                   [](forms::User& u) { u.click(u"KeepWithNext"); },
+                   [](Document& d) { return para(d, ParaProp::keepWithNext); }, "1"},
+        ActingCase{"paragraph double spacing", 175,
+                   [](forms::User& u) { u.chooseRow(u"LineSpacingRule", 2); },
+                   [](Document& d) { return para(d, ParaProp::lineSpacing); }, "24"},
+        ActingCase{"paragraph exact spacing", 175,
+                   [](forms::User& u) {
+                     u.chooseRow(u"LineSpacingRule", 4);
+                     u.type(u"LineSpacing", u"15");
+                   },
+                   [](Document& d) { return para(d, ParaProp::lineSpacing); }, "15"},
+        ActingCase{"change case upper", 322, [](forms::User& u) { u.chooseRow(u"Type", 2); },
+                   [](Document& d) { return utf8(d.content().text()); }, "HELLO world\rsecond\r"},
+        ActingCase{"change case as offered", 322, [](forms::User&) {},
+                   [](Document& d) { return utf8(d.content().text()); }, "Hello world\rsecond\r"},
+        ActingCase{
+            "shading", 189, [](forms::User& u) { u.chooseRow(u"Shading", 1); },
+            [](Document& d) { return num(d.selection().shading().backgroundPatternColor()); },
+            "65535"},
+        ActingCase{"zoom", 577, [](forms::User& u) { u.type(u"ZoomPercent", u"150"); },
+                   [](Document& d) { return num(d.activeWindow().view().zoom().percentage()); },
+                   "150"},
+        ActingCase{"protect", 503,
+                   [](forms::User& u) {
+                     u.chooseRow(u"Type", 1);
+                     u.type(u"Password", u"pw");
+                   },
+                   [](Document& d) { return num(static_cast<int>(d.protectionType())); }, "1"}),
+    [](const ::testing::TestParamInfo<ActingCase>& info) {
+      std::string n = info.param.name;
+      std::replace(n.begin(), n.end(), ' ', '_');
+      return n;
+    });
+
+TEST_F(DialogTest, AFormattingDialogLeavesWhatVariesAndIsOneUndoableRepeatableAction) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"bold plain other");
+  doc->range(0, 4).font().setBold(1);
+  doc->undoHistory().clear();
+  doc->range(0, 10).select();
+
+  Dialog font = app.dialogs().item(174);
+  EXPECT_EQ(utf8(font.setting(u"Bold")), "") << "bold varies over the selection";
+  EXPECT_EQ(utf8(font.setting(u"Points")), "12");
+  s.host.whenShown(u"Dialog174", [](forms::User& u) {
+    EXPECT_FALSE(u.get<forms::CheckBox>(u"Bold").value());
+    u.click(u"Italic");
+    u.click(u"OK");
+  });
+  EXPECT_EQ(font.show(), -1);
+  EXPECT_EQ(utf8(font.setting(u"Italic")), "1");
+  EXPECT_EQ(doc->range(0, 4).font().bold(), kTrue) << "left as it was";
+  EXPECT_EQ(doc->range(5, 10).font().bold(), 0);
+  EXPECT_EQ(doc->range(0, 10).font().italic(), kTrue);
+
+  // Repeat gives the next selection the same change, and each is one step to undo.
+  doc->range(11, 16).select();
+  EXPECT_TRUE(doc->repeat());
+  EXPECT_EQ(doc->range(11, 16).font().italic(), kTrue);
+  EXPECT_EQ(doc->range(11, 16).font().bold(), 0);
+  doc->undo(2);
+  EXPECT_EQ(doc->content().font().italic(), 0);
+  EXPECT_EQ(doc->range(0, 4).font().bold(), kTrue);
+
+  // A setting a caller gives before Show is applied by OK.
+  Dialog paragraph = app.dialogs().item(175);
+  paragraph.setSetting(u"Alignment", u"2");
+  s.host.whenShown(u"Dialog175", [](forms::User& u) { u.click(u"OK"); });
+  EXPECT_EQ(paragraph.show(), -1);
+  EXPECT_EQ(doc->selection().paragraphFormat().alignment(), 2);
+
+  // Protecting a protected document is not offered.
+  doc->protect(ProtectionType::allowOnlyComments);
+  EXPECT_EQ(errorOf([&] { app.dialogs().item(503).show(); }), Error::kNotAvailable);
 }
 
 }  // namespace

@@ -1,0 +1,375 @@
+#include "platform/word/acting_dialogs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/number.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/label.h"
+#include "platform/forms/text_box.h"
+#include "platform/word/document.h"
+#include "platform/word/font.h"
+#include "platform/word/protection.h"
+#include "platform/word/range.h"
+#include "platform/word/view.h"
+#include "platform/word/window.h"
+
+namespace word {
+
+namespace {
+
+using Choices = std::vector<std::pair<std::u16string, std::u16string>>;
+
+std::u16string number(double v) {
+  if (v == kUndefined) return u"";
+  return base::cstr(std::round(v * 100) / 100);
+}
+
+std::u16string onOff(double v) {
+  if (v == kUndefined) return u"";
+  return v != 0 ? u"1" : u"0";
+}
+
+DialogField charFlag(const char16_t* name, const char16_t* caption, CharProp p) {
+  return {name,
+          caption,
+          FieldKind::check,
+          {},
+          [p](const Range& r) { return onOff(r.font().get(p)); },
+          [p](Range& r, const std::u16string& v) { r.font().set(p, v == u"1" ? 1 : 0); }};
+}
+
+DialogField charNumber(const char16_t* name, const char16_t* caption, CharProp p) {
+  return {name,
+          caption,
+          FieldKind::number,
+          {},
+          [p](const Range& r) { return number(r.font().get(p)); },
+          [p](Range& r, const std::u16string& v) { r.font().set(p, base::val(v)); }};
+}
+
+DialogField charChoice(const char16_t* name, const char16_t* caption, CharProp p, Choices choices) {
+  return {name,
+          caption,
+          FieldKind::choice,
+          std::move(choices),
+          [p](const Range& r) { return number(r.font().get(p)); },
+          [p](Range& r, const std::u16string& v) { r.font().set(p, base::val(v)); }};
+}
+
+DialogField paraFlag(const char16_t* name, const char16_t* caption, ParaProp p,
+                     bool inverse = false) {
+  return {name,
+          caption,
+          FieldKind::check,
+          {},
+          [p, inverse](const Range& r) {
+            double v = r.paragraphFormat().get(p);
+            if (v == kUndefined || !inverse) return onOff(v);
+            return onOff(v == 0 ? 1 : 0);
+          },
+          [p, inverse](Range& r, const std::u16string& v) {
+            r.paragraphFormat().set(p, (v == u"1") != inverse ? 1 : 0);
+          }};
+}
+
+DialogField paraNumber(const char16_t* name, const char16_t* caption, ParaProp p) {
+  return {name,
+          caption,
+          FieldKind::number,
+          {},
+          [p](const Range& r) { return number(r.paragraphFormat().get(p)); },
+          [p](Range& r, const std::u16string& v) { r.paragraphFormat().set(p, base::val(v)); }};
+}
+
+const Choices kColorIndexes = {
+    {u"Auto", u"0"},         {u"Black", u"1"},     {u"Blue", u"2"},         {u"Turquoise", u"3"},
+    {u"Bright Green", u"4"}, {u"Pink", u"5"},      {u"Red", u"6"},          {u"Yellow", u"7"},
+    {u"White", u"8"},        {u"Dark Blue", u"9"}, {u"Teal", u"10"},        {u"Green", u"11"},
+    {u"Violet", u"12"},      {u"Dark Red", u"13"}, {u"Dark Yellow", u"14"}, {u"Gray 50%", u"15"},
+    {u"Gray 25%", u"16"},
+};
+
+ActingDialog fontDialog() {
+  ActingDialog d{u"Font", {}};
+  d.fields.push_back({u"Font",
+                      u"Font:",
+                      FieldKind::text,
+                      {},
+                      [](const Range& r) { return r.font().name(); },
+                      [](Range& r, const std::u16string& v) { r.font().setName(v); }});
+  d.fields.push_back(charNumber(u"Points", u"Size:", CharProp::size));
+  d.fields.push_back(charFlag(u"Bold", u"Bold", CharProp::bold));
+  d.fields.push_back(charFlag(u"Italic", u"Italic", CharProp::italic));
+  d.fields.push_back(charChoice(u"Underline", u"Underline style:", CharProp::underline,
+                                {{u"(none)", u"0"},
+                                 {u"Single", u"1"},
+                                 {u"Words only", u"2"},
+                                 {u"Double", u"3"},
+                                 {u"Dotted", u"4"},
+                                 {u"Thick", u"6"}}));
+  d.fields.push_back({u"Color", u"Font color:", FieldKind::choice, kColorIndexes,
+                      [](const Range& r) { return number(r.font().colorIndex()); },
+                      [](Range& r, const std::u16string& v) {
+                        r.font().setColorIndex(static_cast<ColorIndex>(base::val(v)));
+                      }});
+  d.fields.push_back(charFlag(u"Strikeout", u"Strikethrough", CharProp::strikeThrough));
+  d.fields.push_back(
+      charFlag(u"DoubleStrikethrough", u"Double strikethrough", CharProp::doubleStrikeThrough));
+  // Superscript and subscript exclude each other, as the font's own setters keep them.
+  d.fields.push_back(
+      {u"Superscript",
+       u"Superscript",
+       FieldKind::check,
+       {},
+       [](const Range& r) { return onOff(r.font().get(CharProp::superscript)); },
+       [](Range& r, const std::u16string& v) { r.font().setSuperscript(v == u"1" ? kTrue : 0); }});
+  d.fields.push_back(
+      {u"Subscript",
+       u"Subscript",
+       FieldKind::check,
+       {},
+       [](const Range& r) { return onOff(r.font().get(CharProp::subscript)); },
+       [](Range& r, const std::u16string& v) { r.font().setSubscript(v == u"1" ? kTrue : 0); }});
+  d.fields.push_back(charFlag(u"Shadow", u"Shadow", CharProp::shadow));
+  d.fields.push_back(charFlag(u"Outline", u"Outline", CharProp::outline));
+  d.fields.push_back(charFlag(u"Emboss", u"Emboss", CharProp::emboss));
+  d.fields.push_back(charFlag(u"Engrave", u"Engrave", CharProp::engrave));
+  d.fields.push_back(charFlag(u"SmallCaps", u"Small caps", CharProp::smallCaps));
+  d.fields.push_back(charFlag(u"AllCaps", u"All caps", CharProp::allCaps));
+  d.fields.push_back(charFlag(u"Hidden", u"Hidden", CharProp::hidden));
+  d.fields.push_back(charNumber(u"Spacing", u"Spacing:", CharProp::spacing));
+  d.fields.push_back(charNumber(u"Position", u"Position:", CharProp::position));
+  d.fields.push_back(charChoice(u"Animations", u"Animation:", CharProp::animation,
+                                {{u"(none)", u"0"},
+                                 {u"Las Vegas Lights", u"1"},
+                                 {u"Blinking Background", u"2"},
+                                 {u"Sparkle Text", u"3"},
+                                 {u"Marching Black Ants", u"4"},
+                                 {u"Marching Red Ants", u"5"},
+                                 {u"Shimmer", u"6"}}));
+  return d;
+}
+
+ActingDialog paragraphDialog() {
+  ActingDialog d{u"Paragraph Formatting", {}};
+  d.fields.push_back(
+      {u"Alignment",
+       u"Alignment:",
+       FieldKind::choice,
+       {{u"Left", u"0"}, {u"Centered", u"1"}, {u"Right", u"2"}, {u"Justified", u"3"}},
+       [](const Range& r) { return number(r.paragraphFormat().get(ParaProp::alignment)); },
+       [](Range& r, const std::u16string& v) {
+         r.paragraphFormat().set(ParaProp::alignment, base::val(v));
+       }});
+  d.fields.push_back(
+      {u"OutlineLevel",
+       u"Outline level:",
+       FieldKind::choice,
+       {{u"Level 1", u"1"},
+        {u"Level 2", u"2"},
+        {u"Level 3", u"3"},
+        {u"Level 4", u"4"},
+        {u"Level 5", u"5"},
+        {u"Level 6", u"6"},
+        {u"Level 7", u"7"},
+        {u"Level 8", u"8"},
+        {u"Level 9", u"9"},
+        {u"Body text", u"10"}},
+       [](const Range& r) { return number(r.paragraphFormat().get(ParaProp::outlineLevel)); },
+       [](Range& r, const std::u16string& v) {
+         r.paragraphFormat().set(ParaProp::outlineLevel, base::val(v));
+       }});
+  d.fields.push_back(paraNumber(u"LeftIndent", u"Left:", ParaProp::leftIndent));
+  d.fields.push_back(paraNumber(u"RightIndent", u"Right:", ParaProp::rightIndent));
+  d.fields.push_back(paraNumber(u"FirstIndent", u"First line:", ParaProp::firstLineIndent));
+  d.fields.push_back(paraNumber(u"Before", u"Before:", ParaProp::spaceBefore));
+  d.fields.push_back(paraFlag(u"SpaceBeforeAuto", u"Auto", ParaProp::spaceBeforeAuto));
+  d.fields.push_back(paraNumber(u"After", u"After:", ParaProp::spaceAfter));
+  d.fields.push_back(paraFlag(u"SpaceAfterAuto", u"Auto", ParaProp::spaceAfterAuto));
+  // The rule before the spacing: a fixed rule brings its own spacing, which a spacing set
+  // with it then replaces.
+  d.fields.push_back(
+      {u"LineSpacingRule",
+       u"Line spacing:",
+       FieldKind::choice,
+       {{u"Single", u"0"},
+        {u"1.5 lines", u"1"},
+        {u"Double", u"2"},
+        {u"At least", u"3"},
+        {u"Exactly", u"4"},
+        {u"Multiple", u"5"}},
+       [](const Range& r) { return number(r.paragraphFormat().get(ParaProp::lineSpacingRule)); },
+       [](Range& r, const std::u16string& v) {
+         r.paragraphFormat().setLineSpacingRule(static_cast<LineSpacingRule>(base::val(v)));
+       }});
+  d.fields.push_back(paraNumber(u"LineSpacing", u"At:", ParaProp::lineSpacing));
+  d.fields.push_back(paraFlag(u"WidowControl", u"Widow/Orphan control", ParaProp::widowControl));
+  d.fields.push_back(paraFlag(u"KeepWithNext", u"Keep with next", ParaProp::keepWithNext));
+  d.fields.push_back(paraFlag(u"KeepTogether", u"Keep lines together", ParaProp::keepTogether));
+  d.fields.push_back(paraFlag(u"PageBreak", u"Page break before", ParaProp::pageBreakBefore));
+  d.fields.push_back(paraFlag(u"NoLineNum", u"Suppress line numbers", ParaProp::noLineNumber));
+  d.fields.push_back(paraFlag(u"DontHyphen", u"Don't hyphenate", ParaProp::hyphenation, true));
+  d.fields.push_back(paraFlag(u"WordWrap", u"Allow Latin text to wrap in the middle of a word",
+                              ParaProp::wordWrap, true));
+  return d;
+}
+
+ActingDialog changeCaseDialog() {
+  // The dialog offers a case, not the selection's: it starts on sentence case and OK always
+  // applies the case chosen.
+  return {u"Change Case",
+          {{u"Type",
+            u"",
+            FieldKind::choice,
+            {{u"Sentence case.", u"4"},
+             {u"lowercase", u"0"},
+             {u"UPPERCASE", u"1"},
+             {u"Title Case", u"2"},
+             {u"tOGGLE cASE", u"5"}},
+            [](const Range&) { return std::u16string(u"4"); },
+            [](Range& r, const std::u16string& v) {
+              r.setCase(static_cast<CharacterCase>(base::val(v)));
+            },
+            true}}};
+}
+
+ActingDialog bordersAndShadingDialog() {
+  return {u"Shading",
+          {{u"Shading",
+            u"Fill:",
+            FieldKind::choice,
+            {{u"No Fill", u"-16777216"},
+             {u"Yellow", u"65535"},
+             {u"Bright Green", u"65280"},
+             {u"Turquoise", u"16776960"},
+             {u"Pink", u"16711935"},
+             {u"Blue", u"16711680"},
+             {u"Red", u"255"},
+             {u"Gray 25%", u"12632256"},
+             {u"Gray 50%", u"8421504"},
+             {u"Black", u"0"}},
+            [](const Range& r) { return number(r.shading().backgroundPatternColor()); },
+            [](Range& r, const std::u16string& v) {
+              r.shading().setBackgroundPatternColor(static_cast<std::int32_t>(base::val(v)));
+            }}}};
+}
+
+ActingDialog zoomDialog() {
+  ActingDialog d{u"Zoom",
+                 {{u"ZoomPercent",
+                   u"Percent:",
+                   FieldKind::number,
+                   {},
+                   [](const Range& r) {
+                     return base::cstr(r.document().activeWindow().view().zoom().percentage());
+                   },
+                   [](Range& r, const std::u16string& v) {
+                     r.document().activeWindow().view().zoom().setPercentage(
+                         static_cast<std::int32_t>(base::val(v)));
+                   }}}};
+  d.repeatable = false;
+  return d;
+}
+
+ActingDialog protectDialog() {
+  auto none = [](const Range&) { return std::u16string(); };
+  ActingDialog d{u"Protect Document",
+                 {{u"Type",
+                   u"Protect document for:",
+                   FieldKind::choice,
+                   {{u"Tracked changes", u"0"}, {u"Comments", u"1"}, {u"Forms", u"2"}},
+                   [](const Range&) { return std::u16string(u"0"); },
+                   nullptr},
+                  {u"Password", u"Password (optional):", FieldKind::text, {}, none, nullptr}}};
+  d.repeatable = false;
+  d.finish = [](Range& r, const std::function<std::u16string(std::u16string_view)>& setting) {
+    auto type = static_cast<ProtectionType>(base::val(setting(u"Type")));
+    r.document().protect(type, false, setting(u"Password"));
+  };
+  return d;
+}
+
+}  // namespace
+
+const ActingDialog* actingDialog(std::int32_t id) {
+  static const std::map<std::int32_t, ActingDialog> kDialogs = {
+      {174, fontDialog()},       {175, paragraphDialog()}, {189, bordersAndShadingDialog()},
+      {322, changeCaseDialog()}, {503, protectDialog()},   {577, zoomDialog()},
+  };
+  auto it = kDialogs.find(id);
+  return it == kDialogs.end() ? nullptr : &it->second;
+}
+
+// ---- Form -----------------------------------------------------------------------------------
+
+SettingsDialogForm::SettingsDialogForm(forms::Host& host, std::int32_t id,
+                                       const std::u16string& caption, const ActingDialog& dialog)
+    : BuiltInDialogForm(host, id, caption) {
+  float top = 6;
+  for (const DialogField& f : dialog.fields) {
+    forms::Control* control = nullptr;
+    if (f.kind == FieldKind::check) {
+      auto& box = add<forms::CheckBox>(f.name);
+      box.setCaption(f.caption);
+      box.setGeometry(6, top, 240, 16);
+      control = &box;
+      top += 18;
+    } else {
+      auto& label = add<forms::Label>(f.name + u"Label");
+      label.setCaption(f.caption);
+      label.setGeometry(6, top + 2, 110, 14);
+      if (f.kind == FieldKind::choice) {
+        auto& combo = add<forms::ComboBox>(f.name);
+        combo.setStyle(forms::ComboStyle::dropDownList);
+        for (const auto& [text, value] : f.choices) combo.addItem(text);
+        combo.setGeometry(120, top, 210, 18);
+        control = &combo;
+      } else {
+        auto& box = add<forms::TextBox>(f.name);
+        box.setGeometry(120, top, 210, 18);
+        control = &box;
+      }
+      top += 22;
+    }
+    controls_[f.name] = control;
+  }
+  setHeight((top + 60) * 20);
+  placeButtons(top + 6);
+}
+
+std::u16string SettingsDialogForm::value(const DialogField& field) const {
+  forms::Control* c = controls_.at(field.name);
+  switch (field.kind) {
+    case FieldKind::check:
+      return static_cast<forms::CheckBox*>(c)->value() ? u"1" : u"0";
+    case FieldKind::choice: {
+      std::int32_t i = static_cast<forms::ComboBox*>(c)->listIndex();
+      if (i < 0 || i >= static_cast<std::int32_t>(field.choices.size())) return u"";
+      return field.choices[static_cast<std::size_t>(i)].second;
+    }
+    default:
+      return static_cast<forms::TextBox*>(c)->text();
+  }
+}
+
+void SettingsDialogForm::setValue(const DialogField& field, const std::u16string& value) {
+  forms::Control* c = controls_.at(field.name);
+  switch (field.kind) {
+    case FieldKind::check:
+      static_cast<forms::CheckBox*>(c)->setValue(value == u"1");
+      return;
+    case FieldKind::choice: {
+      auto it = std::find_if(field.choices.begin(), field.choices.end(),
+                             [&](const auto& choice) { return choice.second == value; });
+      static_cast<forms::ComboBox*>(c)->setListIndex(
+          it == field.choices.end() ? -1 : static_cast<std::int32_t>(it - field.choices.begin()));
+      return;
+    }
+    default:
+      static_cast<forms::TextBox*>(c)->setText(value);
+  }
+}
+
+}  // namespace word

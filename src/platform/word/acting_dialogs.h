@@ -1,0 +1,66 @@
+// The built-in dialogs that change the selection (Font, Paragraph, Change Case, Borders and
+// Shading, Zoom, Protect Document): each is a list of Word's dialog settings, read from the
+// selection when the dialog is taken and applied to it by OK, as one undoable action that
+// Repeat can do again. A setting applies only when it ends up differing from what the
+// selection had, so a property that varies over the selection stays as it was unless set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/word/builtin_dialogs.h"
+
+namespace forms {
+class Control;
+}  // namespace forms
+
+namespace word {
+
+class Range;
+
+enum class FieldKind { check, number, text, choice };
+
+struct DialogField {
+  std::u16string name;  // Word's setting name, and the name of the control that shows it
+  std::u16string caption;
+  FieldKind kind = FieldKind::check;
+  // A choice's items and the setting each one stands for.
+  std::vector<std::pair<std::u16string, std::u16string>> choices;
+  // The selection's value as the setting reads it; "" where the selection varies.
+  std::function<std::u16string(const Range&)> read;
+  std::function<void(Range&, const std::u16string&)> apply = nullptr;
+  // Applied by every OK: a setting that offers a change rather than showing a property.
+  bool always = false;
+};
+
+struct ActingDialog {
+  std::u16string action;  // the undo list's name for what OK does
+  std::vector<DialogField> fields;
+  // Whether Word's Repeat does the dialog's changes again on another selection.
+  bool repeatable = true;
+  // Run by OK after the fields, with the settings as they ended.
+  std::function<void(Range&, const std::function<std::u16string(std::u16string_view)>&)> finish =
+      nullptr;
+};
+
+// The dialog of that number, or nullptr for one that only answers OK or Cancel.
+const ActingDialog* actingDialog(std::int32_t id);
+
+// The form of an acting dialog: a label and a control per field, then OK and Cancel.
+class SettingsDialogForm : public BuiltInDialogForm {
+ public:
+  SettingsDialogForm(forms::Host& host, std::int32_t id, const std::u16string& caption,
+                     const ActingDialog& dialog);
+  // What a field's control holds, as its setting reads ("" for a choice made of nothing).
+  std::u16string value(const DialogField& field) const;
+  void setValue(const DialogField& field, const std::u16string& value);
+
+ private:
+  std::map<std::u16string, forms::Control*> controls_;
+};
+
+}  // namespace word
