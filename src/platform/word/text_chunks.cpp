@@ -1,6 +1,7 @@
 #include "platform/word/text_chunks.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace word {
 
@@ -13,9 +14,24 @@ constexpr std::size_t kMax = 2048;
 constexpr std::size_t kMin = 256;
 constexpr std::size_t kSlack = 128;
 
+// The high bit of each 16-bit lane of x that is zero.
+std::uint64_t zeroLanes(std::uint64_t x) {
+  constexpr std::uint64_t kLow = 0x7FFF7FFF7FFF7FFFull;
+  return ~(((x & kLow) + kLow) | x | kLow);
+}
+
+// Four characters at a time: a read document counts the marks of all its text.
 std::int64_t marksIn(std::u16string_view text) {
   std::int64_t n = 0;
-  for (char16_t c : text) n += (c == 13 || c == 7) ? 1 : 0;
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    std::uint64_t m = zeroLanes(w ^ 0x000D000D000D000Dull) | zeroLanes(w ^ 0x0007000700070007ull);
+    // One bit a lane, summed into the top lane.
+    n += static_cast<std::int64_t>(((m >> 15) * 0x0001000100010001ull) >> 48);
+  }
+  for (; i < text.size(); ++i) n += (text[i] == 13 || text[i] == 7) ? 1 : 0;
   return n;
 }
 
