@@ -203,5 +203,19 @@ TEST_F(SetupKeysTest, DoubleClickingTheDialogIsOkOnlyWhileOkIsEnabled) {
   EXPECT_EQ(ok, 1);
 }
 
+TEST_F(SetupKeysTest, TheMenuKeyShowsTheFocusedControlsHelpAndARightClickOnItClosesIt) {
+  auto form = start();
+  forms::User user(host, *form);
+  user.choosePage(u"MultiPage1", 3);
+  user.focus(u"ComboBox6");
+  user.press(forms::vkApps);
+  EXPECT_TRUE(form->HelpTeks.visible());
+  EXPECT_EQ(form->help().topic, u"combo6");
+  user.rightClick(u"Label9");  // a label asks for its list's help
+  EXPECT_EQ(form->help().topic, u"list4");
+  user.rightClick(u"HelpTeks");
+  EXPECT_FALSE(form->help().shown);
+}
+
 }  // namespace
 }  // namespace keystroke
