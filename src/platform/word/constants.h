@@ -265,6 +265,11 @@ enum class PictureColorType : std::int32_t {
   watermark = 4,
 };
 
+// Tables.Add's behaviours: the older one keeps fixed column widths.
+enum class DefaultTableBehavior : std::int32_t { word8 = 0, word9 = 1 };
+enum class AutoFitBehavior : std::int32_t { fixed = 0, content = 1, window = 2 };
+enum class PreferredWidthType : std::int32_t { auto_ = 1, percent = 2, points = 3 };
+
 enum class Orientation : std::int32_t { portrait = 0, landscape = 1 };
 
 enum class SectionStart : std::int32_t {

@@ -477,12 +477,13 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       ++it;
       continue;
     }
-    out.push_back([this, type, rs = t->start->position() - pos, rows = t->rows](std::int64_t base) {
+    TableData copy = *t;
+    out.push_back([this, type, rs = t->start->position() - pos, copy](std::int64_t base) {
       Story& st = story(type);
-      auto nt = std::make_shared<TableData>();
+      auto nt = std::make_shared<TableData>(copy);
+      nt->deleted = false;
       nt->story = &st;
       nt->start = st.anchors().add(base + rs, true);
-      nt->rows = rows;
       tables_.push_back(nt);
       sortBy(StoryType::mainText);
     });

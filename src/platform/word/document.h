@@ -248,7 +248,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::shared_ptr<FieldData> insertField(Story& s, std::int64_t start, std::int64_t end,
                                          const std::u16string& code, const std::u16string& result,
                                          bool hasResult);
-  std::shared_ptr<TableData> insertTable(Story& s, std::int64_t pos, int rows, int columns);
+  struct TableLayout {
+    PreferredWidth cellWidth;
+    bool allowAutoFit = true;
+    PreferredWidth tableWidth;
+  };
+  std::shared_ptr<TableData> insertTable(Story& s, std::int64_t pos, int rows, int columns,
+                                         const TableLayout& layout);
   std::shared_ptr<NoteData> insertNote(StoryType kind, std::int64_t pos,
                                        const std::u16string& text);
   std::shared_ptr<CommentData> insertComment(std::int64_t start, std::int64_t end,

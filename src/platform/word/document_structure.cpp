@@ -208,7 +208,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
 }
 
 std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int rows,
-                                                 int columns) {
+                                                 int columns, const TableLayout& layout) {
   checkOpen();
   if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
   if (tableAt(s, pos)) Error::notAvailable();
@@ -221,13 +221,17 @@ std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int
   for (int r = 0; r < rows; ++r) text.append(static_cast<std::size_t>(columns + 1), ch::cellEnd);
   std::shared_ptr<TableData> made;
   StoryType type = s.type();
-  auto create = [this, type, rows, columns, &made](std::int64_t base) {
+  auto create = [this, type, rows, columns, layout, &made](std::int64_t base) {
     Story& st = story(type);
     auto t = std::make_shared<TableData>();
     t->story = &st;
     t->start = st.anchors().add(base, false);
+    TableSlot cell;
+    cell.width = layout.cellWidth;
     t->rows.assign(static_cast<std::size_t>(rows),
-                   std::vector<TableSlot>(static_cast<std::size_t>(columns)));
+                   std::vector<TableSlot>(static_cast<std::size_t>(columns), cell));
+    t->allowAutoFit = layout.allowAutoFit;
+    t->width = layout.tableWidth;
     tables_.push_back(t);
     sortBy(type);
     made = t;
@@ -274,7 +278,14 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
       auto ci = static_cast<std::size_t>(c - 1);
       if (row[ci].covered) continue;
       join(rowText[static_cast<std::size_t>(col1 - 1)], rowText[ci]);
-      row[static_cast<std::size_t>(col1 - 1)].span += row[ci].span;
+      TableSlot& into = row[static_cast<std::size_t>(col1 - 1)];
+      into.span += row[ci].span;
+      // The merged cell is as wide as the cells it took in, when they are all in points.
+      if (into.width.type == PreferredWidthType::points &&
+          row[ci].width.type == PreferredWidthType::points)
+        into.width.value += row[ci].width.value;
+      else
+        into.width = PreferredWidth{};
       row.erase(row.begin() + static_cast<std::ptrdiff_t>(ci));
       rowText.erase(rowText.begin() + static_cast<std::ptrdiff_t>(ci));
     }
@@ -299,9 +310,9 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
   }
   StoryType type = s.type();
   std::shared_ptr<TableData> made;
-  auto create = [this, type, rows, &made](std::int64_t base) {
+  auto create = [this, type, rows, layout = *t, &made](std::int64_t base) {
     Story& st = story(type);
-    auto nt = std::make_shared<TableData>();
+    auto nt = std::make_shared<TableData>(layout);
     nt->story = &st;
     nt->start = st.anchors().add(base, false);
     nt->rows = rows;

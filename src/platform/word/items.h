@@ -29,15 +29,25 @@ struct FieldData : ItemData {
   bool showCodes = false;
 };
 
+// Word's PreferredWidthType with PreferredWidth: points, percent, or nothing (auto).
+struct PreferredWidth {
+  PreferredWidthType type = PreferredWidthType::auto_;
+  float value = 0;
+  bool operator==(const PreferredWidth&) const = default;
+};
+
 struct TableSlot {
   bool covered = false;  // merged away by the cell above it: no cell in the text
   int span = 1;          // grid columns the cell spans
+  PreferredWidth width;
 };
 
 struct TableData : ItemData {
   Story* story = nullptr;
   Anchor* start = nullptr;  // at the first character of the first cell
   std::vector<std::vector<TableSlot>> rows;
+  bool allowAutoFit = true;
+  PreferredWidth width;  // of the whole table
 };
 
 struct NoteData : ItemData {

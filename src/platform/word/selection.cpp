@@ -25,6 +25,17 @@ SelectionType Selection::type() const {
   std::int64_t a = start(), b = end();
   if (a == b) return SelectionType::insertionPoint;
   if (b == a + 1 && storyRef().at(a) == ch::pictureAnchor) return SelectionType::inlineShape;
+  // Whole rows of one table, from a row's first cell to a row's end mark.
+  Document& d = document();
+  if (auto t = d.tableAt(storyRef(), a)) {
+    auto m = d.mapTable(*t);
+    bool startsRow = false;
+    for (std::size_t r = 0; r < m.rows.size(); ++r) {
+      std::int64_t rowStart = m.rows[r].empty() ? m.rowEnds[r] : m.rows[r].front().start;
+      if (rowStart == a) startsRow = true;
+      if (startsRow && m.rowEnds[r] + 1 == b) return SelectionType::row;
+    }
+  }
   return SelectionType::normal;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/word/tables.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/word/document.h"
 #include "platform/word/error.h"
@@ -22,6 +23,103 @@ void checkTable(Document& d, const TableData& t) {
   if (t.deleted) Error::objectDeleted();
 }
 
+// The page's text width where the table stands, in points.
+float textWidth(Document& d, Story& s, std::int64_t pos) {
+  int section = s.type() == StoryType::mainText ? d.sectionAt(pos) : 1;
+  const PageSetup& p = d.pageSetup(section);
+  return p.pageWidth - p.leftMargin - p.rightMargin;
+}
+
+// The cell of a row that starts at a grid column (0-based), if any.
+TableSlot* slotAtGrid(std::vector<TableSlot>& row, int gridColumn) {
+  int g = 0;
+  for (auto& slot : row) {
+    if (g == gridColumn) return &slot;
+    g += slot.span;
+    if (g > gridColumn) break;
+  }
+  return nullptr;
+}
+
+bool uneven(const TableData& t) {
+  for (auto& row : t.rows) {
+    if (row.size() != t.rows.front().size()) return true;
+    for (auto& slot : row) {
+      if (slot.span != 1) return true;
+    }
+  }
+  return false;
+}
+
+// The widths and AutoFit of a table, as an undoable step. The table is found again by
+// where it starts, since undoing a deletion around it makes it a new record.
+struct LayoutState {
+  std::vector<std::vector<TableSlot>> rows;
+  bool allowAutoFit = true;
+  PreferredWidth width;
+};
+
+LayoutState layoutOf(const TableData& t) { return {t.rows, t.allowAutoFit, t.width}; }
+
+UndoStep restoreLayout(Document& d, StoryType type, std::int64_t at, LayoutState state) {
+  Story& s = d.story(type);
+  std::shared_ptr<TableData> t;
+  for (auto& x : d.tableList()) {
+    if (x->story == &s && x->start->position() == at) t = x;
+  }
+  LayoutState now;
+  if (t) {
+    now = layoutOf(*t);
+    t->rows = std::move(state.rows);
+    t->allowAutoFit = state.allowAutoFit;
+    t->width = state.width;
+  }
+  return UndoStep{[&d, type, at, now = std::move(now)]() mutable {
+    return restoreLayout(d, type, at, std::move(now));
+  }};
+}
+
+void changeLayout(Document& d, TableData& t, const std::function<void(TableData&)>& change) {
+  checkTable(d, t);
+  LayoutState before = layoutOf(t);
+  change(t);
+  Document::Action act(d, u"Table Properties");
+  StoryType type = t.story->type();
+  std::int64_t at = t.start->position();
+  d.recordStep(UndoStep{[&d, type, at, before = std::move(before)]() mutable {
+                 return restoreLayout(d, type, at, std::move(before));
+               }},
+               u"Table Properties");
+}
+
+void checkColumn(const TableData& t, int index) {
+  std::size_t n = 0;
+  for (auto& r : t.rows) n = std::max(n, r.size());
+  if (index < 1 || index > static_cast<int>(n)) Error::noSuchMember();
+  if (uneven(t))
+    throw Error(Error::kMixedCellWidths,
+                "Cannot access individual columns in this collection because the table has "
+                "mixed cell widths.");
+}
+
+// Every cell that starts at the grid column (0-based).
+void forColumn(TableData& t, int gridColumn, const std::function<void(TableSlot&)>& fn) {
+  for (auto& row : t.rows) {
+    if (TableSlot* slot = slotAtGrid(row, gridColumn)) fn(*slot);
+  }
+}
+
+void setType(PreferredWidth& w, PreferredWidthType type) {
+  if (w.type == type) return;
+  w.type = type;
+  if (type == PreferredWidthType::auto_) w.value = 0;
+}
+
+void setValue(PreferredWidth& w, float value) {
+  if (w.type == PreferredWidthType::auto_) w.type = PreferredWidthType::points;
+  w.value = value;
+}
+
 }  // namespace
 
 Cell::Cell(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int row, int column)
@@ -37,12 +135,107 @@ Range Cell::range() const {
 void Cell::merge(const Cell& other) {
   checkTable(*doc_, *table_);
   if (other.table_ != table_) Error::badParameter();
+  Document::Action act(*doc_, u"Merge Cells");
   doc_->mergeCells(table_, row_, column_, other.row_, other.column_);
 }
 
 Cell Cells::item(std::int32_t index) const {
   if (index < 1 || index > count()) Error::noSuchMember();
   return cells_[static_cast<std::size_t>(index - 1)];
+}
+
+void Cells::merge() {
+  if (cells_.size() < 2) return;
+  cells_.front().merge(cells_.back());
+  cells_.erase(cells_.begin() + 1, cells_.end());
+}
+
+Column::Column(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int index)
+    : doc_(std::move(doc)), table_(std::move(table)), index_(index) {}
+
+PreferredWidthType Column::preferredWidthType() const {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  return table_->rows.front()[static_cast<std::size_t>(index_ - 1)].width.type;
+}
+
+float Column::preferredWidth() const {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  return table_->rows.front()[static_cast<std::size_t>(index_ - 1)].width.value;
+}
+
+float Column::width() const {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  const PreferredWidth& w = table_->rows.front()[static_cast<std::size_t>(index_ - 1)].width;
+  if (w.type == PreferredWidthType::points) return w.value;
+  float page = textWidth(*doc_, *table_->story, table_->start->position());
+  if (w.type == PreferredWidthType::percent) return page * w.value / 100;
+  return page / static_cast<float>(table_->rows.front().size());
+}
+
+void Column::setPreferredWidthType(PreferredWidthType type) {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    forColumn(t, index_ - 1, [&](TableSlot& c) { setType(c.width, type); });
+  });
+}
+
+void Column::setPreferredWidth(float value) {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    forColumn(t, index_ - 1, [&](TableSlot& c) { setValue(c.width, value); });
+  });
+}
+
+void Column::setWidth(float points) {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    forColumn(t, index_ - 1, [&](TableSlot& c) { c.width = {PreferredWidthType::points, points}; });
+  });
+}
+
+std::int32_t Columns::count() const {
+  checkTable(*doc_, *table_);
+  int n = 0;
+  for (auto& r : table_->rows) {
+    int sum = 0;
+    for (auto& slot : r) sum += slot.span;
+    n = std::max(n, sum);
+  }
+  return n;
+}
+
+Column Columns::item(std::int32_t index) const {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index);
+  return Column(doc_, table_, index);
+}
+
+void Columns::setPreferredWidthType(PreferredWidthType type) {
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row) setType(c.width, type);
+  });
+}
+
+void Columns::setPreferredWidth(float value) {
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row) setValue(c.width, value * static_cast<float>(c.span));
+  });
+}
+
+void Columns::setWidth(float points) {
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row)
+        c.width = {PreferredWidthType::points, points * static_cast<float>(c.span)};
+  });
 }
 
 Row::Row(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int index)
@@ -111,6 +304,18 @@ std::int32_t Table::columnCount() const {
 
 Row Table::row(std::int32_t index) const { return rows().item(index); }
 
+void Table::setAllowAutoFit(bool on) {
+  changeLayout(*doc_, *data_, [&](TableData& t) { t.allowAutoFit = on; });
+}
+
+void Table::setPreferredWidthType(PreferredWidthType type) {
+  changeLayout(*doc_, *data_, [&](TableData& t) { setType(t.width, type); });
+}
+
+void Table::setPreferredWidth(float value) {
+  changeLayout(*doc_, *data_, [&](TableData& t) { setValue(t.width, value); });
+}
+
 void Table::delete_() {
   Range r = range();
   Document::Action act(*doc_, u"Delete Table");
@@ -134,12 +339,24 @@ Table Tables::item(std::int32_t index) const {
   return Table(doc_, items_[static_cast<std::size_t>(index - 1)]);
 }
 
-Table Tables::add(const Range& where, std::int32_t rows, std::int32_t columns) {
+Table Tables::add(const Range& where, std::int32_t rows, std::int32_t columns,
+                  DefaultTableBehavior behavior, AutoFitBehavior autoFit) {
   Document& d = *doc_;
-  Document::Action act(d, u"Insert Table");
+  d.checkOpen();
+  Document::Action act(d, u"Insert Table", [rows, columns, behavior, autoFit](Range& r) {
+    r.document().tables().add(r, rows, columns, behavior, autoFit);
+  });
   std::int64_t pos = where.start();
   if (where.end() > pos) d.replaceText(where.storyRef(), pos, where.end(), u"");
-  return Table(doc_, d.insertTable(where.storyRef(), pos, rows, columns));
+  Document::TableLayout layout;
+  if (behavior == DefaultTableBehavior::word8 || autoFit == AutoFitBehavior::fixed) {
+    float share = textWidth(d, where.storyRef(), pos) / static_cast<float>(std::max(columns, 1));
+    layout.cellWidth = {PreferredWidthType::points, share};
+    layout.allowAutoFit = false;
+  } else if (autoFit == AutoFitBehavior::window) {
+    layout.tableWidth = {PreferredWidthType::percent, 100};
+  }
+  return Table(doc_, d.insertTable(where.storyRef(), pos, rows, columns, layout));
 }
 
 }  // namespace word

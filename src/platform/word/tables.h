@@ -35,6 +35,8 @@ class Cells {
       : doc_(std::move(doc)), cells_(std::move(cells)) {}
   std::int32_t count() const { return static_cast<std::int32_t>(cells_.size()); }
   Cell item(std::int32_t index) const;
+  // Merges the cells into the first (a row's cells become one cell across the row).
+  void merge();
 
  private:
   std::shared_ptr<Document> doc_;
@@ -47,6 +49,7 @@ class Row {
   Range range() const;
   Cells cells() const;
   std::int32_t index() const { return index_; }
+  void select() const { range().select(); }
 
  private:
   std::shared_ptr<Document> doc_;
@@ -68,14 +71,45 @@ class Rows {
   std::shared_ptr<TableData> table_;
 };
 
-// The table's columns: as many as its widest row has cells.
-class Columns {
+// A column of the table: the cells that start at one grid column. Its widths read from
+// its first cell and set every cell of it.
+class Column {
  public:
-  explicit Columns(std::int32_t count) : count_(count) {}
-  std::int32_t count() const { return count_; }
+  Column(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int index);
+  std::int32_t index() const { return index_; }
+  PreferredWidthType preferredWidthType() const;
+  void setPreferredWidthType(PreferredWidthType type);
+  // Points or percent, as the type says.
+  float preferredWidth() const;
+  void setPreferredWidth(float value);
+  // The width in points: the preferred one, or an even share of the page's text width.
+  float width() const;
+  void setWidth(float points);
 
  private:
-  std::int32_t count_;
+  std::shared_ptr<Document> doc_;
+  std::shared_ptr<TableData> table_;
+  int index_;
+};
+
+// The table's columns: as many as its widest row has cells. A single column of a table
+// whose rows differ (merged across) raises 5992, as Word's does; the collection's own
+// setters still reach every cell that starts at each column.
+class Columns {
+ public:
+  Columns(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table)
+      : doc_(std::move(doc)), table_(std::move(table)) {}
+  std::int32_t count() const;
+  Column item(std::int32_t index) const;
+  Column first() const { return item(1); }
+  Column last() const { return item(count()); }
+  void setPreferredWidthType(PreferredWidthType type);
+  void setPreferredWidth(float value);
+  void setWidth(float points);
+
+ private:
+  std::shared_ptr<Document> doc_;
+  std::shared_ptr<TableData> table_;
 };
 
 class Table {
@@ -87,7 +121,14 @@ class Table {
   std::int32_t columnCount() const;
   Row row(std::int32_t index) const;
   Rows rows() const { return Rows(doc_, data_); }
-  Columns columns() const { return Columns(columnCount()); }
+  Columns columns() const { return Columns(doc_, data_); }
+  Column column(std::int32_t index) const { return columns().item(index); }
+  bool allowAutoFit() const { return live().allowAutoFit; }
+  void setAllowAutoFit(bool on);
+  PreferredWidthType preferredWidthType() const { return live().width.type; }
+  void setPreferredWidthType(PreferredWidthType type);
+  float preferredWidth() const { return live().width.value; }
+  void setPreferredWidth(float value);
   void select() const { range().select(); }
   // Removes the whole table.
   void delete_();
@@ -106,8 +147,13 @@ class Tables {
   Table item(std::int32_t index) const;
   Table first() const { return item(1); }
   Table last() const { return item(count()); }
-  // Word's Tables.Add: an empty table of rows x columns at the range.
-  Table add(const Range& where, std::int32_t rows, std::int32_t columns);
+  // Word's Tables.Add: an empty table of rows x columns at the range. The older behaviour
+  // and the fixed fit give every column an even share of the page's text width in points
+  // and turn AutoFit off; fitting the content leaves the widths to it, fitting the window
+  // makes the table 100 % wide.
+  Table add(const Range& where, std::int32_t rows, std::int32_t columns,
+            DefaultTableBehavior behavior = DefaultTableBehavior::word8,
+            AutoFitBehavior autoFit = AutoFitBehavior::fixed);
 
  private:
   std::shared_ptr<Document> doc_;

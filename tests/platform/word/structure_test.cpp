@@ -93,6 +93,81 @@ TEST(Tables, DeletingAcrossCellsKeepsTheMarks) {
   EXPECT_EQ(utf8(doc->content().text()), "Intro\r\r");
 }
 
+TEST(Tables, AddBehavioursGiveWidthsAndAutoFit) {
+  // The default page's text width is 612 - 90 - 90 = 432 points.
+  struct Case {
+    DefaultTableBehavior behavior;
+    AutoFitBehavior fit;
+    PreferredWidthType columnType;
+    float columnWidth;
+    bool allowAutoFit;
+    PreferredWidthType tableType;
+  };
+  const Case cases[] = {
+      {DefaultTableBehavior::word8, AutoFitBehavior::content, PreferredWidthType::points, 144,
+       false, PreferredWidthType::auto_},
+      {DefaultTableBehavior::word9, AutoFitBehavior::fixed, PreferredWidthType::points, 144, false,
+       PreferredWidthType::auto_},
+      {DefaultTableBehavior::word9, AutoFitBehavior::content, PreferredWidthType::auto_, 0, true,
+       PreferredWidthType::auto_},
+      {DefaultTableBehavior::word9, AutoFitBehavior::window, PreferredWidthType::auto_, 0, true,
+       PreferredWidthType::percent},
+  };
+  for (const Case& c : cases) {
+    auto doc = makeDoc(u"Intro");
+    Table t = doc->tables().add(doc->range(5, 5), 2, 3, c.behavior, c.fit);
+    Column first = t.columns().item(1);
+    EXPECT_EQ(first.preferredWidthType(), c.columnType) << static_cast<int>(c.fit);
+    EXPECT_FLOAT_EQ(first.preferredWidth(), c.columnWidth);
+    EXPECT_FLOAT_EQ(first.width(), 144);
+    EXPECT_EQ(t.allowAutoFit(), c.allowAutoFit);
+    EXPECT_EQ(t.preferredWidthType(), c.tableType);
+  }
+}
+
+TEST(Tables, ColumnWidthsAMergedRowAndUndo) {
+  auto doc = makeDoc(u"Intro");
+  Table t =
+      doc->tables().add(doc->range(5, 5), 3, 2, DefaultTableBehavior::word9, AutoFitBehavior::fixed);
+  t.columns().item(1).setPreferredWidthType(PreferredWidthType::points);
+  t.columns().item(1).setPreferredWidth(141.75f);
+  t.columns().item(2).setPreferredWidth(311.85f);
+  t.setAllowAutoFit(false);
+  EXPECT_FLOAT_EQ(t.column(1).preferredWidth(), 141.75f);
+  EXPECT_FLOAT_EQ(t.column(2).width(), 311.85f);
+  // A row merged across is one cell as wide as both; single columns are then out of reach.
+  t.row(2).cells().merge();
+  EXPECT_EQ(t.row(2).cells().count(), 1);
+  EXPECT_FLOAT_EQ(t.data()->rows[1][0].width.value, 141.75f + 311.85f);
+  EXPECT_EQ(errorOf([&] { t.columns().item(1); }), Error::kMixedCellWidths);
+  EXPECT_EQ(t.columns().count(), 2);
+  EXPECT_EQ(errorOf([&] { t.columns().item(3); }), Error::kNoSuchMember);
+  // Each width change is undone on its own.
+  EXPECT_EQ(utf8(doc->undoHistory().undoNames().at(1)), "Table Properties");
+  doc->undo(3);
+  Table again = doc->tables().item(1);
+  EXPECT_FLOAT_EQ(again.column(2).preferredWidth(), 216);
+  EXPECT_FLOAT_EQ(again.column(1).preferredWidth(), 141.75f);
+  // The widths come back with a table whose deletion is undone.
+  again.delete_();
+  doc->undo();
+  EXPECT_FLOAT_EQ(doc->tables().item(1).column(1).preferredWidth(), 141.75f);
+}
+
+TEST(Tables, SelectingRowsMakesARowSelection) {
+  auto doc = makeDoc(u"Intro");
+  Table t = makeTable(*doc);
+  Selection& s = doc->selection();
+  t.row(2).select();
+  EXPECT_EQ(s.type(), SelectionType::row);
+  s.setRange(t.row(1).range().start(), t.row(2).range().end());
+  EXPECT_EQ(s.type(), SelectionType::row);
+  t.cell(2, 1).select();
+  EXPECT_EQ(s.type(), SelectionType::normal);
+  s.setRange(t.cell(2, 2).range().start(), t.row(2).range().end());
+  EXPECT_EQ(s.type(), SelectionType::normal);
+}
+
 TEST(Fields, CodeResultUnlinkAndWholeDeletion) {
   auto doc = makeDoc(u"Date: . End");
   Field f = doc->fields().addWithResult(doc->range(6, 6), u" DATE ", u"1 May");

@@ -5,6 +5,7 @@
 
 #include "platform/word/document.h"
 #include "platform/word/docx/xml_in.h"
+#include "platform/word/docx/xml_out.h"
 #include "platform/word/fields.h"
 
 namespace word::docx {
@@ -22,6 +23,45 @@ bool isWrapper(std::string_view n) {
 }
 
 }  // namespace
+
+PreferredWidth preferredWidthOf(const pugi::xml_node& w) {
+  PreferredWidth out;
+  std::string_view type = attr(w, "type").value();
+  std::string_view value = attr(w, "w").value();
+  double n = 0;
+  try {
+    n = value.empty() ? 0 : std::stod(std::string(value));
+  } catch (...) {
+    return out;
+  }
+  if (!std::isfinite(n) || n < 0) return out;
+  if (type == "pct") {
+    // Fiftieths of a percent, or a percentage written out.
+    out = {PreferredWidthType::percent,
+           static_cast<float>(value.back() == '%' ? n : n / 50.0)};
+  } else if (type.empty() || type == "dxa") {
+    out = {PreferredWidthType::points, static_cast<float>(n / 20.0)};
+  }
+  return out;
+}
+
+std::string widthElement(std::string_view name, const PreferredWidth& w) {
+  std::string out = "<w:";
+  out += name;
+  switch (w.type) {
+    case PreferredWidthType::points:
+      appendAttr(out, "w:w", std::llround(w.value * 20.0));
+      out += " w:type=\"dxa\"/>";
+      break;
+    case PreferredWidthType::percent:
+      appendAttr(out, "w:w", std::llround(w.value * 50.0));
+      out += " w:type=\"pct\"/>";
+      break;
+    default:
+      out += " w:w=\"0\" w:type=\"auto\"/>";
+  }
+  return out;
+}
 
 PageSetup pageSetupOf(const pugi::xml_node& sectPr) {
   PageSetup p;
@@ -165,7 +205,11 @@ void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
 void StoryReader::table(const pugi::xml_node& tbl) {
   TableRecord t;
   t.start = length();
-  if (pugi::xml_node pr = child(tbl, "tblPr")) t.kept.properties = rawXml(pr);
+  if (pugi::xml_node pr = child(tbl, "tblPr")) {
+    t.kept.properties = rawXml(pr);
+    if (pugi::xml_node w = child(pr, "tblW")) t.width = preferredWidthOf(w);
+    t.allowAutoFit = std::string_view(attr(child(pr, "tblLayout"), "type").value()) != "fixed";
+  }
   if (pugi::xml_node grid = child(tbl, "tblGrid")) {
     t.kept.grid = rawXml(grid);
     for (pugi::xml_node g = grid.first_child(); g; g = g.next_sibling()) {
@@ -201,6 +245,8 @@ void StoryReader::table(const pugi::xml_node& tbl) {
           } else if (xn == "vMerge") {
             slot.covered = std::string_view(attr(x, "val").value()) != "restart";
           } else if (xn != "hMerge") {
+            // The width stays with the rest, so that a width left alone is written as read.
+            if (xn == "tcW") slot.width = preferredWidthOf(x);
             if (!kept.empty()) kept += '\0';
             kept += rawXml(x);
           }
@@ -484,6 +530,8 @@ Status StoryReader::commit() {
     d->story = &s;
     d->start = anchors.add(t.start, false);
     d->rows = std::move(t.rows);
+    d->allowAutoFit = t.allowAutoFit;
+    d->width = t.width;
     doc_.tableList().push_back(d);
     t.kept.table = d;
     origin_.tables.push_back(std::move(t.kept));

@@ -74,6 +74,8 @@ class StoryReader {
   struct TableRecord {
     std::int64_t start;
     std::vector<std::vector<TableSlot>> rows;
+    bool allowAutoFit = true;
+    PreferredWidth width;
     KeptTable kept;
   };
   struct BookmarkRecord {
@@ -140,5 +142,8 @@ class StoryReader {
 
 // Page setup from a sectPr element.
 PageSetup pageSetupOf(const pugi::xml_node& sectPr);
+// A width element (tblW, tcW) as a preferred width, and the element for one.
+PreferredWidth preferredWidthOf(const pugi::xml_node& w);
+std::string widthElement(std::string_view name, const PreferredWidth& w);
 
 }  // namespace word::docx

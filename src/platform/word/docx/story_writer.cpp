@@ -58,6 +58,8 @@ constexpr std::string_view kCellOrder[] = {
     "cnfStyle", "tcW",   "gridSpan",      "hMerge",    "vMerge", "tcBorders", "shd",
     "noWrap",   "tcMar", "textDirection", "tcFitText", "vAlign", "hideMark"};
 
+constexpr int kCellWidthOrder = 1;
+
 int cellOrder(std::string_view xml) {
   std::size_t end = 1;
   while (end < xml.size() && xml[end] != ' ' && xml[end] != '/' && xml[end] != '>') ++end;
@@ -108,6 +110,101 @@ void setAttr(pugi::xml_node node, std::string_view name, const char* value) {
 }
 
 long long twips(float points) { return std::llround(static_cast<double>(points) * 20.0); }
+
+// Widths as the file can hold them: twips, or fiftieths of a percent.
+bool sameWidth(const PreferredWidth& a, const PreferredWidth& b) {
+  if (a.type != b.type) return false;
+  if (a.type == PreferredWidthType::points) return twips(a.value) == twips(b.value);
+  if (a.type == PreferredWidthType::percent)
+    return std::llround(a.value * 50.0) == std::llround(b.value * 50.0);
+  return true;
+}
+
+constexpr std::string_view kTablePropOrder[] = {
+    "tblStyle",       "tblpPr",   "tblOverlap", "bidiVisual", "tblStyleRowBandSize",
+    "tblStyleColBandSize", "tblW", "jc",        "tblCellSpacing", "tblInd",
+    "tblBorders",     "shd",      "tblLayout",  "tblCellMar", "tblLook"};
+
+int tablePropOrder(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kTablePropOrder); ++i) {
+    if (kTablePropOrder[i] == name) return static_cast<int>(i);
+  }
+  return static_cast<int>(std::size(kTablePropOrder));
+}
+
+// The element placed where the schema puts it among the table's properties.
+void putTableProp(pugi::xml_node pr, std::string_view name, const std::string& xml) {
+  if (pugi::xml_node old = child(pr, name)) pr.remove_child(old);
+  if (xml.empty()) return;
+  pugi::xml_document d;
+  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags)) return;
+  int order = tablePropOrder(name);
+  for (pugi::xml_node c = pr.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element && tablePropOrder(localName(c)) > order) {
+      pr.insert_copy_before(d.document_element(), c);
+      return;
+    }
+  }
+  pr.append_copy(d.document_element());
+}
+
+const char* const kFixedLayout = "<w:tblLayout w:type=\"fixed\"/>";
+
+// The table's properties: as read while its width and fit are what the file said.
+std::string tableProperties(const KeptTable* kept, const TableData& t) {
+  if (kept && !kept->properties.empty()) {
+    pugi::xml_document d;
+    if (d.load_buffer(kept->properties.data(), kept->properties.size(), kParseFlags)) {
+      pugi::xml_node pr = d.document_element();
+      pugi::xml_node w = child(pr, "tblW");
+      PreferredWidth read = w ? preferredWidthOf(w) : PreferredWidth{};
+      bool fit = std::string_view(attr(child(pr, "tblLayout"), "type").value()) != "fixed";
+      if (sameWidth(read, t.width) && fit == t.allowAutoFit) return kept->properties;
+      if (!sameWidth(read, t.width)) putTableProp(pr, "tblW", widthElement("tblW", t.width));
+      if (fit != t.allowAutoFit) putTableProp(pr, "tblLayout", t.allowAutoFit ? "" : kFixedLayout);
+      return rawXml(pr);
+    }
+  }
+  std::string out = "<w:tblPr>" + widthElement("tblW", t.width) + "<w:tblBorders>";
+  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+    out += "<w:";
+    out += side;
+    out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+  }
+  out += "</w:tblBorders>";
+  if (!t.allowAutoFit) out += kFixedLayout;
+  out += "<w:tblLook w:val=\"04A0\"/></w:tblPr>";
+  return out;
+}
+
+// The grid's column widths in twips as the cells of one column in points give them (-1
+// where none does).
+std::vector<long long> cellGridWidths(const TableData& t, int columns) {
+  std::vector<long long> out(static_cast<std::size_t>(columns), -1);
+  for (const auto& row : t.rows) {
+    int g = 0;
+    for (const TableSlot& slot : row) {
+      if (slot.span == 1 && g < columns && slot.width.type == PreferredWidthType::points &&
+          out[static_cast<std::size_t>(g)] < 0)
+        out[static_cast<std::size_t>(g)] = twips(slot.width.value);
+      g += slot.span;
+    }
+  }
+  return out;
+}
+
+// The widths of the file's grid (-1 where it gives none); empty when it has another count.
+std::vector<long long> keptGridWidths(const KeptTable* kept, int columns) {
+  std::vector<long long> out;
+  if (!kept || kept->gridColumns != columns || kept->grid.empty()) return out;
+  pugi::xml_document d;
+  if (!d.load_buffer(kept->grid.data(), kept->grid.size(), kParseFlags)) return out;
+  for (pugi::xml_node g = d.document_element().first_child(); g; g = g.next_sibling()) {
+    if (localName(g) == "gridCol") out.push_back(intAttr(g, "w").value_or(-1));
+  }
+  if (out.size() != static_cast<std::size_t>(columns)) out.clear();
+  return out;
+}
 
 bool sameSetup(const PageSetup& a, const PageSetup& b) {
   return twips(a.pageWidth) == twips(b.pageWidth) && twips(a.pageHeight) == twips(b.pageHeight) &&
@@ -776,24 +873,37 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     columns = std::max(columns, sum);
   }
   out += "<w:tbl>";
-  if (kept && !kept->properties.empty()) {
-    out += kept->properties;
-  } else {
-    out += "<w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
-    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-      out += "<w:";
-      out += side;
-      out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
-    }
-    out += "</w:tblBorders><w:tblLook w:val=\"04A0\"/></w:tblPr>";
+  PageSetup page = doc_.pageSetup(
+      t->story->type() == StoryType::mainText ? doc_.sectionAt(t->start->position()) : 1);
+  out += tableProperties(kept, *t);
+  // The file's own grid while the cells agree with it, so that an untouched table is
+  // written as read; else the cells' widths, the file's, or even shares of what is left.
+  std::vector<long long> grid = cellGridWidths(*t, columns);
+  std::vector<long long> keptGrid = keptGridWidths(kept, columns);
+  bool sameGrid = !keptGrid.empty();
+  for (std::size_t i = 0; sameGrid && i < grid.size(); ++i) {
+    if (grid[i] >= 0 && grid[i] != keptGrid[i]) sameGrid = false;
   }
-  if (kept && kept->gridColumns == columns && !kept->grid.empty()) {
+  if (sameGrid) {
     out += kept->grid;
   } else {
+    long long known = 0;
+    int unknown = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      if (grid[i] < 0 && !keptGrid.empty()) grid[i] = keptGrid[i];
+      if (grid[i] < 0) {
+        ++unknown;
+      } else {
+        known += grid[i];
+      }
+    }
+    long long text = twips(page.pageWidth - page.leftMargin - page.rightMargin);
+    long long share = unknown > 0 ? std::max(text - known, 0LL) / unknown : 0;
+    if (unknown > 0 && share < 20) share = text / std::max(columns, 1);
     out += "<w:tblGrid>";
-    for (int c = 0; c < columns; ++c) {
+    for (long long w : grid) {
       out += "<w:gridCol";
-      appendAttr(out, "w:w", 9000 / std::max(columns, 1));
+      appendAttr(out, "w:w", w < 0 ? share : w);
       out += "/>";
     }
     out += "</w:tblGrid>";
@@ -826,18 +936,31 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
         }
       }
       std::vector<std::pair<int, std::string>> props;
+      bool widthWritten = false;
       if (keptCells) {
         const std::string& kc = (*keptCells)[c];
         std::size_t s = 0;
         while (s < kc.size()) {
           auto e = kc.find('\0', s);
           if (e == std::string::npos) e = kc.size();
-          if (e > s)
-            props.emplace_back(cellOrder(std::string_view(kc).substr(s, e - s)),
-                               kc.substr(s, e - s));
+          if (e > s) {
+            std::string x = kc.substr(s, e - s);
+            int order = cellOrder(x);
+            if (order == kCellWidthOrder) {
+              // The file's width while the cell keeps it.
+              pugi::xml_document d;
+              if (!d.load_buffer(x.data(), x.size(), kParseFlags) ||
+                  !sameWidth(preferredWidthOf(d.document_element()), slot.width))
+                x = widthElement("tcW", slot.width);
+              widthWritten = true;
+            }
+            props.emplace_back(order, std::move(x));
+          }
           s = e + 1;
         }
       }
+      if (!widthWritten && slot.width.type != PreferredWidthType::auto_)
+        props.emplace_back(kCellWidthOrder, widthElement("tcW", slot.width));
       if (slot.span > 1) {
         std::string g = "<w:gridSpan";
         appendAttr(g, "w:val", slot.span);

@@ -63,8 +63,13 @@ void expectSameDocument(Document &a, Document &b) {
       for (std::size_t c = 0; c < x.rows[r].size(); ++c) {
         EXPECT_EQ(x.rows[r][c].covered, y.rows[r][c].covered) << r << "," << c;
         EXPECT_EQ(x.rows[r][c].span, y.rows[r][c].span) << r << "," << c;
+        EXPECT_EQ(x.rows[r][c].width.type, y.rows[r][c].width.type) << r << "," << c;
+        EXPECT_NEAR(x.rows[r][c].width.value, y.rows[r][c].width.value, 0.05) << r << "," << c;
       }
     }
+    EXPECT_EQ(x.allowAutoFit, y.allowAutoFit);
+    EXPECT_EQ(x.width.type, y.width.type);
+    EXPECT_NEAR(x.width.value, y.width.value, 0.05);
   }
   for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
     ASSERT_EQ(a.noteList(kind).size(), b.noteList(kind).size());

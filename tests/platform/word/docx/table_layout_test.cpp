@@ -1,0 +1,118 @@
+// Table widths and AutoFit through the file: written as the model holds them, read back, and
+// read the same by another reader.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "docx_test_util.h"
+#include "platform/word/docx/zip_package.h"
+#include "platform/word/measures.h"
+#include "platform/word/selection.h"
+#include "platform/word/tables.h"
+
+namespace word::docx::testing {
+namespace {
+
+std::string documentXml(const std::string& bytes) {
+  auto package = ZipPackage::read(bytes);
+  EXPECT_TRUE(package.ok());
+  return package.ok() ? package.value().find("word/document.xml")->bytes : std::string();
+}
+
+// A settings table as the setting file writes one: two columns of 5 cm and the rest of the
+// page, AutoFit off, and a row merged across for a centred heading.
+std::shared_ptr<Document> settingsTable() {
+  auto doc = Document::create();
+  Selection& s = doc->selection();
+  s.homeKey(Unit::story);
+  Table t = doc->tables().add(s.range(), 4, 2, DefaultTableBehavior::word9, AutoFitBehavior::fixed);
+  float rest = centimetersToPoints(15.24f - 5.0f);
+  for (int c = 1; c <= 2; ++c) t.columns().item(c).setPreferredWidthType(PreferredWidthType::points);
+  t.columns().item(1).setPreferredWidth(centimetersToPoints(5));
+  t.columns().item(2).setPreferredWidth(rest);
+  t.setAllowAutoFit(false);
+  const char16_t* labels[] = {u"Control 1 Name", u"Possible Control", u"", u"Key To Press"};
+  const char16_t* values[] = {u"OK", u"False", u"", u"{ENTER}"};
+  for (int r = 1; r <= 4; ++r) {
+    t.cell(r, 1).range().setText(labels[r - 1]);
+    t.cell(r, 2).range().setText(values[r - 1]);
+  }
+  t.rows().item(3).cells().merge();
+  t.cell(3, 1).range().setText(u"Task At Target Control 1 Target Application 1");
+  return doc;
+}
+
+TEST(DocxTableLayout, SettingsTableKeepsItsWidthsAndMergedRow) {
+  auto doc = settingsTable();
+  auto bytes = writePackage(*doc, false);
+  ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
+  std::string xml = documentXml(bytes.value());
+  EXPECT_NE(xml.find("<w:tblLayout w:type=\"fixed\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<w:gridCol w:w=\"2835\"/><w:gridCol w:w=\"5805\"/>"), std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<w:tcW w:w=\"8640\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"),
+            std::string::npos);
+
+  auto again = readPackage(bytes.value(), u"settings.docx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  expectSameDocument(*doc, *again.value());
+  Table t = again.value()->tables().item(1);
+  EXPECT_FALSE(t.allowAutoFit());
+  EXPECT_EQ(t.rows().item(3).cells().count(), 1);
+  EXPECT_EQ(t.cell(3, 1).range().text(), u"Task At Target Control 1 Target Application 1\r\a");
+
+  // A width changed after reading is written; the rest of the table stays as read.
+  auto edited = again.value();
+  edited->tables().item(1).row(1).cells().item(2).range().setText(u"Cancel");
+  Table e = edited->tables().item(1);
+  for (auto& row : e.data()->rows) {
+    if (row.size() == 2) row[1].width.value = 200;
+  }
+  auto twice = reopen(*edited);
+  EXPECT_FLOAT_EQ(twice->tables().item(1).data()->rows[0][1].width.value, 200);
+  EXPECT_NEAR(twice->tables().item(1).data()->rows[2][0].width.value, 432, 0.05);
+  EXPECT_NE(documentXml(writePackage(*twice, false).value()).find("<w:gridCol w:w=\"4000\"/>"),
+            std::string::npos);
+}
+
+TEST(DocxTableLayout, AnotherReaderSeesTheWidthsAndTheMergedRow) {
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+  }
+  auto doc = settingsTable();
+  auto bytes = writePackage(*doc, false);
+  ASSERT_TRUE(bytes.ok());
+  TempFolder folder;
+  std::filesystem::path file = folder / "settings.docx";
+  std::ofstream(file, std::ios::binary) << bytes.value();
+  std::filesystem::path out = folder / "table.txt";
+  // Per row: how many distinct cells it has, then each cell's width in points and its text.
+  std::string command =
+      "/usr/bin/python3 -c 'import docx, sys\n"
+      "t = docx.Document(sys.argv[1]).tables[0]\n"
+      "print(\"autofit\", t.autofit)\n"
+      "print(\"grid\", \" \".join(\"%.2f\" % c.width.pt for c in t.columns))\n"
+      "for row in t.rows:\n"
+      "    cells = []\n"
+      "    for c in row.cells:\n"
+      "        if not any(c._tc is d._tc for d in cells): cells.append(c)\n"
+      "    print(len(cells), \" | \".join(\"%.2f %s\" % (c.width.pt, c.text) for c in cells))\n"
+      "' '" +
+      file.string() + "' > '" + out.string() + "' 2>&1";
+  int rc = std::system(command.c_str());
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(rc, 0) << text;
+  EXPECT_EQ(text,
+            "autofit False\n"
+            "grid 141.75 290.25\n"
+            "2 141.75 Control 1 Name | 290.25 OK\n"
+            "2 141.75 Possible Control | 290.25 False\n"
+            "1 432.00 Task At Target Control 1 Target Application 1\n"
+            "2 141.75 Key To Press | 290.25 {ENTER}\n");
+}
+
+}  // namespace
+}  // namespace word::docx::testing
