@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/word/document.h"
 #include "platform/word/docx/xml_in.h"
@@ -92,6 +93,41 @@ PageSetup pageSetupOf(const pugi::xml_node& sectPr) {
   return p;
 }
 
+namespace {
+
+// Appends the element's names, attributes and text to key; false for a name outside the main
+// namespace's usual prefix, whose kept XML may depend on declarations around it.
+bool keyOf(const pugi::xml_node& node, std::string& key, int depth = 0) {
+  if (depth > kMaxXmlDepth) return false;
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) {
+      const char* name = c.name();
+      if (name[0] != 'w' || name[1] != ':') return false;
+      key += '<';
+      key += name;
+      for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+        const char* an = a.name();
+        if (an[0] != 'w' || an[1] != ':') return false;
+        key += ' ';
+        key += an;
+        key += '=';
+        key += a.value();
+        key += '\x01';
+      }
+      key += '>';
+      if (!keyOf(c, key, depth + 1)) return false;
+      key += '/';
+    } else {
+      key += '"';
+      key += c.value();
+      key += '\x01';
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 StoryReader::StoryReader(Document& doc, Origin& origin, StoryType type)
     : doc_(doc), origin_(origin), type_(type), story_(doc.story(type)) {
   const auto& base = origin_.styles.base("", "");
@@ -181,15 +217,25 @@ void StoryReader::blocks(const pugi::xml_node& container) {
 void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
   pugi::xml_node pPr = child(p, "pPr");
   paraStyle_ = attr(child(pPr, "pStyle"), "val").value();
-  const auto& base = origin_.styles.base(paraStyle_, "");
-  ParagraphFormatValues pf = base.paras;
-  CharacterFormat markFormat = base.chars;
-  if (pPr) {
-    applyParaProps(pPr, pf, true);
-    if (pugi::xml_node rPr = child(pPr, "rPr")) applyRunProps(rPr, markFormat, true);
+  // Paragraphs repeat a few formats too (see runFormat).
+  key_.assign(paraStyle_);
+  key_ += '\x03';
+  bool cacheable = !pPr || (!pPr.first_attribute() && keyOf(pPr, key_));
+  auto known = cacheable ? paraFormats_.find(key_) : paraFormats_.end();
+  if (known != paraFormats_.end()) {
+    std::tie(para_, markChar_) = known->second;
+  } else {
+    const auto& base = origin_.styles.base(paraStyle_, "");
+    ParagraphFormatValues pf = base.paras;
+    CharacterFormat markFormat = base.chars;
+    if (pPr) {
+      applyParaProps(pPr, pf, true);
+      if (pugi::xml_node rPr = child(pPr, "rPr")) applyRunProps(rPr, markFormat, true);
+    }
+    para_ = doc_.paraFormats().intern(pf);
+    markChar_ = doc_.charFormats().intern(markFormat);
+    if (cacheable) paraFormats_.emplace(key_, std::make_pair(para_, markChar_));
   }
-  para_ = doc_.paraFormats().intern(pf);
-  markChar_ = doc_.charFormats().intern(markFormat);
   if (p.first_attribute()) {
     elements_.push_back(ElementRecord{length(), Level::paragraphAttributes, attributes(p), 0});
   }
@@ -269,41 +315,6 @@ void StoryReader::table(const pugi::xml_node& tbl) {
   if (t.rows.empty()) return;
   tables_.push_back(std::move(t));
 }
-
-namespace {
-
-// Appends the element's names, attributes and text to key; false for a name outside the main
-// namespace's usual prefix, whose kept XML may depend on declarations around it.
-bool keyOf(const pugi::xml_node& node, std::string& key, int depth = 0) {
-  if (depth > kMaxXmlDepth) return false;
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_element) {
-      const char* name = c.name();
-      if (name[0] != 'w' || name[1] != ':') return false;
-      key += '<';
-      key += name;
-      for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
-        const char* an = a.name();
-        if (an[0] != 'w' || an[1] != ':') return false;
-        key += ' ';
-        key += an;
-        key += '=';
-        key += a.value();
-        key += '\x01';
-      }
-      key += '>';
-      if (!keyOf(c, key, depth + 1)) return false;
-      key += '/';
-    } else {
-      key += '"';
-      key += c.value();
-      key += '\x01';
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 std::uint32_t StoryReader::runFormat(const pugi::xml_node& rPr) {
   // Runs repeat a few formats: the same properties under the same paragraph style give the

@@ -138,6 +138,7 @@ class StoryReader {
   bool inCell_ = false;
   std::string key_;
   std::unordered_map<std::string, std::uint32_t> runFormats_;
+  std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> paraFormats_;
 };
 
 // Page setup from a sectPr element.
