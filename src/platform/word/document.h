@@ -106,8 +106,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   bool saved() const;
   void setSaved(bool saved);
   // Word's SpellingChecked: the spelling was checked through and nothing changed since.
+  // Marking it unchecked asks for a fresh check: errors ignored once count again.
   bool spellingChecked() const;
   void setSpellingChecked(bool on);
+  // An error the Spelling and Grammar dialog was told to ignore this once; it follows the
+  // text and stays ignored while its text stays as it was.
+  void ignoreOnce(Story& story, std::int64_t start, std::int64_t end);
+  bool ignoredOnce(Story& story, std::int64_t start, std::int64_t end) const;
   // Saving writes the file through the application's file format when the document has a
   // folder and the application has a format, and marks the document saved.
   // A document opened read-only refuses Save (4198) and Save As over its own file; saved
@@ -347,6 +352,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::uint64_t savedAtChange_ = 0;
   bool spellingChecked_ = false;
   std::uint64_t spellingCheckedAt_ = 0;
+  struct IgnoredError {
+    Story* story;
+    Anchor* start;
+    Anchor* end;
+    std::u16string text;
+  };
+  std::vector<IgnoredError> ignoredOnce_;
   VariableTable variables_;
   MacroProject project_;
   Application* application_ = nullptr;

@@ -257,7 +257,8 @@ std::vector<Proofing::Span> Proofing::spellingErrors(
     // Word's default options pass words with digits and words in capitals.
     bool capitals = word.size() > 1 && base::ucase(word) == word && hasUpper(word);
     if (!digits && !skipped && !capitals &&
-        std::find(ignored.begin(), ignored.end(), word) == ignored.end() && !knows(word)) {
+        std::find(ignored.begin(), ignored.end(), word) == ignored.end() && !knows(word) &&
+        !doc.ignoredOnce(s, i, end)) {
       out.emplace_back(i, end);
     }
     i = end;
@@ -278,6 +279,7 @@ std::vector<Proofing::Span> Proofing::grammarErrors(Document& doc, Story& s) con
       auto a = static_cast<std::int64_t>(at), b = a + static_cast<std::int64_t>(p.size());
       if (!boundary(a - 1) || !boundary(b)) continue;
       if (std::any_of(skip.begin() + a, skip.begin() + b, [](bool x) { return x; })) continue;
+      if (doc.ignoredOnce(s, a, b)) continue;
       out.emplace_back(a, b);
     }
   }
@@ -353,6 +355,24 @@ bool Document::spellingChecked() const {
 void Document::setSpellingChecked(bool on) {
   spellingChecked_ = on;
   spellingCheckedAt_ = undo_.changeCount();
+  if (on) return;
+  for (IgnoredError& e : ignoredOnce_) {
+    e.story->anchors().remove(e.start);
+    e.story->anchors().remove(e.end);
+  }
+  ignoredOnce_.clear();
+}
+
+void Document::ignoreOnce(Story& story, std::int64_t start, std::int64_t end) {
+  ignoredOnce_.push_back({&story, story.anchors().add(start, true), story.anchors().add(end, false),
+                          story.substr(start, end - start)});
+}
+
+bool Document::ignoredOnce(Story& story, std::int64_t start, std::int64_t end) const {
+  return std::any_of(ignoredOnce_.begin(), ignoredOnce_.end(), [&](const IgnoredError& e) {
+    return e.story == &story && e.start->position() == start && e.end->position() == end &&
+           story.substr(start, end - start) == e.text;
+  });
 }
 
 }  // namespace word

@@ -150,6 +150,7 @@ std::int32_t Dialog::showSpelling(Document& doc) {
   };
   auto currentText = [&] { return story.substr(current->start, current->end - current->start); };
   f->IgnoreOnce->onClick = [&] {
+    doc.ignoreOnce(story, current->start, current->end);
     pos = current->end;
     advance();
   };
@@ -185,6 +186,10 @@ std::int32_t Dialog::showSpelling(Document& doc) {
   };
   present();
   f->show();
+  for (forms::CommandButton* b :
+       {f->IgnoreOnce, f->IgnoreAll, f->AddToDictionary, f->Change, f->ChangeAll}) {
+    b->onClick = nullptr;
+  }
   form->unload();
   return completed ? -1 : 0;
 }

@@ -193,11 +193,16 @@ TEST_F(ProofingTest, SpellingDialogCorrectsTheMarkedWords) {
   EXPECT_EQ(utf8(text()), "The fox. They were here to receive gifts, receive Pariss and zork.");
   EXPECT_TRUE(doc->spellingChecked());
   EXPECT_TRUE(app.proofing().knows(u"zork"));
-  // Pariss was ignored once only.
+  // Nothing is left to find; what was ignored once counts again once the spelling is marked
+  // unchecked, as before a fresh check.
+  EXPECT_EQ(doc->content().goTo(GoToItem::spellingError, GoToDirection::first).end(),
+            doc->mainStory().length());
+  doc->setSpellingChecked(false);
   EXPECT_EQ(doc->content().goTo(GoToItem::spellingError, GoToDirection::first).start(),
             at(u"Pariss"));
   // An edit makes the document's spelling unchecked again.
-  doc->range(0, 0).insertBefore(u"A ");
+  doc->setSpellingChecked(true);
+  doc->range(0, 0).insertBefore(u"The ");
   EXPECT_FALSE(doc->spellingChecked());
 }
 
