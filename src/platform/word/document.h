@@ -276,7 +276,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                                                      InlineShapeType type,
                                                      const std::u16string& source);
   std::shared_ptr<ShapeData> addShape(ShapeType type, float left, float top, float width,
-                                      float height, std::int64_t anchorPos);
+                                      float height, Story& s, std::int64_t anchorPos);
   std::shared_ptr<SectionData> insertSectionBreak(std::int64_t pos, SectionStart start);
   void unlinkField(const std::shared_ptr<FieldData>& f);
   void mergeCells(const std::shared_ptr<TableData>& t, int row1, int col1, int row2, int col2);

@@ -510,7 +510,7 @@ std::shared_ptr<InlineShapeData> Document::insertInlineShape(Story& s, std::int6
 }
 
 std::shared_ptr<ShapeData> Document::addShape(ShapeType type, float left, float top, float width,
-                                              float height, std::int64_t anchorPos) {
+                                              float height, Story& s, std::int64_t anchorPos) {
   checkOpen();
   auto sh = std::make_shared<ShapeData>();
   sh->type = type;
@@ -518,11 +518,10 @@ std::shared_ptr<ShapeData> Document::addShape(ShapeType type, float left, float 
   sh->top = top;
   sh->width = width;
   sh->height = height;
-  sh->anchor = mainStory().anchors().add(
-      units::paragraphSpan(mainStory(),
-                           std::clamp<std::int64_t>(anchorPos, 0, mainStory().length() - 1))
-          .first,
-      true);
+  sh->story = &s;
+  std::int64_t at =
+      std::clamp<std::int64_t>(anchorPos, 0, std::max<std::int64_t>(s.length() - 1, 0));
+  sh->anchor = s.anchors().add(s.length() > 0 ? units::paragraphSpan(s, at).first : 0, true);
   const char16_t* kind = type == ShapeType::textBox      ? u"Text Box "
                          : type == ShapeType::picture    ? u"Picture "
                          : type == ShapeType::textEffect ? u"WordArt "
@@ -547,8 +546,10 @@ std::shared_ptr<SectionData> Document::insertSectionBreak(std::int64_t pos, Sect
   auto create = [this, start, &made](std::int64_t base) {
     auto sec = std::make_shared<SectionData>();
     sec->breakChar = mainStory().anchors().add(base, true);
-    sec->setup = pageSetup(sectionAt(base));
-    sec->setup.sectionStart = start;
+    // The part before the break keeps the setup; the break says how the part after it starts.
+    PageSetup& after = pageSetup(sectionAt(base));
+    sec->setup = after;
+    after.sectionStart = start;
     sections_.push_back(sec);
     sortBy(StoryType::mainText);
     made = sec;

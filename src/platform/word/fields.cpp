@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
+#include "platform/word/field_results.h"
 
 namespace word {
 
@@ -45,6 +46,13 @@ bool Field::showCodes() const { return live().showCodes; }
 void Field::setShowCodes(bool on) {
   live();
   data_->showCodes = on;
+}
+
+bool Field::update() {
+  live();
+  Document::Action act(*doc_, u"Update Fields");
+  FieldResults results(*doc_);
+  return results.update(data_);
 }
 
 void Field::unlink() {
@@ -96,6 +104,8 @@ Field Fields::add(const Range& where, FieldType type, const std::u16string& text
         {FieldType::time, u"TIME"},
         {FieldType::page, u"PAGE"},
         {FieldType::numPages, u"NUMPAGES"},
+        {FieldType::numWords, u"NUMWORDS"},
+        {FieldType::numChars, u"NUMCHARS"},
         {FieldType::hyperlink, u"HYPERLINK"},
         {FieldType::ref, u"REF"},
         {FieldType::seq, u"SEQ"},
@@ -116,13 +126,24 @@ Field Fields::add(const Range& where, FieldType type, const std::u16string& text
     auto a = text.find(u'"'), b = text.rfind(u'"');
     if (a != std::u16string::npos && b > a) result = text.substr(a + 1, b - a - 1);
   }
-  return addWithResult(where, code, result);
+  Document::Action act(*doc_, u"Insert Field");
+  Field made = addWithResult(where, code, result);
+  FieldResults(*doc_).update(made.data());
+  return made;
 }
 
 Field Fields::addWithResult(const Range& where, const std::u16string& code,
                             const std::u16string& result) {
   auto f = doc_->insertField(where.storyRef(), where.start(), where.end(), code, result, true);
   return Field(doc_, f);
+}
+
+std::int32_t Fields::update() {
+  doc_->checkOpen();
+  Document::Action act(*doc_, u"Update Fields");
+  FieldResults results(*doc_);
+  for (auto& f : items()) results.update(f);
+  return 0;
 }
 
 void Fields::unlink() {

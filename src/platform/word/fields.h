@@ -26,6 +26,9 @@ class Field {
   void setLocked(bool on);
   bool showCodes() const;
   void setShowCodes(bool on);
+  // Works the result out again (date and time, page numbers, statistics, file name,
+  // sequences); false when the field is locked or its kind is not worked out.
+  bool update();
   // Replaces the field with its result as plain text.
   void unlink();
   // Selects the whole field, begin mark to end mark.
@@ -50,9 +53,13 @@ class Fields {
   Field first() const { return item(1); }
   Field last() const { return item(count()); }
   // Word's Fields.Add: a field with the given code at the range (which it replaces). The
-  // result is filled only for the fields this layer can compute; use addWithResult to give one.
+  // result is worked out as an update would; the other kinds start with an empty one (use
+  // addWithResult to give one).
   Field add(const Range& where, FieldType type, const std::u16string& text = u"");
   Field addWithResult(const Range& where, const std::u16string& code, const std::u16string& result);
+  // Updates every field of the collection but the locked ones; 0, as Word's when no field
+  // failed.
+  std::int32_t update();
   // Unlinks every field of the collection; returns nothing, as Word's.
   void unlink();
   void toggleShowCodes();

@@ -94,7 +94,8 @@ struct ShapeData : ItemData {
   float left = 0, top = 0, width = 72, height = 72;
   float brightness = 0.5f;
   float contrast = 0.5f;
-  Anchor* anchor = nullptr;     // the paragraph in the main text the shape belongs to
+  Story* story = nullptr;       // the story of its anchor: main text, a header, ...
+  Anchor* anchor = nullptr;     // the paragraph the shape belongs to
   Anchor* textStart = nullptr;  // its text in the text frame story, when it has one
   Anchor* textEnd = nullptr;
 };
@@ -110,6 +111,9 @@ struct PageSetup {
   float footerDistance = 36;
   Orientation orientation = Orientation::portrait;
   SectionStart sectionStart = SectionStart::newPage;
+  // Page numbering that starts again at this section, from startingNumber.
+  bool restartNumbering = false;
+  std::int32_t startingNumber = 1;
 };
 
 struct SectionData : ItemData {

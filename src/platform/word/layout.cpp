@@ -39,7 +39,13 @@ void Layout::refresh() {
   int page = 1;
   int lineOnPage = 0;
   float top = 0;
-  int section = 1;
+  // Sections are followed line by line: a section break ends its line, and the next section
+  // starts where its own start says (a page break of its own would add an empty page).
+  auto& sections = doc_.sectionList();
+  std::size_t section = 0;
+  auto breakAt = [&](std::size_t i) {
+    return sections[i]->breakChar ? sections[i]->breakChar->position() : n;
+  };
   const PageSetup* setup = &doc_.pageSetup(1);
   auto textHeight = [&]() { return setup->pageHeight - setup->topMargin - setup->bottomMargin; };
   auto newPage = [&]() {
@@ -50,22 +56,21 @@ void Layout::refresh() {
 
   std::int64_t p = 0;
   while (p < n) {
-    std::int64_t sec = doc_.sectionAt(p);
-    if (sec != section) {
-      section = static_cast<int>(sec);
-      setup = &doc_.pageSetup(section);
-      if (setup->sectionStart != SectionStart::continuous && lineOnPage > 0) newPage();
-    }
     auto para = units::paragraphSpan(s, p);
     auto& fmt = doc_.paraFormats().get(s.paraFormatAt(para.second - 1));
-    float width =
-        setup->pageWidth - setup->leftMargin - setup->rightMargin -
-        static_cast<float>(fmt.get(ParaProp::leftIndent) + fmt.get(ParaProp::rightIndent));
-    width = std::max(width, 36.0f);
     if (fmt.get(ParaProp::pageBreakBefore) != 0 && lineOnPage > 0) newPage();
     bool firstLine = true;
     std::int64_t q = p;
     while (q < para.second) {
+      if (section + 1 < sections.size() && q > breakAt(section)) {
+        while (section + 1 < sections.size() && q > breakAt(section)) ++section;
+        setup = &sections[section]->setup;
+        if (setup->sectionStart != SectionStart::continuous && lineOnPage > 0) newPage();
+      }
+      float width =
+          setup->pageWidth - setup->leftMargin - setup->rightMargin -
+          static_cast<float>(fmt.get(ParaProp::leftIndent) + fmt.get(ParaProp::rightIndent));
+      width = std::max(width, 36.0f);
       // One line: as many characters as fit, broken after the last space.
       float x = firstLine ? static_cast<float>(fmt.get(ParaProp::firstLineIndent)) : 0;
       float height = 0;
@@ -85,7 +90,7 @@ void Layout::refresh() {
         ++e;
         if (units::isSpace(c) || c == ch::tab || c == u'-') lastBreak = e;
         if (c == ch::lineBreak || c == ch::pageBreak || c == ch::columnBreak) {
-          hardEnd = c == ch::pageBreak;
+          hardEnd = c == ch::pageBreak && e - 1 != breakAt(section);
           break;
         }
       }

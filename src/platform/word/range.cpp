@@ -120,6 +120,7 @@ void Range::place(std::int64_t start, std::int64_t end) {
   AnchorSet& a = storyRef().anchors();
   a.set(start_, start);
   a.set(end_, end);
+  placed();
 }
 
 void Range::setStart(std::int64_t pos) { place(pos, std::max(pos, end())); }
@@ -628,10 +629,7 @@ Tables Range::tables() const { return Tables(documentPtr(), story_, start(), end
 InlineShapes Range::inlineShapes() const {
   return InlineShapes(documentPtr(), story_, start(), end());
 }
-Shapes Range::shapeRange() const {
-  if (story_ != StoryType::mainText) return Shapes(documentPtr(), true, -1, -1);
-  return Shapes(documentPtr(), true, start(), end());
-}
+Shapes Range::shapeRange() const { return Shapes(documentPtr(), &storyRef(), start(), end()); }
 
 Cells Range::cells() const {
   std::vector<Cell> out;

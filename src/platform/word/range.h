@@ -130,7 +130,8 @@ class Range {
   Tables tables() const;
   Cells cells() const;
   InlineShapes inlineShapes() const;
-  Shapes shapeRange() const;
+  // The shapes anchored in the range (the selection: the selected shapes, when it holds some).
+  virtual Shapes shapeRange() const;
 
   // Layer internals.
   Story& storyRef() const;
@@ -141,6 +142,8 @@ class Range {
   // The lowest and highest insertion point: the selection keeps off the story's last mark.
   virtual std::int64_t maxCollapsed() const;
   virtual bool isSelection() const { return false; }
+  // Called after every placing of the range by code (not when edits shift it).
+  virtual void placed() {}
   void setCollapsed(std::int64_t pos);
   // Points the range at another story (the selection moving between stories).
   void rebind(StoryType story, std::int64_t start, std::int64_t end);

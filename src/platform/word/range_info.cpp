@@ -7,6 +7,7 @@
 #include "platform/word/document.h"
 #include "platform/word/error.h"
 #include "platform/word/range.h"
+#include "platform/word/sections.h"
 #include "platform/word/window.h"
 
 namespace word {
@@ -49,6 +50,7 @@ std::int32_t Range::information(Information type) const {
   bool header = static_cast<int>(story_) >= static_cast<int>(StoryType::evenPagesHeader);
   switch (type) {
     case Information::activeEndAdjustedPageNumber:
+      return adjustedPageNumber(*doc_, header ? 0 : mainPos);
     case Information::activeEndPageNumber:
       return header ? 1 : layout.lineAt(mainPos).page;
     case Information::activeEndSectionNumber:

@@ -7,6 +7,18 @@
 
 namespace word {
 
+std::int32_t adjustedPageNumber(Document& doc, std::int64_t mainPos) {
+  Layout& layout = doc.layout();
+  int page = layout.lineAt(mainPos).page;
+  for (int k = doc.sectionAt(mainPos); k >= 1; --k) {
+    const PageSetup& p = doc.pageSetup(k);
+    if (!p.restartNumbering) continue;
+    int first = layout.lineAt(doc.sectionRange(k).first).page;
+    return page - first + p.startingNumber;
+  }
+  return page;
+}
+
 Section::Section(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data)
     : doc_(std::move(doc)), data_(std::move(data)) {}
 

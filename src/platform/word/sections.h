@@ -11,6 +11,23 @@
 
 namespace word {
 
+// The page number a main text position shows: its physical page counted again from the
+// last section before it that restarts the numbering.
+std::int32_t adjustedPageNumber(Document& doc, std::int64_t mainPos);
+
+// Word's PageNumbers of a section's headers and footers (they all share the one numbering).
+class PageNumbers {
+ public:
+  explicit PageNumbers(PageSetup& setup) : setup_(setup) {}
+  bool restartNumberingAtSection() const { return setup_.restartNumbering; }
+  void setRestartNumberingAtSection(bool on) { setup_.restartNumbering = on; }
+  std::int32_t startingNumber() const { return setup_.startingNumber; }
+  void setStartingNumber(std::int32_t n) { setup_.startingNumber = n; }
+
+ private:
+  PageSetup& setup_;
+};
+
 class Section {
  public:
   Section(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data);
@@ -20,6 +37,7 @@ class Section {
   // The header (footer) story of the kind, made when it does not exist yet.
   Range header(HeaderFooterIndex index = HeaderFooterIndex::primary);
   Range footer(HeaderFooterIndex index = HeaderFooterIndex::primary);
+  PageNumbers pageNumbers() { return PageNumbers(pageSetup()); }
 
  private:
   const SectionData& live() const;

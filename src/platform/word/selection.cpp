@@ -7,6 +7,7 @@
 #include "platform/word/document.h"
 #include "platform/word/error.h"
 #include "platform/word/fields.h"
+#include "platform/word/shapes.h"
 #include "platform/word/text_units.h"
 
 namespace word {
@@ -21,7 +22,32 @@ std::int64_t Selection::maxCollapsed() const {
   return n;
 }
 
+const std::vector<std::shared_ptr<ShapeData>>& Selection::heldShapes() const {
+  std::erase_if(shapes_, [](const std::shared_ptr<ShapeData>& s) { return s->deleted; });
+  return shapes_;
+}
+
+void Selection::selectShapes(const std::vector<std::shared_ptr<ShapeData>>& shapes, bool replace) {
+  if (shapes.empty()) return;
+  Story* story = shapes.front()->story;
+  std::vector<std::shared_ptr<ShapeData>> held;
+  if (!replace && &storyRef() == story) held = heldShapes();
+  for (auto& s : shapes) {
+    if (s->story == story && std::find(held.begin(), held.end(), s) == held.end())
+      held.push_back(s);
+  }
+  std::int64_t p = held.front()->anchor->position();
+  rebind(story->type(), p, p);
+  shapes_ = std::move(held);
+}
+
+Shapes Selection::shapeRange() const {
+  if (!heldShapes().empty()) return Shapes(documentPtr(), shapes_);
+  return Range::shapeRange();
+}
+
 SelectionType Selection::type() const {
+  if (!heldShapes().empty()) return SelectionType::shape;
   std::int64_t a = start(), b = end();
   if (a == b) return SelectionType::insertionPoint;
   if (b == a + 1 && storyRef().at(a) == ch::pictureAnchor) return SelectionType::inlineShape;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/word/constants.h"
 #include "platform/word/range.h"
@@ -13,6 +14,7 @@
 namespace word {
 
 class Field;
+struct ShapeData;
 
 class Selection : public Range {
  public:
@@ -22,7 +24,13 @@ class Selection : public Range {
   Selection& operator=(const Selection&) = delete;
   Selection& operator=(const Range&) = delete;
 
+  // Shape (8) while it holds shapes: from Shape.Select until it is placed anew.
   SelectionType type() const;
+  // The selected shapes while it holds some, else the shapes anchored in it.
+  Shapes shapeRange() const override;
+  // Holds the shapes (all anchored in one story), the selection standing at the first one's
+  // anchor; with replace false they join the shapes held in that story.
+  void selectShapes(const std::vector<std::shared_ptr<ShapeData>>& shapes, bool replace);
   // A copy of the selection's range; changing it leaves the selection alone.
   Range range() const { return Range(*this); }
   void setFrom(const Range& r);
@@ -60,13 +68,18 @@ class Selection : public Range {
  protected:
   std::int64_t maxCollapsed() const override;
   bool isSelection() const override { return true; }
+  void placed() override { shapes_.clear(); }
 
  private:
   MovementType moveKind(MovementType asked) const {
     return extendMode_ ? MovementType::extend : asked;
   }
 
+  // The selected shapes that still exist.
+  const std::vector<std::shared_ptr<ShapeData>>& heldShapes() const;
+
   bool extendMode_ = false;
+  mutable std::vector<std::shared_ptr<ShapeData>> shapes_;
 };
 
 }  // namespace word

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
+#include "platform/word/selection.h"
 
 namespace word {
 
@@ -107,8 +108,14 @@ float Shape::width() const { return live().width; }
 float Shape::height() const { return live().height; }
 
 Range Shape::anchor() const {
-  std::int64_t p = live().anchor->position();
-  return Range(doc_, StoryType::mainText, p, p);
+  auto& s = live();
+  std::int64_t p = s.anchor->position();
+  return Range(doc_, s.story->type(), p, p);
+}
+
+void Shape::select(bool replace) {
+  live();
+  doc_->selection().selectShapes({data_}, replace);
 }
 
 Range Shape::textFrameRange() const {
@@ -126,18 +133,46 @@ PictureFormat Shape::pictureFormat() {
 void Shape::delete_() {
   auto& s = live();
   s.deleted = true;
-  doc_->mainStory().anchors().remove(s.anchor);
+  s.story->anchors().remove(s.anchor);
   s.anchor = nullptr;
   auto& list = doc_->shapeList();
   list.erase(std::remove(list.begin(), list.end(), data_), list.end());
 }
 
-Shapes::Shapes(std::shared_ptr<Document> doc, bool anchored, std::int64_t start, std::int64_t end)
-    : doc_(std::move(doc)) {
+namespace {
+
+bool anchoredWithin(const ShapeData& s, const Story* story, std::int64_t start, std::int64_t end) {
+  if (s.story != story) return false;
+  if (end < 0) return true;
+  std::int64_t p = s.anchor->position();
+  return p >= start && (p < end || p == start);
+}
+
+}  // namespace
+
+Shapes::Shapes(std::shared_ptr<Document> doc)
+    : doc_(std::move(doc)), story_(&doc_->mainStory()), end_(-1) {
   for (auto& s : doc_->shapeList()) {
-    std::int64_t p = s->anchor->position();
-    if (!anchored || (p >= start && (p < end || p == start))) items_.push_back(s);
+    if (anchoredWithin(*s, story_, start_, end_)) items_.push_back(s);
   }
+}
+
+Shapes::Shapes(std::shared_ptr<Document> doc, Story* story, std::int64_t start, std::int64_t end)
+    : doc_(std::move(doc)), story_(story), start_(start), end_(end) {
+  for (auto& s : doc_->shapeList()) {
+    if (anchoredWithin(*s, story_, start_, end_)) items_.push_back(s);
+  }
+}
+
+Shapes::Shapes(std::shared_ptr<Document> doc, std::vector<std::shared_ptr<ShapeData>> items)
+    : doc_(std::move(doc)), items_(std::move(items)) {}
+
+void Shapes::select(bool replace) {
+  doc_->checkOpen();
+  for (auto& s : items_) {
+    if (s->deleted) Error::objectDeleted();
+  }
+  if (!items_.empty()) doc_->selection().selectShapes(items_, replace);
 }
 
 Shape Shapes::item(std::int32_t index) const {
@@ -154,9 +189,11 @@ Shape Shapes::item(const std::u16string& name) const {
 
 Shape Shapes::addShape(ShapeType type, float left, float top, float width, float height,
                        const Range* anchor) {
+  if (anchor && &anchor->document() != doc_.get()) Error::badParameter();
   std::int64_t at = anchor ? anchor->start() : 0;
-  auto s = doc_->addShape(type, left, top, width, height, at);
-  items_.push_back(s);
+  Story& story = anchor ? anchor->storyRef() : doc_->mainStory();
+  auto s = doc_->addShape(type, left, top, width, height, story, at);
+  if (story_ == nullptr || anchoredWithin(*s, story_, start_, end_)) items_.push_back(s);
   return Shape(doc_, s);
 }
 

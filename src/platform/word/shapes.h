@@ -1,5 +1,5 @@
 // Pictures in the text (inline shapes, one picture-anchor character each) and floating
-// shapes anchored to a paragraph of the main text.
+// shapes anchored to a paragraph of a story (the main text, a header, ...).
 #pragma once
 
 #include <cstdint>
@@ -79,8 +79,11 @@ class Shape {
   float top() const;
   float width() const;
   float height() const;
-  // The paragraph of the main text the shape is anchored to.
+  // The start of the paragraph the shape is anchored to, in its story.
   Range anchor() const;
+  // Makes the shape the selection (Selection.Type 8), or adds it to the shapes selected in
+  // its story when replace is false.
+  void select(bool replace = true);
   // The text of a text box (in the text frame story); raises for other shapes.
   Range textFrameRange() const;
   PictureFormat pictureFormat();
@@ -94,12 +97,20 @@ class Shape {
 
 class Shapes {
  public:
-  // All shapes of the document, or (anchored) those anchored within start..end.
-  Shapes(std::shared_ptr<Document> doc, bool anchored = false, std::int64_t start = 0,
-         std::int64_t end = 0);
+  // The document's shapes: those of the main text, as Word's Document.Shapes (a header's
+  // shapes are reached through its range).
+  explicit Shapes(std::shared_ptr<Document> doc);
+  // Those anchored within start..end of the story.
+  Shapes(std::shared_ptr<Document> doc, Story* story, std::int64_t start, std::int64_t end);
+  // These shapes (the selection's).
+  Shapes(std::shared_ptr<Document> doc, std::vector<std::shared_ptr<ShapeData>> items);
   std::int32_t count() const { return static_cast<std::int32_t>(items_.size()); }
   Shape item(std::int32_t index) const;
   Shape item(const std::u16string& name) const;
+  // Word's ShapeRange.Select: selects these shapes (added to the selected ones when replace
+  // is false); nothing happens for none.
+  void select(bool replace = true);
+  // Anchored at the anchor's paragraph (the document's first paragraph without one).
   Shape addShape(ShapeType type, float left, float top, float width, float height,
                  const Range* anchor = nullptr);
   Shape addTextbox(float left, float top, float width, float height, const Range* anchor = nullptr);
@@ -108,6 +119,8 @@ class Shapes {
 
  private:
   std::shared_ptr<Document> doc_;
+  Story* story_ = nullptr;  // the story whose shapes are listed (null: these shapes only)
+  std::int64_t start_ = 0, end_ = 0;
   std::vector<std::shared_ptr<ShapeData>> items_;
 };
 

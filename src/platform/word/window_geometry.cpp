@@ -76,12 +76,14 @@ class StoryGeometry {
     return {left_, top(la), textWidth_, top(lb) + lineHeight(lb) - top(la)};
   }
 
-  // A floating shape on its anchor's page.
+  // A floating shape on its anchor's page (the first page for a header's or footer's).
   Box shapeBox(const Shape& shape) {
-    const auto& line = doc_.layout().lines()[lineOf(shape.anchor().start())];
-    float pageTop =
-        pages_ ? kGap + static_cast<float>(line.page - 1) * (pageHeight_ + kGap) + topMargin_
-               : kGap + static_cast<float>(line.page - 1) * textHeight_;
+    Range anchor = shape.anchor();
+    int page = anchor.storyType() == StoryType::mainText
+                   ? doc_.layout().lines()[lineOf(anchor.start())].page
+                   : 1;
+    float pageTop = pages_ ? kGap + static_cast<float>(page - 1) * (pageHeight_ + kGap) + topMargin_
+                           : kGap + static_cast<float>(page - 1) * textHeight_;
     return {left_ + shape.left(), pageTop + shape.top(), shape.width(), shape.height()};
   }
 

@@ -53,5 +53,16 @@ TEST(Layout, PageBreaksAndLandscapeSections) {
   EXPECT_EQ(doc->range(0, 4).information(Information::activeEndPageNumber), 1);
 }
 
+TEST(Layout, ASectionStartsOnTheNextPageOnlyWhenItsStartSaysSo) {
+  for (auto [start, pages] :
+       {std::pair{SectionStart::newPage, 2}, std::pair{SectionStart::continuous, 1}}) {
+    auto doc = makeDoc(u"one\rtwo\rthree");
+    doc->sections().add(doc->range(4, 4), start);
+    EXPECT_EQ(doc->range(0, 0).information(Information::numberOfPagesInDocument), pages);
+    EXPECT_EQ(doc->range(5, 6).information(Information::activeEndPageNumber), pages);
+    EXPECT_EQ(doc->range(9, 10).information(Information::activeEndPageNumber), pages);
+  }
+}
+
 }  // namespace
 }  // namespace word

@@ -84,6 +84,11 @@ PageSetup pageSetupOf(const pugi::xml_node& sectPr) {
     if (auto v = intAttr(m, "header")) p.headerDistance = pts(*v);
     if (auto v = intAttr(m, "footer")) p.footerDistance = pts(*v);
   }
+  // A starting number is what restarts the numbering at the section.
+  if (auto start = intAttr(child(sectPr, "pgNumType"), "start")) {
+    p.restartNumbering = true;
+    p.startingNumber = static_cast<std::int32_t>(std::clamp<long long>(*start, 0, 32767));
+  }
   std::string_view type = attr(child(sectPr, "type"), "val").value();
   p.sectionStart = type == "continuous"   ? SectionStart::continuous
                    : type == "nextColumn" ? SectionStart::newColumn

@@ -214,7 +214,8 @@ bool sameSetup(const PageSetup& a, const PageSetup& b) {
          twips(a.rightMargin) == twips(b.rightMargin) &&
          twips(a.headerDistance) == twips(b.headerDistance) &&
          twips(a.footerDistance) == twips(b.footerDistance) && a.orientation == b.orientation &&
-         a.sectionStart == b.sectionStart;
+         a.sectionStart == b.sectionStart && a.restartNumbering == b.restartNumbering &&
+         (!a.restartNumbering || a.startingNumber == b.startingNumber);
 }
 
 const char* startName(SectionStart s) {
@@ -355,6 +356,8 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
       }
       d.add(static_cast<std::size_t>(p.orientation));
       d.add(static_cast<std::size_t>(p.sectionStart));
+      d.add(p.restartNumbering);
+      d.add(static_cast<std::size_t>(p.startingNumber));
     }
     for (const KeptSection& k : origin.sections) d.add(std::string_view(k.sectPr));
     for (const auto& sh : doc.shapeList()) {
@@ -1026,6 +1029,11 @@ std::string StoryWriter::sectPr(const SectionData& section, const std::string& e
   setAttr(mar, "header", twips(p.headerDistance));
   setAttr(mar, "footer", twips(p.footerDistance));
   if (!attr(mar, "gutter")) setAttr(mar, "gutter", 0LL);
+  if (p.restartNumbering) {
+    setAttr(ensureChild(root, "pgNumType"), "start", static_cast<long long>(p.startingNumber));
+  } else if (pugi::xml_node num = child(root, "pgNumType")) {
+    if (pugi::xml_attribute start = attr(num, "start")) num.remove_attribute(start);
+  }
   std::string xml = rawXml(root);
   if (!extra.empty()) {
     auto close = xml.find('>');

@@ -115,6 +115,8 @@ void expectSameDocument(Document &a, Document &b) {
     EXPECT_NEAR(x.setup.leftMargin, y.setup.leftMargin, 0.05);
     EXPECT_EQ(x.setup.orientation, y.setup.orientation);
     EXPECT_EQ(x.setup.sectionStart, y.setup.sectionStart);
+    EXPECT_EQ(x.setup.restartNumbering, y.setup.restartNumbering);
+    EXPECT_EQ(x.setup.startingNumber, y.setup.startingNumber);
   }
   ASSERT_EQ(a.variableTable().count(), b.variableTable().count());
   for (std::int32_t i = 0; i < a.variableTable().count(); ++i) {

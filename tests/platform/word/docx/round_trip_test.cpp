@@ -193,6 +193,8 @@ std::shared_ptr<Document> built() {
   doc->sections().item(2).pageSetup().orientation = Orientation::landscape;
   doc->sections().item(2).pageSetup().pageWidth = 792;
   doc->sections().item(2).pageSetup().pageHeight = 612;
+  doc->sections().item(2).pageNumbers().setRestartNumberingAtSection(true);
+  doc->sections().item(2).pageNumbers().setStartingNumber(5);
   doc->fields().addWithResult(doc->range(at(u"Plain"), at(u"Plain")), u" DATE \\@ \"d-M-yyyy\" ",
                               u"1-1-2024");
   doc->footnotes().add(doc->range(at(u"le\r"), at(u"le\r")), u"A footnote");
@@ -219,6 +221,23 @@ TEST(DocxRoundTrip, ADocumentBuiltInCodeReadsBackTheSame) {
   expectSameDocument(*again, *third);
   auto first = writePackage(*again, false), second = writePackage(*again, false);
   EXPECT_EQ(first.value(), second.value());
+}
+
+TEST(DocxRoundTrip, PageNumberingRestartIsWrittenAndCanBeTurnedOff) {
+  auto doc = built();
+  ZipPackage package = written(*doc);
+  const auto* part = package.find("word/document.xml");
+  ASSERT_NE(part, nullptr);
+  EXPECT_NE(part->bytes.find("<w:pgNumType w:start=\"5\"/>"), std::string::npos);
+  auto again = reopen(*doc);
+  PageNumbers numbers = again->sections().item(2).pageNumbers();
+  EXPECT_TRUE(numbers.restartNumberingAtSection());
+  EXPECT_EQ(numbers.startingNumber(), 5);
+  EXPECT_FALSE(again->sections().item(1).pageNumbers().restartNumberingAtSection());
+  // Turned off in the reopened document, whose section keeps the file's own XML.
+  numbers.setRestartNumberingAtSection(false);
+  auto third = reopen(*again);
+  EXPECT_FALSE(third->sections().item(2).pageNumbers().restartNumberingAtSection());
 }
 
 TEST(DocxRoundTrip, DeletingItemsRemovesThemFromTheFile) {
