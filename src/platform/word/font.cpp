@@ -101,8 +101,11 @@ Font::~Font() = default;
 Font Font::duplicate() const {
   Font f;
   if (!range_) return *this;
-  f.setName(name());
-  if (std::u16string other = nameOther(); other != f.values_.name) f.setNameOther(other);
+  // A name that varies reads as "" and sets nothing.
+  if (std::u16string n = name(); !n.empty()) f.setName(n);
+  if (std::u16string other = nameOther(); !other.empty() && other != f.values_.name) {
+    f.setNameOther(other);
+  }
   for (int i = 0; i < kCharPropCount; ++i) {
     double v = get(static_cast<CharProp>(i));
     if (v != kUndefined) f.set(static_cast<CharProp>(i), v);
@@ -250,11 +253,12 @@ void Font::reset() {
 bool Font::anySet() const { return set_.any(); }
 
 void Font::applyTo(CharacterFormat& f) const {
-  if (set_[kNameBit]) {
+  if (set_[kNameBit] && !values_.name.empty()) {
     f.name = values_.name;
     f.nameOther.clear();
   }
-  if (set_[kNameOtherBit]) f.nameOther = values_.nameOther == f.name ? u"" : values_.nameOther;
+  if (set_[kNameOtherBit] && !values_.nameOther.empty())
+    f.nameOther = values_.nameOther == f.name ? u"" : values_.nameOther;
   for (int i = 0; i < kCharPropCount; ++i) {
     if (set_[i]) f.values[i] = values_.values[i];
   }

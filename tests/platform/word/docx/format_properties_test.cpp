@@ -188,6 +188,13 @@ TEST(FontProperties, NameOtherColourIndexAndShadingAcrossRuns) {
   EXPECT_EQ(one.font().nameOther(), u"Gentium");
   EXPECT_EQ(one.font().name(), u"Arial");
   EXPECT_EQ(one.font().colorIndex(), 0);
+  // A font whose names vary gives them to no one.
+  wordRange(*doc, u"two").font().setName(u"Courier New");
+  Font mixed = both.font().duplicate();
+  EXPECT_EQ(mixed.name(), u"");
+  both.setFont(both.font());
+  EXPECT_EQ(one.font().name(), u"Arial");
+  EXPECT_EQ(wordRange(*doc, u"two").font().name(), u"Courier New");
 }
 
 }  // namespace
