@@ -14,6 +14,7 @@
 #include "platform/system/platform_info.h"
 #include "platform/system/real_clock.h"
 #include "platform/word/attach.h"
+#include "platform/word/docx/docx_file.h"
 #include "platform/word/user_folders.h"
 
 int main(int argc, char** argv) {
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
     sys::FileRegistry registry(sys::FileRegistry::defaultPath());
     sys::RealPlatformInfo platform;
     desktop::ProcessIdleSampler sampler;
-    word::Launcher launcher(host, word::defaultUserFolders());
+    // Setting files and source documents are .docx files on disk.
+    word::docx::DocxFiles documentFiles;
+    word::Launcher launcher(host, word::defaultUserFolders(), &documentFiles);
     keystroke::LaunchedWord word(launcher);
     keystroke::TapsterSystem system{registry, platform, *opened.desktop, sampler, word};
     return keystroke::runtapster(host, system);

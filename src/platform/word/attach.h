@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/word/application.h"
+#include "platform/word/document_files.h"
 #include "platform/word/user_folders.h"
 
 namespace forms {
@@ -17,8 +18,8 @@ namespace word {
 class Launcher {
  public:
   // Word's message boxes and file dialogs go through the host; the folders are made when
-  // Word starts.
-  Launcher(forms::Host& host, UserFolders folders);
+  // Word starts. Without files, every Word it starts keeps its documents in memory only.
+  Launcher(forms::Host& host, UserFolders folders, DocumentFiles* files = nullptr);
 
   // The running Word, or nullptr when none runs (none started yet, or it has quit): the
   // automation "get the running object" call, which fails then.
@@ -30,6 +31,7 @@ class Launcher {
  private:
   forms::Host& host_;
   UserFolders folders_;
+  DocumentFiles* files_;
   std::shared_ptr<Application> app_;
 };
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "base/text.h"
 #include "platform/forms/scripted_session.h"
 #include "word_test_util.h"
 
@@ -59,6 +62,32 @@ TEST_F(AttachTest, WordStartsOnFirstUseWithItsFoldersAndIsFoundRunningUntilItQui
   auto again = launcher.start();
   EXPECT_NE(again, app);
   EXPECT_EQ(again->documents().count(), 0);
+}
+
+// Records what Word hands to its file format.
+class RecordingFiles : public DocumentFiles {
+ public:
+  std::shared_ptr<Document> open(const std::u16string& fullName) override {
+    opened.push_back(utf8(fullName));
+    Error::fileNotFound(fullName);
+  }
+  void save(Document&, const std::u16string& fullName) override { saved.push_back(utf8(fullName)); }
+  std::vector<std::string> opened, saved;
+};
+
+// A program that reads and writes documents on disk gives its file format to every Word it
+// starts, the one after a quit too.
+TEST_F(AttachTest, EveryWordStartedGetsTheProgramsFileFormat) {
+  RecordingFiles files;
+  Launcher launcher(session_.host, userFoldersUnder(base_), &files);
+  for (const char* name : {"/docs/First.docx", "/docs/Second.docx"}) {
+    auto app = launcher.start();
+    app->documents().add()->saveAs(base::fromUtf8(name));
+    EXPECT_EQ(errorOf([&] { app->documents().open(u"/docs/Missing.docx"); }), Error::kFileNotFound);
+    app->quit(SaveOptions::doNotSave);
+  }
+  EXPECT_EQ(files.saved, (std::vector<std::string>{"/docs/First.docx", "/docs/Second.docx"}));
+  EXPECT_EQ(std::count(files.opened.begin(), files.opened.end(), "/docs/Missing.docx"), 2);
 }
 
 TEST(OptionsTest, EditingOptionsReachEveryDocumentAndBadValuesRaise) {
