@@ -21,6 +21,10 @@ constexpr std::int32_t kModerate = 10;
 
 void IdleWaits::startidlemeasure() { sampler_.start(); }
 
+void IdleWaits::followapp(desktop::WindowHandle app) {
+  sampler_.follow(windows_.desktop().processId(app));
+}
+
 std::optional<WaitEnd> IdleWaits::pass(std::int64_t startedMs) {
   host_.doEvents();
   if (state_.runState == RunState::Stop) return WaitEnd::Stopped;
@@ -42,8 +46,8 @@ WaitEnd IdleWaits::waitBelow(std::int32_t limit) {
 WaitEnd IdleWaits::idlewait() { return waitBelow(kIdleLimit); }
 
 WaitEnd IdleWaits::activatingwait(desktop::WindowHandle& app) {
-  // From here on the waits watch the application that takes the keys, where it is known.
-  sampler_.follow(windows_.desktop().processId(app));
+  // From here on the waits watch the application that takes the keys.
+  followapp(app);
   // A system that stays busy past the limit does not keep the application from the front.
   if (waitBelow(kIdleLimit) == WaitEnd::Stopped) return WaitEnd::Stopped;
   if (!windows_.activateapp(app)) return WaitEnd::Idle;

@@ -38,6 +38,8 @@ class IdleWaits {
   void setLimitMs(std::int64_t ms) { limitMs_ = ms; }
 
   void startidlemeasure();
+  // The waits watch that application's process from now on, where it is known.
+  void followapp(desktop::WindowHandle app);
   WaitEnd idlewait();
   // On a failed activation the handle becomes 0 and the second wait is left out.
   WaitEnd activatingwait(desktop::WindowHandle& app);

@@ -100,6 +100,8 @@ void RunCycles::unloadStopWindow() {
 
 RunOutcome RunCycles::runcycles(forms::Form* setupDialog) {
   if (setupDialog) setupDialog->unload();
+  // A busy machine as a whole never looks idle; the application the run begins with does.
+  if (!tables_.apps.empty()) s_.waits.followapp(tables_.apps.front().windowId);
   s_.waits.startidlemeasure();
   stopWindow_ = forms::load<Form1>(s_.host, s_.desktop, s_.state);
   stopWindow_->show(forms::ShowMode::modeless);

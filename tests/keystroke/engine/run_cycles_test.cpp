@@ -90,6 +90,22 @@ TEST_F(RunTest, TypesKeyListsAndTextEveryCycleAndReports) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+// The wait before the first cycle already watches the first application, not the system.
+TEST_F(RunTest, TheFirstWaitWatchesTheFirstApplicationsProcess) {
+  expectMessages({u"1 Cycle Has Been Performed In "});
+  WindowHandle known = desk.addWindow({.text = u"Known", .processId = 4321});
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(textLine(u"k"));
+  fillSetup(state, {{u"Known", known, {press}}});
+  state.cycleCount = 1;
+  std::int32_t followedAtFirstSample = -1;
+  sampler.setHook([&](std::int32_t taken) {
+    if (taken == 1) followedAtFirstSample = sampler.followed();
+  });
+  run();
+  EXPECT_EQ(followedAtFirstSample, 4321);
+}
+
 TEST_F(RunTest, PossibleControlIsPressedOnlyWhenFoundAsAsked) {
   expectMessages({u"1 Cycle Has Been Performed In "});
   WindowHandle box = desk.addChild(target, {.text = u"Bold", .className = u"Button"});
