@@ -1,6 +1,7 @@
 #include "keystroke/setup/setting_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/number.h"
 #include "platform/word/document.h"
@@ -15,6 +16,7 @@ namespace keystroke {
 namespace {
 
 constexpr float kLabelColumnCm = 5.0f;
+constexpr float kTwipsPerPoint = 20.0f;
 constexpr std::int32_t kGeneralRows = 9;
 constexpr std::int32_t kApplicationRows = 6;
 
@@ -80,12 +82,12 @@ class SettingWriter {
  public:
   explicit SettingWriter(word::Document& doc) : doc_(doc), selection_(doc.selection()) {
     const word::PageSetup& page = doc.pageSetup(1);
-    const float usableCm = static_cast<float>(
-        word::pointsToCentimeters(page.pageWidth - page.leftMargin - page.rightMargin));
-    float valueCm = usableCm - kLabelColumnCm;
-    if (valueCm <= 0) valueCm = kLabelColumnCm;
     labelWidth_ = word::centimetersToPoints(kLabelColumnCm);
-    valueWidth_ = word::centimetersToPoints(valueCm);
+    // In whole twips, so that a page exactly 5 cm wide inside its margins leaves nothing for
+    // a sliver of a column that rounding made.
+    const float usable = page.pageWidth - page.leftMargin - page.rightMargin;
+    const float rest = std::round((usable - labelWidth_) * kTwipsPerPoint) / kTwipsPerPoint;
+    valueWidth_ = rest > 0 ? rest : labelWidth_;
   }
 
   void write(const SettingData& s) {
@@ -135,8 +137,14 @@ class SettingWriter {
   // The empty table; a row to merge is merged before anything is written, since merging
   // rebuilds the table's text.
   word::Table addTable(std::int32_t rows, std::int32_t mergedRow = 0) {
-    word::Table table = doc_.tables().add(selection_.range(), rows, 2);
-    if (mergedRow > 0) table.cell(mergedRow, 1).merge(table.cell(mergedRow, 2));
+    word::Table table =
+        doc_.tables().add(selection_.range(), rows, 2, word::DefaultTableBehavior::word9,
+                          word::AutoFitBehavior::fixed);
+    table.columns().setPreferredWidthType(word::PreferredWidthType::points);
+    table.column(1).setPreferredWidth(labelWidth_);
+    table.column(2).setPreferredWidth(valueWidth_);
+    table.setAllowAutoFit(false);
+    if (mergedRow > 0) table.row(mergedRow).cells().merge();
     word::Range all = table.range();
     all.font().setSize(8);
     all.font().setBold(0);

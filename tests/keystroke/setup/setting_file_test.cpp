@@ -16,6 +16,7 @@
 #include "keystroke/setup/setting_file_reader.h"
 #include "platform/word/application.h"
 #include "platform/word/document.h"
+#include "platform/word/measures.h"
 #include "platform/word/range.h"
 #include "platform/word/tables.h"
 
@@ -568,6 +569,28 @@ TEST_F(SettingReaderTest, ReadsBackWhatWasWrittenOfEveryTaskKind) {
     ASSERT_TRUE(result.setting) << base::toUtf8(result.message);
     EXPECT_TRUE(doc->showHiddenText());
     expectReadBack(*result.setting, written);
+  }
+}
+
+// The label column is 5 cm; the value column takes the rest of the page (to a twip), or 5 cm
+// when nothing is left.
+TEST(SettingWriter, TheValueColumnTakesTheRestOfThePage) {
+  const std::pair<float, float> cases[] = {{16, 11}, {4, 5}, {5, 5}, {5.5f, 0.5f}};
+  for (const auto& [usableCm, valueCm] : cases) {
+    word::Application app;
+    auto doc = app.documents().add();
+    word::PageSetup& page = doc->pageSetup(1);
+    page.leftMargin = page.rightMargin = 72;
+    page.pageWidth = word::centimetersToPoints(usableCm) + 144;
+    writesettingfile(*doc, otherSetting());
+    for (std::int32_t t : {1, 2}) {
+      word::Table table = doc->tables().item(t);
+      EXPECT_FALSE(table.allowAutoFit());
+      EXPECT_EQ(table.column(1).preferredWidthType(), word::PreferredWidthType::points);
+      EXPECT_NEAR(table.column(1).preferredWidth(), word::centimetersToPoints(5), 0.01) << usableCm;
+      EXPECT_NEAR(table.column(2).preferredWidth(), word::centimetersToPoints(valueCm), 0.05)
+          << usableCm;
+    }
   }
 }
 
