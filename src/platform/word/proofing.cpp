@@ -234,13 +234,16 @@ std::vector<std::u16string> Proofing::suggestions(std::u16string_view word) cons
   return out;
 }
 
-std::vector<Proofing::Span> Proofing::spellingErrors(
-    Document& doc, Story& s, const std::vector<std::u16string>& ignored) const {
+std::vector<Proofing::Span> Proofing::spellingErrors(Document& doc, Story& s,
+                                                     const std::vector<std::u16string>& ignored,
+                                                     std::int64_t from, bool first) const {
   std::vector<Span> out;
   if (!hasDictionary()) return out;
   std::vector<bool> skip = unproofed(doc, s);
   std::int64_t n = s.length();
-  for (std::int64_t i = 0; i < n;) {
+  std::int64_t i = std::clamp<std::int64_t>(from, 0, n);
+  while (i > 0 && i < n && partOfWord(s, i) && partOfWord(s, i - 1)) --i;  // the word's start
+  while (i < n) {
     if (!partOfWord(s, i)) {
       ++i;
       continue;
@@ -256,10 +259,11 @@ std::vector<Proofing::Span> Proofing::spellingErrors(
     std::u16string word = s.substr(i, end - i);
     // Word's default options pass words with digits and words in capitals.
     bool capitals = word.size() > 1 && base::ucase(word) == word && hasUpper(word);
-    if (!digits && !skipped && !capitals &&
+    if (i >= from && !digits && !skipped && !capitals &&
         std::find(ignored.begin(), ignored.end(), word) == ignored.end() && !knows(word) &&
         !doc.ignoredOnce(s, i, end)) {
       out.emplace_back(i, end);
+      if (first) break;
     }
     i = end;
   }

@@ -67,10 +67,12 @@ class Proofing {
   bool knows(std::u16string_view word) const;
   std::vector<std::u16string> suggestions(std::u16string_view word) const;
 
-  // The misspelt words of the story, in order, leaving out the ignored words, words with
-  // digits or in capitals, text marked not to be proofed and what the view does not show.
+  // The misspelt words of the story that start at from or later, in order, leaving out the
+  // ignored words, words with digits or in capitals, text marked not to be proofed and what
+  // the view does not show; with first, only the first of them.
   std::vector<Span> spellingErrors(Document& doc, Story& story,
-                                   const std::vector<std::u16string>& ignored) const;
+                                   const std::vector<std::u16string>& ignored,
+                                   std::int64_t from = 0, bool first = false) const;
   std::vector<Span> grammarErrors(Document& doc, Story& story) const;
 
  private:

@@ -102,7 +102,7 @@ std::int32_t Dialog::showSpelling(Document& doc) {
           break;
         }
       };
-      consider(proofing.spellingErrors(doc, story, app_.ignoredWords()), false);
+      consider(proofing.spellingErrors(doc, story, app_.ignoredWords(), pos, true), false);
       consider(proofing.grammarErrors(doc, story), true);
       if (best || wrapped) return best;
       wrapped = true;

@@ -78,6 +78,13 @@ TEST_F(ProofingTest, GoToFindsSpellingAndGrammaticalErrors) {
       EXPECT_EQ(r.end(), c.start);
     }
   }
+  // A scan from inside a word starts with the next one.
+  Story& story = doc->mainStory();
+  using Spans = std::vector<Proofing::Span>;
+  EXPECT_EQ(app.proofing().spellingErrors(*doc, story, {}, 1),
+            (Spans{{at(u"recieve"), at(u"recieve") + 7}}));
+  EXPECT_EQ(app.proofing().spellingErrors(*doc, story, {}, at(u"recieve") + 2), Spans{});
+  EXPECT_EQ(app.proofing().spellingErrors(*doc, story, {}, 0, true), (Spans{{0, 3}}));
   // Words told to be ignored everywhere are no errors until ResetIgnoreAll.
   app.ignoredWords().push_back(u"recieve");
   EXPECT_EQ(doc->content().goTo(GoToItem::spellingError, GoToDirection::last).start(), 0);
