@@ -73,6 +73,9 @@ QTextCharFormat charFormat(const CharacterFormat& f, const ViewFlags& flags) {
                      f.get(CharProp::doubleStrikeThrough) != 0);
   auto color = static_cast<std::int32_t>(f.get(CharProp::color));
   if (color >= 0) q.setForeground(wordColor(color));
+  // Highlight shows over the characters' shading, as in Word.
+  auto shading = static_cast<std::int32_t>(f.get(CharProp::shading));
+  if (shading >= 0) q.setBackground(wordColor(shading));
   int highlight = static_cast<int>(f.get(CharProp::highlight));
   if (flags.showHighlight && highlight > 0) q.setBackground(highlightColor(highlight));
   if (f.get(CharProp::superscript) != 0) {

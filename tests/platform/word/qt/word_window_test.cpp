@@ -237,20 +237,26 @@ TEST_F(WordWindowTest, TheViewIsDrawnOffscreen) {
   red.setItalic(1);
   red.setSize(16);
   last.setFont(red);
+  Range shaded = see.duplicate();
+  shaded.setRange(see.start(), see.start() + 3);
+  shaded.shading().setBackgroundPatternColor(0x00FF00);  // bright green
   WordWindow window(*app_);
   window.resize(700, 420);
   window.show();
   QImage picture = window.grab().toImage();
   EXPECT_EQ(picture.size(), window.size());
-  // The selection at the start is drawn as a caret; the red run is drawn in red.
-  bool anyRed = false;
-  for (int y = 0; y < picture.height() && !anyRed; ++y) {
-    for (int x = 0; x < picture.width() && !anyRed; ++x) {
-      QColor c = picture.pixelColor(x, y);
-      anyRed = c.red() > 200 && c.green() < 60 && c.blue() < 60;
+  // The selection at the start is drawn as a caret; the red run is drawn in red, the shaded
+  // one on green.
+  auto anywhere = [&](auto fits) {
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        if (fits(picture.pixelColor(x, y))) return true;
+      }
     }
-  }
-  EXPECT_TRUE(anyRed);
+    return false;
+  };
+  EXPECT_TRUE(anywhere([](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }));
+  EXPECT_TRUE(anywhere([](QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }));
   if (const char* out = std::getenv("WORD_WINDOW_PNG")) picture.save(QString::fromLocal8Bit(out));
 }
 
