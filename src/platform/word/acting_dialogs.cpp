@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/number.h"
 #include "platform/forms/buttons.h"
@@ -9,9 +10,12 @@
 #include "platform/forms/label.h"
 #include "platform/forms/text_box.h"
 #include "platform/word/document.h"
+#include "platform/word/error.h"
 #include "platform/word/font.h"
+#include "platform/word/items.h"
 #include "platform/word/protection.h"
 #include "platform/word/range.h"
+#include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
 
@@ -236,8 +240,20 @@ ActingDialog changeCaseDialog() {
 }
 
 ActingDialog bordersAndShadingDialog() {
-  return {u"Shading",
-          {{u"Shading",
+  return {u"Borders and Shading",
+          {{u"Border",
+            u"Setting:",
+            FieldKind::choice,
+            {{u"None", u"0"},
+             {u"Box", u"1"},
+             {u"Box, dotted", u"2"},
+             {u"Box, dashed", u"4"},
+             {u"Box, double", u"7"}},
+            [](const Range& r) { return number(r.paragraphFormat().get(ParaProp::boxBorder)); },
+            [](Range& r, const std::u16string& v) {
+              r.paragraphFormat().set(ParaProp::boxBorder, base::val(v));
+            }},
+           {u"Shading",
             u"Fill:",
             FieldKind::choice,
             {{u"No Fill", u"-16777216"},
@@ -254,6 +270,208 @@ ActingDialog bordersAndShadingDialog() {
             [](Range& r, const std::u16string& v) {
               r.shading().setBackgroundPatternColor(static_cast<std::int32_t>(base::val(v)));
             }}}};
+}
+
+// The paragraph that holds the drop cap of the selection's paragraph: that paragraph itself,
+// or the one before it, which holds the letter dropped from it.
+std::optional<Range> dropCapParagraph(const Range& r) {
+  Paragraphs paragraphs = r.document().range(r.start(), r.start()).paragraphs();
+  Range here = paragraphs.item(1).range();
+  if (here.paragraphFormat().get(ParaProp::dropCap) != 0) return here;
+  if (here.start() > 0 && r.storyType() == StoryType::mainText) {
+    Range before =
+        r.document().range(here.start() - 1, here.start() - 1).paragraphs().item(1).range();
+    if (before.paragraphFormat().get(ParaProp::dropCap) != 0) return before;
+  }
+  return std::nullopt;
+}
+
+ActingDialog dropCapDialog() {
+  auto dropNumber = [](ParaProp p) {
+    return [p](const Range& r) {
+      auto drop = dropCapParagraph(r);
+      return number(drop ? drop->paragraphFormat().get(p) : ParagraphFormatValues().get(p));
+    };
+  };
+  auto setDropNumber = [](ParaProp p) {
+    return [p](Range& r, const std::u16string& v) {
+      if (auto drop = dropCapParagraph(r)) drop->paragraphFormat().set(p, base::val(v));
+    };
+  };
+  ActingDialog d{u"Drop Cap", {}};
+  // As Word does, the first letter of the paragraph becomes a paragraph of its own that
+  // holds the drop cap; None joins it to its paragraph again.
+  d.fields.push_back(
+      {u"Position",
+       u"Position:",
+       FieldKind::choice,
+       {{u"None", u"0"}, {u"Dropped", u"1"}, {u"In margin", u"2"}},
+       [](const Range& r) {
+         auto drop = dropCapParagraph(r);
+         return number(drop ? drop->paragraphFormat().get(ParaProp::dropCap) : 0);
+       },
+       [](Range& r, const std::u16string& v) {
+         double position = base::val(v);
+         if (auto drop = dropCapParagraph(r)) {
+           if (position != 0) {
+             drop->paragraphFormat().set(ParaProp::dropCap, position);
+             return;
+           }
+           drop->paragraphFormat().set(ParaProp::dropCap, 0);
+           Range mark(drop->documentPtr(), drop->storyType(), drop->end() - 1, drop->end());
+           mark.delete_();
+           return;
+         }
+         if (position == 0) return;
+         Range para = r.paragraphs().item(1).range();
+         if (para.end() - para.start() < 2) Error::notAvailable();
+         Range letter(para.documentPtr(), para.storyType(), para.start(), para.start() + 1);
+         letter.insertParagraphAfter();
+         Range drop(para.documentPtr(), para.storyType(), para.start(), para.start() + 2);
+         drop.paragraphFormat().set(ParaProp::dropCap, position);
+         r.setRange(drop.start(), drop.start() + 1);
+       }});
+  d.fields.push_back({u"DropHeight",
+                      u"Lines to drop:",
+                      FieldKind::number,
+                      {},
+                      dropNumber(ParaProp::dropCapLines),
+                      setDropNumber(ParaProp::dropCapLines)});
+  d.fields.push_back({u"DistFromText",
+                      u"Distance from text:",
+                      FieldKind::number,
+                      {},
+                      dropNumber(ParaProp::dropCapDistance),
+                      setDropNumber(ParaProp::dropCapDistance)});
+  return d;
+}
+
+// The sections the range touches, by index.
+std::pair<int, int> sectionsOf(const Range& r) {
+  Document& d = r.document();
+  if (r.storyType() != StoryType::mainText) return {1, 1};
+  return {d.sectionAt(r.start()), d.sectionAt(r.end())};
+}
+
+ActingDialog columnsDialog() {
+  auto read = [](std::function<double(const PageSetup&)> get) {
+    return [get](const Range& r) {
+      auto [first, last] = sectionsOf(r);
+      double v = get(r.document().pageSetup(first));
+      for (int i = first + 1; i <= last; ++i) {
+        if (get(r.document().pageSetup(i)) != v) return std::u16string();
+      }
+      return number(v);
+    };
+  };
+  ActingDialog d{u"Format Columns",
+                 {{u"ColumnNo",
+                   u"Number of columns:",
+                   FieldKind::number,
+                   {},
+                   read([](const PageSetup& p) { return p.textColumns; }),
+                   [](Range& r, const std::u16string& v) {
+                     auto n = static_cast<std::int32_t>(base::val(v));
+                     if (n < 1 || n > 45) Error::valueOutOfRange();
+                     auto [first, last] = sectionsOf(r);
+                     for (int i = first; i <= last; ++i) r.document().pageSetup(i).textColumns = n;
+                   }},
+                  {u"ColumnSpacing",
+                   u"Spacing:",
+                   FieldKind::number,
+                   {},
+                   read([](const PageSetup& p) { return p.columnSpacing; }),
+                   [](Range& r, const std::u16string& v) {
+                     auto [first, last] = sectionsOf(r);
+                     for (int i = first; i <= last; ++i) {
+                       r.document().pageSetup(i).columnSpacing = static_cast<float>(base::val(v));
+                     }
+                   }}}};
+  d.repeatable = false;
+  return d;
+}
+
+// The built-in paragraph styles the dialog offers, applied as the formatting they stand for:
+// this Word keeps no style sheet, so a paragraph carries its style's look, not its name.
+struct StyleLook {
+  const char16_t* name;
+  int outlineLevel;
+  const char16_t* font;
+  float size;
+  bool bold, italic;
+  float before, after;
+};
+
+constexpr StyleLook kStyles[] = {
+    {u"Normal", 10, u"Times New Roman", 12, false, false, 0, 0},
+    {u"Heading 1", 1, u"Arial", 16, true, false, 12, 3},
+    {u"Heading 2", 2, u"Arial", 14, true, true, 12, 3},
+    {u"Heading 3", 3, u"Arial", 13, true, false, 12, 3},
+};
+
+ActingDialog styleDialog() {
+  Choices names;
+  for (const StyleLook& s : kStyles) names.emplace_back(s.name, s.name);
+  return {u"Style",
+          {{u"Name", u"Styles:", FieldKind::choice, names,
+            [](const Range& r) {
+              double level = r.paragraphFormat().get(ParaProp::outlineLevel);
+              for (const StyleLook& s : kStyles) {
+                if (s.outlineLevel == level && s.outlineLevel != 10) return std::u16string(s.name);
+              }
+              return std::u16string();
+            },
+            [](Range& r, const std::u16string& v) {
+              for (const StyleLook& s : kStyles) {
+                if (v != s.name) continue;
+                Range whole = r.duplicate();
+                whole.expand(Unit::paragraph);
+                ParagraphFormat para = whole.paragraphFormat();
+                para.set(ParaProp::outlineLevel, s.outlineLevel);
+                para.set(ParaProp::spaceBefore, s.before);
+                para.set(ParaProp::spaceAfter, s.after);
+                para.set(ParaProp::keepWithNext, s.outlineLevel != 10 ? 1 : 0);
+                Font font = whole.font();
+                font.setName(s.font);
+                font.set(CharProp::size, s.size);
+                font.set(CharProp::bold, s.bold ? 1 : 0);
+                font.set(CharProp::italic, s.italic ? 1 : 0);
+              }
+            }}}};
+}
+
+ActingDialog tabsDialog() {
+  auto none = [](const Range&) { return std::u16string(); };
+  auto zero = [](const Range&) { return std::u16string(u"0"); };
+  ActingDialog d{
+      u"Tabs",
+      {{u"Position", u"Tab stop position:", FieldKind::number, {}, none, nullptr},
+       {u"Align",
+        u"Alignment:",
+        FieldKind::choice,
+        {{u"Left", u"0"}, {u"Center", u"1"}, {u"Right", u"2"}, {u"Decimal", u"3"}, {u"Bar", u"4"}},
+        zero,
+        nullptr},
+       {u"Leader",
+        u"Leader:",
+        FieldKind::choice,
+        {{u"None", u"0"}, {u"Dots", u"1"}, {u"Dashes", u"2"}, {u"Lines", u"3"}},
+        zero,
+        nullptr},
+       {u"ClearAll", u"Clear all", FieldKind::check, {}, zero, nullptr}}};
+  // OK clears when asked, then sets the stop typed; the stop's position is in points.
+  d.finish = [](Range& r, const std::function<std::u16string(std::u16string_view)>& setting) {
+    ParagraphFormat para = r.paragraphFormat();
+    if (setting(u"ClearAll") == u"1") para.clearAllTabStops();
+    std::u16string position = setting(u"Position");
+    if (position.empty()) return;
+    double at = base::val(position);
+    if (at < 0 || at > 1584) Error::valueOutOfRange();
+    para.addTabStop({at, static_cast<int>(base::val(setting(u"Align"))),
+                     static_cast<int>(base::val(setting(u"Leader")))});
+  };
+  d.repeatable = false;
+  return d;
 }
 
 ActingDialog zoomDialog() {
@@ -297,6 +515,8 @@ const ActingDialog* actingDialog(std::int32_t id) {
   static const std::map<std::int32_t, ActingDialog> kDialogs = {
       {174, fontDialog()},       {175, paragraphDialog()}, {189, bordersAndShadingDialog()},
       {322, changeCaseDialog()}, {503, protectDialog()},   {577, zoomDialog()},
+      {177, columnsDialog()},    {179, tabsDialog()},      {180, styleDialog()},
+      {488, dropCapDialog()},
   };
   auto it = kDialogs.find(id);
   return it == kDialogs.end() ? nullptr : &it->second;

@@ -1,5 +1,6 @@
 #include "platform/word/font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/word/document.h"
@@ -305,6 +306,51 @@ double ParagraphFormat::get(ParaProp p) const {
   if (!range_) return set_[static_cast<int>(p)] ? values_.get(p) : kUndefined;
   return combined([&](auto fn) { eachParaFormat(*range_, fn); },
                   [&](const ParagraphFormatValues& f) { return f.get(p); });
+}
+
+std::vector<TabStop> ParagraphFormat::tabStops() const {
+  if (!range_) return values_.tabs;
+  std::vector<TabStop> first;
+  bool seen = false;
+  eachParaFormat(*range_, [&](const ParagraphFormatValues& f) {
+    if (!seen) first = f.tabs;
+    seen = true;
+  });
+  return first;
+}
+
+void ParagraphFormat::changeTabs(const std::function<void(std::vector<TabStop>&)>& change) {
+  if (!range_) {
+    change(values_.tabs);
+    return;
+  }
+  Document& d = range_->document();
+  Story& s = range_->storyRef();
+  if (s.length() == 0) return;
+  std::int64_t a = units::paragraphSpan(s, std::min(range_->start(), s.length() - 1)).first;
+  std::int64_t b = range_->end() > range_->start() ? range_->end() - 1 : range_->start();
+  b = units::paragraphSpan(s, std::min(b, s.length() - 1)).second;
+  Document::Action act(d, u"Paragraph Formatting");
+  d.changeParaFormat(s, a, b, [&](ParagraphFormatValues& f) { change(f.tabs); });
+}
+
+void ParagraphFormat::addTabStop(const TabStop& stop) {
+  changeTabs([&](std::vector<TabStop>& tabs) {
+    std::erase_if(tabs, [&](const TabStop& t) { return t.position == stop.position; });
+    tabs.insert(std::find_if(tabs.begin(), tabs.end(),
+                             [&](const TabStop& t) { return t.position > stop.position; }),
+                stop);
+  });
+}
+
+void ParagraphFormat::clearTabStop(double position) {
+  changeTabs([&](std::vector<TabStop>& tabs) {
+    std::erase_if(tabs, [&](const TabStop& t) { return t.position == position; });
+  });
+}
+
+void ParagraphFormat::clearAllTabStops() {
+  changeTabs([](std::vector<TabStop>& tabs) { tabs.clear(); });
 }
 
 void ParagraphFormat::set(ParaProp p, double v) {

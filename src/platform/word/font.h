@@ -5,8 +5,10 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/word/constants.h"
 #include "platform/word/formats.h"
@@ -149,6 +151,13 @@ class ParagraphFormat {
   std::int32_t wordWrap() const { return flag(ParaProp::wordWrap); }
   void setWordWrap(std::int32_t v) { setFlag(ParaProp::wordWrap, v); }
 
+  // The custom tab stops of the first paragraph; a stop set at a position another has takes
+  // its place. Clearing takes one stop, or every stop, from all the paragraphs.
+  std::vector<TabStop> tabStops() const;
+  void addTabStop(const TabStop& stop);
+  void clearTabStop(double position);
+  void clearAllTabStops();
+
   double get(ParaProp p) const;
   void set(ParaProp p, double v);
   bool anySet() const { return set_.any(); }
@@ -159,6 +168,7 @@ class ParagraphFormat {
   std::int32_t num(ParaProp p) const;
   float real(ParaProp p) const { return static_cast<float>(get(p)); }
   void setFlag(ParaProp p, std::int32_t v);
+  void changeTabs(const std::function<void(std::vector<TabStop>&)>& change);
 
   std::unique_ptr<Range> range_;
   ParagraphFormatValues values_;

@@ -52,6 +52,7 @@ std::array<double, kParaPropCount> ParagraphFormatValues::defaults() {
   set(ParaProp::widowControl, 1);
   set(ParaProp::hyphenation, 1);
   set(ParaProp::wordWrap, 1);
+  set(ParaProp::dropCapLines, 3);
   return v;
 }
 

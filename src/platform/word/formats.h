@@ -61,7 +61,12 @@ enum class ParaProp : int {
   noLineNumber,
   spaceBeforeAuto,
   spaceAfterAuto,
-  wordWrap,  // on: Latin text wraps at whole words
+  wordWrap,         // on: Latin text wraps at whole words
+  dropCap,          // WdDropPosition: 0 none, 1 dropped, 2 in the margin; the paragraph
+                    // holds the dropped letter
+  dropCapLines,     // lines the letter drops
+  dropCapDistance,  // points between the letter and the text
+  boxBorder,        // WdLineStyle of a border on all four sides, 0 none
   count_,
 };
 inline constexpr int kParaPropCount = static_cast<int>(ParaProp::count_);
@@ -81,9 +86,19 @@ struct CharacterFormat {
   static std::array<double, kCharPropCount> defaults();
 };
 
+// A custom tab stop: its position in points, its WdTabAlignment (0 left, 1 centre, 2 right,
+// 3 decimal, 4 bar) and WdTabLeader (0 spaces, 1 dots, 2 dashes, 3 lines).
+struct TabStop {
+  double position = 0;
+  int alignment = 0;
+  int leader = 0;
+  bool operator==(const TabStop&) const = default;
+};
+
 struct ParagraphFormatValues {
   std::array<double, kParaPropCount> values = defaults();
-  std::string fileXml;  // as CharacterFormat's
+  std::vector<TabStop> tabs;  // by position; left out of the hash, which needs only a subset
+  std::string fileXml;        // as CharacterFormat's
 
   double get(ParaProp p) const { return values[static_cast<int>(p)]; }
   void set(ParaProp p, double v) { values[static_cast<int>(p)] = v; }

@@ -114,6 +114,8 @@ struct PageSetup {
   // Page numbering that starts again at this section, from startingNumber.
   bool restartNumbering = false;
   std::int32_t startingNumber = 1;
+  std::int32_t textColumns = 1;  // evenly spaced columns
+  float columnSpacing = 36;
 };
 
 struct SectionData : ItemData {

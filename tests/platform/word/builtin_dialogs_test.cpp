@@ -14,7 +14,9 @@
 #include "platform/word/application.h"
 #include "platform/word/document_files.h"
 #include "platform/word/font.h"
+#include "platform/word/items.h"
 #include "platform/word/protection.h"
+#include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
 #include "word_test_util.h"
@@ -333,6 +335,36 @@ INSTANTIATE_TEST_SUITE_P(
             "shading", 189, [](forms::User& u) { u.chooseRow(u"Shading", 1); },
             [](Document& d) { return num(d.selection().shading().backgroundPatternColor()); },
             "65535"},
+        ActingCase{"border box", 189, [](forms::User& u) { u.chooseRow(u"Border", 1); },
+                   [](Document& d) { return para(d, ParaProp::boxBorder); }, "1"},
+        ActingCase{"tab stop", 179,
+                   [](forms::User& u) {
+                     u.type(u"Position", u"72");
+                     u.chooseRow(u"Align", 2);
+                     u.chooseRow(u"Leader", 1);
+                   },
+                   [](Document& d) {
+                     std::string out;
+                     for (const TabStop& t : d.selection().paragraphFormat().tabStops()) {
+                       out += num(t.position) + ":" + num(t.alignment) + ":" + num(t.leader);
+                     }
+                     return out;
+                   },
+                   "72:2:1"},
+        ActingCase{"columns", 177, [](forms::User& u) { u.type(u"ColumnNo", u"2"); },
+                   [](Document& d) { return num(d.pageSetup(1).textColumns); }, "2"},
+        ActingCase{"style heading", 180, [](forms::User& u) { u.chooseRow(u"Name", 1); },
+                   [](Document& d) {
+                     return para(d, ParaProp::outlineLevel) + " " +
+                            num(d.content().paragraphs().item(1).range().font().size());
+                   },
+                   "1 16"},
+        ActingCase{"drop cap", 488, [](forms::User& u) { u.chooseRow(u"Position", 1); },
+                   [](Document& d) {
+                     return utf8(d.content().text()) + "|" +
+                            num(d.content().paragraphs().item(1).format().get(ParaProp::dropCap));
+                   },
+                   "h\rello world\rsecond\r|1"},
         ActingCase{"zoom", 577, [](forms::User& u) { u.type(u"ZoomPercent", u"150"); },
                    [](Document& d) { return num(d.activeWindow().view().zoom().percentage()); },
                    "150"},
@@ -347,6 +379,37 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(n.begin(), n.end(), ' ', '_');
       return n;
     });
+
+TEST_F(DialogTest, ADropCapIsItsParagraphsFirstLetterAndNoneJoinsItAgain) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"Once upon a time");
+  doc->range(5, 5).select();
+  s.host.whenShown(u"Dialog488", [](forms::User& u) {
+    u.chooseRow(u"Position", 2);
+    u.type(u"DropHeight", u"2");
+    u.click(u"OK");
+  });
+  EXPECT_EQ(app.dialogs().item(488).show(), -1);
+  EXPECT_EQ(utf8(doc->content().text()), "O\rnce upon a time\r");
+  Paragraph drop = doc->content().paragraphs().item(1);
+  EXPECT_EQ(drop.format().get(ParaProp::dropCap), 2);
+  EXPECT_EQ(drop.format().get(ParaProp::dropCapLines), 2);
+  EXPECT_EQ(utf8(doc->selection().text()), "O") << "the letter is selected, as Word leaves it";
+
+  // From the paragraph the letter was dropped from, the dialog shows the drop cap.
+  doc->range(8, 8).select();
+  Dialog again = app.dialogs().item(488);
+  EXPECT_EQ(utf8(again.setting(u"Position")), "2");
+  s.host.whenShown(u"Dialog488", [](forms::User& u) {
+    u.chooseRow(u"Position", 0);
+    u.click(u"OK");
+  });
+  EXPECT_EQ(again.show(), -1);
+  EXPECT_EQ(utf8(doc->content().text()), "Once upon a time\r");
+  EXPECT_EQ(doc->content().paragraphs().item(1).format().get(ParaProp::dropCap), 0);
+  doc->undo();
+  EXPECT_EQ(utf8(doc->content().text()), "O\rnce upon a time\r") << "each OK is one step";
+}
 
 TEST_F(DialogTest, AFormattingDialogLeavesWhatVariesAndIsOneUndoableRepeatableAction) {
   auto doc = app.documents().add();

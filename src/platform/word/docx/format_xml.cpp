@@ -392,6 +392,55 @@ void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keepUnkno
   }
 }
 
+// A paragraph border that is the same line on all four sides, as a WdLineStyle; other borders
+// are kept as the file wrote them.
+constexpr std::array<std::pair<std::string_view, int>, 6> kBoxLines = {
+    {{"none", 0}, {"single", 1}, {"dotted", 2}, {"dashSmallGap", 3}, {"dashed", 4}, {"double", 7}}};
+
+std::optional<int> boxStyle(const pugi::xml_node& pBdr) {
+  std::optional<std::string_view> line;
+  int sides = 0;
+  for (pugi::xml_node c = pBdr.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    std::string_view n = localName(c);
+    if (n != "top" && n != "left" && n != "bottom" && n != "right") return std::nullopt;
+    std::string_view v = attr(c, "val").value();
+    if (line && *line != v) return std::nullopt;
+    line = v;
+    ++sides;
+  }
+  if (sides != 4) return std::nullopt;
+  return lookup(kBoxLines, *line);
+}
+
+constexpr std::array<std::pair<std::string_view, int>, 7> kTabAlignments = {{{"left", 0},
+                                                                             {"start", 0},
+                                                                             {"center", 1},
+                                                                             {"right", 2},
+                                                                             {"end", 2},
+                                                                             {"decimal", 3},
+                                                                             {"bar", 4}}};
+constexpr std::array<std::pair<std::string_view, int>, 4> kTabLeaders = {
+    {{"none", 0}, {"dot", 1}, {"hyphen", 2}, {"underscore", 3}}};
+
+// A tabs element over the stops the style gave: a "clear" takes one away.
+void applyTabs(const pugi::xml_node& tabs, std::vector<TabStop>& stops) {
+  for (pugi::xml_node t = tabs.first_child(); t; t = t.next_sibling()) {
+    if (t.type() != pugi::node_element || localName(t) != "tab") continue;
+    auto pos = intAttr(t, "pos");
+    if (!pos) continue;
+    double at = twipsToPoints(*pos);
+    std::erase_if(stops, [&](const TabStop& s) { return s.position == at; });
+    std::string_view val = attr(t, "val").value();
+    if (val == "clear") continue;
+    TabStop stop{at, lookup(kTabAlignments, val).value_or(0),
+                 lookup(kTabLeaders, attr(t, "leader").value()).value_or(0)};
+    stops.insert(
+        std::find_if(stops.begin(), stops.end(), [&](const TabStop& s) { return s.position > at; }),
+        stop);
+  }
+}
+
 void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool keepUnknown) {
   for (pugi::xml_node c = pPr.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
@@ -458,6 +507,16 @@ void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool ke
       f.set(ParaProp::noLineNumber, onOff(c) ? 1 : 0);
     } else if (n == "wordWrap") {
       f.set(ParaProp::wordWrap, onOff(c) ? 1 : 0);
+    } else if (n == "tabs") {
+      applyTabs(c, f.tabs);
+    } else if (n == "framePr" && attr(c, "dropCap")) {
+      std::string_view v = attr(c, "dropCap").value();
+      f.set(ParaProp::dropCap, v == "drop" ? 1 : v == "margin" ? 2 : 0);
+      if (auto lines = intAttr(c, "lines")) f.set(ParaProp::dropCapLines, *lines);
+      if (auto space = intAttr(c, "hSpace"))
+        f.set(ParaProp::dropCapDistance, twipsToPoints(*space));
+    } else if (n == "pBdr" && boxStyle(c)) {
+      f.set(ParaProp::boxBorder, *boxStyle(c));
     } else if (n == "sectPr" || n == "rPr") {
       // read by the story reader: the section, and the format of the paragraph mark
     } else if (keepUnknown) {
@@ -655,6 +714,57 @@ void writeParaProps(std::string& out, const ParagraphFormatValues& f,
     static constexpr std::string_view kJc[] = {"left", "center", "right", "both"};
     int a = std::clamp(static_cast<int>(get(ParaProp::alignment)), 0, 3);
     pieces.push_back({order("jc"), valElement("jc", kJc[a])});
+  }
+  if (differs(ParaProp::dropCap) || differs(ParaProp::dropCapLines) ||
+      differs(ParaProp::dropCapDistance)) {
+    int position = static_cast<int>(get(ParaProp::dropCap));
+    if (position == 1 || position == 2) {
+      std::string s = "<w:framePr";
+      appendAttr(s, "w:dropCap", position == 1 ? "drop" : "margin");
+      appendAttr(s, "w:lines", std::llround(get(ParaProp::dropCapLines)));
+      appendAttr(s, "w:hSpace", pointsToTwips(get(ParaProp::dropCapDistance)));
+      appendAttr(s, "w:wrap", "around");
+      appendAttr(s, "w:vAnchor", "text");
+      appendAttr(s, "w:hAnchor", position == 1 ? "text" : "page");
+      pieces.push_back({order("framePr"), s + "/>"});
+    }
+  }
+  if (f.tabs != base.tabs) {
+    std::string s = "<w:tabs>";
+    auto tab = [&](std::string_view val, const TabStop& t) {
+      s += "<w:tab";
+      appendAttr(s, "w:val", val);
+      if (t.leader != 0) appendAttr(s, "w:leader", nameOf(kTabLeaders, t.leader));
+      appendAttr(s, "w:pos", pointsToTwips(t.position));
+      s += "/>";
+    };
+    for (const TabStop& b : base.tabs) {
+      bool kept = std::any_of(f.tabs.begin(), f.tabs.end(),
+                              [&](const TabStop& t) { return t.position == b.position; });
+      if (!kept) tab("clear", b);
+    }
+    for (const TabStop& t : f.tabs) {
+      std::string_view align = nameOf(kTabAlignments, t.alignment);
+      tab(align.empty() ? "left" : align, t);
+    }
+    pieces.push_back({order("tabs"), s + "</w:tabs>"});
+  }
+  if (differs(ParaProp::boxBorder)) {
+    std::string_view line = nameOf(kBoxLines, static_cast<int>(get(ParaProp::boxBorder)));
+    if (line.empty()) line = "single";
+    std::string s = "<w:pBdr>";
+    for (std::string_view side : {"top", "left", "bottom", "right"}) {
+      s += "<w:";
+      s += side;
+      appendAttr(s, "w:val", line);
+      if (line != "none") {
+        appendAttr(s, "w:sz", 4LL);
+        appendAttr(s, "w:space", side == "top" || side == "bottom" ? 1LL : 4LL);
+        appendAttr(s, "w:color", "auto");
+      }
+      s += "/>";
+    }
+    pieces.push_back({order("pBdr"), s + "</w:pBdr>"});
   }
   if (differs(ParaProp::outlineLevel)) {
     int level = static_cast<int>(get(ParaProp::outlineLevel));

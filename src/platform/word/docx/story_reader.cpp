@@ -38,8 +38,7 @@ PreferredWidth preferredWidthOf(const pugi::xml_node& w) {
   if (!std::isfinite(n) || n < 0) return out;
   if (type == "pct") {
     // Fiftieths of a percent, or a percentage written out.
-    out = {PreferredWidthType::percent,
-           static_cast<float>(value.back() == '%' ? n : n / 50.0)};
+    out = {PreferredWidthType::percent, static_cast<float>(value.back() == '%' ? n : n / 50.0)};
   } else if (type.empty() || type == "dxa") {
     out = {PreferredWidthType::points, static_cast<float>(n / 20.0)};
   }
@@ -88,6 +87,12 @@ PageSetup pageSetupOf(const pugi::xml_node& sectPr) {
   if (auto start = intAttr(child(sectPr, "pgNumType"), "start")) {
     p.restartNumbering = true;
     p.startingNumber = static_cast<std::int32_t>(std::clamp<long long>(*start, 0, 32767));
+  }
+  if (pugi::xml_node cols = child(sectPr, "cols")) {
+    if (auto n = intAttr(cols, "num"); n && *n >= 1 && *n <= 45) {
+      p.textColumns = static_cast<std::int32_t>(*n);
+    }
+    if (auto v = intAttr(cols, "space")) p.columnSpacing = pts(*v);
   }
   std::string_view type = attr(child(sectPr, "type"), "val").value();
   p.sectionStart = type == "continuous"   ? SectionStart::continuous

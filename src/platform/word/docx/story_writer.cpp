@@ -120,10 +120,21 @@ bool sameWidth(const PreferredWidth& a, const PreferredWidth& b) {
   return true;
 }
 
-constexpr std::string_view kTablePropOrder[] = {
-    "tblStyle",       "tblpPr",   "tblOverlap", "bidiVisual", "tblStyleRowBandSize",
-    "tblStyleColBandSize", "tblW", "jc",        "tblCellSpacing", "tblInd",
-    "tblBorders",     "shd",      "tblLayout",  "tblCellMar", "tblLook"};
+constexpr std::string_view kTablePropOrder[] = {"tblStyle",
+                                                "tblpPr",
+                                                "tblOverlap",
+                                                "bidiVisual",
+                                                "tblStyleRowBandSize",
+                                                "tblStyleColBandSize",
+                                                "tblW",
+                                                "jc",
+                                                "tblCellSpacing",
+                                                "tblInd",
+                                                "tblBorders",
+                                                "shd",
+                                                "tblLayout",
+                                                "tblCellMar",
+                                                "tblLook"};
 
 int tablePropOrder(std::string_view name) {
   for (std::size_t i = 0; i < std::size(kTablePropOrder); ++i) {
@@ -215,7 +226,8 @@ bool sameSetup(const PageSetup& a, const PageSetup& b) {
          twips(a.headerDistance) == twips(b.headerDistance) &&
          twips(a.footerDistance) == twips(b.footerDistance) && a.orientation == b.orientation &&
          a.sectionStart == b.sectionStart && a.restartNumbering == b.restartNumbering &&
-         (!a.restartNumbering || a.startingNumber == b.startingNumber);
+         (!a.restartNumbering || a.startingNumber == b.startingNumber) &&
+         a.textColumns == b.textColumns && twips(a.columnSpacing) == twips(b.columnSpacing);
 }
 
 const char* startName(SectionStart s) {
@@ -1033,6 +1045,11 @@ std::string StoryWriter::sectPr(const SectionData& section, const std::string& e
     setAttr(ensureChild(root, "pgNumType"), "start", static_cast<long long>(p.startingNumber));
   } else if (pugi::xml_node num = child(root, "pgNumType")) {
     if (pugi::xml_attribute start = attr(num, "start")) num.remove_attribute(start);
+  }
+  if (p.textColumns > 1 || child(root, "cols")) {
+    pugi::xml_node cols = ensureChild(root, "cols");
+    setAttr(cols, "num", static_cast<long long>(p.textColumns));
+    setAttr(cols, "space", twips(p.columnSpacing));
   }
   std::string xml = rawXml(root);
   if (!extra.empty()) {

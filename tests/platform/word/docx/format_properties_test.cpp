@@ -74,6 +74,41 @@ TEST(DocxFormatProperties, EachPropertyIsWrittenAsItsElementAndReadBack) {
        "<w:lang w:val=\"gd-GB\"/>", [](Range r) { EXPECT_EQ(r.languageId(), 1084); }},
       {"WordWrap", [](Range r) { r.paragraphFormat().setWordWrap(0); }, "<w:wordWrap w:val=\"0\"/>",
        [](Range r) { EXPECT_EQ(r.paragraphFormat().wordWrap(), 0); }},
+      {"DropCap",
+       [](Range r) {
+         r.paragraphFormat().set(ParaProp::dropCap, 1);
+         r.paragraphFormat().set(ParaProp::dropCapLines, 2);
+         r.paragraphFormat().set(ParaProp::dropCapDistance, 6);
+       },
+       "<w:framePr w:dropCap=\"drop\" w:lines=\"2\" w:hSpace=\"120\"",
+       [](Range r) {
+         EXPECT_EQ(r.paragraphFormat().get(ParaProp::dropCap), 1);
+         EXPECT_EQ(r.paragraphFormat().get(ParaProp::dropCapLines), 2);
+         EXPECT_EQ(r.paragraphFormat().get(ParaProp::dropCapDistance), 6);
+       }},
+      {"Tabs",
+       [](Range r) {
+         r.paragraphFormat().addTabStop({72, 2, 1});
+         r.paragraphFormat().addTabStop({36, 0, 0});
+       },
+       "<w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/><w:tab w:val=\"right\" w:leader=\"dot\" "
+       "w:pos=\"1440\"/></w:tabs>",
+       [](Range r) {
+         EXPECT_EQ(r.paragraphFormat().tabStops(), (std::vector<TabStop>{{36, 0, 0}, {72, 2, 1}}));
+       }},
+      {"BoxBorder", [](Range r) { r.paragraphFormat().set(ParaProp::boxBorder, 7); },
+       "<w:pBdr><w:top w:val=\"double\"",
+       [](Range r) { EXPECT_EQ(r.paragraphFormat().get(ParaProp::boxBorder), 7); }},
+      {"Columns",
+       [](Range r) {
+         r.document().pageSetup(1).textColumns = 2;
+         r.document().pageSetup(1).columnSpacing = 18;
+       },
+       "<w:cols w:num=\"2\" w:space=\"360\"/>",
+       [](Range r) {
+         EXPECT_EQ(r.document().pageSetup(1).textColumns, 2);
+         EXPECT_EQ(r.document().pageSetup(1).columnSpacing, 18);
+       }},
   };
   for (const PropertyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,6 +127,9 @@ TEST(DocxFormatProperties, EachPropertyIsWrittenAsItsElementAndReadBack) {
     EXPECT_EQ(plain.shading().backgroundPatternColor(), static_cast<int>(Color::automatic));
     EXPECT_EQ(plain.paragraphFormat().noLineNumber(), 0);
     EXPECT_EQ(plain.paragraphFormat().wordWrap(), kTrue);
+    EXPECT_EQ(plain.paragraphFormat().get(ParaProp::dropCap), 0);
+    EXPECT_EQ(plain.paragraphFormat().get(ParaProp::boxBorder), 0);
+    EXPECT_TRUE(plain.paragraphFormat().tabStops().empty());
   }
 }
 
