@@ -26,6 +26,9 @@ Form1::Form1(forms::Host& host, desktop::Desktop& desktop, SetupState& state)
     : forms::Form(host, u"Form1"), desktop_(desktop), state_(state) {
   setBorderStyle(forms::BorderStyle::none);
   setShowInTaskbar(false);
+  // The window manager would hand it the focus (on showing it, or when the target loses it)
+  // while the run types into the target, and those keys would be lost.
+  setTakesFocus(false);
   setWidth(1950);
   setHeight(495);
 

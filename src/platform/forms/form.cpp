@@ -256,6 +256,7 @@ void Form::setBorderStyle(BorderStyle v) { assign(borderStyle_, v, Property::sty
 void Form::setAlwaysOnTop(bool v) { assign(alwaysOnTop_, v, Property::style); }
 
 void Form::setShowInTaskbar(bool v) { assign(showInTaskbar_, v, Property::style); }
+void Form::setTakesFocus(bool v) { assign(takesFocus_, v, Property::style); }
 
 // ---- Focus --------------------------------------------------------------------------------
 

@@ -108,6 +108,10 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   void setAlwaysOnTop(bool v);
   bool showInTaskbar() const { return showInTaskbar_; }
   void setShowInTaskbar(bool v);
+  // False: showing or clicking the form never takes the keyboard focus from another
+  // application's window.
+  bool takesFocus() const { return takesFocus_; }
+  void setTakesFocus(bool v);
 
   // The control that has the focus, or nullptr: the control itself, also inside a frame or
   // a page (Frame and Page tell which of their own controls holds it).
@@ -209,6 +213,7 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   BorderStyle borderStyle_ = BorderStyle::fixedDialog;
   bool alwaysOnTop_ = false;
   bool showInTaskbar_ = true;
+  bool takesFocus_ = true;
   StartUpPosition startUpPosition_ = StartUpPosition::manual;
   bool placed_ = false;
   Control* active_ = nullptr;

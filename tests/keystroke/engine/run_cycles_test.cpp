@@ -396,6 +396,7 @@ TEST_F(RunTest, StopWindowSitsTopRightWithTheCursorOnStop) {
   stop->show(forms::ShowMode::modeless);
   EXPECT_TRUE(stop->alwaysOnTop());
   EXPECT_FALSE(stop->showInTaskbar());
+  EXPECT_FALSE(stop->takesFocus());  // keys meant for the target must not land on it
   EXPECT_EQ(stop->left(), 19200 - 1950);
   EXPECT_EQ(stop->top(), 0);
   EXPECT_EQ(desk.cursorX(), static_cast<int>((19200 - 1950 + 1446 + 247.5) / 12 + 0.5));

@@ -249,7 +249,9 @@ void FormWindow::applyWindowStyle() {
       break;
   }
   if (form_.alwaysOnTop()) flags |= Qt::WindowStaysOnTopHint;
+  if (!form_.takesFocus()) flags |= Qt::WindowDoesNotAcceptFocus;
   setWindowFlags(flags);
+  setAttribute(Qt::WA_ShowWithoutActivating, !form_.takesFocus());
   applyGeometry();
 }
 
@@ -272,7 +274,7 @@ void FormWindow::showForm(bool modal) {
   show();
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     raise();
-    activateWindow();
+    if (form_.takesFocus()) activateWindow();
   }
   --applying_;
   restoreFocus();

@@ -153,6 +153,24 @@ TEST_F(QtHostTest, ChangesCrossBothWaysOnce) {
   form->unload();
 }
 
+// A form that takes no focus is shown without being activated and still answers clicks.
+TEST_F(QtHostTest, AFormThatTakesNoFocusIsNeverActivated) {
+  for (bool takes : {true, false}) {
+    auto form = load<SmallForm>(host_);
+    form->setTakesFocus(takes);
+    int clicks = 0;
+    form->button->onClick = [&] { ++clicks; };
+    form->show(ShowMode::modeless);
+    QWidget* window = host_.windowOf(*form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus), !takes) << takes;
+    EXPECT_EQ(window->testAttribute(Qt::WA_ShowWithoutActivating), !takes) << takes;
+    QTest::mouseClick(host_.widgetOf(*form->button), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << takes;
+    form->unload();
+  }
+}
+
 TEST_F(QtHostTest, ModalFormShownFromAHandlerReturnsWhenHidden) {
   auto outer = load<SmallForm>(host_);
   std::shared_ptr<TimedForm> inner;
