@@ -109,6 +109,11 @@ const RichText& AutoTextEntry::content() const { return data().content; }
 Range AutoTextEntry::insert(const Range& where, bool richText) const {
   const RichText content = data().content;  // the target may be the template itself
   Range inserted = where.duplicate();
+  Document::Action act(where.document(), u"AutoText", [content, richText](Range& r) {
+    Range again = r.duplicate();
+    insertRich(again, content, richText, u"AutoText");
+    afterInserted(r, again);
+  });
   insertRich(inserted, content, richText, u"AutoText");
   return inserted;
 }

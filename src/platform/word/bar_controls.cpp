@@ -235,7 +235,7 @@ std::u16string CommandBarControl::tooltipText() const {
     Document* doc = document();
     UndoHistory* h = doc ? &doc->undoHistory() : nullptr;
     if (c.id == controlId::repeat) {
-      return h && h->canRepeat() ? u"Repeat " + h->repeatName() : u"Can't Repeat";
+      return h && doc->canRepeat() ? u"Repeat " + h->repeatName() : u"Can't Repeat";
     }
     auto names = !h                        ? std::vector<std::u16string>{}
                  : c.id == controlId::undo ? h->undoNames()
@@ -257,7 +257,7 @@ bool CommandBarControl::enabled() const {
   UndoHistory& h = doc->undoHistory();
   switch (c.id) {
     case controlId::repeat:
-      return h.canRepeat();
+      return doc->canRepeat();
     case controlId::undo:
       return h.canUndo();
     case controlId::redo:

@@ -1,5 +1,7 @@
 #include "platform/word/clipboard.h"
 
+#include "platform/word/application.h"
+
 #include "platform/word/document.h"
 #include "platform/word/error.h"
 #include "platform/word/items.h"
@@ -43,6 +45,12 @@ void copyAsPicture(Clipboard& clipboard, const Range& range) {
 }
 
 Range paste(const Clipboard& clipboard, const Range& where) {
+  // Repeat pastes what the clipboard holds then.
+  Document::Action act(where.document(), u"Paste", [](Range& r) {
+    Application* app = r.document().application();
+    if (app == nullptr) Error::commandFailed();
+    afterInserted(r, paste(app->clipboard(), r));
+  });
   Range pasted = where.duplicate();
   if (const RichText* text = clipboard.text()) {
     insertRich(pasted, *text, true, u"Paste");

@@ -154,18 +154,38 @@ bool Document::redo(int times) {
   return undo_.redo(times);
 }
 
-bool Document::repeat() {
+bool Document::canRepeat() {
   checkOpen();
   if (!undo_.canRepeat()) return false;
+  if (!undo_.repeatNeedsTable()) return true;
+  Selection& s = selection();
+  return tableAt(s.storyRef(), s.start()) != nullptr;
+}
+
+bool Document::repeat() {
+  if (!canRepeat()) return false;
   auto fn = undo_.repeatAction();
-  fn(*selection_);
+  fn(selection());
   return true;
 }
 
+void Document::recordRepeatableAction(const std::u16string& name, bool inTable) {
+  checkOpen();
+  Action act(
+      *this, name, [name, inTable](Range& r) { r.document().recordRepeatableAction(name, inTable); },
+      false, inTable);
+  struct Nothing {
+    static UndoStep step() {
+      return UndoStep{[] { return step(); }};
+    }
+  };
+  recordStep(Nothing::step(), name);
+}
+
 Document::Action::Action(Document& d, const std::u16string& name, UndoHistory::RepeatFn repeat,
-                         bool mergeable)
+                         bool mergeable, bool inTable)
     : doc_(d) {
-  doc_.undo_.begin(name, std::move(repeat), mergeable);
+  doc_.undo_.begin(name, std::move(repeat), mergeable, inTable);
 }
 
 Document::Action::~Action() { doc_.undo_.end(); }
@@ -477,15 +497,17 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       ++it;
       continue;
     }
+    // The same record comes back, as it was, so that the steps and handles that hold it
+    // still reach it; its start stays before text typed at the table's first cell.
     TableData copy = *t;
-    out.push_back([this, type, rs = t->start->position() - pos, copy](std::int64_t base) {
+    out.push_back([this, type, rs = t->start->position() - pos, t, copy](std::int64_t base) {
       Story& st = story(type);
-      auto nt = std::make_shared<TableData>(copy);
-      nt->deleted = false;
-      nt->story = &st;
-      nt->start = st.anchors().add(base + rs, true);
-      tables_.push_back(nt);
-      sortBy(StoryType::mainText);
+      *t = copy;
+      t->deleted = false;
+      t->story = &st;
+      t->start = st.anchors().add(base + rs, false);
+      tables_.push_back(t);
+      sortBy(type);
     });
     t->deleted = true;
     anchors.remove(t->start);

@@ -84,8 +84,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   bool undo(int times = 1);
   bool redo(int times = 1);
   UndoHistory& undoHistory() { return undo_; }
+  // Whether Repeat can act on the selection now: a table action only in a table.
+  bool canRepeat();
   // Repeats the last repeatable action on the selection; false when there is none.
   bool repeat();
+  // Test switch: records an action of that name that changes nothing and that Repeat can
+  // repeat (only in a table when inTable), for the actions the model does not perform.
+  void recordRepeatableAction(const std::u16string& name, bool inTable);
 
   const std::u16string& userName() const { return userName_; }
   void setUserName(std::u16string name) { userName_ = std::move(name); }
@@ -280,12 +285,18 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::shared_ptr<SectionData> insertSectionBreak(std::int64_t pos, SectionStart start);
   void unlinkField(const std::shared_ptr<FieldData>& f);
   void mergeCells(const std::shared_ptr<TableData>& t, int row1, int col1, int row2, int col2);
+  // Rows and columns of a table, as steps of the open action: count empty rows like row
+  // `after` (0: before the first row), and the removal of rows or of a column; removing
+  // every row or the only column removes the table.
+  void insertTableRows(const std::shared_ptr<TableData>& t, int after, int count);
+  void deleteTableRows(const std::shared_ptr<TableData>& t, int first, int last);
+  void deleteTableColumn(const std::shared_ptr<TableData>& t, int column);
 
   // Opens and closes a named undoable action (nested ones join the outer).
   class Action {
    public:
     Action(Document& d, const std::u16string& name, UndoHistory::RepeatFn repeat = nullptr,
-           bool mergeable = false);
+           bool mergeable = false, bool inTable = false);
     ~Action();
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
@@ -310,6 +321,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                       std::uint32_t charId, const std::function<void(std::int64_t)>& create,
                       const std::u16string& name);
   void checkNoteRegions(Story& s, std::int64_t start, std::int64_t end);
+  // Gives a table its rows and moves its start, as a step; undoing it moves the start to
+  // startBack (where the old first row then stands).
+  UndoStep reshapeTable(std::shared_ptr<TableData> t, std::vector<std::vector<TableSlot>> rows,
+                        std::int64_t start, std::int64_t startBack);
   // Brings the name index and the anchors' tags up to date with the bookmark list (a file
   // reader fills the list directly).
   void indexBookmarks();

@@ -274,10 +274,14 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
     auto& row = rows[static_cast<std::size_t>(r - 1)];
     auto& rowText = text[static_cast<std::size_t>(r - 1)];
     int last = std::min(col2, static_cast<int>(row.size()));
+    // The texts join in their order; the cells go from the right so that indexes hold.
+    for (int c = col1 + 1; c <= last; ++c) {
+      auto ci = static_cast<std::size_t>(c - 1);
+      if (!row[ci].covered) join(rowText[static_cast<std::size_t>(col1 - 1)], rowText[ci]);
+    }
     for (int c = last; c > col1; --c) {
       auto ci = static_cast<std::size_t>(c - 1);
       if (row[ci].covered) continue;
-      join(rowText[static_cast<std::size_t>(col1 - 1)], rowText[ci]);
       TableSlot& into = row[static_cast<std::size_t>(col1 - 1)];
       into.span += row[ci].span;
       // The merged cell is as wide as the cells it took in, when they are all in points.
@@ -326,6 +330,118 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
   if (made) {
     *t = *made;
     std::replace(tables_.begin(), tables_.end(), made, t);
+  }
+}
+
+UndoStep Document::reshapeTable(std::shared_ptr<TableData> t,
+                                std::vector<std::vector<TableSlot>> rows, std::int64_t start,
+                                std::int64_t startBack) {
+  auto old = std::move(t->rows);
+  t->rows = std::move(rows);
+  if (!t->deleted) t->story->anchors().set(t->start, start);
+  t->story->touch();
+  return UndoStep{[this, t, old = std::move(old), start, startBack]() mutable {
+    return reshapeTable(t, std::move(old), startBack, start);
+  }};
+}
+
+void Document::insertTableRows(const std::shared_ptr<TableData>& t, int after, int count) {
+  checkOpen();
+  if (t->deleted) Error::objectDeleted();
+  int n = static_cast<int>(t->rows.size());
+  if (after < 0 || after > n || count < 1) Error::badParameter();
+  TableMap m = mapTable(*t);
+  Story& s = *t->story;
+  std::size_t like = static_cast<std::size_t>(std::max(after, 1) - 1);
+  std::vector<TableSlot> row = t->rows[like];
+  for (auto& slot : row) slot.covered = false;
+  std::int64_t pos = after == 0 ? m.start : m.rowEnds[static_cast<std::size_t>(after - 1)] + 1;
+  std::u16string text;
+  for (int i = 0; i < count; ++i) text.append(row.size() + 1, ch::cellEnd);
+  auto len = static_cast<std::int64_t>(text.size());
+  std::int64_t mark = m.rowEnds[like];
+  std::vector<RunList::Run> chars{{len, s.charFormatAt(mark)}}, paras{{len, s.paraFormatAt(mark)}};
+  auto rows = t->rows;
+  rows.insert(rows.begin() + after, static_cast<std::size_t>(count), row);
+  recordStep(rawReplace(s.type(), pos, 0, text, chars, paras, {}), u"Insert Rows");
+  recordStep(reshapeTable(t, std::move(rows), m.start, after == 0 ? m.start + len : m.start),
+             u"Insert Rows");
+}
+
+void Document::deleteTableRows(const std::shared_ptr<TableData>& t, int first, int last) {
+  checkOpen();
+  if (t->deleted) Error::objectDeleted();
+  int n = static_cast<int>(t->rows.size());
+  if (first < 1 || last > n || first > last) Error::noSuchMember();
+  TableMap m = mapTable(*t);
+  Story& s = *t->story;
+  if (first == 1 && last == n) {
+    replaceText(s, m.start, m.end, u"");
+    return;
+  }
+  auto f = static_cast<std::size_t>(first - 1);
+  std::int64_t from = m.rows[f].empty() ? m.rowEnds[f] : m.rows[f].front().start;
+  std::int64_t to = m.rowEnds[static_cast<std::size_t>(last - 1)] + 1;
+  auto rows = t->rows;
+  rows.erase(rows.begin() + first - 1, rows.begin() + last);
+  // A cell merged into one above that goes is a cell of its own now: it gets its mark.
+  std::vector<std::int64_t> marks;
+  if (last < n) {
+    auto k = static_cast<std::size_t>(last);  // the first row that stays below
+    auto& below = rows[static_cast<std::size_t>(first - 1)];
+    for (std::size_t c = 0; c < below.size(); ++c) {
+      if (!below[c].covered) continue;
+      std::size_t top = k;
+      while (top > 0 && c < t->rows[top].size() && t->rows[top][c].covered) --top;
+      if (top < f) continue;  // merged into a row that stays
+      below[c].covered = false;
+      std::int64_t at = m.rowEnds[k];
+      for (auto& cell : m.rows[k]) {
+        if (cell.column > static_cast<int>(c + 1)) {
+          at = cell.start;
+          break;
+        }
+      }
+      marks.push_back(at);
+    }
+  }
+  recordStep(reshapeTable(t, std::move(rows), first == 1 ? to : m.start, m.start), u"Delete Rows");
+  for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+    std::u16string mark(1, ch::cellEnd);
+    std::uint32_t cid = s.charFormatAt(*it), pid = s.paraFormatAt(*it);
+    recordStep(rawReplace(s.type(), *it, 0, mark, {{1, cid}}, {{1, pid}}, {}), u"Delete Rows");
+  }
+  recordStep(rawReplace(s.type(), from, to - from, u"", {}, {}, {}), u"Delete Rows");
+}
+
+void Document::deleteTableColumn(const std::shared_ptr<TableData>& t, int column) {
+  checkOpen();
+  if (t->deleted) Error::objectDeleted();
+  TableMap m = mapTable(*t);
+  Story& s = *t->story;
+  std::size_t widest = 0;
+  for (auto& r : t->rows) widest = std::max(widest, r.size());
+  if (column < 1 || column > static_cast<int>(widest)) Error::noSuchMember();
+  if (widest == 1) {
+    replaceText(s, m.start, m.end, u"");
+    return;
+  }
+  auto c = static_cast<std::size_t>(column - 1);
+  auto rows = t->rows;
+  std::vector<std::pair<std::int64_t, std::int64_t>> cuts;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (c >= rows[r].size()) continue;
+    for (auto& cell : m.rows[r]) {
+      if (cell.column == column) cuts.emplace_back(cell.start, cell.end);
+    }
+    rows[r].erase(rows[r].begin() + static_cast<std::ptrdiff_t>(c));
+  }
+  std::int64_t start = m.start;
+  if (!cuts.empty() && cuts.front().first == m.start) start = cuts.front().second;
+  recordStep(reshapeTable(t, std::move(rows), start, m.start), u"Delete Columns");
+  for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+    recordStep(rawReplace(s.type(), it->first, it->second - it->first, u"", {}, {}, {}),
+               u"Delete Columns");
   }
 }
 

@@ -97,6 +97,10 @@ Field Fields::item(std::int32_t index) const {
 }
 
 Field Fields::add(const Range& where, FieldType type, const std::u16string& text) {
+  Document::Action act(*doc_, u"Insert Field", [type, text](Range& r) {
+    Field f = r.document().fields().add(r, type, text);
+    afterInserted(r, f.range());
+  });
   std::u16string code = text;
   if (type != FieldType::empty) {
     static const std::pair<FieldType, const char16_t*> kNames[] = {
@@ -126,7 +130,6 @@ Field Fields::add(const Range& where, FieldType type, const std::u16string& text
     auto a = text.find(u'"'), b = text.rfind(u'"');
     if (a != std::u16string::npos && b > a) result = text.substr(a + 1, b - a - 1);
   }
-  Document::Action act(*doc_, u"Insert Field");
   Field made = addWithResult(where, code, result);
   FieldResults(*doc_).update(made.data());
   return made;
@@ -134,6 +137,10 @@ Field Fields::add(const Range& where, FieldType type, const std::u16string& text
 
 Field Fields::addWithResult(const Range& where, const std::u16string& code,
                             const std::u16string& result) {
+  Document::Action act(*doc_, u"Insert Field", [code, result](Range& r) {
+    Field f = r.document().fields().addWithResult(r, code, result);
+    afterInserted(r, f.range());
+  });
   auto f = doc_->insertField(where.storyRef(), where.start(), where.end(), code, result, true);
   return Field(doc_, f);
 }

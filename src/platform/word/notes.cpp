@@ -73,8 +73,13 @@ Note Notes::item(std::int32_t index) const {
 
 Note Notes::add(const Range& where, const std::u16string& text) {
   if (where.storyType() != StoryType::mainText) Error::notAvailable();
-  Document::Action act(*doc_,
-                       kind_ == StoryType::endnotes ? u"Insert Endnote" : u"Insert Footnote");
+  Document::Action act(
+      *doc_, kind_ == StoryType::endnotes ? u"Insert Endnote" : u"Insert Footnote",
+      [kind = kind_, text](Range& r) {
+        Document& d = r.document();
+        Note n = (kind == StoryType::endnotes ? d.endnotes() : d.footnotes()).add(r, text);
+        afterInserted(r, n.reference());
+      });
   std::int64_t pos = where.start();
   if (where.end() > pos) doc_->replaceText(where.storyRef(), pos, where.end(), u"");
   return Note(doc_, kind_, doc_->insertNote(kind_, pos, text));
@@ -141,6 +146,10 @@ Comment Comments::item(std::int32_t index) const {
 
 Comment Comments::add(const Range& scope, const std::u16string& text) {
   if (scope.storyType() != StoryType::mainText) Error::notAvailable();
+  Document::Action act(*doc_, u"Insert Comment", [text](Range& r) {
+    Comment c = r.document().comments().add(r, text);
+    afterInserted(r, c.reference());
+  });
   return Comment(doc_, doc_->insertComment(scope.start(), scope.end(), text));
 }
 

@@ -20,6 +20,11 @@
 
 namespace word {
 
+void afterInserted(Range& selection, const Range& inserted) {
+  std::int64_t end = inserted.end();
+  selection.setRange(end, end);
+}
+
 // ---- Life -----------------------------------------------------------------------------------
 
 Range::Range(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)
@@ -252,7 +257,10 @@ void Range::insertParagraphBefore() { insertBefore(u"\r"); }
 void Range::insertParagraphAfter() { insertAfter(u"\r"); }
 
 void Range::insertBreak(BreakType type) {
-  Document::Action act(*doc_, u"Insert Break");
+  Document::Action act(*doc_, u"Insert Break", [type](Range& r) {
+    r.insertBreak(type);
+    r.collapse(Collapse::end);
+  });
   std::int64_t s = start();
   if (end() > s) doc_->replaceText(storyRef(), s, end(), u"");
   switch (type) {
@@ -283,7 +291,7 @@ void Range::insertBreak(BreakType type) {
 std::int32_t Range::delete_(Unit unit, std::int32_t count) {
   doc_->checkOpen();
   std::int64_t s = start(), e = end();
-  Document::Action act(*doc_, u"Clear");
+  Document::Action act(*doc_, u"Clear", [unit, count](Range& r) { r.delete_(unit, count); });
   if (e > s) {
     doc_->replaceText(storyRef(), s, e, u"");
     setCollapsed(s);

@@ -31,6 +31,10 @@ class Cells;
 class InlineShapes;
 class Shapes;
 
+class Range;
+// Where a repeated insertion leaves the selection: just after what it inserted.
+void afterInserted(Range& selection, const Range& inserted);
+
 class Range {
  public:
   Range(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end);

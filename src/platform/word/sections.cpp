@@ -88,7 +88,11 @@ Section Sections::item(std::int32_t index) const {
 
 Section Sections::add(const Range& where, SectionStart start) {
   if (where.storyType() != StoryType::mainText) Error::notAvailable();
-  Document::Action act(*doc_, u"Insert Break");
+  Document::Action act(*doc_, u"Insert Break", [start](Range& r) {
+    std::int64_t at = r.start();
+    r.document().sections().add(r, start);
+    r.setRange(at + 1, at + 1);
+  });
   auto sec = doc_->insertSectionBreak(where.start(), start);
   return Section(doc_, sec);
 }

@@ -8,6 +8,7 @@
 #include "platform/word/error.h"
 #include "platform/word/fields.h"
 #include "platform/word/shapes.h"
+#include "platform/word/tables.h"
 #include "platform/word/text_units.h"
 
 namespace word {
@@ -151,6 +152,8 @@ std::int32_t Selection::moveLeft(Unit unit, std::int32_t count, MovementType ext
   if (extend == MovementType::extend) return -moveStart(unit, -count);
   return -move(unit, -count);
 }
+
+void Selection::insertRowsBelow(std::int32_t count) { word::insertRowsBelow(*this, count); }
 
 void Selection::cut() {
   Application* app = document().application();

@@ -52,6 +52,10 @@ class Selection : public Range {
   bool extendMode() const { return extendMode_; }
   void setExtendMode(bool on) { extendMode_ = on; }
 
+  // Word's InsertRowsBelow: count empty rows (as many as are selected when 0) below the
+  // selection's last row, which then become the selection; raises 4605 outside a table.
+  void insertRowsBelow(std::int32_t count = 0);
+
   // Moves the selected text to the application's clipboard as one undoable "Cut";
   // raises 4605 when nothing is selected.
   void cut();

@@ -74,14 +74,18 @@ InlineShape InlineShapes::item(std::int32_t index) const {
 }
 
 InlineShape InlineShapes::add(InlineShapeType type, const Range& where) {
-  Document::Action act(*doc_, u"Insert Picture");
+  Document::Action act(*doc_, u"Insert Picture", [type](Range& r) {
+    afterInserted(r, r.document().inlineShapes().add(type, r).range());
+  });
   std::int64_t pos = where.start();
   if (where.end() > pos) doc_->replaceText(where.storyRef(), pos, where.end(), u"");
   return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, type, u""));
 }
 
 InlineShape InlineShapes::addPicture(const std::u16string& fileName, const Range& where) {
-  Document::Action act(*doc_, u"Insert Picture");
+  Document::Action act(*doc_, u"Insert Picture", [fileName](Range& r) {
+    afterInserted(r, r.document().inlineShapes().addPicture(fileName, r).range());
+  });
   std::int64_t pos = where.start();
   if (where.end() > pos) doc_->replaceText(where.storyRef(), pos, where.end(), u"");
   return InlineShape(

@@ -135,7 +135,8 @@ Range Cell::range() const {
 void Cell::merge(const Cell& other) {
   checkTable(*doc_, *table_);
   if (other.table_ != table_) Error::badParameter();
-  Document::Action act(*doc_, u"Merge Cells");
+  Document::Action act(
+      *doc_, u"Merge Cells", [](Range& r) { r.cells().merge(); }, false, true);
   doc_->mergeCells(table_, row_, column_, other.row_, other.column_);
 }
 
@@ -199,6 +200,13 @@ void Column::setWidth(float points) {
   });
 }
 
+void Column::delete_() {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  Document::Action act(*doc_, u"Delete Columns", deleteColumnsOf, false, true);
+  doc_->deleteTableColumn(table_, index_);
+}
+
 std::int32_t Columns::count() const {
   checkTable(*doc_, *table_);
   int n = 0;
@@ -260,6 +268,23 @@ Cells Row::cells() const {
   return Cells(doc_, std::move(out));
 }
 
+void Row::delete_() {
+  checkTable(*doc_, *table_);
+  Document::Action act(*doc_, u"Delete Rows", deleteRowsOf, false, true);
+  doc_->deleteTableRows(table_, index_, index_);
+}
+
+Row Rows::add(std::int32_t beforeRow) {
+  checkTable(*doc_, *table_);
+  std::int32_t n = count();
+  if (beforeRow < 0 || beforeRow > n) Error::noSuchMember();
+  Document::Action act(
+      *doc_, u"Insert Rows", [](Range& r) { insertRowsBelow(r, 1); }, false, true);
+  std::int32_t at = beforeRow == 0 ? n + 1 : beforeRow;
+  doc_->insertTableRows(table_, at - 1, 1);
+  return Row(doc_, table_, at);
+}
+
 std::int32_t Rows::count() const {
   checkTable(*doc_, *table_);
   return static_cast<std::int32_t>(table_->rows.size());
@@ -318,8 +343,74 @@ void Table::setPreferredWidth(float value) {
 
 void Table::delete_() {
   Range r = range();
-  Document::Action act(*doc_, u"Delete Table");
+  Document::Action act(
+      *doc_, u"Delete Table", [](Range& at) { at.tables().item(1).delete_(); }, false, true);
   doc_->replaceText(r.storyRef(), r.start(), r.end(), u"");
+}
+
+namespace {
+
+// The table at the range's start and the first and last of its rows (1-based) that the
+// range touches.
+struct TouchedRows {
+  std::shared_ptr<TableData> table;
+  int first = 0, last = 0;
+};
+
+TouchedRows touchedRows(const Range& r) {
+  Document& d = r.document();
+  auto t = d.tableAt(r.storyRef(), r.start());
+  if (!t) Error::notAvailable();
+  auto m = d.mapTable(*t);
+  TouchedRows out{t, 0, 0};
+  std::int64_t a = r.start(), b = std::max(r.end() - 1, a);
+  for (std::size_t i = 0; i < m.rowEnds.size(); ++i) {
+    std::int64_t rowStart = m.rows[i].empty() ? m.rowEnds[i] : m.rows[i].front().start;
+    int row = static_cast<int>(i + 1);
+    if (out.first == 0 && a <= m.rowEnds[i]) out.first = row;
+    if (rowStart <= b) out.last = row;
+  }
+  if (out.first == 0) Error::notAvailable();
+  out.last = std::max(out.last, out.first);
+  return out;
+}
+
+}  // namespace
+
+void insertRowsBelow(Range& selection, std::int32_t count) {
+  Document& d = selection.document();
+  Document::Action act(
+      d, u"Insert Rows", [count](Range& r) { insertRowsBelow(r, count); }, false, true);
+  TouchedRows rows = touchedRows(selection);
+  if (count < 1) count = rows.last - rows.first + 1;
+  d.insertTableRows(rows.table, rows.last, count);
+  // The new rows are selected.
+  Table t(selection.documentPtr(), rows.table);
+  std::int64_t start = t.row(rows.last + 1).range().start();
+  std::int64_t end = t.row(rows.last + count).range().end();
+  selection.setRange(start, end);
+}
+
+void deleteRowsOf(const Range& range) {
+  Document& d = range.document();
+  Document::Action act(d, u"Delete Rows", deleteRowsOf, false, true);
+  TouchedRows rows = touchedRows(range);
+  d.deleteTableRows(rows.table, rows.first, rows.last);
+}
+
+void deleteColumnsOf(const Range& range) {
+  Document& d = range.document();
+  Document::Action act(d, u"Delete Columns", deleteColumnsOf, false, true);
+  auto t = touchedRows(range).table;
+  std::vector<int> columns;
+  Cells cells = range.cells();
+  for (std::int32_t i = 1; i <= cells.count(); ++i) columns.push_back(cells.item(i).columnIndex());
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
+    if (t->deleted) break;
+    d.deleteTableColumn(t, *it);
+  }
 }
 
 Tables::Tables(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)

@@ -50,6 +50,8 @@ class Row {
   Cells cells() const;
   std::int32_t index() const { return index_; }
   void select() const { range().select(); }
+  // Removes the row (the table, when it is the only one).
+  void delete_();
 
  private:
   std::shared_ptr<Document> doc_;
@@ -65,6 +67,8 @@ class Rows {
   Row item(std::int32_t index) const;
   Row first() const { return item(1); }
   Row last() const { return item(count()); }
+  // Word's Rows.Add: an empty row before the given row, or after the last one.
+  Row add(std::int32_t beforeRow = 0);
 
  private:
   std::shared_ptr<Document> doc_;
@@ -85,6 +89,8 @@ class Column {
   // The width in points: the preferred one, or an even share of the page's text width.
   float width() const;
   void setWidth(float points);
+  // Removes the column (the table, when it is the only one).
+  void delete_();
 
  private:
   std::shared_ptr<Document> doc_;
@@ -139,6 +145,12 @@ class Table {
   std::shared_ptr<Document> doc_;
   std::shared_ptr<TableData> data_;
 };
+
+// What Repeat does for the table actions: on the rows, columns or cells that the range
+// (the selection) touches.
+void insertRowsBelow(Range& selection, std::int32_t count);
+void deleteRowsOf(const Range& range);
+void deleteColumnsOf(const Range& range);
 
 class Tables {
  public:

@@ -2,24 +2,26 @@
 
 namespace word {
 
-void UndoHistory::begin(const std::u16string& name, RepeatFn repeat, bool mergeable) {
+void UndoHistory::begin(const std::u16string& name, RepeatFn repeat, bool mergeable,
+                        bool inTable) {
   if (replaying_) return;
   if (depth_++ > 0) return;
   openMergeable_ = mergeable;
   openNew_ = true;
   openName_ = name;
   openRepeat_ = std::move(repeat);
+  openInTable_ = inTable;
 }
 
 void UndoHistory::end() {
   if (replaying_) return;
   if (depth_ == 0 || --depth_ > 0) return;
   if (!openNew_ && !done_.empty()) {
-    // The action recorded steps: it becomes the repeatable one.
-    if (openRepeat_) {
-      repeatName_ = openName_;
-      repeat_ = std::move(openRepeat_);
-    }
+    // The action recorded steps: it is what Repeat offers now, or nothing when it cannot be
+    // repeated.
+    repeatName_ = openRepeat_ ? openName_ : u"";
+    repeat_ = std::move(openRepeat_);
+    repeatInTable_ = openInTable_;
   }
   if (!openNew_) lastWasTyping_ = openMergeable_ && openName_ == u"Typing";
   openNew_ = false;
@@ -37,6 +39,8 @@ void UndoHistory::record(UndoStep step, const std::u16string& defaultName) {
   if (depth_ == 0) {
     done_.push_back(Action{defaultName, {std::move(step)}});
     lastWasTyping_ = false;
+    repeatName_.clear();
+    repeat_ = nullptr;
     return;
   }
   if (openNew_) {
@@ -103,6 +107,8 @@ void UndoHistory::clear() {
   done_.clear();
   undone_.clear();
   lastWasTyping_ = false;
+  repeatName_.clear();
+  repeat_ = nullptr;
 }
 
 }  // namespace word

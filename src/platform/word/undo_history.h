@@ -24,7 +24,10 @@ class UndoHistory {
   // Opens an action; nested opens join the outer one. Steps recorded outside any open
   // action form an action of their own named by the step's default name.
   // Typing that continues a typing action joins it (mergeable, as the selection types).
-  void begin(const std::u16string& name, RepeatFn repeat = nullptr, bool mergeable = false);
+  // An action that records steps becomes the one Repeat offers, or leaves nothing to repeat
+  // when it has no repeat; one that needs a table is offered only in a table.
+  void begin(const std::u16string& name, RepeatFn repeat = nullptr, bool mergeable = false,
+             bool inTable = false);
   void end();
   void record(UndoStep step, const std::u16string& defaultName);
   // Typing that continues the previous "Typing" action joins it, as Word's does.
@@ -43,6 +46,7 @@ class UndoHistory {
   // The last action that can be repeated: its name ("" when none) and the repeat itself.
   std::u16string repeatName() const { return repeatName_; }
   bool canRepeat() const { return static_cast<bool>(repeat_); }
+  bool repeatNeedsTable() const { return repeatInTable_; }
   const RepeatFn& repeatAction() const { return repeat_; }
 
   // Counts every change recorded, undone or redone, so that a document can tell whether it
@@ -63,8 +67,10 @@ class UndoHistory {
   bool openNew_ = false;
   std::u16string openName_;
   RepeatFn openRepeat_;
+  bool openInTable_ = false;
   std::u16string repeatName_;
   RepeatFn repeat_;
+  bool repeatInTable_ = false;
   bool replaying_ = false;
   bool lastWasTyping_ = false;
   bool openMergeable_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/number.h"
 #include "platform/word/bookmarks.h"
 #include "platform/word/fields.h"
@@ -166,6 +168,78 @@ TEST(Tables, SelectingRowsMakesARowSelection) {
   EXPECT_EQ(s.type(), SelectionType::normal);
   s.setRange(t.cell(2, 2).range().start(), t.row(2).range().end());
   EXPECT_EQ(s.type(), SelectionType::normal);
+}
+
+// Every cell's text, row by row, cells joined by "|" and rows by "/".
+std::string cellTexts(Table t) {
+  std::string out;
+  for (int r = 1; r <= t.rowCount(); ++r) {
+    if (r > 1) out += "/";
+    Cells cells = t.row(r).cells();
+    for (int c = 1; c <= cells.count(); ++c) {
+      if (c > 1) out += "|";
+      std::u16string text = cells.item(c).range().text();
+      out += utf8(text.substr(0, text.size() - 2));
+    }
+  }
+  return out;
+}
+
+TEST(Tables, RowsAndColumnsComeAndGoWithUndoAndRedo) {
+  struct Case {
+    const char* what;
+    std::function<void(Table&)> edit;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"row before the first", [](Table& t) { t.rows().add(1); },
+       "||/11|12|13/21|22|23/31|32|33"},
+      {"row in the middle", [](Table& t) { t.rows().add(3); }, "11|12|13/21|22|23/||/31|32|33"},
+      {"row at the end", [](Table& t) { t.rows().add(); }, "11|12|13/21|22|23/31|32|33/||"},
+      {"first row deleted", [](Table& t) { t.row(1).delete_(); }, "21|22|23/31|32|33"},
+      {"last row deleted", [](Table& t) { t.row(3).delete_(); }, "11|12|13/21|22|23"},
+      {"first column deleted", [](Table& t) { t.column(1).delete_(); }, "12|13/22|23/32|33"},
+      {"last column deleted", [](Table& t) { t.column(3).delete_(); }, "11|12/21|22/31|32"},
+      {"top of a merge deleted",
+       [](Table& t) {
+         t.cell(1, 2).merge(t.cell(2, 2));
+         t.row(1).delete_();
+       },
+       "21||23/31|32|33"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = makeDoc(u"Intro");
+    Table t = makeTable(*doc);
+    doc->fields().addWithResult(t.cell(1, 1).range(), u" PAGE ", u"11");
+    doc->undoHistory().clear();
+    std::string before = utf8(doc->content().text());
+    c.edit(t);
+    EXPECT_EQ(cellTexts(doc->tables().item(1)), c.after);
+    std::string edited = utf8(doc->content().text());
+    while (doc->undo()) {
+    }
+    EXPECT_EQ(utf8(doc->content().text()), before);
+    EXPECT_EQ(cellTexts(doc->tables().item(1)), "11|12|13/21|22|23/31|32|33");
+    EXPECT_EQ(doc->fields().count(), 1);
+    while (doc->redo()) {
+    }
+    EXPECT_EQ(utf8(doc->content().text()), edited);
+    EXPECT_EQ(cellTexts(doc->tables().item(1)), c.after);
+  }
+}
+
+TEST(Tables, TextTypedAtTheFirstCellStaysInTheTableAfterItsDeletionIsUndone) {
+  auto doc = makeDoc(u"Intro");
+  Table t = makeTable(*doc);
+  t.delete_();
+  doc->undo();
+  EXPECT_FALSE(t.data()->deleted);  // the handle reaches the table again
+  Range first = t.cell(1, 1).range();
+  first.collapse(Collapse::start);
+  first.insertBefore(u"x");
+  EXPECT_EQ(utf8(t.cell(1, 1).range().text()), "x11\r\a");
+  EXPECT_EQ(utf8(doc->range(0, 6).text()), "Intro\r");
 }
 
 TEST(Fields, CodeResultUnlinkAndWholeDeletion) {
