@@ -334,6 +334,10 @@ struct Digest {
   void add(float f) { add(static_cast<std::size_t>(std::llround(static_cast<double>(f) * 1000))); }
   void add(std::u16string_view s) { add(std::hash<std::u16string_view>{}(s)); }
   void add(std::string_view s) { add(std::hash<std::string_view>{}(s)); }
+  void add(const PreferredWidth& w) {
+    add(static_cast<std::size_t>(w.type));
+    add(w.value);
+  }
   template <typename Data>
   void id(const std::unordered_map<const Data*, std::string>& ids, const Data* d) {
     auto it = ids.find(d);
@@ -351,10 +355,14 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
     if (t->story != s) continue;
     d.add(t->deleted);
     d.add(t->start);
+    d.add(t->allowAutoFit);
+    d.add(t->width);
     for (const auto& row : t->rows) {
       d.add(row.size());
-      for (const TableSlot& slot : row)
+      for (const TableSlot& slot : row) {
         d.add(static_cast<std::size_t>(slot.span * 2 + slot.covered));
+        d.add(slot.width);
+      }
     }
   }
   if (main) {

@@ -29,7 +29,8 @@ std::shared_ptr<Document> settingsTable() {
   s.homeKey(Unit::story);
   Table t = doc->tables().add(s.range(), 4, 2, DefaultTableBehavior::word9, AutoFitBehavior::fixed);
   float rest = centimetersToPoints(15.24f - 5.0f);
-  for (int c = 1; c <= 2; ++c) t.columns().item(c).setPreferredWidthType(PreferredWidthType::points);
+  for (int c = 1; c <= 2; ++c)
+    t.columns().item(c).setPreferredWidthType(PreferredWidthType::points);
   t.columns().item(1).setPreferredWidth(centimetersToPoints(5));
   t.columns().item(2).setPreferredWidth(rest);
   t.setAllowAutoFit(false);
@@ -75,6 +76,36 @@ TEST(DocxTableLayout, SettingsTableKeepsItsWidthsAndMergedRow) {
   EXPECT_NEAR(twice->tables().item(1).data()->rows[2][0].width.value, 432, 0.05);
   EXPECT_NE(documentXml(writePackage(*twice, false).value()).find("<w:gridCol w:w=\"4000\"/>"),
             std::string::npos);
+}
+
+// A file's part is written again only when something it holds changed: a change to the
+// widths alone, with the text untouched, must still reach the file.
+TEST(DocxTableLayout, WidthsChangedAloneAfterOpeningAreSaved) {
+  struct Case {
+    const char* name;
+    void (*edit)(Table&);
+    bool (*check)(Table&);
+  };
+  const Case cases[] = {
+      {"table width",
+       [](Table& t) {
+         t.setPreferredWidthType(PreferredWidthType::points);
+         t.setPreferredWidth(400);
+       },
+       [](Table& t) { return t.preferredWidth() == 400; }},
+      {"AutoFit", [](Table& t) { t.setAllowAutoFit(true); },
+       [](Table& t) { return t.allowAutoFit(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = settingsTable();
+    auto opened = reopen(*source);
+    Table t = opened->tables().item(1);
+    c.edit(t);
+    auto again = reopen(*opened);
+    Table back = again->tables().item(1);
+    EXPECT_TRUE(c.check(back));
+  }
 }
 
 TEST(DocxTableLayout, AnotherReaderSeesTheWidthsAndTheMergedRow) {
