@@ -68,19 +68,28 @@ SelectionType Selection::type() const {
 
 void Selection::setFrom(const Range& r) { rebind(r.storyType(), r.start(), r.end()); }
 
+namespace {
+
+// Repeat types the text again as an action of its own, which later typing does not join.
+UndoHistory::RepeatFn repeatTyping(std::u16string text) {
+  return [text](Range& r) {
+    Document::Action again(r.document(), u"Typing", repeatTyping(text));
+    if (auto* s = dynamic_cast<Selection*>(&r)) {
+      s->typeText(text);
+    } else {
+      r.setText(text);
+    }
+  };
+}
+
+}  // namespace
+
 void Selection::typeText(std::u16string_view text) {
   Document& d = document();
-  std::u16string t(text);
-  Document::Action act(
-      d, u"Typing",
-      [t](Range& r) {
-        if (auto* s = dynamic_cast<Selection*>(&r)) {
-          s->typeText(t);
-        } else {
-          r.setText(t);
-        }
-      },
-      true);
+  // Repeat types the whole run of typing that this text joins.
+  typed_ = d.undoHistory().typingContinues() ? typed_ + std::u16string(text)
+                                             : std::u16string(text);
+  Document::Action act(d, u"Typing", repeatTyping(typed_), true);
   std::int64_t a = start(), b = end();
   Story& s = storyRef();
   if (b > a && !d.editingOptions().replaceSelection) {

@@ -83,6 +83,7 @@ class Selection : public Range {
   const std::vector<std::shared_ptr<ShapeData>>& heldShapes() const;
 
   bool extendMode_ = false;
+  std::u16string typed_;  // the run of typing the last typing joined
   mutable std::vector<std::shared_ptr<ShapeData>> shapes_;
 };
 

@@ -193,6 +193,21 @@ TEST(Repeat, EachActionSetsWhatRepeatOffersAndRepeatDoesItAgain) {
   }
 }
 
+TEST(Repeat, TypingRepeatsTheWholeRunOnce) {
+  Fixture f;
+  f.sel().setRange(0, 0);
+  f.sel().typeText(u"a");
+  f.sel().typeText(u"b");
+  EXPECT_TRUE(f.doc->repeat());
+  EXPECT_TRUE(f.doc->repeat());
+  EXPECT_EQ(utf8(f.doc->range(0, 11).text()), "abababAlpha");
+  // Each repeat is undone on its own; the typed run is one action.
+  EXPECT_EQ(f.doc->undoHistory().undoNames().size(), 3u);
+  f.doc->undo();
+  EXPECT_EQ(utf8(f.doc->range(0, 9).text()), "ababAlpha");
+  EXPECT_EQ(utf8(f.repeat.tooltipText()), "Repeat Typing");
+}
+
 TEST(Repeat, ActionsThatCannotBeRepeatedLeaveNothingToRepeat) {
   const std::pair<const char*, std::function<void(Fixture&)>> cases[] = {
       {"table width", [](Fixture& f) { f.table().columns().item(1).setPreferredWidth(100); }},
