@@ -207,8 +207,8 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
   return made;
 }
 
-std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int rows,
-                                                 int columns, const TableLayout& layout) {
+std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int rows, int columns,
+                                                 const TableLayout& layout) {
   checkOpen();
   if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
   if (tableAt(s, pos)) Error::notAvailable();
@@ -254,20 +254,51 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
            !rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)].covered;
   };
   if (!valid(row1, col1) || !valid(row2, col2)) Error::noSuchMember();
-  // Cell contents by slot, without their marks.
+  // Cell contents by slot, without their marks, each character with its formats: a merge
+  // moves text, it does not retype it.
   TableMap m = mapTable(*t);
   Story& s = *t->story;
-  std::vector<std::vector<std::u16string>> text(rows.size());
+  struct Piece {
+    std::u16string text;
+    std::vector<RunList::Run> chars, paras;
+    std::uint32_t markChar = 0, markPara = 0;  // formats of the cell's own end mark
+    void add(char16_t c, std::uint32_t charId, std::uint32_t paraId) {
+      text += c;
+      addRuns(chars, {{1, charId}});
+      addRuns(paras, {{1, paraId}});
+    }
+    void add(const Piece& more) {
+      text += more.text;
+      addRuns(chars, more.chars);
+      addRuns(paras, more.paras);
+    }
+    static void addRuns(std::vector<RunList::Run>& into, const std::vector<RunList::Run>& more) {
+      for (const auto& r : more) {
+        if (!into.empty() && into.back().id == r.id)
+          into.back().length += r.length;
+        else
+          into.push_back(r);
+      }
+    }
+  };
+  std::vector<std::vector<Piece>> text(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     text[r].resize(rows[r].size());
     for (auto& c : m.rows[r]) {
-      text[r][static_cast<std::size_t>(c.column - 1)] = s.substr(c.start, c.end - 1 - c.start);
+      Piece& p = text[r][static_cast<std::size_t>(c.column - 1)];
+      std::int64_t len = c.end - 1 - c.start;
+      p.text = s.substr(c.start, len);
+      p.chars = s.charRuns().slice(c.start, len);
+      p.paras = s.paraRuns().slice(c.start, len);
+      p.markChar = s.charFormatAt(c.end - 1);
+      p.markPara = s.paraFormatAt(c.end - 1);
     }
   }
-  auto join = [](std::u16string& into, const std::u16string& more) {
-    if (more.empty()) return;
-    if (!into.empty()) into += u'\r';
-    into += more;
+  // The cell mark between two joined texts becomes a paragraph mark.
+  auto join = [](Piece& into, const Piece& more) {
+    if (more.text.empty()) return;
+    if (!into.text.empty()) into.add(u'\r', into.markChar, into.markPara);
+    into.add(more);
   };
   // Across each row first, then down the first column of the block.
   for (int r = row1; r <= row2; ++r) {
@@ -300,17 +331,19 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
     auto ri = static_cast<std::size_t>(r - 1);
     if (col >= rows[ri].size() || rows[ri][col].covered) continue;
     join(text[top][col], text[ri][col]);
-    text[ri][col].clear();
+    text[ri][col] = Piece{};
     rows[ri][col].covered = true;
   }
-  std::u16string all;
+  Piece all;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       if (rows[r][c].covered) continue;
-      all += text[r][c];
-      all += ch::cellEnd;
+      const Piece& p = text[r][c];
+      all.add(p);
+      all.add(ch::cellEnd, p.markChar, p.markPara);
     }
-    all += ch::cellEnd;
+    std::int64_t rowEnd = m.rowEnds[r];
+    all.add(ch::cellEnd, s.charFormatAt(rowEnd), s.paraFormatAt(rowEnd));
   }
   StoryType type = s.type();
   std::shared_ptr<TableData> made;
@@ -324,8 +357,8 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
     sortBy(type);
     made = nt;
   };
-  std::uint32_t cid = s.charFormatAt(m.start);
-  insertWithItem(story(type), m.start, m.end - m.start, all, cid, create, u"Merge Cells");
+  recordStep(rawReplace(type, m.start, m.end - m.start, all.text, all.chars, all.paras, {create}),
+             u"Merge Cells");
   // The table the caller holds stays the table: it takes the new record's place.
   if (made) {
     *t = *made;

@@ -129,8 +129,8 @@ TEST(Tables, AddBehavioursGiveWidthsAndAutoFit) {
 
 TEST(Tables, ColumnWidthsAMergedRowAndUndo) {
   auto doc = makeDoc(u"Intro");
-  Table t =
-      doc->tables().add(doc->range(5, 5), 3, 2, DefaultTableBehavior::word9, AutoFitBehavior::fixed);
+  Table t = doc->tables().add(doc->range(5, 5), 3, 2, DefaultTableBehavior::word9,
+                              AutoFitBehavior::fixed);
   t.columns().item(1).setPreferredWidthType(PreferredWidthType::points);
   t.columns().item(1).setPreferredWidth(141.75f);
   t.columns().item(2).setPreferredWidth(311.85f);
@@ -154,6 +154,34 @@ TEST(Tables, ColumnWidthsAMergedRowAndUndo) {
   again.delete_();
   doc->undo();
   EXPECT_FLOAT_EQ(doc->tables().item(1).column(1).preferredWidth(), 141.75f);
+}
+
+// Merging moves the cells' text: each character keeps its formatting, and undo gives the
+// cells back as they were.
+TEST(Tables, MergingKeepsTheCellsFormatting) {
+  auto doc = makeDoc(u"Intro");
+  Table t = doc->tables().add(doc->range(5, 5), 2, 2);
+  t.cell(1, 1).range().setText(u"ab");
+  t.cell(1, 2).range().setText(u"cd");
+  t.cell(2, 1).range().setText(u"ef");
+  Range first = t.cell(1, 1).range();
+  doc->range(first.start(), first.start() + 1).setBold(1);
+  Range second = t.cell(1, 2).range();
+  doc->range(second.start(), second.start() + 2).setItalic(1);
+  t.row(1).cells().merge();
+  Range merged = t.cell(1, 1).range();
+  std::int64_t at = merged.start();
+  EXPECT_EQ(merged.text(), u"ab\rcd\r\a");
+  EXPECT_EQ(doc->range(at, at + 1).bold(), kTrue);
+  EXPECT_EQ(doc->range(at + 1, at + 2).bold(), 0);
+  EXPECT_EQ(doc->range(at + 3, at + 5).italic(), kTrue);
+  EXPECT_EQ(doc->range(at, at + 2).italic(), 0);
+  EXPECT_EQ(t.cell(2, 1).range().text(), u"ef\r\a");
+  doc->undo();
+  Table back = doc->tables().item(1);
+  Range cell2 = back.cell(1, 2).range();
+  EXPECT_EQ(cell2.text(), u"cd\r\a");
+  EXPECT_EQ(doc->range(cell2.start(), cell2.start() + 2).italic(), kTrue);
 }
 
 TEST(Tables, SelectingRowsMakesARowSelection) {
@@ -192,8 +220,7 @@ TEST(Tables, RowsAndColumnsComeAndGoWithUndoAndRedo) {
     const char* after;
   };
   const Case cases[] = {
-      {"row before the first", [](Table& t) { t.rows().add(1); },
-       "||/11|12|13/21|22|23/31|32|33"},
+      {"row before the first", [](Table& t) { t.rows().add(1); }, "||/11|12|13/21|22|23/31|32|33"},
       {"row in the middle", [](Table& t) { t.rows().add(3); }, "11|12|13/21|22|23/||/31|32|33"},
       {"row at the end", [](Table& t) { t.rows().add(); }, "11|12|13/21|22|23/31|32|33/||"},
       {"first row deleted", [](Table& t) { t.row(1).delete_(); }, "21|22|23/31|32|33"},
