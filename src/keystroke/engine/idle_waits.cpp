@@ -48,8 +48,11 @@ WaitEnd IdleWaits::idlewait() { return waitBelow(kIdleLimit); }
 WaitEnd IdleWaits::activatingwait(desktop::WindowHandle& app) {
   // From here on the waits watch the application that takes the keys.
   followapp(app);
-  // A system that stays busy past the limit does not keep the application from the front.
-  if (waitBelow(kIdleLimit) == WaitEnd::Stopped) return WaitEnd::Stopped;
+  // A system that stays busy past the limit does not keep the application from the front. A
+  // window that is gone has no process to watch: the busy system would hold its abort back.
+  if (windows_.desktop().isVisible(app) && waitBelow(kIdleLimit) == WaitEnd::Stopped) {
+    return WaitEnd::Stopped;
+  }
   if (!windows_.activateapp(app)) return WaitEnd::Idle;
   return waitBelow(kActivatedLimit);
 }

@@ -83,6 +83,17 @@ TEST_F(IdleWaitsTest, FailedActivationEmptiesTheHandleAndSkipsTheSecondWait) {
   EXPECT_EQ(sampler.taken(), 1);
 }
 
+// A target closed during the run is reported at once, not after the busy system's bound.
+TEST_F(IdleWaitsTest, AWindowThatIsGoneIsNotWaitedFor) {
+  sampler.setRest(50);
+  desk.destroy(app);
+  WindowHandle handle = app;
+  EXPECT_EQ(waits.activatingwait(handle), WaitEnd::Idle);
+  EXPECT_EQ(handle, 0);
+  EXPECT_EQ(sampler.taken(), 0);
+  EXPECT_EQ(elapsed(), 0);
+}
+
 TEST_F(IdleWaitsTest, SettleWaitCountsBusyAndQuietSamples) {
   struct Case {
     const char* name;
