@@ -13,6 +13,7 @@
 #include "platform/word/error.h"
 #include "platform/word/font.h"
 #include "platform/word/items.h"
+#include "platform/word/layout.h"
 #include "platform/word/protection.h"
 #include "platform/word/range.h"
 #include "platform/word/units.h"
@@ -24,6 +25,8 @@ namespace word {
 namespace {
 
 using Choices = std::vector<std::pair<std::u16string, std::u16string>>;
+
+constexpr double kLargestPage = 1584;  // points: Word's pages go up to 22 inches
 
 std::u16string number(double v) {
   if (v == kUndefined) return u"";
@@ -391,6 +394,68 @@ ActingDialog columnsDialog() {
   return d;
 }
 
+// A page setting of the sections the range touches; changing one lays the text out again.
+DialogField pageField(const char16_t* name, const char16_t* caption, float PageSetup::*member) {
+  return {name,
+          caption,
+          FieldKind::number,
+          {},
+          [member](const Range& r) {
+            auto [first, last] = sectionsOf(r);
+            float v = r.document().pageSetup(first).*member;
+            for (int i = first + 1; i <= last; ++i) {
+              if (r.document().pageSetup(i).*member != v) return std::u16string();
+            }
+            return number(v);
+          },
+          [member](Range& r, const std::u16string& v) {
+            double points = base::val(v);
+            if (points < 0 || points > kLargestPage) Error::valueOutOfRange();
+            auto [first, last] = sectionsOf(r);
+            for (int i = first; i <= last; ++i) {
+              r.document().pageSetup(i).*member = static_cast<float>(points);
+            }
+            r.document().layout().invalidate();
+          }};
+}
+
+ActingDialog pageSetupDialog() {
+  ActingDialog d{u"Page Setup", {}};
+  // The orientation first: turning the page swaps its width and height, which the sizes
+  // given with it then set.
+  d.fields.push_back({u"Orientation",
+                      u"Orientation:",
+                      FieldKind::choice,
+                      {{u"Portrait", u"0"}, {u"Landscape", u"1"}},
+                      [](const Range& r) {
+                        auto [first, last] = sectionsOf(r);
+                        auto o = r.document().pageSetup(first).orientation;
+                        for (int i = first + 1; i <= last; ++i) {
+                          if (r.document().pageSetup(i).orientation != o) return std::u16string();
+                        }
+                        return number(static_cast<double>(o));
+                      },
+                      [](Range& r, const std::u16string& v) {
+                        auto o = static_cast<Orientation>(base::val(v));
+                        auto [first, last] = sectionsOf(r);
+                        for (int i = first; i <= last; ++i) {
+                          PageSetup& p = r.document().pageSetup(i);
+                          if (p.orientation == o) continue;
+                          p.orientation = o;
+                          std::swap(p.pageWidth, p.pageHeight);
+                        }
+                        r.document().layout().invalidate();
+                      }});
+  d.fields.push_back(pageField(u"PageWidth", u"Width:", &PageSetup::pageWidth));
+  d.fields.push_back(pageField(u"PageHeight", u"Height:", &PageSetup::pageHeight));
+  d.fields.push_back(pageField(u"TopMargin", u"Top:", &PageSetup::topMargin));
+  d.fields.push_back(pageField(u"BottomMargin", u"Bottom:", &PageSetup::bottomMargin));
+  d.fields.push_back(pageField(u"LeftMargin", u"Left:", &PageSetup::leftMargin));
+  d.fields.push_back(pageField(u"RightMargin", u"Right:", &PageSetup::rightMargin));
+  d.repeatable = false;
+  return d;
+}
+
 // The built-in paragraph styles the dialog offers, applied as the formatting they stand for:
 // this Word keeps no style sheet, so a paragraph carries its style's look, not its name.
 struct StyleLook {
@@ -515,8 +580,8 @@ const ActingDialog* actingDialog(std::int32_t id) {
   static const std::map<std::int32_t, ActingDialog> kDialogs = {
       {174, fontDialog()},       {175, paragraphDialog()}, {189, bordersAndShadingDialog()},
       {322, changeCaseDialog()}, {503, protectDialog()},   {577, zoomDialog()},
-      {177, columnsDialog()},    {179, tabsDialog()},      {180, styleDialog()},
-      {488, dropCapDialog()},
+      {177, columnsDialog()},    {178, pageSetupDialog()}, {179, tabsDialog()},
+      {180, styleDialog()},      {488, dropCapDialog()},
   };
   auto it = kDialogs.find(id);
   return it == kDialogs.end() ? nullptr : &it->second;

@@ -36,6 +36,8 @@ class Layout {
   // The line holding pos in a story other than the main text (notes, comments, headers),
   // broken to the first section's text width as the main text is.
   std::pair<std::int64_t, std::int64_t> storyLineAt(Story& story, std::int64_t pos);
+  // Lays the text out again at the next question: a page's size or margins changed.
+  void invalidate() { lines_.clear(); }
 
  private:
   void refresh();

@@ -15,6 +15,7 @@
 #include "platform/word/document_files.h"
 #include "platform/word/font.h"
 #include "platform/word/items.h"
+#include "platform/word/layout.h"
 #include "platform/word/protection.h"
 #include "platform/word/units.h"
 #include "platform/word/view.h"
@@ -42,13 +43,13 @@ TEST_F(DialogTest, UnknownNumbersAndMissingHostsRaise) {
 }
 
 TEST_F(DialogTest, OtherDialogsAnswerOkOrCancel) {
-  s.host.whenShown(u"Dialog178", [](forms::User& u) { u.click(u"OK"); });
-  s.host.whenShown(u"Dialog178", [](forms::User& u) { u.click(u"Cancel"); });
-  s.host.whenShown(u"Dialog178", [](forms::User& u) { u.closeBox(); });
-  EXPECT_EQ(app.dialogs().item(178).show(), -1);
-  EXPECT_EQ(app.dialogs().item(178).show(), 0);
-  EXPECT_EQ(app.dialogs().item(178).show(), 0);
-  EXPECT_EQ(utf8(s.host.shownForms().front().caption), "Page Setup");
+  s.host.whenShown(u"Dialog874", [](forms::User& u) { u.click(u"OK"); });
+  s.host.whenShown(u"Dialog874", [](forms::User& u) { u.click(u"Cancel"); });
+  s.host.whenShown(u"Dialog874", [](forms::User& u) { u.closeBox(); });
+  EXPECT_EQ(app.dialogs().item(874).show(), -1);
+  EXPECT_EQ(app.dialogs().item(874).show(), 0);
+  EXPECT_EQ(app.dialogs().item(874).show(), 0);
+  EXPECT_EQ(utf8(s.host.shownForms().front().caption), "AutoSummarize");
 }
 
 TEST_F(DialogTest, SaveAsSavesTheActiveDocumentWhereTheUserChose) {
@@ -353,6 +354,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "72:2:1"},
         ActingCase{"columns", 177, [](forms::User& u) { u.type(u"ColumnNo", u"2"); },
                    [](Document& d) { return num(d.pageSetup(1).textColumns); }, "2"},
+        ActingCase{"page margin", 178, [](forms::User& u) { u.type(u"LeftMargin", u"500"); },
+                   [](Document& d) {
+                     // A narrower page breaks the first line sooner.
+                     return num(d.pageSetup(1).leftMargin) + " " +
+                            num(static_cast<double>(d.layout().lines().front().end));
+                   },
+                   "500 6"},
+        ActingCase{"page landscape", 178, [](forms::User& u) { u.chooseRow(u"Orientation", 1); },
+                   [](Document& d) {
+                     return num(d.pageSetup(1).pageWidth) + "x" + num(d.pageSetup(1).pageHeight);
+                   },
+                   "792x612"},
         ActingCase{"style heading", 180, [](forms::User& u) { u.chooseRow(u"Name", 1); },
                    [](Document& d) {
                      return para(d, ParaProp::outlineLevel) + " " +
