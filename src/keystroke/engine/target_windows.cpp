@@ -1,5 +1,7 @@
 #include "keystroke/engine/target_windows.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -72,6 +74,7 @@ std::u16string TargetWindows::styleboxwords(WindowHandle window) {
 
 std::vector<std::u16string> TargetWindows::listrunningapps(SetupState& state) {
   state.windowList.clear();
+  static const std::int32_t self = static_cast<std::int32_t>(::getpid());
   for (WindowHandle window : desktop_.topLevelWindows()) {
     if (!desktop_.isVisible(window)) continue;
     // Applications have a minimize or maximize box; tool windows and stray dialogs do not.
@@ -79,6 +82,8 @@ std::vector<std::u16string> TargetWindows::listrunningapps(SetupState& state) {
     if (styleboxwords(window).empty()) continue;
     desktop_.setTopmost(window, false);
     if (desktop_.parent(window) != 0 || desktop_.owner(window) != 0) continue;
+    // This program's own dialogs belong to it as owned windows would: they take no keys.
+    if (desktop_.processId(window) == self) continue;
     std::u16string title = desktop_.title(window);
     if (title.empty()) continue;
     state.windowList.push_back({base::trim(title), window, u"", u""});

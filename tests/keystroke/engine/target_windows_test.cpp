@@ -1,6 +1,7 @@
 #include "keystroke/engine/target_windows.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -37,6 +38,8 @@ TEST_F(TargetWindowsTest, ListsApplicationsWithTheirControls) {
   desk.addWindow({.text = u"Tool palette", .style = 0});
   desk.addWindow({.text = u"Invisible", .visible = false});
   desk.addWindow({.text = u""});
+  // The program's own setup dialog is no application to press keys in.
+  desk.addWindow({.text = u"Tapster", .processId = static_cast<std::int32_t>(::getpid())});
   WindowHandle clockApp =
       desk.addWindow({.text = u"Clock", .style = desktop::kMinimizeBox, .topmost = true});
   WindowHandle minimized = desk.addWindow({.text = u"Mail"});
