@@ -197,6 +197,14 @@ class SettingReader {
     return celltext(tables_->item(table).cell(row, 2).range().text(), trim);
   }
 
+  // Key and text cells start with the writer's quote, hidden so that Word leaves the key as
+  // typed; whether it still is hidden or not, exactly that one quote is not part of the key.
+  std::u16string keycell(std::int32_t table, std::int32_t row) {
+    std::u16string text = cell(table, row, false);
+    if (text.starts_with(u'"')) text.erase(0, 1);
+    return text;
+  }
+
   std::int32_t number(std::u16string text) {
     cleannumbertext(text, false);
     if (text.empty()) return 0;
@@ -311,8 +319,8 @@ class SettingReader {
       if (app.name.empty()) fail();
       app.windowId = applicationidfromtext(cell(t, 2, true)).value_or(0);
       app.displayName = cell(t, 3, false);
-      convert(cell(t, 4, false), app.openDialog, kKeyListLimitKind, kAppOpenDialog);
-      convert(cell(t, 5, false), app.closeDialog, kKeyListLimitKind, kAppCloseDialog);
+      convert(keycell(t, 4), app.openDialog, kKeyListLimitKind, kAppOpenDialog);
+      convert(keycell(t, 5), app.closeDialog, kKeyListLimitKind, kAppCloseDialog);
       fieldCode_ = kNone;
       current_ = u"Number Of Target Control In Target Application " + base::cstr(app_) +
                  u" Must Be Filled With Number From 1 To 99";
@@ -351,7 +359,7 @@ class SettingReader {
       task.enabled = statecondition(base::lcase(cell(t, 3, true)));
       task.checked = statecondition(base::lcase(cell(t, 4, true)));
     }
-    convert(cell(t, 3 + o, false), task.enterControl, kControlKind, kEnterControl);
+    convert(keycell(t, 3 + o), task.enterControl, kControlKind, kEnterControl);
     fieldCode_ = kNone;
     task.assigned = truthofcell(cell(t, 4 + o, true));
     if (!*task.assigned) return;
@@ -389,11 +397,10 @@ class SettingReader {
     const std::int32_t r = 7 + o;  // the first row of the kind's own rows
     switch (task.task) {
       case TaskKind::PressKeyAtControl:
-        convert(cell(t, r, false), task.keyToPress, kPressKind, kKeyToPress);
+        convert(keycell(t, r), task.keyToPress, kPressKind, kKeyToPress);
         break;
       case TaskKind::TypeAtControl:
-        task.typeText =
-            typedtext(cell(t, r, false), kKeyToTypeTextKind, kTypeMultiLine, kKeyToType);
+        task.typeText = typedtext(keycell(t, r), kKeyToTypeTextKind, kTypeMultiLine, kKeyToType);
         break;
       case TaskKind::ReadKeyFromTables:
         readTableReader(task, t, r);
@@ -429,23 +436,23 @@ class SettingReader {
 
   void readSourceKeys(ControlTask& task, std::int32_t t, std::int32_t r) {
     fieldCode_ = kOpenSourceDialog;
-    convert(cell(t, r, false), task.openSourceDialog, kControlKind, kOpenSourceDialog);
+    convert(keycell(t, r), task.openSourceDialog, kControlKind, kOpenSourceDialog);
     fieldCode_ = kCloseSourceDialog;
-    std::u16string close = cell(t, r + 1, false);
+    std::u16string close = keycell(t, r + 1);
     if (task.closeDialogAfterSourceKey == true && close.empty()) {
       fieldCode_ = kCloseSourceEmpty;
       fail();
     }
     convert(std::move(close), task.closeSourceDialog, kControlKind, kCloseSourceDialog);
     fieldCode_ = kSourceKey;
-    std::u16string atSource = cell(t, r + 2, false);
+    std::u16string atSource = keycell(t, r + 2);
     if (atSource.empty()) {
       fieldCode_ = kSourceKeyEmpty;
       fail();
     }
     convert(std::move(atSource), task.keyAtSourceControl, kControlKind, kSourceKey);
     fieldCode_ = kTargetKey;
-    convert(cell(t, r + 3, false), task.keyAtTargetControl, kKeyListLimitKind, kTargetKey);
+    convert(keycell(t, r + 3), task.keyAtTargetControl, kKeyListLimitKind, kTargetKey);
   }
 
   void readTableReader(ControlTask& task, std::int32_t t, std::int32_t r) {
@@ -470,7 +477,7 @@ class SettingReader {
       *field = number(cell(t, row++, true));
       if (*field <= 0) fail();
     }
-    task.addText = typedtext(cell(t, r + 6, false), kKeyToAddTextKind, kAddMultiLine, kKeyToAdd);
+    task.addText = typedtext(keycell(t, r + 6), kKeyToAddTextKind, kAddMultiLine, kKeyToAdd);
     fieldCode_ = kAddText;
     const std::u16string where = base::lcase(cell(t, r + 7, true));
     if (!task.addText.empty() && !where.starts_with(u"be") && !where.starts_with(u"a") &&
@@ -549,8 +556,9 @@ void checkdocumentname(std::u16string& name, bool needsAbsolute) {
 }
 
 SettingRead readsettingfile(word::Document& doc) {
+  // The same text whatever the view: hidden quotes are read and taken off by keycell.
   const bool shown = doc.showHiddenText();
-  doc.setShowHiddenText(false);
+  doc.setShowHiddenText(true);
   SettingRead result = SettingReader(doc).read();
   doc.setShowHiddenText(shown);
   return result;

@@ -181,6 +181,12 @@ TEST_F(SettingReaderTest, ReadsWhatUsersTypeTheWayTheyMeanIt) {
        [](const SettingData& s) { EXPECT_EQ(s.apps[0].windowId, 0); }},
       {"TaskWithExtraSpaces", 2, 4, u"  Press   Key At  Target Control ",
        [](const SettingData& s) { EXPECT_EQ(s.tasks[0][0].task, TaskKind::PressKeyAtControl); }},
+      // The writer's leading quote, its hidden formatting lost in an edit, is still no key;
+      // a quote the user typed after it is.
+      {"WritersQuoteShown", 2, 6, u"\"x" + K,
+       [](const SettingData& s) { EXPECT_EQ(s.tasks[0][0].keyToPress.keys, u"x" + K + u'\0'); }},
+      {"UsersQuoteAfterTheWriters", 2, 6, u"\"\"x" + K,
+       [](const SettingData& s) { EXPECT_EQ(s.tasks[0][0].keyToPress.keys, u"\"x" + K + u'\0'); }},
       {"NotAssigned", 2, 3, u"no",
        [](const SettingData& s) {
          EXPECT_EQ(s.tasks[0][0].assigned, false);
@@ -561,14 +567,17 @@ TEST_F(SettingReaderTest, ReadsBackWhatWasWrittenOfEveryTaskKind) {
   const SettingData settings[] = {
       wordSetting(folder.file("Source.docx"), folder.file("Macros.docx")), otherSetting()};
   for (const SettingData& written : settings) {
-    auto doc = app.documents().add();
-    writesettingfile(*doc, written);
-    // Hidden text shown in the document's view: the hidden quotes are still not read.
-    doc->setShowHiddenText(true);
-    SettingRead result = readsettingfile(*doc);
-    ASSERT_TRUE(result.setting) << base::toUtf8(result.message);
-    EXPECT_TRUE(doc->showHiddenText());
-    expectReadBack(*result.setting, written);
+    // Whether the view shows hidden text or not, the hidden quotes are not read as keys, and
+    // the view is left as it was.
+    for (bool shown : {true, false}) {
+      auto doc = app.documents().add();
+      writesettingfile(*doc, written);
+      doc->setShowHiddenText(shown);
+      SettingRead result = readsettingfile(*doc);
+      ASSERT_TRUE(result.setting) << base::toUtf8(result.message);
+      EXPECT_EQ(doc->showHiddenText(), shown);
+      expectReadBack(*result.setting, written);
+    }
   }
 }
 
