@@ -11,11 +11,13 @@
 #include "platform/forms/text_box.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
+#include "platform/word/fields.h"
 #include "platform/word/font.h"
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
 #include "platform/word/protection.h"
 #include "platform/word/range.h"
+#include "platform/word/tables.h"
 #include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
@@ -456,6 +458,63 @@ ActingDialog pageSetupDialog() {
   return d;
 }
 
+ActingDialog captionDialog() {
+  auto none = [](const Range&) { return std::u16string(); };
+  ActingDialog d{u"Insert Caption",
+                 {{u"Label",
+                   u"Label:",
+                   FieldKind::choice,
+                   {{u"Figure", u"Figure"}, {u"Table", u"Table"}, {u"Equation", u"Equation"}},
+                   [](const Range& r) {
+                     return std::u16string(r.tables().count() > 0 ? u"Table" : u"Figure");
+                   },
+                   nullptr},
+                  {u"Position",
+                   u"Position:",
+                   FieldKind::choice,
+                   {{u"Above selected item", u"0"}, {u"Below selected item", u"1"}},
+                   [](const Range&) { return std::u16string(u"1"); },
+                   nullptr},
+                  {u"Title", u"Caption:", FieldKind::text, {}, none, nullptr}}};
+  d.repeatable = false;
+  // A paragraph of its own above or below the selected table or paragraphs: the label, a
+  // sequence field that numbers it among the captions of that label, and the title.
+  d.finish = [](Range& r, const std::function<std::u16string(std::u16string_view)>& setting) {
+    if (r.storyType() != StoryType::mainText) Error::notAvailable();
+    std::u16string label = setting(u"Label");
+    if (label.empty()) label = u"Figure";
+    bool above = setting(u"Position") == u"0";
+    Range item = r.tables().count() > 0 ? r.tables().item(1).range() : r.duplicate();
+    if (r.tables().count() == 0) item.expand(Unit::paragraph);
+    std::shared_ptr<Document> doc = r.documentPtr();
+    std::int64_t at;
+    if (above) {
+      // Before a table the caption ends the paragraph before it.
+      if (r.tables().count() > 0 && item.start() == 0) Error::notAvailable();
+      at = r.tables().count() > 0 ? item.start() - 1 : item.start();
+    } else {
+      at = r.tables().count() > 0 ? item.end() : item.end() - 1;
+    }
+    // The caption's own mark comes before it where it ends the paragraph it joins.
+    bool table = r.tables().count() > 0;
+    bool leadingMark = above == table;
+    Range place(doc, StoryType::mainText, at, at);
+    if (leadingMark) {
+      place.insertAfter(u"\r");
+      place.collapse(Collapse::end);
+    }
+    place.insertAfter(label + u" ");
+    place.collapse(Collapse::end);
+    Field number = place.fields().add(place, FieldType::seq, label + u" \\* ARABIC");
+    Range after = number.range();
+    after.collapse(Collapse::end);
+    std::u16string rest = setting(u"Title");
+    if (!leadingMark) rest += u"\r";
+    if (!rest.empty()) after.insertAfter(rest);
+  };
+  return d;
+}
+
 // The built-in paragraph styles the dialog offers, applied as the formatting they stand for:
 // this Word keeps no style sheet, so a paragraph carries its style's look, not its name.
 struct StyleLook {
@@ -580,8 +639,8 @@ const ActingDialog* actingDialog(std::int32_t id) {
   static const std::map<std::int32_t, ActingDialog> kDialogs = {
       {174, fontDialog()},       {175, paragraphDialog()}, {189, bordersAndShadingDialog()},
       {322, changeCaseDialog()}, {503, protectDialog()},   {577, zoomDialog()},
-      {177, columnsDialog()},    {178, pageSetupDialog()}, {179, tabsDialog()},
-      {180, styleDialog()},      {488, dropCapDialog()},
+      {177, columnsDialog()},    {178, pageSetupDialog()}, {357, captionDialog()},
+      {179, tabsDialog()},       {180, styleDialog()},     {488, dropCapDialog()},
   };
   auto it = kDialogs.find(id);
   return it == kDialogs.end() ? nullptr : &it->second;

@@ -1,5 +1,5 @@
 // The built-in dialogs that change the selection (Font, Paragraph, Change Case, Drop Cap, Tabs,
-// Borders and Shading, Style, Columns, Page Setup, Zoom, Protect Document): each is a list of Word's dialog
+// Borders and Shading, Style, Columns, Page Setup, Caption, Zoom, Protect Document): each is a list of Word's dialog
 // settings, read from the selection when the dialog is taken and applied to it by OK, as one
 // undoable action that Repeat can do again. A setting applies only when it ends up differing from
 // what the selection had, so a property that varies over the selection stays as it was unless set.

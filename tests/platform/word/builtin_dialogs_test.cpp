@@ -17,6 +17,7 @@
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
 #include "platform/word/protection.h"
+#include "platform/word/tables.h"
 #include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
@@ -392,6 +393,41 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(n.begin(), n.end(), ' ', '_');
       return n;
     });
+
+TEST_F(DialogTest, ACaptionIsNumberedAmongItsLabelsAboveOrBelowItsItem) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"Intro\rAfter");
+  doc->tables().add(doc->range(6, 6), 1, 1);  // between the two paragraphs
+  std::u16string table = doc->tables().item(1).range().text();
+  doc->tables().item(1).range().characters().first().select();
+
+  s.host.whenShown(u"Dialog357", [](forms::User& u) {
+    EXPECT_EQ(u.get<forms::ComboBox>(u"Label").text(), u"Table");
+    u.type(u"Title", u": sales");
+    u.click(u"OK");
+  });
+  EXPECT_EQ(app.dialogs().item(357).show(), -1);
+  std::u16string text = doc->content().text();
+  EXPECT_NE(text.find(table + u"Table 1: sales\rAfter\r"), std::u16string::npos) << utf8(text);
+
+  doc->range(0, 0).select();
+  s.host.whenShown(u"Dialog357", [](forms::User& u) {
+    u.chooseRow(u"Position", 0);
+    u.click(u"OK");
+  });
+  EXPECT_EQ(app.dialogs().item(357).show(), -1);
+  EXPECT_EQ(utf8(doc->content().paragraphs().item(1).range().text()), "Figure 1\r");
+  EXPECT_EQ(utf8(doc->content().paragraphs().item(2).range().text()), "Intro\r");
+
+  doc->tables().item(1).range().characters().first().select();
+  s.host.whenShown(u"Dialog357", [](forms::User& u) {
+    u.chooseRow(u"Position", 0);
+    u.click(u"OK");
+  });
+  EXPECT_EQ(app.dialogs().item(357).show(), -1);
+  EXPECT_EQ(utf8(doc->content().paragraphs().item(3).range().text()), "Table 1\r")
+      << "numbered before the caption below it";
+}
 
 TEST_F(DialogTest, ADropCapIsItsParagraphsFirstLetterAndNoneJoinsItAgain) {
   auto doc = app.documents().add();
