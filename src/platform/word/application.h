@@ -108,8 +108,13 @@ class Application {
   float pixelsToPoints(float pixels, bool vertical = false) const {
     return frame_.screen().pixelsToPoints(pixels, vertical);
   }
-  // Redraws the screen; the count lets a test see that it happened.
-  void screenRefresh() { ++refreshCount_; }
+  // Redraws the screen through the window that shows Word, if any; the count lets a test see
+  // that it happened.
+  void screenRefresh() {
+    ++refreshCount_;
+    if (onScreenRefresh_) onScreenRefresh_();
+  }
+  void setScreenRefresher(std::function<void()> redraw) { onScreenRefresh_ = std::move(redraw); }
   std::int32_t refreshCount() const { return refreshCount_; }
   // System.OperatingSystem.
   const std::u16string& operatingSystem() const { return operatingSystem_; }
@@ -230,6 +235,7 @@ class Application {
   std::vector<std::u16string> ignoredWords_;
   Proofing proofing_;
   std::int32_t refreshCount_ = 0;
+  std::function<void()> onScreenRefresh_;
   std::unique_ptr<BarStore> bars_ = std::make_unique<BarStore>(*this);
   bool displayStatusBar_ = true;
   DocumentFiles* files_ = nullptr;

@@ -365,6 +365,7 @@ std::int32_t Dialog::showFind(Document& doc) {
       host.msgBox(u"Word has finished searching the document. The search item was not found.",
                   forms::vbInformation, kMessageTitle);
     }
+    app_.screenRefresh();  // the hit shows in the document while the dialog stays open
   };
   form->show();
   setSetting(u"Find", form->FindWhat->text());

@@ -126,6 +126,7 @@ std::int32_t Dialog::showSpelling(Document& doc) {
   bool completed = false;
   auto present = [&] {
     doc.range(current->start, current->end).select();
+    app_.screenRefresh();  // the user sees the error in its place, not only in the dialog
     std::u16string text = story.substr(current->start, current->end - current->start);
     f->Kind->setCaption(current->grammar ? u"Grammar:" : u"Not in Dictionary:");
     f->Error->setText(text);

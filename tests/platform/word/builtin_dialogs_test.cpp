@@ -189,10 +189,12 @@ TEST_F(DialogTest, FindSearchesAndLeavesItsSettingsToReadBack) {
 
   Dialog find = app.dialogs().item(dialogId::editFind);
   find.setSetting(u"Find", u"two");
-  s.host.whenShown(u"Dialog112", [](forms::User& u) {
+  s.host.whenShown(u"Dialog112", [&](forms::User& u) {
     EXPECT_EQ(utf8(u.get<forms::TextBox>(u"FindWhat").text()), "two");
     u.click(u"MatchCase");
+    std::int32_t redraws = app.refreshCount();
     u.click(u"FindNext");
+    EXPECT_EQ(app.refreshCount(), redraws + 1);  // the hit is shown while the dialog is open
     EXPECT_EQ(utf8(u.get<forms::CommandButton>(u"Cancel").caption()), "Close");
     u.click(u"Cancel");
   });

@@ -180,7 +180,9 @@ TEST_F(ProofingTest, SpellingDialogCorrectsTheMarkedWords) {
     EXPECT_EQ(doc->selection().start(), 0);
     EXPECT_EQ(doc->selection().end(), 3);
     EXPECT_EQ(utf8(u.get<forms::TextBox>(u"ChangeTo").text()), "The");
+    std::int32_t redraws = app.refreshCount();
     u.click(u"Change");
+    EXPECT_EQ(app.refreshCount(), redraws + 1);  // each error is shown in its place
     // Grammar comes next in the text; it can only be changed or ignored once.
     EXPECT_EQ(utf8(u.get<forms::TextBox>(u"NotInDictionary").text()), "They was");
     EXPECT_FALSE(u.get<forms::CommandButton>(u"ChangeAll").enabled());

@@ -85,10 +85,16 @@ WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     qApp->removeEventFilter(&watch);
     return watch.pressed;
   });
+  // Word's own dialogs move the selection while they are open (the spelling check selects each
+  // error): they ask for a redraw, and the panes show it at once.
+  app_.setScreenRefresher([this] { refresh(); });
   refresh();
 }
 
-WordWindow::~WordWindow() { app_.setMacroInterruptCheck(nullptr); }
+WordWindow::~WordWindow() {
+  app_.setMacroInterruptCheck(nullptr);
+  app_.setScreenRefresher(nullptr);
+}
 
 template <typename F>
 bool WordWindow::act(F&& action) {

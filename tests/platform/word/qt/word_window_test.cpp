@@ -144,6 +144,23 @@ TEST_F(WordWindowTest, TheMouseSelectsAndTheNotesPaneShowsTheNotes) {
   EXPECT_EQ(doc->content().text().find(u'Z'), std::u16string::npos);
 }
 
+// Word's own dialogs change the document while they are open and ask for a redraw: the window
+// shows the change then, not only once the dialog is closed.
+TEST_F(WordWindowTest, AScreenRefreshRedrawsTheWindowAtOnce) {
+  auto doc = open("structure.docx");
+  {
+    WordWindow window(*app_);
+    window.show();
+    ASSERT_EQ(window.panes().size(), 1u);
+    doc->activeWindow().view().setType(ViewType::normal);
+    doc->activeWindow().view().setSplitSpecial(SpecialPane::footnotes);
+    app_->screenRefresh();
+    EXPECT_EQ(window.panes().size(), 2u);
+  }
+  app_->screenRefresh();  // with no window left, only counted
+  EXPECT_EQ(app_->refreshCount(), 2);
+}
+
 TEST_F(WordWindowTest, TheViewShowsFieldResultsOrCodesAndHiddenTextAsTheFlagsSay) {
   auto doc = open("structure.docx");
   Range hidden = doc->range(0, 5);
