@@ -134,8 +134,8 @@ class SettingWriter {
     next.font().setSize(8);
   }
 
-  // The empty table; a row to merge is merged before anything is written, since merging
-  // rebuilds the table's text.
+  // The empty table; a row to merge is merged before anything is written, so that its
+  // heading goes into one cell instead of joining the texts of two.
   word::Table addTable(std::int32_t rows, std::int32_t mergedRow = 0) {
     word::Table table =
         doc_.tables().add(selection_.range(), rows, 2, word::DefaultTableBehavior::word9,

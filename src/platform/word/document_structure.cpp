@@ -262,23 +262,16 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
     std::u16string text;
     std::vector<RunList::Run> chars, paras;
     std::uint32_t markChar = 0, markPara = 0;  // formats of the cell's own end mark
+    // Runs of one format side by side are joined when the runs are put back.
     void add(char16_t c, std::uint32_t charId, std::uint32_t paraId) {
       text += c;
-      addRuns(chars, {{1, charId}});
-      addRuns(paras, {{1, paraId}});
+      chars.push_back({1, charId});
+      paras.push_back({1, paraId});
     }
     void add(const Piece& more) {
       text += more.text;
-      addRuns(chars, more.chars);
-      addRuns(paras, more.paras);
-    }
-    static void addRuns(std::vector<RunList::Run>& into, const std::vector<RunList::Run>& more) {
-      for (const auto& r : more) {
-        if (!into.empty() && into.back().id == r.id)
-          into.back().length += r.length;
-        else
-          into.push_back(r);
-      }
+      chars.insert(chars.end(), more.chars.begin(), more.chars.end());
+      paras.insert(paras.end(), more.paras.begin(), more.paras.end());
     }
   };
   std::vector<std::vector<Piece>> text(rows.size());
