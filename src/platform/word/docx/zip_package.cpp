@@ -2,10 +2,14 @@
 
 #include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_set>
 
@@ -225,6 +229,90 @@ std::pair<std::uint16_t, std::uint16_t> dosTime(std::time_t time) {
   return {clock, date};
 }
 
+// A large part is deflated in pieces on several threads. Each piece but the last ends with a
+// sync flush (byte-aligned, not final), so that the pieces joined are one deflate stream any
+// reader inflates; each starts from the window before it, so that little is lost to the cuts.
+// The pieces depend on the size alone, never on the threads, so that a package written twice
+// gives the same bytes.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+constexpr std::size_t kWindowBytes = 32 * 1024;
+
+struct Piece {
+  std::string packed;
+  std::uint32_t crc = 0;
+  bool ok = false;
+};
+
+void deflatePiece(std::string_view all, std::size_t begin, std::size_t end, Piece& piece) {
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  std::unique_ptr<z_stream, int (*)(z_stream*)> closer(&z, deflateEnd);
+  if (begin > 0) {
+    std::size_t from = begin > kWindowBytes ? begin - kWindowBytes : 0;
+    if (deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(all.data() + from),
+                             static_cast<uInt>(begin - from)) != Z_OK) {
+      return;
+    }
+  }
+  bool last = end == all.size();
+  // The bound leaves out the flush's few bytes.
+  piece.packed.resize(deflateBound(&z, static_cast<uLong>(end - begin)) + 64);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(all.data() + begin));
+  z.avail_in = static_cast<uInt>(end - begin);
+  z.next_out = reinterpret_cast<Bytef*>(piece.packed.data());
+  z.avail_out = static_cast<uInt>(piece.packed.size());
+  int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  if (last ? r != Z_STREAM_END : (r != Z_OK || z.avail_in != 0 || z.avail_out == 0)) return;
+  piece.packed.resize(z.total_out);
+  piece.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, all.data() + begin, end - begin));
+  piece.ok = true;
+}
+
+// The part deflated into packed, with its CRC; false when memory runs out.
+bool deflateInPieces(std::string_view bytes, std::string& packed, std::uint32_t& crc) {
+  std::size_t count = (bytes.size() + kPieceBytes - 1) / kPieceBytes;
+  std::vector<Piece> pieces(count);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    try {
+      for (std::size_t i; (i = next++) < count;) {
+        deflatePiece(bytes, i * kPieceBytes, std::min(bytes.size(), (i + 1) * kPieceBytes),
+                     pieces[i]);
+      }
+    } catch (const std::bad_alloc&) {
+      // The piece stays not ok.
+    }
+  };
+  std::vector<std::thread> helpers;
+  std::size_t wanted =
+      std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  for (std::size_t t = 1; t < wanted; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads do the same work
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  std::size_t total = 0;
+  for (const Piece& p : pieces) {
+    if (!p.ok) return false;
+    total += p.packed.size();
+  }
+  packed.clear();
+  packed.reserve(total);
+  uLong joined = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    packed += pieces[i].packed;
+    std::size_t length = std::min(bytes.size(), (i + 1) * kPieceBytes) - i * kPieceBytes;
+    joined =
+        i == 0 ? pieces[i].crc : crc32_combine(joined, pieces[i].crc, static_cast<z_off_t>(length));
+  }
+  crc = static_cast<std::uint32_t>(joined);
+  return true;
+}
+
 }  // namespace
 
 Result<std::string> ZipPackage::write() const {
@@ -260,6 +348,16 @@ Result<std::string> ZipPackage::write() const {
       data = part.method == ZIP_CM_STORE ? std::string_view(part.bytes) : part.stored;
       w.method = part.method;
       w.crc = part.crc;
+    } else if (part.bytes.size() > 2 * kPieceBytes && !storedAsIs(part.name)) {
+      if (!deflateInPieces(part.bytes, packed, w.crc)) {
+        return Status::failure(Problem::ioFailed, "no memory for the archive");
+      }
+      w.method = ZIP_CM_DEFLATE;
+      data = packed;
+      if (packed.size() >= part.bytes.size()) {
+        w.method = ZIP_CM_STORE;
+        data = part.bytes;
+      }
     } else {
       w.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, part.bytes.data(), part.bytes.size()));
       w.method = ZIP_CM_STORE;
