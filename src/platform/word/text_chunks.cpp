@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace word {
 
@@ -20,10 +23,19 @@ std::uint64_t zeroLanes(std::uint64_t x) {
   return ~(((x & kLow) + kLow) | x | kLow);
 }
 
-// Four characters at a time: a read document counts the marks of all its text.
+// Eight (or four) characters at a time: a read document counts the marks of all its text.
 std::int64_t marksIn(std::u16string_view text) {
   std::int64_t n = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i paragraph = _mm_set1_epi16(13), cell = _mm_set1_epi16(7);
+  for (; i + 8 <= text.size(); i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    int bits =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, paragraph), _mm_cmpeq_epi16(v, cell)));
+    if (bits) n += __builtin_popcount(static_cast<unsigned>(bits)) / 2;  // two bits a lane
+  }
+#endif
   for (; i + 4 <= text.size(); i += 4) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, 8);

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/text.h"
 #include "platform/word/docx/xml_out.h"
@@ -248,7 +251,26 @@ std::size_t appendUtf16(std::u16string& out, std::string_view utf8, bool plain) 
     return (x - kOnes) & ~x & kHigh;
   };
   while (i < n) {
-    // Eight ASCII bytes at a time, the most of any text.
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes at a time, the most of any text.
+    if (i + 16 <= n) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      int stop = _mm_movemask_epi8(v);
+      if (plain && !stop) {
+        stop = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                              _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+      }
+      if (!stop) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), _mm_unpackhi_epi8(v, zero));
+        p += 16;
+        i += 16;
+        continue;
+      }
+    }
+#endif
+    // Eight ASCII bytes at a time.
     if (i + 8 <= n) {
       std::uint64_t w;
       std::memcpy(&w, b + i, 8);

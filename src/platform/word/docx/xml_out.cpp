@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace word::docx {
 
@@ -18,6 +21,25 @@ constexpr std::array<std::uint8_t, 128> kAsciiClass = [] {
   return t;
 }();
 
+#if defined(__SSE2__)
+// Whether the eight units are printable ASCII that needs no escaping.
+template <bool kAttr>
+bool plain8(const char16_t* at) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i bad = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                _mm_setzero_si128());
+  bad = _mm_andnot_si128(bad, _mm_set1_epi16(-1));  // 0x80 and above
+  // Below 0x20 (tab and line ends included: the unit-by-unit path writes them).
+  bad = _mm_or_si128(
+      bad, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFFE0)), _mm_setzero_si128()));
+  bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('&')));
+  bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('<')));
+  bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
+  if (kAttr) bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('"')));
+  return _mm_movemask_epi8(bad) == 0;
+}
+#endif
+
 // Runs of plain ASCII, most of any text, are copied as they are; the rest one unit at a
 // time. Characters XML 1.0 cannot hold, and halves of pairs alone, are left out.
 template <bool kAttr>
@@ -26,12 +48,22 @@ void escape16(std::string& out, std::u16string_view text) {
   std::size_t i = 0;
   while (i < n) {
     std::size_t j = i;
+#if defined(__SSE2__)
+    while (j + 8 <= n && plain8<kAttr>(text.data() + j)) j += 8;
+#endif
     while (j < n && text[j] < 0x80 && kAsciiClass<kAttr>[text[j]] == 0) ++j;
     if (j > i) {
       std::size_t at = out.size();
       out.resize(at + (j - i));
       char* p = out.data() + at;
-      for (std::size_t k = i; k < j; ++k) *p++ = static_cast<char>(text[k]);
+      std::size_t k = i;
+#if defined(__SSE2__)
+      for (; k + 8 <= j; k += 8, p += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+      }
+#endif
+      for (; k < j; ++k) *p++ = static_cast<char>(text[k]);
       i = j;
       if (i >= n) break;
     }

@@ -4,6 +4,7 @@
 #include "docx_test_util.h"
 #include "platform/word/bookmarks.h"
 #include "platform/word/docx/xml_in.h"
+#include "platform/word/docx/xml_out.h"
 #include "platform/word/fields.h"
 #include "platform/word/notes.h"
 #include "platform/word/range.h"
@@ -113,8 +114,8 @@ TEST(DocxFixtures, PicturesVariablesAndTemplates) {
   EXPECT_EQ(storyText(*tpl, StoryType::mainText), u"Template body\r");
 }
 
-// Text is decoded eight ASCII bytes at a time: lengths around eight, every width of UTF-8 at
-// and across those steps, and line ends (spaces in a w:t) inside them.
+// Text is decoded sixteen or eight ASCII bytes at a time: lengths around those steps, every
+// width of UTF-8 at and across them, and line ends (spaces in a w:t) inside them.
 TEST(DocxFixtures, TextDecodesAcrossItsSteps) {
   struct Case {
     const char* utf8;
@@ -135,11 +136,47 @@ TEST(DocxFixtures, TextDecodesAcrossItsSteps) {
       {"12345678\xF0\x9F\x98\x80"
        "abcdefgh",
        true, u"12345678\U0001F600abcdefgh"},
+      {"abcdefghijklmnop", true, u"abcdefghijklmnop"},
+      {"abcdefghijklmnopq", true, u"abcdefghijklmnopq"},
+      {"abcdefghijklmno\nqrstuvwxyz0123456", true, u"abcdefghijklmno qrstuvwxyz0123456"},
+      {"abcdefghijklmnop\rqrstuvwxyz012345", false, u"abcdefghijklmnop\rqrstuvwxyz012345"},
+      {"abcdefghijklmno\xC3\xA9qrstuvwxyz0123456", true, u"abcdefghijklmno\u00e9qrstuvwxyz0123456"},
   };
   for (const Case& c : cases) {
     std::u16string out = u"x";
     EXPECT_EQ(appendUtf16(out, c.utf8, c.plain), c.text.size()) << c.utf8;
     EXPECT_EQ(out, u"x" + c.text) << c.utf8;
+  }
+}
+
+// Text is escaped eight units at a time: what stops a step (markup characters, controls,
+// quotes in attributes, units past ASCII whose low byte looks like ASCII) at and across it.
+TEST(DocxFixtures, TextEscapesAcrossItsSteps) {
+  struct Case {
+    std::u16string text;
+    const char* asText;
+    const char* asAttr;
+  };
+  const Case cases[] = {
+      {u"abcdefgh", "abcdefgh", "abcdefgh"},
+      {u"abcdefgh&ijklmnop<q", "abcdefgh&amp;ijklmnop&lt;q", "abcdefgh&amp;ijklmnop&lt;q"},
+      {u"abcdefg>\"ijklmnop", "abcdefg&gt;\"ijklmnop", "abcdefg&gt;&quot;ijklmnop"},
+      {u"abcdefgh\tij\x01klmnopq", "abcdefgh\tijklmnopq", "abcdefgh\tijklmnopq"},
+      {u"abcdefg\u00e9ijklmnop", "abcdefg\xC3\xA9ijklmnop", "abcdefg\xC3\xA9ijklmnop"},
+      {u"\u0141\u0100\u0161abcde\u2026fghijklm",
+       "\xC5\x81\xC4\x80\xC5\xA1"
+       "abcde\xE2\x80\xA6"
+       "fghijklm",
+       "\xC5\x81\xC4\x80\xC5\xA1"
+       "abcde\xE2\x80\xA6"
+       "fghijklm"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "x", attr = "x";
+    appendText(text, std::u16string_view(c.text));
+    appendAttr(attr, std::u16string_view(c.text));
+    EXPECT_EQ(text, std::string("x") + c.asText);
+    EXPECT_EQ(attr, std::string("x") + c.asAttr);
   }
 }
 
