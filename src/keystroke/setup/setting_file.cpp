@@ -81,7 +81,7 @@ std::int32_t controlrows(const ControlTask& task) {
 class SettingWriter {
  public:
   explicit SettingWriter(word::Document& doc) : doc_(doc), selection_(doc.selection()) {
-    const word::PageSetup& page = doc.pageSetup(1);
+    const word::PageSetupValues& page = doc.pageSetup(1);
     labelWidth_ = word::centimetersToPoints(kLabelColumnCm);
     // In whole twips, so that a page exactly 5 cm wide inside its margins leaves nothing for
     // a sliver of a column that rounding made.

@@ -358,8 +358,17 @@ std::pair<int, int> sectionsOf(const Range& r) {
   return {d.sectionAt(r.start()), d.sectionAt(r.end())};
 }
 
+// Changes the page settings of the sections the range touches, each change an undo step.
+void changeSections(Range& r, const std::function<void(PageSetupValues&)>& edit) {
+  auto [first, last] = sectionsOf(r);
+  Document& d = r.document();
+  for (int i = first; i <= last; ++i) {
+    d.changePageSetup(d.sectionList()[static_cast<std::size_t>(i - 1)], edit);
+  }
+}
+
 ActingDialog columnsDialog() {
-  auto read = [](std::function<double(const PageSetup&)> get) {
+  auto read = [](std::function<double(const PageSetupValues&)> get) {
     return [get](const Range& r) {
       auto [first, last] = sectionsOf(r);
       double v = get(r.document().pageSetup(first));
@@ -374,30 +383,29 @@ ActingDialog columnsDialog() {
                    u"Number of columns:",
                    FieldKind::number,
                    {},
-                   read([](const PageSetup& p) { return p.textColumns; }),
+                   read([](const PageSetupValues& p) { return p.textColumns; }),
                    [](Range& r, const std::u16string& v) {
                      auto n = static_cast<std::int32_t>(base::val(v));
                      if (n < 1 || n > 45) Error::valueOutOfRange();
-                     auto [first, last] = sectionsOf(r);
-                     for (int i = first; i <= last; ++i) r.document().pageSetup(i).textColumns = n;
+                     changeSections(r, [n](PageSetupValues& p) { p.textColumns = n; });
                    }},
                   {u"ColumnSpacing",
                    u"Spacing:",
                    FieldKind::number,
                    {},
-                   read([](const PageSetup& p) { return p.columnSpacing; }),
+                   read([](const PageSetupValues& p) { return p.columnSpacing; }),
                    [](Range& r, const std::u16string& v) {
-                     auto [first, last] = sectionsOf(r);
-                     for (int i = first; i <= last; ++i) {
-                       r.document().pageSetup(i).columnSpacing = static_cast<float>(base::val(v));
-                     }
+                     auto spacing = static_cast<float>(base::val(v));
+                     changeSections(r,
+                                    [spacing](PageSetupValues& p) { p.columnSpacing = spacing; });
                    }}}};
   d.repeatable = false;
   return d;
 }
 
 // A page setting of the sections the range touches; changing one lays the text out again.
-DialogField pageField(const char16_t* name, const char16_t* caption, float PageSetup::*member) {
+DialogField pageField(const char16_t* name, const char16_t* caption,
+                      float PageSetupValues::*member) {
   return {name,
           caption,
           FieldKind::number,
@@ -413,11 +421,7 @@ DialogField pageField(const char16_t* name, const char16_t* caption, float PageS
           [member](Range& r, const std::u16string& v) {
             double points = base::val(v);
             if (points < 0 || points > kLargestPage) Error::valueOutOfRange();
-            auto [first, last] = sectionsOf(r);
-            for (int i = first; i <= last; ++i) {
-              r.document().pageSetup(i).*member = static_cast<float>(points);
-            }
-            r.document().layout().invalidate();
+            changeSections(r, [&](PageSetupValues& p) { p.*member = static_cast<float>(points); });
           }};
 }
 
@@ -439,21 +443,18 @@ ActingDialog pageSetupDialog() {
                       },
                       [](Range& r, const std::u16string& v) {
                         auto o = static_cast<Orientation>(base::val(v));
-                        auto [first, last] = sectionsOf(r);
-                        for (int i = first; i <= last; ++i) {
-                          PageSetup& p = r.document().pageSetup(i);
-                          if (p.orientation == o) continue;
+                        changeSections(r, [o](PageSetupValues& p) {
+                          if (p.orientation == o) return;
                           p.orientation = o;
                           std::swap(p.pageWidth, p.pageHeight);
-                        }
-                        r.document().layout().invalidate();
+                        });
                       }});
-  d.fields.push_back(pageField(u"PageWidth", u"Width:", &PageSetup::pageWidth));
-  d.fields.push_back(pageField(u"PageHeight", u"Height:", &PageSetup::pageHeight));
-  d.fields.push_back(pageField(u"TopMargin", u"Top:", &PageSetup::topMargin));
-  d.fields.push_back(pageField(u"BottomMargin", u"Bottom:", &PageSetup::bottomMargin));
-  d.fields.push_back(pageField(u"LeftMargin", u"Left:", &PageSetup::leftMargin));
-  d.fields.push_back(pageField(u"RightMargin", u"Right:", &PageSetup::rightMargin));
+  d.fields.push_back(pageField(u"PageWidth", u"Width:", &PageSetupValues::pageWidth));
+  d.fields.push_back(pageField(u"PageHeight", u"Height:", &PageSetupValues::pageHeight));
+  d.fields.push_back(pageField(u"TopMargin", u"Top:", &PageSetupValues::topMargin));
+  d.fields.push_back(pageField(u"BottomMargin", u"Bottom:", &PageSetupValues::bottomMargin));
+  d.fields.push_back(pageField(u"LeftMargin", u"Left:", &PageSetupValues::leftMargin));
+  d.fields.push_back(pageField(u"RightMargin", u"Right:", &PageSetupValues::rightMargin));
   d.repeatable = false;
   return d;
 }

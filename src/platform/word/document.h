@@ -250,7 +250,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Section number (1-based) of a main text position.
   int sectionAt(std::int64_t pos);
   std::pair<std::int64_t, std::int64_t> sectionRange(int index);
-  PageSetup& pageSetup(int section);
+  PageSetupValues& pageSetup(int section);
+  // Gives a section other page settings as one undoable step ("Page Setup" on its own) and
+  // lays the text out again; nothing when they are the same.
+  void changePageSetup(const std::shared_ptr<SectionData>& section,
+                       const std::function<void(PageSetupValues&)>& edit);
 
   Layout& layout();
 

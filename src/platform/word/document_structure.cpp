@@ -109,7 +109,7 @@ std::pair<std::int64_t, std::int64_t> Document::sectionRange(int index) {
   return {start, end};
 }
 
-PageSetup& Document::pageSetup(int section) {
+PageSetupValues& Document::pageSetup(int section) {
   if (section < 1 || section > static_cast<int>(sections_.size())) Error::noSuchMember();
   return sections_[static_cast<std::size_t>(section - 1)]->setup;
 }
@@ -689,7 +689,7 @@ std::shared_ptr<SectionData> Document::insertSectionBreak(std::int64_t pos, Sect
     auto sec = std::make_shared<SectionData>();
     sec->breakChar = mainStory().anchors().add(base, true);
     // The part before the break keeps the setup; the break says how the part after it starts.
-    PageSetup& after = pageSetup(sectionAt(base));
+    PageSetupValues& after = pageSetup(sectionAt(base));
     sec->setup = after;
     after.sectionStart = start;
     sections_.push_back(sec);

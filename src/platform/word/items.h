@@ -100,7 +100,7 @@ struct ShapeData : ItemData {
   Anchor* textEnd = nullptr;
 };
 
-struct PageSetup {
+struct PageSetupValues {
   float pageWidth = 612;
   float pageHeight = 792;
   float topMargin = 72;
@@ -116,11 +116,13 @@ struct PageSetup {
   std::int32_t startingNumber = 1;
   std::int32_t textColumns = 1;  // evenly spaced columns
   float columnSpacing = 36;
+
+  bool operator==(const PageSetupValues&) const = default;
 };
 
 struct SectionData : ItemData {
   Anchor* breakChar = nullptr;  // the section break (12) ending the section; none for the last
-  PageSetup setup;
+  PageSetupValues setup;
 };
 
 }  // namespace word

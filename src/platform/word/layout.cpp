@@ -46,7 +46,7 @@ void Layout::refresh() {
   auto breakAt = [&](std::size_t i) {
     return sections[i]->breakChar ? sections[i]->breakChar->position() : n;
   };
-  const PageSetup* setup = &doc_.pageSetup(1);
+  const PageSetupValues* setup = &doc_.pageSetup(1);
   auto textHeight = [&]() { return setup->pageHeight - setup->topMargin - setup->bottomMargin; };
   auto newPage = [&]() {
     ++page;
@@ -167,7 +167,7 @@ float Layout::xOffset(std::int64_t pos) {
 
 std::pair<std::int64_t, std::int64_t> Layout::storyLineAt(Story& s, std::int64_t pos) {
   auto para = units::paragraphSpan(s, pos);
-  const PageSetup& setup = doc_.pageSetup(1);
+  const PageSetupValues& setup = doc_.pageSetup(1);
   auto& fmt = doc_.paraFormats().get(s.paraFormatAt(para.second - 1));
   float width = setup.pageWidth - setup.leftMargin - setup.rightMargin -
                 static_cast<float>(fmt.get(ParaProp::leftIndent) + fmt.get(ParaProp::rightIndent));

@@ -11,7 +11,7 @@ std::int32_t adjustedPageNumber(Document& doc, std::int64_t mainPos) {
   Layout& layout = doc.layout();
   int page = layout.lineAt(mainPos).page;
   for (int k = doc.sectionAt(mainPos); k >= 1; --k) {
-    const PageSetup& p = doc.pageSetup(k);
+    const PageSetupValues& p = doc.pageSetup(k);
     if (!p.restartNumbering) continue;
     int first = layout.lineAt(doc.sectionRange(k).first).page;
     return page - first + p.startingNumber;
@@ -39,9 +39,76 @@ Range Section::range() const {
   return Range(doc_, StoryType::mainText, r.first, r.second);
 }
 
-PageSetup& Section::pageSetup() {
+PageSetup Section::pageSetup() {
   live();
+  return PageSetup(doc_, data_);
+}
+
+// ---- PageSetup ------------------------------------------------------------------------------
+
+namespace {
+
+// Swaps the section's settings with the ones kept; run again, it swaps them back.
+UndoStep swapSetup(Document& doc, std::shared_ptr<SectionData> section, PageSetupValues kept) {
+  return UndoStep{[&doc, section, kept]() mutable {
+    std::swap(section->setup, kept);
+    doc.layout().invalidate();
+    return swapSetup(doc, section, kept);
+  }};
+}
+
+}  // namespace
+
+void Document::changePageSetup(const std::shared_ptr<SectionData>& section,
+                               const std::function<void(PageSetupValues&)>& edit) {
+  checkOpen();
+  PageSetupValues v = section->setup;
+  edit(v);
+  if (v == section->setup) return;
+  recordStep(swapSetup(*this, section, v).apply(), u"Page Setup");
+}
+
+PageSetup::PageSetup(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data)
+    : doc_(std::move(doc)), data_(std::move(data)) {}
+
+const PageSetupValues& PageSetup::values() const {
+  doc_->checkOpen();
+  if (data_->deleted) Error::objectDeleted();
   return data_->setup;
+}
+
+void PageSetup::change(const std::function<void(PageSetupValues&)>& edit) {
+  values();
+  doc_->changePageSetup(data_, edit);
+}
+
+void PageSetup::setPoints(float PageSetupValues::*member, float v) {
+  change([&](PageSetupValues& p) { p.*member = v; });
+}
+
+void PageSetup::setOrientation(Orientation o) {
+  change([&](PageSetupValues& p) {
+    if (p.orientation == o) return;
+    p.orientation = o;
+    std::swap(p.pageWidth, p.pageHeight);
+  });
+}
+
+void PageSetup::setSectionStart(SectionStart start) {
+  change([&](PageSetupValues& p) { p.sectionStart = start; });
+}
+
+void PageSetup::setTextColumnsCount(std::int32_t n) {
+  if (n < 1 || n > 45) Error::valueOutOfRange();
+  change([&](PageSetupValues& p) { p.textColumns = n; });
+}
+
+void PageSetup::setRestartNumbering(bool on) {
+  change([&](PageSetupValues& p) { p.restartNumbering = on; });
+}
+
+void PageSetup::setStartingNumber(std::int32_t n) {
+  change([&](PageSetupValues& p) { p.startingNumber = n; });
 }
 
 namespace {

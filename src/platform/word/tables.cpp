@@ -26,7 +26,7 @@ void checkTable(Document& d, const TableData& t) {
 // The page's text width where the table stands, in points.
 float textWidth(Document& d, Story& s, std::int64_t pos) {
   int section = s.type() == StoryType::mainText ? d.sectionAt(pos) : 1;
-  const PageSetup& p = d.pageSetup(section);
+  const PageSetupValues& p = d.pageSetup(section);
   return p.pageWidth - p.leftMargin - p.rightMargin;
 }
 

@@ -31,7 +31,7 @@ class StoryGeometry {
  public:
   StoryGeometry(Document& doc, StoryType story, ViewType type)
       : doc_(doc), story_(doc.story(story)), main_(story == StoryType::mainText) {
-    const PageSetup& page = doc.pageSetup(1);
+    const PageSetupValues& page = doc.pageSetup(1);
     pages_ = onPages(type);
     pageHeight_ = page.pageHeight;
     topMargin_ = page.topMargin;

@@ -588,7 +588,7 @@ TEST(SettingWriter, TheValueColumnTakesTheRestOfThePage) {
   for (const auto& [usableCm, valueCm] : cases) {
     word::Application app;
     auto doc = app.documents().add();
-    word::PageSetup& page = doc->pageSetup(1);
+    word::PageSetupValues& page = doc->pageSetup(1);
     page.leftMargin = page.rightMargin = 72;
     page.pageWidth = word::centimetersToPoints(usableCm) + 144;
     writesettingfile(*doc, otherSetting());

@@ -17,6 +17,7 @@
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
 #include "platform/word/protection.h"
+#include "platform/word/sections.h"
 #include "platform/word/tables.h"
 #include "platform/word/units.h"
 #include "platform/word/view.h"
@@ -460,6 +461,74 @@ TEST_F(DialogTest, ADropCapIsItsParagraphsFirstLetterAndNoneJoinsItAgain) {
   EXPECT_EQ(doc->content().paragraphs().item(1).format().get(ParaProp::dropCap), 0);
   doc->undo();
   EXPECT_EQ(utf8(doc->content().text()), "O\rnce upon a time\r") << "each OK is one step";
+}
+
+// Page settings through the dialogs or the PageSetup object: each OK and each property set is
+// one undo step, and the text is laid out again as the step is undone and redone.
+TEST_F(DialogTest, PageSettingsAreUndoneAndRedoneWithTheLayout) {
+  struct Case {
+    const char* name;
+    std::function<void(Document&)> change;
+    const char* undoName;
+  };
+  auto dialog = [this](std::int32_t id, std::function<void(forms::User&)> fill) {
+    return [this, id, fill](Document&) {
+      s.host.whenShown(u"Dialog" + base::cstr(id), [fill](forms::User& u) {
+        fill(u);
+        u.click(u"OK");
+      });
+      EXPECT_EQ(app.dialogs().item(id).show(), -1);
+    };
+  };
+  const Case cases[] = {
+      {"page size by the dialog",
+       dialog(178,
+              [](forms::User& u) {
+                u.type(u"PageWidth", u"300");
+                u.type(u"PageHeight", u"250");
+              }),
+       "Page Setup"},
+      {"columns by the dialog",
+       dialog(177,
+              [](forms::User& u) {
+                u.type(u"ColumnNo", u"3");
+                u.type(u"ColumnSpacing", u"12");
+              }),
+       "Format Columns"},
+      {"orientation by PageSetup",
+       [](Document& d) { d.sections().item(1).pageSetup().setOrientation(Orientation::landscape); },
+       "Page Setup"},
+      {"margin by PageSetup",
+       [](Document& d) { d.sections().item(1).pageSetup().setLeftMargin(400); }, "Page Setup"},
+      {"columns by PageSetup",
+       [](Document& d) { d.sections().item(1).pageSetup().setTextColumnsCount(2); }, "Page Setup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = app.documents().add();
+    for (int i = 0; i < 12; ++i) doc->content().insertAfter(u"a line of some words to lay out\r");
+    doc->undoHistory().clear();
+    auto read = [&doc] {
+      const PageSetupValues& p = doc->pageSetup(1);
+      const Layout::Line& last = doc->layout().lines().back();
+      return num(p.pageWidth) + "x" + num(p.pageHeight) + " left " + num(p.leftMargin) + " " +
+             num(p.textColumns) + " columns " + num(p.columnSpacing) + " apart; first line " +
+             num(static_cast<double>(doc->layout().lines().front().end)) + ", " + num(last.page) +
+             " pages";
+    };
+    std::string before = read();
+    c.change(*doc);
+    std::string after = read();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(utf8(doc->undoHistory().undoNames().front()), c.undoName);
+    EXPECT_EQ(doc->undoHistory().undoNames().size(), 1u) << "one step";
+    EXPECT_TRUE(doc->undo());
+    EXPECT_EQ(read(), before);
+    EXPECT_TRUE(doc->redo());
+    EXPECT_EQ(read(), after);
+    doc->close(SaveOptions::doNotSave);
+  }
+  EXPECT_TRUE(s.host.verifyDone());
 }
 
 TEST_F(DialogTest, AFormattingDialogLeavesWhatVariesAndIsOneUndoableRepeatableAction) {

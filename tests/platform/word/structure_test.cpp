@@ -409,9 +409,9 @@ TEST(Sections, BreaksSplitTheTextAndKeepPageSetups) {
   ASSERT_EQ(s.count(), 2);
   EXPECT_EQ(utf8(s.item(1).range().text()), "first \f");
   EXPECT_EQ(utf8(s.item(2).range().text()), "second\r");
-  s.item(2).pageSetup().orientation = Orientation::landscape;
+  s.item(2).pageSetup().setOrientation(Orientation::landscape);
   EXPECT_EQ(doc->range(8, 8).information(Information::activeEndSectionNumber), 2);
-  EXPECT_EQ(doc->range(8, 8).sections().first().pageSetup().orientation, Orientation::landscape);
+  EXPECT_EQ(doc->range(8, 8).sections().first().pageSetup().orientation(), Orientation::landscape);
   EXPECT_EQ(errorOf([&] { s.item(3); }), Error::kNoSuchMember);
 }
 

@@ -63,8 +63,8 @@ std::string widthElement(std::string_view name, const PreferredWidth& w) {
   return out;
 }
 
-PageSetup pageSetupOf(const pugi::xml_node& sectPr) {
-  PageSetup p;
+PageSetupValues pageSetupOf(const pugi::xml_node& sectPr) {
+  PageSetupValues p;
   auto pts = [](long long twips) { return static_cast<float>(twips) / 20.0f; };
   if (pugi::xml_node sz = child(sectPr, "pgSz")) {
     // A page of no size or past the largest keeps the default.

@@ -142,7 +142,7 @@ class StoryReader {
 };
 
 // Page setup from a sectPr element.
-PageSetup pageSetupOf(const pugi::xml_node& sectPr);
+PageSetupValues pageSetupOf(const pugi::xml_node& sectPr);
 // A width element (tblW, tcW) as a preferred width, and the element for one.
 PreferredWidth preferredWidthOf(const pugi::xml_node& w);
 std::string widthElement(std::string_view name, const PreferredWidth& w);

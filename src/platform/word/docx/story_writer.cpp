@@ -217,7 +217,7 @@ std::vector<long long> keptGridWidths(const KeptTable* kept, int columns) {
   return out;
 }
 
-bool sameSetup(const PageSetup& a, const PageSetup& b) {
+bool sameSetup(const PageSetupValues& a, const PageSetupValues& b) {
   return twips(a.pageWidth) == twips(b.pageWidth) && twips(a.pageHeight) == twips(b.pageHeight) &&
          twips(a.topMargin) == twips(b.topMargin) &&
          twips(a.bottomMargin) == twips(b.bottomMargin) &&
@@ -367,7 +367,7 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
   }
   if (main) {
     for (const auto& sec : doc.sectionList()) {
-      const PageSetup& p = sec->setup;
+      const PageSetupValues& p = sec->setup;
       d.add(sec->deleted);
       d.add(sec->breakChar);
       for (float f : {p.pageWidth, p.pageHeight, p.topMargin, p.bottomMargin, p.leftMargin,
@@ -896,7 +896,7 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     columns = std::max(columns, sum);
   }
   out += "<w:tbl>";
-  PageSetup page = doc_.pageSetup(
+  PageSetupValues page = doc_.pageSetup(
       t->story->type() == StoryType::mainText ? doc_.sectionAt(t->start->position()) : 1);
   out += tableProperties(kept, *t);
   // The file's own grid while the cells agree with it, so that an untouched table is
@@ -1031,7 +1031,7 @@ std::string StoryWriter::sectPr(const SectionData& section, const std::string& e
     d.append_child("w:sectPr");
   }
   pugi::xml_node root = d.document_element();
-  const PageSetup& p = section.setup;
+  const PageSetupValues& p = section.setup;
   setAttr(ensureChild(root, "type"), "val", startName(p.sectionStart));
   pugi::xml_node sz = ensureChild(root, "pgSz");
   setAttr(sz, "w", twips(p.pageWidth));

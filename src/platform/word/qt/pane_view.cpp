@@ -142,7 +142,7 @@ class StoryWriter {
     Sections sections = doc.sections();
     for (int i = 1; i < sections.count(); ++i) {
       std::int64_t at = sections.item(i).range().end() - 1;
-      switch (sections.item(i + 1).pageSetup().sectionStart) {
+      switch (sections.item(i + 1).pageSetup().sectionStart()) {
         case SectionStart::continuous:
           sectionBreaks_[at] = QStringLiteral("Section Break (Continuous)");
           break;
@@ -458,7 +458,7 @@ int PaneView::qtAt(std::int64_t pos) const {
 void PaneView::layoutScroll() {
   // The normal view wraps at the text width of the page, or the pane's width when smaller.
   Range sel = paneRange();
-  PageSetup& setup = sel.document().pageSetup(1);
+  PageSetupValues& setup = sel.document().pageSetup(1);
   double pageText = setup.pageWidth - setup.leftMargin - setup.rightMargin;
   double width = pageText * kPixelsPerPoint + 2 * kMargin;
   text_.setTextWidth(std::min<double>(width, std::max(viewport()->width(), 200)));

@@ -84,8 +84,8 @@ TEST(DocxFixtures, StructureIsReadIntoItsRecords) {
   EXPECT_EQ(doc->fields().item(1).result().text(), u"1");
 
   ASSERT_EQ(doc->sections().count(), 2);
-  const PageSetup& first = doc->sections().item(1).pageSetup();
-  const PageSetup& second = doc->sections().item(2).pageSetup();
+  const PageSetupValues& first = doc->sections().item(1).pageSetup().values();
+  const PageSetupValues& second = doc->sections().item(2).pageSetup().values();
   EXPECT_EQ(first.orientation, Orientation::portrait);
   EXPECT_NEAR(first.pageWidth, 595.3, 0.01);
   EXPECT_NEAR(first.leftMargin, 70.85, 0.01);

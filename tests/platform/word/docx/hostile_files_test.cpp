@@ -211,10 +211,10 @@ TEST(DocxHostileFiles, OutOfRangeNumbersAreBoundedOrIgnored) {
                                       "<w:pgMar w:top=\"-9.3e18\" w:left=\"1440\"/></w:sectPr>")}}),
                   u"x.docx");
   ASSERT_TRUE(doc.ok()) << doc.status().detail;
-  const PageSetup& setup = doc.value()->sectionList().back()->setup;
-  EXPECT_EQ(setup.pageWidth, PageSetup().pageWidth);
-  EXPECT_EQ(setup.pageHeight, PageSetup().pageHeight);
-  EXPECT_EQ(setup.topMargin, PageSetup().topMargin);
+  const PageSetupValues& setup = doc.value()->sectionList().back()->setup;
+  EXPECT_EQ(setup.pageWidth, PageSetupValues().pageWidth);
+  EXPECT_EQ(setup.pageHeight, PageSetupValues().pageHeight);
+  EXPECT_EQ(setup.topMargin, PageSetupValues().topMargin);
   EXPECT_EQ(setup.leftMargin, 72.0f);
 }
 

@@ -113,7 +113,7 @@ TEST(DocxRoundTrip, EditsInEachStoryKeepTheOtherParts) {
        [](Document& d) { d.tables().item(1).cell(2, 1).range().insertBefore(u"x"); },
        {"word/document.xml"}},
       {"page setup",
-       [](Document& d) { d.sections().item(1).pageSetup().leftMargin = 36; },
+       [](Document& d) { d.sections().item(1).pageSetup().setLeftMargin(36); },
        {"word/document.xml"}},
       // Changes beside the text, which leave the story's own text and formats as they were.
       {"bookmark",
@@ -144,7 +144,7 @@ TEST(DocxRoundTrip, MergedCellsAndSectionsSurviveARewrite) {
   Table t = again->tables().item(1);
   EXPECT_EQ(t.cell(1, 1).range().text(), u"wide\r\a");
   EXPECT_EQ(t.cell(1, 2).range().text(), u"tall\r\a");
-  EXPECT_EQ(again->sections().item(2).pageSetup().orientation, Orientation::landscape);
+  EXPECT_EQ(again->sections().item(2).pageSetup().orientation(), Orientation::landscape);
   EXPECT_EQ(again->comments().item(1).scope().text(), u"this");
   EXPECT_EQ(again->bookmarks().item(u"Mark").range().text(), u"marked");
 }
@@ -190,9 +190,9 @@ std::shared_ptr<Document> built() {
   t.cell(2, 1).merge(t.cell(3, 1));
 
   doc->sections().add(doc->range(at(u"Second"), at(u"Second")), SectionStart::newPage);
-  doc->sections().item(2).pageSetup().orientation = Orientation::landscape;
-  doc->sections().item(2).pageSetup().pageWidth = 792;
-  doc->sections().item(2).pageSetup().pageHeight = 612;
+  doc->sections().item(2).pageSetup().setOrientation(Orientation::landscape);
+  doc->sections().item(2).pageSetup().setPageWidth(792);
+  doc->sections().item(2).pageSetup().setPageHeight(612);
   doc->sections().item(2).pageNumbers().setRestartNumberingAtSection(true);
   doc->sections().item(2).pageNumbers().setStartingNumber(5);
   doc->fields().addWithResult(doc->range(at(u"Plain"), at(u"Plain")), u" DATE \\@ \"d-M-yyyy\" ",
