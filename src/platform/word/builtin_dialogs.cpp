@@ -6,6 +6,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "platform/forms/buttons.h"
+#include "platform/forms/combo_box.h"
 #include "platform/forms/host.h"
 #include "platform/forms/label.h"
 #include "platform/forms/text_box.h"
@@ -76,47 +77,57 @@ void placeName(const std::u16string& name, forms::FileDialogOptions& options) {
   options.fileName = name.substr(folderEnd + 1);
 }
 
-// The format conditions the Find dialog's boxes stand for, in the order of the boxes: bold,
-// italic, underline, highlight.
-forms::CheckBox& formatBox(FindDialogForm& form, int i) {
-  forms::CheckBox* boxes[] = {form.Bold, form.Italic, form.Underline, form.Highlight};
-  return *boxes[i];
+// The format conditions of the Find dialog, in the order of its lists. A list's rows are: not
+// looked for, looked for, looked for its absence.
+struct FindCondition {
+  const char16_t* name;
+  const char16_t* on;
+  const char16_t* off;
+};
+constexpr FindCondition kFindConditions[] = {{u"Bold", u"Bold", u"Not Bold"},
+                                             {u"Italic", u"Italic", u"Not Italic"},
+                                             {u"Underline", u"Underline", u"No Underline"},
+                                             {u"Highlight", u"Highlight", u"Not Highlight"}};
+
+forms::ComboBox& conditionList(FindDialogForm& form, int i) {
+  forms::ComboBox* lists[] = {form.Bold, form.Italic, form.Underline, form.Highlight};
+  return *lists[i];
 }
 
-// Which of the boxes' conditions the Find holds, one bit a box; with others, whether it holds
-// any condition the boxes do not show.
-int lookedFor(Find& find, bool others = false) {
-  Font& font = find.font();
-  if (others) {
-    Font rest = font.duplicate();
-    rest.set(CharProp::bold, kUndefined);
-    rest.set(CharProp::italic, kUndefined);
-    rest.set(CharProp::underline, kUndefined);
-    return rest.anySet() || find.paragraphFormat().anySet() || find.languageId() != kUndefined ||
-           find.noProofing() != kUndefined;
-  }
-  int bits = 0;
-  if (font.get(CharProp::bold) == 1) bits |= 1;
-  if (font.get(CharProp::italic) == 1) bits |= 2;
-  if (font.get(CharProp::underline) != kUndefined && font.get(CharProp::underline) != 0) bits |= 4;
-  if (find.highlight() == 1) bits |= 8;
-  return bits;
+// The row of condition i that the Find holds: 0 none, 1 the format, 2 its absence.
+int lookedFor(Find& find, int i) {
+  double v = i == 0   ? find.font().get(CharProp::bold)
+             : i == 1 ? find.font().get(CharProp::italic)
+             : i == 2 ? find.font().get(CharProp::underline)
+                      : find.highlight();
+  if (v == kUndefined) return 0;
+  return v != 0 ? 1 : 2;
 }
 
-void setLookedFor(Find& find, int i, bool on) {
-  Font& font = find.font();
+// Whether the Find holds a condition the lists do not show.
+bool looksForOthers(Find& find) {
+  Font rest = find.font().duplicate();
+  rest.set(CharProp::bold, kUndefined);
+  rest.set(CharProp::italic, kUndefined);
+  rest.set(CharProp::underline, kUndefined);
+  return rest.anySet() || find.paragraphFormat().anySet() || find.languageId() != kUndefined ||
+         find.noProofing() != kUndefined;
+}
+
+void setLookedFor(Find& find, int i, int row) {
+  double v = row == 0 ? kUndefined : row == 1 ? 1 : 0;
   switch (i) {
     case 0:
-      font.set(CharProp::bold, on ? 1 : kUndefined);
+      find.font().set(CharProp::bold, v);
       break;
     case 1:
-      font.set(CharProp::italic, on ? 1 : kUndefined);
+      find.font().set(CharProp::italic, v);
       break;
     case 2:
-      font.set(CharProp::underline, on ? static_cast<double>(Underline::single) : kUndefined);
+      find.font().set(CharProp::underline, row == 1 ? static_cast<double>(Underline::single) : v);
       break;
     default:
-      find.setHighlight(on ? 1 : kUndefined);
+      find.setHighlight(static_cast<std::int32_t>(v));
   }
 }
 
@@ -184,15 +195,26 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
   format.setCaption(u"Format:");
   format.setGeometry(6, top + 2, 160, 14);
   top += 18;
-  Bold = option(u"Bold", u"Bold");
-  Italic = option(u"Italic", u"Italic");
-  Underline = option(u"Underline", u"Underline");
-  Highlight = option(u"Highlight", u"Highlight");
+  forms::ComboBox** lists[] = {&Bold, &Italic, &Underline, &Highlight};
+  for (int i = 0; i < 4; ++i) {
+    const FindCondition& c = kFindConditions[i];
+    auto& list = add<forms::ComboBox>(c.name);
+    list.setStyle(forms::ComboStyle::dropDownList);
+    for (const char16_t* row : {u"", c.on, c.off}) list.addItem(row);
+    list.setListIndex(0);
+    list.setGeometry(i % 2 == 0 ? 6 : 172, top, 160, 18);
+    list.onChange = [this] { describeFormat(); };
+    *lists[i] = &list;
+    if (i % 2 == 1) top += 22;
+  }
+  FormatDescription = &add<forms::Label>(u"FormatDescription");
+  FormatDescription->setGeometry(6, top + 2, 330, 14);
+  top += 18;
   NoFormatting = &add<forms::CommandButton>(u"NoFormatting");
   NoFormatting->setCaption(u"No Formatting");
   NoFormatting->setGeometry(6, top + 4, 90, 22);
   NoFormatting->onClick = [this] {
-    for (forms::CheckBox* box : {Bold, Italic, Underline, Highlight}) box->setValue(false);
+    for (forms::ComboBox* list : {Bold, Italic, Underline, Highlight}) list->setListIndex(0);
   };
   top += 32;
   setHeight((top + 30) * 20);
@@ -208,6 +230,24 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
     // Once a search ran, the dialog is closed rather than cancelled.
     Cancel->setCaption(u"Close");
   };
+}
+
+void FindDialogForm::describeFormat() {
+  // As Word writes it under the text: the font's conditions, then highlighting.
+  std::u16string font, all;
+  for (int i = 0; i < 4; ++i) {
+    std::int32_t row = conditionList(*this, i).listIndex();
+    if (row < 1) continue;
+    const FindCondition& c = kFindConditions[i];
+    std::u16string item = row == 1 ? c.on : c.off;
+    if (i < 3) {
+      font += (font.empty() ? u"Font: " : u", ") + item;
+    } else {
+      all = item;
+    }
+  }
+  if (!font.empty()) all = all.empty() ? font : font + u", " + all;
+  FormatDescription->setCaption(all.empty() ? u"" : u"Format: " + all);
 }
 
 // ---- Dialog ---------------------------------------------------------------------------------
@@ -335,8 +375,9 @@ std::int32_t Dialog::showFind(Document& doc) {
   form->UseWildcards->setValue(setting(u"PatternMatch") == u"1");
   {
     Find& find = doc.selection().find();
-    int formats = find.format() ? lookedFor(find) : 0;
-    for (int i = 0; i < 4; ++i) formatBox(*form, i).setValue((formats & (1 << i)) != 0);
+    for (int i = 0; i < 4; ++i) {
+      conditionList(*form, i).setListIndex(find.format() ? lookedFor(find, i) : 0);
+    }
   }
   bool searched = false;
   FindDialogForm* f = form.get();
@@ -346,14 +387,14 @@ std::int32_t Dialog::showFind(Document& doc) {
     find.setMatchCase(f->MatchCase->value());
     find.setMatchWholeWord(f->WholeWord->value());
     find.setMatchWildcards(f->UseWildcards->value());
-    // The boxes stand for their conditions; conditions set elsewhere are kept.
+    // The lists stand for their conditions; conditions set elsewhere are kept.
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-      bool on = formatBox(*f, i).value();
-      setLookedFor(find, i, on);
-      any = any || on;
+      int row = std::max(conditionList(*f, i).listIndex(), 0);
+      setLookedFor(find, i, row);
+      any = any || row > 0;
     }
-    find.setFormat(any || (find.format() && lookedFor(find, true) != 0));
+    find.setFormat(any || (find.format() && looksForOthers(find)));
     find.setForward(true);
     find.setWrap(FindWrap::cont);
     // With nothing to look for, Find Next is as good as disabled.

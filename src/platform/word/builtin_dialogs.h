@@ -18,7 +18,9 @@
 
 namespace forms {
 class CheckBox;
+class ComboBox;
 class CommandButton;
+class Label;
 class TextBox;
 }  // namespace forms
 
@@ -105,15 +107,20 @@ class FindDialogForm : public BuiltInDialogForm {
   forms::CheckBox* MatchCase = nullptr;
   forms::CheckBox* WholeWord = nullptr;
   forms::CheckBox* UseWildcards = nullptr;
-  // Format conditions: ticked looks for text that has the format.
-  forms::CheckBox* Bold = nullptr;
-  forms::CheckBox* Italic = nullptr;
-  forms::CheckBox* Underline = nullptr;
-  forms::CheckBox* Highlight = nullptr;
+  // Format conditions, each a list: not looked for (""), the format, or its absence ("Not
+  // Bold"); the description under them says what the search holds.
+  forms::ComboBox* Bold = nullptr;
+  forms::ComboBox* Italic = nullptr;
+  forms::ComboBox* Underline = nullptr;
+  forms::ComboBox* Highlight = nullptr;
+  forms::Label* FormatDescription = nullptr;
   forms::CommandButton* NoFormatting = nullptr;
   forms::CommandButton* FindNext = nullptr;
   // Runs one search with what the form holds.
   std::function<void()> onFindNext;
+
+ private:
+  void describeFormat();
 };
 
 }  // namespace word

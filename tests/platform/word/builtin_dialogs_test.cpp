@@ -9,10 +9,12 @@
 #include "base/number.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
+#include "platform/forms/label.h"
 #include "platform/forms/scripted_session.h"
 #include "platform/forms/text_box.h"
 #include "platform/word/application.h"
 #include "platform/word/document_files.h"
+#include "platform/word/find.h"
 #include "platform/word/font.h"
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
@@ -232,7 +234,8 @@ TEST_F(DialogTest, FindLooksForFormattingTheUserTicks) {
   doc->range(0, 0).select();
 
   s.host.whenShown(u"Dialog112", [](forms::User& u) {
-    u.click(u"Bold");
+    u.chooseRow(u"Bold", 1);
+    EXPECT_EQ(utf8(u.get<forms::Label>(u"FormatDescription").caption()), "Format: Font: Bold");
     u.click(u"FindNext");
     u.click(u"Cancel");
   });
@@ -247,8 +250,9 @@ TEST_F(DialogTest, FindLooksForFormattingTheUserTicks) {
   // either there is nothing to search for.
   app.browser().setTarget(BrowseTarget::page);
   s.host.whenShown(u"Dialog112", [](forms::User& u) {
-    EXPECT_TRUE(u.get<forms::CheckBox>(u"Bold").value());
+    EXPECT_EQ(utf8(u.get<forms::ComboBox>(u"Bold").text()), "Bold");
     u.click(u"NoFormatting");
+    EXPECT_EQ(utf8(u.get<forms::Label>(u"FormatDescription").caption()), "");
     u.click(u"FindNext");
     u.click(u"Cancel");
   });
@@ -256,6 +260,59 @@ TEST_F(DialogTest, FindLooksForFormattingTheUserTicks) {
   EXPECT_EQ(utf8(again.setting(u"Format")), "1");
   EXPECT_EQ(again.show(), 0);
   EXPECT_EQ(app.browser().target(), BrowseTarget::page);
+  EXPECT_TRUE(s.host.verifyDone());
+}
+
+// Each condition can be looked for, looked for absent, or left out; the description says which.
+TEST_F(DialogTest, FindLooksForTheAbsenceOfAFormat) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"bold plain bold italic");
+  doc->range(0, 4).font().setBold(1);
+  doc->range(11, 22).font().setBold(1);
+  doc->range(16, 22).font().setItalic(1);
+  doc->range(0, 0).select();
+
+  struct Case {
+    const char* name;
+    std::int32_t bold, italic, highlight;  // rows: 0 none, 1 the format, 2 its absence
+    const char16_t* text;
+    const char* description;
+    std::int64_t start, end;  // the first hit
+  };
+  const Case cases[] = {
+      {"not bold", 2, 0, 0, u"", "Format: Font: Not Bold", 4, 11},
+      {"bold, not italic", 1, 2, 0, u"bold", "Format: Font: Bold, Not Italic", 0, 4},
+      {"not bold nor highlighted", 2, 0, 2, u"plain", "Format: Font: Not Bold, Not Highlight", 5,
+       10},
+      {"bold and italic", 1, 1, 0, u"", "Format: Font: Bold, Italic", 16, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc->range(0, 0).select();
+    s.host.whenShown(u"Dialog112", [&c](forms::User& u) {
+      u.type(u"FindWhat", c.text);
+      if (!*c.text) u.press(46);  // Delete: the selected text goes
+      u.chooseRow(u"Bold", c.bold);
+      u.chooseRow(u"Italic", c.italic);
+      u.chooseRow(u"Highlight", c.highlight);
+      EXPECT_EQ(utf8(u.get<forms::Label>(u"FormatDescription").caption()), c.description);
+      u.click(u"FindNext");
+      u.click(u"Cancel");
+    });
+    EXPECT_EQ(app.dialogs().item(dialogId::editFind).show(), -1);
+    EXPECT_EQ(doc->selection().start(), c.start);
+    EXPECT_EQ(doc->selection().end(), c.end);
+  }
+  // The Find keeps False for bold, and the next dialog shows it.
+  EXPECT_EQ(doc->selection().find().font().bold(), kTrue);
+  doc->selection().find().font().setBold(0);
+  s.host.whenShown(u"Dialog112", [](forms::User& u) {
+    EXPECT_EQ(utf8(u.get<forms::ComboBox>(u"Bold").text()), "Not Bold");
+    EXPECT_EQ(utf8(u.get<forms::Label>(u"FormatDescription").caption()),
+              "Format: Font: Not Bold, Italic");
+    u.click(u"Cancel");
+  });
+  EXPECT_EQ(app.dialogs().item(dialogId::editFind).show(), 0);
   EXPECT_TRUE(s.host.verifyDone());
 }
 

@@ -200,6 +200,33 @@ TEST(Find, FormattingConditions) {
   EXPECT_EQ(n.start(), 6);
 }
 
+// A condition set to False looks for text without the format.
+TEST(Find, AFormatSetOffFindsTextWithoutIt) {
+  auto doc = makeDoc(u"bold plain bold italic");
+  doc->range(0, 4).setBold(kTrue);
+  doc->range(11, 22).setBold(kTrue);
+  doc->range(16, 22).setItalic(kTrue);
+  Range r = doc->range(0, 0);
+  Find& f = r.find();
+  f.font().setBold(0);
+  EXPECT_EQ(f.font().bold(), 0);
+  ASSERT_TRUE(f.execute({.findText = u"", .format = true}));
+  EXPECT_EQ(utf8(r.text()), " plain ");
+  ASSERT_TRUE(f.execute());
+  EXPECT_EQ(utf8(r.text()), "\r") << "the paragraph mark is not bold either";
+  EXPECT_FALSE(f.execute());
+
+  Range t = doc->range(0, 0);
+  t.find().font().setBold(kTrue);
+  t.find().font().setItalic(0);
+  ASSERT_TRUE(t.find().execute({.findText = u"bold", .format = true}));
+  EXPECT_EQ(t.start(), 0);
+  ASSERT_TRUE(t.find().execute());
+  EXPECT_EQ(t.start(), 11);
+  t.find().font().setItalic(kTrue);
+  EXPECT_FALSE(t.find().execute({.findText = u"bold"}));
+}
+
 TEST(Find, TheSelectionMovesToEachMatch) {
   auto doc = makeDoc(u"x. x. x.");
   Selection& sel = doc->selection();
