@@ -1,6 +1,10 @@
-// The Spelling and Grammar dialog: goes through the main story's errors from the selection to
-// the end and on from the start, selecting each, until the user closes it or none is left.
+// The Spelling and Grammar dialog: goes through the errors from the selection to the end of its
+// story, then through the other stories in Word's story order (main text, footnotes, endnotes,
+// comments, text boxes, headers and footers) and back to where it began, selecting each error,
+// until the user closes it or none is left.
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/forms/buttons.h"
@@ -73,6 +77,7 @@ class SpellingDialogForm : public BuiltInDialogForm {
 };
 
 struct Found {
+  StoryType story = StoryType::mainText;
   std::int64_t start = 0, end = 0;
   bool grammar = false;
 };
@@ -82,34 +87,45 @@ struct Found {
 std::int32_t Dialog::showSpelling(Document& doc) {
   forms::Host& host = *app_.host();
   Proofing& proofing = app_.proofing();
-  Story& story = doc.mainStory();
   Selection& sel = doc.selection();
+  std::shared_ptr<Document> docPtr = doc.shared_from_this();
+  // The stories in the order they are checked: the selection's first, the others after it in
+  // Word's order, round to the selection's again up to where the check began.
+  StoryType first = doc.hasStory(sel.storyType()) ? sel.storyType() : StoryType::mainText;
+  std::vector<StoryType> order;
+  for (int k = 0; k < kStoryTypeCount; ++k) {
+    auto t = static_cast<StoryType>((static_cast<int>(first) - 1 + k) % kStoryTypeCount + 1);
+    if (t == first || doc.hasStory(t)) order.push_back(t);
+  }
+  order.push_back(first);
   // Where the check began; a range, so that it follows the changes made before it.
-  Range origin = doc.range(0, 0);
-  if (sel.storyType() == StoryType::mainText) origin.setRange(sel.start(), sel.start());
+  Range origin(docPtr, first, 0, 0);
+  if (sel.storyType() == first) origin.setRange(sel.start(), sel.start());
+  std::size_t at = 0;
   std::int64_t pos = origin.start();
-  bool wrapped = false;
 
-  // The first error at or after pos (before the origin once wrapped); spelling first where
-  // both begin at one place.
+  // The first error at or after pos in the story at hand (before the origin in the last
+  // round), else the first of the stories after it; spelling first where both begin at one
+  // place.
   auto next = [&]() -> std::optional<Found> {
-    for (;;) {
+    for (; at < order.size(); ++at, pos = 0) {
+      if (!doc.hasStory(order[at])) continue;
+      Story& story = doc.story(order[at]);
+      std::int64_t limit = at + 1 == order.size() ? origin.start() : story.length();
       std::optional<Found> best;
       auto consider = [&](const std::vector<Proofing::Span>& errors, bool grammar) {
         for (auto [a, b] : errors) {
-          if (a < pos || (wrapped && a >= origin.start())) continue;
-          if (!best || a < best->start) best = Found{a, b, grammar};
+          if (a < pos || a >= limit) continue;
+          if (!best || a < best->start) best = Found{order[at], a, b, grammar};
           break;
         }
       };
       consider(proofing.spellingErrors(doc, story, app_.ignoredWords(), pos, true), false);
       consider(proofing.grammarErrors(doc, story), true);
-      if (best || wrapped) return best;
-      wrapped = true;
-      pos = 0;
+      if (best) return best;
     }
+    return std::nullopt;
   };
-
   auto complete = [&] {
     doc.setSpellingChecked(true);
     host.msgBox(u"The spelling and grammar check is complete.", forms::vbInformation,
@@ -124,10 +140,12 @@ std::int32_t Dialog::showSpelling(Document& doc) {
   auto form = forms::load<SpellingDialogForm>(host, caption_);
   SpellingDialogForm* f = form.get();
   bool completed = false;
+  auto story = [&]() -> Story& { return doc.story(current->story); };
+  auto currentText = [&] { return story().substr(current->start, current->end - current->start); };
   auto present = [&] {
-    doc.range(current->start, current->end).select();
+    Range(docPtr, current->story, current->start, current->end).select();
     app_.screenRefresh();  // the user sees the error in its place, not only in the dialog
-    std::u16string text = story.substr(current->start, current->end - current->start);
+    std::u16string text = currentText();
     f->Kind->setCaption(current->grammar ? u"Grammar:" : u"Not in Dictionary:");
     f->Error->setText(text);
     std::vector<std::u16string> guesses;
@@ -149,9 +167,8 @@ std::int32_t Dialog::showSpelling(Document& doc) {
     f->hide();
     complete();
   };
-  auto currentText = [&] { return story.substr(current->start, current->end - current->start); };
   f->IgnoreOnce->onClick = [&] {
-    doc.ignoreOnce(story, current->start, current->end);
+    doc.ignoreOnce(story(), current->start, current->end);
     pos = current->end;
     advance();
   };
@@ -166,21 +183,28 @@ std::int32_t Dialog::showSpelling(Document& doc) {
     advance();
   };
   f->Change->onClick = [&] {
-    Range r = doc.range(current->start, current->end);
+    Range r(docPtr, current->story, current->start, current->end);
     r.setText(f->ChangeTo->text());
     pos = r.end();
     advance();
   };
   f->ChangeAll->onClick = [&] {
     std::u16string word = currentText(), with = f->ChangeTo->text();
-    // From the last, so that the earlier places stay where they are.
-    auto errors = proofing.spellingErrors(doc, story, app_.ignoredWords());
-    Range after = doc.range(current->start, current->start);
-    for (auto it = errors.rbegin(); it != errors.rend(); ++it) {
-      if (story.substr(it->first, it->second - it->first) != word) continue;
-      Range r = doc.range(it->first, it->second);
-      r.setText(with);
-      if (it->first == current->start) after.setRange(r.end(), r.end());
+    Range after(docPtr, current->story, current->start, current->start);
+    for (int k = 1; k <= kStoryTypeCount; ++k) {
+      auto type = static_cast<StoryType>(k);
+      if (!doc.hasStory(type)) continue;
+      Story& s = doc.story(type);
+      // From the last, so that the earlier places stay where they are.
+      auto errors = proofing.spellingErrors(doc, s, app_.ignoredWords());
+      for (auto it = errors.rbegin(); it != errors.rend(); ++it) {
+        if (s.substr(it->first, it->second - it->first) != word) continue;
+        Range r(docPtr, type, it->first, it->second);
+        r.setText(with);
+        if (type == current->story && it->first == current->start) {
+          after.setRange(r.end(), r.end());
+        }
+      }
     }
     pos = after.start();
     advance();

@@ -12,6 +12,8 @@
 #include "platform/word/builtin_dialogs.h"
 #include "platform/word/fields.h"
 #include "platform/word/font.h"
+#include "platform/word/notes.h"
+#include "platform/word/sections.h"
 #include "test_data.h"
 #include "word_test_util.h"
 
@@ -238,6 +240,45 @@ TEST_F(ProofingTest, SpellingDialogStartsAtTheSelectionWrapsAndCancels) {
   EXPECT_EQ(app.dialogs().item(dialogId::toolsSpellingAndGrammar).show(), -1);
   EXPECT_TRUE(doc->spellingChecked());
   EXPECT_EQ(s.host.shownForms().size(), 1u);
+}
+
+// After the main text the check goes on through the footnotes and the headers, then back to
+// where it began; Change All changes the word in every story.
+TEST_F(ProofingTest, SpellingDialogGoesOnThroughTheOtherStories) {
+  doc->content().setText(u"Teh fox and teh recieve gifts.");
+  doc->footnotes().add(doc->range(at(u" gifts"), at(u" gifts")), u"the zork fox");
+  Range header = doc->sections().item(1).header();
+  header.setText(u"Pariss recieve");
+  doc->range(at(u"and"), at(u"and")).select();
+  auto storyText = [&](StoryType t) {
+    Story& st = doc->story(t);
+    return utf8(st.substr(0, st.length()));
+  };
+  s.host.whenShown(u"Dialog828", [&](forms::User& u) {
+    auto error = [&] { return utf8(u.get<forms::TextBox>(u"NotInDictionary").text()); };
+    EXPECT_EQ(error(), "teh");
+    u.click(u"IgnoreOnce");
+    EXPECT_EQ(error(), "recieve");
+    u.click(u"ChangeAll");
+    EXPECT_EQ(error(), "zork");
+    EXPECT_EQ(doc->selection().storyType(), StoryType::footnotes) << "selected in its story";
+    EXPECT_EQ(utf8(doc->selection().text()), "zork");
+    u.type(u"ChangeTo", u"quick");
+    u.click(u"Change");
+    EXPECT_EQ(error(), "Pariss");
+    EXPECT_EQ(doc->selection().storyType(), StoryType::primaryHeader);
+    u.click(u"IgnoreOnce");
+    // Back in the main text up to where the check began.
+    EXPECT_EQ(error(), "Teh");
+    EXPECT_EQ(doc->selection().storyType(), StoryType::mainText);
+    u.click(u"IgnoreOnce");
+  });
+  s.host.answerMsgBox(forms::vbOK, u"The spelling and grammar check is complete.");
+  EXPECT_EQ(app.dialogs().item(dialogId::toolsSpellingAndGrammar).show(), -1);
+  EXPECT_NE(storyText(StoryType::footnotes).find("the quick fox"), std::string::npos)
+      << storyText(StoryType::footnotes);
+  EXPECT_EQ(storyText(StoryType::primaryHeader), "Pariss receive\r");
+  EXPECT_NE(utf8(text()).find("teh receive"), std::string::npos) << utf8(text());
 }
 
 }  // namespace
