@@ -354,7 +354,7 @@ std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, con
     if (type == StoryType::mainText) {
       x += part.beforeBody;
       x += "<w:body>";
-      writer.blocks(x, 0, doc.mainStory().length());
+      writer.wholeStory(x);
       if (!doc.sectionList().empty()) x += writer.sectPr(*doc.sectionList().back(), "");
       x += "</w:body>";
     } else if (type == StoryType::footnotes || type == StoryType::endnotes) {

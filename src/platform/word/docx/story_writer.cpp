@@ -1,7 +1,11 @@
 #include "platform/word/docx/story_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "platform/word/document.h"
 #include "platform/word/docx/story_reader.h"
@@ -461,12 +465,15 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
       story_(doc.story(type)),
       newPicture_(std::move(newPicture)) {
   std::int64_t n = story_.length();
-  text_ = story_.substr(0, n);
+  textOwner_ = std::make_shared<const std::u16string>(story_.substr(0, n));
+  text_ = *textOwner_;
   chars_.build(story_.charRuns(), n);
   paras_.build(story_.paraRuns(), n);
   for (const auto& t : doc.tableList()) {
     if (!t->deleted && t->story == &story_) tablesAt_[t->start->position()] = t;
   }
+  // Mapped here once: mapping reads the story, which writers on other threads must not.
+  for (const auto& [pos, t] : tablesAt_) tableMaps_.emplace(t.get(), doc.mapTable(*t));
   if (type == StoryType::mainText) {
     for (const auto& s : doc.sectionList()) {
       if (!s->deleted && s->breakChar) sectionBreaks_[s->breakChar->position()] = s.get();
@@ -662,7 +669,7 @@ const std::string& StoryWriter::runProps(std::uint32_t charId) {
   }
   const CharacterFormat& f = doc_.charFormats().get(charId);
   std::string out;
-  writeRunProps(out, f, origin_.styles.base(paraStyle_, keptValue(f.fileXml, "rStyle")).chars);
+  writeRunProps(out, f, styleBase(paraStyle_, keptValue(f.fileXml, "rStyle")).chars);
   lastRunProps_ = &runPropsCache_.emplace(std::move(key), std::move(out)).first->second;
   lastCharId_ = charId;
   lastStyle_ = paraStyle_;
@@ -701,7 +708,7 @@ void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end)
     flushBlock(out, p);
     auto t = tablesAt_.find(p);
     if (t != tablesAt_.end() && !inCell_) {
-      Document::TableMap m = doc_.mapTable(*t->second);
+      const Document::TableMap& m = tableMaps_.at(t->second.get());
       table(out, t->second);
       p = std::max(m.end, p + 1);
       continue;
@@ -723,6 +730,148 @@ void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end)
   if (!inCell_ && end >= static_cast<std::int64_t>(text_.size())) flushBlock(out, end + 1);
 }
 
+const StyleSheet::Base& StoryWriter::styleBase(const std::string& paraStyle,
+                                               const std::string& runStyle) {
+  if (!stylesLock_) return origin_.styles.base(paraStyle, runStyle);
+  std::lock_guard<std::mutex> lock(*stylesLock_);
+  return origin_.styles.base(paraStyle, runStyle);  // entries stay where they are
+}
+
+namespace {
+
+// Pieces of about this many characters; a story under two of them is written in one.
+constexpr std::int64_t kPieceChars = 64 * 1024;
+
+}  // namespace
+
+std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
+  const auto n = static_cast<std::int64_t>(text_.size());
+  if (n < 2 * kPieceChars || inCell_) return {};
+  // A new picture gets its part and number from the package writer, in the story's order.
+  for (const auto& [pos, shape] : picturesAt_) {
+    if (!keptPictures_.count(shape)) return {};
+  }
+  std::vector<std::pair<std::int64_t, std::int64_t>> tables;  // by start
+  for (const auto& [pos, t] : tablesAt_) {
+    const Document::TableMap& m = tableMaps_.at(t.get());
+    tables.emplace_back(m.start, m.end);
+  }
+  std::vector<Cut> out;
+  std::size_t table = 0;
+  for (std::int64_t from = kPieceChars; from < n - kPieceChars / 2;) {
+    std::size_t mark = text_.find(ch::paragraph, static_cast<std::size_t>(from));
+    if (mark == std::u16string_view::npos) break;
+    auto p = static_cast<std::int64_t>(mark);
+    while (table < tables.size() && tables[table].second <= p) ++table;
+    std::int64_t after = -1;  // the end of the tables around p
+    for (std::size_t k = table; k < tables.size() && tables[k].first <= p; ++k) {
+      if (p < tables[k].second) after = std::max(after, tables[k].second);
+    }
+    if (after >= 0) {
+      from = after;
+      continue;
+    }
+    if (p + 1 >= n) break;
+    // The paragraph that ends there started after the block before it: block events up to
+    // its start were written before it, inline ones up to its mark inside it.
+    std::int64_t start = p;
+    while (start > 0 && !terminatorAt(start - 1, false)) --start;
+    Cut c;
+    c.pos = p + 1;
+    c.nextInline =
+        static_cast<std::size_t>(std::partition_point(inline_.begin(), inline_.end(),
+                                                      [&](const Event& e) { return e.pos <= p; }) -
+                                 inline_.begin());
+    c.nextBlock = static_cast<std::size_t>(
+        std::partition_point(block_.begin(), block_.end(),
+                             [&](const Event& e) { return e.pos <= start; }) -
+        block_.begin());
+    out.push_back(std::move(c));
+    from = p + 1 + kPieceChars;
+  }
+  // Fields open across a cut: their code or result goes on in the next piece.
+  std::vector<bool> fields;
+  std::size_t i = 0;
+  for (Cut& c : out) {
+    for (; i < static_cast<std::size_t>(c.pos); ++i) {
+      char16_t x = text_[i];
+      if (x == ch::fieldBegin) {
+        fields.push_back(true);
+      } else if (x == ch::fieldSeparator && !fields.empty()) {
+        fields.back() = false;
+      } else if (x == ch::fieldEnd && !fields.empty()) {
+        fields.pop_back();
+      }
+    }
+    c.fieldInCode = fields;
+  }
+  return out;
+}
+
+void StoryWriter::wholeStory(std::string& out) {
+  const auto n = static_cast<std::int64_t>(text_.size());
+  std::vector<Cut> at = cuts();
+  if (at.empty()) {
+    blocks(out, 0, n);
+    return;
+  }
+  struct Piece {
+    std::int64_t start, end;
+    std::string xml;
+  };
+  std::vector<Piece> pieces;
+  pieces.push_back({0, at.front().pos, {}});
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    pieces.push_back({at[k].pos, k + 1 < at.size() ? at[k + 1].pos : n, {}});
+  }
+  std::mutex styles;
+  stylesLock_ = &styles;
+  std::atomic<std::size_t> next{0};
+  std::mutex failing;
+  std::exception_ptr failure;
+  auto work = [&] {
+    try {
+      // A writer of its own per thread: cursors, caches and open fields are per writer.
+      StoryWriter w(*this);
+      w.runPropsCache_.clear();
+      w.lastRunProps_ = nullptr;
+      for (std::size_t k; (k = next++) < pieces.size();) {
+        if (k > 0) {
+          const Cut& c = at[k - 1];
+          w.nextInline_ = c.nextInline;
+          w.nextBlock_ = c.nextBlock;
+          w.fieldInCode_ = c.fieldInCode;
+        }
+        Piece& piece = pieces[k];
+        piece.xml.reserve(static_cast<std::size_t>(piece.end - piece.start) * 4);
+        w.blocks(piece.xml, piece.start, piece.end);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(failing);
+      if (!failure) failure = std::current_exception();
+      next = pieces.size();  // the others stop too
+    }
+  };
+  std::vector<std::thread> helpers;
+  std::size_t wanted =
+      std::min<std::size_t>(pieces.size(), std::max(1u, std::thread::hardware_concurrency()));
+  for (std::size_t t = 1; t < wanted; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads do the same work
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  stylesLock_ = nullptr;
+  if (failure) std::rethrow_exception(failure);
+  std::size_t total = 0;
+  for (const Piece& p : pieces) total += p.xml.size();
+  out.reserve(out.size() + total);
+  for (const Piece& p : pieces) out += p.xml;
+}
+
 void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last) {
   auto n = static_cast<std::int64_t>(text_.size());
   std::int64_t markPos = std::min(end, n - 1);
@@ -739,7 +888,7 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   // The mark's own format, when it has one of its own.
   std::string_view mark;
   if (end < n) mark = runProps(chars_.id(end));
-  writeParaProps(out, pf, origin_.styles.base(paraStyle_, "").paras, sect, mark);
+  writeParaProps(out, pf, styleBase(paraStyle_, "").paras, sect, mark);
   std::int64_t i = start;
   while (i < end) {
     flushInline(out, i);
@@ -886,7 +1035,7 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
 }
 
 void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
-  Document::TableMap m = doc_.mapTable(*t);
+  const Document::TableMap& m = tableMaps_.at(t.get());
   auto k = keptTables_.find(t.get());
   const KeptTable* kept = k == keptTables_.end() ? nullptr : k->second;
   int columns = 0;

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/word/document.h"
 #include "platform/word/docx/origin.h"
 
 namespace word {
@@ -41,6 +44,9 @@ class StoryWriter {
 
   // Blocks of start..end (a whole story, a note's or a comment's region).
   void blocks(std::string& out, std::int64_t start, std::int64_t end);
+  // Blocks of the whole story; a long one is written in pieces on several threads, with the
+  // same result.
+  void wholeStory(std::string& out);
   // The section's sectPr: the one read, with the model's page setup; extra goes first inside.
   std::string sectPr(const SectionData& section, const std::string& extra);
 
@@ -61,6 +67,15 @@ class StoryWriter {
   const std::string& runProps(std::uint32_t charId);
   bool terminatorAt(std::int64_t pos, bool inCell) const;
   std::string withNewId(const std::string& open);
+  const StyleSheet::Base& styleBase(const std::string& paraStyle, const std::string& runStyle);
+  // Where wholeStory may cut the story: after paragraphs of the story itself, with the state
+  // a writer has there. None when it must be written in one piece.
+  struct Cut {
+    std::int64_t pos;
+    std::size_t nextInline, nextBlock;
+    std::vector<bool> fieldInCode;
+  };
+  std::vector<Cut> cuts() const;
 
   Document& doc_;
   Origin& origin_;
@@ -68,7 +83,9 @@ class StoryWriter {
   StoryType type_;
   Story& story_;
   PictureMaker newPicture_;
-  std::u16string text_;
+  // The story's text, shared with the copies that write pieces of it.
+  std::shared_ptr<const std::u16string> textOwner_;
+  std::u16string_view text_;
   // Format runs as starts and ids, looked up with a cursor that mostly moves forward.
   struct RunIndex {
     std::vector<std::int64_t> starts;
@@ -88,6 +105,7 @@ class StoryWriter {
   std::size_t nextInline_ = 0;
   std::size_t nextBlock_ = 0;
   std::map<std::int64_t, std::shared_ptr<TableData>> tablesAt_;
+  std::unordered_map<const TableData*, Document::TableMap> tableMaps_;
   std::map<std::int64_t, const SectionData*> sectionBreaks_;
   std::unordered_map<std::int64_t, const FieldData*> fieldsAt_;
   std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notesAt_;
@@ -101,6 +119,8 @@ class StoryWriter {
   std::string lastStyle_;
   std::unordered_map<std::int64_t, const std::string*> paragraphAttributes_;
   std::string paraStyle_;
+  // The style sheet caches what it works out: writers on several threads take turns.
+  std::mutex* stylesLock_ = nullptr;
   int fieldDepthCode_ = 0;
   std::vector<bool> fieldInCode_;
   bool inCell_ = false;

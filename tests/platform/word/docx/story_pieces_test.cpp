@@ -1,0 +1,154 @@
+// A long story is written in pieces on several threads: the pieces joined must be what one
+// writer gives, whatever stands open across a cut.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "docx_test_util.h"
+#include "platform/word/docx/story_writer.h"
+#include "platform/word/docx/zip_package.h"
+#include "platform/word/range.h"
+
+namespace word::docx::testing {
+namespace {
+
+// Some 300,000 characters: tables with paragraphs in their cells, content controls, links,
+// bookmarks, a field whose result runs over many paragraphs and fields whose code goes on in
+// the next paragraph, elements the model keeps, and section breaks, spread so that every kind
+// stands open across some cut.
+std::string longDocument() {
+  std::string body;
+  for (int p = 0; p < 3500; ++p) {
+    std::string n = std::to_string(p);
+    if (p % 300 == 0)
+      body += "<w:sdt><w:sdtPr><w:alias w:val=\"c" + n + "\"/></w:sdtPr><w:sdtContent>";
+    if (p % 40 == 20 && (p < 100 || p > 1500)) {
+      body +=
+          "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
+          "<w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>";
+      for (int r = 0; r < 2; ++r) {
+        body += "<w:tr>";
+        for (int c = 0; c < 2; ++c) {
+          body += "<w:tc><w:p><w:r><w:t>cell " + n +
+                  "</w:t></w:r></w:p><w:p><w:r><w:t>"
+                  "second paragraph of the cell, long enough to matter</w:t></w:r></w:p></w:tc>";
+        }
+        body += "</w:tr>";
+      }
+      body += "</w:tbl>";
+    }
+    if (p % 17 == 5 || (p > 100 && p < 1500)) body += "<w:proofErr w:type=\"gramEnd\"/>";
+    body += "<w:p w:rsidR=\"00A1B2C3\">";
+    if (p > 0) {
+      body +=
+          "<w:r><w:instrText>y\" </w:instrText></w:r><w:r><w:fldChar "
+          "w:fldCharType=\"separate\"/></w:r><w:r><w:t>quoted</w:t></w:r><w:r><w:fldChar "
+          "w:fldCharType=\"end\"/></w:r>";
+    }
+    if (p % 500 == 499) {
+      body +=
+          "<w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" "
+          "w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" w:header=\"720\" "
+          "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr></w:pPr>";
+    } else if (p % 2) {
+      body += "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
+    }
+    if (p % 250 == 10) body += "<w:bookmarkStart w:id=\"" + n + "\" w:name=\"mark" + n + "\"/>";
+    if (p % 250 == 200) {
+      body += "<w:bookmarkEnd w:id=\"" + std::to_string(p - 190) + "\"/>";
+    }
+    if (p == 100) {
+      body +=
+          "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+          "xml:space=\"preserve\"> TOC \\o </w:instrText></w:r><w:r><w:fldChar "
+          "w:fldCharType=\"separate\"/></w:r>";
+    }
+    body += "<w:r><w:t xml:space=\"preserve\">Paragraph " + n +
+            " has some words in it &amp; a few more </w:t></w:r>";
+    if (p % 7 == 1) body += "<w:proofErr w:type=\"spellStart\"/>";
+    body += "<w:r><w:rPr><w:b/></w:rPr><w:t>bold</w:t><w:tab/><w:t>after a tab</w:t></w:r>";
+    if (p % 11 == 3) {
+      body += "<w:hyperlink w:anchor=\"mark10\"><w:r><w:t>a link in " + n +
+              "</w:t></w:r></w:hyperlink>";
+    }
+    if (p % 97 == 0) {
+      body +=
+          "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE "
+          "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1"
+          "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    }
+    if (p == 3000) body += "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    if (p < 3499) {
+      body +=
+          "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+          "xml:space=\"preserve\"> QUOTE \"x</w:instrText></w:r>";
+    }
+    body += "</w:p>";
+    if (p % 300 == 150) body += "</w:sdtContent></w:sdt>";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<w:body>" +
+         body + "<w:sectPr/></w:body></w:document>";
+}
+
+std::shared_ptr<Document> openLong() {
+  ZipPackage z;
+  z.put("[Content_Types].xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+  z.put("_rels/.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  z.put("word/document.xml", longDocument());
+  auto doc = readPackage(z.write().value(), u"long.docx");
+  EXPECT_TRUE(doc.ok()) << doc.status().detail;
+  return doc.ok() ? std::move(doc).value() : Document::create();
+}
+
+// The main story as one writer writes it, and as the pieces do.
+std::pair<std::string, std::string> bothWays(Document& doc) {
+  auto origin = std::dynamic_pointer_cast<Origin>(doc.fileOrigin());
+  FileIds ids = assignIds(doc, *origin);
+  std::string one, pieces;
+  StoryWriter(doc, *origin, ids, StoryType::mainText, nullptr)
+      .blocks(one, 0, doc.mainStory().length());
+  StoryWriter(doc, *origin, ids, StoryType::mainText, nullptr).wholeStory(pieces);
+  return {one, pieces};
+}
+
+TEST(DocxStoryPieces, PiecesJoinIntoWhatOneWriterWrites) {
+  auto doc = openLong();
+  ASSERT_GT(doc->mainStory().length(), 200000);
+  auto [one, pieces] = bothWays(*doc);
+  EXPECT_GT(one.size(), 300000u);
+  EXPECT_TRUE(one == pieces);  // not printed: a quarter of a megabyte each
+
+  // Edits move the cuts and split what was kept. Paragraphs joined around the first cut hold
+  // the elements kept between them inside.
+  std::u16string text = doc->mainStory().substr(0, 70000);
+  for (std::int64_t pos = 69999; pos > 60000; --pos) {
+    if (text[static_cast<std::size_t>(pos)] == u'\r') doc->range(pos, pos + 1).delete_();
+  }
+  std::tie(one, pieces) = bothWays(*doc);
+  EXPECT_TRUE(one == pieces);
+  doc->range(0, 0).insertBefore(u"Edited first. ");
+  std::int64_t mid = doc->mainStory().length() / 2;
+  doc->range(mid, mid + 5000).delete_();
+  std::tie(one, pieces) = bothWays(*doc);
+  EXPECT_TRUE(one == pieces);
+  // And the saved file reads back whole.
+  auto again = reopen(*doc);
+  EXPECT_EQ(again->mainStory().length(), doc->mainStory().length());
+}
+
+}  // namespace
+}  // namespace word::docx::testing
