@@ -119,10 +119,22 @@ Status PackageReader::read() {
     }
   }
 
-  // The body first: notes, comments and headers follow its references.
+  // The body first: notes, comments and headers follow its references. A long one is parsed
+  // in pieces on several threads.
   std::string mainBytes;
   pugi::xml_document main;
-  auto root = load(o.mainPart, "document", main, mainBytes);
+  XmlInPieces pieces;
+  std::size_t mainSize = 0;
+  if (const ZipPackage::Part* p = o.package.find(o.mainPart); p && !p->taken) {
+    mainSize = p->bytes.size();
+    if (parseBodyInPieces(pieces, p->bytes, "document")) {
+      o.package.takeBytes(o.mainPart);  // dropped: the pieces hold their own copies
+    } else {
+      pieces.pieces.clear();
+    }
+  }
+  auto root = pieces.pieces.empty() ? load(o.mainPart, "document", main, mainBytes)
+                                    : Result<pugi::xml_node>(pieces.head.document_element());
   if (!root.ok()) return root.status();
   pugi::xml_node body = child(root.value(), "body");
   if (!body) return Status::failure(Problem::malformedPart, o.mainPart + ": there is no body");
@@ -133,12 +145,16 @@ Status PackageReader::read() {
   o.stories[StoryType::mainText] = mainPart;
 
   StoryReader reader(*doc_, o, StoryType::mainText);
-  reader.reserve(mainBytes.size() / 4);
-  reader.blocks(body);
+  reader.reserve(std::max(mainSize, mainBytes.size()) / 4);
+  pugi::xml_node lastSectPr = child(body, "sectPr");
+  if (pieces.pieces.empty()) reader.blocks(body);
+  for (const auto& piece : pieces.pieces) {
+    reader.blocks(*piece);
+    if (!lastSectPr) lastSectPr = child(*piece, "sectPr");
+  }
   reader.finishStory();
   if (Status s = reader.commit(); !s.ok())
     return Status::failure(s.problem, o.mainPart + ": " + s.detail);
-  pugi::xml_node lastSectPr = child(body, "sectPr");
 
   Story& story = doc_->mainStory();
   auto& sections = doc_->sectionList();

@@ -1,13 +1,13 @@
 #include "platform/word/docx/story_writer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
-#include <system_error>
-#include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/word/document.h"
+#include "platform/word/docx/on_cores.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
@@ -792,9 +792,22 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
   // Fields open across a cut: their code or result goes on in the next piece.
   std::vector<bool> fields;
   std::size_t i = 0;
+  const char16_t* chars = text_.data();
   for (Cut& c : out) {
-    for (; i < static_cast<std::size_t>(c.pos); ++i) {
-      char16_t x = text_[i];
+    auto to = static_cast<std::size_t>(c.pos);
+    for (; i < to; ++i) {
+#if defined(__SSE2__)
+      // Eight at a time past text without field characters, most of it.
+      while (i + 8 <= to) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        __m128i low = _mm_cmplt_epi16(v, _mm_set1_epi16(ch::fieldEnd + 1));  // or past 0x7FFF
+        if (_mm_movemask_epi8(low)) break;
+        i += 8;
+      }
+      if (i >= to) break;
+#endif
+      char16_t x = chars[i];
+      if (x > ch::fieldEnd) continue;
       if (x == ch::fieldBegin) {
         fields.push_back(true);
       } else if (x == ch::fieldSeparator && !fields.empty()) {
@@ -826,46 +839,29 @@ void StoryWriter::wholeStory(std::string& out) {
   }
   std::mutex styles;
   stylesLock_ = &styles;
-  std::atomic<std::size_t> next{0};
-  std::mutex failing;
-  std::exception_ptr failure;
-  auto work = [&] {
-    try {
+  try {
+    onCores(pieces.size(), [&] {
       // A writer of its own per thread: cursors, caches and open fields are per writer.
-      StoryWriter w(*this);
-      w.runPropsCache_.clear();
-      w.lastRunProps_ = nullptr;
-      for (std::size_t k; (k = next++) < pieces.size();) {
+      auto w = std::make_shared<StoryWriter>(*this);
+      w->runPropsCache_.clear();
+      w->lastRunProps_ = nullptr;
+      return [this, w, &at, &pieces](std::size_t k) {
         if (k > 0) {
           const Cut& c = at[k - 1];
-          w.nextInline_ = c.nextInline;
-          w.nextBlock_ = c.nextBlock;
-          w.fieldInCode_ = c.fieldInCode;
+          w->nextInline_ = c.nextInline;
+          w->nextBlock_ = c.nextBlock;
+          w->fieldInCode_ = c.fieldInCode;
         }
         Piece& piece = pieces[k];
         piece.xml.reserve(static_cast<std::size_t>(piece.end - piece.start) * 4);
-        w.blocks(piece.xml, piece.start, piece.end);
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(failing);
-      if (!failure) failure = std::current_exception();
-      next = pieces.size();  // the others stop too
-    }
-  };
-  std::vector<std::thread> helpers;
-  std::size_t wanted =
-      std::min<std::size_t>(pieces.size(), std::max(1u, std::thread::hardware_concurrency()));
-  for (std::size_t t = 1; t < wanted; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads do the same work
-    }
+        w->blocks(piece.xml, piece.start, piece.end);
+      };
+    });
+  } catch (...) {
+    stylesLock_ = nullptr;
+    throw;
   }
-  work();
-  for (std::thread& t : helpers) t.join();
   stylesLock_ = nullptr;
-  if (failure) std::rethrow_exception(failure);
   std::size_t total = 0;
   for (const Piece& p : pieces) total += p.xml.size();
   out.reserve(out.size() + total);

@@ -9,6 +9,7 @@
 #endif
 
 #include "base/text.h"
+#include "platform/word/docx/on_cores.h"
 #include "platform/word/docx/xml_out.h"
 
 namespace word::docx {
@@ -102,6 +103,25 @@ bool utf16Bom(std::string_view b) {
 
 namespace {
 
+// Nodes below this depth are refused.
+bool tooDeep(const pugi::xml_node& from, int limit) {
+  // Depth by an explicit walk: the tree may be deeper than the stack allows.
+  int depth = 0;
+  for (pugi::xml_node n = from; n;) {
+    if (n.first_child()) {
+      n = n.first_child();
+      if (++depth > limit) return true;
+      continue;
+    }
+    while (n && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (n) n = n.next_sibling();
+  }
+  return false;
+}
+
 template <typename Load>
 Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view part,
              std::string_view root, const Load& load) {
@@ -115,21 +135,8 @@ Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view 
   }
   pugi::xml_parse_result r = load();
   if (!r) return failure(whatIsWrong(r, bytes));
-  // Depth by an explicit walk: the tree may be deeper than the stack allows.
-  int depth = 0;
-  for (pugi::xml_node n = into.first_child(); n;) {
-    if (n.first_child()) {
-      n = n.first_child();
-      if (++depth > kMaxXmlDepth) {
-        return failure("elements nest more than " + std::to_string(kMaxXmlDepth) + " deep");
-      }
-      continue;
-    }
-    while (n && !n.next_sibling()) {
-      n = n.parent();
-      --depth;
-    }
-    if (n) n = n.next_sibling();
+  if (tooDeep(into.first_child(), kMaxXmlDepth)) {
+    return failure("elements nest more than " + std::to_string(kMaxXmlDepth) + " deep");
   }
   pugi::xml_node top = into.document_element();
   if (!root.empty() && localName(top) != root) {
@@ -151,6 +158,174 @@ Status parseXmlInPlace(pugi::xml_document& into, std::string& buffer, std::strin
                        std::string_view root, unsigned flags) {
   return parse(into, buffer, part, root,
                [&] { return into.load_buffer_inplace(buffer.data(), buffer.size(), flags); });
+}
+
+namespace {
+
+// The first child of a piece's document.
+constexpr const char* kPieceMark = "body-piece";
+// Pieces of about this many bytes; a part under four of them is parsed whole.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+bool isPiece(const pugi::xml_node& document) {
+  pugi::xml_node first = document.first_child();
+  return first.type() == pugi::node_pi && std::strcmp(first.name(), kPieceMark) == 0;
+}
+
+// The end of the start tag that begins at, or npos.
+std::size_t tagEnd(std::string_view bytes, std::size_t at) {
+  char quote = 0;
+  for (std::size_t i = at; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool parseBodyInPieces(XmlInPieces& into, std::string_view bytes, std::string_view root) {
+  if (bytes.size() < 4 * kPieceBytes || utf16Bom(bytes)) return false;
+  // The root's start tag, after the declaration and any comments.
+  std::size_t at = 0;
+  for (;;) {
+    at = bytes.find('<', at);
+    if (at == std::string_view::npos || at + 1 >= bytes.size()) return false;
+    if (bytes[at + 1] == '?') {
+      at = bytes.find("?>", at);
+    } else if (bytes.substr(at, 4) == "<!--") {
+      at = bytes.find("-->", at);
+    } else if (bytes[at + 1] == '!') {
+      return false;  // a document type: left to the whole parse
+    } else {
+      break;
+    }
+    if (at == std::string_view::npos) return false;
+  }
+  std::size_t nameEnd = bytes.find_first_of(" \t\r\n/>", at + 1);
+  if (nameEnd == std::string_view::npos) return false;
+  std::string_view rootName = bytes.substr(at + 1, nameEnd - at - 1);
+  auto colon = rootName.find(':');
+  std::string prefix(colon == std::string_view::npos ? "" : rootName.substr(0, colon + 1));
+  if (rootName.substr(prefix.size()) != root) return false;
+  // The body's content: from its start tag to the last end tag of its name.
+  std::string open = "<" + prefix + "body", close = "</" + prefix + "body>";
+  std::size_t body = bytes.find(open, nameEnd);
+  if (body == std::string_view::npos || body + open.size() >= bytes.size()) return false;
+  char after = bytes[body + open.size()];
+  if (after != '>' && after != ' ' && after != '\t' && after != '\r' && after != '\n') return false;
+  std::size_t bodyTagEnd = tagEnd(bytes, body);
+  if (bodyTagEnd == std::string_view::npos || bytes[bodyTagEnd - 1] == '/') return false;
+  std::size_t start = bodyTagEnd + 1, end = bytes.rfind(close);
+  if (end == std::string_view::npos || end < start) return false;
+
+  // Cuts before paragraphs of the body itself, as far as a look at what comes before shows;
+  // a cut that is not (one in a nested table, say) makes its pieces fail, and they are parsed
+  // again as one.
+  std::vector<std::size_t> cuts{start};
+  std::string para = "<" + prefix + "p", endPara = "</" + prefix + "p>",
+              endTable = "</" + prefix + "tbl>", endControl = "</" + prefix + "sdt>",
+              cell = "<" + prefix + "tc", endCell = "</" + prefix + "tc>";
+  auto endsAt = [&](std::size_t at, const std::string& tag) {
+    return at >= tag.size() && bytes.substr(at - tag.size(), tag.size()) == tag;
+  };
+  // Whether the nearest cell or table tag before at belongs to a cell.
+  auto inCell = [&](std::size_t at) {
+    std::size_t limit = at > 4096 ? at - 4096 : 0;
+    for (std::size_t i = at; i > limit;) {
+      const void* hit = memrchr(bytes.data() + limit, '<', i - limit);
+      if (!hit) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
+      std::string_view tag = bytes.substr(i);
+      if (tag.starts_with(endTable)) return false;
+      if (tag.starts_with(endCell)) return true;
+      if (tag.starts_with(cell) && tag.size() > cell.size() &&
+          (tag[cell.size()] == '>' || tag[cell.size()] == ' ')) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t from = start + kPieceBytes; from + kPieceBytes / 2 < end;) {
+    std::size_t c = bytes.find(para, from);
+    if (c == std::string_view::npos || c + para.size() >= end) break;
+    char next = bytes[c + para.size()];
+    if ((next == '>' || next == ' ') &&
+        (endsAt(c, endPara) || endsAt(c, endTable) || endsAt(c, endControl)) && !inCell(c)) {
+      cuts.push_back(c);
+      from = c + kPieceBytes;
+    } else {
+      from = c + 1;
+    }
+  }
+  if (cuts.size() < 2) return false;
+  cuts.push_back(end);
+
+  // The pieces, each with the checks parseXml makes; body children stand two levels down.
+  struct Parsed {
+    std::unique_ptr<pugi::xml_document> doc;
+    bool ok = false;
+  };
+  auto parsePiece = [&](std::size_t from, std::size_t to) {
+    Parsed p;
+    std::string_view text = bytes.substr(from, to - from);
+    if (badUtf8At(text) >= 0) return p;
+    p.doc = std::make_unique<pugi::xml_document>();
+    p.ok = p.doc->load_buffer(text.data(), text.size(), kParseFlags | pugi::parse_fragment,
+                              pugi::encoding_utf8) &&
+           !tooDeep(p.doc->first_child(), kMaxXmlDepth - 2);
+    return p;
+  };
+  std::vector<Parsed> parsed(cuts.size() - 1);
+  onCores(parsed.size(),
+          [&] { return [&](std::size_t i) { parsed[i] = parsePiece(cuts[i], cuts[i + 1]); }; });
+  std::vector<std::unique_ptr<pugi::xml_document>> pieces;
+  for (std::size_t i = 0; i < parsed.size();) {
+    if (parsed[i].ok) {
+      pieces.push_back(std::move(parsed[i].doc));
+      ++i;
+      continue;
+    }
+    // A bad cut: this piece and the ones after it as one, until they parse (a few at most:
+    // what is wrong there is left to the whole parse).
+    std::size_t j = i + 1;
+    for (; j < parsed.size() && j < i + 8; ++j) {
+      Parsed joined = parsePiece(cuts[i], cuts[j + 1]);
+      if (joined.ok) {
+        pieces.push_back(std::move(joined.doc));
+        break;
+      }
+    }
+    if (j == parsed.size() || j == i + 8) return false;
+    i = j + 1;
+  }
+
+  // The rest: the part with its body empty. Declarations on the body would not reach the
+  // pieces.
+  std::string head(bytes.substr(0, start));
+  head += bytes.substr(end);
+  if (badUtf8At(head) >= 0) return false;
+  into.head.reset();
+  if (!into.head.load_buffer(head.data(), head.size(), kParseFlags) ||
+      tooDeep(into.head.first_child(), kMaxXmlDepth)) {
+    return false;
+  }
+  pugi::xml_node top = into.head.document_element();
+  if (localName(top) != root) return false;
+  pugi::xml_node bodyNode = child(top, "body");
+  if (!bodyNode || bodyNode.first_child()) return false;
+  for (pugi::xml_attribute a = bodyNode.first_attribute(); a; a = a.next_attribute()) {
+    if (std::string_view(a.name()).starts_with("xmlns")) return false;
+  }
+  for (auto& piece : pieces) piece->prepend_child(pugi::node_pi).set_name(kPieceMark);
+  into.pieces = std::move(pieces);
+  return true;
 }
 
 std::string_view localName(const pugi::xml_node& node) { return strip(node.name()); }
@@ -190,8 +365,12 @@ bool onOff(const pugi::xml_node& node) {
 
 std::string inheritedDeclarations(const pugi::xml_node& node) {
   std::string out;
-  pugi::xml_node root = node.root().first_child();
-  while (root && root.type() != pugi::node_element) root = root.next_sibling();
+  // A piece of a body has no root of its own: its top elements are the body's children.
+  pugi::xml_node root;
+  if (!isPiece(node.root())) {
+    root = node.root().first_child();
+    while (root && root.type() != pugi::node_element) root = root.next_sibling();
+  }
   auto declared = [&](const pugi::xml_node& below, const char* name) {
     for (pugi::xml_node n = node; n != below; n = n.parent()) {
       if (n.attribute(name)) return true;

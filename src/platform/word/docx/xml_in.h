@@ -2,10 +2,12 @@
 // prefixes do not matter, and keeping elements as raw XML.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/word/docx/docx_status.h"
 
@@ -25,6 +27,19 @@ Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_vi
 // On a failure the buffer's content is changed and the message may not hold for it.
 Status parseXmlInPlace(pugi::xml_document& into, std::string& buffer, std::string_view part,
                        std::string_view root, unsigned flags = kParseFlags);
+
+// A part whose body holds many blocks, parsed in pieces on several threads: head is the part
+// with its body empty, pieces hold the body's children in order, each piece a document of its
+// own that inheritedDeclarations knows for one.
+struct XmlInPieces {
+  pugi::xml_document head;
+  std::vector<std::unique_ptr<pugi::xml_document>> pieces;
+};
+
+// parseXml of a part with a body (root "document"), in pieces when the part is large. False,
+// with nothing parsed, when it is small or anything is amiss: parseXml then parses it whole
+// and says what is wrong.
+bool parseBodyInPieces(XmlInPieces& into, std::string_view bytes, std::string_view root);
 
 // The name without its prefix.
 std::string_view localName(const pugi::xml_node& node);

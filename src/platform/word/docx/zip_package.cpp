@@ -5,15 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <tuple>
 #include <unordered_set>
 
 #include "base/text.h"
+#include "platform/word/docx/on_cores.h"
 
 namespace word::docx {
 
@@ -272,29 +270,16 @@ void deflatePiece(std::string_view all, std::size_t begin, std::size_t end, Piec
 bool deflateInPieces(std::string_view bytes, std::string& packed, std::uint32_t& crc) {
   std::size_t count = (bytes.size() + kPieceBytes - 1) / kPieceBytes;
   std::vector<Piece> pieces(count);
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    try {
-      for (std::size_t i; (i = next++) < count;) {
+  try {
+    onCores(count, [&] {
+      return [&](std::size_t i) {
         deflatePiece(bytes, i * kPieceBytes, std::min(bytes.size(), (i + 1) * kPieceBytes),
                      pieces[i]);
-      }
-    } catch (const std::bad_alloc&) {
-      // The piece stays not ok.
-    }
-  };
-  std::vector<std::thread> helpers;
-  std::size_t wanted =
-      std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-  for (std::size_t t = 1; t < wanted; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads do the same work
-    }
+      };
+    });
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  work();
-  for (std::thread& t : helpers) t.join();
   std::size_t total = 0;
   for (const Piece& p : pieces) {
     if (!p.ok) return false;

@@ -1,11 +1,12 @@
-// A long story is written in pieces on several threads: the pieces joined must be what one
-// writer gives, whatever stands open across a cut.
+// A long story is read and written in pieces on several threads: the pieces joined must be
+// what one parser or one writer gives, whatever stands open across a cut.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "docx_test_util.h"
 #include "platform/word/docx/story_writer.h"
+#include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/zip_package.h"
 #include "platform/word/range.h"
 
@@ -148,6 +149,91 @@ TEST(DocxStoryPieces, PiecesJoinIntoWhatOneWriterWrites) {
   // And the saved file reads back whole.
   auto again = reopen(*doc);
   EXPECT_EQ(again->mainStory().length(), doc->mainStory().length());
+}
+
+// A body of some 1.5 MB, most of it tables whose cells hold several paragraphs and, in every
+// third table, a table (so that some cuts fall inside a table and their pieces are parsed
+// again as one), with namespaces declared on paragraphs and used below them, and content
+// controls.
+std::string tableHeavyDocument(std::string_view bodyAttributes = "", std::string_view late = "") {
+  std::string body;
+  for (int t = 0; t < 1500; ++t) {
+    std::string n = std::to_string(t);
+    body += "<w:p xmlns:x=\"urn:x" + n + "\"><w:r><x:mark/><w:t>before table " + n +
+            "</w:t></w:r></w:p><w:tbl><w:tblPr/><w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid>";
+    for (int r = 0; r < 3; ++r) {
+      body += "<w:tr>";
+      for (int c = 0; c < 2; ++c) {
+        body += "<w:tc>";
+        if (t % 3 == 0) body += "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+        body += "<w:p><w:r><w:t>first &amp; " + n +
+                "</w:t></w:r></w:p><w:p><w:r><w:t>"
+                "second</w:t></w:r></w:p><w:p><w:r><w:t>third</w:t></w:r></w:p></w:tc>";
+      }
+      body += "</w:tr>";
+    }
+    body += "</w:tbl>";
+    if (t % 100 == 50) body += "<w:sdt><w:sdtContent><w:p/><w:p/></w:sdtContent></w:sdt>";
+    if (t == 1400) body += late;
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+         "<w:background w:color=\"FFFFFF\"/><w:body" +
+         std::string(bodyAttributes) + ">" + body + "<w:sectPr/></w:body></w:document>";
+}
+
+// Each block as written again, with the first element inside it.
+std::vector<std::string> blocksOf(const std::vector<pugi::xml_node>& containers) {
+  std::vector<std::string> out;
+  for (const pugi::xml_node& container : containers) {
+    for (pugi::xml_node c = container.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      out.push_back(rawXml(c));
+      if (pugi::xml_node inner = c.first_child(); inner.type() == pugi::node_element) {
+        out.push_back(rawXml(inner.first_child() ? inner.first_child() : inner));
+      }
+    }
+  }
+  return out;
+}
+
+TEST(DocxStoryPieces, PiecesParseAsTheWholeDoes) {
+  std::string bytes = tableHeavyDocument();
+  ASSERT_GT(bytes.size(), 1400000u);
+  pugi::xml_document whole;
+  ASSERT_TRUE(parseXml(whole, bytes, "word/document.xml", "document").ok());
+  XmlInPieces pieces;
+  ASSERT_TRUE(parseBodyInPieces(pieces, bytes, "document"));
+  EXPECT_GT(pieces.pieces.size(), 2u);
+  EXPECT_EQ(startTag(pieces.head.document_element()), startTag(whole.document_element()));
+  EXPECT_EQ(rawXml(pieces.head.document_element().first_child()),
+            rawXml(whole.document_element().first_child()));
+  std::vector<pugi::xml_node> containers;
+  for (const auto& p : pieces.pieces) containers.push_back(*p);
+  EXPECT_TRUE(blocksOf({child(whole.document_element(), "body")}) == blocksOf(containers));
+}
+
+// What the pieces cannot stand for, or what is wrong, is left to the whole parse, which says
+// what is wrong as it always does.
+TEST(DocxStoryPieces, WhatIsAmissIsLeftToTheWholeParse) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {tableHeavyDocument(" xmlns:y=\"urn:y\""), true},  // the pieces would lose them
+      {tableHeavyDocument("", "<w:p><w:r><w:t>open</w:r></w:p>"), false},
+      {tableHeavyDocument("", "<w:p><w:r><w:t>\xC3(</w:t></w:r></w:p>"), false},
+      {tableHeavyDocument().substr(0, 1400000), false},
+      {"<w:document xmlns:w=\"urn:w\"><w:body><w:p/></w:body></w:document>", true},
+  };
+  for (const Case& c : cases) {
+    XmlInPieces pieces;
+    EXPECT_FALSE(parseBodyInPieces(pieces, c.bytes, "document")) << c.bytes.size();
+    pugi::xml_document whole;
+    EXPECT_EQ(parseXml(whole, c.bytes, "word/document.xml", "document").ok(), c.valid)
+        << c.bytes.size();
+  }
 }
 
 }  // namespace
