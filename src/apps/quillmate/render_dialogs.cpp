@@ -7,6 +7,7 @@
 #include "pending_tools.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
+#include "platform/word/acting_dialogs.h"
 #include "platform/word/application.h"
 #include "platform/word/document.h"
 #include "platform/word/notes.h"
@@ -64,6 +65,16 @@ std::shared_ptr<wordtools::SelectionMaker> maker(forms::Host& host) {
   return loaded<wordtools::SelectionMaker>(host);
 }
 
+// A built-in dialog that acts, holding the sample document's settings.
+std::shared_ptr<word::SettingsDialogForm> builtIn(forms::Host& host, std::int32_t id,
+                                                  const std::u16string& caption) {
+  word::Selection& sel = contextFor(host).word.selection();
+  const word::ActingDialog& acting = *word::actingDialog(id);
+  auto form = forms::load<word::SettingsDialogForm>(host, id, caption, acting);
+  for (const word::DialogField& f : acting.fields) form->setValue(f, f.read(sel));
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +115,9 @@ int main(int argc, char** argv) {
           form->helpdibuka(u"button1", code);
           return form;
         }},
+       {"Dialog974", [](forms::Host& h) { return builtIn(h, 974, u"Options"); }},
+       {"Dialog87", [](forms::Host& h) { return builtIn(h, 87, u"Templates and Add-ins"); }},
+       {"Dialog874", [](forms::Host& h) { return builtIn(h, 874, u"AutoSummarize"); }},
        {"UserForm20-note", [](forms::Host& h) {
           auto form = maker(h);
           contextFor(h).word.selection().setRange(0, 20);

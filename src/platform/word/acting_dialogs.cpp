@@ -7,6 +7,7 @@
 #include "base/number.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
+#include "platform/forms/host.h"
 #include "platform/forms/label.h"
 #include "platform/forms/text_box.h"
 #include "platform/word/document.h"
@@ -18,6 +19,7 @@
 #include "platform/word/protection.h"
 #include "platform/word/range.h"
 #include "platform/word/tables.h"
+#include "platform/word/tools_dialogs.h"
 #include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
@@ -638,10 +640,11 @@ ActingDialog protectDialog() {
 
 const ActingDialog* actingDialog(std::int32_t id) {
   static const std::map<std::int32_t, ActingDialog> kDialogs = {
-      {174, fontDialog()},       {175, paragraphDialog()}, {189, bordersAndShadingDialog()},
-      {322, changeCaseDialog()}, {503, protectDialog()},   {577, zoomDialog()},
-      {177, columnsDialog()},    {178, pageSetupDialog()}, {357, captionDialog()},
-      {179, tabsDialog()},       {180, styleDialog()},     {488, dropCapDialog()},
+      {174, fontDialog()},         {175, paragraphDialog()},     {189, bordersAndShadingDialog()},
+      {322, changeCaseDialog()},   {503, protectDialog()},       {577, zoomDialog()},
+      {177, columnsDialog()},      {178, pageSetupDialog()},     {357, captionDialog()},
+      {179, tabsDialog()},         {180, styleDialog()},         {488, dropCapDialog()},
+      {974, toolsOptionsDialog()}, {87, toolsTemplatesDialog()}, {874, toolsAutoSummarizeDialog()},
   };
   auto it = kDialogs.find(id);
   return it == kDialogs.end() ? nullptr : &it->second;
@@ -652,36 +655,81 @@ const ActingDialog* actingDialog(std::int32_t id) {
 SettingsDialogForm::SettingsDialogForm(forms::Host& host, std::int32_t id,
                                        const std::u16string& caption, const ActingDialog& dialog)
     : BuiltInDialogForm(host, id, caption) {
-  float top = 6;
+  // A long dialog goes on in a second column at a group's start, as a tab would begin.
+  constexpr float kColumn = 336, kTallest = 300;
+  float top = 6, left = 0, bottom = 0;
+  int groups = 0;
   for (const DialogField& f : dialog.fields) {
+    if (!f.group.empty()) {
+      if (groups > 0 && top > kTallest && left == 0) {
+        bottom = top;
+        top = 6;
+        left = kColumn;
+      }
+      bool first = top == 6;
+      auto& heading = add<forms::Label>(u"Group" + base::cstr(++groups));
+      heading.setCaption(f.group);
+      heading.setFontBold(true);
+      heading.setGeometry(left + 6, top + (first ? 0 : 4), 324, 14);
+      top += first ? 16 : 20;
+    }
     forms::Control* control = nullptr;
     if (f.kind == FieldKind::check) {
       auto& box = add<forms::CheckBox>(f.name);
       box.setCaption(f.caption);
-      box.setGeometry(6, top, 240, 16);
+      box.setGeometry(left + 6, top, 300, 16);
       control = &box;
       top += 18;
     } else {
       auto& label = add<forms::Label>(f.name + u"Label");
       label.setCaption(f.caption);
-      label.setGeometry(6, top + 2, 110, 14);
+      label.setGeometry(left + 6, top + 2, 110, 14);
       if (f.kind == FieldKind::choice) {
         auto& combo = add<forms::ComboBox>(f.name);
         combo.setStyle(forms::ComboStyle::dropDownList);
         for (const auto& [text, value] : f.choices) combo.addItem(text);
-        combo.setGeometry(120, top, 210, 18);
+        combo.setGeometry(left + 120, top, 210, 18);
         control = &combo;
       } else {
         auto& box = add<forms::TextBox>(f.name);
-        box.setGeometry(120, top, 210, 18);
+        box.setGeometry(left + 120, top, f.browse ? 140 : 210, 18);
         control = &box;
+        if (f.browse) addBrowse(f, box, left + 264, top);
       }
       top += 22;
     }
     controls_[f.name] = control;
   }
+  top = std::max(top, bottom);
+  setWidth((left + kColumn + 6) * 20);
   setHeight((top + 60) * 20);
   placeButtons(top + 6);
+  // OK and Cancel at the right, under the last column.
+  OK->setLeft(left + 186);
+  Cancel->setLeft(left + 264);
+}
+
+void SettingsDialogForm::addBrowse(const DialogField& field, forms::TextBox& box, float left,
+                                   float top) {
+  auto& button = add<forms::CommandButton>(field.name + u"Browse");
+  button.setCaption(field.browse->caption);
+  button.setGeometry(left, top - 1, 66, 20);
+  DialogField::Browse browse = *field.browse;
+  forms::TextBox* target = &box;
+  button.onClick = [this, browse, target] {
+    std::optional<std::u16string> chosen;
+    if (browse.filter.empty()) {
+      chosen = host().browseForFolder(browse.caption, target->text());
+    } else {
+      forms::FileDialogOptions options;
+      options.title = caption();
+      options.filter = browse.filter;
+      auto cut = target->text().find_last_of(u'/');
+      if (cut != std::u16string::npos) options.initialDir = target->text().substr(0, cut);
+      chosen = host().openFileDialog(options);
+    }
+    if (chosen) target->setText(*chosen);
+  };
 }
 
 std::u16string SettingsDialogForm::value(const DialogField& field) const {

@@ -1,13 +1,16 @@
 // The built-in dialogs that change the selection (Font, Paragraph, Change Case, Drop Cap, Tabs,
-// Borders and Shading, Style, Columns, Page Setup, Caption, Zoom, Protect Document): each is a list of Word's dialog
-// settings, read from the selection when the dialog is taken and applied to it by OK, as one
-// undoable action that Repeat can do again. A setting applies only when it ends up differing from
-// what the selection had, so a property that varies over the selection stays as it was unless set.
+// Borders and Shading, Style, Columns, Page Setup, Caption, Zoom, Protect Document): each is a list
+// of Word's dialog settings, read from the selection when the dialog is taken and applied to it by
+// OK, as one undoable action that Repeat can do again. A setting applies only when it ends up
+// differing from what the selection had, so a property that varies over the selection stays as it
+// was unless set. The Tools dialogs (tools_dialogs.h) use the same lists for Word's own settings,
+// which OK applies outside the undo history.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +19,7 @@
 
 namespace forms {
 class Control;
+class TextBox;
 }  // namespace forms
 
 namespace word {
@@ -35,6 +39,15 @@ struct DialogField {
   std::function<void(Range&, const std::u16string&)> apply = nullptr;
   // Applied by every OK: a setting that offers a change rather than showing a property.
   bool always = false;
+  // The heading the field starts a group under (a tab of Word's dialog); "" continues the group.
+  std::u16string group = u"";
+  // A button beside a text field that fills it from the host's file dialog (with a filter) or
+  // folder browser (without one).
+  struct Browse {
+    std::u16string caption;
+    std::u16string filter;
+  };
+  std::optional<Browse> browse = std::nullopt;
 };
 
 struct ActingDialog {
@@ -42,6 +55,9 @@ struct ActingDialog {
   std::vector<DialogField> fields;
   // Whether Word's Repeat does the dialog's changes again on another selection.
   bool repeatable = true;
+  // Settings of Word or its window rather than of the document: OK applies them outside the
+  // undo history.
+  bool undoable = true;
   // Run by OK after the fields, with the settings as they ended.
   std::function<void(Range&, const std::function<std::u16string(std::u16string_view)>&)> finish =
       nullptr;
@@ -60,6 +76,8 @@ class SettingsDialogForm : public BuiltInDialogForm {
   void setValue(const DialogField& field, const std::u16string& value);
 
  private:
+  void addBrowse(const DialogField& field, forms::TextBox& box, float left, float top);
+
   std::map<std::u16string, forms::Control*> controls_;
 };
 

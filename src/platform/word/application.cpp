@@ -116,6 +116,12 @@ void Application::adoptDocument(std::shared_ptr<Document> doc) {
   doc->attach(this, doc->name());
   doc->setUserName(userName_);
   doc->editingOptions() = options_.editing();
+  if (!doc->attachedTemplate() && !doc->templateOnFile().empty()) {
+    try {
+      doc->setAttachedTemplate(loadTemplate(doc->templateOnFile()));
+    } catch (const Error&) {
+    }
+  }
   if (!doc->attachedTemplate()) doc->setAttachedTemplate(normalTemplate());
   documents_.insert(documents_.begin(), doc);
   active_ = std::move(doc);

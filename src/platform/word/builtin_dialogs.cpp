@@ -464,7 +464,8 @@ std::int32_t Dialog::showActing(const ActingDialog& acting, Document& doc) {
       for (const auto& [f, v] : changes) f->apply(r, v);
     };
   }
-  Document::Action act(doc, acting.action, repeat);
+  std::optional<Document::Action> act;
+  if (acting.undoable) act.emplace(doc, acting.action, repeat);
   for (const auto& [f, v] : changes) f->apply(sel, v);
   if (acting.finish) acting.finish(sel, [this](std::u16string_view n) { return setting(n); });
   return -1;

@@ -43,6 +43,7 @@ class InlineShapes;
 class Shapes;
 class Template;
 enum class DocumentType : std::int32_t;
+enum class SummaryMode : std::int32_t;
 class Window;
 class CommandBars;
 
@@ -148,6 +149,17 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // document made alone).
   std::shared_ptr<Template> attachedTemplate() const { return attachedTemplate_; }
   void setAttachedTemplate(std::shared_ptr<Template> t) { attachedTemplate_ = std::move(t); }
+  // Attaches the template of that file (in the user templates folder when no folder is given),
+  // or Normal by Normal's name; raises 5174 when there is no such template. The document then
+  // needs saving.
+  void setAttachedTemplate(std::u16string_view fullName);
+  // The template a file names, attached as the document joins the application (Normal when it
+  // cannot be found).
+  const std::u16string& templateOnFile() const { return templateOnFile_; }
+  void setTemplateOnFile(std::u16string fullName) { templateOnFile_ = std::move(fullName); }
+  // Whether opening the document takes its template's styles again.
+  bool updateStylesOnOpen() const { return updateStylesOnOpen_; }
+  void setUpdateStylesOnOpen(bool on);
   // A template's AutoText entries, kept with its document.
   AutoTextList& autoText() { return autoText_; }
   // Test switches: reading the AutoText entries from the index-th on fails (0: never), and
@@ -155,6 +167,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void setAutoTextReadFault(std::int32_t fromIndex) { autoTextFaultFrom_ = fromIndex; }
   std::int32_t autoTextReadFault() const { return autoTextFaultFrom_; }
   void setSaveFault(bool on) { saveFault_ = on; }
+
+  // Picks the main text's key sentences by the frequency of their words (summary.h): length is
+  // a percentage (1 to 100) or one of Word's summary lengths, mode what becomes of them.
+  // Returns the summary: the inserted text or the new document's, else the whole main text.
+  Range autoSummarize(std::int32_t length = -7, SummaryMode mode = SummaryMode{0},
+                      bool updateProperties = true);
 
   Variables variables();
   MacroProject& vbProject() { return project_; }
@@ -383,6 +401,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   Application* application_ = nullptr;
   DocumentType type_{0};
   std::shared_ptr<Template> attachedTemplate_;
+  std::u16string templateOnFile_;
+  bool updateStylesOnOpen_ = false;
   AutoTextList autoText_;
   DocumentProtection protection_;
   std::unique_ptr<Window> window_;  // last, so that its ranges go before the stories

@@ -47,13 +47,13 @@ TEST_F(DialogTest, UnknownNumbersAndMissingHostsRaise) {
 }
 
 TEST_F(DialogTest, OtherDialogsAnswerOkOrCancel) {
-  s.host.whenShown(u"Dialog874", [](forms::User& u) { u.click(u"OK"); });
-  s.host.whenShown(u"Dialog874", [](forms::User& u) { u.click(u"Cancel"); });
-  s.host.whenShown(u"Dialog874", [](forms::User& u) { u.closeBox(); });
-  EXPECT_EQ(app.dialogs().item(874).show(), -1);
-  EXPECT_EQ(app.dialogs().item(874).show(), 0);
-  EXPECT_EQ(app.dialogs().item(874).show(), 0);
-  EXPECT_EQ(utf8(s.host.shownForms().front().caption), "AutoSummarize");
+  s.host.whenShown(u"Dialog855", [](forms::User& u) { u.click(u"OK"); });
+  s.host.whenShown(u"Dialog855", [](forms::User& u) { u.click(u"Cancel"); });
+  s.host.whenShown(u"Dialog855", [](forms::User& u) { u.closeBox(); });
+  EXPECT_EQ(app.dialogs().item(855).show(), -1);
+  EXPECT_EQ(app.dialogs().item(855).show(), 0);
+  EXPECT_EQ(app.dialogs().item(855).show(), 0);
+  EXPECT_EQ(utf8(s.host.shownForms().front().caption), "Theme");
 }
 
 TEST_F(DialogTest, SaveAsSavesTheActiveDocumentWhereTheUserChose) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -9,6 +10,7 @@
 #include "platform/word/document.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
+#include "platform/word/templates.h"
 
 namespace word::docx {
 
@@ -226,6 +228,45 @@ std::string protectionXml(Document& doc) {
   return out + "/>";
 }
 
+constexpr char kFileScheme[] = "file://";
+
+// A file's path as a file URL and back: the characters a URL cannot hold are escaped.
+std::string fileUrl(std::u16string_view path) {
+  std::string out = kFileScheme;
+  for (unsigned char c : base::toUtf8(path)) {
+    if (c <= 0x20 || c == '%' || c == '#' || c == '?') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+std::u16string pathOfUrl(std::string_view url) {
+  if (url.starts_with(kFileScheme)) url.remove_prefix(std::strlen(kFileScheme));
+  std::string bytes;
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size() && hexDigit(url[i + 1]) >= 0 &&
+        hexDigit(url[i + 2]) >= 0) {
+      bytes += static_cast<char>(hexDigit(url[i + 1]) * 16 + hexDigit(url[i + 2]));
+      i += 2;
+    } else {
+      bytes += url[i];
+    }
+  }
+  return base::fromUtf8(bytes);
+}
+
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override {
@@ -235,9 +276,18 @@ struct StringWriter : pugi::xml_writer {
 
 }  // namespace
 
-Status readSettings(Document& doc, std::string_view xml, const std::string& partName) {
+Status readSettings(Document& doc, std::string_view xml, const std::string& partName,
+                    const Relationships& rels) {
   pugi::xml_document d;
   if (Status s = parseXml(d, xml, partName, "settings"); !s.ok()) return s;
+  if (pugi::xml_node t = child(d.document_element(), "attachedTemplate")) {
+    if (const Relationship* r = rels.byId(attr(t, "id").value())) {
+      doc.setTemplateOnFile(pathOfUrl(r->target));
+    }
+  }
+  if (pugi::xml_node l = child(d.document_element(), "linkStyles")) {
+    doc.setUpdateStylesOnOpen(onOff(l));
+  }
   if (pugi::xml_node p = child(d.document_element(), "documentProtection")) readProtection(doc, p);
   if (pugi::xml_node p = child(d.document_element(), "proofState")) {
     doc.setSpellingChecked(std::string_view(attr(p, "spelling").value()) == "clean");
@@ -249,8 +299,16 @@ Status readSettings(Document& doc, std::string_view xml, const std::string& part
   return {};
 }
 
+std::string templateTarget(Document& doc) {
+  std::shared_ptr<Template> t = doc.attachedTemplate();
+  if (t && t->type() != TemplateType::normal) return fileUrl(t->fullName());
+  // A template the file named but this machine lacks stays named.
+  return doc.templateOnFile().empty() ? "" : fileUrl(doc.templateOnFile());
+}
+
 std::string settingsState(Document& doc) {
-  std::string s = protectionXml(doc) + '\0' + (doc.spellingChecked() ? '1' : '0');
+  std::string s = protectionXml(doc) + '\0' + (doc.spellingChecked() ? '1' : '0') +
+                  (doc.updateStylesOnOpen() ? '1' : '0') + templateTarget(doc) + '\0';
   const VariableTable& vars = doc.variableTable();
   for (std::int32_t i = 0; i < vars.count(); ++i) {
     s += base::toUtf8(vars.at(i).first) + '\0' + base::toUtf8(vars.at(i).second) + '\0';
@@ -258,7 +316,7 @@ std::string settingsState(Document& doc) {
   return s;
 }
 
-std::string writeSettings(Document& doc, std::string_view oldXml) {
+std::string writeSettings(Document& doc, std::string_view oldXml, std::string_view templateRelId) {
   pugi::xml_document d;
   if (oldXml.empty() || !d.load_buffer(oldXml.data(), oldXml.size(), kParseFlags) ||
       localName(d.document_element()) != "settings") {
@@ -282,6 +340,24 @@ std::string writeSettings(Document& doc, std::string_view oldXml) {
   }
   replaceChild(root, "docVars", vars);
   replaceChild(root, "documentProtection", protectionXml(doc));
+  std::string attached;
+  if (!templateRelId.empty()) {
+    if (!root.attribute("xmlns:r")) {
+      root.append_attribute("xmlns:r") =
+          "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    }
+    attached =
+        "<w:attachedTemplate xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+        "main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    appendAttr(attached, "r:id", templateRelId);
+    attached += "/>";
+  }
+  replaceChild(root, "attachedTemplate", attached);
+  replaceChild(root, "linkStyles",
+               doc.updateStylesOnOpen()
+                   ? "<w:linkStyles xmlns:w=\"http://schemas.openxmlformats.org/"
+                     "wordprocessingml/2006/main\"/>"
+                   : "");
   // The grammar's state is not the model's: it stays as the file had it.
   pugi::xml_node proof = child(root, "proofState");
   if (proof || doc.spellingChecked()) {
@@ -292,9 +368,11 @@ std::string writeSettings(Document& doc, std::string_view oldXml) {
     replaceChild(root, "proofState", state + "/>");
   }
   // The copied elements carry their own declaration; the root already has it.
-  for (std::string_view name : {"docVars", "documentProtection", "proofState"}) {
-    if (pugi::xml_node c = child(root, name); c && root.attribute("xmlns:w")) {
-      c.remove_attribute("xmlns:w");
+  for (std::string_view name :
+       {"docVars", "documentProtection", "proofState", "attachedTemplate", "linkStyles"}) {
+    pugi::xml_node c = child(root, name);
+    for (const char* ns : {"xmlns:w", "xmlns:r"}) {
+      if (c && root.attribute(ns)) c.remove_attribute(ns);
     }
   }
   StringWriter w;

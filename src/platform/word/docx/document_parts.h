@@ -8,6 +8,7 @@
 
 #include "platform/word/docx/docx_status.h"
 #include "platform/word/docx/origin.h"
+#include "platform/word/docx/package_index.h"
 
 namespace word {
 class Document;
@@ -15,11 +16,16 @@ class Document;
 
 namespace word::docx {
 
-Status readSettings(Document& doc, std::string_view xml, const std::string& partName);
+// rels are the settings part's relationships, which name the attached template's file.
+Status readSettings(Document& doc, std::string_view xml, const std::string& partName,
+                    const Relationships& rels);
 // The model's state the settings part holds, to tell whether it changed.
 std::string settingsState(Document& doc);
-// The settings part with the model's variables: the old part's other elements kept.
-std::string writeSettings(Document& doc, std::string_view oldXml);
+// The attached template's file as a relationship's target: "" for Normal.
+std::string templateTarget(Document& doc);
+// The settings part with the model's variables: the old part's other elements kept. The
+// attached template is named by the relationship templateRelId ("" for none).
+std::string writeSettings(Document& doc, std::string_view oldXml, std::string_view templateRelId);
 
 Status readMacros(Document& doc, std::string_view xml, const std::string& partName);
 std::string macrosState(Document& doc);

@@ -71,7 +71,7 @@ const Relationship* Relationships::byType(std::string_view type) const {
   return nullptr;
 }
 
-std::string Relationships::add(std::string_view type, std::string target) {
+std::string Relationships::add(std::string_view type, std::string target, bool external) {
   int n = static_cast<int>(list_.size()) + 1;
   std::string id;
   do {
@@ -81,8 +81,12 @@ std::string Relationships::add(std::string_view type, std::string target) {
       type.find('/') == std::string_view::npos && type.find(':') == std::string_view::npos
           ? std::string(kRelPrefix) + std::string(type)
           : std::string(type);
-  list_.push_back(Relationship{id, std::move(fullType), std::move(target), false});
+  list_.push_back(Relationship{id, std::move(fullType), std::move(target), external});
   return id;
+}
+
+void Relationships::removeType(std::string_view type) {
+  std::erase_if(list_, [&](const Relationship& r) { return typeName(r.type) == type; });
 }
 
 std::string relsPartOf(std::string_view part) {

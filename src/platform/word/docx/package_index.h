@@ -21,6 +21,7 @@ inline constexpr std::string_view kRelHeader = "header";
 inline constexpr std::string_view kRelFooter = "footer";
 inline constexpr std::string_view kRelImage = "image";
 inline constexpr std::string_view kRelGlossary = "glossaryDocument";
+inline constexpr std::string_view kRelAttachedTemplate = "attachedTemplate";
 inline constexpr std::string_view kRelPrefix =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
@@ -41,7 +42,9 @@ class Relationships {
   // The first relationship of the type (compared by its last segment).
   const Relationship* byType(std::string_view type) const;
   // Adds one with a fresh id; returns the id.
-  std::string add(std::string_view type, std::string target);
+  std::string add(std::string_view type, std::string target, bool external = false);
+  // Removes every relationship of the type (compared by its last segment).
+  void removeType(std::string_view type);
 
  private:
   std::vector<Relationship> list_;

@@ -187,7 +187,13 @@ Status PackageReader::read() {
   if (const Relationship* r = rel(kRelSettings)) {
     o.settingsPart = target(*r);
     if (const ZipPackage::Part* p = o.package.find(o.settingsPart)) {
-      if (Status s = readSettings(*doc_, p->bytes, o.settingsPart); !s.ok()) return s;
+      Relationships rels;
+      if (const ZipPackage::Part* r = o.package.find(relsPartOf(o.settingsPart))) {
+        auto parsed = Relationships::parse(r->bytes, relsPartOf(o.settingsPart));
+        if (!parsed.ok()) return parsed.status();
+        rels = std::move(parsed).value();
+      }
+      if (Status s = readSettings(*doc_, p->bytes, o.settingsPart, rels); !s.ok()) return s;
     }
   }
   for (const Relationship& r : o.mainRels.list()) {

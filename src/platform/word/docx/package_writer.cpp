@@ -291,7 +291,8 @@ Result<std::string> PackageWriter::write() {
   }
 
   std::size_t settings = fingerprint(settingsState(doc_));
-  bool needSettings = doc_.variableTable().count() > 0;
+  bool needSettings = doc_.variableTable().count() > 0 || !templateTarget(doc_).empty() ||
+                      doc_.updateStylesOnOpen();
   if ((o_.fromFile && settings != o_.settingsFingerprint) ||
       (needSettings && (o_.settingsPart.empty() || !o_.package.has(o_.settingsPart)))) {
     if (o_.settingsPart.empty()) {
@@ -300,8 +301,28 @@ Result<std::string> PackageWriter::write() {
       o_.types.setOverride(o_.settingsPart, std::string(kTypePrefix) + "settings+xml");
       relsChanged_ = typesChanged_ = true;
     }
+    // The attached template is the settings part's one relationship of that type.
+    const std::string relsName = relsPartOf(o_.settingsPart);
+    Relationships rels;
+    if (const ZipPackage::Part* r = o_.package.find(relsName)) {
+      if (auto parsed = Relationships::parse(r->bytes, relsName); parsed.ok()) {
+        rels = std::move(parsed).value();
+      }
+    }
+    bool hadRels = o_.package.has(relsName);
+    rels.removeType(kRelAttachedTemplate);
+    std::string templateId;
+    if (std::string target = templateTarget(doc_); !target.empty()) {
+      templateId = rels.add(kRelAttachedTemplate, std::move(target), true);
+    }
+    if (!rels.list().empty()) {
+      o_.package.put(relsName, rels.serialize());
+    } else if (hadRels) {
+      o_.package.remove(relsName);
+    }
     const ZipPackage::Part* old = o_.package.find(o_.settingsPart);
-    o_.package.put(o_.settingsPart, writeSettings(doc_, old ? std::string_view(old->bytes) : ""));
+    o_.package.put(o_.settingsPart,
+                   writeSettings(doc_, old ? std::string_view(old->bytes) : "", templateId));
   }
   o_.settingsFingerprint = settings;
 

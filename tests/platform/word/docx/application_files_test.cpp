@@ -74,5 +74,59 @@ TEST_F(DocxApplication, WithoutAFileFormatNothingIsRead) {
   EXPECT_FALSE(std::filesystem::exists(folder / "memory.docx"));
 }
 
+TEST_F(DocxApplication, TheAttachedTemplateAndStyleUpdatingAreKept) {
+  std::u16string tpl = base::fromUtf8((folder / "Letter Head.dotx").string());
+  auto letter = app.documents().add(u"", true);
+  letter->saveAs(tpl);
+  letter->close();
+  std::u16string path = base::fromUtf8((folder / "memo.docx").string());
+  auto doc = app.documents().add();
+  EXPECT_EQ(word::testing::errorOf([&] { doc->setAttachedTemplate(u"/nowhere/x.dotx"); }),
+            Error::kFileNotFound);
+  EXPECT_TRUE(doc->saved());
+  doc->setAttachedTemplate(tpl);
+  doc->setUpdateStylesOnOpen(true);
+  EXPECT_FALSE(doc->saved());
+  doc->saveAs(path);
+
+  auto package = ZipPackage::read(sys::readWholeFile(folder / "memo.docx").value()).value();
+  std::string settings = package.find("word/settings.xml")->bytes;
+  EXPECT_NE(settings.find("<w:attachedTemplate r:id=\"rId1\"/><w:linkStyles/>"), std::string::npos)
+      << settings;
+  std::string rels = package.find("word/_rels/settings.xml.rels")->bytes;
+  EXPECT_NE(rels.find("Letter%20Head.dotx\" TargetMode=\"External\""), std::string::npos) << rels;
+  doc->close();
+
+  doc = app.documents().open(path);
+  ASSERT_TRUE(doc->attachedTemplate());
+  EXPECT_EQ(doc->attachedTemplate()->fullName(), tpl);
+  EXPECT_TRUE(doc->updateStylesOnOpen());
+
+  // A template that is gone leaves Normal attached, and the file keeps naming it.
+  doc->close();
+  std::filesystem::remove(folder / "Letter Head.dotx");
+  {
+    Application later;
+    later.setDocumentFiles(&files);
+    auto gone = later.documents().open(path);
+    EXPECT_EQ(gone->attachedTemplate(), later.normalTemplate());
+    gone->content().insertBefore(u"x");
+    gone->save();
+  }
+  package = ZipPackage::read(sys::readWholeFile(folder / "memo.docx").value()).value();
+  EXPECT_NE(package.find("word/_rels/settings.xml.rels")->bytes.find("Letter%20Head"),
+            std::string::npos);
+
+  // Attaching Normal takes the name and its relationship away.
+  doc = app.documents().open(path);
+  doc->setAttachedTemplate(u"Normal");
+  doc->setUpdateStylesOnOpen(false);
+  doc->save();
+  package = ZipPackage::read(sys::readWholeFile(folder / "memo.docx").value()).value();
+  EXPECT_EQ(package.find("word/settings.xml")->bytes.find("attachedTemplate"), std::string::npos);
+  EXPECT_EQ(package.find("word/settings.xml")->bytes.find("linkStyles"), std::string::npos);
+  EXPECT_FALSE(package.has("word/_rels/settings.xml.rels"));
+}
+
 }  // namespace
 }  // namespace word::docx::testing
