@@ -198,6 +198,33 @@ bool Proofing::loadDictionary(const std::filesystem::path& file) {
   return true;
 }
 
+void Proofing::addWord(std::u16string_view word) {
+  if (word.empty() || userWords_.knows(word)) return;
+  userWords_.add(word);
+  if (customDictionary_.empty()) return;
+  // Appended, so that a write cut short loses at most this word.
+  std::error_code ec;
+  std::filesystem::create_directories(customDictionary_.parent_path(), ec);
+  bool lineEnded = true;
+  if (std::ifstream in(customDictionary_, std::ios::binary); in.seekg(-1, std::ios::end)) {
+    char c = 0;
+    lineEnded = !in.get(c) || c == '\n';
+  }
+  std::ofstream out(customDictionary_, std::ios::binary | std::ios::app);
+  if (!lineEnded) out << '\n';
+  out << base::toUtf8(word) << '\n';
+}
+
+bool Proofing::useCustomDictionary(const std::filesystem::path& file) {
+  customDictionary_ = file;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return !ec;
+  auto lines = readLines(file);
+  if (!lines) return false;
+  for (const std::u16string& w : *lines) userWords_.add(w);
+  return true;
+}
+
 void Proofing::addDictionary(std::unique_ptr<SpellDictionary> dictionary) {
   dictionaries_.push_back(std::move(dictionary));
 }
@@ -334,6 +361,8 @@ int loadProofingFolder(Proofing& proofing, const std::filesystem::path& folder) 
   for (const auto& f : files) {
     if (f.filename() == "grammar.txt") {
       loaded += proofing.loadGrammarList(f) ? 1 : 0;
+    } else if (f.filename() == "custom.dic") {
+      continue;  // the user's own words, not a dictionary
     } else if (f.extension() == ".dic" || f.extension() == ".txt") {
       loaded += proofing.loadDictionary(f) ? 1 : 0;
     }
@@ -346,7 +375,10 @@ void loadStandardProofing(Proofing& proofing, const UserFolders& folders) {
   if (!locale || !*locale) locale = std::getenv("LANG");
   loadSystemDictionary(proofing, "/usr/share/hunspell", locale ? locale : "");
   if (!folders.program.empty()) {
-    loadProofingFolder(proofing, std::filesystem::path(base::toUtf8(folders.program)) / "Proofing");
+    std::filesystem::path folder =
+        std::filesystem::path(base::toUtf8(folders.program)) / "Proofing";
+    loadProofingFolder(proofing, folder);
+    proofing.useCustomDictionary(folder / "custom.dic");
   }
 }
 

@@ -56,8 +56,12 @@ class Proofing {
   // False when the file cannot be read.
   bool loadDictionary(const std::filesystem::path& file);
   void addDictionary(std::unique_ptr<SpellDictionary> dictionary);
-  // The user's own words ("Add to Dictionary").
-  void addWord(std::u16string_view word) { userWords_.add(word); }
+  // The user's own words ("Add to Dictionary"), kept at the end of the custom dictionary when
+  // there is one, so that they last beyond the session.
+  void addWord(std::u16string_view word);
+  // The user's custom dictionary: a UTF-8 word list, one word a line, read now (a file not
+  // there yet holds no words) and added to by addWord. False when it exists and cannot be read.
+  bool useCustomDictionary(const std::filesystem::path& file);
   // Phrases the grammar check marks wherever they stand as whole words, in any case; one a
   // line in UTF-8.
   bool loadGrammarList(const std::filesystem::path& file);
@@ -78,6 +82,7 @@ class Proofing {
  private:
   std::vector<std::unique_ptr<SpellDictionary>> dictionaries_;
   WordList userWords_;
+  std::filesystem::path customDictionary_;
   std::vector<std::u16string> phrases_;  // lower case, single spaces
 };
 
@@ -85,11 +90,13 @@ class Proofing {
 // language and region's, else the language's, else US English. False when none is there.
 bool loadSystemDictionary(Proofing& proofing, const std::filesystem::path& folder,
                           std::string_view locale);
-// The user's proofing folder: "grammar.txt" holds grammar phrases, every other .dic or .txt a
-// dictionary. Returns how many files were loaded.
+// The user's proofing folder: "grammar.txt" holds grammar phrases, "custom.dic" the user's
+// own words, every other .dic or .txt a dictionary. Returns how many dictionaries and phrase
+// lists were loaded.
 int loadProofingFolder(Proofing& proofing, const std::filesystem::path& folder);
 // What Word loads as it starts: the system's dictionary (/usr/share/hunspell) for the user's
-// locale ($LC_ALL, else $LANG), then the "Proofing" folder in the program folder.
+// locale ($LC_ALL, else $LANG), then the "Proofing" folder in the program folder, whose
+// custom.dic is the custom dictionary.
 void loadStandardProofing(Proofing& proofing, const UserFolders& folders);
 
 }  // namespace word

@@ -3,6 +3,13 @@
 #include "platform/word/proofing.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 
 #include "platform/forms/buttons.h"
 #include "platform/forms/list_box.h"
@@ -279,6 +286,53 @@ TEST_F(ProofingTest, SpellingDialogGoesOnThroughTheOtherStories) {
       << storyText(StoryType::footnotes);
   EXPECT_EQ(storyText(StoryType::primaryHeader), "Pariss receive\r");
   EXPECT_NE(utf8(text()).find("teh receive"), std::string::npos) << utf8(text());
+}
+
+// Words added in one session are in the user's custom dictionary for the next.
+TEST(Proofing, AddedWordsLastInTheCustomDictionary) {
+  std::string scratch = (std::filesystem::temp_directory_path() / "proofing-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(scratch.data()), nullptr);
+  const char* was = std::getenv("XDG_DATA_HOME");
+  std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+  UserFolders folders = defaultUserFolders();
+  std::filesystem::path proofingFolder =
+      std::filesystem::path(base::toUtf8(folders.program)) / "Proofing";
+  std::filesystem::create_directories(proofingFolder);
+  std::filesystem::copy_file(fixture("words.txt"), proofingFolder / "words.txt");
+
+  auto session =
+      [&](const std::function<void(Application&, forms::testing::ScriptedSession&)>& run) {
+        forms::testing::ScriptedSession s;
+        Application app{&s.host, folders};
+        loadStandardProofing(app.proofing(), folders);
+        run(app, s);
+      };
+  session([](Application& app, forms::testing::ScriptedSession& s) {
+    EXPECT_FALSE(app.proofing().knows(u"zork"));
+    app.documents().add()->content().setText(u"the zork fox blarg");
+    s.host.whenShown(u"Dialog828", [](forms::User& u) {
+      u.click(u"AddToDictionary");
+      u.click(u"IgnoreOnce");  // blarg stays out
+    });
+    s.host.answerMsgBox(forms::vbOK, u"The spelling and grammar check is complete.");
+    EXPECT_EQ(app.dialogs().item(dialogId::toolsSpellingAndGrammar).show(), -1);
+    app.proofing().addWord(u"zork");  // known already: not listed twice
+  });
+  std::ifstream list(proofingFolder / "custom.dic", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}), "zork\n");
+  session([](Application& app, forms::testing::ScriptedSession&) {
+    EXPECT_TRUE(app.proofing().knows(u"zork"));
+    EXPECT_TRUE(app.proofing().knows(u"fox"));
+    EXPECT_FALSE(app.proofing().knows(u"blarg"));
+  });
+
+  if (saved) {
+    ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace
