@@ -142,6 +142,7 @@ Range Document::autoSummarize(std::int32_t length, SummaryMode mode, bool update
   checkOpen();
   if (mode < SummaryMode::highlight || mode > SummaryMode::createNew) Error::badParameter();
   std::vector<Span> chosen = summarySentences(*this, length);
+  if (chosen.empty()) return content();  // a text without words has nothing to summarize
   Story& story = mainStory();
   auto paragraphOf = [&](std::int64_t pos) { return units::paragraphSpan(story, pos); };
 

@@ -180,7 +180,10 @@ TEST(SummaryRule, TheSentencesWithTheMostFrequentWordsAreKeptInTheirOrder) {
   EXPECT_EQ(summarySentences(*doc, summaryLength::hundredWords).size(), 8u);
   EXPECT_EQ(errorOf([&] { summarySentences(*doc, 0); }), Error::kBadParameter);
   EXPECT_EQ(errorOf([&] { summarySentences(*doc, 101); }), Error::kBadParameter);
-  EXPECT_TRUE(summarySentences(*testing::makeDoc(u"\r\r"), 50).empty());
+  auto empty = testing::makeDoc(u"\r\r");
+  EXPECT_TRUE(summarySentences(*empty, 50).empty());
+  empty->autoSummarize(50, SummaryMode::insert);
+  EXPECT_EQ(utf8(empty->content().text()), "\r\r\r");
 }
 
 TEST_F(ToolsDialogTest, EachKindOfSummaryFromTheDialog) {
