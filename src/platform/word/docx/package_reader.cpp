@@ -125,12 +125,13 @@ Status PackageReader::read() {
   pugi::xml_document main;
   XmlInPieces pieces;
   std::size_t mainSize = 0;
-  if (const ZipPackage::Part* p = o.package.find(o.mainPart); p && !p->taken) {
+  if (const ZipPackage::Part* p = o.package.find(o.mainPart);
+      p && !p->taken && p->bytes.size() > (1u << 20)) {
     mainSize = p->bytes.size();
-    if (parseBodyInPieces(pieces, p->bytes, "document")) {
-      o.package.takeBytes(o.mainPart);  // dropped: the pieces hold their own copies
-    } else {
+    auto again = [&] { return o.package.bytesAsRead(o.mainPart); };
+    if (!parseBodyInPieces(pieces, o.package.takeBytes(o.mainPart), "document", again)) {
       pieces.pieces.clear();
+      pieces.bytes = std::string();
     }
   }
   auto root = pieces.pieces.empty() ? load(o.mainPart, "document", main, mainBytes)

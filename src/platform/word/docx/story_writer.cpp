@@ -865,7 +865,10 @@ void StoryWriter::wholeStory(std::string& out) {
   std::size_t total = 0;
   for (const Piece& p : pieces) total += p.xml.size();
   out.reserve(out.size() + total);
-  for (const Piece& p : pieces) out += p.xml;
+  for (Piece& p : pieces) {
+    out += p.xml;
+    std::string().swap(p.xml);  // so that the part is not held twice
+  }
 }
 
 void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last) {

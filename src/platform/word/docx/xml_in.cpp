@@ -190,7 +190,10 @@ std::size_t tagEnd(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-bool parseBodyInPieces(XmlInPieces& into, std::string_view bytes, std::string_view root) {
+bool parseBodyInPieces(XmlInPieces& into, std::string buffer, std::string_view root,
+                       const std::function<std::string()>& again) {
+  into.bytes = std::move(buffer);
+  std::string_view bytes = into.bytes;
   if (bytes.size() < 4 * kPieceBytes || utf16Bom(bytes)) return false;
   // The root's start tag, after the declaration and any comments.
   std::size_t at = 0;
@@ -267,51 +270,11 @@ bool parseBodyInPieces(XmlInPieces& into, std::string_view bytes, std::string_vi
   if (cuts.size() < 2) return false;
   cuts.push_back(end);
 
-  // The pieces, each with the checks parseXml makes; body children stand two levels down.
-  struct Parsed {
-    std::unique_ptr<pugi::xml_document> doc;
-    bool ok = false;
-  };
-  auto parsePiece = [&](std::size_t from, std::size_t to) {
-    Parsed p;
-    std::string_view text = bytes.substr(from, to - from);
-    if (badUtf8At(text) >= 0) return p;
-    p.doc = std::make_unique<pugi::xml_document>();
-    p.ok = p.doc->load_buffer(text.data(), text.size(), kParseFlags | pugi::parse_fragment,
-                              pugi::encoding_utf8) &&
-           !tooDeep(p.doc->first_child(), kMaxXmlDepth - 2);
-    return p;
-  };
-  std::vector<Parsed> parsed(cuts.size() - 1);
-  onCores(parsed.size(),
-          [&] { return [&](std::size_t i) { parsed[i] = parsePiece(cuts[i], cuts[i + 1]); }; });
-  std::vector<std::unique_ptr<pugi::xml_document>> pieces;
-  for (std::size_t i = 0; i < parsed.size();) {
-    if (parsed[i].ok) {
-      pieces.push_back(std::move(parsed[i].doc));
-      ++i;
-      continue;
-    }
-    // A bad cut: this piece and the ones after it as one, until they parse (a few at most:
-    // what is wrong there is left to the whole parse).
-    std::size_t j = i + 1;
-    for (; j < parsed.size() && j < i + 8; ++j) {
-      Parsed joined = parsePiece(cuts[i], cuts[j + 1]);
-      if (joined.ok) {
-        pieces.push_back(std::move(joined.doc));
-        break;
-      }
-    }
-    if (j == parsed.size() || j == i + 8) return false;
-    i = j + 1;
-  }
-
   // The rest: the part with its body empty. Declarations on the body would not reach the
   // pieces.
   std::string head(bytes.substr(0, start));
   head += bytes.substr(end);
   if (badUtf8At(head) >= 0) return false;
-  into.head.reset();
   if (!into.head.load_buffer(head.data(), head.size(), kParseFlags) ||
       tooDeep(into.head.first_child(), kMaxXmlDepth)) {
     return false;
@@ -323,6 +286,47 @@ bool parseBodyInPieces(XmlInPieces& into, std::string_view bytes, std::string_vi
   for (pugi::xml_attribute a = bodyNode.first_attribute(); a; a = a.next_attribute()) {
     if (std::string_view(a.name()).starts_with("xmlns")) return false;
   }
+  // The pieces, each with the checks parseXml makes; body children stand two levels down.
+  auto parsePiece = [&](std::string_view text, char* inPlace) {
+    if (badUtf8At(text) >= 0) return std::unique_ptr<pugi::xml_document>();
+    auto doc = std::make_unique<pugi::xml_document>();
+    unsigned flags = kParseFlags | pugi::parse_fragment;
+    bool ok = inPlace ? doc->load_buffer_inplace(inPlace, text.size(), flags, pugi::encoding_utf8)
+                      : doc->load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
+    if (!ok || tooDeep(doc->first_child(), kMaxXmlDepth - 2)) doc.reset();
+    return doc;
+  };
+  std::vector<std::unique_ptr<pugi::xml_document>> parsed(cuts.size() - 1);
+  onCores(parsed.size(), [&] {
+    return [&](std::size_t i) {
+      parsed[i] =
+          parsePiece(bytes.substr(cuts[i], cuts[i + 1] - cuts[i]), into.bytes.data() + cuts[i]);
+    };
+  });
+  std::vector<std::unique_ptr<pugi::xml_document>> pieces;
+  std::string fresh;  // a failed parse in place changed its bytes
+  for (std::size_t i = 0; i < parsed.size();) {
+    if (parsed[i]) {
+      pieces.push_back(std::move(parsed[i]));
+      ++i;
+      continue;
+    }
+    // A bad cut: this piece and the ones after it as one, until they parse (a few at most:
+    // what is wrong there is left to the whole parse).
+    if (fresh.empty()) fresh = again();
+    if (fresh.size() != bytes.size()) return false;
+    std::size_t j = i + 1;
+    for (; j < parsed.size() && j < i + 8; ++j) {
+      if (auto joined =
+              parsePiece(std::string_view(fresh).substr(cuts[i], cuts[j + 1] - cuts[i]), nullptr)) {
+        pieces.push_back(std::move(joined));
+        break;
+      }
+    }
+    if (j == parsed.size() || j == i + 8) return false;
+    i = j + 1;
+  }
+
   for (auto& piece : pieces) piece->prepend_child(pugi::node_pi).set_name(kPieceMark);
   into.pieces = std::move(pieces);
   return true;

@@ -2,6 +2,7 @@
 // prefixes do not matter, and keeping elements as raw XML.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -30,16 +31,20 @@ Status parseXmlInPlace(pugi::xml_document& into, std::string& buffer, std::strin
 
 // A part whose body holds many blocks, parsed in pieces on several threads: head is the part
 // with its body empty, pieces hold the body's children in order, each piece a document of its
-// own that inheritedDeclarations knows for one.
+// own that inheritedDeclarations knows for one, parsed in place in bytes.
 struct XmlInPieces {
   pugi::xml_document head;
   std::vector<std::unique_ptr<pugi::xml_document>> pieces;
+  std::string bytes;
 };
 
-// parseXml of a part with a body (root "document"), in pieces when the part is large. False,
-// with nothing parsed, when it is small or anything is amiss: parseXml then parses it whole
-// and says what is wrong.
-bool parseBodyInPieces(XmlInPieces& into, std::string_view bytes, std::string_view root);
+// parseXml of a part with a body (root "document"), in pieces when the part is large, in place
+// in its bytes. again gives the bytes anew, for pieces parsed again joined after a cut that
+// was not between blocks of the body. False when the part is small or anything is amiss:
+// parseXml then parses it whole (from bytes given anew: these may have changed) and says
+// what is wrong.
+bool parseBodyInPieces(XmlInPieces& into, std::string bytes, std::string_view root,
+                       const std::function<std::string()>& again);
 
 // The name without its prefix.
 std::string_view localName(const pugi::xml_node& node);

@@ -290,6 +290,7 @@ bool deflateInPieces(std::string_view bytes, std::string& packed, std::uint32_t&
   uLong joined = 0;
   for (std::size_t i = 0; i < count; ++i) {
     packed += pieces[i].packed;
+    std::string().swap(pieces[i].packed);
     std::size_t length = std::min(bytes.size(), (i + 1) * kPieceBytes) - i * kPieceBytes;
     joined =
         i == 0 ? pieces[i].crc : crc32_combine(joined, pieces[i].crc, static_cast<z_off_t>(length));

@@ -203,7 +203,7 @@ TEST(DocxStoryPieces, PiecesParseAsTheWholeDoes) {
   pugi::xml_document whole;
   ASSERT_TRUE(parseXml(whole, bytes, "word/document.xml", "document").ok());
   XmlInPieces pieces;
-  ASSERT_TRUE(parseBodyInPieces(pieces, bytes, "document"));
+  ASSERT_TRUE(parseBodyInPieces(pieces, bytes, "document", [&] { return bytes; }));
   EXPECT_GT(pieces.pieces.size(), 2u);
   EXPECT_EQ(startTag(pieces.head.document_element()), startTag(whole.document_element()));
   EXPECT_EQ(rawXml(pieces.head.document_element().first_child()),
@@ -229,7 +229,8 @@ TEST(DocxStoryPieces, WhatIsAmissIsLeftToTheWholeParse) {
   };
   for (const Case& c : cases) {
     XmlInPieces pieces;
-    EXPECT_FALSE(parseBodyInPieces(pieces, c.bytes, "document")) << c.bytes.size();
+    EXPECT_FALSE(parseBodyInPieces(pieces, c.bytes, "document", [&] { return c.bytes; }))
+        << c.bytes.size();
     pugi::xml_document whole;
     EXPECT_EQ(parseXml(whole, c.bytes, "word/document.xml", "document").ok(), c.valid)
         << c.bytes.size();
