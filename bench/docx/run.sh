@@ -94,6 +94,8 @@ peak() {
   awk '{ printf "%.1f", $1 / 1024 }' "$work/rss"
 }
 
+# Wall clock on a busy machine says little: the load is printed with the figures.
+echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores."
 for size in "${sizes[@]}"; do
   paragraphs="${size%%:*}"
   tables="${size##*:}"

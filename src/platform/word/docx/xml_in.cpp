@@ -16,10 +16,14 @@ namespace word::docx {
 
 namespace {
 
+// One pass over the name: names are short and read for every node.
 std::string_view strip(const char* name) {
-  std::string_view n(name);
-  auto colon = n.find(':');
-  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+  const char* local = name;
+  const char* end = name;
+  for (; *end; ++end) {
+    if (*end == ':' && local == name) local = end + 1;
+  }
+  return {local, static_cast<std::size_t>(end - local)};
 }
 
 struct StringWriter : pugi::xml_writer {
