@@ -35,6 +35,7 @@ namespace dialogId {
 inline constexpr std::int32_t fileOpen = 80;
 inline constexpr std::int32_t fileSaveAs = 84;
 inline constexpr std::int32_t editFind = 112;
+inline constexpr std::int32_t filePageSetup = 178;
 inline constexpr std::int32_t toolsProtectDocument = 503;
 inline constexpr std::int32_t toolsUnprotectDocument = 521;
 inline constexpr std::int32_t toolsSpellingAndGrammar = 828;

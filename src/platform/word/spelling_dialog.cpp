@@ -128,6 +128,7 @@ std::int32_t Dialog::showSpelling(Document& doc) {
   };
   auto complete = [&] {
     doc.setSpellingChecked(true);
+    app_.screenRefresh();  // the last change shows before the message
     host.msgBox(u"The spelling and grammar check is complete.", forms::vbInformation,
                 u"Microsoft Word");
   };

@@ -124,6 +124,9 @@ void WordWindow::buildMenus() {
   file->addAction(tr("&Save"), QKeySequence::Save, [this] { save(); });
   file->addAction(tr("Save &As..."), QKeySequence(Qt::Key_F12), [this] { saveAs(); });
   file->addSeparator();
+  file->addAction(tr("Page Set&up..."),
+                  [this] { act([this] { app_.dialogs().item(dialogId::filePageSetup).show(); }); });
+  file->addSeparator();
   file->addAction(tr("E&xit"), [this] { close(); });
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
