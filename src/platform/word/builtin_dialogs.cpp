@@ -202,7 +202,11 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
     list.setStyle(forms::ComboStyle::dropDownList);
     for (const char16_t* row : {u"", c.on, c.off}) list.addItem(row);
     list.setListIndex(0);
-    list.setGeometry(i % 2 == 0 ? 6 : 172, top, 160, 18);
+    float left = i % 2 == 0 ? 6 : 172;
+    auto& label = add<forms::Label>(std::u16string(c.name) + u"Label");
+    label.setCaption(std::u16string(c.name) + u":");
+    label.setGeometry(left, top + 2, 56, 14);
+    list.setGeometry(left + 58, top, 102, 18);
     list.onChange = [this] { describeFormat(); };
     *lists[i] = &list;
     if (i % 2 == 1) top += 22;
@@ -217,7 +221,8 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
     for (forms::ComboBox* list : {Bold, Italic, Underline, Highlight}) list->setListIndex(0);
   };
   top += 32;
-  setHeight((top + 30) * 20);
+  setWidth(6960);              // room for the text box and the buttons, which end at 336 points
+  setHeight((top + 52) * 20);  // the buttons, then the caption bar
   FindNext = &add<forms::CommandButton>(u"FindNext");
   FindNext->setCaption(u"Find Next");
   FindNext->setGeometry(186, top, 72, 22);
