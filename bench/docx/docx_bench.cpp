@@ -1,12 +1,14 @@
 // Opens and saves a package, best of several rounds, and prints the milliseconds of one
-// round: as it stands (the parts come back as read) and with one edit at the start of the
-// main text (its part written again from the model).
+// round: as it stands (the parts come back as read), with one edit at the start of the main
+// text (its part written again from the model), and that edit saved without waiting for the
+// disk (a save syncs the file before it replaces the old one; python-docx does not).
 //
 //   docx_bench <in.docx> <out.docx> [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/word/document.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-double bestOf(int rounds, const char* in, const char* out, bool edit) {
+double bestOf(int rounds, const char* in, const char* out, bool edit, bool sync = true) {
   double best = 1e300;
   for (int r = 0; r < rounds; ++r) {
     auto start = std::chrono::steady_clock::now();
@@ -25,10 +27,18 @@ double bestOf(int rounds, const char* in, const char* out, bool edit) {
       std::exit(1);
     }
     if (edit) doc.value()->range(0, 0).insertBefore(u"Edited ");
-    auto saved = word::docx::writeFile(*doc.value(), out);
-    if (!saved.ok()) {
-      std::fprintf(stderr, "cannot write %s: %s\n", out, saved.detail.c_str());
-      std::exit(1);
+    if (sync) {
+      auto saved = word::docx::writeFile(*doc.value(), out);
+      if (!saved.ok()) {
+        std::fprintf(stderr, "cannot write %s: %s\n", out, saved.detail.c_str());
+        std::exit(1);
+      }
+    } else {
+      auto bytes = word::docx::writePackage(*doc.value(), false);
+      if (!bytes.ok() || !(std::ofstream(out, std::ios::binary) << bytes.value())) {
+        std::fprintf(stderr, "cannot write %s\n", out);
+        std::exit(1);
+      }
     }
     std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
@@ -46,7 +56,8 @@ int main(int argc, char** argv) {
   int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   // In this order, so that the file left behind holds the edit.
   double plain = bestOf(rounds, argv[1], argv[2], false);
+  double unsynced = bestOf(rounds, argv[1], argv[2], true, false);
   double edited = bestOf(rounds, argv[1], argv[2], true);
-  std::printf("%.1f %.1f\n", plain, edited);
+  std::printf("%.1f %.1f %.1f\n", plain, edited, unsynced);
   return 0;
 }

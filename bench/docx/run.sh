@@ -2,7 +2,9 @@
 # Opens, edits and saves documents of 3,000 and 30,000 paragraphs with tables, notes and
 # comments with the stand-in's file format and with python-docx (Debian's python3-docx,
 # installed here if missing), in the same run, best of five rounds each, and prints the ratio of
-# the times and each side's peak memory (one round in a process of its own). Not run in CI.
+# the times and each side's peak memory (one round in a process of its own). A save here
+# syncs the file to the disk before it replaces the old one and python-docx's does not: the
+# edit is timed without the sync too. Not run in CI.
 #
 #   bench/docx/run.sh [paragraphs:tables ...]    (default: 3000:50 30000:500)
 set -euo pipefail
@@ -100,15 +102,16 @@ for size in "${sizes[@]}"; do
   paragraphs="${size%%:*}"
   tables="${size##*:}"
   "$py" "$work/make.py" "$work/big.docx" "$paragraphs" "$tables"
-  read -r ours_plain ours_edit < <("$bench" "$work/big.docx" "$work/ours.docx" "$rounds")
+  read -r ours_plain ours_edit ours_unsynced < <("$bench" "$work/big.docx" "$work/ours.docx" "$rounds")
   python_ms=$("$py" "$work/python.py" "$work/big.docx" "$work/python.docx" "$rounds")
   ours_mb=$(peak "$bench" "$work/big.docx" "$work/ours.docx" 1)
   python_mb=$(peak "$py" "$work/python.py" "$work/big.docx" "$work/python.docx" 1)
   bytes=$(stat -c %s "$work/big.docx")
   echo "Document: $paragraphs paragraphs, $tables tables, a footnote every 7th paragraph ($bytes bytes); best of $rounds rounds."
   printf '  %-36s %9.1f ms\n' "stand-in open + save (unchanged)" "$ours_plain" \
-    "stand-in open + edit + save" "$ours_edit" "python-docx open + edit + save" "$python_ms"
+    "stand-in open + edit + save" "$ours_edit" "  the same without the disk sync" "$ours_unsynced" \
+    "python-docx open + edit + save" "$python_ms"
   printf '  %-36s %9s MiB\n' "stand-in peak memory" "$ours_mb" "python-docx peak memory" "$python_mb"
-  awk -v a="$ours_edit" -v b="$python_ms" -v c="$ours_plain" 'BEGIN {
-    printf "  python-docx time / stand-in time: %.1fx with an edit, %.1fx unchanged (aim: at least 10x)\n", b / a, b / c }'
+  awk -v a="$ours_edit" -v b="$python_ms" -v c="$ours_plain" -v d="$ours_unsynced" 'BEGIN {
+    printf "  python-docx time / stand-in time: %.1fx with an edit (%.1fx without the sync), %.1fx unchanged (aim: at least 10x)\n", b / a, b / d, b / c }'
 done
