@@ -639,6 +639,8 @@ ActingDialog protectDialog() {
 }  // namespace
 
 const ActingDialog* actingDialog(std::int32_t id) {
+  static const ActingDialog kLists = bulletsAndNumberingDialog();
+  if (id == 824) return &kLists;
   static const std::map<std::int32_t, ActingDialog> kDialogs = {
       {174, fontDialog()},         {175, paragraphDialog()},     {189, bordersAndShadingDialog()},
       {322, changeCaseDialog()},   {503, protectDialog()},       {577, zoomDialog()},

@@ -63,6 +63,9 @@ struct ActingDialog {
       nullptr;
 };
 
+// Bullets and Numbering (list_dialog.cpp).
+ActingDialog bulletsAndNumberingDialog();
+
 // The dialog of that number, or nullptr for one that only answers OK or Cancel.
 const ActingDialog* actingDialog(std::int32_t id);
 

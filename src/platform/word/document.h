@@ -20,6 +20,7 @@
 #include "platform/word/frameset.h"
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
+#include "platform/word/lists.h"
 #include "platform/word/macros/macro_document.h"
 #include "platform/word/macros/macro_project.h"
 #include "platform/word/protection.h"
@@ -214,6 +215,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
 
   FormatTable<CharacterFormat>& charFormats() { return charFormats_; }
   FormatTable<ParagraphFormatValues>& paraFormats() { return paraFormats_; }
+  // The definitions of the lists paragraphs belong to; a definition, once added, stays.
+  ListTable& lists() { return lists_; }
 
   // Replaces start..end of a story with text, as one undoable step. The new text takes the
   // character formatting Word gives typed text there (charId overrides). Returns the end
@@ -360,6 +363,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;
   FormatTable<CharacterFormat> charFormats_;
   FormatTable<ParagraphFormatValues> paraFormats_;
+  ListTable lists_;
   std::vector<std::shared_ptr<FieldData>> fields_;
   std::size_t fieldsSorted_ = 0;  // the leading fields known to be in order
   std::vector<std::shared_ptr<TableData>> tables_;

@@ -67,6 +67,8 @@ enum class ParaProp : int {
   dropCapLines,     // lines the letter drops
   dropCapDistance,  // points between the letter and the text
   boxBorder,        // WdLineStyle of a border on all four sides, 0 none
+  listId,           // the document's list the paragraph belongs to (ListTable), 0 none
+  listLevel,        // its level in that list, 0 to 8
   count_,
 };
 inline constexpr int kParaPropCount = static_cast<int>(ParaProp::count_);

@@ -18,6 +18,7 @@ class Story;
 class Find;
 class Font;
 class ParagraphFormat;
+class ListFormat;
 class Shading;
 class Units;
 class Paragraphs;
@@ -105,6 +106,7 @@ class Range {
   ParagraphFormat paragraphFormat() const;
   void setParagraphFormat(const ParagraphFormat& format);
   Shading shading() const;
+  ListFormat listFormat() const;  // lists.cpp
   std::int32_t bold() const;
   void setBold(std::int32_t value);
   std::int32_t italic() const;

@@ -73,6 +73,13 @@ RichText copyRich(const Range& range) {
     appendRun(r.charRuns, 1, doc.charFormats().get(s.charFormatAt(pos)));
     appendRun(r.paraRuns, 1, doc.paraFormats().get(s.paraFormatAt(pos)));
   }
+  for (const auto& run : r.paraRuns) {
+    const ListDefinition* def =
+        doc.lists().find(static_cast<std::int32_t>(run.format.get(ParaProp::listId)));
+    if (def && std::find(r.lists.begin(), r.lists.end(), *def) == r.lists.end()) {
+      r.lists.push_back(*def);
+    }
+  }
   return r;
 }
 
@@ -124,11 +131,27 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
       break;
     }
   }
+  // Lists come along: into the same list where this document has it, else as new ones.
+  std::vector<std::pair<std::int32_t, std::int32_t>> listIds;
+  for (const ListDefinition& def : rich.lists) {
+    const ListDefinition* here = doc.lists().find(def.id);
+    if (here && here->levels == def.levels) {
+      listIds.emplace_back(def.id, def.id);
+      continue;
+    }
+    ListDefinition copy = def;
+    copy.basedOn = 0;
+    listIds.emplace_back(def.id, doc.lists().add(std::move(copy)));
+  }
   std::int64_t paraPos = start;
   for (const auto& run : rich.paraRuns) {
     std::int64_t end = std::min(limit, paraPos + run.length);
     if (end > paraPos && !(run.format == ParagraphFormatValues{})) {
-      doc.changeParaFormat(s, paraPos, end, [&](ParagraphFormatValues& f) { f = run.format; });
+      ParagraphFormatValues format = run.format;
+      for (auto [from, to] : listIds) {
+        if (format.get(ParaProp::listId) == from) format.set(ParaProp::listId, to);
+      }
+      doc.changeParaFormat(s, paraPos, end, [&](ParagraphFormatValues& f) { f = format; });
     }
     paraPos = end;
   }

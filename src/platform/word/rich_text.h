@@ -9,6 +9,7 @@
 
 #include "platform/word/constants.h"
 #include "platform/word/formats.h"
+#include "platform/word/lists.h"
 
 namespace word {
 
@@ -38,6 +39,7 @@ struct RichText {
   std::vector<CharRun> charRuns;      // lengths add up to the text's
   std::vector<ParaRun> paraRuns;      // likewise
   std::vector<RichPicture> pictures;  // one per Chr(1), in order
+  std::vector<ListDefinition> lists;  // those the paragraphs belong to
 
   bool operator==(const RichText&) const = default;
   // Plain text in the default formatting.

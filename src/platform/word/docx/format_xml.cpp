@@ -517,6 +517,12 @@ void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool ke
         f.set(ParaProp::dropCapDistance, twipsToPoints(*space));
     } else if (n == "pBdr" && boxStyle(c)) {
       f.set(ParaProp::boxBorder, *boxStyle(c));
+    } else if (n == "numPr") {
+      // numId 0 takes the paragraph out of the list its style puts it in.
+      if (auto id = intAttr(child(c, "numId"), "val")) f.set(ParaProp::listId, *id);
+      if (auto level = intAttr(child(c, "ilvl"), "val")) {
+        f.set(ParaProp::listLevel, std::clamp(*level, 0LL, 8LL));
+      }
     } else if (n == "sectPr" || n == "rPr") {
       // read by the story reader: the section, and the format of the paragraph mark
     } else if (keepUnknown) {
@@ -765,6 +771,11 @@ void writeParaProps(std::string& out, const ParagraphFormatValues& f,
       s += "/>";
     }
     pieces.push_back({order("pBdr"), s + "</w:pBdr>"});
+  }
+  if (differs(ParaProp::listId) || differs(ParaProp::listLevel)) {
+    pieces.push_back({order("numPr"),
+                      "<w:numPr>" + valElement("ilvl", std::llround(get(ParaProp::listLevel))) +
+                          valElement("numId", std::llround(get(ParaProp::listId))) + "</w:numPr>"});
   }
   if (differs(ParaProp::outlineLevel)) {
     int level = static_cast<int>(get(ParaProp::outlineLevel));

@@ -128,7 +128,9 @@ class Origin : public FileOrigin {
   StoryPart glossary;  // a template's AutoText entries, with the parts of other galleries
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
-  std::string settingsPart;  // "" when the package has none
+  std::string settingsPart;    // "" when the package has none
+  std::string numberingPart;   // likewise
+  std::string numberingState;  // the lists made here when the part was read or last written
   // The next id for a piece of a tracked change that an edit split (0 until one is needed):
   // above every id kept from the file, and never given twice.
   long long nextChangeId = 0;

@@ -10,6 +10,7 @@
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
+#include "platform/word/docx/numbering_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_reader.h"
@@ -197,6 +198,12 @@ Status PackageReader::read() {
       if (Status s = readSettings(*doc_, p->bytes, o.settingsPart, rels); !s.ok()) return s;
     }
   }
+  if (const Relationship* r = rel(kRelNumbering)) {
+    o.numberingPart = target(*r);
+    if (const ZipPackage::Part* p = o.package.find(o.numberingPart)) {
+      if (Status s = readNumbering(*doc_, p->bytes, o.numberingPart); !s.ok()) return s;
+    }
+  }
   for (const Relationship& r : o.mainRels.list()) {
     if (r.type != kMacroRelType) continue;
     if (const ZipPackage::Part* p = o.package.find(target(r))) {
@@ -224,6 +231,7 @@ Status PackageReader::read() {
   for (auto& [type, part] : o.stories) markSynced(*doc_, o, ids, type);
   o.glossary.fingerprint = fingerprint(writeGlossary(*doc_, o));
   o.settingsFingerprint = fingerprint(settingsState(*doc_));
+  o.numberingState = numberingState(*doc_);
   o.macrosFingerprint = fingerprint(macrosState(*doc_));
   return {};
 }

@@ -11,6 +11,7 @@
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
+#include "platform/word/docx/numbering_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_writer.h"
@@ -325,6 +326,20 @@ Result<std::string> PackageWriter::write() {
                    writeSettings(doc_, old ? std::string_view(old->bytes) : "", templateId));
   }
   o_.settingsFingerprint = settings;
+
+  std::string lists = numberingState(doc_);
+  if (lists != o_.numberingState ||
+      (!lists.empty() && (o_.numberingPart.empty() || !o_.package.has(o_.numberingPart)))) {
+    if (o_.numberingPart.empty()) {
+      o_.numberingPart = freePart(o_.package, "numbering");
+      o_.mainRels.add(kRelNumbering, o_.numberingPart.substr(5));
+      o_.types.setOverride(o_.numberingPart, std::string(kTypePrefix) + "numbering+xml");
+      relsChanged_ = typesChanged_ = true;
+    }
+    const ZipPackage::Part* old = o_.package.find(o_.numberingPart);
+    o_.package.put(o_.numberingPart, writeNumbering(doc_, old ? std::string_view(old->bytes) : ""));
+  }
+  o_.numberingState = std::move(lists);
 
   std::string macros = writeMacros(doc_);
   std::size_t macroPrint = fingerprint(macros);

@@ -1,0 +1,103 @@
+// Lists between the model and the file: the paragraphs' numbering and the numbering part.
+#include "platform/word/lists.h"
+
+#include <gtest/gtest.h>
+
+#include "docx_test_util.h"
+#include "platform/system/atomic_file.h"
+#include "platform/word/docx/zip_package.h"
+#include "platform/word/range.h"
+#include "platform/word/units.h"
+
+namespace word::docx::testing {
+namespace {
+
+// Each paragraph's list string and type, "-" for one in no list.
+std::string strings(Document& d) {
+  std::string out;
+  std::int32_t n = d.content().paragraphs().count();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ListFormat f = d.content().paragraphs().item(i).range().listFormat();
+    std::u16string s = f.listString();
+    out += (i > 1 ? " " : "") + (s.empty() ? std::string("-") : base::toUtf8(s));
+    if (f.listType() != 0) out += "/" + std::to_string(f.listType());
+  }
+  return out;
+}
+
+std::string part(const std::string& package, const std::string& name) {
+  auto p = ZipPackage::read(package);
+  EXPECT_TRUE(p.ok());
+  const ZipPackage::Part* found = p.ok() ? p.value().find(name) : nullptr;
+  return found ? found->bytes : std::string();
+}
+
+Range paragraph(Document& d, int n) { return d.content().paragraphs().item(n).range(); }
+
+TEST(DocxLists, ListsMadeHereComeBackFromTheFile) {
+  auto doc = Document::create();
+  doc->content().setText(u"one\rtwo\rthree\rdot\rdot\rlast");
+  doc->range(0, 10).listFormat().applyNumberDefault();
+  paragraph(*doc, 3).listFormat().restartAt(8);
+  paragraph(*doc, 4).listFormat().applyGalleryLook(u"A.");
+  paragraph(*doc, 5).listFormat().applyBulletDefault();
+  paragraph(*doc, 5).listFormat().setListLevelNumber(2);
+  const std::string want = "1./3 2./3 8./3 A./3 \xE2\x80\xA2/2 -";
+  ASSERT_EQ(strings(*doc), want);
+
+  auto bytes = writePackage(*doc, false);
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_NE(part(bytes.value(), "word/numbering.xml"), "");
+  EXPECT_NE(part(bytes.value(), "[Content_Types].xml").find("numbering+xml"), std::string::npos);
+  EXPECT_NE(part(bytes.value(), "word/_rels/document.xml.rels").find("numbering.xml"),
+            std::string::npos);
+  auto again = reopen(*doc);
+  EXPECT_EQ(strings(*again), want);
+  EXPECT_EQ(paragraph(*again, 5).listFormat().listLevelNumber(), 2);
+  // A paragraph put in the list after reading continues its numbers.
+  paragraph(*again, 6).listFormat().applyBulletDefault();
+  paragraph(*again, 6).listFormat().applyNumberDefault();
+  EXPECT_EQ(strings(*reopen(*again)), "1./3 2./3 8./3 A./3 \xE2\x80\xA2/2 1./3");
+}
+
+// python-docx's lists number their paragraphs through the "List Number" and "List Bullet"
+// styles, whose numbering is one list each.
+TEST(DocxLists, ListsTheParagraphStyleGives) {
+  auto doc = open("lists.docx");
+  const std::string want = "- 1./3 2./3 3./3 - \xEF\x82\xB7/2 \xEF\x82\xB7/2 4./3";
+  EXPECT_EQ(strings(*doc), want);
+
+  auto original = sys::readWholeFile(fixture("lists.docx"));
+  ASSERT_TRUE(original.ok());
+  std::string numbering = part(original.value(), "word/numbering.xml");
+  ASSERT_NE(numbering, "");
+  // Saved unchanged, and after an edit of the text, the part is the one read.
+  doc->range(0, 0).insertBefore(u"My ");
+  auto saved = writePackage(*doc, false);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(part(saved.value(), "word/numbering.xml"), numbering);
+
+  // Restarting the numbers adds a list over the file's own and keeps the rest as it was.
+  paragraph(*doc, 3).listFormat().restartAt(1);
+  paragraph(*doc, 1).listFormat().applyGalleryLook(u"I.");
+  std::string edited = "I./3 1./3 1./3 2./3 - \xEF\x82\xB7/2 \xEF\x82\xB7/2 3./3";
+  EXPECT_EQ(strings(*doc), edited);
+  saved = writePackage(*doc, false);
+  ASSERT_TRUE(saved.ok());
+  std::string written = part(saved.value(), "word/numbering.xml");
+  EXPECT_EQ(written.substr(0, 1000), numbering.substr(0, 1000));
+  auto again = readPackage(saved.value(), u"again.docx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  EXPECT_EQ(strings(*again.value()), edited);
+  // The style's list is written as the style's, not on each paragraph.
+  std::string body = part(saved.value(), "word/document.xml");
+  EXPECT_EQ(body.find("<w:numId w:val=\"5\"/>"), std::string::npos);
+
+  // Out of the list: numId 0 overrides the style.
+  paragraph(*again.value(), 2).listFormat().removeNumbers();
+  EXPECT_EQ(strings(*reopen(*again.value())),
+            "I./3 - 1./3 2./3 - \xEF\x82\xB7/2 \xEF\x82\xB7/2 3./3");
+}
+
+}  // namespace
+}  // namespace word::docx::testing
