@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
        {"Dialog974", [](forms::Host& h) { return builtIn(h, 974, u"Options"); }},
        {"Dialog87", [](forms::Host& h) { return builtIn(h, 87, u"Templates and Add-ins"); }},
        {"Dialog874", [](forms::Host& h) { return builtIn(h, 874, u"AutoSummarize"); }},
+       {"Dialog824", [](forms::Host& h) { return builtIn(h, 824, u"Bullets and Numbering"); }},
        {"UserForm20-note", [](forms::Host& h) {
           auto form = maker(h);
           contextFor(h).word.selection().setRange(0, 20);

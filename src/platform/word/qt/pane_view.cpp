@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/word/document.h"
+#include "platform/word/lists.h"
 #include "platform/word/notes.h"
 #include "platform/word/sections.h"
 #include "platform/word/selection.h"
@@ -31,6 +32,8 @@ constexpr int kAtomic = QTextFormat::UserProperty + 2;    // every character sta
 constexpr int kEndPos = QTextFormat::UserProperty + 3;    // of the mark ending a block
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
+// How far each level of a list stands in from the one above, in points.
+constexpr double kListIndent = 18;
 constexpr int kMargin = 8;
 
 QColor wordColor(std::int32_t c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
@@ -138,6 +141,14 @@ class StoryWriter {
       : doc_(doc), story_(story), flags_(flags), noteLabels_(std::move(noteLabels)) {
     showHidden_ = doc.showHiddenText() || flags.showAll;
     showCodes_ = doc.showFieldCodes();
+    for (ListMark& m : listMarks(doc, story)) {
+      // Bullets of the symbol font stand in its private area; the screen's fonts lack them.
+      for (char16_t& c : m.text) {
+        if (c == 0xf0b7) c = 0x2022;
+        if (c == 0xf0a7) c = 0x25aa;
+      }
+      listLabels_.emplace(m.start, QString::fromStdU16String(m.text) + QChar(u'\t'));
+    }
     if (story.type() != StoryType::mainText) return;
     Sections sections = doc.sections();
     for (int i = 1; i < sections.count(); ++i) {
@@ -163,6 +174,13 @@ class StoryWriter {
   void write(QTextCursor& cur, std::int64_t from, std::int64_t to, std::int64_t lastMark) {
     for (std::int64_t p = from; p < to; ++p) {
       char16_t c = story_.at(p);
+      if (!listLabels_.empty()) {
+        // The list string is no character of the model: it shares the paragraph's start.
+        if (auto label = listLabels_.find(p); label != listLabels_.end()) {
+          flush(cur);
+          cur.insertText(label->second, formatAt(p));
+        }
+      }
       if (c == ch::fieldBegin || c == ch::fieldSeparator || c == ch::fieldEnd) {
         bool wasShown = shown();
         if (c == ch::fieldBegin) {
@@ -277,7 +295,15 @@ class StoryWriter {
     cur.insertText(text, q);
   }
   void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
-    QTextBlockFormat b = blockFormat(doc_.paraFormats().get(story_.paraFormatAt(mark)));
+    const ParagraphFormatValues& f = doc_.paraFormats().get(story_.paraFormatAt(mark));
+    QTextBlockFormat b = blockFormat(f);
+    if (f.get(ParaProp::listId) != 0) {
+      b.setLeftMargin(b.leftMargin() + f.get(ParaProp::listLevel) * kListIndent * kPixelsPerPoint);
+      // The text after the number stands at the next list indent, as a hanging indent puts it.
+      if (b.tabPositions().isEmpty()) {
+        b.setTabPositions({QTextOption::Tab(kListIndent * kPixelsPerPoint, QTextOption::LeftTab)});
+      }
+    }
     b.setProperty(kEndPos, static_cast<qlonglong>(mark));
     cur.setBlockFormat(b);
     if (newBlock) cur.insertBlock(QTextBlockFormat(), formatAt(mark));
@@ -288,6 +314,7 @@ class StoryWriter {
   const ViewFlags& flags_;
   std::map<std::int64_t, QString> noteLabels_;
   std::map<std::int64_t, QString> sectionBreaks_;
+  std::map<std::int64_t, QString> listLabels_;  // by the paragraph's start
   std::map<std::uint32_t, QTextCharFormat> formats_;
   std::vector<bool> fields_;  // per open field: whether its code is being read
   bool showHidden_ = false;

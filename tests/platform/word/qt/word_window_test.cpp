@@ -238,6 +238,25 @@ TEST_F(WordWindowTest, TheCaretAtACellsStartStandsInTheCell) {
   EXPECT_EQ(doc->selection().start(), doc->selection().end());
 }
 
+// A listed paragraph shows its number or bullet before its text; the number is no text of the
+// model, so a click or a key at the paragraph's start still edits the paragraph itself.
+TEST_F(WordWindowTest, ListedParagraphsShowTheirNumbers) {
+  auto doc = open("lists.docx");
+  WordWindow window(*app_);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  EXPECT_TRUE(pane->shownText().startsWith(QStringLiteral("Fruit\n1.\tapple\n2.\tpear")))
+      << pane->shownText().toStdString();
+  EXPECT_TRUE(pane->shownText().contains(QStringLiteral("\u2022\tsaw")));
+  std::int64_t apple = doc->content().paragraphs().item(2).range().start();
+  EXPECT_LT(pane->caretRect(6).left(), pane->caretRect(7).left());
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->caretRect(apple).center());
+  EXPECT_EQ(doc->selection().start(), apple);
+  QTest::keyClicks(pane, QStringLiteral("Z"));
+  EXPECT_EQ(doc->content().paragraphs().item(2).range().text(), u"Zapple\r");
+  EXPECT_TRUE(pane->shownText().contains(QStringLiteral("1.\tZapple")));
+}
+
 // Draws a document with a table, a footnote and formatted runs to a picture; with
 // WORD_WINDOW_PNG set the picture is kept there to be looked at.
 TEST_F(WordWindowTest, TheViewIsDrawnOffscreen) {
