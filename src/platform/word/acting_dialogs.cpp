@@ -649,7 +649,7 @@ const ActingDialog* actingDialog(std::int32_t id) {
       {974, toolsOptionsDialog()}, {87, toolsTemplatesDialog()}, {874, toolsAutoSummarizeDialog()},
   };
   auto it = kDialogs.find(id);
-  return it == kDialogs.end() ? nullptr : &it->second;
+  return it == kDialogs.end() ? tableDialog(id) : &it->second;
 }
 
 // ---- Form -----------------------------------------------------------------------------------

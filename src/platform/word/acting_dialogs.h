@@ -1,5 +1,6 @@
 // The built-in dialogs that change the selection (Font, Paragraph, Change Case, Drop Cap, Tabs,
-// Borders and Shading, Style, Columns, Page Setup, Caption, Zoom, Protect Document): each is a list
+// Borders and Shading, Style, Columns, Page Setup, Caption, Zoom, Protect Document, and the
+// table dialogs Convert Table to Text, Sort and Table AutoFormat): each is a list
 // of Word's dialog settings, read from the selection when the dialog is taken and applied to it by
 // OK, as one undoable action that Repeat can do again. A setting applies only when it ends up
 // differing from what the selection had, so a property that varies over the selection stays as it
@@ -61,10 +62,15 @@ struct ActingDialog {
   // Run by OK after the fields, with the settings as they ended.
   std::function<void(Range&, const std::function<std::u16string(std::u16string_view)>&)> finish =
       nullptr;
+  // Raises, before the dialog shows, where the selection offers nothing to act on.
+  std::function<void(const Range&)> available = nullptr;
 };
 
 // Bullets and Numbering (list_dialog.cpp).
 ActingDialog bulletsAndNumberingDialog();
+
+// The table dialogs (table_dialogs.cpp): Convert Table to Text, Sort, Table AutoFormat.
+const ActingDialog* tableDialog(std::int32_t id);
 
 // The dialog of that number, or nullptr for one that only answers OK or Cancel.
 const ActingDialog* actingDialog(std::int32_t id);

@@ -432,6 +432,7 @@ std::int32_t Dialog::showActing(const ActingDialog& acting, Document& doc) {
     Error::notAvailable();  // the menu offers Unprotect instead
   }
   Selection& sel = doc.selection();
+  if (acting.available) acting.available(sel);
   std::vector<std::u16string> before, shown;
   for (const DialogField& f : acting.fields) {
     try {

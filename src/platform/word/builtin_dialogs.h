@@ -4,7 +4,8 @@
 // Unprotect Document (521) asks for the password; Find and Replace (112) searches with the
 // selection's Find, makes Find the browse target and leaves its settings to be read back;
 // Spelling and Grammar (828) goes through the errors and corrects them; the dialogs that
-// format (acting_dialogs.h) start from the selection and change it on OK; every
+// format or work on the selection's table (acting_dialogs.h) start from the selection and
+// change it on OK; every
 // other known number is a box with OK and Cancel whose answer Show returns.
 #pragma once
 

@@ -269,6 +269,14 @@ enum class PictureColorType : std::int32_t {
 enum class DefaultTableBehavior : std::int32_t { word8 = 0, word9 = 1 };
 enum class AutoFitBehavior : std::int32_t { fixed = 0, content = 1, window = 2 };
 enum class PreferredWidthType : std::int32_t { auto_ = 1, percent = 2, points = 3 };
+enum class TableFieldSeparator : std::int32_t {
+  paragraph = 0,
+  tab = 1,
+  comma = 2,
+  defaultListSeparator = 3
+};
+enum class SortFieldType : std::int32_t { alphanumeric = 0, numeric = 1, date = 2 };
+enum class SortOrder : std::int32_t { ascending = 0, descending = 1 };
 
 enum class Orientation : std::int32_t { portrait = 0, landscape = 1 };
 

@@ -316,6 +316,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void insertTableRows(const std::shared_ptr<TableData>& t, int after, int count);
   void deleteTableRows(const std::shared_ptr<TableData>& t, int first, int last);
   void deleteTableColumn(const std::shared_ptr<TableData>& t, int column);
+  // Table commands (table_commands.cpp), as steps of the open action. Rows first.. take the
+  // old rows order[0].. (1-based), with their text, formats, items and cell settings. The
+  // table that is turned into text leaves its cells parted by the separator and each row a
+  // paragraph; returns the text's end.
+  void reorderTableRows(const std::shared_ptr<TableData>& t, int first,
+                        const std::vector<int>& order);
+  std::int64_t convertTableToText(const std::shared_ptr<TableData>& t, char16_t separator);
 
   // Opens and closes a named undoable action (nested ones join the outer).
   class Action {
@@ -348,6 +355,16 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void checkNoteRegions(Story& s, std::int64_t start, std::int64_t end);
   // Gives a table its rows and moves its start, as a step; undoing it moves the start to
   // startBack (where the old first row then stands).
+  // Puts the table's cells in a new order (or into text) as one replacement of the table:
+  // the items of each cell (its content span) are taken first, apart from the table, and
+  // come back at the cell's new place, given by newStarts.
+  using CellSpans = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  void rebuildTable(const std::shared_ptr<TableData>& t, const CellSpans& cells,
+                    const std::vector<std::int64_t>& newStarts, std::u16string text,
+                    std::vector<RunList::Run> chars, std::vector<RunList::Run> paras,
+                    const std::vector<std::vector<TableSlot>>* rows, const std::u16string& name);
+  UndoStep takeCellItems(std::shared_ptr<TableData> t, CellSpans cells,
+                         std::vector<std::vector<std::function<void(std::int64_t)>>>* taken);
   UndoStep reshapeTable(std::shared_ptr<TableData> t, std::vector<std::vector<TableSlot>> rows,
                         std::int64_t start, std::int64_t startBack);
   // Brings the name index and the anchors' tags up to date with the bookmark list (a file

@@ -3,6 +3,7 @@
 // these records; a removed item is marked deleted and its handles raise.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,10 +37,16 @@ struct PreferredWidth {
   bool operator==(const PreferredWidth&) const = default;
 };
 
+inline constexpr std::int8_t kTableBorder = -1;
+
 struct TableSlot {
   bool covered = false;  // merged away by the cell above it: no cell in the text
   int span = 1;          // grid columns the cell spans
   PreferredWidth width;
+  // Line style (WdLineStyle) of the top, left, bottom and right border; kTableBorder where
+  // the cell shows the table's own.
+  std::array<std::int8_t, 4> borders{kTableBorder, kTableBorder, kTableBorder, kTableBorder};
+  std::int32_t shading = static_cast<std::int32_t>(Color::automatic);  // fill (WdColor)
 };
 
 struct TableData : ItemData {

@@ -122,6 +122,10 @@ void setValue(PreferredWidth& w, float value) {
 
 }  // namespace
 
+void changeTableLayout(Document& d, TableData& t, const std::function<void(TableData&)>& change) {
+  changeLayout(d, t, change);
+}
+
 Cell::Cell(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int row, int column)
     : doc_(std::move(doc)), table_(std::move(table)), row_(row), column_(column) {}
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/word/items.h"
@@ -118,6 +121,30 @@ class Columns {
   std::shared_ptr<TableData> table_;
 };
 
+// Word's Table.Sort: up to three keys, each a column (1-based) read as text, a number or a
+// date; a key of column 0 is unused.
+struct SortKey {
+  std::int32_t column = 1;
+  SortFieldType type = SortFieldType::alphanumeric;
+  SortOrder order = SortOrder::ascending;
+};
+struct TableSort {
+  bool excludeHeader = false;
+  std::vector<SortKey> keys{SortKey{}};
+  bool caseSensitive = false;
+};
+
+// Word's Table.AutoFormat options, with Word's defaults.
+struct AutoFormatOptions {
+  bool borders = true, shading = true, font = true;
+  bool headingRows = true, lastRow = false, firstColumn = true, lastColumn = false;
+  bool autoFit = true;
+};
+
+// The table formats AutoFormat applies: Word's name and WdTableFormat number, in the order
+// the dialog lists them.
+const std::vector<std::pair<std::u16string, std::int32_t>>& tableFormats();
+
 class Table {
  public:
   Table(std::shared_ptr<Document> doc, std::shared_ptr<TableData> data);
@@ -136,6 +163,14 @@ class Table {
   float preferredWidth() const { return live().width.value; }
   void setPreferredWidth(float value);
   void select() const { range().select(); }
+  // Word's Table.Sort: one undoable action; a table with vertically merged cells raises.
+  void sort(const TableSort& how = {});
+  // Word's Table.ConvertToText: the table becomes its text, cells parted by the separator
+  // and rows ended by paragraph marks; returns that text.
+  Range convertToText(TableFieldSeparator separator = TableFieldSeparator::tab);
+  Range convertToText(char16_t separator);
+  // Word's Table.AutoFormat with a format of tableFormats(); others raise 4120.
+  void autoFormat(std::int32_t format, const AutoFormatOptions& options = {});
   // Removes the whole table.
   void delete_();
   const std::shared_ptr<TableData>& data() const { return data_; }
@@ -151,6 +186,15 @@ class Table {
 void insertRowsBelow(Range& selection, std::int32_t count);
 void deleteRowsOf(const Range& range);
 void deleteColumnsOf(const Range& range);
+// What the Sort dialog does in a table: the rows the range spans when it spans more than
+// one, else the whole table.
+void sortRowsOf(const Range& range, const TableSort& how);
+
+// Raises 4605 for a table with vertically merged cells, which a sort cannot move.
+void checkSortable(const Table& table);
+
+// Changes a table's cell settings and widths as an undoable step.
+void changeTableLayout(Document& d, TableData& t, const std::function<void(TableData&)>& change);
 
 class Tables {
  public:

@@ -12,6 +12,7 @@
 #include "platform/word/constants.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
+#include "platform/word/items.h"
 
 namespace word::docx {
 
@@ -896,6 +897,68 @@ std::string defaultStylesXml() {
       "</w:pPrDefault></w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" "
       "w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style></w:styles>";
   return out;
+}
+
+// ---- Table cells ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, int>, 7> kCellLines = {{{"nil", 0},
+                                                                         {"none", 0},
+                                                                         {"single", 1},
+                                                                         {"dotted", 2},
+                                                                         {"dashSmallGap", 3},
+                                                                         {"dashed", 4},
+                                                                         {"double", 7}}};
+
+}  // namespace
+
+std::array<std::int8_t, 4> cellBorders(const pugi::xml_node& tcBorders) {
+  std::array<std::int8_t, 4> out{kTableBorder, kTableBorder, kTableBorder, kTableBorder};
+  for (pugi::xml_node c = tcBorders.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    std::string_view n = localName(c);
+    int side = n == "top"                    ? 0
+               : n == "left" || n == "start" ? 1
+               : n == "bottom"               ? 2
+               : n == "right" || n == "end"  ? 3
+                                             : -1;
+    if (side < 0) continue;
+    // Lines the model has no style for read as single ones.
+    out[static_cast<std::size_t>(side)] =
+        static_cast<std::int8_t>(lookup(kCellLines, attr(c, "val").value()).value_or(1));
+  }
+  return out;
+}
+
+std::int32_t cellFill(const pugi::xml_node& shd) {
+  constexpr auto automatic = static_cast<std::int32_t>(Color::automatic);
+  if (!plainShading(shd)) return automatic;
+  auto v = colorValue(attr(shd, "fill").value());
+  return v ? static_cast<std::int32_t>(*v) : automatic;
+}
+
+std::string cellBordersXml(const std::array<std::int8_t, 4>& borders) {
+  std::string out;
+  const char* sides[] = {"top", "left", "bottom", "right"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (borders[i] == kTableBorder) continue;
+    std::string_view line = borders[i] == 0 ? "nil" : nameOf(kCellLines, borders[i]);
+    if (line.empty()) line = "single";
+    out += "<w:";
+    out += sides[i];
+    appendAttr(out, "w:val", line);
+    if (borders[i] != 0) out += " w:sz=\"4\" w:space=\"0\" w:color=\"auto\"";
+    out += "/>";
+  }
+  return out.empty() ? out : "<w:tcBorders>" + out + "</w:tcBorders>";
+}
+
+std::string cellFillXml(std::int32_t fill) {
+  if (fill == static_cast<std::int32_t>(Color::automatic)) return "";
+  std::string out = "<w:shd w:val=\"clear\" w:color=\"auto\"";
+  appendAttr(out, "w:fill", hexColor(fill));
+  return out + "/>";
 }
 
 }  // namespace word::docx

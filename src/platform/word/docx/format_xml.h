@@ -3,6 +3,8 @@
 // by NUL, which XML cannot contain) and is written back in the schema's order.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -25,6 +27,14 @@ void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFo
 void writeParaProps(std::string& out, const ParagraphFormatValues& f,
                     const ParagraphFormatValues& base, std::string_view extra = {},
                     std::string_view markProps = {});
+
+// A table cell's borders (tcBorders: top, left, bottom, right as WdLineStyle, kTableBorder for
+// a side not given) and fill (shd, automatic when none or not a plain fill), as the model
+// holds them; the writers give "" for what the cell leaves to the table.
+std::array<std::int8_t, 4> cellBorders(const pugi::xml_node& tcBorders);
+std::int32_t cellFill(const pugi::xml_node& shd);
+std::string cellBordersXml(const std::array<std::int8_t, 4>& borders);
+std::string cellFillXml(std::int32_t fill);
 
 // The value attribute of the kept element of that local name ("pStyle", "rStyle"), or "".
 std::string keptValue(std::string_view fileXml, std::string_view name);

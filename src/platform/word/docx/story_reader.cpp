@@ -303,6 +303,8 @@ void StoryReader::table(const pugi::xml_node& tbl) {
           } else if (xn != "hMerge") {
             // The width stays with the rest, so that a width left alone is written as read.
             if (xn == "tcW") slot.width = preferredWidthOf(x);
+            if (xn == "tcBorders") slot.borders = cellBorders(x);
+            if (xn == "shd") slot.shading = cellFill(x);
             if (!kept.empty()) kept += '\0';
             kept += rawXml(x);
           }

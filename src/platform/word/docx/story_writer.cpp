@@ -63,6 +63,8 @@ constexpr std::string_view kCellOrder[] = {
     "noWrap",   "tcMar", "textDirection", "tcFitText", "vAlign", "hideMark"};
 
 constexpr int kCellWidthOrder = 1;
+constexpr int kCellBordersOrder = 5;
+constexpr int kCellFillOrder = 6;
 
 int cellOrder(std::string_view xml) {
   std::size_t end = 1;
@@ -366,6 +368,8 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
       for (const TableSlot& slot : row) {
         d.add(static_cast<std::size_t>(slot.span * 2 + slot.covered));
         d.add(slot.width);
+        for (std::int8_t b : slot.borders) d.add(static_cast<std::size_t>(b + 1));
+        d.add(static_cast<std::size_t>(static_cast<std::uint32_t>(slot.shading)));
       }
     }
   }
@@ -1107,7 +1111,7 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
         }
       }
       std::vector<std::pair<int, std::string>> props;
-      bool widthWritten = false;
+      bool widthWritten = false, bordersWritten = false, fillWritten = false;
       if (keptCells) {
         const std::string& kc = (*keptCells)[c];
         std::size_t s = 0;
@@ -1124,6 +1128,15 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
                   !sameWidth(preferredWidthOf(d.document_element()), slot.width))
                 x = widthElement("tcW", slot.width);
               widthWritten = true;
+            } else if (order == kCellBordersOrder || order == kCellFillOrder) {
+              // The file's borders and fill while the cell keeps them.
+              pugi::xml_document d;
+              bool borders = order == kCellBordersOrder;
+              bool same = d.load_buffer(x.data(), x.size(), kParseFlags) &&
+                          (borders ? cellBorders(d.document_element()) == slot.borders
+                                   : cellFill(d.document_element()) == slot.shading);
+              if (!same) x = borders ? cellBordersXml(slot.borders) : cellFillXml(slot.shading);
+              (borders ? bordersWritten : fillWritten) = true;
             }
             props.emplace_back(order, std::move(x));
           }
@@ -1132,6 +1145,8 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
       }
       if (!widthWritten && slot.width.type != PreferredWidthType::auto_)
         props.emplace_back(kCellWidthOrder, widthElement("tcW", slot.width));
+      if (!bordersWritten) props.emplace_back(kCellBordersOrder, cellBordersXml(slot.borders));
+      if (!fillWritten) props.emplace_back(kCellFillOrder, cellFillXml(slot.shading));
       if (slot.span > 1) {
         std::string g = "<w:gridSpan";
         appendAttr(g, "w:val", slot.span);
@@ -1139,6 +1154,7 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
       }
       if (slot.covered) props.emplace_back(4, "<w:vMerge/>");
       if (restart) props.emplace_back(4, "<w:vMerge w:val=\"restart\"/>");
+      std::erase_if(props, [](const auto& p) { return p.second.empty(); });
       std::stable_sort(props.begin(), props.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
       out += "<w:tc>";

@@ -65,6 +65,8 @@ void expectSameDocument(Document &a, Document &b) {
         EXPECT_EQ(x.rows[r][c].span, y.rows[r][c].span) << r << "," << c;
         EXPECT_EQ(x.rows[r][c].width.type, y.rows[r][c].width.type) << r << "," << c;
         EXPECT_NEAR(x.rows[r][c].width.value, y.rows[r][c].width.value, 0.05) << r << "," << c;
+        EXPECT_EQ(x.rows[r][c].borders, y.rows[r][c].borders) << r << "," << c;
+        EXPECT_EQ(x.rows[r][c].shading, y.rows[r][c].shading) << r << "," << c;
       }
     }
     EXPECT_EQ(x.allowAutoFit, y.allowAutoFit);

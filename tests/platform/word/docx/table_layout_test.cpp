@@ -8,6 +8,7 @@
 
 #include "docx_test_util.h"
 #include "platform/word/docx/zip_package.h"
+#include "platform/word/font.h"
 #include "platform/word/measures.h"
 #include "platform/word/selection.h"
 #include "platform/word/tables.h"
@@ -143,6 +144,35 @@ TEST(DocxTableLayout, AnotherReaderSeesTheWidthsAndTheMergedRow) {
             "2 141.75 Possible Control | 290.25 False\n"
             "1 432.00 Task At Target Control 1 Target Application 1\n"
             "2 141.75 Key To Press | 290.25 {ENTER}\n");
+}
+
+// An AutoFormat's cell borders and fills are written, read back, and rewritten only where a
+// cell changed them.
+TEST(DocxTableLayout, AutoFormatBordersAndFillsRoundTrip) {
+  auto doc = Document::create();
+  Selection& s = doc->selection();
+  s.homeKey(Unit::story);
+  Table t = doc->tables().add(s.range(), 3, 2);
+  t.cell(1, 1).range().setText(u"Head");
+  t.autoFormat(26);  // List 3: a double line under the heading, none between the columns
+  auto bytes = writePackage(*doc, false);
+  ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
+  std::string xml = documentXml(bytes.value());
+  EXPECT_NE(xml.find("<w:bottom w:val=\"double\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<w:right w:val=\"nil\"/>"), std::string::npos);
+
+  auto again = readPackage(bytes.value(), u"formatted.docx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  expectSameDocument(*doc, *again.value());
+  EXPECT_EQ(again.value()->tables().item(1).cell(1, 1).range().font().bold(), kTrue);
+
+  auto edited = again.value();
+  edited->tables().item(1).autoFormat(3);  // Simple 3: a grey heading
+  auto twice = reopen(*edited);
+  expectSameDocument(*edited, *twice);
+  EXPECT_EQ(twice->tables().item(1).data()->rows[0][0].shading, 8421504);
+  auto unchanged = reopen(*twice);
+  expectSameDocument(*twice, *unchanged);
 }
 
 }  // namespace
