@@ -32,6 +32,7 @@ struct KeptElement {
   std::string xml;
   std::uint32_t charId = 0;  // the run's format, for elements kept from inside a run
   bool taken = false;        // deleted with the text around it (until an undo)
+  bool inCell = false;       // a block inside a cell: one at a cell's start shares the table's
 };
 
 // A container around text the model reads (a hyperlink, a content control): written around

@@ -169,7 +169,8 @@ void StoryReader::appendPlain(std::string_view utf8, std::uint32_t charId) {
 void StoryReader::mark(char16_t c) { append(std::u16string_view(&c, 1), markChar_); }
 
 void StoryReader::keepElement(const pugi::xml_node& node, Level level, std::uint32_t charId) {
-  elements_.push_back(ElementRecord{length(), level, rawXml(node), charId});
+  elements_.push_back(
+      ElementRecord{length(), level, rawXml(node), charId, level == Level::block && inCell_});
 }
 
 void StoryReader::blocks(const pugi::xml_node& container) {
@@ -579,8 +580,8 @@ Status StoryReader::commit() {
     origin_.pictures.push_back(KeptPicture{d, p.xml, p.width, p.height});
   }
   for (ElementRecord& e : elements_) {
-    origin_.elements.push_back(
-        KeptElement{&s, anchors.add(e.pos, false), e.level, std::move(e.xml), e.charId});
+    origin_.elements.push_back(KeptElement{&s, anchors.add(e.pos, false), e.level, std::move(e.xml),
+                                           e.charId, false, e.inCell});
   }
   for (WrapperRecord& w : wrappers_) {
     origin_.wrappers.push_back(KeptWrapper{&s, anchors.add(w.start, true),

@@ -94,6 +94,7 @@ class StoryReader {
     Level level;
     std::string xml;
     std::uint32_t charId;
+    bool inCell = false;
   };
   struct WrapperRecord {
     std::int64_t start, end;

@@ -553,7 +553,8 @@ void StoryWriter::collectEvents() {
       paragraphAttributes_.emplace(e.at->position(), &e.xml);  // merged paragraphs keep the first
       continue;
     }
-    add(e.level == Level::block ? block_ : inline_, e.at->position(), 3, "", &e);
+    // One kept in a cell comes after the containers that open where its table starts.
+    add(e.level == Level::block ? block_ : inline_, e.at->position(), e.inCell ? 8 : 3, "", &e);
   }
   // Containers are written only where they still nest. An inline one (a link, a tracked
   // insertion) that an edit made span paragraphs is written once in each paragraph it covers.
@@ -696,11 +697,13 @@ void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {
   }
 }
 
-void StoryWriter::flushBlock(std::string& out, std::int64_t upTo) {
+void StoryWriter::flushBlock(std::string& out, std::int64_t upTo, bool tableNext) {
   while (nextBlock_ < block_.size() && block_[nextBlock_].pos <= upTo) {
     const Event& e = block_[nextBlock_];
     // Containers open and close only between blocks of the story itself, not in cells.
     if (inCell_ && !e.element) return;
+    // What stood at the start of the table's first cell is written there.
+    if (tableNext && e.element && e.element->inCell && e.pos == upTo) return;
     ++nextBlock_;
     out += e.element ? e.element->xml : e.xml;
   }
@@ -709,8 +712,8 @@ void StoryWriter::flushBlock(std::string& out, std::int64_t upTo) {
 void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end) {
   std::int64_t p = start;
   while (p < end) {
-    flushBlock(out, p);
     auto t = tablesAt_.find(p);
+    flushBlock(out, p, t != tablesAt_.end() && !inCell_);
     if (t != tablesAt_.end() && !inCell_) {
       const Document::TableMap& m = tableMaps_.at(t->second.get());
       table(out, t->second);

@@ -60,7 +60,7 @@ class StoryWriter {
   };
   void collectEvents();
   void flushInline(std::string& out, std::int64_t upTo);
-  void flushBlock(std::string& out, std::int64_t upTo);
+  void flushBlock(std::string& out, std::int64_t upTo, bool tableNext = false);
   void paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last);
   void table(std::string& out, const std::shared_ptr<TableData>& t);
   void special(std::string& out, std::int64_t pos, const std::string& rPr);

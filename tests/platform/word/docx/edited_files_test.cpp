@@ -197,6 +197,49 @@ TEST(DocxEditedFiles, ALinkOrInsertionThatComesToSpanParagraphsIsSplitPerParagra
   }
 }
 
+TEST(DocxEditedFiles, ATableAtTheStartOfACellStaysInItsCell) {
+  // What stands before the outer table (a block the model keeps, a content control) stays
+  // before it too.
+  const std::string table =
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>"
+      "<w:tr><w:tc><w:tbl><w:tblGrid><w:gridCol w:w=\"900\"/></w:tblGrid><w:tr><w:tc><w:p>"
+      "<w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc><w:tc><w:p><w:r>"
+      "<w:t>outer</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  struct Case {
+    std::string before, after, first, outer;
+  };
+  const Case cases[] = {
+      {"", "", "w:tbl", "w:body/w:tbl"},
+      {"<w:altChunk r:id=\"rId9\"/>", "", "w:altChunk", "w:body/w:tbl"},
+      {"<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", "w:sdt",
+       "w:body/w:sdt/w:sdtContent/w:tbl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    ZipPackage z = textBoxPackage();
+    z.put("word/document.xml",
+          std::string(kTextBoxDocument, std::strstr(kTextBoxDocument, "<w:body>") + 8) + c.before +
+              table + c.after +
+              "<w:p><w:r><w:t>End</w:t></w:r></w:p><w:sectPr/></w:body></w:document>");
+    auto doc = readPackage(z.write().value(), u"x.docx");
+    ASSERT_TRUE(doc.ok()) << doc.status().detail;
+    std::int64_t end = doc.value()->mainStory().length() - 1;
+    doc.value()->range(end, end).insertBefore(u" typed");
+    std::string xml = savedDocumentXml(*doc.value());
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_string(xml.c_str())) << xml;
+    pugi::xml_node body = saved.document_element().child("w:body");
+    EXPECT_STREQ(body.first_child().name(), c.first.c_str()) << xml;
+    EXPECT_EQ(body.select_nodes(".//w:tbl").size(), 2u) << xml;
+    pugi::xml_node cell =
+        saved.document_element().select_node((c.outer + "/w:tr/w:tc").c_str()).node();
+    pugi::xml_node first = cell.first_child();
+    if (std::strcmp(first.name(), "w:tcPr") == 0) first = first.next_sibling();
+    EXPECT_STREQ(first.name(), "w:tbl") << xml;
+    EXPECT_STREQ(first.select_node(".//w:t").node().text().get(), "inner") << xml;
+  }
+}
+
 TEST(DocxEditedFiles, ABookmarkWhoseWholeRangeIsDeletedGoesWithItAndReturnsOnUndo) {
   ZipPackage z = textBoxPackage();
   z.put("word/document.xml",
