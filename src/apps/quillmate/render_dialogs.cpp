@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
        {"Dialog87", [](forms::Host& h) { return builtIn(h, 87, u"Templates and Add-ins"); }},
        {"Dialog874", [](forms::Host& h) { return builtIn(h, 874, u"AutoSummarize"); }},
        {"Dialog824", [](forms::Host& h) { return builtIn(h, 824, u"Bullets and Numbering"); }},
+       {"Dialog128", [](forms::Host& h) { return builtIn(h, 128, u"Convert Table to Text"); }},
+       {"Dialog199", [](forms::Host& h) { return builtIn(h, 199, u"Sort"); }},
+       {"Dialog563", [](forms::Host& h) { return builtIn(h, 563, u"Table AutoFormat"); }},
        {"UserForm20-note", [](forms::Host& h) {
           auto form = maker(h);
           contextFor(h).word.selection().setRange(0, 20);
