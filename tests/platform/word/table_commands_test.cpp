@@ -14,6 +14,7 @@
 #include "platform/word/fields.h"
 #include "platform/word/font.h"
 #include "platform/word/items.h"
+#include "platform/word/notes.h"
 #include "platform/word/tables.h"
 #include "word_test_util.h"
 
@@ -126,26 +127,39 @@ TEST(TableSort, RowsTakeTheirFormatsItemsAndCellsAlongAndUndoPutsThemBack) {
   t.data()->rows[0][1].shading = static_cast<std::int32_t>(Color::yellow);
   std::int64_t end = t.cell(1, 1).range().end() - 1;
   doc->fields().addWithResult(doc->range(end, end), u"QUOTE x", u"x");
+  std::int64_t one = t.cell(2, 2).range().start() + 1;
+  doc->footnotes().add(doc->range(one, one), u"On one");
   doc->undoHistory().clear();
+  auto noteRow = [&] {
+    Table now = doc->tables().item(1);
+    std::int64_t at = doc->footnotes().item(1).reference().start();
+    return at < now.row(2).range().start() ? 1 : 2;
+  };
+  EXPECT_EQ(noteRow(), 2);
 
   t.sort();
-  EXPECT_EQ(rowsOf(t), "a|1/bx|2");
+  EXPECT_EQ(rowsOf(t), "a|1\x02/bx|2");
   EXPECT_EQ(t.cell(2, 2).range().font().bold(), kTrue);
   EXPECT_EQ(t.cell(1, 2).range().font().bold(), 0);
   EXPECT_EQ(t.data()->rows[1][1].shading, static_cast<std::int32_t>(Color::yellow));
   EXPECT_EQ(utf8(doc->bookmarks().item(u"Two").range().text()), "2\r\a");
   ASSERT_EQ(doc->fields().count(), 1);
   EXPECT_EQ(utf8(doc->fields().item(1).result().text()), "x");
+  ASSERT_EQ(doc->footnotes().count(), 1);
+  EXPECT_EQ(noteRow(), 1);
+  EXPECT_EQ(utf8(doc->footnotes().item(1).range().text()), "On one");
 
   EXPECT_TRUE(doc->undo());
+  EXPECT_EQ(noteRow(), 2);
+  EXPECT_EQ(utf8(doc->footnotes().item(1).range().text()), "On one");
   Table back = doc->tables().item(1);
-  EXPECT_EQ(rowsOf(back), "bx|2/a|1");
+  EXPECT_EQ(rowsOf(back), "bx|2/a|1\x02");
   EXPECT_EQ(back.cell(1, 2).range().font().bold(), kTrue);
   EXPECT_EQ(back.data()->rows[0][1].shading, static_cast<std::int32_t>(Color::yellow));
   EXPECT_EQ(utf8(doc->bookmarks().item(u"Two").range().text()), "2\r\a");
   EXPECT_EQ(doc->fields().count(), 1);
   EXPECT_TRUE(doc->redo());
-  EXPECT_EQ(rowsOf(doc->tables().item(1)).substr(0, 4), "a|1/");
+  EXPECT_EQ(rowsOf(doc->tables().item(1)).substr(0, 5), "a|1\x02/");
 }
 
 TEST(TableSort, VerticallyMergedCellsAreRefused) {
