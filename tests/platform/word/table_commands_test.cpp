@@ -162,6 +162,19 @@ TEST(TableSort, RowsTakeTheirFormatsItemsAndCellsAlongAndUndoPutsThemBack) {
   EXPECT_EQ(rowsOf(doc->tables().item(1)).substr(0, 5), "a|1\x02/");
 }
 
+TEST(TableSort, TheSortCommandSortsTheSelectedRowsOrTheWholeTable) {
+  auto doc = Document::create();
+  Table t = addTable(*doc, kFruit);
+  TableSort byName;
+  sortRowsOf(doc->range(t.row(2).range().start(), t.row(3).range().end()), byName);
+  EXPECT_EQ(rowsOf(t),
+            "Name|Qty|Picked/Apple|9|2024-01-20/pear|10|3/5/2024/apple|-2|1 February 2023");
+  sortRowsOf(t.cell(1, 1).range(), byName);
+  EXPECT_EQ(rowsOf(t),
+            "Apple|9|2024-01-20/apple|-2|1 February 2023/Name|Qty|Picked/pear|10|3/5/2024");
+  EXPECT_EQ(errorOf([&] { sortRowsOf(doc->range(0, 0), byName); }), Error::kNotAvailable);
+}
+
 TEST(TableSort, VerticallyMergedCellsAreRefused) {
   auto doc = Document::create();
   Table t = addTable(*doc, {{u"b", u"2"}, {u"a", u"1"}, {u"c", u"3"}});
