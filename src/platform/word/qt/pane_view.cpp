@@ -26,7 +26,9 @@ namespace word::qt {
 
 namespace {
 
-// Properties the shown text carries back to the model.
+// Properties the shown text carries back to the model. Positions are stored as doubles (exact
+// for any length a story reaches): the format collection hashes a double by its value but every
+// long long alike, so each new run's format was compared with all the others.
 constexpr int kModelPos = QTextFormat::UserProperty + 1;  // of a fragment's first character
 constexpr int kAtomic = QTextFormat::UserProperty + 2;    // every character stands for one
 constexpr int kEndPos = QTextFormat::UserProperty + 3;    // of the mark ending a block
@@ -284,13 +286,13 @@ class StoryWriter {
   void flush(QTextCursor& cur) {
     if (buffer_.isEmpty()) return;
     QTextCharFormat q = formatAt(bufferStart_);
-    q.setProperty(kModelPos, static_cast<qlonglong>(bufferStart_));
+    q.setProperty(kModelPos, static_cast<double>(bufferStart_));
     cur.insertText(buffer_, q);
     buffer_.clear();
   }
   void atomic(QTextCursor& cur, const QString& text, std::int64_t p, QTextCharFormat q) {
     flush(cur);
-    q.setProperty(kModelPos, static_cast<qlonglong>(p));
+    q.setProperty(kModelPos, static_cast<double>(p));
     q.setProperty(kAtomic, true);
     cur.insertText(text, q);
   }
@@ -304,7 +306,7 @@ class StoryWriter {
         b.setTabPositions({QTextOption::Tab(kListIndent * kPixelsPerPoint, QTextOption::LeftTab)});
       }
     }
-    b.setProperty(kEndPos, static_cast<qlonglong>(mark));
+    b.setProperty(kEndPos, static_cast<double>(mark));
     cur.setBlockFormat(b);
     if (newBlock) cur.insertBlock(QTextBlockFormat(), formatAt(mark));
   }
@@ -375,6 +377,9 @@ void PaneView::build() {
   }
 
   text_.clear();
+  // One edit: the shown document is laid out once, not after every run inserted.
+  QTextCursor batch(&text_);
+  batch.beginEditBlock();
   QTextCursor cur(&text_);
   StoryWriter writer(*doc, story, flags, std::move(labels));
   std::int64_t lastMark = length - 1;
@@ -434,6 +439,7 @@ void PaneView::build() {
     p = placed.end;
   }
   writer.write(cur, p, length, lastMark);
+  batch.endEditBlock();
 
   // The model position of every shown position, in the shown order.
   int count = text_.characterCount();

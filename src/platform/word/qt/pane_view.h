@@ -27,6 +27,8 @@ class PaneView : public QAbstractScrollArea {
   void rebuild();
   // The shown text, for tests: what a person reads in the pane.
   QString shownText() const { return text_.toPlainText(); }
+  // The shown document itself, for tests that watch its changes.
+  QTextDocument& shownDocument() { return text_; }
   // Where a model position of the shown story stands in the viewport, in pixels.
   QRect caretRect(std::int64_t pos) const;
 

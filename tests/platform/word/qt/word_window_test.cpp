@@ -161,6 +161,24 @@ TEST_F(WordWindowTest, AScreenRefreshRedrawsTheWindowAtOnce) {
   EXPECT_EQ(app_->refreshCount(), 2);
 }
 
+TEST_F(WordWindowTest, TheViewIsRebuiltAsOneChangeOfTheShownDocument) {
+  // Laid out again after every paragraph, a long document took seconds per key.
+  auto doc = open("structure.docx");
+  std::u16string lines;
+  for (int i = 0; i < 300; ++i) lines += u"A line of its own.\r";
+  doc->range(0, 0).insertBefore(lines);
+  WordWindow window(*app_);
+  window.show();
+  ASSERT_EQ(window.panes().size(), 1u);
+  PaneView* pane = window.panes()[0];
+  int changes = 0;
+  QObject::connect(&pane->shownDocument(), &QTextDocument::contentsChange,
+                   [&](int, int, int) { ++changes; });
+  QTest::keyClicks(pane, QStringLiteral("x"));
+  EXPECT_TRUE(pane->shownText().contains(QStringLiteral("x")));
+  EXPECT_LT(changes, 10);  // a few rebuilds, not a change per paragraph
+}
+
 TEST_F(WordWindowTest, TheViewShowsFieldResultsOrCodesAndHiddenTextAsTheFlagsSay) {
   auto doc = open("structure.docx");
   Range hidden = doc->range(0, 5);
