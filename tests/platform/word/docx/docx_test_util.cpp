@@ -134,4 +134,25 @@ void expectSameDocument(Document &a, Document &b) {
   EXPECT_EQ(a.vbProject().protection(), b.vbProject().protection());
 }
 
+ZipPackage minimalPackage(const std::string &documentXml,
+                          const std::map<std::string, std::string> &parts) {
+  ZipPackage z;
+  z.put("[Content_Types].xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+  z.put("_rels/.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  z.put("word/document.xml", documentXml);
+  for (const auto &[name, bytes] : parts) z.put(name, bytes);
+  return z;
+}
+
 }  // namespace word::docx::testing

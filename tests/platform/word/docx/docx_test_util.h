@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "base/text.h"
 #include "platform/word/document.h"
 #include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/zip_package.h"
 #include "test_data.h"
 
 namespace word::docx::testing {
@@ -85,6 +87,11 @@ class TempFolder {
   }
   std::filesystem::path path_;
 };
+
+// A package of the least a document needs (content types, the package's relationship, the
+// main part), with further parts added or replaced.
+ZipPackage minimalPackage(const std::string& documentXml,
+                          const std::map<std::string, std::string>& parts = {});
 
 // Everything the model holds, compared story by story and item by item.
 void expectSameDocument(Document& a, Document& b);

@@ -41,24 +41,7 @@ const char* const kTextBoxDocument =
     "<mc:Fallback/></mc:AlternateContent></w:r><w:r><w:t>After</w:t></w:r></w:p>"
     "<w:sectPr/></w:body></w:document>";
 
-ZipPackage textBoxPackage() {
-  ZipPackage z;
-  z.put("[Content_Types].xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
-  z.put("_rels/.rels",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
-  z.put("word/document.xml", kTextBoxDocument);
-  return z;
-}
+ZipPackage textBoxPackage() { return minimalPackage(kTextBoxDocument); }
 
 // Prefixes used in the XML that no element in scope declares.
 std::set<std::string> undeclaredPrefixes(const std::string& xml) {

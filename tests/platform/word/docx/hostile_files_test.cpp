@@ -21,23 +21,8 @@ std::string documentXml(const std::string& body) {
          body + "</w:body></w:document>";
 }
 
-// A package of the least a document needs, with parts added or replaced.
 ZipPackage minimalPackage(const std::map<std::string, std::string>& parts) {
-  ZipPackage z;
-  z.put("[Content_Types].xml",
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
-  z.put("_rels/.rels",
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
-  z.put("word/document.xml", documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p>"));
-  for (const auto& [name, bytes] : parts) z.put(name, bytes);
-  return z;
+  return testing::minimalPackage(documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), parts);
 }
 
 std::string zipOf(const std::map<std::string, std::string>& parts) {

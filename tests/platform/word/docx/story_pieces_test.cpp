@@ -95,21 +95,7 @@ std::string longDocument() {
 }
 
 std::shared_ptr<Document> openLong() {
-  ZipPackage z;
-  z.put("[Content_Types].xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
-  z.put("_rels/.rels",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
-  z.put("word/document.xml", longDocument());
+  ZipPackage z = minimalPackage(longDocument());
   auto doc = readPackage(z.write().value(), u"long.docx");
   EXPECT_TRUE(doc.ok()) << doc.status().detail;
   return doc.ok() ? std::move(doc).value() : Document::create();
