@@ -694,7 +694,15 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
         ctrl ? moveTo(0, shift) : lineEdge(false);
         break;
       case Qt::Key_End:
-        ctrl ? moveTo(sel.storyLength(), shift) : lineEdge(true);
+        if (!ctrl) {
+          lineEdge(true);
+        } else if (shift) {
+          moveTo(sel.storyLength(), true);
+        } else {
+          // The insertion point stops before the story's last mark, or typing goes past it.
+          sel.endKey(Unit::story);
+          anchor_ = active_ = sel.start();
+        }
         break;
       case Qt::Key_Backspace:
         sel.typeBackspace();

@@ -179,6 +179,27 @@ TEST_F(WordWindowTest, TheViewIsRebuiltAsOneChangeOfTheShownDocument) {
   EXPECT_LT(changes, 10);  // a few rebuilds, not a change per paragraph
 }
 
+TEST_F(WordWindowTest, CtrlEndStopsBeforeTheLastMark) {
+  auto doc = open("structure.docx");
+  WordWindow window(*app_);
+  window.show();
+  ASSERT_EQ(window.panes().size(), 1u);
+  PaneView* pane = window.panes()[0];
+  Story& story = doc->mainStory();
+  auto storyText = [&] { return story.substr(0, story.length()); };
+  std::u16string before = storyText();
+  auto marks = std::count(before.begin(), before.end(), u'\r');
+  QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(pane, QStringLiteral("z"));
+  std::u16string text = storyText();
+  EXPECT_EQ(text.substr(text.size() - 2), u"z\r");
+  EXPECT_EQ(std::count(text.begin(), text.end(), u'\r'), marks);
+  // With Shift the selection takes the last mark.
+  QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(doc->selection().end(), story.length());
+}
+
 TEST_F(WordWindowTest, TheViewShowsFieldResultsOrCodesAndHiddenTextAsTheFlagsSay) {
   auto doc = open("structure.docx");
   Range hidden = doc->range(0, 5);
