@@ -9,10 +9,12 @@
 #include "platform/system/memory_registry.h"
 #include "platform/word/acting_dialogs.h"
 #include "platform/word/application.h"
+#include "platform/word/builtin_dialogs.h"
 #include "platform/word/document.h"
 #include "platform/word/notes.h"
 #include "platform/word/range.h"
 #include "platform/word/selection.h"
+#include "platform/word/shapes.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/progress_runner.h"
@@ -75,6 +77,28 @@ std::shared_ptr<word::SettingsDialogForm> builtIn(forms::Host& host, std::int32_
   return form;
 }
 
+// A built-in dialog of Word's that acts on the selection, filled in from it as Show fills it.
+std::shared_ptr<forms::Form> wordDialog(forms::Host& host, std::int32_t id) {
+  word::Application& app = contextFor(host).word;
+  word::Dialog dialog = app.dialogs().item(id);
+  const word::ActingDialog& acting = *word::actingDialog(id);
+  auto form = forms::load<word::SettingsDialogForm>(host, id, dialog.caption(), acting);
+  for (const word::DialogField& f : acting.fields) form->setValue(f, dialog.setting(f.name));
+  return form;
+}
+
+std::shared_ptr<forms::Form> pictureDialog(forms::Host& host) {
+  auto doc = contextFor(host).word.activeDocument();
+  if (doc->inlineShapes().count() == 0) {
+    std::int64_t end = doc->content().end() - 1;
+    doc->inlineShapes().add(word::InlineShapeType::picture, doc->range(end, end)).setWidth(96);
+  }
+  doc->inlineShapes().item(1).select();
+  auto form = wordDialog(host, 960);
+  doc->range(4, 4).select();
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +146,9 @@ int main(int argc, char** argv) {
        {"Dialog128", [](forms::Host& h) { return builtIn(h, 128, u"Convert Table to Text"); }},
        {"Dialog199", [](forms::Host& h) { return builtIn(h, 199, u"Sort"); }},
        {"Dialog563", [](forms::Host& h) { return builtIn(h, 563, u"Table AutoFormat"); }},
+       {"Dialog473", [](forms::Host& h) { return wordDialog(h, 473); }},
+       {"Dialog855", [](forms::Host& h) { return wordDialog(h, 855); }},
+       {"Dialog960", [](forms::Host& h) { return pictureDialog(h); }},
        {"UserForm20-note", [](forms::Host& h) {
           auto form = maker(h);
           contextFor(h).word.selection().setRange(0, 20);

@@ -14,6 +14,7 @@
 #include "platform/word/error.h"
 #include "platform/word/fields.h"
 #include "platform/word/font.h"
+#include "platform/word/insert_dialogs.h"
 #include "platform/word/items.h"
 #include "platform/word/layout.h"
 #include "platform/word/protection.h"
@@ -642,11 +643,24 @@ const ActingDialog* actingDialog(std::int32_t id) {
   static const ActingDialog kLists = bulletsAndNumberingDialog();
   if (id == 824) return &kLists;
   static const std::map<std::int32_t, ActingDialog> kDialogs = {
-      {174, fontDialog()},         {175, paragraphDialog()},     {189, bordersAndShadingDialog()},
-      {322, changeCaseDialog()},   {503, protectDialog()},       {577, zoomDialog()},
-      {177, columnsDialog()},      {178, pageSetupDialog()},     {357, captionDialog()},
-      {179, tabsDialog()},         {180, styleDialog()},         {488, dropCapDialog()},
-      {974, toolsOptionsDialog()}, {87, toolsTemplatesDialog()}, {874, toolsAutoSummarizeDialog()},
+      {174, fontDialog()},
+      {175, paragraphDialog()},
+      {189, bordersAndShadingDialog()},
+      {322, changeCaseDialog()},
+      {503, protectDialog()},
+      {577, zoomDialog()},
+      {177, columnsDialog()},
+      {178, pageSetupDialog()},
+      {357, captionDialog()},
+      {179, tabsDialog()},
+      {180, styleDialog()},
+      {488, dropCapDialog()},
+      {974, toolsOptionsDialog()},
+      {87, toolsTemplatesDialog()},
+      {874, toolsAutoSummarizeDialog()},
+      {473, indexAndTablesDialog()},
+      {855, themeDialog()},
+      {960, formatPictureDialog()},
   };
   auto it = kDialogs.find(id);
   return it == kDialogs.end() ? tableDialog(id) : &it->second;

@@ -42,6 +42,7 @@ class Bookmarks;
 class Tables;
 class InlineShapes;
 class Shapes;
+class TablesOfContents;
 class Template;
 enum class DocumentType : std::int32_t;
 enum class SummaryMode : std::int32_t;
@@ -82,6 +83,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   Tables tables();
   InlineShapes inlineShapes();
   Shapes shapes();
+  TablesOfContents tablesOfContents();
 
   bool undo(int times = 1);
   bool redo(int times = 1);
@@ -178,6 +180,17 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   Variables variables();
   MacroProject& vbProject() { return project_; }
   Frameset frameset() const { return Frameset(); }
+
+  // ---- Theme and page colour (themes.cpp) -------------------------------------------------
+  // Word's ActiveTheme: the theme's name, "none" without one; its display name is "" then.
+  std::u16string activeTheme() const;
+  std::u16string activeThemeDisplayName() const;
+  // Raises 4120 for a theme that is not in the list. Both are one undoable action.
+  void applyTheme(std::u16string_view name);
+  void removeTheme();
+  // The pages' background colour, a WdColor (automatic: none), as an undoable step.
+  std::int32_t backgroundColor() const { return background_; }
+  void setBackgroundColor(std::int32_t color);
 
   // ---- Protection and the document's own view of the command bars -----------------------
   ProtectionType protectionType() const { return protection_.type(); }
@@ -399,6 +412,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::u16string userName_ = u"User";
   bool showHiddenText_ = false;
   bool showFieldCodes_ = false;
+  std::u16string theme_;
+  std::int32_t background_ = static_cast<std::int32_t>(Color::automatic);
   bool closed_ = false;
   std::int32_t autoTextFaultFrom_ = 0;
   bool saveFault_ = false;

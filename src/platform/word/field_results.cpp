@@ -14,31 +14,19 @@
 #include "platform/word/application.h"
 #include "platform/word/document.h"
 #include "platform/word/range.h"
+#include "platform/word/toc.h"
 
 namespace word {
 
 namespace {
 
-// A field code taken apart: its keyword, plain arguments and switches.
-struct FieldCode {
-  std::u16string keyword;  // upper case
-  std::vector<std::u16string> arguments;
-  std::vector<std::pair<char16_t, std::u16string>> switches;  // lower-case letter, argument
-
-  const std::u16string* switchArgument(char16_t letter) const {
-    for (auto& [l, a] : switches) {
-      if (l == letter) return &a;
-    }
-    return nullptr;
-  }
-  bool hasSwitch(char16_t letter) const { return switchArgument(letter) != nullptr; }
-};
-
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-FieldCode parseCode(std::u16string_view text) {
+}  // namespace
+
+FieldCode parseFieldCode(std::u16string_view text) {
   std::vector<std::u16string> tokens;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -58,17 +46,19 @@ FieldCode parseCode(std::u16string_view text) {
     tokens.push_back(std::move(token));
   }
   FieldCode code;
-  // Switches that take the next word as their argument.
-  static constexpr std::u16string_view kWithArgument = u"@*#rs";
+  // Switches that take the next word as their argument; a table of contents has more.
+  std::u16string_view withArgument = u"@*#rs";
   for (std::size_t t = 0; t < tokens.size(); ++t) {
     const std::u16string& token = tokens[t];
     if (t == 0) {
       code.keyword = base::ucase(token);
+      if (code.keyword == u"TOC") withArgument = u"@*#bcdlnopt";
     } else if (token.size() >= 2 && token[0] == u'\\') {
       char16_t letter = lower(token[1]);
       std::u16string argument = token.substr(2);
-      if (argument.empty() && kWithArgument.find(letter) != std::u16string_view::npos &&
-          t + 1 < tokens.size()) {
+      // \n of a table of contents may stand alone, before another switch.
+      if (argument.empty() && withArgument.find(letter) != std::u16string_view::npos &&
+          t + 1 < tokens.size() && !(letter == u'n' && tokens[t + 1].starts_with(u'\\'))) {
         argument = tokens[++t];
       }
       code.switches.emplace_back(letter, std::move(argument));
@@ -79,8 +69,7 @@ FieldCode parseCode(std::u16string_view text) {
   return code;
 }
 
-// The field's code as text, without the marks of fields nested in it.
-std::u16string codeText(const FieldData& f) {
+std::u16string fieldCodeText(const FieldData& f) {
   std::int64_t b = f.begin->position() + 1;
   std::int64_t e = f.separator ? f.separator->position() : f.end->position();
   std::u16string text = f.story->substr(b, e - b);
@@ -89,6 +78,8 @@ std::u16string codeText(const FieldData& f) {
   });
   return text;
 }
+
+namespace {
 
 std::u16string padded(std::int64_t value, std::size_t width) {
   std::u16string digits = base::cstr(value);
@@ -208,7 +199,7 @@ int FieldResults::sequenceNumber(const FieldData& f) {
     std::map<std::pair<const Story*, std::u16string>, int> counters;
     for (auto& other : doc_.fieldList()) {
       if (other->type != FieldType::seq) continue;
-      FieldCode code = parseCode(codeText(*other));
+      FieldCode code = parseFieldCode(fieldCodeText(*other));
       std::u16string id = code.arguments.empty() ? u"" : base::ucase(code.arguments[0]);
       int& n = counters[{other->story, id}];
       if (const std::u16string* reset = code.switchArgument(u'r')) {
@@ -224,7 +215,7 @@ int FieldResults::sequenceNumber(const FieldData& f) {
 }
 
 std::optional<std::u16string> FieldResults::resultOf(const FieldData& f) {
-  FieldCode code = parseCode(codeText(f));
+  FieldCode code = parseFieldCode(fieldCodeText(f));
   const std::u16string* picture = code.switchArgument(u'@');
   switch (f.type) {
     case FieldType::date:
@@ -262,6 +253,7 @@ std::optional<std::u16string> FieldResults::resultOf(const FieldData& f) {
 }
 
 bool FieldResults::update(const std::shared_ptr<FieldData>& f) {
+  if (f->type == FieldType::toc) return updateTableOfContents(doc_, f);
   if (f->deleted || f->locked || f->separator == nullptr) return false;
   std::optional<std::u16string> result = resultOf(*f);
   if (!result) return false;

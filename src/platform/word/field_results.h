@@ -1,5 +1,5 @@
 // The results Word works out itself for the fields that show the date and time, page numbers,
-// the document's statistics, its file name and numbered sequences.
+// the document's statistics, its file name, numbered sequences and tables of contents.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,25 @@
 namespace word {
 
 class Document;
+
+// A field code taken apart: its keyword, plain arguments and switches.
+struct FieldCode {
+  std::u16string keyword;  // upper case
+  std::vector<std::u16string> arguments;
+  std::vector<std::pair<char16_t, std::u16string>> switches;  // lower-case letter, argument
+
+  const std::u16string* switchArgument(char16_t letter) const {
+    for (auto& [l, a] : switches) {
+      if (l == letter) return &a;
+    }
+    return nullptr;
+  }
+  bool hasSwitch(char16_t letter) const { return switchArgument(letter) != nullptr; }
+};
+
+FieldCode parseFieldCode(std::u16string_view text);
+// The field's code as text, without the marks of fields nested in it.
+std::u16string fieldCodeText(const FieldData& f);
 
 // Formats a day serial with the time as its fraction by a date-time picture ("d MMMM yyyy",
 // "h:mm am/pm"; text in single quotes is kept as it is).

@@ -27,7 +27,8 @@ class Field {
   bool showCodes() const;
   void setShowCodes(bool on);
   // Works the result out again (date and time, page numbers, statistics, file name,
-  // sequences); false when the field is locked or its kind is not worked out.
+  // sequences, tables of contents); false when the field is locked or its kind is not worked
+  // out.
   bool update();
   // Replaces the field with its result as plain text.
   void unlink();

@@ -88,6 +88,10 @@ struct InlineShapeData : ItemData {
   InlineShapeType type = InlineShapeType::picture;
   float width = 72;
   float height = 72;
+  // The size the picture came with, which the scale is taken from.
+  float naturalWidth = 72;
+  float naturalHeight = 72;
+  bool lockAspectRatio = true;
   float brightness = 0.5f;
   float contrast = 0.5f;
   PictureColorType colorType = PictureColorType::automatic;

@@ -42,9 +42,66 @@ Range InlineShape::range() const {
 }
 
 float InlineShape::width() const { return live().width; }
-void InlineShape::setWidth(float v) { live().width = v; }
 float InlineShape::height() const { return live().height; }
-void InlineShape::setHeight(float v) { live().height = v; }
+
+void InlineShape::setWidth(float v) {
+  auto& s = live();
+  resize(v, s.lockAspectRatio && s.width > 0 ? s.height * v / s.width : s.height);
+}
+
+void InlineShape::setHeight(float v) {
+  auto& s = live();
+  resize(s.lockAspectRatio && s.height > 0 ? s.width * v / s.height : s.width, v);
+}
+
+float InlineShape::scaleWidth() const {
+  auto& s = live();
+  return s.naturalWidth > 0 ? s.width / s.naturalWidth * 100 : 100;
+}
+
+float InlineShape::scaleHeight() const {
+  auto& s = live();
+  return s.naturalHeight > 0 ? s.height / s.naturalHeight * 100 : 100;
+}
+
+void InlineShape::setScaleWidth(float percent) { setWidth(live().naturalWidth * percent / 100); }
+void InlineShape::setScaleHeight(float percent) { setHeight(live().naturalHeight * percent / 100); }
+
+bool InlineShape::lockAspectRatio() const { return live().lockAspectRatio; }
+
+void InlineShape::setLockAspectRatio(bool on) {
+  auto& s = live();
+  if (s.lockAspectRatio == on) return;
+  struct Lock {
+    static UndoStep step(std::shared_ptr<InlineShapeData> d, bool on) {
+      return UndoStep{[d, on] {
+        bool was = d->lockAspectRatio;
+        d->lockAspectRatio = on;
+        return step(d, was);
+      }};
+    }
+  };
+  Document::Action act(*doc_, u"Format Picture");
+  doc_->recordStep(Lock::step(data_, on).apply(), u"Format Picture");
+}
+
+void InlineShape::resize(float width, float height) {
+  constexpr float kLargest = 1584;  // points: 22 inches
+  if (width < 1 || height < 1 || width > kLargest || height > kLargest) Error::valueOutOfRange();
+  struct Size {
+    static UndoStep step(std::shared_ptr<InlineShapeData> d, float w, float h) {
+      return UndoStep{[d, w, h] {
+        float oldW = d->width, oldH = d->height;
+        d->width = w;
+        d->height = h;
+        d->story->touch();  // the lines around the picture are laid out again
+        return step(d, oldW, oldH);
+      }};
+    }
+  };
+  Document::Action act(*doc_, u"Format Picture");
+  doc_->recordStep(Size::step(data_, width, height).apply(), u"Format Picture");
+}
 
 PictureFormat InlineShape::pictureFormat() {
   auto& s = live();

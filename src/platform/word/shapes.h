@@ -38,16 +38,26 @@ class InlineShape {
   InlineShape(std::shared_ptr<Document> doc, std::shared_ptr<InlineShapeData> data);
   InlineShapeType type() const;
   Range range() const;
+  // Sizes in points; while the aspect ratio is locked, setting one scales the other with it.
+  // Each change is an undoable step. Sizes below 1 point or above 22 inches raise 4608.
   float width() const;
   void setWidth(float v);
   float height() const;
   void setHeight(float v);
+  // Percent of the size the picture came with.
+  float scaleWidth() const;
+  void setScaleWidth(float percent);
+  float scaleHeight() const;
+  void setScaleHeight(float percent);
+  bool lockAspectRatio() const;
+  void setLockAspectRatio(bool on);
   PictureFormat pictureFormat();
   void select() const { range().select(); }
   void delete_();
 
  private:
   InlineShapeData& live() const;
+  void resize(float width, float height);
   std::shared_ptr<Document> doc_;
   std::shared_ptr<InlineShapeData> data_;
 };

@@ -47,13 +47,13 @@ TEST_F(DialogTest, UnknownNumbersAndMissingHostsRaise) {
 }
 
 TEST_F(DialogTest, OtherDialogsAnswerOkOrCancel) {
-  s.host.whenShown(u"Dialog855", [](forms::User& u) { u.click(u"OK"); });
-  s.host.whenShown(u"Dialog855", [](forms::User& u) { u.click(u"Cancel"); });
-  s.host.whenShown(u"Dialog855", [](forms::User& u) { u.closeBox(); });
-  EXPECT_EQ(app.dialogs().item(855).show(), -1);
-  EXPECT_EQ(app.dialogs().item(855).show(), 0);
-  EXPECT_EQ(app.dialogs().item(855).show(), 0);
-  EXPECT_EQ(utf8(s.host.shownForms().front().caption), "Theme");
+  s.host.whenShown(u"Dialog506", [](forms::User& u) { u.click(u"OK"); });
+  s.host.whenShown(u"Dialog506", [](forms::User& u) { u.click(u"Cancel"); });
+  s.host.whenShown(u"Dialog506", [](forms::User& u) { u.closeBox(); });
+  EXPECT_EQ(app.dialogs().item(506).show(), -1);
+  EXPECT_EQ(app.dialogs().item(506).show(), 0);
+  EXPECT_EQ(app.dialogs().item(506).show(), 0);
+  EXPECT_EQ(utf8(s.host.shownForms().front().caption), "Accept or Reject Changes");
 }
 
 TEST_F(DialogTest, SaveAsSavesTheActiveDocumentWhereTheUserChose) {

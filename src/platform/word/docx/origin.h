@@ -60,6 +60,7 @@ struct KeptPicture {
   std::shared_ptr<InlineShapeData> shape;
   std::string xml;  // the whole w:drawing
   float width = 0, height = 0;
+  bool lockAspectRatio = false;
 };
 
 struct KeptSection {
@@ -105,6 +106,9 @@ inline StoryPart storyPart(std::string name, std::string root) {
   return p;
 }
 
+// A w:background colour ("RRGGBB", "auto") as a WdColor.
+std::int32_t backgroundColor(std::string_view hex);
+
 class Origin : public FileOrigin {
  public:
   ZipPackage package;
@@ -132,6 +136,8 @@ class Origin : public FileOrigin {
   std::string settingsPart;    // "" when the package has none
   std::string numberingPart;   // likewise
   std::string numberingState;  // the lists made here when the part was read or last written
+  // The pages' colour the main part's w:background gives (a WdColor, automatic without one).
+  std::int32_t background = -16777216;
   // The next id for a piece of a tracked change that an edit split (0 until one is needed):
   // above every id kept from the file, and never given twice.
   long long nextChangeId = 0;

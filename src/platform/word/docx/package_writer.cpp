@@ -1,6 +1,7 @@
 // Writing a document as a package.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -219,7 +220,13 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
   x += "/><wp:docPr";
   appendAttr(x, "id", number);
   appendAttr(x, "name", "Picture " + number);
-  x += "/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+  x += "/>";
+  if (shape.lockAspectRatio) {
+    x += "<wp:cNvGraphicFramePr><a:graphicFrameLocks "
+         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+         "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>";
+  }
+  x += "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
        "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
        "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
        "<pic:nvPicPr><pic:cNvPr id=\"0\"";
@@ -233,7 +240,9 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
   x += "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
        "</a:graphicData></a:graphic></wp:inline></w:drawing>";
   for (const auto& s : doc_.inlineShapeList()) {
-    if (s.get() == &shape) madePictures_.push_back(KeptPicture{s, x, shape.width, shape.height});
+    if (s.get() == &shape) {
+      madePictures_.push_back(KeptPicture{s, x, shape.width, shape.height, shape.lockAspectRatio});
+    }
   }
   return x;
 }
@@ -388,6 +397,18 @@ std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, con
     x += kProlog;
     x += root;
     if (type == StoryType::mainText) {
+      // A changed page colour replaces the background (and any fill it had).
+      if (doc.backgroundColor() != origin.background) {
+        origin.background = doc.backgroundColor();
+        part.beforeBody.clear();
+        if (origin.background != static_cast<std::int32_t>(Color::automatic)) {
+          auto bgr = static_cast<std::uint32_t>(origin.background);
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF,
+                        (bgr >> 16) & 0xFF);
+          part.beforeBody = "<w:background w:color=\"" + std::string(hex) + "\"/>";
+        }
+      }
       x += part.beforeBody;
       x += "<w:body>";
       writer.wholeStory(x);

@@ -472,7 +472,11 @@ void StoryReader::run(const pugi::xml_node& r) {
       pugi::xml_node extent = child(child(c, "inline"), "extent");
       float w = static_cast<float>(intAttr(extent, "cx").value_or(0)) / kEmuPerPoint;
       float h = static_cast<float>(intAttr(extent, "cy").value_or(0)) / kEmuPerPoint;
-      pictures_.push_back(PictureRecord{length(), rawXml(c), w, h});
+      pugi::xml_node locks =
+          child(child(child(c, "inline"), "cNvGraphicFramePr"), "graphicFrameLocks");
+      std::string_view lock = attr(locks, "noChangeAspect").value();
+      pictures_.push_back(
+          PictureRecord{length(), rawXml(c), w, h, lock == "1" || lock == "true" || lock == "on"});
       append(std::u16string(1, ch::pictureAnchor), id);
     } else if (n == "rPr" || n == "lastRenderedPageBreak") {
       // the format is read above; the page break is only a cache of the last layout
@@ -574,10 +578,11 @@ Status StoryReader::commit() {
     d->story = &s;
     d->at = anchors.add(p.pos, true);
     d->type = InlineShapeType::picture;
-    d->width = p.width;
-    d->height = p.height;
+    d->width = d->naturalWidth = p.width;
+    d->height = d->naturalHeight = p.height;
+    d->lockAspectRatio = p.lockAspectRatio;
     doc_.inlineShapeList().push_back(d);
-    origin_.pictures.push_back(KeptPicture{d, p.xml, p.width, p.height});
+    origin_.pictures.push_back(KeptPicture{d, p.xml, p.width, p.height, p.lockAspectRatio});
   }
   for (ElementRecord& e : elements_) {
     origin_.elements.push_back(KeptElement{&s, anchors.add(e.pos, false), e.level, std::move(e.xml),

@@ -88,6 +88,7 @@ class StoryReader {
     std::int64_t pos;
     std::string xml;
     float width, height;
+    bool lockAspectRatio;
   };
   struct ElementRecord {
     std::int64_t pos;

@@ -251,8 +251,8 @@ const char* startName(SectionStart s) {
   }
 }
 
-// Sets the extent of a kept drawing to the picture's size.
-std::string resized(const std::string& xml, float width, float height) {
+// Sets the extent of a kept drawing to the picture's size, and its aspect-ratio lock.
+std::string resized(const std::string& xml, float width, float height, bool lockAspectRatio) {
   pugi::xml_document d;
   if (!d.load_buffer(xml.data(), xml.size(), kParseFlags)) return xml;
   long long cx = std::llround(width * kEmuPerPoint), cy = std::llround(height * kEmuPerPoint);
@@ -265,6 +265,24 @@ std::string resized(const std::string& xml, float width, float height) {
   for (pugi::xpath_node x : d.select_nodes("//*[local-name()='xfrm']/*[local-name()='ext']")) {
     x.node().attribute("cx").set_value(cx);
     x.node().attribute("cy").set_value(cy);
+  }
+  pugi::xml_node frame = child(inl, "cNvGraphicFramePr");
+  pugi::xml_node locks = child(frame, "graphicFrameLocks");
+  if (lockAspectRatio && !locks) {
+    // In the schema's place: after the drawing's name, before the graphic.
+    if (!frame) {
+      std::string_view name = inl.name();
+      std::string prefix(name.substr(0, name.find(':') + 1));
+      frame =
+          inl.insert_child_before((prefix + "cNvGraphicFramePr").c_str(), child(inl, "graphic"));
+    }
+    locks = frame.append_child("a:graphicFrameLocks");
+    locks.append_attribute("xmlns:a") = "http://schemas.openxmlformats.org/drawingml/2006/main";
+  }
+  if (locks) {
+    pugi::xml_attribute a = attr(locks, "noChangeAspect");
+    if (!a) a = locks.append_attribute("noChangeAspect");
+    a.set_value(lockAspectRatio ? "1" : "0");
   }
   return rawXml(d.document_element());
 }
@@ -374,6 +392,7 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
     }
   }
   if (main) {
+    d.add(static_cast<std::size_t>(static_cast<std::uint32_t>(doc.backgroundColor())));
     for (const auto& sec : doc.sectionList()) {
       const PageSetupValues& p = sec->setup;
       d.add(sec->deleted);
@@ -437,6 +456,7 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
     d.add(p->at);
     d.add(p->width);
     d.add(p->height);
+    d.add(p->lockAspectRatio);
     d.add(std::u16string_view(p->source));
   }
   for (const auto& b : doc.bookmarkList()) {
@@ -1022,9 +1042,11 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
         auto kept = keptPictures_.find(it->second);
         if (kept != keptPictures_.end()) {
           const KeptPicture& k = *kept->second;
-          inner = (k.width == it->second->width && k.height == it->second->height)
-                      ? k.xml
-                      : resized(k.xml, it->second->width, it->second->height);
+          const InlineShapeData& p = *it->second;
+          inner =
+              (k.width == p.width && k.height == p.height && k.lockAspectRatio == p.lockAspectRatio)
+                  ? k.xml
+                  : resized(k.xml, p.width, p.height, p.lockAspectRatio);
         } else if (newPicture_) {
           inner = newPicture_(*it->second);
         }

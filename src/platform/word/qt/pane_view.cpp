@@ -531,7 +531,10 @@ void PaneView::resizeEvent(QResizeEvent* event) {
 
 void PaneView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), Qt::white);
+  std::int32_t page = paneRange().document().backgroundColor();
+  painter.fillRect(viewport()->rect(), page == static_cast<std::int32_t>(Color::automatic)
+                                           ? QColor(Qt::white)
+                                           : wordColor(page));
   QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
   painter.translate(offset);
   QAbstractTextDocumentLayout::PaintContext ctx;
