@@ -120,31 +120,27 @@ const ListDefinition* listBefore(Document& d, Story& s, std::int64_t pos, int* l
 // ---- Definitions ----------------------------------------------------------------------------
 
 const ListDefinition* ListTable::find(std::int32_t id) const {
-  if (id == 0) return nullptr;
-  auto it = std::find_if(defs_.begin(), defs_.end(),
-                         [id](const ListDefinition& d) { return d.id == id; });
-  return it == defs_.end() ? nullptr : &*it;
+  auto it = index_.find(id);
+  return it == index_.end() ? nullptr : &defs_[it->second];
 }
 
 void ListTable::put(ListDefinition d) {
-  auto it = std::find_if(defs_.begin(), defs_.end(),
-                         [&](const ListDefinition& x) { return x.id == d.id; });
-  if (it != defs_.end()) {
-    *it = std::move(d);
-  } else {
-    defs_.push_back(std::move(d));
+  top_ = std::max(top_, d.id);
+  if (auto it = index_.find(d.id); it != index_.end()) {
+    defs_[it->second] = std::move(d);
+    return;
   }
+  index_[d.id] = defs_.size();
+  defs_.push_back(std::move(d));
 }
 
 std::int32_t ListTable::add(ListDefinition d) {
-  std::int32_t top = 0;
-  for (const ListDefinition& x : defs_) top = std::max(top, x.id);
-  d.id = top + 1;
+  d.id = top_ + 1;
   d.made = true;
   d.abstractId = -1;
   d.counter = kOwnCounter + d.id;
-  defs_.push_back(std::move(d));
-  return defs_.back().id;
+  put(std::move(d));
+  return top_;
 }
 
 ListDefinition bulletList(std::u16string_view bullet) {
@@ -429,6 +425,29 @@ void ListFormat::restartAt(std::int32_t start) {
   d.changeParaFormat(s, p.start, s.length(), [&](ParagraphFormatValues& f) {
     if (listIdOf(f) == old) f.set(ParaProp::listId, id);
   });
+}
+
+// ---- ListParagraphs -------------------------------------------------------------------------
+
+ListParagraphs Range::listParagraphs() const { return ListParagraphs(*this); }
+
+ListParagraphs::ListParagraphs(const Range& range) : range_(std::make_unique<Range>(range)) {
+  Story& s = range.storyRef();
+  if (s.length() == 0) return;
+  auto [a, b] = paragraphsOf(range);
+  for (const ListMark& m : listMarks(range.document(), s, b - 1)) {
+    if (m.start >= a && m.start < b) starts_.push_back(m.start);
+  }
+}
+ListParagraphs::ListParagraphs(const ListParagraphs& other)
+    : range_(std::make_unique<Range>(*other.range_)), starts_(other.starts_) {}
+ListParagraphs::~ListParagraphs() = default;
+
+Range ListParagraphs::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  std::int64_t start = starts_[static_cast<std::size_t>(index - 1)];
+  Story& s = range_->storyRef();
+  return range_->document().range(start, units::paragraphSpan(s, start).second);
 }
 
 }  // namespace word

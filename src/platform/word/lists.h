@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,9 @@ class ListTable {
 
  private:
   std::vector<ListDefinition> defs_;
+  // Where each id stands in defs_: counting a story looks a list up for every run.
+  std::unordered_map<std::int32_t, std::size_t> index_;
+  std::int32_t top_ = 0;
 };
 
 // A definition with every level of one look: a bullet, or numbers of the style followed by
@@ -137,6 +141,21 @@ class ListFormat {
 
  private:
   std::unique_ptr<Range> range_;
+};
+
+// Word's ListParagraphs of a range: its listed paragraphs, in order, as ranges over them.
+class ListParagraphs {
+ public:
+  explicit ListParagraphs(const Range& range);
+  ListParagraphs(const ListParagraphs& other);
+  ~ListParagraphs();
+  std::int32_t count() const { return static_cast<std::int32_t>(starts_.size()); }
+  // 1-based; raises 5941 past the end.
+  Range item(std::int32_t index) const;
+
+ private:
+  std::unique_ptr<Range> range_;
+  std::vector<std::int64_t> starts_;
 };
 
 // The gallery of looks the Bullets and Numbering dialog offers: each one's caption and name.

@@ -19,6 +19,7 @@ class Find;
 class Font;
 class ParagraphFormat;
 class ListFormat;
+class ListParagraphs;
 class Shading;
 class Units;
 class Paragraphs;
@@ -107,6 +108,7 @@ class Range {
   void setParagraphFormat(const ParagraphFormat& format);
   Shading shading() const;
   ListFormat listFormat() const;  // lists.cpp
+  ListParagraphs listParagraphs() const;
   std::int32_t bold() const;
   void setBold(std::int32_t value);
   std::int32_t italic() const;

@@ -44,6 +44,11 @@ TEST(Lists, NumbersCountOnOverTheListAndStartAgainInANewOne) {
   para(*doc, 4).listFormat().applyNumberDefault();
   EXPECT_EQ(strings(*doc), "1. 2. 3. 4. 1.");
 
+  ListParagraphs listed = doc->range(5, doc->content().end()).listParagraphs();
+  ASSERT_EQ(listed.count(), 4);  // from "two" on
+  EXPECT_EQ(listed.item(4).text(), u"four\r");
+  EXPECT_EQ(errorOf([&] { listed.item(5); }), Error::kNoSuchMember);
+
   // Out of the list: the ones after it close up.
   para(*doc, 2).listFormat().removeNumbers();
   EXPECT_EQ(strings(*doc), "1. - 2. 3. 1.");
