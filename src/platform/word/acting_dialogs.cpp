@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/number.h"
+#include "base/text.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/host.h"
@@ -519,53 +520,27 @@ ActingDialog captionDialog() {
   return d;
 }
 
-// The built-in paragraph styles the dialog offers, applied as the formatting they stand for:
-// this Word keeps no style sheet, so a paragraph carries its style's look, not its name.
-struct StyleLook {
-  const char16_t* name;
-  int outlineLevel;
-  const char16_t* font;
-  float size;
-  bool bold, italic;
-  float before, after;
-};
-
-constexpr StyleLook kStyles[] = {
-    {u"Normal", 10, u"Times New Roman", 12, false, false, 0, 0},
-    {u"Heading 1", 1, u"Arial", 16, true, false, 12, 3},
-    {u"Heading 2", 2, u"Arial", 14, true, true, 12, 3},
-    {u"Heading 3", 3, u"Arial", 13, true, false, 12, 3},
-};
-
+// The document's paragraph and character styles, by name as Word's list shows them; OK applies
+// the chosen one as Range.Style does.
 ActingDialog styleDialog() {
-  Choices names;
-  for (const StyleLook& s : kStyles) names.emplace_back(s.name, s.name);
-  return {u"Style",
-          {{u"Name", u"Styles:", FieldKind::choice, names,
-            [](const Range& r) {
-              double level = r.paragraphFormat().get(ParaProp::outlineLevel);
-              for (const StyleLook& s : kStyles) {
-                if (s.outlineLevel == level && s.outlineLevel != 10) return std::u16string(s.name);
-              }
-              return std::u16string();
-            },
-            [](Range& r, const std::u16string& v) {
-              for (const StyleLook& s : kStyles) {
-                if (v != s.name) continue;
-                Range whole = r.duplicate();
-                whole.expand(Unit::paragraph);
-                ParagraphFormat para = whole.paragraphFormat();
-                para.set(ParaProp::outlineLevel, s.outlineLevel);
-                para.set(ParaProp::spaceBefore, s.before);
-                para.set(ParaProp::spaceAfter, s.after);
-                para.set(ParaProp::keepWithNext, s.outlineLevel != 10 ? 1 : 0);
-                Font font = whole.font();
-                font.setName(s.font);
-                font.set(CharProp::size, s.size);
-                font.set(CharProp::bold, s.bold ? 1 : 0);
-                font.set(CharProp::italic, s.italic ? 1 : 0);
-              }
-            }}}};
+  DialogField name{u"Name",
+                   u"Styles:",
+                   FieldKind::choice,
+                   {},
+                   [](const Range& r) { return r.style(); },
+                   [](Range& r, const std::u16string& v) { r.setStyle(v); }};
+  name.choicesOf = [](Document& doc) {
+    Choices names;
+    for (const StyleData& s : doc.styleSheet().list()) {
+      if (s.type == StyleType::paragraph || s.type == StyleType::character)
+        names.emplace_back(s.name, s.name);
+    }
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+      return base::ucase(a.first) < base::ucase(b.first);
+    });
+    return names;
+  };
+  return {u"Style", {name}};
 }
 
 ActingDialog tabsDialog() {

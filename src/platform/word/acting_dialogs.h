@@ -25,6 +25,7 @@ class TextBox;
 
 namespace word {
 
+class Document;
 class Range;
 
 enum class FieldKind { check, number, text, choice };
@@ -49,6 +50,9 @@ struct DialogField {
     std::u16string filter;
   };
   std::optional<Browse> browse = std::nullopt;
+  // A choice whose items come from the document (its styles), made when the dialog is shown.
+  std::function<std::vector<std::pair<std::u16string, std::u16string>>(Document&)> choicesOf =
+      nullptr;
 };
 
 struct ActingDialog {

@@ -32,6 +32,7 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
   RichText text = templateText(*base->document());
   auto doc = app_.addDocument(newTemplate);
   doc->setAttachedTemplate(newTemplate ? normal : base);
+  doc->styleSheet() = base->document()->styleSheet();
   if (!text.text.empty()) {
     Range start = doc->range(0, 0);
     insertRich(start, text, true, u"Typing");

@@ -90,17 +90,11 @@ void highlight(Selection& s) {
                static_cast<double>(already ? ColorIndex::noHighlight : colour));
 }
 
-void resetParagraphs(Range& r) {
-  Range whole = r;
-  whole.expand(Unit::paragraph);
-  r.document().changeParaFormat(whole.storyRef(), whole.start(), whole.end(),
-                                [](ParagraphFormatValues& f) { f = ParagraphFormatValues{}; });
-}
-
 void resetPara(Selection& s) {
-  Document::Action act(s.document(), u"Reset Paragraph", resetParagraphs);
+  Document::Action act(s.document(), u"Reset Paragraph",
+                       [](Range& r) { word::resetParagraphs(r); });
   Range r = s.range();
-  resetParagraphs(r);
+  word::resetParagraphs(r);
 }
 
 // A command works on the active document's selection, or on Word itself.

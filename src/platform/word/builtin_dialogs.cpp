@@ -441,8 +441,13 @@ std::int32_t Dialog::showActing(const ActingDialog& acting, Document& doc) {
       before.emplace_back();
     }
   }
-  auto form = forms::load<SettingsDialogForm>(*app_.host(), id_, caption_, acting);
-  for (const DialogField& f : acting.fields) {
+  // The form shows the choices the document offers now; the settings stay the dialog's.
+  ActingDialog offered = acting;
+  for (DialogField& f : offered.fields) {
+    if (f.choicesOf) f.choices = f.choicesOf(doc);
+  }
+  auto form = forms::load<SettingsDialogForm>(*app_.host(), id_, caption_, offered);
+  for (const DialogField& f : offered.fields) {
     form->setValue(f, setting(f.name));
     shown.push_back(form->value(f));
   }
@@ -452,7 +457,7 @@ std::int32_t Dialog::showActing(const ActingDialog& acting, Document& doc) {
   // selection varies.
   std::vector<std::u16string> after;
   for (std::size_t i = 0; i < acting.fields.size(); ++i) {
-    std::u16string v = form->value(acting.fields[i]);
+    std::u16string v = form->value(offered.fields[i]);
     after.push_back(v != shown[i] ? v : setting(acting.fields[i].name));
   }
   form->unload();

@@ -144,6 +144,11 @@ Shapes Document::shapes() {
   return Shapes(shared_from_this());
 }
 
+Styles Document::styles() {
+  checkOpen();
+  return Styles(shared_from_this());
+}
+
 bool Document::undo(int times) {
   checkOpen();
   return undo_.undo(times);

@@ -25,6 +25,7 @@
 #include "platform/word/macros/macro_project.h"
 #include "platform/word/protection.h"
 #include "platform/word/story.h"
+#include "platform/word/styles.h"
 #include "platform/word/undo_history.h"
 #include "platform/word/variable_table.h"
 
@@ -84,6 +85,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   InlineShapes inlineShapes();
   Shapes shapes();
   TablesOfContents tablesOfContents();
+  Styles styles();
+  // The style sheet behind Styles, which a file reader fills.
+  StyleSheet& styleSheet() { return styleSheet_; }
 
   bool undo(int times = 1);
   bool redo(int times = 1);
@@ -394,6 +398,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   FormatTable<CharacterFormat> charFormats_;
   FormatTable<ParagraphFormatValues> paraFormats_;
   ListTable lists_;
+  StyleSheet styleSheet_;
   std::vector<std::shared_ptr<FieldData>> fields_;
   std::size_t fieldsSorted_ = 0;  // the leading fields known to be in order
   std::vector<std::shared_ptr<TableData>> tables_;

@@ -247,8 +247,7 @@ void Font::reset() {
     return;
   }
   Document::Action act(range_->document(), u"Reset Character");
-  range_->document().changeCharFormat(range_->storyRef(), range_->start(), range_->end(),
-                                      [](CharacterFormat& f) { f = CharacterFormat{}; });
+  resetCharacters(*range_);
 }
 
 bool Font::anySet() const { return set_.any(); }

@@ -25,12 +25,15 @@ std::size_t hashValues(std::size_t h, const std::array<double, N>& values,
 }  // namespace
 
 std::size_t hashOf(const CharacterFormat& f) {
-  std::size_t names =
-      std::hash<std::u16string>{}(f.name) ^ (std::hash<std::u16string>{}(f.nameOther) << 1);
+  std::size_t names = std::hash<std::u16string>{}(f.name) ^
+                      (std::hash<std::u16string>{}(f.nameOther) << 1) ^
+                      (std::hash<std::u16string>{}(f.style) << 2);
   return hashValues(names, f.values, f.fileXml);
 }
 
-std::size_t hashOf(const ParagraphFormatValues& f) { return hashValues(0, f.values, f.fileXml); }
+std::size_t hashOf(const ParagraphFormatValues& f) {
+  return hashValues(std::hash<std::u16string>{}(f.style), f.values, f.fileXml);
+}
 
 std::array<double, kCharPropCount> CharacterFormat::defaults() {
   std::array<double, kCharPropCount> v{};

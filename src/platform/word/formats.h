@@ -77,6 +77,8 @@ struct CharacterFormat {
   std::u16string name = u"Times New Roman";
   // The font of characters 128 to 255 when it is not name's.
   std::u16string nameOther;
+  // The character style's name; "" for none (the paragraph's own font).
+  std::u16string style;
   std::array<double, kCharPropCount> values = defaults();
   // Properties read from a file that the model does not use, as their XML, so that saving
   // writes them back with the text they belong to.
@@ -98,6 +100,9 @@ struct TabStop {
 };
 
 struct ParagraphFormatValues {
+  // The paragraph style's name; "" for the document's default paragraph style (which a
+  // paragraph read from a file may also name).
+  std::u16string style;
   std::array<double, kParaPropCount> values = defaults();
   std::vector<TabStop> tabs;  // by position; left out of the hash, which needs only a subset
   std::string fileXml;        // as CharacterFormat's

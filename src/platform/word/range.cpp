@@ -14,6 +14,7 @@
 #include "platform/word/sections.h"
 #include "platform/word/selection.h"
 #include "platform/word/shapes.h"
+#include "platform/word/styles.h"
 #include "platform/word/tables.h"
 #include "platform/word/text_units.h"
 #include "platform/word/units.h"
@@ -498,6 +499,19 @@ void Range::setFont(const Font& font) {
 ParagraphFormat Range::paragraphFormat() const { return ParagraphFormat(*this); }
 
 Shading Range::shading() const { return Shading(*this); }
+
+std::u16string Range::style() const {
+  doc_->checkOpen();
+  return styleOf(*this);
+}
+
+void Range::setStyle(std::u16string_view name) { applyStyle(*this, name); }
+
+void Range::setStyle(std::int32_t builtinStyle) {
+  std::u16string name = builtinStyleName(builtinStyle);
+  if (name.empty()) Error::noSuchMember();
+  applyStyle(*this, name);
+}
 
 void Range::setParagraphFormat(const ParagraphFormat& format) {
   ParagraphFormat mine(*this);

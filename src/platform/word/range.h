@@ -109,6 +109,12 @@ class Range {
   Shading shading() const;
   ListFormat listFormat() const;  // lists.cpp
   ListParagraphs listParagraphs() const;
+  // Word's Style: the character style over the whole range, else the paragraphs' style ("" where
+  // it varies). Setting a paragraph style restyles the paragraphs the range touches, a
+  // character style the range, as one undoable action; a negative number is a WdBuiltinStyle.
+  std::u16string style() const;
+  void setStyle(std::u16string_view name);
+  void setStyle(std::int32_t builtinStyle);
   std::int32_t bold() const;
   void setBold(std::int32_t value);
   std::int32_t italic() const;

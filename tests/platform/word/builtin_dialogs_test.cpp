@@ -429,10 +429,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "792x612"},
         ActingCase{"style heading", 180, [](forms::User& u) { u.chooseRow(u"Name", 1); },
                    [](Document& d) {
-                     return para(d, ParaProp::outlineLevel) + " " +
-                            num(d.content().paragraphs().item(1).range().font().size());
+                     return utf8(d.selection().style()) + " " + para(d, ParaProp::outlineLevel) +
+                            " " + num(d.content().paragraphs().item(1).range().font().size());
                    },
-                   "1 16"},
+                   "Heading 1 1 16"},
         ActingCase{"drop cap", 488, [](forms::User& u) { u.chooseRow(u"Position", 1); },
                    [](Document& d) {
                      return utf8(d.content().text()) + "|" +
@@ -453,6 +453,37 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(n.begin(), n.end(), ' ', '_');
       return n;
     });
+
+TEST_F(DialogTest, TheStyleDialogOffersTheDocumentsStylesByName) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"Some words");
+  StyleData aside;
+  aside.name = u"aside";
+  aside.id = "aside";
+  aside.paras.set(ParaProp::leftIndent, 36);
+  aside.paraSet.set(static_cast<int>(ParaProp::leftIndent));
+  doc->styleSheet().add(aside);
+  doc->range(2, 2).select();
+  EXPECT_EQ(utf8(app.dialogs().item(180).setting(u"Name")), "Normal");
+  s.host.whenShown(u"Dialog180", [](forms::User& u) {
+    auto& names = u.get<forms::ComboBox>(u"Name");
+    std::vector<std::string> listed;
+    for (std::int32_t i = 0; i < names.listCount(); ++i) listed.push_back(utf8(names.list(i)));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"aside", "Default Paragraph Font", "Heading 1", "Heading 2",
+                                        "Heading 3", "Heading 4", "Heading 5", "Heading 6",
+                                        "Heading 7", "Heading 8", "Heading 9", "Normal"}));
+    EXPECT_EQ(utf8(names.text()), "Normal");
+    u.chooseRow(u"Name", 0);
+    u.click(u"OK");
+  });
+  EXPECT_EQ(app.dialogs().item(180).show(), -1);
+  EXPECT_EQ(utf8(doc->content().style()), "aside");
+  EXPECT_EQ(doc->content().paragraphFormat().leftIndent(), 36);
+  doc->undo();
+  EXPECT_EQ(utf8(doc->content().style()), "Normal");
+  EXPECT_TRUE(s.host.verifyDone());
+}
 
 TEST_F(DialogTest, ACaptionIsNumberedAmongItsLabelsAboveOrBelowItsItem) {
   auto doc = app.documents().add();

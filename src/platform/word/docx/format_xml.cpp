@@ -372,6 +372,8 @@ void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keepUnkno
       std::string_view v = attr(c, "val").value();
       f.set(CharProp::superscript, v == "superscript" ? 1 : 0);
       f.set(CharProp::subscript, v == "subscript" ? 1 : 0);
+    } else if (n == "rStyle") {
+      // read by the story reader
     } else if (n == "lang" && (!attr(c, "val") || languageOf(attr(c, "val").value()))) {
       if (pugi::xml_attribute v = attr(c, "val"))
         f.set(CharProp::languageId, *languageOf(v.value()));
@@ -524,16 +526,18 @@ void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool ke
       if (auto level = intAttr(child(c, "ilvl"), "val")) {
         f.set(ParaProp::listLevel, std::clamp(*level, 0LL, 8LL));
       }
-    } else if (n == "sectPr" || n == "rPr") {
-      // read by the story reader: the section, and the format of the paragraph mark
+    } else if (n == "sectPr" || n == "rPr" || n == "pStyle") {
+      // read by the story reader: the section, the format of the paragraph mark, the style
     } else if (keepUnknown) {
       keep(f.fileXml, c);
     }
   }
 }
 
-void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFormat& base) {
+void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFormat& base,
+                   std::string_view styleId) {
   std::vector<Piece> pieces;
+  if (!styleId.empty()) pieces.push_back({0, valElement("rStyle", styleId)});
   auto get = [&](CharProp p) { return f.get(p); };
   auto differs = [&](CharProp p) { return f.get(p) != base.get(p); };
   auto order = [](std::string_view n) { return orderOf(kRunOrder, n); };
@@ -647,8 +651,9 @@ void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFo
 
 void writeParaProps(std::string& out, const ParagraphFormatValues& f,
                     const ParagraphFormatValues& base, std::string_view extra,
-                    std::string_view markProps) {
+                    std::string_view markProps, std::string_view styleId) {
   std::vector<Piece> pieces;
+  if (!styleId.empty()) pieces.push_back({0, valElement("pStyle", styleId)});
   auto get = [&](ParaProp p) { return f.get(p); };
   auto differs = [&](ParaProp p) { return f.get(p) != base.get(p); };
   auto order = [](std::string_view n) { return orderOf(kParaOrder, n); };
@@ -832,6 +837,8 @@ StyleSheet StyleSheet::modelDefaults() {
 Status StyleSheet::load(std::string_view stylesXml, std::string_view part) {
   xml_ = std::make_shared<pugi::xml_document>();
   if (Status s = parseXml(*xml_, stylesXml, part, "styles"); !s.ok()) return s;
+  styles_.clear();
+  defaultParaStyle_.clear();
   pugi::xml_node root = xml_->document_element();
   if (pugi::xml_node dd = child(root, "docDefaults")) {
     if (pugi::xml_node rPr = child(child(dd, "rPrDefault"), "rPr")) {

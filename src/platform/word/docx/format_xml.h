@@ -13,6 +13,7 @@
 
 #include "platform/word/docx/docx_status.h"
 #include "platform/word/formats.h"
+#include "platform/word/styles.h"
 
 namespace word::docx {
 
@@ -20,13 +21,15 @@ namespace word::docx {
 void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keep);
 void applyParaProps(const pugi::xml_node& pPr, ParagraphFormatValues& f, bool keep);
 
-// Appends <w:rPr> (<w:pPr>) holding what differs from base and the kept elements; nothing
-// when there is nothing to write. extra is added to the paragraph's (a section's sectPr).
-void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFormat& base);
+// Appends <w:rPr> (<w:pPr>) holding the style's id (when given), what differs from base and
+// the kept elements; nothing when there is nothing to write. extra is added to the paragraph's
+// (a section's sectPr).
+void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFormat& base,
+                   std::string_view styleId = {});
 // markProps is the paragraph mark's rPr, written unless the kept elements hold one.
 void writeParaProps(std::string& out, const ParagraphFormatValues& f,
                     const ParagraphFormatValues& base, std::string_view extra = {},
-                    std::string_view markProps = {});
+                    std::string_view markProps = {}, std::string_view styleId = {});
 
 // A table cell's borders (tcBorders: top, left, bottom, right as WdLineStyle, kTableBorder for
 // a side not given) and fill (shd, automatic when none or not a plain fill), as the model
@@ -40,7 +43,8 @@ std::string cellFillXml(std::int32_t fill);
 std::string keptValue(std::string_view fileXml, std::string_view name);
 
 // The formats text takes from the styles part: defaults, then the paragraph style, then the
-// character style, each with its basedOn chain.
+// character style, each with its basedOn chain. (The model's own sheet, word::StyleSheet, is
+// made from it when a file is read: toModel.)
 class StyleSheet {
  public:
   // The format's own implied defaults (no styles part).
@@ -55,6 +59,10 @@ class StyleSheet {
     ParagraphFormatValues paras;
   };
   const Base& base(const std::string& paraStyle, const std::string& runStyle);
+  bool has(const std::string& id) const { return styles_.count(id) > 0; }
+  // The model's sheet of these styles (styles_part.cpp), with Word's built-in ones the part
+  // lacks.
+  word::StyleSheet toModel();
 
  private:
   struct Style {

@@ -16,8 +16,9 @@ namespace {
 constexpr std::string_view kGallery = "autoTxt";
 
 // The entry's text as paragraphs: through a document of its own, written like any story.
-std::string entryBody(const RichText& content, const Origin& origin) {
+std::string entryBody(const RichText& content, Document& doc, const Origin& origin) {
   auto scratch = Document::create();
+  scratch->styleSheet() = doc.styleSheet();
   Origin plain;
   plain.styles = origin.styles;
   Range start = scratch->range(0, 0);
@@ -53,6 +54,7 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
       continue;
     }
     auto scratch = Document::create();
+    scratch->styleSheet() = doc.styleSheet();
     Origin plain;
     plain.styles = origin.styles;
     StoryReader reader(*scratch, plain, StoryType::mainText);
@@ -85,7 +87,7 @@ std::string writeGlossary(Document& doc, Origin& origin) {
     out +=
         "\"/><w:category><w:name w:val=\"General\"/><w:gallery w:val=\"autoTxt\"/></w:category>"
         "<w:behaviors><w:behavior w:val=\"content\"/></w:behaviors></w:docPartPr><w:docPartBody>";
-    out += entryBody(entry->content, origin);
+    out += entryBody(entry->content, doc, origin);
     out += "</w:docPartBody></w:docPart>";
   }
   out += "</w:docParts>";

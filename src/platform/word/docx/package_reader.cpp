@@ -134,6 +134,7 @@ Status PackageReader::read() {
       if (Status s = o.styles.load(p->bytes, target(*r)); !s.ok()) return s;
     }
   }
+  doc_->styleSheet() = o.styles.toModel();
 
   // The body first: notes, comments and headers follow its references. A long one is parsed
   // in pieces on several threads.

@@ -16,6 +16,7 @@
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_writer.h"
+#include "platform/word/docx/styles_part.h"
 #include "platform/word/docx/xml_out.h"
 #include "platform/word/error.h"
 #include "platform/word/templates.h"
@@ -152,6 +153,8 @@ void PackageWriter::prepareFresh() {
   o_.styles = StyleSheet::modelDefaults();
   std::string styles = "word/styles.xml";
   o_.package.put(styles, defaultStylesXml());
+  // Known to the sheet, so that a style written later is not written twice.
+  (void)o_.styles.load(defaultStylesXml(), styles);
   o_.mainRels.add(kRelStyles, "styles.xml");
   o_.types.setOverride(styles, std::string(kTypePrefix) + "styles+xml");
   o_.stories[StoryType::mainText] = storyPart(o_.mainPart, freshRoot("document"));
@@ -276,6 +279,7 @@ Result<std::string> PackageWriter::write() {
     }
   }
 
+  if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;
   FileIds ids = assignIds(doc_, o_);
   // Only the stories that changed since they were read or written: the others' parts stay.
   auto parts = writeStories(

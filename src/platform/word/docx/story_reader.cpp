@@ -243,6 +243,7 @@ void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
       applyParaProps(pPr, pf, true);
       if (pugi::xml_node rPr = child(pPr, "rPr")) applyRunProps(rPr, markFormat, true);
     }
+    pf.style = styleKey(paraStyle_, true);
     para_ = doc_.paraFormats().intern(pf);
     markChar_ = doc_.charFormats().intern(markFormat);
     if (cacheable) paraFormats_.emplace(key_, std::make_pair(para_, markChar_));
@@ -348,7 +349,23 @@ std::uint32_t StoryReader::buildRunFormat(const pugi::xml_node& rPr) {
   std::string runStyle = attr(child(rPr, "rStyle"), "val").value();
   CharacterFormat f = origin_.styles.base(paraStyle_, runStyle).chars;
   if (rPr) applyRunProps(rPr, f, true);
+  if (!runStyle.empty()) f.style = styleKey(runStyle, false);
   return doc_.charFormats().intern(f);
+}
+
+const std::u16string& StoryReader::styleKey(const std::string& id, bool paragraph) {
+  std::string key = (paragraph ? "p" : "c") + id;
+  auto it = styleKeys_.find(key);
+  if (it != styleKeys_.end()) return it->second;
+  const word::StyleSheet& sheet = doc_.styleSheet();
+  const StyleData* s = id.empty() ? nullptr : sheet.findId(id);
+  std::u16string name;
+  // A paragraph that names the default style keeps its name, so that it is written again.
+  if (s && paragraph && s->type == StyleType::paragraph) name = s->name;
+  // Default Paragraph Font named on a run is no character style.
+  if (s && !paragraph && s->type == StyleType::character && s->name != u"Default Paragraph Font")
+    name = s->name;
+  return styleKeys_.emplace(std::move(key), std::move(name)).first->second;
 }
 
 void StoryReader::inlines(const pugi::xml_node& parent) {

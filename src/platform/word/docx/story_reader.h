@@ -126,6 +126,9 @@ class StoryReader {
   std::uint32_t para_ = 0;      // the paragraph being read
   std::uint32_t markChar_ = 0;  // its mark's character format
   std::string paraStyle_;
+  // The model's names of the file's style ids, as formats hold them.
+  const std::u16string& styleKey(const std::string& id, bool paragraph);
+  std::unordered_map<std::string, std::u16string> styleKeys_;
   std::vector<OpenField> openFields_;
   std::vector<FieldRecord> fields_;
   std::vector<TableRecord> tables_;

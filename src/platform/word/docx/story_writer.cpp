@@ -375,6 +375,7 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
   Digest d;
   const Story* s = &doc.story(type);
   bool main = type == StoryType::mainText;
+  d.add(static_cast<std::size_t>(doc.styleSheet().version()));
   for (const auto& t : doc.tableList()) {
     if (t->story != s) continue;
     d.add(t->deleted);
@@ -673,6 +674,14 @@ std::string StoryWriter::withNewId(const std::string& open) {
   return out;
 }
 
+const std::string& StoryWriter::styleId(const std::u16string& name) {
+  auto it = styleIds_.find(name);
+  if (it != styleIds_.end()) return it->second;
+  const StyleData* s = name.empty() ? nullptr : doc_.styleSheet().find(name);
+  std::string id = s && s->inFile && origin_.styles.has(s->id) ? s->id : "";
+  return styleIds_.emplace(name, std::move(id)).first->second;
+}
+
 bool StoryWriter::terminatorAt(std::int64_t pos, bool inCell) const {
   char16_t c = text_[static_cast<std::size_t>(pos)];
   if (c == ch::paragraph) return true;
@@ -694,7 +703,8 @@ const std::string& StoryWriter::runProps(std::uint32_t charId) {
   }
   const CharacterFormat& f = doc_.charFormats().get(charId);
   std::string out;
-  writeRunProps(out, f, styleBase(paraStyle_, keptValue(f.fileXml, "rStyle")).chars);
+  const std::string& runStyle = styleId(f.style);
+  writeRunProps(out, f, styleBase(paraStyle_, runStyle).chars, runStyle);
   lastRunProps_ = &runPropsCache_.emplace(std::move(key), std::move(out)).first->second;
   lastCharId_ = charId;
   lastStyle_ = paraStyle_;
@@ -902,7 +912,7 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   auto n = static_cast<std::int64_t>(text_.size());
   std::int64_t markPos = std::min(end, n - 1);
   const ParagraphFormatValues& pf = doc_.paraFormats().get(paras_.id(markPos));
-  paraStyle_ = keptValue(pf.fileXml, "pStyle");
+  paraStyle_ = styleId(pf.style);
   std::string sect;
   if (end < n && text_[static_cast<std::size_t>(end)] == ch::pageBreak) {
     auto s = sectionBreaks_.find(end);
@@ -914,7 +924,7 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   // The mark's own format, when it has one of its own.
   std::string_view mark;
   if (end < n) mark = runProps(chars_.id(end));
-  writeParaProps(out, pf, styleBase(paraStyle_, "").paras, sect, mark);
+  writeParaProps(out, pf, styleBase(paraStyle_, "").paras, sect, mark, paraStyle_);
   std::int64_t i = start;
   while (i < end) {
     flushInline(out, i);

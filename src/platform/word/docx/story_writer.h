@@ -121,6 +121,9 @@ class StoryWriter {
   std::string paraStyle_;
   // The style sheet caches what it works out: writers on several threads take turns.
   std::mutex* stylesLock_ = nullptr;
+  // The file's id of a style a format names ("" for none or one the file lacks).
+  const std::string& styleId(const std::u16string& name);
+  std::unordered_map<std::u16string, std::string> styleIds_;
   int fieldDepthCode_ = 0;
   std::vector<bool> fieldInCode_;
   bool inCell_ = false;

@@ -1,0 +1,245 @@
+// The styles part read into the document's style sheet, and styles written back.
+#include "platform/word/styles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "docx_test_util.h"
+#include "platform/word/docx/zip_package.h"
+#include "platform/word/font.h"
+#include "platform/word/range.h"
+#include "platform/word/units.h"
+
+namespace word::docx::testing {
+namespace {
+
+constexpr const char* kW =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+// Normal (the default, 11 points), a heading under its file name, a style of the user's based on
+// Normal, a character style, and a table and a list style that are only listed.
+std::string stylesXml() {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles ") +
+         kW +
+         "><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" "
+         "w:hAnsi=\"Calibri\"/><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+         "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+         "w:val=\"Normal\"/></w:style>"
+         "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:keepNext/><w:spacing w:before=\"480\"/>"
+         "<w:outlineLvl w:val=\"0\"/></w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
+         "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"Aside\"><w:name "
+         "w:val=\"Aside\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr>"
+         "<w:rPr><w:i/></w:rPr></w:style>"
+         "<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"CodeChar\"><w:name "
+         "w:val=\"Code\"/><w:rPr><w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\"/>"
+         "</w:rPr></w:style>"
+         "<w:style w:type=\"table\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
+         "</w:style>"
+         "<w:style w:type=\"numbering\" w:styleId=\"NoList\"><w:name w:val=\"No List\"/>"
+         "</w:style></w:styles>";
+}
+
+std::string documentXml() {
+  return std::string(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document ") +
+         kW +
+         "><w:body>"
+         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Title</w:t></w:r></w:p>"
+         "<w:p><w:r><w:t xml:space=\"preserve\">Plain with </w:t></w:r><w:r><w:rPr><w:rStyle "
+         "w:val=\"CodeChar\"/></w:rPr><w:t>code</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:pStyle w:val=\"Aside\"/><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>"
+         "Aside</w:t></w:r></w:p><w:sectPr/></w:body></w:document>";
+}
+
+std::string styledPackage() {
+  ZipPackage z;
+  z.put("[Content_Types].xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/></Types>");
+  z.put("_rels/.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  z.put("word/_rels/document.xml.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/styles\" Target=\"styles.xml\"/></Relationships>");
+  z.put("word/styles.xml", stylesXml());
+  z.put("word/document.xml", documentXml());
+  return z.write().value();
+}
+
+std::shared_ptr<Document> styledDocument() {
+  auto doc = readPackage(styledPackage(), u"styled.docx");
+  EXPECT_TRUE(doc.ok()) << doc.status().detail;
+  return doc.ok() ? std::move(doc).value() : Document::create();
+}
+
+Range paragraph(Document& d, int i) { return d.content().paragraphs().item(i).range(); }
+
+std::string part(const std::string& package, const std::string& name) {
+  auto z = ZipPackage::read(package);
+  EXPECT_TRUE(z.ok());
+  const ZipPackage::Part* p = z.ok() ? z.value().find(name) : nullptr;
+  return p ? p->bytes : std::string();
+}
+
+std::string written(Document& doc) {
+  auto bytes = writePackage(doc, false);
+  EXPECT_TRUE(bytes.ok()) << bytes.status().detail;
+  return bytes.ok() ? bytes.value() : std::string();
+}
+
+int count(const std::string& s, const std::string& what) {
+  int n = 0;
+  for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(DocxStyles, TheStylesPartBecomesTheDocumentsStyles) {
+  auto doc = styledDocument();
+  Styles styles = doc->styles();
+  // The file's six, then the built-in ones it lacks: Heading 2 to 9, Default Paragraph Font.
+  EXPECT_EQ(styles.count(), 6 + 9);
+  struct Case {
+    const char* name;
+    StyleType type;
+    const char* base;
+    bool builtIn;
+  };
+  for (const Case& c : {Case{"Normal", StyleType::paragraph, "", true},
+                        Case{"Heading 1", StyleType::paragraph, "Normal", true},
+                        Case{"Aside", StyleType::paragraph, "Normal", false},
+                        Case{"Code", StyleType::character, "", false},
+                        Case{"Table Normal", StyleType::table, "", true},
+                        Case{"No List", StyleType::list, "", true},
+                        Case{"Heading 2", StyleType::paragraph, "Normal", true}}) {
+    SCOPED_TRACE(c.name);
+    Style s = styles.item(base::fromUtf8(c.name));
+    EXPECT_EQ(s.type(), c.type);
+    EXPECT_EQ(base::toUtf8(s.baseStyle()), c.base);
+    EXPECT_EQ(s.builtIn(), c.builtIn);
+  }
+  EXPECT_EQ(styles.item(u"Heading 1").font().size(), 16);
+  EXPECT_EQ(styles.item(u"Heading 1").font().name(), u"Calibri") << "from the defaults";
+  EXPECT_EQ(styles.item(u"Aside").paragraphFormat().leftIndent(), 36);
+
+  EXPECT_EQ(base::toUtf8(paragraph(*doc, 1).style()), "Heading 1");
+  EXPECT_EQ(base::toUtf8(paragraph(*doc, 2).style()), "Normal");
+  EXPECT_EQ(base::toUtf8(doc->range(17, 19).style()), "Code");
+  EXPECT_EQ(base::toUtf8(paragraph(*doc, 3).style()), "Aside");
+}
+
+TEST(DocxStyles, StylesAreWrittenAndAStyleNewToTheFileIsAdded) {
+  auto doc = styledDocument();
+  // Aside to Heading 2, which the file lacks: its centring, set by hand, stays.
+  paragraph(*doc, 3).setStyle(u"Heading 2");
+  EXPECT_EQ(paragraph(*doc, 3).font().italic(), kTrue) << "Heading 2's own";
+  EXPECT_EQ(paragraph(*doc, 3).paragraphFormat().leftIndent(), 0);
+  std::string bytes = written(*doc);
+  std::string styles = part(bytes, "word/styles.xml");
+  EXPECT_NE(styles.find("<w:style w:type=\"paragraph\" w:styleId=\"Heading2\"><w:name "
+                        "w:val=\"heading 2\"/><w:basedOn w:val=\"Normal\"/>"),
+            std::string::npos)
+      << styles;
+  EXPECT_EQ(count(styles, "w:styleId=\"Heading3\""), 0) << "only what is used";
+  EXPECT_EQ(count(styles, "w:styleId=\"Aside\""), 1);
+  std::string body = part(bytes, "word/document.xml");
+  for (const char* kept : {"<w:pStyle w:val=\"Heading1\"/>", "<w:rStyle w:val=\"CodeChar\"/>",
+                           "<w:pStyle w:val=\"Heading2\"/><w:jc w:val=\"center\"/>"}) {
+    EXPECT_NE(body.find(kept), std::string::npos) << kept << "\n" << body;
+  }
+  EXPECT_EQ(body.find("<w:b/>"), std::string::npos) << "the headings' bold is the style's";
+
+  auto again = readPackage(bytes, u"again.docx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  Document& d = *again.value();
+  EXPECT_EQ(base::toUtf8(paragraph(d, 3).style()), "Heading 2");
+  EXPECT_EQ(paragraph(d, 3).font().size(), 14);
+  EXPECT_EQ(paragraph(d, 3).font().name(), u"Arial");
+  EXPECT_EQ(paragraph(d, 3).paragraphFormat().alignment(), 1);
+  EXPECT_EQ(base::toUtf8(d.range(17, 19).style()), "Code");
+  EXPECT_TRUE(d.styles().item(u"Heading 2").builtIn());
+
+  // Saving again adds nothing twice.
+  std::string twice = part(written(d), "word/styles.xml");
+  EXPECT_EQ(count(twice, "w:styleId=\"Heading2\""), 1);
+}
+
+TEST(DocxStyles, ANewDocumentsHeadingIsWrittenWithItsStyle) {
+  auto doc = Document::create();
+  doc->content().setText(u"Heading\rBody");
+  doc->content().paragraphs().item(1).range().setStyle(u"Heading 1");
+  doc->content().paragraphs().item(2).range().setStyle(u"Normal");
+  std::string bytes = written(*doc);
+  std::string styles = part(bytes, "word/styles.xml");
+  EXPECT_EQ(count(styles, "w:styleId=\"Normal\""), 1);
+  EXPECT_EQ(count(styles, "w:styleId=\"Heading1\""), 1);
+  auto again = readPackage(bytes, u"again.docx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  EXPECT_EQ(base::toUtf8(paragraph(*again.value(), 1).style()), "Heading 1");
+  EXPECT_EQ(paragraph(*again.value(), 1).font().size(), 16);
+  EXPECT_EQ(base::toUtf8(paragraph(*again.value(), 2).style()), "Normal");
+  EXPECT_EQ(paragraph(*again.value(), 2).font().size(), 12);
+}
+
+// Runs a python-docx script on a file; its output, or "" after a failure it reports.
+std::string python(const std::string& script, const std::filesystem::path& file,
+                   const TempFolder& folder) {
+  std::filesystem::path out = folder / "out.txt";
+  std::string command =
+      "/usr/bin/python3 -c '" + script + "' '" + file.string() + "' > '" + out.string() + "' 2>&1";
+  int rc = std::system(command.c_str());
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(rc, 0) << text;
+  return rc == 0 ? text : std::string();
+}
+
+TEST(DocxStyles, PythonDocxAndThisReaderAgreeOnStyles) {
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+  }
+  TempFolder folder;
+  std::filesystem::path file = folder / "made.docx";
+  python(
+      "import docx, sys\n"
+      "d = docx.Document()\n"
+      "d.add_heading(\"Chapter\", 1)\n"
+      "d.add_paragraph(\"Said once\", style=\"Quote\")\n"
+      "d.add_paragraph(\"Plain\")\n"
+      "d.save(sys.argv[1])\n",
+      file, folder);
+  auto doc = readFile(file);
+  ASSERT_TRUE(doc.ok()) << doc.status().detail;
+  Document& d = *doc.value();
+  EXPECT_EQ(base::toUtf8(paragraph(d, 1).style()), "Heading 1");
+  EXPECT_EQ(base::toUtf8(paragraph(d, 2).style()), "Quote");
+  EXPECT_EQ(base::toUtf8(paragraph(d, 3).style()), "Normal");
+  EXPECT_EQ(d.styles().item(u"Heading 1").paragraphFormat().outlineLevel(), 1);
+  EXPECT_GT(d.styles().count(), 20);
+
+  paragraph(d, 3).setStyle(u"Heading 2");
+  paragraph(d, 2).setStyle(u"Normal");
+  std::filesystem::path saved = folder / "saved.docx";
+  ASSERT_TRUE(writeFile(d, saved).ok());
+  EXPECT_EQ(python("import docx, sys\n"
+                   "for p in docx.Document(sys.argv[1]).paragraphs: print(p.style.name, p.text)\n",
+                   saved, folder),
+            "Heading 1 Chapter\nNormal Said once\nHeading 2 Plain\n");
+}
+
+}  // namespace
+}  // namespace word::docx::testing
