@@ -71,7 +71,7 @@ std::shared_ptr<wordtools::SelectionMaker> maker(forms::Host& host) {
 std::shared_ptr<word::SettingsDialogForm> builtIn(forms::Host& host, std::int32_t id,
                                                   const std::u16string& caption) {
   word::Selection& sel = contextFor(host).word.selection();
-  const word::ActingDialog& acting = *word::actingDialog(id);
+  word::ActingDialog acting = word::offeredFor(*word::actingDialog(id), sel.document());
   auto form = forms::load<word::SettingsDialogForm>(host, id, caption, acting);
   for (const word::DialogField& f : acting.fields) form->setValue(f, f.read(sel));
   return form;
@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
        {"Dialog473", [](forms::Host& h) { return wordDialog(h, 473); }},
        {"Dialog855", [](forms::Host& h) { return wordDialog(h, 855); }},
        {"Dialog960", [](forms::Host& h) { return pictureDialog(h); }},
+       {"Dialog180", [](forms::Host& h) { return builtIn(h, 180, u"Style"); }},
        {"UserForm20-note", [](forms::Host& h) {
           auto form = maker(h);
           contextFor(h).word.selection().setRange(0, 20);

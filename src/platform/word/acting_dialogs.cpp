@@ -641,6 +641,14 @@ const ActingDialog* actingDialog(std::int32_t id) {
   return it == kDialogs.end() ? tableDialog(id) : &it->second;
 }
 
+ActingDialog offeredFor(const ActingDialog& dialog, Document& doc) {
+  ActingDialog offered = dialog;
+  for (DialogField& f : offered.fields) {
+    if (f.choicesOf) f.choices = f.choicesOf(doc);
+  }
+  return offered;
+}
+
 // ---- Form -----------------------------------------------------------------------------------
 
 SettingsDialogForm::SettingsDialogForm(forms::Host& host, std::int32_t id,

@@ -78,6 +78,8 @@ const ActingDialog* tableDialog(std::int32_t id);
 
 // The dialog of that number, or nullptr for one that only answers OK or Cancel.
 const ActingDialog* actingDialog(std::int32_t id);
+// The dialog as shown for a document: its choices made from the document where they come from it.
+ActingDialog offeredFor(const ActingDialog& dialog, Document& doc);
 
 // The form of an acting dialog: a label and a control per field, then OK and Cancel.
 class SettingsDialogForm : public BuiltInDialogForm {

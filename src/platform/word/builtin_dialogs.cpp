@@ -442,10 +442,7 @@ std::int32_t Dialog::showActing(const ActingDialog& acting, Document& doc) {
     }
   }
   // The form shows the choices the document offers now; the settings stay the dialog's.
-  ActingDialog offered = acting;
-  for (DialogField& f : offered.fields) {
-    if (f.choicesOf) f.choices = f.choicesOf(doc);
-  }
+  ActingDialog offered = offeredFor(acting, doc);
   auto form = forms::load<SettingsDialogForm>(*app_.host(), id_, caption_, offered);
   for (const DialogField& f : offered.fields) {
     form->setValue(f, setting(f.name));
