@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "platform/word/document.h"
+#include "platform/word/error.h"
 #include "platform/word/items.h"
 #include "platform/word/range.h"
 #include "platform/word/text_units.h"
@@ -21,16 +22,30 @@ void Find::clearFormatting() {
   highlight_ = kUndefined;
   languageId_ = kUndefined;
   noProofing_ = kUndefined;
+  style_.clear();
+}
+
+void Find::setStyle(std::u16string_view name) {
+  if (name.empty()) {
+    style_.clear();
+    return;
+  }
+  const StyleData* s = parent_.document().styleSheet().find(name);
+  if (!s) Error::noSuchMember();
+  style_ = s->name;
+  paragraphStyle_ = s->type == StyleType::paragraph;
 }
 
 bool Find::formatActive() const {
   return format_ && (font_.anySet() || paragraphFormat_.anySet() || highlight_ != kUndefined ||
-                     languageId_ != kUndefined || noProofing_ != kUndefined);
+                     languageId_ != kUndefined || noProofing_ != kUndefined || !style_.empty());
 }
 
 bool Find::formatFits(std::int64_t start, std::int64_t end) {
   Document& d = parent_.document();
   Story& s = parent_.storyRef();
+  bool byParagraph = !style_.empty() && paragraphStyle_;
+  bool byCharacter = !style_.empty() && !paragraphStyle_;
   bool ok = true;
   s.charRuns().forEach(start, end - start, [&](std::int64_t, std::int64_t, std::uint32_t id) {
     if (!ok) return;
@@ -41,13 +56,15 @@ bool Find::formatFits(std::int64_t start, std::int64_t end) {
     if (languageId_ != kUndefined && f.get(CharProp::languageId) != languageId_) ok = false;
     if (noProofing_ != kUndefined && (f.get(CharProp::noProofing) != 0) != (noProofing_ != 0))
       ok = false;
+    if (byCharacter && f.style != style_) ok = false;
   });
-  if (!ok || !paragraphFormat_.anySet()) return ok;
+  if (!ok || (!paragraphFormat_.anySet() && !byParagraph)) return ok;
   std::int64_t p = start;
   while (p < end) {
     auto para = units::paragraphSpan(s, p);
-    if (!paragraphFormat_.matches(d.paraFormats().get(s.paraFormatAt(para.second - 1))))
-      return false;
+    const ParagraphFormatValues& pf = d.paraFormats().get(s.paraFormatAt(para.second - 1));
+    if (!paragraphFormat_.matches(pf)) return false;
+    if (byParagraph && d.styleSheet().paragraphName(pf.style) != style_) return false;
     p = para.second;
   }
   return true;

@@ -90,6 +90,10 @@ class Find {
   void setLanguageIdOther(std::int32_t v) { languageId_ = v; }
   std::int32_t noProofing() const { return noProofing_; }
   void setNoProofing(std::int32_t v) { noProofing_ = v; }
+  // A style the found text has: a character style over it, or its paragraphs' style. Raises
+  // 5941 for a style the document lacks; "" looks for none.
+  std::u16string style() const { return style_; }
+  void setStyle(std::u16string_view name);
   void clearFormatting();
   bool found() const { return found_; }
   // Whether there is anything to look for: text, or formatting while Format is on.
@@ -125,6 +129,8 @@ class Find {
   std::int32_t highlight_ = kUndefined;
   std::int32_t languageId_ = kUndefined;
   std::int32_t noProofing_ = kUndefined;
+  std::u16string style_;
+  bool paragraphStyle_ = false;
   bool found_ = false;
 
   // Where the last search left off, so that Execute from a match goes on after it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/word/find.h"
 #include "platform/word/font.h"
 #include "platform/word/rich_text.h"
 #include "platform/word/text_units.h"
@@ -148,6 +149,25 @@ TEST(Styles, ResetLeavesTheStylesLookAndCopiesCarryTheStyle) {
   insertRich(before, copy, true, u"Paste");
   EXPECT_EQ(utf8(para(*doc, 2).style()), "Heading 2");
   EXPECT_EQ(utf8(para(*doc, 3).style()), "Normal");
+}
+
+TEST(Styles, FindLooksForAStyle) {
+  auto doc = makeDoc(u"Intro\rChapter one\rText\rChapter two");
+  para(*doc, 2).setStyle(u"Heading 1");
+  para(*doc, 4).setStyle(u"Heading 1");
+  Range r = doc->content();
+  Find& f = r.find();
+  f.setStyle(u"heading 1");
+  EXPECT_EQ(utf8(f.style()), "Heading 1");
+  EXPECT_FALSE(f.execute()) << "Format is off";
+  ASSERT_TRUE(f.execute(FindArgs{.format = true}));
+  EXPECT_EQ(utf8(r.text()), "Chapter one\r");
+  ASSERT_TRUE(f.execute(FindArgs{.findText = u"two", .format = true}));
+  EXPECT_EQ(r.start(), 31);
+  Range all = doc->content();
+  all.find().setStyle(u"Normal");
+  EXPECT_FALSE(all.find().execute(FindArgs{.findText = u"Chapter", .format = true}));
+  EXPECT_EQ(errorOf([&] { all.find().setStyle(u"No Such Style"); }), Error::kNoSuchMember);
 }
 
 }  // namespace
