@@ -73,6 +73,14 @@ RichText copyRich(const Range& range) {
     appendRun(r.charRuns, 1, doc.charFormats().get(s.charFormatAt(pos)));
     appendRun(r.paraRuns, 1, doc.paraFormats().get(s.paraFormatAt(pos)));
   }
+  std::vector<std::u16string> styles;
+  for (const auto& run : r.paraRuns) {
+    if (!run.format.style.empty()) styles.push_back(run.format.style);
+  }
+  for (const auto& run : r.charRuns) {
+    if (!run.format.style.empty()) styles.push_back(run.format.style);
+  }
+  r.styles = doc.styleSheet().withBases(styles);
   for (const auto& run : r.paraRuns) {
     const ListDefinition* def =
         doc.lists().find(static_cast<std::int32_t>(run.format.get(ParaProp::listId)));
@@ -131,6 +139,8 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
       break;
     }
   }
+  // Styles this document lacks come along; those it has keep their own definitions.
+  doc.styleSheet().addMissing(rich.styles);
   // Lists come along: into the same list where this document has it, else as new ones.
   std::vector<std::pair<std::int32_t, std::int32_t>> listIds;
   for (const ListDefinition& def : rich.lists) {

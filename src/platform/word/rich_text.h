@@ -10,6 +10,7 @@
 #include "platform/word/constants.h"
 #include "platform/word/formats.h"
 #include "platform/word/lists.h"
+#include "platform/word/styles.h"
 
 namespace word {
 
@@ -40,6 +41,7 @@ struct RichText {
   std::vector<ParaRun> paraRuns;      // likewise
   std::vector<RichPicture> pictures;  // one per Chr(1), in order
   std::vector<ListDefinition> lists;  // those the paragraphs belong to
+  std::vector<StyleData> styles;      // those the formats name, with their base styles
 
   bool operator==(const RichText&) const = default;
   // Plain text in the default formatting.

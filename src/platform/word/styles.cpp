@@ -239,6 +239,33 @@ void StyleSheet::markInUse(std::u16string_view name) {
   }
 }
 
+std::vector<StyleData> StyleSheet::withBases(const std::vector<std::u16string>& names) const {
+  std::vector<StyleData> out;
+  for (std::u16string_view name : names) {
+    for (int depth = 0; depth < 20 && !name.empty(); ++depth) {
+      const StyleData* s = find(name);
+      if (!s || std::any_of(out.begin(), out.end(),
+                            [&](const StyleData& o) { return o.name == s->name; })) {
+        break;
+      }
+      out.push_back(*s);
+      name = s->baseStyle;
+    }
+  }
+  return out;
+}
+
+void StyleSheet::addMissing(const std::vector<StyleData>& styles) {
+  for (const StyleData& s : styles) {
+    if (find(s.name)) continue;
+    StyleData copy = s;
+    copy.inFile = false;
+    while (findId(copy.id)) copy.id += "0";
+    add(std::move(copy));
+    markInUse(s.name);
+  }
+}
+
 std::u16string StyleSheet::paragraphKey(std::u16string_view name) const {
   if (sameName(name, defaultParagraph_)) return u"";
   const StyleData* s = find(name);

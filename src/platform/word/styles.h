@@ -43,6 +43,7 @@ struct StyleData {
   std::bitset<kCharPropCount + 2> charSet;
   ParagraphFormatValues paras;
   std::bitset<kParaPropCount + 1> paraSet;
+  bool operator==(const StyleData&) const = default;
 };
 
 class StyleSheet {
@@ -64,6 +65,10 @@ class StyleSheet {
   void addMissingBuiltIns();
   // Marks a style as one the file must define (it is in use).
   void markInUse(std::u16string_view name);
+  // The styles the names stand for, each with its base styles, once each.
+  std::vector<StyleData> withBases(const std::vector<std::u16string>& names) const;
+  // Adds the styles this sheet lacks by name (text copied in from another document uses them).
+  void addMissing(const std::vector<StyleData>& styles);
   const std::vector<std::u16string>& inUse() const { return inUse_; }
 
   // The paragraph style of text whose format names none.

@@ -10,6 +10,7 @@
 #include "platform/word/docx/zip_package.h"
 #include "platform/word/font.h"
 #include "platform/word/range.h"
+#include "platform/word/rich_text.h"
 #include "platform/word/units.h"
 
 namespace word::docx::testing {
@@ -193,6 +194,22 @@ TEST(DocxStyles, ANewDocumentsHeadingIsWrittenWithItsStyle) {
   EXPECT_EQ(paragraph(*again.value(), 1).font().size(), 16);
   EXPECT_EQ(base::toUtf8(paragraph(*again.value(), 2).style()), "Normal");
   EXPECT_EQ(paragraph(*again.value(), 2).font().size(), 12);
+}
+
+TEST(DocxStyles, TextCopiedIntoADocumentBringsAStyleItLacks) {
+  auto source = styledDocument();
+  RichText aside = copyRich(paragraph(*source, 3));
+  auto doc = Document::create();
+  Range start = doc->range(0, 0);
+  insertRich(start, aside, true, u"Paste");
+  EXPECT_EQ(base::toUtf8(paragraph(*doc, 1).style()), "Aside");
+  EXPECT_FALSE(doc->styles().item(u"Aside").builtIn());
+  std::string styles = part(written(*doc), "word/styles.xml");
+  EXPECT_NE(styles.find("<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"Aside\">"
+                        "<w:name w:val=\"Aside\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:ind "
+                        "w:left=\"720\""),
+            std::string::npos)
+      << styles;
 }
 
 // Runs a python-docx script on a file; its output, or "" after a failure it reports.
