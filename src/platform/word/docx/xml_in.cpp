@@ -239,7 +239,10 @@ bool parseBodyInPieces(XmlInPieces& into, std::string buffer, std::string_view r
   std::string para = "<" + prefix + "p", endPara = "</" + prefix + "p>",
               endTable = "</" + prefix + "tbl>", endControl = "</" + prefix + "sdt>",
               cell = "<" + prefix + "tc", endCell = "</" + prefix + "tc>";
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  // Pretty-printed parts have white space between the elements.
   auto endsAt = [&](std::size_t at, const std::string& tag) {
+    while (at > start && space(bytes[at - 1])) --at;
     return at >= tag.size() && bytes.substr(at - tag.size(), tag.size()) == tag;
   };
   // Whether the nearest cell or table tag before at belongs to a cell.
@@ -263,7 +266,7 @@ bool parseBodyInPieces(XmlInPieces& into, std::string buffer, std::string_view r
     std::size_t c = bytes.find(para, from);
     if (c == std::string_view::npos || c + para.size() >= end) break;
     char next = bytes[c + para.size()];
-    if ((next == '>' || next == ' ') &&
+    if ((next == '>' || space(next)) &&
         (endsAt(c, endPara) || endsAt(c, endTable) || endsAt(c, endControl)) && !inCell(c)) {
       cuts.push_back(c);
       from = c + kPieceBytes;

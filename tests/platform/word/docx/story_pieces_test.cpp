@@ -183,8 +183,7 @@ std::vector<std::string> blocksOf(const std::vector<pugi::xml_node>& containers)
   return out;
 }
 
-TEST(DocxStoryPieces, PiecesParseAsTheWholeDoes) {
-  std::string bytes = tableHeavyDocument();
+void expectPiecesParseAsTheWhole(const std::string& bytes) {
   ASSERT_GT(bytes.size(), 1400000u);
   pugi::xml_document whole;
   ASSERT_TRUE(parseXml(whole, bytes, "word/document.xml", "document").ok());
@@ -197,6 +196,23 @@ TEST(DocxStoryPieces, PiecesParseAsTheWholeDoes) {
   std::vector<pugi::xml_node> containers;
   for (const auto& p : pieces.pieces) containers.push_back(*p);
   EXPECT_TRUE(blocksOf({child(whole.document_element(), "body")}) == blocksOf(containers));
+}
+
+// The same document with a line and an indent before each element.
+std::string prettyPrinted(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '<' && !out.empty() && out.back() == '>') out += "\n  ";
+    out += c;
+  }
+  return out;
+}
+
+TEST(DocxStoryPieces, PiecesParseAsTheWholeDoes) {
+  for (const std::string& bytes : {tableHeavyDocument(), prettyPrinted(tableHeavyDocument())}) {
+    SCOPED_TRACE(bytes.size());
+    expectPiecesParseAsTheWhole(bytes);
+  }
 }
 
 // What the pieces cannot stand for, or what is wrong, is left to the whole parse, which says
