@@ -67,7 +67,8 @@ RichText copyRich(const Range& range) {
     if (c == ch::pictureAnchor) {
       const InlineShapeData* pic = pictureAt(doc, s, pos);
       if (!pic) continue;
-      r.pictures.push_back({pic->type, pic->width, pic->height, pic->source});
+      r.pictures.push_back({pic->type, pic->width, pic->height, pic->source, pic->naturalWidth,
+                            pic->naturalHeight, pic->lockAspectRatio});
     }
     r.text.push_back(c);
     appendRun(r.charRuns, 1, doc.charFormats().get(s.charFormatAt(pos)));
@@ -118,6 +119,9 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
           auto sh = doc.insertInlineShape(s, pos, p.type, p.source);
           sh->width = p.width;
           sh->height = p.height;
+          sh->naturalWidth = p.naturalWidth;
+          sh->naturalHeight = p.naturalHeight;
+          sh->lockAspectRatio = p.lockAspectRatio;
           doc.changeCharFormat(s, pos, pos + 1, [&](CharacterFormat& f) { f = run.format; });
           ++pos;
         }

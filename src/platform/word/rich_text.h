@@ -21,6 +21,9 @@ struct RichPicture {
   float width = 72;
   float height = 72;
   std::u16string source;
+  float naturalWidth = 72;
+  float naturalHeight = 72;
+  bool lockAspectRatio = true;
   bool operator==(const RichPicture&) const = default;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/word/builtin_dialogs.h"
 #include "platform/word/fields.h"
 #include "platform/word/font.h"
+#include "platform/word/rich_text.h"
 #include "platform/word/shapes.h"
 #include "platform/word/themes.h"
 #include "platform/word/toc.h"
@@ -217,6 +218,14 @@ TEST_F(InsertDialogTest, FormatPictureResizesTheSelectedPicture) {
   EXPECT_FALSE(pic.lockAspectRatio());
   EXPECT_EQ(pic.width(), 108);
   EXPECT_EQ(pic.height(), 36);
+
+  // A copy keeps the size it came with and the lock.
+  Range end = doc->range(0, 0);
+  insertRich(end, copyRich(pic.range()), true, u"Paste");
+  InlineShape copy = doc->inlineShapes().item(1);
+  EXPECT_EQ(copy.scaleWidth(), 150);
+  EXPECT_FALSE(copy.lockAspectRatio());
+  doc->undo();
 
   doc->undo();
   EXPECT_EQ(pic.width(), 36);
