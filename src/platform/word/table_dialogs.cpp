@@ -7,6 +7,7 @@
 #include "platform/word/document.h"
 #include "platform/word/error.h"
 #include "platform/word/range.h"
+#include "platform/word/selection.h"
 #include "platform/word/tables.h"
 
 namespace word {
@@ -87,6 +88,18 @@ ActingDialog tableSortDialog() {
         starts(u"0"),
         nullptr},
        check(u"CaseSensitive", u"Case sensitive", u"0")}};
+  // The keys offer the columns of the table sorted.
+  auto columnsOfSelection = [](bool none) {
+    return [none](Document& doc) {
+      Choices all = columns(none);
+      std::size_t count =
+          static_cast<std::size_t>(tableOf(doc.selection().range()).columns().count());
+      all.resize(std::min(all.size(), count + (none ? 1 : 0)));
+      return all;
+    };
+  };
+  d.fields[0].choicesOf = columnsOfSelection(false);
+  d.fields[3].choicesOf = columnsOfSelection(true);
   d.repeatable = false;
   d.available = [](const Range& r) { checkSortable(tableOf(r)); };
   d.finish = [](Range& r, const Setting& setting) {
@@ -119,6 +132,8 @@ ActingDialog tableAutoFormatDialog() {
                   check(u"FirstColumn", u"First column", u"1"),
                   check(u"LastRow", u"Last row", u"0"),
                   check(u"LastColumn", u"Last column", u"0")}};
+  d.fields[1].group = u"Formats to apply";
+  d.fields[5].group = u"Apply special formats to";
   d.repeatable = false;
   d.available = inTable;
   d.finish = [](Range& r, const Setting& setting) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/number.h"
+#include "platform/forms/combo_box.h"
 #include "platform/forms/scripted_session.h"
 #include "platform/word/application.h"
 #include "platform/word/bookmarks.h"
@@ -320,6 +321,9 @@ TEST_F(TableDialogTest, ConvertToTextWithAnotherSeparatorSelectsTheText) {
 
 TEST_F(TableDialogTest, SortByANumberColumnBelowTheHeaderRow) {
   showTwice(199, [](forms::User& u) {
+    // The keys offer the table's three columns, the second key "(none)" too.
+    EXPECT_EQ(u.get<forms::ComboBox>(u"FieldNum").listCount(), 3);
+    EXPECT_EQ(u.get<forms::ComboBox>(u"FieldNum2").listCount(), 4);
     u.chooseRow(u"FieldNum", 1);
     u.chooseRow(u"Type", 1);
     u.chooseRow(u"DontSortHdr", 0);
