@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "pending_tools.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/label.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/acting_dialogs.h"
@@ -157,6 +159,22 @@ int main(int argc, char** argv) {
           for (std::size_t i = 0; i < units.size(); ++i) {
             if (units[i] == u"Footnote") form->unitlist.setListIndex(static_cast<std::int32_t>(i));
           }
+          return form;
+        }},
+       // Word's own dialogs that the toolbar tools open.
+       {"Dialog197",
+        [](forms::Host& h) {
+          auto form = forms::load<word::HighlightChangesForm>(h, u"Highlight Changes");
+          form->TrackChanges->setValue(true);
+          form->OnScreen->setValue(true);
+          return form;
+        }},
+       {"Dialog506", [](forms::Host& h) {
+          auto form = forms::load<word::AcceptRejectForm>(h, u"Accept or Reject Changes");
+          form->Author->setCaption(u"Ann");
+          form->Kind->setCaption(u"Inserted");
+          form->Date->setCaption(u"1/2/2026 9:00");
+          form->Undo->setEnabled(false);
           return form;
         }}});
 }

@@ -37,6 +37,8 @@ inline constexpr std::int32_t fileOpen = 80;
 inline constexpr std::int32_t fileSaveAs = 84;
 inline constexpr std::int32_t editFind = 112;
 inline constexpr std::int32_t filePageSetup = 178;
+inline constexpr std::int32_t toolsRevisions = 197;
+inline constexpr std::int32_t toolsAcceptRejectChanges = 506;
 inline constexpr std::int32_t toolsProtectDocument = 503;
 inline constexpr std::int32_t toolsUnprotectDocument = 521;
 inline constexpr std::int32_t toolsSpellingAndGrammar = 828;
@@ -63,7 +65,9 @@ class Dialog {
   std::int32_t showFile(bool save);
   std::int32_t showUnprotect(Document& doc);
   std::int32_t showFind(Document& doc);
-  std::int32_t showSpelling(Document& doc);  // spelling_dialog.cpp
+  std::int32_t showSpelling(Document& doc);   // spelling_dialog.cpp
+  std::int32_t showRevisions(Document& doc);  // revision_dialogs.cpp
+  std::int32_t showAcceptReject(Document& doc);
   std::int32_t showActing(const ActingDialog& acting, Document& doc);
   std::int32_t showPlain();
 
@@ -123,6 +127,30 @@ class FindDialogForm : public BuiltInDialogForm {
 
  private:
   void describeFormat();
+};
+
+// Highlight Changes (197) and Accept or Reject Changes (506), revision_dialogs.cpp.
+class HighlightChangesForm : public BuiltInDialogForm {
+ public:
+  HighlightChangesForm(forms::Host& host, const std::u16string& caption);
+  forms::CheckBox* TrackChanges = nullptr;
+  forms::CheckBox* OnScreen = nullptr;
+  forms::CheckBox* InPrint = nullptr;
+};
+
+class AcceptRejectForm : public BuiltInDialogForm {
+ public:
+  AcceptRejectForm(forms::Host& host, const std::u16string& caption);
+  forms::Label* Author = nullptr;  // the selected change: who, what and when
+  forms::Label* Kind = nullptr;
+  forms::Label* Date = nullptr;
+  forms::CommandButton* FindPrevious = nullptr;
+  forms::CommandButton* FindNext = nullptr;
+  forms::CommandButton* Accept = nullptr;
+  forms::CommandButton* Reject = nullptr;
+  forms::CommandButton* AcceptAll = nullptr;
+  forms::CommandButton* RejectAll = nullptr;
+  forms::CommandButton* Undo = nullptr;
 };
 
 }  // namespace word

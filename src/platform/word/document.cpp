@@ -316,10 +316,10 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
       }
     }
   }
-  std::uint32_t cid =
-      charId ? *charId
-             : (end > start && !units::endsParagraph(s.at(start)) ? s.charFormatAt(start)
-                                                                  : typedCharFormat(s, start));
+  std::uint32_t cid = charId ? *charId
+                             : withoutRevision(end > start && !units::endsParagraph(s.at(start))
+                                                   ? s.charFormatAt(start)
+                                                   : typedCharFormat(s, start));
   std::uint32_t pid = s.length() == 0 ? 0 : s.paraFormatAt(std::min(start, s.length() - 1));
   auto spans = end > start ? deletableSpans(s, start, end)
                            : std::vector<std::pair<std::int64_t, std::int64_t>>{};

@@ -49,6 +49,7 @@ enum class DocumentType : std::int32_t;
 enum class SummaryMode : std::int32_t;
 class Window;
 class CommandBars;
+class Revisions;
 
 // The editing options of the application that change what typing does.
 struct EditingOptions {
@@ -108,6 +109,15 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   bool showFieldCodes() const { return showFieldCodes_; }
   void setShowFieldCodes(bool on) { showFieldCodes_ = on; }
   EditingOptions& editingOptions() { return options_; }
+  // Tracked changes (revisions.cpp): whether the user's edits are recorded as changes, and
+  // whether the screen and the printout mark them. The changes of the main text.
+  bool trackRevisions() const { return trackRevisions_; }
+  void setTrackRevisions(bool on) { trackRevisions_ = on; }
+  bool showRevisions() const { return showRevisions_; }
+  void setShowRevisions(bool on) { showRevisions_ = on; }
+  bool printRevisions() const { return printRevisions_; }
+  void setPrintRevisions(bool on) { printRevisions_ = on; }
+  Revisions revisions();
   // ---- Its file, application, variables and macros ----------------------------------------
   // The file's name, or "Document1" and the like until the document is first saved.
   std::u16string name() const override;
@@ -240,6 +250,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // of the new text. Deletion keeps tables, fields and note regions whole.
   std::int64_t replaceText(Story& s, std::int64_t start, std::int64_t end, std::u16string_view text,
                            std::optional<std::uint32_t> charId = std::nullopt);
+  // Replaces start..end as the user's edit: while changes are tracked, the old text stays,
+  // marked deleted (text the user's tracked insertion holds goes), and the new text comes
+  // after it marked inserted. Returns where the new text stands.
+  std::pair<std::int64_t, std::int64_t> editText(Story& s, std::int64_t start, std::int64_t end,
+                                                 std::u16string_view text);
   // Changes the character (paragraph) formatting of start..end, as one undoable step.
   void changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
                         const std::function<void(CharacterFormat&)>& change);
@@ -365,6 +380,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<std::pair<std::int64_t, std::int64_t>> deletableSpans(Story& s, std::int64_t start,
                                                                     std::int64_t end);
   std::uint32_t typedCharFormat(Story& s, std::int64_t pos);
+  // The format without a tracked change: what text typed beside a change takes.
+  std::uint32_t withoutRevision(std::uint32_t charId);
+  // Marks start..end deleted as a tracked change (removing tracked insertions); returns
+  // where end has come to.
+  std::int64_t markDeleted(Story& s, std::int64_t start, std::int64_t end,
+                           const RevisionMark& mark);
   // Inserts the characters of a new item (replacing removed ones) and makes the item.
   void insertWithItem(Story& s, std::int64_t pos, std::int64_t removed, const std::u16string& text,
                       std::uint32_t charId, const std::function<void(std::int64_t)>& create,
@@ -419,6 +440,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   bool showFieldCodes_ = false;
   std::u16string theme_;
   std::int32_t background_ = static_cast<std::int32_t>(Color::automatic);
+  bool trackRevisions_ = false;
+  bool showRevisions_ = true;
+  bool printRevisions_ = true;
   bool closed_ = false;
   std::int32_t autoTextFaultFrom_ = 0;
   bool saveFault_ = false;

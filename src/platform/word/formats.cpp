@@ -28,6 +28,11 @@ std::size_t hashOf(const CharacterFormat& f) {
   std::size_t names = std::hash<std::u16string>{}(f.name) ^
                       (std::hash<std::u16string>{}(f.nameOther) << 1) ^
                       (std::hash<std::u16string>{}(f.style) << 2);
+  if (f.revision.type != 0) {
+    names ^= (std::hash<std::u16string>{}(f.revision.author) << 2) ^
+             (std::hash<double>{}(f.revision.date) << 3) ^
+             static_cast<std::size_t>(f.revision.type + f.revision.fileId * 7);
+  }
   return hashValues(names, f.values, f.fileXml);
 }
 

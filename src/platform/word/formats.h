@@ -73,6 +73,21 @@ enum class ParaProp : int {
 };
 inline constexpr int kParaPropCount = static_cast<int>(ParaProp::count_);
 
+// A tracked change over the characters, as Word keeps it with their properties: its
+// WdRevisionType (0 none, 1 inserted, 2 deleted), who made it and when (a day serial).
+// fileId is the change's id in the file it was read from (-1 for one made here).
+struct RevisionMark {
+  int type = 0;
+  std::u16string author;
+  double date = 0;
+  long long fileId = -1;
+  bool operator==(const RevisionMark&) const = default;
+  // Pieces of one change: the same kind, author and moment.
+  bool sameChange(const RevisionMark& o) const {
+    return type == o.type && author == o.author && date == o.date;
+  }
+};
+
 struct CharacterFormat {
   std::u16string name = u"Times New Roman";
   // The font of characters 128 to 255 when it is not name's.
@@ -83,6 +98,7 @@ struct CharacterFormat {
   // Properties read from a file that the model does not use, as their XML, so that saving
   // writes them back with the text they belong to.
   std::string fileXml;
+  RevisionMark revision;
 
   double get(CharProp p) const { return values[static_cast<int>(p)]; }
   void set(CharProp p, double v) { values[static_cast<int>(p)] = v; }

@@ -235,21 +235,21 @@ std::u16string Range::text() const {
 
 void Range::setText(std::u16string_view text) {
   Document::Action act(*doc_, u"Typing");
-  std::int64_t endNew = doc_->replaceText(storyRef(), start(), end(), text);
-  place(endNew - static_cast<std::int64_t>(text.size()), endNew);
+  auto [a, b] = doc_->editText(storyRef(), start(), end(), text);
+  place(a, b);
 }
 
 void Range::insertBefore(std::u16string_view text) {
   Document::Action act(*doc_, u"Typing");
   std::int64_t e = end(), s = start();
-  doc_->replaceText(storyRef(), s, s, text);
+  doc_->editText(storyRef(), s, s, text);
   place(s, e + static_cast<std::int64_t>(text.size()));
 }
 
 void Range::insertAfter(std::u16string_view text) {
   Document::Action act(*doc_, u"Typing");
   std::int64_t s = start(), e = end();
-  doc_->replaceText(storyRef(), e, e, text);
+  doc_->editText(storyRef(), e, e, text);
   place(s, e + static_cast<std::int64_t>(text.size()));
 }
 
@@ -294,8 +294,8 @@ std::int32_t Range::delete_(Unit unit, std::int32_t count) {
   std::int64_t s = start(), e = end();
   Document::Action act(*doc_, u"Clear", [unit, count](Range& r) { r.delete_(unit, count); });
   if (e > s) {
-    doc_->replaceText(storyRef(), s, e, u"");
-    setCollapsed(s);
+    // A tracked deletion leaves the text: the range ends up after it.
+    setCollapsed(doc_->editText(storyRef(), s, e, u"").first);
     return 1;
   }
   if (count == 0) return 0;
@@ -310,9 +310,11 @@ std::int32_t Range::delete_(Unit unit, std::int32_t count) {
   if (done == 0) return 0;
   std::int64_t a = std::min(s, p), b = std::max(s, p);
   std::int64_t before = storyRef().length();
-  doc_->replaceText(storyRef(), a, b, u"");
-  if (storyRef().length() == before) return 0;
-  setCollapsed(a);
+  bool tracked = doc_->trackRevisions();
+  std::int64_t after = doc_->editText(storyRef(), a, b, u"").first;
+  if (!tracked && storyRef().length() == before) return 0;
+  // Deleting forward over text that stays (tracked) moves past it.
+  setCollapsed(count > 0 ? after : a);
   return count > 0 ? done : -done;
 }
 

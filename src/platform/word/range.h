@@ -32,6 +32,7 @@ class Tables;
 class Cells;
 class InlineShapes;
 class Shapes;
+class Revisions;
 
 class Range;
 // Where a repeated insertion leaves the selection: just after what it inserted.
@@ -144,6 +145,8 @@ class Range {
   Tables tables() const;
   Cells cells() const;
   InlineShapes inlineShapes() const;
+  // The tracked changes in the range, cut to it.
+  Revisions revisions() const;
   // The shapes anchored in the range (the selection: the selected shapes, when it holds some).
   virtual Shapes shapeRange() const;
 

@@ -87,8 +87,7 @@ UndoHistory::RepeatFn repeatTyping(std::u16string text) {
 void Selection::typeText(std::u16string_view text) {
   Document& d = document();
   // Repeat types the whole run of typing that this text joins.
-  typed_ = d.undoHistory().typingContinues() ? typed_ + std::u16string(text)
-                                             : std::u16string(text);
+  typed_ = d.undoHistory().typingContinues() ? typed_ + std::u16string(text) : std::u16string(text);
   Document::Action act(d, u"Typing", repeatTyping(typed_), true);
   std::int64_t a = start(), b = end();
   Story& s = storyRef();
@@ -102,7 +101,7 @@ void Selection::typeText(std::u16string_view text) {
       ++e;
     b = e;
   }
-  std::int64_t endNew = d.replaceText(s, a, b, text);
+  std::int64_t endNew = d.editText(s, a, b, text).second;
   place(endNew, endNew);
 }
 

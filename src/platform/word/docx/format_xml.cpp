@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/date.h"
 #include "base/text.h"
 #include "platform/word/constants.h"
 #include "platform/word/docx/xml_in.h"
@@ -389,10 +390,57 @@ void applyRunProps(const pugi::xml_node& rPr, CharacterFormat& f, bool keepUnkno
         if (!f.fileXml.empty()) f.fileXml += '\0';
         f.fileXml += rest + "/>";
       }
+    } else if (n == "ins" || n == "del") {
+      // A paragraph mark's own tracked change.
+      f.revision = revisionOf(c, n == "ins" ? 1 : 2);
     } else if (keepUnknown) {
       keep(f.fileXml, c);
     }
   }
+}
+
+RevisionMark revisionOf(const pugi::xml_node& change, int type) {
+  RevisionMark m;
+  m.type = type;
+  m.author = utf16(attr(change, "author").value());
+  m.date = revisionDate(attr(change, "date").value()).value_or(0);
+  m.fileId = intAttr(change, "id").value_or(-1);
+  return m;
+}
+
+std::string revisionTag(const RevisionMark& mark, long long id, bool empty) {
+  std::string out = mark.type == 2 ? "<w:del" : "<w:ins";
+  appendAttr(out, "w:id", id);
+  out += " w:author=\"";
+  appendAttr(out, std::u16string_view(mark.author));
+  out += '"';
+  if (mark.date > 0) appendAttr(out, "w:date", revisionDateText(mark.date));
+  out += empty ? "/>" : ">";
+  return out;
+}
+
+std::optional<double> revisionDate(std::string_view text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  std::string t(text.substr(0, 32));
+  int got = std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s);
+  if (got < 3 || y < 100 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 ||
+      mi < 0 || mi > 59 || s < 0 || s > 59) {
+    return std::nullopt;
+  }
+  return base::dateSerial(y, mo, d) + (h * 3600 + mi * 60 + s) / 86400.0;
+}
+
+std::string revisionDateText(double serial) {
+  auto day = static_cast<base::DaySerial>(std::floor(serial));
+  long long secs = std::llround((serial - day) * 86400.0);
+  if (secs >= 86400) {
+    ++day;
+    secs = 0;
+  }
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02lld:%02lld:%02lldZ", base::yearOf(day),
+                base::monthOf(day), base::dayOf(day), secs / 3600, secs / 60 % 60, secs % 60);
+  return buf;
 }
 
 // A paragraph border that is the same line on all four sides, as a WdLineStyle; other borders

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ std::array<std::int8_t, 4> cellBorders(const pugi::xml_node& tcBorders);
 std::int32_t cellFill(const pugi::xml_node& shd);
 std::string cellBordersXml(const std::array<std::int8_t, 4>& borders);
 std::string cellFillXml(std::int32_t fill);
+
+// A tracked change's w:ins or w:del element (type 1 or 2): its author, date and id.
+RevisionMark revisionOf(const pugi::xml_node& change, int type);
+// Its start tag (self-closed for a paragraph mark's rPr), with the id given.
+std::string revisionTag(const RevisionMark& mark, long long id, bool empty);
+// A w:date value ("2020-01-02T03:04:05Z") as a day serial with the time of day, and back.
+std::optional<double> revisionDate(std::string_view text);
+std::string revisionDateText(double serial);
 
 // The value attribute of the kept element of that local name ("pStyle", "rStyle"), or "".
 std::string keptValue(std::string_view fileXml, std::string_view name);

@@ -141,6 +141,7 @@ class Origin : public FileOrigin {
   // The next id for a piece of a tracked change that an edit split (0 until one is needed):
   // above every id kept from the file, and never given twice.
   long long nextChangeId = 0;
+  long long topChangeId = 0;  // the highest id of a tracked change read
 
   // Elements kept inside a deleted range (text boxes, tracked deletions) go with it.
   std::vector<std::function<void(std::int64_t)>> takeKept(Story& s, std::int64_t pos,

@@ -306,7 +306,7 @@ Result<std::string> PackageWriter::write() {
 
   std::size_t settings = fingerprint(settingsState(doc_));
   bool needSettings = doc_.variableTable().count() > 0 || !templateTarget(doc_).empty() ||
-                      doc_.updateStylesOnOpen();
+                      doc_.updateStylesOnOpen() || doc_.trackRevisions();
   if ((o_.fromFile && settings != o_.settingsFingerprint) ||
       (needSettings && (o_.settingsPart.empty() || !o_.package.has(o_.settingsPart)))) {
     if (o_.settingsPart.empty()) {

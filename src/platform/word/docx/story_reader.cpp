@@ -19,8 +19,8 @@ constexpr long long kMaxColumns = 63;
 constexpr float kMaxPagePoints = 1584.0f;
 
 bool isWrapper(std::string_view n) {
-  return n == "hyperlink" || n == "smartTag" || n == "ins" || n == "customXml" || n == "dir" ||
-         n == "bdo" || n == "moveTo";
+  return n == "hyperlink" || n == "smartTag" || n == "customXml" || n == "dir" || n == "bdo" ||
+         n == "moveTo";
 }
 
 }  // namespace
@@ -246,6 +246,7 @@ void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
     pf.style = styleKey(paraStyle_, true);
     para_ = doc_.paraFormats().intern(pf);
     markChar_ = doc_.charFormats().intern(markFormat);
+    origin_.topChangeId = std::max(origin_.topChangeId, markFormat.revision.fileId);
     if (cacheable) paraFormats_.emplace(key_, std::make_pair(para_, markChar_));
   }
   if (p.first_attribute()) {
@@ -380,6 +381,13 @@ void StoryReader::inlineItem(const pugi::xml_node& c) {
     if (n == "pPr" || n == "proofErr") return;
     if (n == "r") {
       run(c);
+    } else if (n == "ins" || n == "del") {
+      // A tracked change is kept with the properties of the characters it holds.
+      RevisionMark outer = revision_;
+      revision_ = revisionOf(c, n == "ins" ? 1 : 2);
+      origin_.topChangeId = std::max(origin_.topChangeId, revision_.fileId);
+      inlines(c);
+      revision_ = outer;
     } else if (isWrapper(n) || n == "sdt") {
       pugi::xml_node content = n == "sdt" ? child(c, "sdtContent") : c;
       std::string open = startTag(c);
@@ -452,10 +460,15 @@ void StoryReader::fieldChar(const pugi::xml_node& fc, std::uint32_t charId) {
 
 void StoryReader::run(const pugi::xml_node& r) {
   std::uint32_t id = runFormat(child(r, "rPr"));
+  if (revision_.type != 0) {
+    CharacterFormat f = doc_.charFormats().get(id);
+    f.revision = revision_;
+    id = doc_.charFormats().intern(f);
+  }
   for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     std::string_view n = localName(c);
-    if (n == "t" || n == "instrText") {
+    if (n == "t" || n == "instrText" || n == "delText" || n == "delInstrText") {
       appendPlain(c.text().get(), id);
     } else if (n == "tab") {
       append(u"\t", id);

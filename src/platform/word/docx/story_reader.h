@@ -125,6 +125,7 @@ class StoryReader {
   std::vector<Piece> pieces_;
   std::uint32_t para_ = 0;      // the paragraph being read
   std::uint32_t markChar_ = 0;  // its mark's character format
+  RevisionMark revision_;       // the tracked change the runs being read are in
   std::string paraStyle_;
   // The model's names of the file's style ids, as formats hold them.
   const std::u16string& styleKey(const std::string& id, bool paragraph);

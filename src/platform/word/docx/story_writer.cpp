@@ -652,6 +652,12 @@ std::pair<std::size_t, std::size_t> numericId(std::string_view xml, std::size_t 
 std::string StoryWriter::withNewId(const std::string& open) {
   auto [at, length] = numericId(open);
   if (at == std::string::npos) return open;
+  std::string out = open;
+  out.replace(at, length, std::to_string(freshChangeId()));
+  return out;
+}
+
+long long StoryWriter::freshChangeId() {
   if (origin_.nextChangeId == 0) {
     // Above every numeric id of the XML kept from the file, in any story.
     long long top = 0;
@@ -667,11 +673,30 @@ std::string StoryWriter::withNewId(const std::string& open) {
     for (const KeptElement& e : origin_.elements) scan(e.xml);
     for (const auto& [item, id] : ids_.bookmarks) top = std::max(top, number(id));
     for (const auto& [item, id] : ids_.comments) top = std::max(top, number(id));
-    origin_.nextChangeId = top + 1;
+    origin_.nextChangeId = std::max(top, origin_.topChangeId) + 1;
   }
-  std::string out = open;
-  out.replace(at, length, std::to_string(origin_.nextChangeId++));
-  return out;
+  return origin_.nextChangeId++;
+}
+
+long long StoryWriter::changeId(const RevisionMark& mark) {
+  // A change read from the file keeps its id in its first piece; the others get new ones.
+  if (mark.fileId >= 0 && writtenChangeIds_.insert(mark.fileId).second) return mark.fileId;
+  return freshChangeId();
+}
+
+void StoryWriter::openRevision(std::string& out, std::uint32_t charId) {
+  const RevisionMark& mark = doc_.charFormats().get(charId).revision;
+  if (openRevision_ && *openRevision_ == mark) return;
+  closeRevision(out);
+  if (mark.type == 0) return;
+  out += revisionTag(mark, changeId(mark), false);
+  openRevision_ = &mark;
+}
+
+void StoryWriter::closeRevision(std::string& out) {
+  if (!openRevision_) return;
+  out += openRevision_->type == 2 ? "</w:del>" : "</w:ins>";
+  openRevision_ = nullptr;
 }
 
 const std::string& StoryWriter::styleId(const std::u16string& name) {
@@ -713,6 +738,7 @@ const std::string& StoryWriter::runProps(std::uint32_t charId) {
 
 void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {
   while (nextInline_ < inline_.size() && inline_[nextInline_].pos <= upTo) {
+    closeRevision(out);
     const Event& e = inline_[nextInline_++];
     if (e.element && e.element->level == Level::run) {
       out += "<w:r>";
@@ -784,6 +810,10 @@ constexpr std::int64_t kPieceChars = 64 * 1024;
 std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
   const auto n = static_cast<std::int64_t>(text_.size());
   if (n < 2 * kPieceChars || inCell_) return {};
+  // Tracked changes take their ids in the order one writer meets them.
+  for (std::uint32_t id : chars_.ids) {
+    if (doc_.charFormats().get(id).revision.type != 0) return {};
+  }
   // A new picture gets its part and number from the package writer, in the story's order.
   for (const auto& [pos, shape] : picturesAt_) {
     if (!keptPictures_.count(shape)) return {};
@@ -922,8 +952,19 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   if (auto a = paragraphAttributes_.find(start); a != paragraphAttributes_.end()) out += *a->second;
   out += ">";
   // The mark's own format, when it has one of its own.
-  std::string_view mark;
-  if (end < n) mark = runProps(chars_.id(end));
+  std::string mark;
+  if (end < n) {
+    mark = runProps(chars_.id(end));
+    const RevisionMark& change = doc_.charFormats().get(chars_.id(end)).revision;
+    if (change.type != 0) {
+      std::string tag = revisionTag(change, changeId(change), true);
+      if (mark.empty()) {
+        mark = "<w:rPr>" + tag + "</w:rPr>";
+      } else {
+        mark.insert(7, tag);  // the first of the mark's properties
+      }
+    }
+  }
   writeParaProps(out, pf, styleBase(paraStyle_, "").paras, sect, mark, paraStyle_);
   std::int64_t i = start;
   while (i < end) {
@@ -941,10 +982,18 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
       continue;
     }
     bool code = !fieldInCode_.empty() && fieldInCode_.back();
+    // Deleted text is written in elements of its own.
+    bool deleted = doc_.charFormats().get(id).revision.type == 2;
+    std::string_view textName =
+        deleted ? (code ? "w:delInstrText" : "w:delText") : (code ? "w:instrText" : "w:t");
     std::string body;
     bool tOpen = false;
     auto closeT = [&] {
-      if (tOpen) body += code ? "</w:instrText>" : "</w:t>";
+      if (tOpen) {
+        body += "</";
+        body += textName;
+        body += '>';
+      }
       tOpen = false;
     };
     std::int64_t j = i;
@@ -984,8 +1033,11 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
              text_[static_cast<std::size_t>(k)] != ch::tab) {
         ++k;
       }
-      if (!tOpen)
-        body += code ? "<w:instrText xml:space=\"preserve\">" : "<w:t xml:space=\"preserve\">";
+      if (!tOpen) {
+        body += '<';
+        body += textName;
+        body += " xml:space=\"preserve\">";
+      }
       tOpen = true;
       appendText(body, std::u16string_view(text_).substr(static_cast<std::size_t>(j),
                                                          static_cast<std::size_t>(k - j)));
@@ -993,6 +1045,7 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
     }
     closeT();
     if (!body.empty()) {
+      openRevision(out, id);
       out += "<w:r>";
       out += rPr;
       out += body;
@@ -1000,6 +1053,7 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
     }
     i = std::max(j, i + 1);
   }
+  closeRevision(out);
   flushInline(out, last ? n : end);
   out += "</w:p>";
 }
@@ -1066,6 +1120,7 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
       break;
   }
   if (inner.empty()) return;
+  openRevision(out, chars_.id(pos));
   out += "<w:r>";
   out += rPr;
   out += inner;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/word/document.h"
@@ -76,6 +77,12 @@ class StoryWriter {
     std::vector<bool> fieldInCode;
   };
   std::vector<Cut> cuts() const;
+  long long freshChangeId();
+  // Tracked changes are written around the runs whose characters carry them: a w:ins or
+  // w:del opens where the change starts and closes where it ends or something else comes.
+  void openRevision(std::string& out, std::uint32_t charId);
+  void closeRevision(std::string& out);
+  long long changeId(const RevisionMark& mark);
 
   Document& doc_;
   Origin& origin_;
@@ -127,6 +134,8 @@ class StoryWriter {
   int fieldDepthCode_ = 0;
   std::vector<bool> fieldInCode_;
   bool inCell_ = false;
+  const RevisionMark* openRevision_ = nullptr;  // the format table keeps it in place
+  std::unordered_set<long long> writtenChangeIds_;
 };
 
 }  // namespace word::docx

@@ -98,6 +98,20 @@ QTextCharFormat charFormat(const CharacterFormat& f, const ViewFlags& flags) {
   return q;
 }
 
+// Tracked changes as Word marks them on screen: insertions underlined, deletions struck
+// through, both in their author's colour.
+void markChange(QTextCharFormat& q, const RevisionMark& change) {
+  if (change.type == 0) return;
+  static const QColor kAuthorColors[] = {QColor(0, 0, 192), QColor(192, 0, 0), QColor(0, 128, 0),
+                                         QColor(128, 0, 128)};
+  q.setForeground(kAuthorColors[std::hash<std::u16string>{}(change.author) % 4]);
+  if (change.type == 1) {
+    q.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  } else {
+    q.setFontStrikeOut(true);
+  }
+}
+
 QTextBlockFormat blockFormat(const ParagraphFormatValues& f) {
   QTextBlockFormat q;
   switch (static_cast<ParagraphAlignment>(static_cast<int>(f.get(ParaProp::alignment)))) {
@@ -268,7 +282,10 @@ class StoryWriter {
     std::uint32_t id = story_.charFormatAt(p);
     auto it = formats_.find(id);
     if (it == formats_.end()) {
-      it = formats_.emplace(id, charFormat(doc_.charFormats().get(id), flags_)).first;
+      const CharacterFormat& f = doc_.charFormats().get(id);
+      QTextCharFormat q = charFormat(f, flags_);
+      if (doc_.showRevisions()) markChange(q, f.revision);
+      it = formats_.emplace(id, q).first;
     }
     return it->second;
   }

@@ -182,6 +182,13 @@ void WordWindow::buildMenus() {
   tools->addAction(tr("&Spelling and Grammar..."), QKeySequence(Qt::Key_F7), [this] {
     act([this] { app_.dialogs().item(dialogId::toolsSpellingAndGrammar).show(); });
   });
+  QMenu* changes = tools->addMenu(tr("&Track Changes"));
+  changes->addAction(tr("&Highlight Changes..."), [this] {
+    act([this] { app_.dialogs().item(dialogId::toolsRevisions).show(); });
+  });
+  changes->addAction(tr("&Accept or Reject Changes..."), [this] {
+    act([this] { app_.dialogs().item(dialogId::toolsAcceptRejectChanges).show(); });
+  });
 
   windowMenu_ = menuBar()->addMenu(tr("&Window"));
 }

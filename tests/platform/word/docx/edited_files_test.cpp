@@ -248,17 +248,13 @@ TEST(DocxEditedFiles, ABookmarkWhoseWholeRangeIsDeletedGoesWithItAndReturnsOnUnd
   EXPECT_EQ(doc.bookmarks().item(u"Stays").range().text(), u" tail");
 }
 
-TEST(DocxEditedFiles, TextBoxesAndTrackedDeletionsGoWithTheRangeAroundThemAndComeBackOnUndo) {
-  const std::string deletion =
-      "<w:del w:id=\"5\" w:author=\"Bo\"><w:r><w:delText>struck</w:delText></w:r></w:del>";
-  std::string withDeletion = kTextBoxDocument;
-  withDeletion.insert(withDeletion.find("<w:r><w:t>After"), deletion);
+// (Tracked deletions are text of the model: revisions_file_test.cpp.)
+TEST(DocxEditedFiles, TextBoxesGoWithTheRangeAroundThemAndComeBackOnUndo) {
   struct Case {
     const char* name;
     std::string xml, kept;
   };
-  const Case cases[] = {{"text box", kTextBoxDocument, "In the box"},
-                        {"tracked deletion", withDeletion, "struck"}};
+  const Case cases[] = {{"text box", kTextBoxDocument, "In the box"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZipPackage z = textBoxPackage();
