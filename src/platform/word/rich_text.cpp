@@ -71,7 +71,15 @@ RichText copyRich(const Range& range) {
                             pic->naturalHeight, pic->lockAspectRatio});
     }
     r.text.push_back(c);
-    appendRun(r.charRuns, 1, doc.charFormats().get(s.charFormatAt(pos)));
+    // A copy takes the text without its tracked change, as plain text.
+    const CharacterFormat& f = doc.charFormats().get(s.charFormatAt(pos));
+    if (f.revision.type == 0) {
+      appendRun(r.charRuns, 1, f);
+    } else {
+      CharacterFormat plain = f;
+      plain.revision = RevisionMark{};
+      appendRun(r.charRuns, 1, plain);
+    }
     appendRun(r.paraRuns, 1, doc.paraFormats().get(s.paraFormatAt(pos)));
   }
   std::vector<std::u16string> styles;

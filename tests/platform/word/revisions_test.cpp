@@ -11,6 +11,7 @@
 #include "platform/forms/scripted_session.h"
 #include "platform/word/application.h"
 #include "platform/word/builtin_dialogs.h"
+#include "platform/word/rich_text.h"
 #include "word_test_util.h"
 
 namespace word {
@@ -123,6 +124,17 @@ TEST_F(RevisionsTest, AChangeCarriesTheUserAndTheTimeAndTypingBesideItIsPlain) {
   doc->range(4, 4).insertAfter(u"#");
   EXPECT_EQ(changes(), "+! +#");
   EXPECT_EQ(doc->revisions().item(2).author(), u"Eve");
+}
+
+TEST_F(RevisionsTest, ACopyOfChangedTextIsPlainText) {
+  track();
+  doc->range(3, 3).insertAfter(u"!");
+  doc->setTrackRevisions(false);
+  RichText copied = copyRich(doc->range(0, 4));
+  Range end = doc->range(14, 14);
+  insertRich(end, copied, true, u"Paste");
+  EXPECT_EQ(utf8(text()), "one! two threeone!\r");
+  EXPECT_EQ(changes(), "+!");
 }
 
 TEST_F(RevisionsTest, RangeRevisionsAreCutToTheRangeAndSettleOnlyThere) {
