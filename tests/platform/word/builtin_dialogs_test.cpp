@@ -46,11 +46,11 @@ TEST_F(DialogTest, UnknownNumbersAndMissingHostsRaise) {
             Error::kNoDocumentOpen);
 }
 
-TEST_F(DialogTest, OtherDialogsAnswerOkOrCancel) {
-  s.host.whenShown(u"Dialog506", [](forms::User& u) { u.click(u"OK"); });
+// Every dialog the tools open now acts; one closed without acting answers 0.
+TEST_F(DialogTest, ADialogClosedWithoutActingAnswersZero) {
+  app.documents().add();
   s.host.whenShown(u"Dialog506", [](forms::User& u) { u.click(u"Cancel"); });
   s.host.whenShown(u"Dialog506", [](forms::User& u) { u.closeBox(); });
-  EXPECT_EQ(app.dialogs().item(506).show(), -1);
   EXPECT_EQ(app.dialogs().item(506).show(), 0);
   EXPECT_EQ(app.dialogs().item(506).show(), 0);
   EXPECT_EQ(utf8(s.host.shownForms().front().caption), "Accept or Reject Changes");
