@@ -405,6 +405,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                          std::vector<std::vector<std::function<void(std::int64_t)>>>* taken);
   UndoStep reshapeTable(std::shared_ptr<TableData> t, std::vector<std::vector<TableSlot>> rows,
                         std::int64_t start, std::int64_t startBack);
+  // A restore for rawReplace that makes a table of that layout and rows start at the position
+  // it is given, and notes the table in made.
+  std::function<void(std::int64_t)> tableMaker(StoryType type,
+                                               std::vector<std::vector<TableSlot>> rows,
+                                               const TableData& layout,
+                                               std::shared_ptr<TableData>& made);
   // Brings the name index and the anchors' tags up to date with the bookmark list (a file
   // reader fills the list directly).
   void indexBookmarks();

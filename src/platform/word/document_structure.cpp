@@ -340,7 +340,21 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
   }
   StoryType type = s.type();
   std::shared_ptr<TableData> made;
-  auto create = [this, type, rows, layout = *t, &made](std::int64_t base) {
+  auto create = tableMaker(type, rows, *t, made);
+  recordStep(rawReplace(type, m.start, m.end - m.start, all.text, all.chars, all.paras, {create}),
+             u"Merge Cells");
+  // The table the caller holds stays the table: it takes the new record's place.
+  if (made) {
+    *t = *made;
+    std::replace(tables_.begin(), tables_.end(), made, t);
+  }
+}
+
+std::function<void(std::int64_t)> Document::tableMaker(StoryType type,
+                                                       std::vector<std::vector<TableSlot>> rows,
+                                                       const TableData& layout,
+                                                       std::shared_ptr<TableData>& made) {
+  return [this, type, rows = std::move(rows), layout, &made](std::int64_t base) {
     Story& st = story(type);
     auto nt = std::make_shared<TableData>(layout);
     nt->story = &st;
@@ -350,13 +364,6 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
     sortBy(type);
     made = nt;
   };
-  recordStep(rawReplace(type, m.start, m.end - m.start, all.text, all.chars, all.paras, {create}),
-             u"Merge Cells");
-  // The table the caller holds stays the table: it takes the new record's place.
-  if (made) {
-    *t = *made;
-    std::replace(tables_.begin(), tables_.end(), made, t);
-  }
 }
 
 UndoStep Document::reshapeTable(std::shared_ptr<TableData> t,

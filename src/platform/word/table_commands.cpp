@@ -51,16 +51,7 @@ void Document::rebuildTable(const std::shared_ptr<TableData>& t, const CellSpans
   std::vector<std::function<void(std::int64_t)>> restore;
   std::shared_ptr<TableData> made;
   if (rows) {
-    restore.push_back([this, type, rows = *rows, layout = *t, &made](std::int64_t base) {
-      Story& st = story(type);
-      auto nt = std::make_shared<TableData>(layout);
-      nt->story = &st;
-      nt->start = st.anchors().add(base, false);
-      nt->rows = rows;
-      tables_.push_back(nt);
-      sortBy(type);
-      made = nt;
-    });
+    restore.push_back(tableMaker(type, *rows, *t, made));
   }
   for (std::size_t i = 0; i < cells.size(); ++i) {
     for (auto& fn : taken[i]) {
