@@ -135,7 +135,18 @@ void expectSameDocument(Document &a, Document &b) {
 }
 
 ZipPackage minimalPackage(const std::string &documentXml,
-                          const std::map<std::string, std::string> &parts) {
+                          const std::map<std::string, std::string> &parts,
+                          const std::map<std::string, std::string> &mainParts) {
+  const std::string types = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+  std::string overrides, rels;
+  int id = 0;
+  for (const auto &[kind, bytes] : mainParts) {
+    overrides +=
+        "<Override PartName=\"/word/" + kind + ".xml\" ContentType=\"" + types + kind + "+xml\"/>";
+    rels += "<Relationship Id=\"rId" + std::to_string(++id) +
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+            kind + "\" Target=\"" + kind + ".xml\"/>";
+  }
   ZipPackage z;
   z.put("[Content_Types].xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -143,14 +154,22 @@ ZipPackage minimalPackage(const std::string &documentXml,
         "<Default Extension=\"rels\" "
         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+        "<Override PartName=\"/word/document.xml\" ContentType=\"" +
+            types + "document.main+xml\"/>" + overrides + "</Types>");
   z.put("_rels/.rels",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
         "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  if (!rels.empty()) {
+    z.put("word/_rels/document.xml.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+          "<Relationships "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+              rels + "</Relationships>");
+  }
   z.put("word/document.xml", documentXml);
+  for (const auto &[kind, bytes] : mainParts) z.put("word/" + kind + ".xml", bytes);
   for (const auto &[name, bytes] : parts) z.put(name, bytes);
   return z;
 }

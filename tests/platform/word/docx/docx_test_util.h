@@ -89,9 +89,12 @@ class TempFolder {
 };
 
 // A package of the least a document needs (content types, the package's relationship, the
-// main part), with further parts added or replaced.
+// main part), with further parts added or replaced, and parts the main part refers to given by
+// their kind ("styles", "settings"): each is word/<kind>.xml with its content type and
+// relationship.
 ZipPackage minimalPackage(const std::string& documentXml,
-                          const std::map<std::string, std::string>& parts = {});
+                          const std::map<std::string, std::string>& parts = {},
+                          const std::map<std::string, std::string>& mainParts = {});
 
 // Everything the model holds, compared story by story and item by item.
 void expectSameDocument(Document& a, Document& b);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "../word_test_util.h"
 #include "base/date.h"
@@ -25,45 +26,19 @@ const char* const kChanges =
     "<w:delText>gone</w:delText></w:r></w:del><w:r><w:t>.</w:t></w:r></w:p>";
 
 ZipPackage package(const std::string& body, const std::string& settings = "") {
-  ZipPackage z;
-  std::string overrides =
-      "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
-  std::string rels;
+  std::map<std::string, std::string> mainParts;
   if (!settings.empty()) {
-    overrides +=
-        "<Override PartName=\"/word/settings.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>";
-    rels =
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-        "2006/relationships/settings\" Target=\"settings.xml\"/>";
-    z.put("word/settings.xml",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:settings "
-          "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
-              settings + "</w:settings>");
+    mainParts["settings"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:settings "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+        settings + "</w:settings>";
   }
-  z.put("[Content_Types].xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-            overrides + "</Types>");
-  z.put("_rels/.rels",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
-  z.put("word/_rels/document.xml.rels",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
-            rels + "</Relationships>");
-  z.put("word/document.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-        "<w:body>" +
-            body + "<w:sectPr/></w:body></w:document>");
-  return z;
+  return minimalPackage(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:body>" +
+          body + "<w:sectPr/></w:body></w:document>",
+      {}, mainParts);
 }
 
 std::shared_ptr<Document> read(const std::string& body, const std::string& settings = "") {
