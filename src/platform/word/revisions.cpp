@@ -123,11 +123,23 @@ std::pair<std::int64_t, std::int64_t> Document::editText(Story& s, std::int64_t 
   checkOpen();
   if (start > end) std::swap(start, end);
   Action act(*this, text.empty() ? u"Clear" : u"Typing");
-  RevisionMark mark{0, userName_, timeNow(*this), -1};
-  std::int64_t at = end > start ? markDeleted(s, start, end, mark) : start;
+  double now = timeNow(*this);
+  // Typing or deleting on from a change of one's own adds to that change, so that a word typed
+  // key by key is one change, not one a key.
+  auto markFor = [&](RevisionType type, std::int64_t from, std::int64_t to) {
+    RevisionMark mark{static_cast<int>(type), userName_, now, -1};
+    for (std::int64_t p : {from - 1, to}) {
+      if (p < 0 || p >= s.length()) continue;
+      const RevisionMark& near = charFormats_.get(s.charFormatAt(p)).revision;
+      if (near.type == mark.type && near.author == mark.author) return near;
+    }
+    return mark;
+  };
+  std::int64_t at =
+      end > start ? markDeleted(s, start, end, markFor(RevisionType::delete_, start, end)) : start;
   if (text.empty()) return {at, at};
+  RevisionMark mark = markFor(RevisionType::insert, at, at);
   std::int64_t e = replaceText(s, at, at, text);
-  mark.type = static_cast<int>(RevisionType::insert);
   changeCharFormat(s, e - size, e, [&mark](CharacterFormat& f) { f.revision = mark; });
   return {e - size, e};
 }

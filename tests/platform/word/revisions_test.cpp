@@ -126,6 +126,28 @@ TEST_F(RevisionsTest, AChangeCarriesTheUserAndTheTimeAndTypingBesideItIsPlain) {
   EXPECT_EQ(doc->revisions().item(2).author(), u"Eve");
 }
 
+TEST_F(RevisionsTest, TypingOrDeletingKeyByKeyAddsToOnesOwnChange) {
+  track();
+  double first = s.host.clock().now();
+  doc->range(3, 3).select();
+  for (char16_t c : std::u16string(u" new")) {
+    doc->selection().typeText(std::u16string(1, c));
+    s.host.virtualClock().advanceMs(1'000);
+  }
+  doc->range(11, 11).select();  // after "two"
+  for (int i = 0; i < 3; ++i) {
+    doc->selection().typeBackspace();
+    s.host.virtualClock().advanceMs(1'000);
+  }
+  EXPECT_EQ(changes(), "+ new -two");
+  EXPECT_DOUBLE_EQ(doc->revisions().item(1).date(), first);  // the first key's time
+  // Another author's typing beside it is a change of its own.
+  app.setUserName(u"Eve");
+  doc->range(7, 7).select();
+  doc->selection().typeText(u"!");
+  EXPECT_EQ(changes(), "+ new +! -two");
+}
+
 TEST_F(RevisionsTest, ACopyOfChangedTextIsPlainText) {
   track();
   doc->range(3, 3).insertAfter(u"!");
