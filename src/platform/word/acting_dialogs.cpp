@@ -62,13 +62,15 @@ DialogField charNumber(const char16_t* name, const char16_t* caption, CharProp p
           [p](Range& r, const std::u16string& v) { r.font().set(p, base::val(v)); }};
 }
 
+// A number property offered as a list of its values.
+DialogField asChoice(DialogField number, Choices choices) {
+  number.kind = FieldKind::choice;
+  number.choices = std::move(choices);
+  return number;
+}
+
 DialogField charChoice(const char16_t* name, const char16_t* caption, CharProp p, Choices choices) {
-  return {name,
-          caption,
-          FieldKind::choice,
-          std::move(choices),
-          [p](const Range& r) { return number(r.font().get(p)); },
-          [p](Range& r, const std::u16string& v) { r.font().set(p, base::val(v)); }};
+  return asChoice(charNumber(name, caption, p), std::move(choices));
 }
 
 DialogField paraFlag(const char16_t* name, const char16_t* caption, ParaProp p,
@@ -94,6 +96,10 @@ DialogField paraNumber(const char16_t* name, const char16_t* caption, ParaProp p
           {},
           [p](const Range& r) { return number(r.paragraphFormat().get(p)); },
           [p](Range& r, const std::u16string& v) { r.paragraphFormat().set(p, base::val(v)); }};
+}
+
+DialogField paraChoice(const char16_t* name, const char16_t* caption, ParaProp p, Choices choices) {
+  return asChoice(paraNumber(name, caption, p), std::move(choices));
 }
 
 const Choices kColorIndexes = {
@@ -168,32 +174,15 @@ ActingDialog fontDialog() {
 ActingDialog paragraphDialog() {
   ActingDialog d{u"Paragraph Formatting", {}};
   d.fields.push_back(
-      {u"Alignment",
-       u"Alignment:",
-       FieldKind::choice,
-       {{u"Left", u"0"}, {u"Centered", u"1"}, {u"Right", u"2"}, {u"Justified", u"3"}},
-       [](const Range& r) { return number(r.paragraphFormat().get(ParaProp::alignment)); },
-       [](Range& r, const std::u16string& v) {
-         r.paragraphFormat().set(ParaProp::alignment, base::val(v));
-       }});
+      paraChoice(u"Alignment", u"Alignment:", ParaProp::alignment,
+                 {{u"Left", u"0"}, {u"Centered", u"1"}, {u"Right", u"2"}, {u"Justified", u"3"}}));
+  Choices levels;
+  for (int level = 1; level <= 9; ++level) {
+    levels.emplace_back(u"Level " + base::cstr(level), base::cstr(level));
+  }
+  levels.emplace_back(u"Body text", u"10");
   d.fields.push_back(
-      {u"OutlineLevel",
-       u"Outline level:",
-       FieldKind::choice,
-       {{u"Level 1", u"1"},
-        {u"Level 2", u"2"},
-        {u"Level 3", u"3"},
-        {u"Level 4", u"4"},
-        {u"Level 5", u"5"},
-        {u"Level 6", u"6"},
-        {u"Level 7", u"7"},
-        {u"Level 8", u"8"},
-        {u"Level 9", u"9"},
-        {u"Body text", u"10"}},
-       [](const Range& r) { return number(r.paragraphFormat().get(ParaProp::outlineLevel)); },
-       [](Range& r, const std::u16string& v) {
-         r.paragraphFormat().set(ParaProp::outlineLevel, base::val(v));
-       }});
+      paraChoice(u"OutlineLevel", u"Outline level:", ParaProp::outlineLevel, levels));
   d.fields.push_back(paraNumber(u"LeftIndent", u"Left:", ParaProp::leftIndent));
   d.fields.push_back(paraNumber(u"RightIndent", u"Right:", ParaProp::rightIndent));
   d.fields.push_back(paraNumber(u"FirstIndent", u"First line:", ParaProp::firstLineIndent));
@@ -250,18 +239,12 @@ ActingDialog changeCaseDialog() {
 
 ActingDialog bordersAndShadingDialog() {
   return {u"Borders and Shading",
-          {{u"Border",
-            u"Setting:",
-            FieldKind::choice,
-            {{u"None", u"0"},
-             {u"Box", u"1"},
-             {u"Box, dotted", u"2"},
-             {u"Box, dashed", u"4"},
-             {u"Box, double", u"7"}},
-            [](const Range& r) { return number(r.paragraphFormat().get(ParaProp::boxBorder)); },
-            [](Range& r, const std::u16string& v) {
-              r.paragraphFormat().set(ParaProp::boxBorder, base::val(v));
-            }},
+          {paraChoice(u"Border", u"Setting:", ParaProp::boxBorder,
+                      {{u"None", u"0"},
+                       {u"Box", u"1"},
+                       {u"Box, dotted", u"2"},
+                       {u"Box, dashed", u"4"},
+                       {u"Box, double", u"7"}}),
            {u"Shading",
             u"Fill:",
             FieldKind::choice,

@@ -318,19 +318,24 @@ std::vector<TabStop> ParagraphFormat::tabStops() const {
   return first;
 }
 
-void ParagraphFormat::changeTabs(const std::function<void(std::vector<TabStop>&)>& change) {
+void ParagraphFormat::changeParagraphs(const std::function<void(ParagraphFormatValues&)>& change) {
   if (!range_) {
-    change(values_.tabs);
+    change(values_);
     return;
   }
   Document& d = range_->document();
   Story& s = range_->storyRef();
   if (s.length() == 0) return;
+  // Whole paragraphs take the format.
   std::int64_t a = units::paragraphSpan(s, std::min(range_->start(), s.length() - 1)).first;
   std::int64_t b = range_->end() > range_->start() ? range_->end() - 1 : range_->start();
   b = units::paragraphSpan(s, std::min(b, s.length() - 1)).second;
   Document::Action act(d, u"Paragraph Formatting");
-  d.changeParaFormat(s, a, b, [&](ParagraphFormatValues& f) { change(f.tabs); });
+  d.changeParaFormat(s, a, b, change);
+}
+
+void ParagraphFormat::changeTabs(const std::function<void(std::vector<TabStop>&)>& change) {
+  changeParagraphs([&](ParagraphFormatValues& f) { change(f.tabs); });
 }
 
 void ParagraphFormat::addTabStop(const TabStop& stop) {
@@ -358,15 +363,7 @@ void ParagraphFormat::set(ParaProp p, double v) {
     set_[static_cast<int>(p)] = v != kUndefined;
     return;
   }
-  Document& d = range_->document();
-  Story& s = range_->storyRef();
-  if (s.length() == 0) return;
-  // Whole paragraphs take the format.
-  std::int64_t a = units::paragraphSpan(s, std::min(range_->start(), s.length() - 1)).first;
-  std::int64_t b = range_->end() > range_->start() ? range_->end() - 1 : range_->start();
-  b = units::paragraphSpan(s, std::min(b, s.length() - 1)).second;
-  Document::Action act(d, u"Paragraph Formatting");
-  d.changeParaFormat(s, a, b, [&](ParagraphFormatValues& f) { f.set(p, v); });
+  changeParagraphs([&](ParagraphFormatValues& f) { f.set(p, v); });
 }
 
 std::int32_t ParagraphFormat::flag(ParaProp p) const {

@@ -168,6 +168,8 @@ class ParagraphFormat {
   std::int32_t num(ParaProp p) const;
   float real(ParaProp p) const { return static_cast<float>(get(p)); }
   void setFlag(ParaProp p, std::int32_t v);
+  // Changes the whole paragraphs of the range as one action, or the values of a detached format.
+  void changeParagraphs(const std::function<void(ParagraphFormatValues&)>& change);
   void changeTabs(const std::function<void(std::vector<TabStop>&)>& change);
 
   std::unique_ptr<Range> range_;

@@ -20,6 +20,7 @@
 #include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
+#include "setup_world.h"
 
 namespace keystroke {
 namespace {
@@ -32,9 +33,9 @@ KeyField keys(std::u16string line) { return {line + u'\0', keyLine(line)}; }
 
 constexpr char16_t kDocument[] = u"/docs/Keys.docx";
 
-class TaskPagesTest : public ::testing::Test {
+class TaskPagesTest : public ::testing::Test, public testing::SetupWorld {
  protected:
-  TaskPagesTest() {
+  TaskPagesTest() : SetupWorld(true) {
     host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
     connector.app->setVisible(true);
     ledger = desk.addWindow({.text = u"Ledger"});
@@ -66,18 +67,6 @@ class TaskPagesTest : public ::testing::Test {
 
   ControlTask& control(std::int32_t n = 1) { return state.tables.task(1, n); }
 
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  desktop::SimulatedDesktop desk{&clock};
-  sys::MemoryRegistry registry;
-  sys::FakePlatformInfo platform;
-  sys::FakeKeyboardLayout keyboard;
-  testing::FakeConnector connector;
-  SetupState state;
-  TargetWindows windows{desk};
-  WordSession session{connector, host, state};
-  common::UnitConversion units;
-  SetupServices services{registry, platform, state, session, windows, units, &keyboard};
   desktop::WindowHandle ledger = 0;
   desktop::WindowHandle editor = 0;
 };

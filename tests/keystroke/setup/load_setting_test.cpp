@@ -28,6 +28,7 @@
 #include "platform/word/application.h"
 #include "platform/word/document.h"
 #include "platform/word/docx/docx_file.h"
+#include "setup_world.h"
 
 namespace keystroke {
 namespace {
@@ -58,7 +59,7 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-class LoadSettingTest : public ::testing::Test {
+class LoadSettingTest : public ::testing::Test, public testing::SetupWorld {
  protected:
   LoadSettingTest() {
     host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
@@ -111,18 +112,7 @@ class LoadSettingTest : public ::testing::Test {
     return doc;
   }
 
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  desktop::SimulatedDesktop desk{&clock};
-  sys::MemoryRegistry registry;
-  sys::FakePlatformInfo platform;
   word::docx::DocxFiles files;
-  testing::FakeConnector connector;
-  SetupState state;
-  TargetWindows windows{desk};
-  WordSession session{connector, host, state};
-  common::UnitConversion units;
-  SetupServices services{registry, platform, state, session, windows, units};
   ScratchFolder folder;
   desktop::WindowHandle ledger = 0;
   desktop::WindowHandle editor = 0;

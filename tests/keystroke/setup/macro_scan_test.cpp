@@ -18,6 +18,7 @@
 #include "platform/system/platform_info.h"
 #include "platform/word/application.h"
 #include "platform/word/document.h"
+#include "setup_world.h"
 
 namespace keystroke {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(CollectMacrosTest, OnlyUnlockedProjectsOfSavedDocumentsTheirOwn) {
 }
 
 // The setup dialog's side: the lists it fills and the macro tasks it checks.
-class ScanTest : public ::testing::Test {
+class ScanTest : public ::testing::Test, public testing::SetupWorld {
  protected:
   ScanTest() {
     host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
@@ -139,17 +140,6 @@ class ScanTest : public ::testing::Test {
     form.ComboBox7.setList({u"1"});
   }
 
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  desktop::SimulatedDesktop desk{&clock};
-  sys::MemoryRegistry registry;
-  sys::FakePlatformInfo platform;
-  testing::FakeConnector connector;
-  SetupState state;
-  TargetWindows windows{desk};
-  WordSession session{connector, host, state};
-  common::UnitConversion units;
-  SetupServices services{registry, platform, state, session, windows, units};
   desktop::WindowHandle ledger = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/settings.h"
+#include "setup_world.h"
 
 namespace keystroke {
 namespace {
@@ -35,7 +36,7 @@ using testing::textLine;
 
 constexpr char16_t kDocument[] = u"/docs/Keys.docx";
 
-class SetupDialogTest : public ::testing::Test {
+class SetupDialogTest : public ::testing::Test, public testing::SetupWorld {
  protected:
   SetupDialogTest() {
     host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
@@ -64,19 +65,8 @@ class SetupDialogTest : public ::testing::Test {
 
   ControlTask& control() { return state.tables.task(1, 1); }
 
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  desktop::SimulatedDesktop desk{&clock};
   desktop::ScriptedIdleSampler sampler;
-  sys::MemoryRegistry registry;
-  sys::FakePlatformInfo platform;
-  testing::FakeConnector connector;
-  SetupState state;
-  TargetWindows windows{desk};
   IdleWaits waits{sampler, host, state, windows};
-  WordSession session{connector, host, state};
-  common::UnitConversion units;
-  SetupServices services{registry, platform, state, session, windows, units};
   desktop::WindowHandle ledger = 0;
   desktop::WindowHandle editor = 0;
 };

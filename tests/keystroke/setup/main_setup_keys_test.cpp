@@ -16,13 +16,14 @@
 #include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
+#include "setup_world.h"
 
 namespace keystroke {
 namespace {
 
-class SetupKeysTest : public ::testing::Test {
+class SetupKeysTest : public ::testing::Test, public testing::SetupWorld {
  protected:
-  SetupKeysTest() {
+  SetupKeysTest() : SetupWorld(true) {
     host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
     connector.app->setVisible(true);
     desk.addWindow({.text = u"Ledger"});
@@ -34,19 +35,6 @@ class SetupKeysTest : public ::testing::Test {
     form->show(forms::ShowMode::modeless);
     return form;
   }
-
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  desktop::SimulatedDesktop desk{&clock};
-  sys::MemoryRegistry registry;
-  sys::FakePlatformInfo platform;
-  sys::FakeKeyboardLayout keyboard;
-  testing::FakeConnector connector;
-  SetupState state;
-  TargetWindows windows{desk};
-  WordSession session{connector, host, state};
-  common::UnitConversion units;
-  SetupServices services{registry, platform, state, session, windows, units, &keyboard};
 };
 
 // What a key without modifiers does at key-down, by the shown page and task frame and the

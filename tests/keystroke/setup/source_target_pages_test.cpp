@@ -20,6 +20,7 @@
 #include "platform/system/platform_info.h"
 #include "platform/word/document_files.h"
 #include "platform/word/error.h"
+#include "setup_world.h"
 
 namespace keystroke {
 namespace {
@@ -60,7 +61,7 @@ TEST(FindSavedWindow, MatchesByTitleAndHandleThenByTrustedHandle) {
   }
 }
 
-class PagesTest : public ::testing::Test {
+class PagesTest : public ::testing::Test, public testing::SetupWorld {
  protected:
   PagesTest() {
     host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
@@ -81,17 +82,6 @@ class PagesTest : public ::testing::Test {
     form.ComboBox7.setList({u"1"});
   }
 
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  desktop::SimulatedDesktop desk{&clock};
-  sys::MemoryRegistry registry;
-  sys::FakePlatformInfo platform;
-  testing::FakeConnector connector;
-  SetupState state;
-  TargetWindows windows{desk};
-  WordSession session{connector, host, state};
-  common::UnitConversion units;
-  SetupServices services{registry, platform, state, session, windows, units};
   desktop::WindowHandle ledger = 0;
   desktop::WindowHandle editor = 0;
 };
