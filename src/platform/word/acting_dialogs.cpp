@@ -598,8 +598,6 @@ ActingDialog protectDialog() {
 }  // namespace
 
 const ActingDialog* actingDialog(std::int32_t id) {
-  static const ActingDialog kLists = bulletsAndNumberingDialog();
-  if (id == 824) return &kLists;
   static const std::map<std::int32_t, ActingDialog> kDialogs = {
       {174, fontDialog()},
       {175, paragraphDialog()},
@@ -619,9 +617,13 @@ const ActingDialog* actingDialog(std::int32_t id) {
       {473, indexAndTablesDialog()},
       {855, themeDialog()},
       {960, formatPictureDialog()},
+      {824, bulletsAndNumberingDialog()},
+      {128, tableToTextDialog()},
+      {199, tableSortDialog()},
+      {563, tableAutoFormatDialog()},
   };
   auto it = kDialogs.find(id);
-  return it == kDialogs.end() ? tableDialog(id) : &it->second;
+  return it == kDialogs.end() ? nullptr : &it->second;
 }
 
 ActingDialog offeredFor(const ActingDialog& dialog, Document& doc) {

@@ -74,7 +74,9 @@ struct ActingDialog {
 ActingDialog bulletsAndNumberingDialog();
 
 // The table dialogs (table_dialogs.cpp): Convert Table to Text, Sort, Table AutoFormat.
-const ActingDialog* tableDialog(std::int32_t id);
+ActingDialog tableToTextDialog();
+ActingDialog tableSortDialog();
+ActingDialog tableAutoFormatDialog();
 
 // The dialog of that number, or nullptr for one that only answers OK or Cancel.
 const ActingDialog* actingDialog(std::int32_t id);

@@ -1,6 +1,5 @@
 // The table dialogs: Convert Table to Text, Sort and Table AutoFormat act on the table of the
 // selection when OK is chosen.
-#include <map>
 
 #include "base/number.h"
 #include "platform/word/acting_dialogs.h"
@@ -43,6 +42,8 @@ const Choices kSortOrders = {{u"Ascending", u"0"}, {u"Descending", u"1"}};
 DialogField check(const char16_t* name, const char16_t* caption, const char16_t* value) {
   return {name, caption, FieldKind::check, {}, starts(value), nullptr};
 }
+
+}  // namespace
 
 ActingDialog tableToTextDialog() {
   ActingDialog d{
@@ -151,15 +152,6 @@ ActingDialog tableAutoFormatDialog() {
     t.autoFormat(static_cast<std::int32_t>(base::val(setting(u"Format"))), options);
   };
   return d;
-}
-
-}  // namespace
-
-const ActingDialog* tableDialog(std::int32_t id) {
-  static const std::map<std::int32_t, ActingDialog> kDialogs = {
-      {128, tableToTextDialog()}, {199, tableSortDialog()}, {563, tableAutoFormatDialog()}};
-  auto it = kDialogs.find(id);
-  return it == kDialogs.end() ? nullptr : &it->second;
 }
 
 }  // namespace word
