@@ -17,6 +17,7 @@
 #include "platform/word/range.h"
 #include "platform/word/selection.h"
 #include "platform/word/shapes.h"
+#include "platform/word/tables.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/progress_runner.h"
@@ -101,6 +102,20 @@ std::shared_ptr<forms::Form> pictureDialog(forms::Host& host) {
   return form;
 }
 
+// The table dialogs, drawn with the selection in a table of three columns, as they are shown.
+std::shared_ptr<forms::Form> tableDialog(forms::Host& host, std::int32_t id,
+                                         const std::u16string& caption) {
+  auto doc = contextFor(host).word.activeDocument();
+  if (doc->tables().count() == 0) {
+    std::int64_t end = doc->content().end() - 1;
+    doc->tables().add(doc->range(end, end), 2, 3);
+  }
+  doc->tables().item(1).cell(1, 1).select();
+  auto form = builtIn(host, id, caption);
+  doc->range(4, 4).select();
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,14 +160,16 @@ int main(int argc, char** argv) {
        {"Dialog87", [](forms::Host& h) { return builtIn(h, 87, u"Templates and Add-ins"); }},
        {"Dialog874", [](forms::Host& h) { return builtIn(h, 874, u"AutoSummarize"); }},
        {"Dialog824", [](forms::Host& h) { return builtIn(h, 824, u"Bullets and Numbering"); }},
-       {"Dialog128", [](forms::Host& h) { return builtIn(h, 128, u"Convert Table to Text"); }},
-       {"Dialog199", [](forms::Host& h) { return builtIn(h, 199, u"Sort"); }},
-       {"Dialog563", [](forms::Host& h) { return builtIn(h, 563, u"Table AutoFormat"); }},
+       {"Dialog128", [](forms::Host& h) { return tableDialog(h, 128, u"Convert Table to Text"); }},
+       {"Dialog199", [](forms::Host& h) { return tableDialog(h, 199, u"Sort"); }},
+       {"Dialog563", [](forms::Host& h) { return tableDialog(h, 563, u"Table AutoFormat"); }},
+       {"Dialog197", [](forms::Host& h) { return builtIn(h, 197, u"Highlight Changes"); }},
        {"Dialog473", [](forms::Host& h) { return wordDialog(h, 473); }},
        {"Dialog855", [](forms::Host& h) { return wordDialog(h, 855); }},
        {"Dialog960", [](forms::Host& h) { return pictureDialog(h); }},
        {"Dialog180", [](forms::Host& h) { return builtIn(h, 180, u"Style"); }},
-       {"UserForm20-note", [](forms::Host& h) {
+       {"UserForm20-note",
+        [](forms::Host& h) {
           auto form = maker(h);
           contextFor(h).word.selection().setRange(0, 20);
           const auto units = form->unitlist.items();
@@ -162,13 +179,6 @@ int main(int argc, char** argv) {
           return form;
         }},
        // Word's own dialogs that the toolbar tools open.
-       {"Dialog197",
-        [](forms::Host& h) {
-          auto form = forms::load<word::HighlightChangesForm>(h, u"Highlight Changes");
-          form->TrackChanges->setValue(true);
-          form->OnScreen->setValue(true);
-          return form;
-        }},
        {"Dialog506", [](forms::Host& h) {
           auto form = forms::load<word::AcceptRejectForm>(h, u"Accept or Reject Changes");
           form->Author->setCaption(u"Ann");

@@ -618,6 +618,7 @@ const ActingDialog* actingDialog(std::int32_t id) {
       {855, themeDialog()},
       {960, formatPictureDialog()},
       {824, bulletsAndNumberingDialog()},
+      {197, highlightChangesDialog()},
       {128, tableToTextDialog()},
       {199, tableSortDialog()},
       {563, tableAutoFormatDialog()},

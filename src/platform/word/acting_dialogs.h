@@ -73,6 +73,9 @@ struct ActingDialog {
 // Bullets and Numbering (list_dialog.cpp).
 ActingDialog bulletsAndNumberingDialog();
 
+// Highlight Changes (revision_dialogs.cpp).
+ActingDialog highlightChangesDialog();
+
 // The table dialogs (table_dialogs.cpp): Convert Table to Text, Sort, Table AutoFormat.
 ActingDialog tableToTextDialog();
 ActingDialog tableSortDialog();

@@ -308,8 +308,6 @@ std::int32_t Dialog::show() {
       return showFind(*app_.activeDocument());
     case dialogId::toolsSpellingAndGrammar:
       return showSpelling(*app_.activeDocument());
-    case dialogId::toolsRevisions:
-      return showRevisions(*app_.activeDocument());
     case dialogId::toolsAcceptRejectChanges:
       return showAcceptReject(*app_.activeDocument());
     default:

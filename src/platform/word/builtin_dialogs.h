@@ -65,8 +65,7 @@ class Dialog {
   std::int32_t showFile(bool save);
   std::int32_t showUnprotect(Document& doc);
   std::int32_t showFind(Document& doc);
-  std::int32_t showSpelling(Document& doc);   // spelling_dialog.cpp
-  std::int32_t showRevisions(Document& doc);  // revision_dialogs.cpp
+  std::int32_t showSpelling(Document& doc);  // spelling_dialog.cpp
   std::int32_t showAcceptReject(Document& doc);
   std::int32_t showActing(const ActingDialog& acting, Document& doc);
   std::int32_t showPlain();
@@ -129,15 +128,7 @@ class FindDialogForm : public BuiltInDialogForm {
   void describeFormat();
 };
 
-// Highlight Changes (197) and Accept or Reject Changes (506), revision_dialogs.cpp.
-class HighlightChangesForm : public BuiltInDialogForm {
- public:
-  HighlightChangesForm(forms::Host& host, const std::u16string& caption);
-  forms::CheckBox* TrackChanges = nullptr;
-  forms::CheckBox* OnScreen = nullptr;
-  forms::CheckBox* InPrint = nullptr;
-};
-
+// Accept or Reject Changes (506), revision_dialogs.cpp.
 class AcceptRejectForm : public BuiltInDialogForm {
  public:
   AcceptRejectForm(forms::Host& host, const std::u16string& caption);

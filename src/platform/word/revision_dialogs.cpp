@@ -8,6 +8,7 @@
 #include "platform/forms/buttons.h"
 #include "platform/forms/host.h"
 #include "platform/forms/label.h"
+#include "platform/word/acting_dialogs.h"
 #include "platform/word/application.h"
 #include "platform/word/builtin_dialogs.h"
 #include "platform/word/revisions.h"
@@ -15,22 +16,35 @@
 
 namespace word {
 
-HighlightChangesForm::HighlightChangesForm(forms::Host& host, const std::u16string& caption)
-    : BuiltInDialogForm(host, dialogId::toolsRevisions, caption) {
-  float top = 8;
-  auto option = [&](const char16_t* name, const char16_t* text) {
-    auto& box = add<forms::CheckBox>(name);
-    box.setCaption(text);
-    box.setGeometry(6, top, 330, 16);
-    top += 20;
-    return &box;
+namespace {
+
+DialogField revisionSwitch(const char16_t* name, const char16_t* caption,
+                           bool (Document::*get)() const, void (Document::*set)(bool)) {
+  return {name,
+          caption,
+          FieldKind::check,
+          {},
+          [get](const Range& r) { return std::u16string((r.document().*get)() ? u"1" : u"0"); },
+          [set](Range& r, const std::u16string& v) { (r.document().*set)(v == u"1"); }};
+}
+
+}  // namespace
+
+ActingDialog highlightChangesDialog() {
+  ActingDialog d{u"Highlight Changes",
+                 {revisionSwitch(u"MarkRevisions", u"Track changes while editing",
+                                 &Document::trackRevisions, &Document::setTrackRevisions),
+                  revisionSwitch(u"ViewRevisions", u"Highlight changes on screen",
+                                 &Document::showRevisions, &Document::setShowRevisions),
+                  revisionSwitch(u"PrintRevisions", u"Highlight changes in printed document",
+                                 &Document::printRevisions, &Document::setPrintRevisions)}};
+  // Switches of the document, not edits: Word keeps them out of the undo list.
+  d.undoable = false;
+  d.repeatable = false;
+  d.finish = [](Range& r, const auto&) {
+    if (Application* app = r.document().application()) app->screenRefresh();
   };
-  TrackChanges = option(u"TrackChanges", u"Track changes while editing");
-  OnScreen = option(u"OnScreen", u"Highlight changes on screen");
-  InPrint = option(u"InPrint", u"Highlight changes in printed document");
-  placeButtons(top + 8);
-  setWidth(7000);
-  setHeight((top + 40) * 20 + 400);
+  return d;
 }
 
 AcceptRejectForm::AcceptRejectForm(forms::Host& host, const std::u16string& caption)
@@ -78,27 +92,6 @@ std::u16string dateText(double serial) {
 }
 
 }  // namespace
-
-std::int32_t Dialog::showRevisions(Document& doc) {
-  auto form = forms::load<HighlightChangesForm>(*app_.host(), caption_);
-  form->TrackChanges->setValue(doc.trackRevisions());
-  form->OnScreen->setValue(doc.showRevisions());
-  form->InPrint->setValue(doc.printRevisions());
-  form->show();
-  bool answered = form->answered;
-  bool track = form->TrackChanges->value(), screen = form->OnScreen->value(),
-       print = form->InPrint->value();
-  form->unload();
-  if (!answered) return 0;
-  doc.setTrackRevisions(track);
-  doc.setShowRevisions(screen);
-  doc.setPrintRevisions(print);
-  setSetting(u"MarkRevisions", track ? u"1" : u"0");
-  setSetting(u"ViewRevisions", screen ? u"1" : u"0");
-  setSetting(u"PrintRevisions", print ? u"1" : u"0");
-  app_.screenRefresh();
-  return -1;
-}
 
 std::int32_t Dialog::showAcceptReject(Document& doc) {
   forms::Host& host = *app_.host();

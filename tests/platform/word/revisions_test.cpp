@@ -178,11 +178,11 @@ TEST_F(RevisionsTest, RangeRevisionsAreCutToTheRangeAndSettleOnlyThere) {
 
 TEST_F(RevisionsTest, HighlightChangesSetsTheThreeSwitchesOnOkOnly) {
   s.host.whenShown(u"Dialog197", [](forms::User& u) {
-    EXPECT_FALSE(u.get<forms::CheckBox>(u"TrackChanges").value());
-    EXPECT_TRUE(u.get<forms::CheckBox>(u"OnScreen").value());
-    u.click(u"TrackChanges");
-    u.click(u"OnScreen");
-    u.click(u"InPrint");
+    EXPECT_FALSE(u.get<forms::CheckBox>(u"MarkRevisions").value());
+    EXPECT_TRUE(u.get<forms::CheckBox>(u"ViewRevisions").value());
+    u.click(u"MarkRevisions");
+    u.click(u"ViewRevisions");
+    u.click(u"PrintRevisions");
     u.click(u"Cancel");
   });
   EXPECT_EQ(app.dialogs().item(dialogId::toolsRevisions).show(), 0);
@@ -191,9 +191,9 @@ TEST_F(RevisionsTest, HighlightChangesSetsTheThreeSwitchesOnOkOnly) {
   EXPECT_TRUE(doc->printRevisions());
 
   s.host.whenShown(u"Dialog197", [](forms::User& u) {
-    u.click(u"TrackChanges");
-    u.click(u"OnScreen");
-    u.click(u"InPrint");
+    u.click(u"MarkRevisions");
+    u.click(u"ViewRevisions");
+    u.click(u"PrintRevisions");
     u.click(u"OK");
   });
   Dialog d = app.dialogs().item(dialogId::toolsRevisions);
