@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libzip-dev zlib1g-dev libdeflate-dev libpugixml-dev libssl-dev
+  qt6-base-dev libzip-dev zlib1g-dev libdeflate-dev libisal-dev libpugixml-dev libssl-dev
   fonts-liberation libsodium-dev
   # tapster's X11 desktop: the libraries it links, and for its tests a private display, a
   # window manager and the session and accessibility buses

@@ -285,7 +285,10 @@ Result<std::string> PackageWriter::write() {
   auto parts = writeStories(
       doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); },
       [&](StoryType type) { return !isSynced(doc_, o_, ids, type); });
-  for (auto& [type, xml] : parts) o_.package.put(o_.stories[type].name, std::move(xml));
+  for (auto& [type, pieces] : parts) {
+    if (Status s = o_.package.putPieces(o_.stories[type].name, std::move(pieces)); !s.ok())
+      return s;
+  }
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
 
@@ -383,15 +386,17 @@ Result<std::string> PackageWriter::write() {
 
 }  // namespace
 
-std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, const FileIds& ids,
-                                              const StoryWriter::PictureMaker& maker,
-                                              const std::function<bool(StoryType)>& wanted) {
-  std::map<StoryType, std::string> out;
+std::map<StoryType, std::vector<std::string>> writeStories(
+    Document& doc, Origin& origin, const FileIds& ids, const StoryWriter::PictureMaker& maker,
+    const std::function<bool(StoryType)>& wanted) {
+  std::map<StoryType, std::vector<std::string>> out;
   for (auto& [type, part] : origin.stories) {
     if (!wanted(type)) continue;
     StoryWriter writer(doc, origin, ids, type, maker);
     std::string root = withNamespaces(part.root);
-    std::string x;
+    // The main story's part stays in the pieces it was written in; the others are one piece.
+    std::vector<std::string> pieces(1);
+    std::string& x = pieces[0];
     // Room for the markup around the text, so that the part is not copied as it grows: about
     // what the part held when it was read.
     std::size_t text = static_cast<std::size_t>(doc.hasStory(type) ? doc.story(type).length() : 0);
@@ -415,9 +420,11 @@ std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, con
       }
       x += part.beforeBody;
       x += "<w:body>";
-      writer.wholeStory(x);
-      if (!doc.sectionList().empty()) x += writer.sectPr(*doc.sectionList().back(), "");
-      x += "</w:body>";
+      writer.wholeStory(pieces);
+      std::string& tail = pieces.back();
+      if (!doc.sectionList().empty()) tail += writer.sectPr(*doc.sectionList().back(), "");
+      tail += "</w:body>";
+      tail += closeTag(root);
     } else if (type == StoryType::footnotes || type == StoryType::endnotes) {
       for (const std::string& kept : part.keptItems) x += kept;
       std::string_view item = type == StoryType::footnotes ? "w:footnote" : "w:endnote";
@@ -459,8 +466,8 @@ std::map<StoryType, std::string> writeStories(Document& doc, Origin& origin, con
         x += "<w:p/>";
       }
     }
-    x += closeTag(root);
-    out[type] = std::move(x);
+    if (type != StoryType::mainText) x += closeTag(root);
+    out[type] = std::move(pieces);
   }
   return out;
 }

@@ -889,39 +889,56 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
 }
 
 void StoryWriter::wholeStory(std::string& out) {
+  std::vector<std::string> pieces(1);
+  pieces[0].swap(out);
+  wholeStory(pieces);
+  out.swap(pieces[0]);
+  std::size_t total = out.size();
+  for (const std::string& p : pieces) total += p.size();
+  out.reserve(total);
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    out += pieces[k];
+    std::string().swap(pieces[k]);  // so that the part is not held twice
+  }
+}
+
+void StoryWriter::wholeStory(std::vector<std::string>& out) {
+  if (out.empty()) out.emplace_back();
   const auto n = static_cast<std::int64_t>(text_.size());
   std::vector<Cut> at = cuts();
   if (at.empty()) {
-    blocks(out, 0, n);
+    blocks(out.back(), 0, n);
     return;
   }
-  struct Piece {
-    std::int64_t start, end;
-    std::string xml;
-  };
-  std::vector<Piece> pieces;
-  pieces.push_back({0, at.front().pos, {}});
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+  ranges.emplace_back(0, at.front().pos);
   for (std::size_t k = 0; k < at.size(); ++k) {
-    pieces.push_back({at[k].pos, k + 1 < at.size() ? at[k + 1].pos : n, {}});
+    ranges.emplace_back(at[k].pos, k + 1 < at.size() ? at[k + 1].pos : n);
   }
+  // The first piece goes on from what out's last string holds.
+  std::size_t first = out.size() - 1;
+  out.resize(first + ranges.size());
   std::mutex styles;
   stylesLock_ = &styles;
   try {
-    onCores(pieces.size(), [&] {
+    onCores(ranges.size(), [&] {
       // A writer of its own per thread: cursors, caches and open fields are per writer.
       auto w = std::make_shared<StoryWriter>(*this);
       w->runPropsCache_.clear();
       w->lastRunProps_ = nullptr;
-      return [this, w, &at, &pieces](std::size_t k) {
+      return [w, &at, &ranges, &out, first](std::size_t k) {
         if (k > 0) {
           const Cut& c = at[k - 1];
           w->nextInline_ = c.nextInline;
           w->nextBlock_ = c.nextBlock;
           w->fieldInCode_ = c.fieldInCode;
         }
-        Piece& piece = pieces[k];
-        piece.xml.reserve(static_cast<std::size_t>(piece.end - piece.start) * 4);
-        w->blocks(piece.xml, piece.start, piece.end);
+        auto [start, end] = ranges[k];
+        // Written apart from the others, so that no two threads write one cache line.
+        std::string xml = std::move(out[first + k]);
+        xml.reserve(xml.size() + static_cast<std::size_t>(end - start) * 4);
+        w->blocks(xml, start, end);
+        out[first + k] = std::move(xml);
       };
     });
   } catch (...) {
@@ -929,13 +946,6 @@ void StoryWriter::wholeStory(std::string& out) {
     throw;
   }
   stylesLock_ = nullptr;
-  std::size_t total = 0;
-  for (const Piece& p : pieces) total += p.xml.size();
-  out.reserve(out.size() + total);
-  for (Piece& p : pieces) {
-    out += p.xml;
-    std::string().swap(p.xml);  // so that the part is not held twice
-  }
 }
 
 void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last) {

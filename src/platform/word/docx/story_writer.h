@@ -48,6 +48,9 @@ class StoryWriter {
   // Blocks of the whole story; a long one is written in pieces on several threads, with the
   // same result.
   void wholeStory(std::string& out);
+  // The same, left in those pieces: the first goes on in out's last string (one is added when
+  // out is empty), the others follow it.
+  void wholeStory(std::vector<std::string>& out);
   // The section's sectPr: the one read, with the model's page setup; extra goes first inside.
   std::string sectPr(const SectionData& section, const std::string& extra);
 

@@ -1,5 +1,6 @@
 #include "platform/word/docx/zip_package.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
@@ -230,70 +231,123 @@ std::pair<std::uint16_t, std::uint16_t> dosTime(std::time_t time) {
 // A large part is deflated in pieces on several threads. Each piece but the last ends with a
 // sync flush (byte-aligned, not final), so that the pieces joined are one deflate stream any
 // reader inflates; each starts from the window before it, so that little is lost to the cuts.
-// The pieces depend on the size alone, never on the threads, so that a package written twice
-// gives the same bytes.
+// The pieces depend on the part's own pieces and sizes alone, never on the threads, so that a
+// package written twice gives the same bytes.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 constexpr std::size_t kWindowBytes = 32 * 1024;
 
-struct Piece {
+// One stretch of the part to deflate, and what it gave.
+struct Job {
+  std::size_t piece, begin, end;  // in the part's pieces
+  std::size_t at;                 // where it starts in the whole part
   std::string packed;
   std::uint32_t crc = 0;
   bool ok = false;
 };
 
-void deflatePiece(std::string_view all, std::size_t begin, std::size_t end, Piece& piece) {
-  z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-  std::unique_ptr<z_stream, int (*)(z_stream*)> closer(&z, deflateEnd);
-  if (begin > 0) {
-    std::size_t from = begin > kWindowBytes ? begin - kWindowBytes : 0;
-    if (deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(all.data() + from),
-                             static_cast<uInt>(begin - from)) != Z_OK) {
+// A deflater of one thread: its state and scratch room are reused from job to job, so that
+// only what a job packs to is new memory.
+class PieceDeflater {
+ public:
+  PieceDeflater() : level_(ISAL_DEF_LVL1_DEFAULT) {}
+
+  void run(const std::vector<std::string_view>& pieces, Job& job, bool last) {
+    std::string_view in = pieces[job.piece].substr(job.begin, job.end - job.begin);
+    isal_deflate_init(&z_);
+    z_.level = 1;
+    z_.level_buf = level_.data();
+    z_.level_buf_size = static_cast<std::uint32_t>(level_.size());
+    z_.gzip_flag = IGZIP_DEFLATE;
+    z_.flush = SYNC_FLUSH;
+    z_.end_of_stream = last ? 1 : 0;
+    std::string_view dict = window(pieces, job);
+    if (!dict.empty() &&
+        isal_deflate_set_dict(&z_, reinterpret_cast<std::uint8_t*>(const_cast<char*>(dict.data())),
+                              static_cast<std::uint32_t>(dict.size())) != COMP_OK) {
       return;
     }
+    z_.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(in.data()));
+    z_.avail_in = static_cast<std::uint32_t>(in.size());
+    // Data that does not pack goes out in stored blocks, a little larger than it came.
+    std::size_t room = in.size() + in.size() / 16 + 1024;
+    if (out_.size() < room) out_.resize(room);
+    for (;;) {
+      z_.next_out = reinterpret_cast<std::uint8_t*>(out_.data()) + z_.total_out;
+      z_.avail_out = static_cast<std::uint32_t>(out_.size() - z_.total_out);
+      if (isal_deflate(&z_) != COMP_OK) return;
+      bool done =
+          last ? z_.internal_state.state == ZSTATE_END : z_.avail_in == 0 && z_.avail_out > 0;
+      if (done) break;
+      out_.resize(out_.size() * 2);
+    }
+    job.packed.assign(out_.data(), z_.total_out);
+    job.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, in.data(), in.size()));
+    job.ok = true;
   }
-  bool last = end == all.size();
-  // The bound leaves out the flush's few bytes.
-  piece.packed.resize(deflateBound(&z, static_cast<uLong>(end - begin)) + 64);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(all.data() + begin));
-  z.avail_in = static_cast<uInt>(end - begin);
-  z.next_out = reinterpret_cast<Bytef*>(piece.packed.data());
-  z.avail_out = static_cast<uInt>(piece.packed.size());
-  int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  if (last ? r != Z_STREAM_END : (r != Z_OK || z.avail_in != 0 || z.avail_out == 0)) return;
-  piece.packed.resize(z.total_out);
-  piece.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, all.data() + begin, end - begin));
-  piece.ok = true;
-}
 
-// The part deflated into packed, with its CRC; false when memory runs out.
-bool deflateInPieces(std::string_view bytes, std::string& packed, std::uint32_t& crc) {
-  std::size_t count = (bytes.size() + kPieceBytes - 1) / kPieceBytes;
-  std::vector<Piece> pieces(count);
+ private:
+  // The part's 32 KiB before the job, which may lie in the pieces before its own.
+  std::string_view window(const std::vector<std::string_view>& pieces, const Job& job) {
+    if (job.begin >= kWindowBytes) {
+      return pieces[job.piece].substr(job.begin - kWindowBytes, kWindowBytes);
+    }
+    std::size_t want = std::min(job.at, kWindowBytes);
+    dict_.resize(want);
+    std::size_t left = want;
+    std::size_t p = job.piece, end = job.begin;
+    while (left > 0) {
+      std::size_t n = std::min(left, end);
+      std::memcpy(dict_.data() + left - n, pieces[p].data() + end - n, n);
+      left -= n;
+      if (left > 0) end = pieces[--p].size();
+    }
+    return dict_;
+  }
+
+  isal_zstream z_{};
+  std::vector<std::uint8_t> level_;
+  std::string out_, dict_;
+};
+
+// The part, laid end to end from its pieces, deflated into packed with its CRC; false when
+// memory runs out.
+bool deflateInPieces(const std::vector<std::string_view>& pieces, std::string& packed,
+                     std::uint32_t& crc) {
+  // Stretches of about kPieceBytes, none across the part's own pieces.
+  std::vector<Job> jobs;
+  std::size_t at = 0;
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    std::size_t size = pieces[p].size();
+    std::size_t count = std::max<std::size_t>(1, size / kPieceBytes);
+    std::size_t step = (size + count - 1) / count;
+    for (std::size_t b = 0; b < size; b += step) {
+      jobs.push_back(Job{p, b, std::min(size, b + step), at + b, {}, 0, false});
+    }
+    at += size;
+  }
+  if (jobs.empty()) return false;
   try {
-    onCores(count, [&] {
-      return [&](std::size_t i) {
-        deflatePiece(bytes, i * kPieceBytes, std::min(bytes.size(), (i + 1) * kPieceBytes),
-                     pieces[i]);
+    onCores(jobs.size(), [&] {
+      return [&, d = std::make_shared<PieceDeflater>()](std::size_t i) {
+        d->run(pieces, jobs[i], i + 1 == jobs.size());
       };
     });
   } catch (const std::bad_alloc&) {
     return false;
   }
   std::size_t total = 0;
-  for (const Piece& p : pieces) {
-    if (!p.ok) return false;
-    total += p.packed.size();
+  for (const Job& j : jobs) {
+    if (!j.ok) return false;
+    total += j.packed.size();
   }
   packed.clear();
   packed.reserve(total);
   uLong joined = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    packed += pieces[i].packed;
-    std::string().swap(pieces[i].packed);
-    std::size_t length = std::min(bytes.size(), (i + 1) * kPieceBytes) - i * kPieceBytes;
-    joined =
-        i == 0 ? pieces[i].crc : crc32_combine(joined, pieces[i].crc, static_cast<z_off_t>(length));
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    packed += jobs[i].packed;
+    std::string().swap(jobs[i].packed);
+    auto length = static_cast<z_off_t>(jobs[i].end - jobs[i].begin);
+    joined = i == 0 ? jobs[i].crc : crc32_combine(joined, jobs[i].crc, length);
   }
   crc = static_cast<std::uint32_t>(joined);
   return true;
@@ -335,7 +389,7 @@ Result<std::string> ZipPackage::write() const {
       w.method = part.method;
       w.crc = part.crc;
     } else if (part.bytes.size() > 2 * kPieceBytes && !storedAsIs(part.name)) {
-      if (!deflateInPieces(part.bytes, packed, w.crc)) {
+      if (!deflateInPieces({part.bytes}, packed, w.crc)) {
         return Status::failure(Problem::ioFailed, "no memory for the archive");
       }
       w.method = ZIP_CM_DEFLATE;
@@ -475,6 +529,39 @@ void ZipPackage::put(std::string_view name, std::string bytes) {
     }
   }
   parts_.push_back(Part{std::string(name), std::move(bytes), 0, false, 0, 0, {}, false, 0});
+}
+
+Status ZipPackage::putPieces(std::string_view name, std::vector<std::string> pieces) {
+  std::size_t size = 0;
+  for (const std::string& p : pieces) size += p.size();
+  auto joined = [&] {
+    std::string bytes;
+    bytes.reserve(size);
+    for (std::string& p : pieces) {
+      bytes += p;
+      std::string().swap(p);
+    }
+    put(name, std::move(bytes));
+    return Status{};
+  };
+  // A small part is deflated whole when the package is written.
+  if (size <= 2 * kPieceBytes || size >= 0xFFFFFFFFu || storedAsIs(name)) return joined();
+  std::vector<std::string_view> views(pieces.begin(), pieces.end());
+  std::string packed;
+  std::uint32_t crc = 0;
+  if (!deflateInPieces(views, packed, crc)) {
+    return Status::failure(Problem::ioFailed, "no memory for the archive");
+  }
+  if (packed.size() >= size) return joined();
+  put(name, std::string());
+  Part& p = *std::find_if(parts_.begin(), parts_.end(),
+                          [&](const Part& x) { return sameName(x.name, name); });
+  p.asRead = p.taken = true;
+  p.method = ZIP_CM_DEFLATE;
+  p.crc = crc;
+  p.stored = std::move(packed);
+  p.size = size;
+  return {};
 }
 
 void ZipPackage::remove(std::string_view name) {

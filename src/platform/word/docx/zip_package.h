@@ -27,14 +27,14 @@ class ZipPackage {
     std::string name;  // without a leading slash, as the archive names it
     std::string bytes;
     std::time_t time = 0;  // the entry's time in the archive; 0 when it had none
-    // While bytes are as read (asRead): the entry's method and CRC, and for a compressed one its
-    // data as the archive held it.
+    // While bytes are as read (asRead) or as packed by putPieces: the entry's method and CRC,
+    // and for a compressed one its data as the archive holds it.
     bool asRead = false;
     std::uint16_t method = 0;
     std::uint32_t crc = 0;
     std::string stored;
-    // The bytes were given to a reader (takeBytes): bytes is empty, and size says how many
-    // there were.
+    // The bytes were given to a reader (takeBytes) or packed without being joined
+    // (putPieces): bytes is empty, and size says how many there were.
     bool taken = false;
     std::size_t size = 0;
   };
@@ -57,6 +57,9 @@ class ZipPackage {
   std::string bytesAsRead(std::string_view name) const;
   // Sets the part's bytes, adding the part at the end when it is new.
   void put(std::string_view name, std::string bytes);
+  // The same for bytes laid end to end from pieces, deflated here on several cores and kept
+  // only as deflated (as a taken part's are), so that a large part is never joined.
+  Status putPieces(std::string_view name, std::vector<std::string> pieces);
   void remove(std::string_view name);
 
  private:

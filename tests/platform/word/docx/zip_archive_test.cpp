@@ -1,5 +1,5 @@
 // Archives as other readers see them: a large part is deflated in pieces that must join into
-// one stream every reader inflates.
+// one stream every reader inflates, whether it is given whole or in pieces of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,6 +49,54 @@ TEST(DocxZipArchive, LargePartsComeBackWholeAndTheSameOnEveryWrite) {
   }
 }
 
+// The part cut at these sizes.
+std::vector<std::string> cutInto(const std::string& whole, const std::vector<std::size_t>& sizes) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (std::size_t n : sizes) {
+    out.push_back(whole.substr(at, n));
+    at += n;
+  }
+  return out;
+}
+
+TEST(DocxZipArchive, PartsGivenInPiecesComeBackWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> sizes;
+  };
+  const Case cases[] = {
+      {"pieces larger than the window", {300000, 700000, 2}},
+      // the window before a piece lies in several pieces before it
+      {"short and empty pieces", {1000, 5000, 0, 20000, 3000, 600000, 100, 0, 700000, 10}},
+      {"one long piece", {(3u << 20) + 5}},
+      {"too small to deflate in pieces", {1000, 0, 2000}},
+  };
+  for (const Case& c : cases) {
+    std::size_t size = 0;
+    for (std::size_t n : c.sizes) size += n;
+    std::string whole = partOfSize(size, static_cast<unsigned>(size));
+    ZipPackage package;
+    package.put("word/styles.xml", "<w:styles/>");
+    package.put("word/document.xml", "old");
+    ASSERT_TRUE(package.putPieces("word/document.xml", cutInto(whole, c.sizes)).ok()) << c.what;
+    ASSERT_EQ(package.parts().size(), 2u) << c.what;
+    EXPECT_EQ(package.parts()[1].name, "word/document.xml") << c.what;
+    EXPECT_TRUE(package.bytesAsRead("word/document.xml") == whole) << c.what;
+    auto bytes = package.write();
+    ASSERT_TRUE(bytes.ok()) << c.what;
+    EXPECT_EQ(package.write().value(), bytes.value()) << c.what;
+    auto back = ZipPackage::read(bytes.value());  // checks each entry's CRC
+    ASSERT_TRUE(back.ok()) << c.what << ": " << back.status().detail;
+    EXPECT_TRUE(back.value().find("word/document.xml")->bytes == whole) << c.what;
+    // Given to a reader and written again.
+    EXPECT_TRUE(package.takeBytes("word/document.xml") == whole) << c.what;
+    auto again = ZipPackage::read(package.write().value());
+    ASSERT_TRUE(again.ok()) << c.what;
+    EXPECT_TRUE(again.value().find("word/document.xml")->bytes == whole) << c.what;
+  }
+}
+
 TEST(DocxZipArchive, OtherReadersInflateALargePart) {
   if (std::system("/usr/bin/python3 -c 'import zipfile' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3 is not installed";
@@ -56,16 +104,23 @@ TEST(DocxZipArchive, OtherReadersInflateALargePart) {
   ZipPackage package;
   std::string part = partOfSize((3 << 20) + 777, 7);
   package.put("word/document.xml", part);
+  std::string notes = partOfSize((2 << 20) + 99, 8);
+  ASSERT_TRUE(
+      package.putPieces("word/footnotes.xml", cutInto(notes, {7000, 20000, 0, 1 << 20, 1 << 20}))
+          .ok());
   TempFolder folder;
   std::filesystem::path file = folder / "large.docx";
   std::ofstream(file, std::ios::binary) << package.write().value();
   std::ofstream(folder / "expected", std::ios::binary) << part;
+  std::ofstream(folder / "notes", std::ios::binary) << notes;
   // Its own check of every CRC, then the bytes.
   std::string command =
       "/usr/bin/python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
       "assert z.testzip() is None; "
-      "assert z.read(\"word/document.xml\") == open(sys.argv[2], \"rb\").read()' '" +
-      file.string() + "' '" + (folder / "expected").string() + "'";
+      "assert z.read(\"word/document.xml\") == open(sys.argv[2], \"rb\").read(); "
+      "assert z.read(\"word/footnotes.xml\") == open(sys.argv[3], \"rb\").read()' '" +
+      file.string() + "' '" + (folder / "expected").string() + "' '" + (folder / "notes").string() +
+      "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   if (std::system("command -v unzip >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("unzip -tq '" + file.string() + "' >/dev/null").c_str()), 0);
