@@ -53,6 +53,14 @@ bool plainChar(char16_t c) {
   return c >= 0x20 || c == ch::tab;  // the rest are structure or cannot be written
 }
 
+// Whether the character is written as text or an element of its own in a run.
+bool writesSomething(char16_t c) {
+  return plainChar(c) || c == ch::lineBreak || c == ch::pageBreak || c == ch::columnBreak ||
+         c == ch::nonBreakingHyphen || c == ch::optionalHyphen;
+}
+
+constexpr std::uint32_t kNoMark = 0xFFFFFFFFu;
+
 bool singleSpecial(char16_t c) {
   return c == ch::fieldBegin || c == ch::fieldSeparator || c == ch::fieldEnd ||
          c == ch::noteReference || c == ch::commentMark || c == ch::pictureAnchor;
@@ -716,24 +724,14 @@ bool StoryWriter::terminatorAt(std::int64_t pos, bool inCell) const {
 }
 
 const std::string& StoryWriter::runProps(std::uint32_t charId) {
-  // Most runs repeat the one before.
-  if (lastRunProps_ && lastCharId_ == charId && lastStyle_ == paraStyle_) return *lastRunProps_;
-  std::string key = std::to_string(charId) + '\0' + paraStyle_;
-  auto it = runPropsCache_.find(key);
-  if (it != runPropsCache_.end()) {
-    lastRunProps_ = &it->second;
-    lastCharId_ = charId;
-    lastStyle_ = paraStyle_;
-    return it->second;
+  if (!style_) style_ = &byStyle_[paraStyle_];
+  auto [it, added] = style_->runs.try_emplace(charId);
+  if (added) {
+    const CharacterFormat& f = doc_.charFormats().get(charId);
+    const std::string& runStyle = styleId(f.style);
+    writeRunProps(it->second, f, styleBase(paraStyle_, runStyle).chars, runStyle);
   }
-  const CharacterFormat& f = doc_.charFormats().get(charId);
-  std::string out;
-  const std::string& runStyle = styleId(f.style);
-  writeRunProps(out, f, styleBase(paraStyle_, runStyle).chars, runStyle);
-  lastRunProps_ = &runPropsCache_.emplace(std::move(key), std::move(out)).first->second;
-  lastCharId_ = charId;
-  lastStyle_ = paraStyle_;
-  return *lastRunProps_;
+  return it->second;
 }
 
 void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {
@@ -924,8 +922,8 @@ void StoryWriter::wholeStory(std::vector<std::string>& out) {
     onCores(ranges.size(), [&] {
       // A writer of its own per thread: cursors, caches and open fields are per writer.
       auto w = std::make_shared<StoryWriter>(*this);
-      w->runPropsCache_.clear();
-      w->lastRunProps_ = nullptr;
+      w->byStyle_.clear();
+      w->style_ = nullptr;
       return [w, &at, &ranges, &out, first](std::size_t k) {
         if (k > 0) {
           const Cut& c = at[k - 1];
@@ -951,8 +949,12 @@ void StoryWriter::wholeStory(std::vector<std::string>& out) {
 void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last) {
   auto n = static_cast<std::int64_t>(text_.size());
   std::int64_t markPos = std::min(end, n - 1);
-  const ParagraphFormatValues& pf = doc_.paraFormats().get(paras_.id(markPos));
-  paraStyle_ = styleId(pf.style);
+  const std::uint32_t paraId = paras_.id(markPos);
+  const ParagraphFormatValues& pf = doc_.paraFormats().get(paraId);
+  if (const std::string& style = styleId(pf.style); !style_ || paraStyle_ != style) {
+    paraStyle_ = style;
+    style_ = &byStyle_[paraStyle_];
+  }
   std::string sect;
   if (end < n && text_[static_cast<std::size_t>(end)] == ch::pageBreak) {
     auto s = sectionBreaks_.find(end);
@@ -961,21 +963,31 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   out += "<w:p";
   if (auto a = paragraphAttributes_.find(start); a != paragraphAttributes_.end()) out += *a->second;
   out += ">";
-  // The mark's own format, when it has one of its own.
-  std::string mark;
-  if (end < n) {
-    mark = runProps(chars_.id(end));
-    const RevisionMark& change = doc_.charFormats().get(chars_.id(end)).revision;
-    if (change.type != 0) {
-      std::string tag = revisionTag(change, changeId(change), true);
+  const std::uint32_t markId = end < n ? chars_.id(end) : kNoMark;
+  const RevisionMark* change = end < n ? &doc_.charFormats().get(markId).revision : nullptr;
+  if (change && change->type == 0) change = nullptr;
+  auto properties = [&](std::string& to) {
+    // The mark's own format, when it has one of its own.
+    std::string mark;
+    if (markId != kNoMark) mark = runProps(markId);
+    if (change) {
+      std::string tag = revisionTag(*change, changeId(*change), true);
       if (mark.empty()) {
         mark = "<w:rPr>" + tag + "</w:rPr>";
       } else {
         mark.insert(7, tag);  // the first of the mark's properties
       }
     }
+    writeParaProps(to, pf, styleBase(paraStyle_, "").paras, sect, mark, paraStyle_);
+  };
+  // Most paragraphs repeat the properties of one before them.
+  if (sect.empty() && !change) {
+    auto [it, added] = style_->paras.try_emplace((std::uint64_t{paraId} << 32) | markId);
+    if (added) properties(it->second);
+    out += it->second;
+  } else {
+    properties(out);
   }
-  writeParaProps(out, pf, styleBase(paraStyle_, "").paras, sect, mark, paraStyle_);
   std::int64_t i = start;
   while (i < end) {
     flushInline(out, i);
@@ -991,46 +1003,53 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
       ++i;
       continue;
     }
+    auto stops = [&](std::int64_t j) {
+      return j >= end || j >= nextEvent || j >= runEnd ||
+             singleSpecial(text_[static_cast<std::size_t>(j)]);
+    };
+    // Stray structure characters write nothing: a run of only them is left out.
+    std::int64_t j = i;
+    while (!stops(j) && !writesSomething(text_[static_cast<std::size_t>(j)])) ++j;
+    if (stops(j)) {
+      i = std::max(j, i + 1);
+      continue;
+    }
     bool code = !fieldInCode_.empty() && fieldInCode_.back();
     // Deleted text is written in elements of its own.
     bool deleted = doc_.charFormats().get(id).revision.type == 2;
     std::string_view textName =
         deleted ? (code ? "w:delInstrText" : "w:delText") : (code ? "w:instrText" : "w:t");
-    std::string body;
+    openRevision(out, id);
+    out += "<w:r>";
+    out += rPr;
     bool tOpen = false;
     auto closeT = [&] {
       if (tOpen) {
-        body += "</";
-        body += textName;
-        body += '>';
+        out += "</";
+        out += textName;
+        out += '>';
       }
       tOpen = false;
     };
-    std::int64_t j = i;
-    while (j < end && j < nextEvent && j < runEnd &&
-           !singleSpecial(text_[static_cast<std::size_t>(j)])) {
+    while (!stops(j)) {
       char16_t x = text_[static_cast<std::size_t>(j)];
-      if (x == ch::tab || x == ch::lineBreak || x == ch::pageBreak || x == ch::columnBreak ||
-          x == ch::nonBreakingHyphen || x == ch::optionalHyphen || !plainChar(x)) {
+      if (x < 0x20 && x != ch::tab) {
         closeT();
         switch (x) {
-          case ch::tab:
-            body += "<w:tab/>";
-            break;
           case ch::lineBreak:
-            body += "<w:br/>";
+            out += "<w:br/>";
             break;
           case ch::pageBreak:
-            body += "<w:br w:type=\"page\"/>";
+            out += "<w:br w:type=\"page\"/>";
             break;
           case ch::columnBreak:
-            body += "<w:br w:type=\"column\"/>";
+            out += "<w:br w:type=\"column\"/>";
             break;
           case ch::nonBreakingHyphen:
-            body += "<w:noBreakHyphen/>";
+            out += "<w:noBreakHyphen/>";
             break;
           case ch::optionalHyphen:
-            body += "<w:softHyphen/>";
+            out += "<w:softHyphen/>";
             break;
           default:
             break;  // a stray structure character
@@ -1038,29 +1057,28 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
         ++j;
         continue;
       }
+      if (x == ch::tab) {
+        closeT();
+        out += "<w:tab/>";
+        ++j;
+        continue;
+      }
       std::int64_t k = j;
-      while (k < end && k < nextEvent && k < runEnd && text_[static_cast<std::size_t>(k)] >= 0x20 &&
-             text_[static_cast<std::size_t>(k)] != ch::tab) {
+      while (k < end && k < nextEvent && k < runEnd && text_[static_cast<std::size_t>(k)] >= 0x20) {
         ++k;
       }
       if (!tOpen) {
-        body += '<';
-        body += textName;
-        body += " xml:space=\"preserve\">";
+        out += '<';
+        out += textName;
+        out += " xml:space=\"preserve\">";
       }
       tOpen = true;
-      appendText(body, std::u16string_view(text_).substr(static_cast<std::size_t>(j),
-                                                         static_cast<std::size_t>(k - j)));
+      appendText(out, std::u16string_view(text_).substr(static_cast<std::size_t>(j),
+                                                        static_cast<std::size_t>(k - j)));
       j = k;
     }
     closeT();
-    if (!body.empty()) {
-      openRevision(out, id);
-      out += "<w:r>";
-      out += rPr;
-      out += body;
-      out += "</w:r>";
-    }
+    out += "</w:r>";
     i = std::max(j, i + 1);
   }
   closeRevision(out);

@@ -123,10 +123,14 @@ class StoryWriter {
   std::unordered_map<std::int64_t, const InlineShapeData*> picturesAt_;
   std::unordered_map<const InlineShapeData*, const KeptPicture*> keptPictures_;
   std::unordered_map<const TableData*, const KeptTable*> keptTables_;
-  std::unordered_map<std::string, std::string> runPropsCache_;
-  const std::string* lastRunProps_ = nullptr;  // unordered_map values stay where they are
-  std::uint32_t lastCharId_ = 0;
-  std::string lastStyle_;
+  // Properties written so far, by the paragraph style they were written under: a run's by its
+  // format, a paragraph's by its format and its mark's. A writer's own (a copy starts empty).
+  struct Written {
+    std::unordered_map<std::uint32_t, std::string> runs;
+    std::unordered_map<std::uint64_t, std::string> paras;
+  };
+  std::unordered_map<std::string, Written> byStyle_;
+  Written* style_ = nullptr;  // paraStyle_'s; unordered_map values stay where they are
   std::unordered_map<std::int64_t, const std::string*> paragraphAttributes_;
   std::string paraStyle_;
   // The style sheet caches what it works out: writers on several threads take turns.
