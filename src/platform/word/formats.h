@@ -140,6 +140,7 @@ class FormatTable {
  public:
   FormatTable() { add(T{}, hashOf(T{})); }
   const T& get(std::uint32_t id) const { return values_[id]; }
+  std::size_t size() const { return values_.size(); }
   std::uint32_t intern(const T& value) {
     if (values_[last_] == value) return last_;
     std::size_t h = hashOf(value);

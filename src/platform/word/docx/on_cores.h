@@ -6,12 +6,17 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 namespace word::docx {
+
+// Runs job on up to helpers threads besides the caller, which runs it too. The threads are
+// kept between calls, so that short work does not pay for starting them. Returns once every
+// run of job has ended; a thread that has not begun by the time the caller's own run ends
+// never begins, so the caller alone may do all the work.
+void alongside(std::size_t helpers, const std::function<void()>& job);
 
 // Calls make() once on each thread for its worker, then worker(i) for each i below count, each
 // i on one thread. The first exception stops the jobs not yet started and is thrown here.
@@ -20,7 +25,8 @@ void onCores(std::size_t count, MakeWorker make) {
   std::atomic<std::size_t> next{0};
   std::mutex failing;
   std::exception_ptr failure;
-  auto run = [&] {
+  std::function<void()> run = [&] {
+    if (next >= count) return;
     try {
       auto worker = make();
       for (std::size_t i; (i = next++) < count;) worker(i);
@@ -30,18 +36,8 @@ void onCores(std::size_t count, MakeWorker make) {
       next = count;
     }
   };
-  std::vector<std::thread> helpers;
-  std::size_t wanted =
-      std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-  for (std::size_t t = 1; t < wanted; ++t) {
-    try {
-      helpers.emplace_back(run);
-    } catch (const std::system_error&) {
-      break;  // fewer threads do the same work
-    }
-  }
-  run();
-  for (std::thread& t : helpers) t.join();
+  std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  alongside(std::min(count, cores) - 1, run);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -170,10 +170,11 @@ Status PackageReader::read() {
   StoryReader reader(*doc_, o, StoryType::mainText);
   reader.reserve(std::max(mainSize, mainBytes.size()) / 4);
   pugi::xml_node lastSectPr = child(body, "sectPr");
-  if (pieces.pieces.empty()) reader.blocks(body);
-  for (const auto& piece : pieces.pieces) {
-    reader.blocks(*piece);
-    if (!lastSectPr) lastSectPr = child(*piece, "sectPr");
+  if (pieces.pieces.empty()) {
+    reader.blocks(body);
+  } else {
+    reader.blocks(pieces.pieces);
+    if (!lastSectPr) lastSectPr = reader.bodySectPr();
   }
   reader.finishStory();
   if (Status s = reader.commit(); !s.ok())

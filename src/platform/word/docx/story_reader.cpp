@@ -5,6 +5,8 @@
 #include <tuple>
 
 #include "platform/word/document.h"
+#include "platform/word/docx/large_pages.h"
+#include "platform/word/docx/on_cores.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
 #include "platform/word/fields.h"
@@ -138,11 +140,50 @@ bool keyOf(const pugi::xml_node& node, std::string& key, int depth = 0) {
 
 }  // namespace
 
+struct StoryReader::OwnFormats {
+  FormatTable<CharacterFormat> chars;
+  FormatTable<ParagraphFormatValues> paras;
+  long long topChangeId = 0;
+};
+
 StoryReader::StoryReader(Document& doc, Origin& origin, StoryType type)
-    : doc_(doc), origin_(origin), type_(type), story_(doc.story(type)) {
-  const auto& base = origin_.styles.base("", "");
-  para_ = doc_.paraFormats().intern(base.paras);
-  markChar_ = doc_.charFormats().intern(base.chars);
+    : doc_(doc),
+      origin_(origin),
+      type_(type),
+      story_(doc.story(type)),
+      chars_(&doc.charFormats()),
+      paras_(&doc.paraFormats()),
+      topChangeId_(&origin.topChangeId) {
+  const auto& b = base("", "");
+  para_ = paras_->intern(b.paras);
+  markChar_ = chars_->intern(b.chars);
+}
+
+StoryReader::StoryReader(const StoryReader& whole, std::mutex& styles)
+    : doc_(whole.doc_),
+      origin_(whole.origin_),
+      type_(whole.type_),
+      story_(whole.story_),
+      own_(std::make_unique<OwnFormats>()),
+      chars_(&own_->chars),
+      paras_(&own_->paras),
+      topChangeId_(&own_->topChangeId),
+      stylesLock_(&styles) {
+  // The state a piece starts in matters only before its first paragraph, that is in the first
+  // piece, where it is the whole reader's.
+  para_ = paras_->intern(whole.paras_->get(whole.para_));
+  markChar_ = chars_->intern(whole.chars_->get(whole.markChar_));
+  paraStyle_ = whole.paraStyle_;
+}
+
+StoryReader::~StoryReader() = default;
+
+const StyleSheet::Base& StoryReader::base(const std::string& paraStyle,
+                                          const std::string& runStyle) {
+  // The sheet makes each base once and keeps it (at an address that stays).
+  if (!stylesLock_) return origin_.styles.base(paraStyle, runStyle);
+  std::lock_guard<std::mutex> hold(*stylesLock_);
+  return origin_.styles.base(paraStyle, runStyle);
 }
 
 void StoryReader::append(std::u16string_view text, std::uint32_t charId) {
@@ -215,7 +256,8 @@ void StoryReader::blocks(const pugi::xml_node& container) {
                n == "commentRangeEnd") {
       inlineItem(c);
     } else if (n == "sectPr" || n == "tcPr" || n == "customXmlPr" || n == "sdtPr") {
-      // read by their owners
+      // read by their owners; the body's own is found here for a body read in pieces
+      if (n == "sectPr" && !bodySectPr_ && container == top_) bodySectPr_ = c;
     } else {
       keepElement(c, Level::block, markChar_);
     }
@@ -223,6 +265,134 @@ void StoryReader::blocks(const pugi::xml_node& container) {
   if (inCell_ && !ended) {
     mark(ch::cellEnd);
   }
+}
+
+void StoryReader::blocks(const std::vector<std::unique_ptr<pugi::xml_document>>& pieces) {
+  std::mutex styles;
+  std::vector<std::unique_ptr<StoryReader>> readers;
+  readers.reserve(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    readers.push_back(std::unique_ptr<StoryReader>(new StoryReader(*this, styles)));
+    readers.back()->reserve(text_.capacity() / pieces.size());
+  }
+  onCores(pieces.size(), [&] {
+    return [&](std::size_t i) {
+      readers[i]->top_ = *pieces[i];
+      readers[i]->blocks(*pieces[i]);
+    };
+  });
+  if (join(readers)) return;
+  // A field character out of place, say: read as one reader would, for the same result.
+  for (const auto& piece : pieces) {
+    top_ = *piece;
+    blocks(*piece);
+  }
+}
+
+bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
+  // The fields left open before each piece, as the loose field characters find them.
+  std::vector<bool> separated;
+  for (const OpenField& f : openFields_) separated.push_back(f.separator >= 0);
+  for (const auto& r : pieces) {
+    for (const LooseFieldChar& c : r->looseFieldChars_) {
+      if (separated.empty() || (!c.end && separated.back())) return false;
+      if (c.end) {
+        separated.pop_back();
+      } else {
+        separated.back() = true;
+      }
+    }
+    for (const OpenField& f : r->openFields_) separated.push_back(f.separator >= 0);
+  }
+
+  std::size_t total = text_.size();
+  for (const auto& r : pieces) total += r->text_.size();
+  text_.reserve(total);
+  preferLargePages(text_.data(), text_.capacity() * sizeof(char16_t));
+  for (const auto& r : pieces) {
+    StoryReader& piece = *r;
+    const auto at = static_cast<std::int64_t>(text_.size());
+    // The piece's formats in the order it met them, as one reader would have met them.
+    std::vector<std::uint32_t> charIds(piece.chars_->size()), paraIds(piece.paras_->size());
+    for (std::uint32_t i = 0; i < charIds.size(); ++i) {
+      charIds[i] = chars_->intern(piece.chars_->get(i));
+    }
+    for (std::uint32_t i = 0; i < paraIds.size(); ++i) {
+      paraIds[i] = paras_->intern(piece.paras_->get(i));
+    }
+    noteChangeId(*piece.topChangeId_);
+
+    text_ += piece.text_;
+    std::u16string().swap(piece.text_);
+    for (const Piece& p : piece.pieces_) {
+      std::uint32_t c = charIds[p.charId], q = paraIds[p.paraId];
+      if (!pieces_.empty() && pieces_.back().charId == c && pieces_.back().paraId == q) {
+        pieces_.back().length += p.length;
+      } else {
+        pieces_.push_back(Piece{p.length, c, q});
+      }
+    }
+    for (const LooseFieldChar& c : piece.looseFieldChars_) {
+      if (!c.end) {
+        openFields_.back().separator = at + c.pos;
+        continue;
+      }
+      OpenField f = openFields_.back();
+      openFields_.pop_back();
+      fields_.push_back(FieldRecord{f.begin, f.separator, at + c.pos, f.locked});
+    }
+    for (OpenField f : piece.openFields_) {
+      f.begin += at;
+      if (f.separator >= 0) f.separator += at;
+      openFields_.push_back(f);
+    }
+    for (FieldRecord f : piece.fields_) {
+      f.begin += at;
+      if (f.separator >= 0) f.separator += at;
+      f.end += at;
+      fields_.push_back(f);
+    }
+    for (TableRecord& t : piece.tables_) {
+      t.start += at;
+      tables_.push_back(std::move(t));
+    }
+    for (const auto& [id, pos] : piece.looseBookmarkEnds_) {
+      auto it = std::find_if(bookmarks_.rbegin(), bookmarks_.rend(),
+                             [&](const BookmarkRecord& b) { return b.id == id && b.end < 0; });
+      if (it != bookmarks_.rend()) it->end = at + pos;
+    }
+    for (BookmarkRecord& b : piece.bookmarks_) {
+      b.start += at;
+      if (b.end >= 0) b.end += at;
+      bookmarks_.push_back(std::move(b));
+    }
+    for (PictureRecord& x : piece.pictures_) {
+      x.pos += at;
+      pictures_.push_back(std::move(x));
+    }
+    for (ElementRecord& e : piece.elements_) {
+      e.pos += at;
+      e.charId = charIds[e.charId];
+      elements_.push_back(std::move(e));
+    }
+    for (WrapperRecord& w : piece.wrappers_) {
+      w.start += at;
+      w.end += at;
+      wrappers_.push_back(std::move(w));
+    }
+    for (NoteReference n : piece.noteRefs_) {
+      n.pos += at;
+      noteRefs_.push_back(std::move(n));
+    }
+    for (const auto& [id, pos] : piece.commentStarts_) commentStarts_[id] = at + pos;
+    for (const auto& [id, pos] : piece.commentMarks_) commentMarks_.emplace_back(id, at + pos);
+    for (const SectionBreak& b : piece.sections_) sections_.push_back({at + b.pos, b.sectPr});
+    if (!bodySectPr_) bodySectPr_ = piece.bodySectPr_;
+    para_ = paraIds[piece.para_];
+    markChar_ = charIds[piece.markChar_];
+    paraStyle_ = piece.paraStyle_;
+  }
+  return true;
 }
 
 void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
@@ -236,17 +406,17 @@ void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
   if (known != paraFormats_.end()) {
     std::tie(para_, markChar_) = known->second;
   } else {
-    const auto& base = origin_.styles.base(paraStyle_, "");
-    ParagraphFormatValues pf = base.paras;
-    CharacterFormat markFormat = base.chars;
+    const auto& b = base(paraStyle_, "");
+    ParagraphFormatValues pf = b.paras;
+    CharacterFormat markFormat = b.chars;
     if (pPr) {
       applyParaProps(pPr, pf, true);
       if (pugi::xml_node rPr = child(pPr, "rPr")) applyRunProps(rPr, markFormat, true);
     }
     pf.style = styleKey(paraStyle_, true);
-    para_ = doc_.paraFormats().intern(pf);
-    markChar_ = doc_.charFormats().intern(markFormat);
-    origin_.topChangeId = std::max(origin_.topChangeId, markFormat.revision.fileId);
+    para_ = paras_->intern(pf);
+    markChar_ = chars_->intern(markFormat);
+    noteChangeId(markFormat.revision.fileId);
     if (cacheable) paraFormats_.emplace(key_, std::make_pair(para_, markChar_));
   }
   if (p.first_attribute()) {
@@ -348,10 +518,10 @@ std::uint32_t StoryReader::runFormat(const pugi::xml_node& rPr) {
 
 std::uint32_t StoryReader::buildRunFormat(const pugi::xml_node& rPr) {
   std::string runStyle = attr(child(rPr, "rStyle"), "val").value();
-  CharacterFormat f = origin_.styles.base(paraStyle_, runStyle).chars;
+  CharacterFormat f = base(paraStyle_, runStyle).chars;
   if (rPr) applyRunProps(rPr, f, true);
   if (!runStyle.empty()) f.style = styleKey(runStyle, false);
-  return doc_.charFormats().intern(f);
+  return chars_->intern(f);
 }
 
 const std::u16string& StoryReader::styleKey(const std::string& id, bool paragraph) {
@@ -385,7 +555,7 @@ void StoryReader::inlineItem(const pugi::xml_node& c) {
       // A tracked change is kept with the properties of the characters it holds.
       RevisionMark outer = revision_;
       revision_ = revisionOf(c, n == "ins" ? 1 : 2);
-      origin_.topChangeId = std::max(origin_.topChangeId, revision_.fileId);
+      noteChangeId(revision_.fileId);
       inlines(c);
       revision_ = outer;
     } else if (isWrapper(n) || n == "sdt") {
@@ -423,11 +593,12 @@ void StoryReader::inlineItem(const pugi::xml_node& c) {
           BookmarkRecord{attr(c, "id").value(), utf16(attr(c, "name").value()), length()});
     } else if (n == "bookmarkEnd") {
       std::string_view id = attr(c, "id").value();
-      for (auto it = bookmarks_.rbegin(); it != bookmarks_.rend(); ++it) {
-        if (it->id == id && it->end < 0) {
-          it->end = length();
-          break;
-        }
+      auto it = std::find_if(bookmarks_.rbegin(), bookmarks_.rend(),
+                             [&](const BookmarkRecord& b) { return b.id == id && b.end < 0; });
+      if (it != bookmarks_.rend()) {
+        it->end = length();
+      } else if (own_) {
+        looseBookmarkEnds_.emplace_back(id, length());  // one begun in a piece before
       }
     } else if (n == "commentRangeStart") {
       commentStarts_[attr(c, "id").value()] = length();
@@ -446,10 +617,21 @@ void StoryReader::fieldChar(const pugi::xml_node& fc, std::uint32_t charId) {
     openFields_.push_back(OpenField{length(), -1, lock == "1" || lock == "true" || lock == "on"});
     append(std::u16string(1, ch::fieldBegin), charId);
   } else if (kind == "separate") {
+    if (openFields_.empty() && own_) {
+      // Taken as separating a field begun in a piece before; the join checks that it does.
+      looseFieldChars_.push_back({length(), false});
+      append(std::u16string(1, ch::fieldSeparator), charId);
+      return;
+    }
     if (openFields_.empty() || openFields_.back().separator >= 0) return;
     openFields_.back().separator = length();
     append(std::u16string(1, ch::fieldSeparator), charId);
   } else if (kind == "end") {
+    if (openFields_.empty() && own_) {
+      looseFieldChars_.push_back({length(), true});
+      append(std::u16string(1, ch::fieldEnd), charId);
+      return;
+    }
     if (openFields_.empty()) return;  // an end without a begin says nothing
     OpenField f = openFields_.back();
     openFields_.pop_back();
@@ -461,9 +643,9 @@ void StoryReader::fieldChar(const pugi::xml_node& fc, std::uint32_t charId) {
 void StoryReader::run(const pugi::xml_node& r) {
   std::uint32_t id = runFormat(child(r, "rPr"));
   if (revision_.type != 0) {
-    CharacterFormat f = doc_.charFormats().get(id);
+    CharacterFormat f = chars_->get(id);
     f.revision = revision_;
-    id = doc_.charFormats().intern(f);
+    id = chars_->intern(f);
   }
   for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;

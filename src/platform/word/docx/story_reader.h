@@ -3,15 +3,20 @@
 // the model has no place for kept at their positions.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <pugixml.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/word/docx/docx_status.h"
+#include "platform/word/docx/format_xml.h"
 #include "platform/word/docx/origin.h"
+#include "platform/word/formats.h"
 
 namespace word {
 class Document;
@@ -22,11 +27,15 @@ namespace word::docx {
 class StoryReader {
  public:
   StoryReader(Document& doc, Origin& origin, StoryType type);
+  ~StoryReader();
 
   // Room for about that many characters.
   void reserve(std::size_t characters) { text_.reserve(characters); }
   // Reads block content (paragraphs, tables) of a body, a note, a comment or a header.
   void blocks(const pugi::xml_node& container);
+  // blocks() of each piece of a body parsed in pieces, in turn; the pieces are read on several
+  // threads and joined.
+  void blocks(const std::vector<std::unique_ptr<pugi::xml_document>>& pieces);
   // Appends one character (a note's own reference mark when its XML has none).
   void mark(char16_t c);
   std::int64_t length() const { return static_cast<std::int64_t>(text_.size()); }
@@ -55,6 +64,8 @@ class StoryReader {
   std::vector<CommentReference> commentReferences() const;
   const std::vector<SectionBreak>& sectionBreaks() const { return sections_; }
   void lastSection(const pugi::xml_node& sectPr) { sections_.push_back({-1, sectPr}); }
+  // The body's own section properties, when it was read in pieces.
+  pugi::xml_node bodySectPr() const { return bodySectPr_; }
 
  private:
   struct Piece {
@@ -103,6 +114,20 @@ class StoryReader {
     std::string open, close;
   };
 
+  // A reader of one piece of a body: formats of its own, the style sheet under lock, and field
+  // characters and bookmark ends it cannot match kept for the join.
+  struct OwnFormats;
+  struct LooseFieldChar {
+    std::int64_t pos;
+    bool end;  // else a separator
+  };
+  StoryReader(const StoryReader& whole, std::mutex& styles);
+  // Takes the pieces' readings in order; false, changing nothing, when a field character a
+  // piece took as ending or separating a field from a piece before has none to go with.
+  bool join(std::vector<std::unique_ptr<StoryReader>>& pieces);
+  const StyleSheet::Base& base(const std::string& paraStyle, const std::string& runStyle);
+  void noteChangeId(long long id) { *topChangeId_ = std::max(*topChangeId_, id); }
+
   void append(std::u16string_view text, std::uint32_t charId);
   // Text of a w:t as UTF-8.
   void appendPlain(std::string_view utf8, std::uint32_t charId);
@@ -121,6 +146,15 @@ class StoryReader {
   Origin& origin_;
   StoryType type_;
   Story& story_;
+  std::unique_ptr<OwnFormats> own_;  // a piece's reader only
+  FormatTable<CharacterFormat>* chars_;
+  FormatTable<ParagraphFormatValues>* paras_;
+  long long* topChangeId_;
+  std::mutex* stylesLock_ = nullptr;
+  pugi::xml_node top_;  // the piece a piece's reader reads
+  pugi::xml_node bodySectPr_;
+  std::vector<LooseFieldChar> looseFieldChars_;
+  std::vector<std::pair<std::string, std::int64_t>> looseBookmarkEnds_;
   std::u16string text_;
   std::vector<Piece> pieces_;
   std::uint32_t para_ = 0;      // the paragraph being read

@@ -16,8 +16,8 @@ namespace {
 // Some 300,000 characters: tables with paragraphs in their cells, content controls, links,
 // bookmarks, a field whose result runs over many paragraphs and fields whose code goes on in
 // the next paragraph, elements the model keeps, and section breaks, spread so that every kind
-// stands open across some cut.
-std::string longDocument() {
+// stands open across some cut. A stray field end (one with no field open) at strayEnd.
+std::string longDocument(int strayEnd = -1) {
   std::string body;
   for (int p = 0; p < 3500; ++p) {
     std::string n = std::to_string(p);
@@ -55,6 +55,8 @@ std::string longDocument() {
       body += "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
     }
     if (p % 250 == 10) body += "<w:bookmarkStart w:id=\"" + n + "\" w:name=\"mark" + n + "\"/>";
+    if (p == 50) body += "<w:bookmarkStart w:id=\"long\" w:name=\"long\"/>";
+    if (p == 3400) body += "<w:bookmarkEnd w:id=\"long\"/>";
     if (p % 250 == 200) {
       body += "<w:bookmarkEnd w:id=\"" + std::to_string(p - 190) + "\"/>";
     }
@@ -68,6 +70,9 @@ std::string longDocument() {
             " has some words in it &amp; a few more </w:t></w:r>";
     if (p % 7 == 1) body += "<w:proofErr w:type=\"spellStart\"/>";
     body += "<w:r><w:rPr><w:b/></w:rPr><w:t>bold</w:t><w:tab/><w:t>after a tab</w:t></w:r>";
+    // Formats each met first in a piece of their own.
+    body += "<w:r><w:rPr><w:sz w:val=\"" + std::to_string(20 + (p * 7 % 3500) / 100) +
+            "\"/></w:rPr><w:t>sized</w:t></w:r>";
     if (p % 11 == 3) {
       body += "<w:hyperlink w:anchor=\"mark10\"><w:r><w:t>a link in " + n +
               "</w:t></w:r></w:hyperlink>";
@@ -78,7 +83,7 @@ std::string longDocument() {
           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1"
           "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
     }
-    if (p == 3000) body += "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    if (p == 3000 || p == strayEnd) body += "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
     if (p < 3499) {
       body +=
           "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
@@ -135,6 +140,61 @@ TEST(DocxStoryPieces, PiecesJoinIntoWhatOneWriterWrites) {
   // And the saved file reads back whole.
   auto again = reopen(*doc);
   EXPECT_EQ(again->mainStory().length(), doc->mainStory().length());
+}
+
+void expectSameRuns(const RunList& a, const RunList& b) {
+  auto x = a.slice(0, a.size()), y = b.slice(0, b.size());
+  ASSERT_EQ(x.size(), y.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    ASSERT_EQ(x[i].length, y[i].length) << i;
+    ASSERT_EQ(x[i].id, y[i].id) << i;
+  }
+}
+
+// The model read from the pieces on several threads is the one a single reader makes of the
+// whole part (which a document type before the root asks for), down to the order of format ids.
+TEST(DocxStoryPieces, PiecesReadAsOneReaderReads) {
+  for (int strayEnd : {-1, 3200}) {
+    SCOPED_TRACE(strayEnd);
+    std::string bytes = longDocument(strayEnd);
+    std::string whole = bytes;
+    whole.insert(whole.find("<w:document"), "<!DOCTYPE w:document>");
+    auto read = [](const std::string& xml) {
+      auto doc = readPackage(minimalPackage(xml).write().value(), u"long.docx");
+      EXPECT_TRUE(doc.ok()) << doc.status().detail;
+      return doc.ok() ? std::move(doc).value() : Document::create();
+    };
+    auto pieces = read(bytes), one = read(whole);
+    const Story& a = pieces->mainStory();
+    const Story& b = one->mainStory();
+    ASSERT_GT(a.length(), 200000);
+    ASSERT_EQ(a.length(), b.length());
+    EXPECT_TRUE(a.substr(0, a.length()) == b.substr(0, b.length()));
+    expectSameRuns(a.charRuns(), b.charRuns());
+    expectSameRuns(a.paraRuns(), b.paraRuns());
+    ASSERT_EQ(pieces->fieldList().size(), one->fieldList().size());
+    for (std::size_t i = 0; i < pieces->fieldList().size(); ++i) {
+      const FieldData& f = *pieces->fieldList()[i];
+      const FieldData& g = *one->fieldList()[i];
+      EXPECT_EQ(f.begin->position(), g.begin->position()) << i;
+      EXPECT_EQ(f.separator ? f.separator->position() : -1,
+                g.separator ? g.separator->position() : -1)
+          << i;
+      EXPECT_EQ(f.end->position(), g.end->position()) << i;
+    }
+    ASSERT_EQ(pieces->bookmarkList().size(), one->bookmarkList().size());
+    for (std::size_t i = 0; i < pieces->bookmarkList().size(); ++i) {
+      const BookmarkData& m = *pieces->bookmarkList()[i];
+      const BookmarkData& n = *one->bookmarkList()[i];
+      EXPECT_EQ(m.name, n.name);
+      EXPECT_EQ(m.start->position(), n.start->position());
+      EXPECT_EQ(m.end->position(), n.end->position());
+    }
+    EXPECT_EQ(pieces->tableList().size(), one->tableList().size());
+    EXPECT_EQ(pieces->sectionList().size(), one->sectionList().size());
+    // Tables, wrappers, kept elements and sections as the writer finds them.
+    EXPECT_TRUE(bothWays(*pieces).first == bothWays(*one).first);
+  }
 }
 
 // A body of some 1.5 MB, most of it tables whose cells hold several paragraphs and, in every
