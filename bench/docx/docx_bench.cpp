@@ -3,7 +3,10 @@
 // text (its part written again from the model), and that edit saved without waiting for the
 // disk (a save syncs the file before it replaces the old one; python-docx does not).
 //
-//   docx_bench <in.docx> <out.docx> [rounds]
+//   docx_bench <in.docx> <out.docx> [rounds] [edit]
+//
+// With edit, only the edited rounds (with the sync) are run and their time printed: a
+// process that does what python-docx's does, for its peak memory.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  if (argc > 4 && std::string(argv[4]) == "edit") {
+    std::printf("%.1f\n", bestOf(rounds, argv[1], argv[2], true));
+    return 0;
+  }
   // In this order, so that the file left behind holds the edit.
   double plain = bestOf(rounds, argv[1], argv[2], false);
   double unsynced = bestOf(rounds, argv[1], argv[2], true, false);

@@ -104,7 +104,7 @@ for size in "${sizes[@]}"; do
   "$py" "$work/make.py" "$work/big.docx" "$paragraphs" "$tables"
   read -r ours_plain ours_edit ours_unsynced < <("$bench" "$work/big.docx" "$work/ours.docx" "$rounds")
   python_ms=$("$py" "$work/python.py" "$work/big.docx" "$work/python.docx" "$rounds")
-  ours_mb=$(peak "$bench" "$work/big.docx" "$work/ours.docx" 1)
+  ours_mb=$(peak "$bench" "$work/big.docx" "$work/ours.docx" 1 edit)
   python_mb=$(peak "$py" "$work/python.py" "$work/big.docx" "$work/python.docx" 1)
   bytes=$(stat -c %s "$work/big.docx")
   echo "Document: $paragraphs paragraphs, $tables tables, a footnote every 7th paragraph ($bytes bytes); best of $rounds rounds."
