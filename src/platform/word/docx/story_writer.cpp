@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -60,6 +61,29 @@ bool writesSomething(char16_t c) {
 }
 
 constexpr std::uint32_t kNoMark = 0xFFFFFFFFu;
+
+// Pieces of about this many characters; a story under two of them is written in one.
+constexpr std::int64_t kPieceChars = 64 * 1024;
+
+// Adds where the field characters of text (which starts at `at` in its story) are.
+void noteFields(std::u16string_view text, std::int64_t at, std::vector<std::int64_t>& out) {
+  const char16_t* chars = text.data();
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+    // Eight at a time past text without field characters, most of it.
+    while (i + 8 <= n) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+      __m128i low = _mm_cmplt_epi16(v, _mm_set1_epi16(ch::fieldEnd + 1));  // or past 0x7FFF
+      if (_mm_movemask_epi8(low)) break;
+      i += 8;
+    }
+    if (i >= n) break;
+#endif
+    char16_t x = chars[i];
+    if (x >= ch::fieldBegin && x <= ch::fieldEnd) out.push_back(at + static_cast<std::int64_t>(i));
+  }
+}
 
 bool singleSpecial(char16_t c) {
   return c == ch::fieldBegin || c == ch::fieldSeparator || c == ch::fieldEnd ||
@@ -489,6 +513,32 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
   return d.h;
 }
 
+void StoryWriter::copyText(std::int64_t n) {
+  if (type_ != StoryType::mainText || n < 2 * kPieceChars) {
+    auto text = std::make_shared<const std::u16string>(story_.substr(0, n));
+    text_ = *text;
+    textOwner_ = std::move(text);
+    noteFields(text_, 0, fieldChars_);
+    return;
+  }
+  // A long main story is copied in blocks on all cores, into memory not cleared first.
+  std::shared_ptr<char16_t[]> text(new char16_t[static_cast<std::size_t>(n)]);
+  const auto count = static_cast<std::size_t>((n + kPieceChars - 1) / kPieceChars);
+  std::vector<std::vector<std::int64_t>> fields(count);
+  (void)story_.marksBefore(n);  // its index is built here, before the threads read it
+  onCores(count, [&] {
+    return [&](std::size_t b) {
+      std::int64_t from = static_cast<std::int64_t>(b) * kPieceChars;
+      std::u16string part = story_.substr(from, std::min(kPieceChars, n - from));
+      std::memcpy(text.get() + from, part.data(), part.size() * sizeof(char16_t));
+      noteFields(part, from, fields[b]);
+    };
+  });
+  for (const auto& f : fields) fieldChars_.insert(fieldChars_.end(), f.begin(), f.end());
+  text_ = std::u16string_view(text.get(), static_cast<std::size_t>(n));
+  textOwner_ = std::move(text);
+}
+
 StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, StoryType type,
                          PictureMaker newPicture)
     : doc_(doc),
@@ -498,8 +548,7 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
       story_(doc.story(type)),
       newPicture_(std::move(newPicture)) {
   std::int64_t n = story_.length();
-  textOwner_ = std::make_shared<const std::u16string>(story_.substr(0, n));
-  text_ = *textOwner_;
+  copyText(n);
   chars_.build(story_.charRuns(), n);
   paras_.build(story_.paraRuns(), n);
   for (const auto& t : doc.tableList()) {
@@ -798,13 +847,6 @@ const StyleSheet::Base& StoryWriter::styleBase(const std::string& paraStyle,
   return origin_.styles.base(paraStyle, runStyle);  // entries stay where they are
 }
 
-namespace {
-
-// Pieces of about this many characters; a story under two of them is written in one.
-constexpr std::int64_t kPieceChars = 64 * 1024;
-
-}  // namespace
-
 std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
   const auto n = static_cast<std::int64_t>(text_.size());
   if (n < 2 * kPieceChars || inCell_) return {};
@@ -856,23 +898,10 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
   }
   // Fields open across a cut: their code or result goes on in the next piece.
   std::vector<bool> fields;
-  std::size_t i = 0;
-  const char16_t* chars = text_.data();
+  std::size_t f = 0;
   for (Cut& c : out) {
-    auto to = static_cast<std::size_t>(c.pos);
-    for (; i < to; ++i) {
-#if defined(__SSE2__)
-      // Eight at a time past text without field characters, most of it.
-      while (i + 8 <= to) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        __m128i low = _mm_cmplt_epi16(v, _mm_set1_epi16(ch::fieldEnd + 1));  // or past 0x7FFF
-        if (_mm_movemask_epi8(low)) break;
-        i += 8;
-      }
-      if (i >= to) break;
-#endif
-      char16_t x = chars[i];
-      if (x > ch::fieldEnd) continue;
+    for (; f < fieldChars_.size() && fieldChars_[f] < c.pos; ++f) {
+      char16_t x = text_[static_cast<std::size_t>(fieldChars_[f])];
       if (x == ch::fieldBegin) {
         fields.push_back(true);
       } else if (x == ch::fieldSeparator && !fields.empty()) {

@@ -93,9 +93,12 @@ class StoryWriter {
   StoryType type_;
   Story& story_;
   PictureMaker newPicture_;
-  // The story's text, shared with the copies that write pieces of it.
-  std::shared_ptr<const std::u16string> textOwner_;
+  // The story's text, shared with the copies that write pieces of it, and where its field
+  // characters are.
+  std::shared_ptr<const void> textOwner_;
   std::u16string_view text_;
+  std::vector<std::int64_t> fieldChars_;
+  void copyText(std::int64_t n);
   // Format runs as starts and ids, looked up with a cursor that mostly moves forward.
   struct RunIndex {
     std::vector<std::int64_t> starts;
