@@ -60,6 +60,27 @@ constexpr std::uint16_t kUnknownMethod = 0xFFFF;
 // Deflate cannot expand data more than about a thousand times.
 constexpr zip_uint64_t kMaxDeflateRatio = 1100;
 
+// The CRC-32 of the bytes; a large part's in pieces on several threads, combined.
+std::uint32_t crcOf(std::string_view bytes) {
+  constexpr std::size_t kPiece = 1u << 20;
+  if (bytes.size() < 4 * kPiece) {
+    return static_cast<std::uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
+  }
+  std::vector<std::uint32_t> crcs((bytes.size() + kPiece - 1) / kPiece);
+  onCores(crcs.size(), [&] {
+    return [&](std::size_t i) {
+      std::string_view piece = bytes.substr(i * kPiece, kPiece);
+      crcs[i] = static_cast<std::uint32_t>(libdeflate_crc32(0, piece.data(), piece.size()));
+    };
+  });
+  uLong crc = crcs[0];
+  for (std::size_t i = 1; i < crcs.size(); ++i) {
+    crc =
+        crc32_combine(crc, crcs[i], static_cast<z_off_t>(bytes.substr(i * kPiece, kPiece).size()));
+  }
+  return static_cast<std::uint32_t>(crc);
+}
+
 }  // namespace
 
 Result<ZipPackage> ZipPackage::read(std::string_view archive) {
@@ -174,8 +195,7 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive) {
                          std::to_string(e.size) + " bytes");
         }
       }
-      auto crc =
-          static_cast<std::uint32_t>(libdeflate_crc32(0, part.bytes.data(), part.bytes.size()));
+      std::uint32_t crc = crcOf(part.bytes);
       if (e.hasCrc && crc != e.crc) return damaged("the zip entry's data is damaged");
       part.asRead = true;
       part.method = static_cast<std::uint16_t>(e.method);

@@ -97,6 +97,27 @@ TEST(DocxZipArchive, PartsGivenInPiecesComeBackWhole) {
   }
 }
 
+// A large part's CRC is worked out in pieces: it must still find a damaged one.
+TEST(DocxZipArchive, ALargePartsCrcIsChecked) {
+  std::string part = partOfSize((9u << 20) + 12345, 3);
+  ZipPackage package;
+  package.put("word/document.xml", part);
+  std::string bytes = package.write().value();
+  auto back = ZipPackage::read(bytes);
+  ASSERT_TRUE(back.ok()) << back.status().detail;
+  EXPECT_TRUE(back.value().find("word/document.xml")->bytes == part);
+  std::uint32_t crc = back.value().find("word/document.xml")->crc;
+  std::string was(reinterpret_cast<const char*>(&crc), 4);
+  crc ^= 0x10000u;
+  std::string wrong(reinterpret_cast<const char*>(&crc), 4);
+  for (std::size_t at = bytes.find(was); at != std::string::npos; at = bytes.find(was, at + 4)) {
+    bytes.replace(at, 4, wrong);
+  }
+  auto damaged = ZipPackage::read(bytes);
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_EQ(damaged.status().detail, "word/document.xml: the zip entry's data is damaged");
+}
+
 TEST(DocxZipArchive, OtherReadersInflateALargePart) {
   if (std::system("/usr/bin/python3 -c 'import zipfile' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3 is not installed";
