@@ -69,7 +69,16 @@ void AnchorSet::renumber(const std::vector<std::int64_t>& offsets) {
 }
 
 std::size_t AnchorSet::blockFor(std::int64_t position, bool right) const {
-  // The first block whose last anchor does not come before the new one.
+  // The first block whose last anchor does not come before the new one. Anchors are mostly
+  // added in order (a read document's), after all the others.
+  std::size_t lastBlock = blocks_.size() - 1;
+  if (lastBlock > 0 && !blocks_[lastBlock - 1]->items.empty()) {
+    const Block& b = *blocks_[lastBlock - 1];
+    const Anchor* last = b.items.back();
+    if (before(last->local_ + offsetOf(lastBlock - 1), last->right_, position, right)) {
+      return lastBlock;
+    }
+  }
   std::size_t lo = 0, hi = blocks_.size();
   while (lo < hi) {
     std::size_t mid = (lo + hi) / 2;
@@ -128,8 +137,9 @@ void AnchorSet::insertInto(std::size_t bi, Anchor* a) {
   std::int64_t pos = a->local_;
   a->local_ = pos - offsetOf(bi);
   a->block_ = &b;
+  // Within one block the local positions compare as the positions do.
   auto it = std::upper_bound(b.items.begin(), b.items.end(), a, [](Anchor* x, Anchor* y) {
-    return before(x->position(), x->right_, y->position(), y->right_);
+    return before(x->local_, x->right_, y->local_, y->right_);
   });
   b.items.insert(it, a);
   if (b.items.size() > kMaxItems) split(bi);

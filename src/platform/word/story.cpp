@@ -13,6 +13,31 @@ void Story::insert(std::int64_t pos, std::u16string_view text, std::uint32_t cha
   edited(pos);
 }
 
+void Story::fill(std::u16string_view text, const MakeRuns& chars, const MakeRuns& paras,
+                 const TextChunks::ForEach& forEach) {
+  if (text.empty()) return;
+  auto n = static_cast<std::int64_t>(text.size());
+  auto runs = [n](RunList& list, const MakeRuns& make) {
+    std::vector<RunList::Run> made = make();
+    list.insert(0, n, made.empty() ? 0 : made.front().id);
+    list.restore(0, made);
+  };
+  // The two run lists beside the text's chunks: they touch nothing of each other.
+  text_.fill(text, [&](std::size_t count, const std::function<void(std::size_t)>& job) {
+    forEach(count + 2, [&](std::size_t i) {
+      if (i == 0) {
+        runs(charRuns_, chars);
+      } else if (i == 1) {
+        runs(paraRuns_, paras);
+      } else {
+        job(i - 2);
+      }
+    });
+  });
+  anchors_.inserted(0, n);
+  edited(0);
+}
+
 void Story::erase(std::int64_t pos, std::int64_t length) {
   if (length <= 0) return;
   text_.erase(pos, length);

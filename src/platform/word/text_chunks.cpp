@@ -127,6 +127,29 @@ void TextChunks::refill(std::size_t i, std::u16string_view text) {
   indexed_ = false;
 }
 
+void TextChunks::fill(std::u16string_view text, const ForEach& forEach) {
+  if (total_ > 0 || text.size() <= kMax) {
+    forEach(1, [&](std::size_t) { insert(0, text); });
+    return;
+  }
+  forget();
+  chunks_.clear();
+  std::size_t pieces = (text.size() + kTarget - 1) / kTarget;
+  chunks_.resize(pieces);
+  constexpr std::size_t kGroup = 64;
+  forEach((pieces + kGroup - 1) / kGroup, [&](std::size_t group) {
+    for (std::size_t k = group * kGroup; k < std::min(pieces, (group + 1) * kGroup); ++k) {
+      std::size_t from = text.size() * k / pieces, to = text.size() * (k + 1) / pieces;
+      Chunk& c = chunks_[k];
+      c.text.reserve(std::min(kMax, to - from + kSlack));
+      c.text.assign(text.substr(from, to - from));
+      c.marks = marksIn(c.text);
+    }
+  });
+  total_ = static_cast<std::int64_t>(text.size());
+  indexed_ = false;
+}
+
 void TextChunks::insert(std::int64_t pos, std::u16string_view text) {
   if (text.empty()) return;
   forget();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ class TextChunks {
     return cacheText_[pos - cacheStart_];
   }
   void insert(std::int64_t pos, std::u16string_view text);
+  // Calls job(i) for each i below count, in any order, on any threads.
+  using ForEach =
+      std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
+  // Inserts text at the start as insert would: a read document's whole text is copied by
+  // several threads when forEach runs the jobs on them.
+  void fill(std::u16string_view text, const ForEach& forEach);
   void erase(std::int64_t pos, std::int64_t length);
   std::u16string substr(std::int64_t pos, std::int64_t length) const;
 

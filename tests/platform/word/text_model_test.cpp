@@ -3,20 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "platform/word/formats.h"
 #include "platform/word/run_list.h"
+#include "platform/word/story.h"
 #include "platform/word/text_chunks.h"
 
 namespace word {
 namespace {
 
+// Runs the jobs last first, as threads may.
+void backwards(std::size_t count, const std::function<void(std::size_t)>& job) {
+  for (std::size_t i = count; i > 0; --i) job(i - 1);
+}
+
 TEST(TextChunks, FollowsAPlainStringThroughRandomEdits) {
-  TextChunks text;
-  std::u16string plain;
   std::mt19937 gen(3);
+  // Edits start from a text filled at once, as a read document's is.
+  std::u16string plain;
+  for (int k = 0; k < 70000; ++k) plain += u"ab \r\a"[gen() % 5];
+  TextChunks text;
+  text.fill(plain, backwards);
   auto pick = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::int64_t>(gen() % n); };
   auto marksIn = [](std::u16string_view t) {
     return std::count_if(t.begin(), t.end(), [](char16_t c) { return c == 13 || c == 7; });
@@ -55,6 +65,35 @@ TEST(TextChunks, FollowsAPlainStringThroughRandomEdits) {
       ASSERT_EQ(text.marksBefore(p), n);
     }
     ASSERT_EQ(text.markPosition(marks), text.size());
+  }
+}
+
+TEST(Story, AFilledStoryHoldsItsTextAndRuns) {
+  for (std::size_t length : {std::size_t{5}, std::size_t{100000}}) {
+    Story story(StoryType::mainText);
+    Anchor* end = story.anchors().add(0, true);
+    std::u16string text(length, u'x');
+    text.back() = u'\r';
+    auto half = static_cast<std::int64_t>(length / 2);
+    auto rest = static_cast<std::int64_t>(length) - half;
+    story.fill(
+        text,
+        [&] {
+          return std::vector<RunList::Run>{{half, 1}, {rest, 2}};
+        },
+        [&] {
+          return std::vector<RunList::Run>{{static_cast<std::int64_t>(length), 3}};
+        },
+        backwards);
+    ASSERT_EQ(story.substr(0, story.length()), text);
+    EXPECT_EQ(story.charFormatAt(half - 1), 1u);
+    EXPECT_EQ(story.charFormatAt(half), 2u);
+    EXPECT_EQ(story.paraFormatAt(0), 3u);
+    EXPECT_EQ(story.markPosition(0), static_cast<std::int64_t>(length) - 1);
+    EXPECT_EQ(end->position(), story.length());
+    story.insert(half, u"yy", 4, 3);
+    EXPECT_EQ(story.charFormatAt(half + 2), 2u);
+    EXPECT_EQ(story.markPosition(0), static_cast<std::int64_t>(length) + 1);
   }
 }
 

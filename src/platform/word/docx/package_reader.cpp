@@ -1,8 +1,8 @@
 // Reading a package into a document.
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
@@ -41,6 +41,18 @@ bool hasDescendant(const pugi::xml_node& node, std::string_view name) {
   return node.find_node([&](const pugi::xml_node& n) {
     return n.type() == pugi::node_element && localName(n) == name;
   });
+}
+
+// The notes or comments no text refers to, kept as they were in the order of their ids.
+void keepUnused(const std::unordered_map<std::string_view, pugi::xml_node>& byId,
+                const std::unordered_set<std::string_view>& used, std::vector<std::string>& kept) {
+  std::vector<std::pair<std::string_view, pugi::xml_node>> unused;
+  for (const auto& item : byId) {
+    if (!used.count(item.first)) unused.push_back(item);
+  }
+  std::sort(unused.begin(), unused.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, node] : unused) kept.push_back(rawXml(node));
 }
 
 // A compound file: the old binary format, or an encrypted package inside one.
@@ -279,7 +291,7 @@ Status PackageReader::readNotes(StoryType kind,
   auto root = load(partName, foot ? "footnotes" : "endnotes", d, bytes);
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
-  std::map<std::string, pugi::xml_node> byId;
+  std::unordered_map<std::string_view, pugi::xml_node> byId;
   std::string_view item = foot ? "footnote" : "endnote";
   for (pugi::xml_node n = root.value().first_child(); n; n = n.next_sibling()) {
     if (localName(n) != item) continue;
@@ -296,7 +308,7 @@ Status PackageReader::readNotes(StoryType kind,
     std::string id;
   };
   std::vector<Region> regions;
-  std::set<std::string> used;
+  std::unordered_set<std::string_view> used;
   for (const auto& ref : refs) {
     if (ref.kind != kind) continue;
     Region region{ref.pos, reader.length(), 0, ref.id};
@@ -312,9 +324,7 @@ Status PackageReader::readNotes(StoryType kind,
     if (!used.insert(ref.id).second) region.id.clear();  // a second reference to one note
     regions.push_back(region);
   }
-  for (const auto& [id, node] : byId) {
-    if (!used.count(id)) part.keptItems.push_back(rawXml(node));
-  }
+  keepUnused(byId, used, part.keptItems);
   if (Status s = reader.commit(); !s.ok())
     return Status::failure(s.problem, partName + ": " + s.detail);
   Story& notes = doc_->story(kind);
@@ -349,7 +359,7 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
   auto root = load(partName, "comments", d, bytes);
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
-  std::map<std::string, pugi::xml_node> byId;
+  std::unordered_map<std::string_view, pugi::xml_node> byId;
   for (pugi::xml_node n = root.value().first_child(); n; n = n.next_sibling()) {
     if (localName(n) == "comment") byId.emplace(attr(n, "id").value(), n);
   }
@@ -360,7 +370,7 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
     pugi::xml_node node;
   };
   std::vector<Region> regions;
-  std::set<std::string> used;
+  std::unordered_set<std::string_view> used;
   for (const auto& ref : refs) {
     Region region{ref, reader.length(), 0, {}};
     auto it = byId.find(ref.id);
@@ -376,9 +386,7 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
     if (!used.insert(ref.id).second) region.ref.id.clear();
     regions.push_back(region);
   }
-  for (const auto& [id, node] : byId) {
-    if (!used.count(id)) part.keptItems.push_back(rawXml(node));
-  }
+  keepUnused(byId, used, part.keptItems);
   if (Status s = reader.commit(); !s.ok())
     return Status::failure(s.problem, partName + ": " + s.detail);
   Story& comments = doc_->story(StoryType::comments);

@@ -730,26 +730,30 @@ Status StoryReader::commit() {
   }
   Story& s = story_;
   s.erase(0, s.length());
-  // The text in one piece (the buffer grows once), then the formats run by run.
   if (!pieces_.empty()) {
-    s.insert(0, text_, pieces_.front().charId, pieces_.front().paraId);
-    std::vector<RunList::Run> chars, paras;
-    for (const Piece& p : pieces_) {
-      auto len = static_cast<std::int64_t>(p.length);
-      if (!chars.empty() && chars.back().id == p.charId) {
-        chars.back().length += len;
-      } else {
-        chars.push_back({len, p.charId});
+    // The runs of each list with neighbours of one format joined.
+    auto runs = [&](std::uint32_t Piece::*id) {
+      std::vector<RunList::Run> out;
+      for (const Piece& p : pieces_) {
+        auto len = static_cast<std::int64_t>(p.length);
+        if (!out.empty() && out.back().id == p.*id) {
+          out.back().length += len;
+        } else {
+          out.push_back({len, p.*id});
+        }
       }
-      if (!paras.empty() && paras.back().id == p.paraId) {
-        paras.back().length += len;
-      } else {
-        paras.push_back({len, p.paraId});
-      }
-    }
-    s.charRuns().restore(0, chars);
-    s.paraRuns().restore(0, paras);
-    s.touch();
+      return out;
+    };
+    // A long text is copied on several threads.
+    s.fill(
+        text_, [&] { return runs(&Piece::charId); }, [&] { return runs(&Piece::paraId); },
+        [&](std::size_t count, const std::function<void(std::size_t)>& job) {
+          if (text_.size() < (1u << 20)) {
+            for (std::size_t i = 0; i < count; ++i) job(i);
+          } else {
+            onCores(count, [&] { return job; });
+          }
+        });
   }
   AnchorSet& anchors = s.anchors();
   // Taken once: each call of fieldList() settles the fields added since, and fields met here
@@ -805,6 +809,9 @@ Status StoryReader::commit() {
                                            anchors.add(w.end, false), w.level, std::move(w.open),
                                            std::move(w.close)});
   }
+  // The story holds the text now: a long one is not kept twice while the rest is read.
+  std::u16string().swap(text_);
+  std::vector<Piece>().swap(pieces_);
   return {};
 }
 

@@ -42,7 +42,7 @@ class StoryReader {
   // Ends the story with a paragraph when it does not end with one.
   void finishStory();
   // Moves the text into the story and makes the records; returns a failure for a field
-  // that never ends.
+  // that never ends. The reader is done with after it.
   Status commit();
 
   // What the main text refers to, for the reader of notes and comments.
