@@ -5,17 +5,17 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/word/docx/origin.h"
 #include "platform/word/docx/story_writer.h"
+#include "platform/word/docx/zip_package.h"
 
 namespace word::docx {
 
-// The parts of the stories `wanted` says yes to, each as pieces laid end to end.
-std::map<StoryType, std::vector<std::string>> writeStories(
-    Document& doc, Origin& origin, const FileIds& ids, const StoryWriter::PictureMaker& newPicture,
-    const std::function<bool(StoryType)>& wanted);
+// The parts of the stories `wanted` says yes to, deflated.
+std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, const FileIds& ids,
+                                             const StoryWriter::PictureMaker& newPicture,
+                                             const std::function<bool(StoryType)>& wanted);
 std::size_t fingerprint(const std::string& bytes);
 // Notes the story's state in its part: the part in the package is what the model holds now.
 void markSynced(Document& doc, Origin& origin, const FileIds& ids, StoryType type);

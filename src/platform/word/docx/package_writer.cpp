@@ -285,9 +285,10 @@ Result<std::string> PackageWriter::write() {
   auto parts = writeStories(
       doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); },
       [&](StoryType type) { return !isSynced(doc_, o_, ids, type); });
-  for (auto& [type, pieces] : parts) {
-    if (Status s = o_.package.putPieces(o_.stories[type].name, std::move(pieces)); !s.ok())
+  for (auto& [type, packed] : parts) {
+    if (Status s = o_.package.putPacked(o_.stories[type].name, std::move(packed)); !s.ok()) {
       return s;
+    }
   }
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
@@ -386,15 +387,14 @@ Result<std::string> PackageWriter::write() {
 
 }  // namespace
 
-std::map<StoryType, std::vector<std::string>> writeStories(
-    Document& doc, Origin& origin, const FileIds& ids, const StoryWriter::PictureMaker& maker,
-    const std::function<bool(StoryType)>& wanted) {
-  std::map<StoryType, std::vector<std::string>> out;
+std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, const FileIds& ids,
+                                             const StoryWriter::PictureMaker& maker,
+                                             const std::function<bool(StoryType)>& wanted) {
+  std::map<StoryType, PackedPart> out;
   for (auto& [type, part] : origin.stories) {
     if (!wanted(type)) continue;
     StoryWriter writer(doc, origin, ids, type, maker);
     std::string root = withNamespaces(part.root);
-    // The main story's part stays in the pieces it was written in; the others are one piece.
     std::vector<std::string> pieces(1);
     std::string& x = pieces[0];
     // Room for the markup around the text, so that the part is not copied as it grows: about
@@ -420,11 +420,17 @@ std::map<StoryType, std::vector<std::string>> writeStories(
       }
       x += part.beforeBody;
       x += "<w:body>";
-      writer.wholeStory(pieces);
-      std::string& tail = pieces.back();
+      // Each piece is deflated on the thread that wrote it, while the others are written.
+      PackedPart& packed = out[type];
+      StoryWriter::PieceSink sink{[&](std::size_t count) { packed.resize(count + 1); },
+                                  [&](std::size_t i, std::string_view xml) { packed.add(i, xml); }};
+      writer.wholeStory(pieces, &sink);
+      std::string tail;
       if (!doc.sectionList().empty()) tail += writer.sectPr(*doc.sectionList().back(), "");
       tail += "</w:body>";
       tail += closeTag(root);
+      packed.add(packed.count() - 1, tail);
+      continue;
     } else if (type == StoryType::footnotes || type == StoryType::endnotes) {
       for (const std::string& kept : part.keptItems) x += kept;
       std::string_view item = type == StoryType::footnotes ? "w:footnote" : "w:endnote";
@@ -466,8 +472,8 @@ std::map<StoryType, std::vector<std::string>> writeStories(
         x += "<w:p/>";
       }
     }
-    if (type != StoryType::mainText) x += closeTag(root);
-    out[type] = std::move(pieces);
+    x += closeTag(root);
+    out[type] = PackedPart::of(x);
   }
   return out;
 }

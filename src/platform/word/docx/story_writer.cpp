@@ -929,12 +929,17 @@ void StoryWriter::wholeStory(std::string& out) {
   }
 }
 
-void StoryWriter::wholeStory(std::vector<std::string>& out) {
+void StoryWriter::wholeStory(std::vector<std::string>& out, const PieceSink* sink) {
   if (out.empty()) out.emplace_back();
   const auto n = static_cast<std::int64_t>(text_.size());
   std::vector<Cut> at = cuts();
   if (at.empty()) {
     blocks(out.back(), 0, n);
+    if (sink) {
+      sink->expect(out.size());
+      sink->take(out.size() - 1, out.back());
+      std::string().swap(out.back());
+    }
     return;
   }
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
@@ -945,6 +950,7 @@ void StoryWriter::wholeStory(std::vector<std::string>& out) {
   // The first piece goes on from what out's last string holds.
   std::size_t first = out.size() - 1;
   out.resize(first + ranges.size());
+  if (sink) sink->expect(out.size());
   std::mutex styles;
   stylesLock_ = &styles;
   try {
@@ -953,7 +959,9 @@ void StoryWriter::wholeStory(std::vector<std::string>& out) {
       auto w = std::make_shared<StoryWriter>(*this);
       w->byStyle_.clear();
       w->style_ = nullptr;
-      return [w, &at, &ranges, &out, first](std::size_t k) {
+      // A piece given to the sink is written in the thread's own buffer, used again for the
+      // next piece while it is still in the cache.
+      return [w, &at, &ranges, &out, first, sink, xml = std::string()](std::size_t k) mutable {
         if (k > 0) {
           const Cut& c = at[k - 1];
           w->nextInline_ = c.nextInline;
@@ -962,10 +970,17 @@ void StoryWriter::wholeStory(std::vector<std::string>& out) {
         }
         auto [start, end] = ranges[k];
         // Written apart from the others, so that no two threads write one cache line.
-        std::string xml = std::move(out[first + k]);
+        if (!sink) xml = std::string();
+        xml.clear();
+        xml += out[first + k];
         xml.reserve(xml.size() + static_cast<std::size_t>(end - start) * 4);
         w->blocks(xml, start, end);
-        out[first + k] = std::move(xml);
+        if (sink) {
+          sink->take(first + k, xml);
+          std::string().swap(out[first + k]);
+        } else {
+          out[first + k] = std::move(xml);
+        }
       };
     });
   } catch (...) {

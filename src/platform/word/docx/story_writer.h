@@ -48,9 +48,17 @@ class StoryWriter {
   // Blocks of the whole story; a long one is written in pieces on several threads, with the
   // same result.
   void wholeStory(std::string& out);
-  // The same, left in those pieces: the first goes on in out's last string (one is added when
-  // out is empty), the others follow it.
-  void wholeStory(std::vector<std::string>& out);
+  // What is done with each piece of the story as its writer finishes it, on that writer's
+  // thread: expect is told how many strings out will hold before any piece is done, then take
+  // is given each piece with its index in out.
+  struct PieceSink {
+    std::function<void(std::size_t count)> expect;
+    std::function<void(std::size_t index, std::string_view xml)> take;
+  };
+  // The same, in those pieces: the first goes on from what out's last string holds (one is
+  // added when out is empty), the others follow it. With a sink, the pieces go to it and out's
+  // strings are left empty.
+  void wholeStory(std::vector<std::string>& out, const PieceSink* sink = nullptr);
   // The section's sectPr: the one read, with the model's page setup; extra goes first inside.
   std::string sectPr(const SectionData& section, const std::string& extra);
 

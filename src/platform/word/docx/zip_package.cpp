@@ -251,129 +251,17 @@ std::pair<std::uint16_t, std::uint16_t> dosTime(std::time_t time) {
   return {clock, date};
 }
 
-// A large part is deflated in pieces on several threads. Each piece but the last ends with a
-// sync flush (byte-aligned, not final), so that the pieces joined are one deflate stream any
-// reader inflates; each starts from the window before it, so that little is lost to the cuts.
-// The pieces depend on the part's own pieces and sizes alone, never on the threads, so that a
-// package written twice gives the same bytes.
+// A large part is deflated in pieces on several threads.
 constexpr std::size_t kPieceBytes = 256 * 1024;
-constexpr std::size_t kWindowBytes = 32 * 1024;
 
-// One stretch of the part to deflate, and what it gave.
-struct Job {
-  std::size_t piece, begin, end;  // in the part's pieces
-  std::size_t at;                 // where it starts in the whole part
-  std::string packed;
-  std::uint32_t crc = 0;
-  bool ok = false;
-};
-
-// A deflater of one thread: its state and scratch room are reused from job to job, so that
-// only what a job packs to is new memory.
-class PieceDeflater {
- public:
-  PieceDeflater() : level_(ISAL_DEF_LVL1_DEFAULT) {}
-
-  void run(const std::vector<std::string_view>& pieces, Job& job, bool last) {
-    std::string_view in = pieces[job.piece].substr(job.begin, job.end - job.begin);
-    isal_deflate_init(&z_);
-    z_.level = 1;
-    z_.level_buf = level_.data();
-    z_.level_buf_size = static_cast<std::uint32_t>(level_.size());
-    z_.gzip_flag = IGZIP_DEFLATE;
-    z_.flush = SYNC_FLUSH;
-    z_.end_of_stream = last ? 1 : 0;
-    std::string_view dict = window(pieces, job);
-    if (!dict.empty() &&
-        isal_deflate_set_dict(&z_, reinterpret_cast<std::uint8_t*>(const_cast<char*>(dict.data())),
-                              static_cast<std::uint32_t>(dict.size())) != COMP_OK) {
-      return;
-    }
-    z_.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(in.data()));
-    z_.avail_in = static_cast<std::uint32_t>(in.size());
-    // Data that does not pack goes out in stored blocks, a little larger than it came.
-    std::size_t room = in.size() + in.size() / 16 + 1024;
-    if (out_.size() < room) out_.resize(room);
-    for (;;) {
-      z_.next_out = reinterpret_cast<std::uint8_t*>(out_.data()) + z_.total_out;
-      z_.avail_out = static_cast<std::uint32_t>(out_.size() - z_.total_out);
-      if (isal_deflate(&z_) != COMP_OK) return;
-      bool done =
-          last ? z_.internal_state.state == ZSTATE_END : z_.avail_in == 0 && z_.avail_out > 0;
-      if (done) break;
-      out_.resize(out_.size() * 2);
-    }
-    job.packed.assign(out_.data(), z_.total_out);
-    job.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, in.data(), in.size()));
-    job.ok = true;
-  }
-
- private:
-  // The part's 32 KiB before the job, which may lie in the pieces before its own.
-  std::string_view window(const std::vector<std::string_view>& pieces, const Job& job) {
-    if (job.begin >= kWindowBytes) {
-      return pieces[job.piece].substr(job.begin - kWindowBytes, kWindowBytes);
-    }
-    std::size_t want = std::min(job.at, kWindowBytes);
-    dict_.resize(want);
-    std::size_t left = want;
-    std::size_t p = job.piece, end = job.begin;
-    while (left > 0) {
-      std::size_t n = std::min(left, end);
-      std::memcpy(dict_.data() + left - n, pieces[p].data() + end - n, n);
-      left -= n;
-      if (left > 0) end = pieces[--p].size();
-    }
-    return dict_;
-  }
-
-  isal_zstream z_{};
-  std::vector<std::uint8_t> level_;
-  std::string out_, dict_;
-};
-
-// The part, laid end to end from its pieces, deflated into packed with its CRC; false when
-// memory runs out.
-bool deflateInPieces(const std::vector<std::string_view>& pieces, std::string& packed,
-                     std::uint32_t& crc) {
-  // Stretches of about kPieceBytes, none across the part's own pieces.
-  std::vector<Job> jobs;
-  std::size_t at = 0;
-  for (std::size_t p = 0; p < pieces.size(); ++p) {
-    std::size_t size = pieces[p].size();
-    std::size_t count = std::max<std::size_t>(1, size / kPieceBytes);
-    std::size_t step = (size + count - 1) / count;
-    for (std::size_t b = 0; b < size; b += step) {
-      jobs.push_back(Job{p, b, std::min(size, b + step), at + b, {}, 0, false});
-    }
-    at += size;
-  }
-  if (jobs.empty()) return false;
+// The part whole, deflated; false when memory runs out.
+bool deflateInPieces(std::string_view bytes, std::string& packed, std::uint32_t& crc) {
   try {
-    onCores(jobs.size(), [&] {
-      return [&, d = std::make_shared<PieceDeflater>()](std::size_t i) {
-        d->run(pieces, jobs[i], i + 1 == jobs.size());
-      };
-    });
+    std::size_t size = 0;
+    return PackedPart::of(bytes).join(packed, crc, size);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::size_t total = 0;
-  for (const Job& j : jobs) {
-    if (!j.ok) return false;
-    total += j.packed.size();
-  }
-  packed.clear();
-  packed.reserve(total);
-  uLong joined = 0;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    packed += jobs[i].packed;
-    std::string().swap(jobs[i].packed);
-    auto length = static_cast<z_off_t>(jobs[i].end - jobs[i].begin);
-    joined = i == 0 ? jobs[i].crc : crc32_combine(joined, jobs[i].crc, length);
-  }
-  crc = static_cast<std::uint32_t>(joined);
-  return true;
 }
 
 }  // namespace
@@ -412,7 +300,7 @@ Result<std::string> ZipPackage::write() const {
       w.method = part.method;
       w.crc = part.crc;
     } else if (part.bytes.size() > 2 * kPieceBytes && !storedAsIs(part.name)) {
-      if (!deflateInPieces({part.bytes}, packed, w.crc)) {
+      if (!deflateInPieces(part.bytes, packed, w.crc)) {
         return Status::failure(Problem::ioFailed, "no memory for the archive");
       }
       w.method = ZIP_CM_DEFLATE;
@@ -554,37 +442,97 @@ void ZipPackage::put(std::string_view name, std::string bytes) {
   parts_.push_back(Part{std::string(name), std::move(bytes), 0, false, 0, 0, {}, false, 0});
 }
 
-Status ZipPackage::putPieces(std::string_view name, std::vector<std::string> pieces) {
-  std::size_t size = 0;
-  for (const std::string& p : pieces) size += p.size();
-  auto joined = [&] {
-    std::string bytes;
-    bytes.reserve(size);
-    for (std::string& p : pieces) {
-      bytes += p;
-      std::string().swap(p);
-    }
-    put(name, std::move(bytes));
-    return Status{};
-  };
-  // A small part is deflated whole when the package is written.
-  if (size <= 2 * kPieceBytes || size >= 0xFFFFFFFFu || storedAsIs(name)) return joined();
-  std::vector<std::string_view> views(pieces.begin(), pieces.end());
-  std::string packed;
+Status ZipPackage::putPacked(std::string_view name, PackedPart packed) {
+  std::string stored;
   std::uint32_t crc = 0;
-  if (!deflateInPieces(views, packed, crc)) {
+  std::size_t size = 0;
+  try {
+    if (!packed.join(stored, crc, size)) {
+      return Status::failure(Problem::ioFailed,
+                             std::string(name) + ": the part could not be compressed");
+    }
+  } catch (const std::bad_alloc&) {
     return Status::failure(Problem::ioFailed, "no memory for the archive");
   }
-  if (packed.size() >= size) return joined();
   put(name, std::string());
   Part& p = *std::find_if(parts_.begin(), parts_.end(),
                           [&](const Part& x) { return sameName(x.name, name); });
   p.asRead = p.taken = true;
   p.method = ZIP_CM_DEFLATE;
   p.crc = crc;
-  p.stored = std::move(packed);
+  p.stored = std::move(stored);
   p.size = size;
   return {};
+}
+
+PackedPart PackedPart::of(std::string_view bytes) {
+  PackedPart part((bytes.size() + kPieceBytes - 1) / kPieceBytes);
+  onCores(part.count(), [&] {
+    return [&](std::size_t i) {
+      std::size_t at = i * kPieceBytes;
+      part.add(i, bytes.substr(at, std::min(kPieceBytes, bytes.size() - at)));
+    };
+  });
+  return part;
+}
+
+void PackedPart::add(std::size_t i, std::string_view bytes) {
+  Piece& piece = pieces_.at(i);
+  piece.ok = false;
+  piece.size = bytes.size();
+  piece.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
+  piece.packed.clear();
+  if (bytes.empty()) {
+    piece.ok = true;
+    return;
+  }
+  // Kept by the thread from piece to piece: the pool's threads outlive the call.
+  thread_local std::vector<std::uint8_t> level(ISAL_DEF_LVL1_DEFAULT);
+  isal_zstream z;
+  isal_deflate_init(&z);
+  z.level = 1;
+  z.level_buf = level.data();
+  z.level_buf_size = static_cast<std::uint32_t>(level.size());
+  z.gzip_flag = IGZIP_DEFLATE;
+  z.flush = SYNC_FLUSH;  // byte-aligned, not final: the pieces joined are one stream
+  z.end_of_stream = 0;
+  z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<std::uint32_t>(bytes.size());
+  // XML packs to about a fifth; data that does not pack goes out in stored blocks, a little
+  // larger than it came, with more room made for it.
+  piece.packed.resize(bytes.size() / 4 + 1024);
+  for (;;) {
+    z.next_out = reinterpret_cast<std::uint8_t*>(piece.packed.data()) + z.total_out;
+    z.avail_out = static_cast<std::uint32_t>(piece.packed.size() - z.total_out);
+    if (isal_deflate(&z) != COMP_OK) return;
+    if (z.avail_in == 0 && z.avail_out > 0) break;
+    piece.packed.resize(piece.packed.size() * 2);
+  }
+  piece.packed.resize(z.total_out);
+  piece.ok = true;
+}
+
+bool PackedPart::join(std::string& stored, std::uint32_t& crc, std::size_t& size) {
+  // A final block with nothing in it ends the stream: the pieces end with sync flushes.
+  constexpr std::string_view kEnd("\x03\x00", 2);
+  std::size_t total = kEnd.size();
+  for (const Piece& p : pieces_) {
+    if (!p.ok) return false;
+    total += p.packed.size();
+  }
+  stored.clear();
+  stored.reserve(total);
+  uLong joined = 0;
+  size = 0;
+  for (Piece& p : pieces_) {
+    stored += p.packed;
+    std::string().swap(p.packed);
+    joined = crc32_combine(joined, p.crc, static_cast<z_off_t>(p.size));
+    size += p.size;
+  }
+  stored += kEnd;
+  crc = static_cast<std::uint32_t>(joined);
+  return true;
 }
 
 void ZipPackage::remove(std::string_view name) {

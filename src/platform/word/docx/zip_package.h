@@ -16,6 +16,35 @@
 
 namespace word::docx {
 
+// A part's bytes deflated in pieces, each on its own (none refers back into the one before it,
+// at a small cost in size), so that the threads that make the pieces can deflate them at once,
+// in any order, and the part is never held whole.
+class PackedPart {
+ public:
+  PackedPart() = default;
+  explicit PackedPart(std::size_t count) : pieces_(count) {}
+  // The bytes whole, deflated in pieces on several threads. The pieces depend on the size
+  // alone, never on the threads, so that one part packed twice gives the same bytes.
+  static PackedPart of(std::string_view bytes);
+  // Room for count pieces in all; not while pieces are being added.
+  void resize(std::size_t count) { pieces_.resize(count); }
+  std::size_t count() const { return pieces_.size(); }
+  // Deflates bytes as piece i. Pieces of different i may be added on several threads at once.
+  void add(std::size_t i, std::string_view bytes);
+  // The pieces joined into one deflate stream, with the CRC and size of what it inflates to;
+  // false when a piece was not added or could not be deflated.
+  bool join(std::string& stored, std::uint32_t& crc, std::size_t& size);
+
+ private:
+  struct Piece {
+    std::string packed;
+    std::uint32_t crc = 0;
+    std::size_t size = 0;
+    bool ok = false;
+  };
+  std::vector<Piece> pieces_;
+};
+
 class ZipPackage {
  public:
   // Limits on what an archive may inflate to, checked against the sizes its directory declares
@@ -27,14 +56,14 @@ class ZipPackage {
     std::string name;  // without a leading slash, as the archive names it
     std::string bytes;
     std::time_t time = 0;  // the entry's time in the archive; 0 when it had none
-    // While bytes are as read (asRead) or as packed by putPieces: the entry's method and CRC,
+    // While bytes are as read (asRead) or as packed (putPacked): the entry's method and CRC,
     // and for a compressed one its data as the archive holds it.
     bool asRead = false;
     std::uint16_t method = 0;
     std::uint32_t crc = 0;
     std::string stored;
-    // The bytes were given to a reader (takeBytes) or packed without being joined
-    // (putPieces): bytes is empty, and size says how many there were.
+    // The bytes were given to a reader (takeBytes) or packed (putPacked): bytes is empty, and
+    // size says how many there were.
     bool taken = false;
     std::size_t size = 0;
   };
@@ -57,9 +86,9 @@ class ZipPackage {
   std::string bytesAsRead(std::string_view name) const;
   // Sets the part's bytes, adding the part at the end when it is new.
   void put(std::string_view name, std::string bytes);
-  // The same for bytes laid end to end from pieces, deflated here on several cores and kept
-  // only as deflated (as a taken part's are), so that a large part is never joined.
-  Status putPieces(std::string_view name, std::vector<std::string> pieces);
+  // Sets the part's bytes to those packed, kept only as deflated (as a taken part's are): a
+  // large part made in pieces is never joined.
+  Status putPacked(std::string_view name, PackedPart packed);
   void remove(std::string_view name);
 
  private:

@@ -1,5 +1,5 @@
 // Archives as other readers see them: a large part is deflated in pieces that must join into
-// one stream every reader inflates, whether it is given whole or in pieces of its own.
+// one stream every reader inflates, whether it is given whole or packed in pieces of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,13 +49,13 @@ TEST(DocxZipArchive, LargePartsComeBackWholeAndTheSameOnEveryWrite) {
   }
 }
 
-// The part cut at these sizes.
-std::vector<std::string> cutInto(const std::string& whole, const std::vector<std::size_t>& sizes) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (std::size_t n : sizes) {
-    out.push_back(whole.substr(at, n));
-    at += n;
+// The part cut at these sizes and packed, the last piece first.
+PackedPart packedIn(const std::string& whole, const std::vector<std::size_t>& sizes) {
+  PackedPart out(sizes.size());
+  std::size_t at = whole.size();
+  for (std::size_t i = sizes.size(); i-- > 0;) {
+    at -= sizes[i];
+    out.add(i, std::string_view(whole).substr(at, sizes[i]));
   }
   return out;
 }
@@ -70,7 +70,8 @@ TEST(DocxZipArchive, PartsGivenInPiecesComeBackWhole) {
       // the window before a piece lies in several pieces before it
       {"short and empty pieces", {1000, 5000, 0, 20000, 3000, 600000, 100, 0, 700000, 10}},
       {"one long piece", {(3u << 20) + 5}},
-      {"too small to deflate in pieces", {1000, 0, 2000}},
+      {"small pieces", {1000, 0, 2000}},
+      {"nothing", {0}},
   };
   for (const Case& c : cases) {
     std::size_t size = 0;
@@ -79,7 +80,7 @@ TEST(DocxZipArchive, PartsGivenInPiecesComeBackWhole) {
     ZipPackage package;
     package.put("word/styles.xml", "<w:styles/>");
     package.put("word/document.xml", "old");
-    ASSERT_TRUE(package.putPieces("word/document.xml", cutInto(whole, c.sizes)).ok()) << c.what;
+    ASSERT_TRUE(package.putPacked("word/document.xml", packedIn(whole, c.sizes)).ok()) << c.what;
     ASSERT_EQ(package.parts().size(), 2u) << c.what;
     EXPECT_EQ(package.parts()[1].name, "word/document.xml") << c.what;
     EXPECT_TRUE(package.bytesAsRead("word/document.xml") == whole) << c.what;
@@ -127,7 +128,7 @@ TEST(DocxZipArchive, OtherReadersInflateALargePart) {
   package.put("word/document.xml", part);
   std::string notes = partOfSize((2 << 20) + 99, 8);
   ASSERT_TRUE(
-      package.putPieces("word/footnotes.xml", cutInto(notes, {7000, 20000, 0, 1 << 20, 1 << 20}))
+      package.putPacked("word/footnotes.xml", packedIn(notes, {7000, 20000, 0, 1 << 20, 1021675}))
           .ok());
   TempFolder folder;
   std::filesystem::path file = folder / "large.docx";
