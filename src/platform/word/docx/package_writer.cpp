@@ -391,8 +391,15 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
                                              const StoryWriter::PictureMaker& maker,
                                              const std::function<bool(StoryType)>& wanted) {
   std::map<StoryType, PackedPart> out;
+  std::vector<StoryType> others;
   for (auto& [type, part] : origin.stories) {
-    if (!wanted(type)) continue;
+    if (wanted(type) && type != StoryType::mainText) others.push_back(type);
+  }
+  std::vector<PackedPart> packedOthers(others.size());
+  // Everything but the main story runs alongside the main story's pieces, when it has them.
+  std::function<void()> writeOthers;
+  std::function<void(StoryType, PackedPart&)> write = [&](StoryType type, PackedPart& into) {
+    StoryPart& part = origin.stories.at(type);
     StoryWriter writer(doc, origin, ids, type, maker);
     std::string root = withNamespaces(part.root);
     std::vector<std::string> pieces(1);
@@ -421,16 +428,16 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
       x += part.beforeBody;
       x += "<w:body>";
       // Each piece is deflated on the thread that wrote it, while the others are written.
-      PackedPart& packed = out[type];
-      StoryWriter::PieceSink sink{[&](std::size_t count) { packed.resize(count + 1); },
-                                  [&](std::size_t i, std::string_view xml) { packed.add(i, xml); }};
+      StoryWriter::PieceSink sink{[&](std::size_t count) { into.resize(count + 1); },
+                                  [&](std::size_t i, std::string_view xml) { into.add(i, xml); },
+                                  writeOthers};
       writer.wholeStory(pieces, &sink);
       std::string tail;
       if (!doc.sectionList().empty()) tail += writer.sectPr(*doc.sectionList().back(), "");
       tail += "</w:body>";
       tail += closeTag(root);
-      packed.add(packed.count() - 1, tail);
-      continue;
+      into.add(into.count() - 1, tail);
+      return;
     } else if (type == StoryType::footnotes || type == StoryType::endnotes) {
       for (const std::string& kept : part.keptItems) x += kept;
       std::string_view item = type == StoryType::footnotes ? "w:footnote" : "w:endnote";
@@ -473,8 +480,18 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
       }
     }
     x += closeTag(root);
-    out[type] = PackedPart::of(x);
+    into = PackedPart::of(x);
+  };
+  bool ranOthers = false;
+  writeOthers = [&] {
+    ranOthers = true;
+    for (std::size_t i = 0; i < others.size(); ++i) write(others[i], packedOthers[i]);
+  };
+  if (wanted(StoryType::mainText) && origin.stories.count(StoryType::mainText)) {
+    write(StoryType::mainText, out[StoryType::mainText]);
   }
+  if (!ranOthers) writeOthers();
+  for (std::size_t i = 0; i < others.size(); ++i) out[others[i]] = std::move(packedOthers[i]);
   return out;
 }
 

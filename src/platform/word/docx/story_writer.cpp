@@ -842,8 +842,9 @@ void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end)
 
 const StyleSheet::Base& StoryWriter::styleBase(const std::string& paraStyle,
                                                const std::string& runStyle) {
-  if (!stylesLock_) return origin_.styles.base(paraStyle, runStyle);
-  std::lock_guard<std::mutex> lock(*stylesLock_);
+  // The style sheet caches what it works out: writers on several threads take turns.
+  static std::mutex styles;
+  std::lock_guard<std::mutex> lock(styles);
   return origin_.styles.base(paraStyle, runStyle);  // entries stay where they are
 }
 
@@ -951,43 +952,43 @@ void StoryWriter::wholeStory(std::vector<std::string>& out, const PieceSink* sin
   std::size_t first = out.size() - 1;
   out.resize(first + ranges.size());
   if (sink) sink->expect(out.size());
-  std::mutex styles;
-  stylesLock_ = &styles;
-  try {
-    onCores(ranges.size(), [&] {
-      // A writer of its own per thread: cursors, caches and open fields are per writer.
-      auto w = std::make_shared<StoryWriter>(*this);
-      w->byStyle_.clear();
-      w->style_ = nullptr;
-      // A piece given to the sink is written in the thread's own buffer, used again for the
-      // next piece while it is still in the cache.
-      return [w, &at, &ranges, &out, first, sink, xml = std::string()](std::size_t k) mutable {
-        if (k > 0) {
-          const Cut& c = at[k - 1];
-          w->nextInline_ = c.nextInline;
-          w->nextBlock_ = c.nextBlock;
-          w->fieldInCode_ = c.fieldInCode;
-        }
-        auto [start, end] = ranges[k];
-        // Written apart from the others, so that no two threads write one cache line.
-        if (!sink) xml = std::string();
-        xml.clear();
-        xml += out[first + k];
-        xml.reserve(xml.size() + static_cast<std::size_t>(end - start) * 4);
-        w->blocks(xml, start, end);
-        if (sink) {
-          sink->take(first + k, xml);
-          std::string().swap(out[first + k]);
-        } else {
-          out[first + k] = std::move(xml);
-        }
-      };
-    });
-  } catch (...) {
-    stylesLock_ = nullptr;
-    throw;
-  }
-  stylesLock_ = nullptr;
+  // The other work first, so that it is not what the pieces wait for at the end.
+  const std::size_t other = sink && sink->meanwhile ? 1 : 0;
+  onCores(other + ranges.size(), [&] {
+    // A writer of its own per thread: cursors, caches and open fields are per writer.
+    auto w = std::make_shared<StoryWriter>(*this);
+    w->byStyle_.clear();
+    w->style_ = nullptr;
+    // A piece given to the sink is written in the thread's own buffer, used again for the next
+    // piece while it is still in the cache.
+    return
+        [w, &at, &ranges, &out, first, sink, other, xml = std::string()](std::size_t job) mutable {
+          if (job < other) {
+            sink->meanwhile();
+            return;
+          }
+          std::size_t k = job - other;
+          if (k > 0) {
+            const Cut& c = at[k - 1];
+            w->nextInline_ = c.nextInline;
+            w->nextBlock_ = c.nextBlock;
+            w->fieldInCode_ = c.fieldInCode;
+          }
+          auto [start, end] = ranges[k];
+          // Written apart from the others, so that no two threads write one cache line.
+          if (!sink) xml = std::string();
+          xml.clear();
+          xml += out[first + k];
+          xml.reserve(xml.size() + static_cast<std::size_t>(end - start) * 4);
+          w->blocks(xml, start, end);
+          if (sink) {
+            sink->take(first + k, xml);
+            std::string().swap(out[first + k]);
+          } else {
+            out[first + k] = std::move(xml);
+          }
+        };
+  });
 }
 
 void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t end, bool last) {

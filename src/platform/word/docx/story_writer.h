@@ -54,6 +54,9 @@ class StoryWriter {
   struct PieceSink {
     std::function<void(std::size_t count)> expect;
     std::function<void(std::size_t index, std::string_view xml)> take;
+    // Other work run on one of the threads while the pieces are written; not run here when the
+    // story is written in one piece, which consumes the ids of tracked changes in order.
+    std::function<void()> meanwhile;
   };
   // The same, in those pieces: the first goes on from what out's last string holds (one is
   // added when out is empty), the others follow it. With a sink, the pieces go to it and out's
@@ -144,8 +147,6 @@ class StoryWriter {
   Written* style_ = nullptr;  // paraStyle_'s; unordered_map values stay where they are
   std::unordered_map<std::int64_t, const std::string*> paragraphAttributes_;
   std::string paraStyle_;
-  // The style sheet caches what it works out: writers on several threads take turns.
-  std::mutex* stylesLock_ = nullptr;
   // The file's id of a style a format names ("" for none or one the file lacks).
   const std::string& styleId(const std::u16string& name);
   std::unordered_map<std::u16string, std::string> styleIds_;
