@@ -1,6 +1,9 @@
 // Reading a package into a document.
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -87,12 +90,25 @@ class PackageReader {
   std::string target(const Relationship& r) const {
     return resolveTarget(origin_->mainPart, r.target);
   }
+  // A part parsed into a document of its own.
+  struct Loaded {
+    std::string root;
+    std::string bytes;
+    pugi::xml_document doc;
+    Result<pugi::xml_node> node = Status{};
+  };
+  // Parses the parts of notes and comments on a thread of their own while the body is read.
+  void loadAhead();
+  // The part parsed ahead, or parsed now.
+  std::unique_ptr<Loaded> loaded(const std::string& part, std::string_view root);
   Status readNotes(StoryType kind, const std::vector<StoryReader::NoteReference>& refs);
   Status readComments(const std::vector<StoryReader::CommentReference>& refs);
   Status readHeaders(const std::vector<pugi::xml_node>& sectPrs);
 
   std::shared_ptr<Document> doc_;
   std::shared_ptr<Origin> origin_;
+  std::map<std::string, std::unique_ptr<Loaded>> ahead_;
+  std::future<void> loading_;  // after ahead_: it is waited for before ahead_ goes
 };
 
 Result<pugi::xml_node> PackageReader::load(const std::string& part, std::string_view root,
@@ -110,6 +126,42 @@ Result<pugi::xml_node> PackageReader::load(const std::string& part, std::string_
     return fresh.ok() ? s : fresh;
   }
   return into.document_element();
+}
+
+void PackageReader::loadAhead() {
+  Origin& o = *origin_;
+  const ZipPackage::Part* body = o.package.find(o.mainPart);
+  for (auto [type, root] : {std::pair{kRelFootnotes, "footnotes"},
+                            {kRelEndnotes, "endnotes"},
+                            {kRelComments, "comments"}}) {
+    const Relationship* r = rel(type);
+    if (!r) continue;
+    std::string name = target(*r);
+    // The body's part is the body reader's alone; a part named twice is parsed later, in turn.
+    const ZipPackage::Part* p = o.package.find(name);
+    if (!p || p == body || ahead_.count(name)) continue;
+    auto loaded = std::make_unique<Loaded>();
+    loaded->root = root;
+    ahead_.emplace(name, std::move(loaded));
+  }
+  if (ahead_.empty()) return;
+  loading_ = std::async(std::launch::async, [this] {
+    for (auto& [name, part] : ahead_) part->node = load(name, part->root, part->doc, part->bytes);
+  });
+}
+
+std::unique_ptr<PackageReader::Loaded> PackageReader::loaded(const std::string& part,
+                                                             std::string_view root) {
+  if (loading_.valid()) loading_.get();
+  auto it = ahead_.find(part);
+  if (it != ahead_.end() && it->second->root == root) {
+    std::unique_ptr<Loaded> out = std::move(it->second);
+    ahead_.erase(it);
+    return out;
+  }
+  auto out = std::make_unique<Loaded>();
+  out->node = load(part, root, out->doc, out->bytes);
+  return out;
 }
 
 Status PackageReader::read() {
@@ -147,6 +199,7 @@ Status PackageReader::read() {
     }
   }
   doc_->styleSheet() = o.styles.toModel();
+  loadAhead();
 
   // The body first: notes, comments and headers follow its references. A long one is parsed
   // in pieces on several threads.
@@ -286,9 +339,8 @@ Status PackageReader::readNotes(StoryType kind,
     }
     return {};
   }
-  std::string bytes;
-  pugi::xml_document d;
-  auto root = load(partName, foot ? "footnotes" : "endnotes", d, bytes);
+  std::unique_ptr<Loaded> parsed = loaded(partName, foot ? "footnotes" : "endnotes");
+  Result<pugi::xml_node>& root = parsed->node;
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
   std::unordered_map<std::string_view, pugi::xml_node> byId;
@@ -354,9 +406,8 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
     }
     return {};
   }
-  std::string bytes;
-  pugi::xml_document d;
-  auto root = load(partName, "comments", d, bytes);
+  std::unique_ptr<Loaded> parsed = loaded(partName, "comments");
+  Result<pugi::xml_node>& root = parsed->node;
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
   std::unordered_map<std::string_view, pugi::xml_node> byId;

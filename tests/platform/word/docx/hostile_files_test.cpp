@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "docx_test_util.h"
 #include "platform/word/docx/zip_package.h"
@@ -221,6 +224,34 @@ TEST(DocxHostileFiles, RelationshipsToMissingPartsMatterOnlyWhenTheTextUsesThem)
                        {"word/document.xml",
                         documentXml("<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>")}}),
                 Problem::missingPart, "word/gone.xml", "notes refer to is missing");
+}
+
+TEST(DocxHostileFiles, PartsNamedByTwoRelationshipsOrAsTheBodyAreReadInTurn) {
+  // Notes and comments parts are parsed while the body is read: the body's own part, or one
+  // named twice, is read in turn and refused as a part of the wrong kind.
+  auto rels = [](const std::vector<std::pair<std::string, std::string>>& list) {
+    std::string out =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 1;
+    for (const auto& [type, target] : list) {
+      out += "<Relationship Id=\"rId" + std::to_string(id++) +
+             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+             type + "\" Target=\"" + target + "\"/>";
+    }
+    return out + "</Relationships>";
+  };
+  const std::string notes = std::string("<w:footnotes xmlns:w=\"") + kW +
+                            "\"><w:footnote w:id=\"1\"><w:p><w:r><w:t>n</w:t></w:r></w:p>"
+                            "</w:footnote></w:footnotes>";
+  const std::string refers =
+      documentXml("<w:p><w:r><w:t>x</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>");
+  expectRefused(zipOf({{"word/_rels/document.xml.rels", rels({{"footnotes", "document.xml"}})}}),
+                Problem::malformedPart, "word/document.xml", "footnotes");
+  expectRefused(zipOf({{"word/_rels/document.xml.rels",
+                        rels({{"footnotes", "notes.xml"}, {"comments", "notes.xml"}})},
+                       {"word/notes.xml", notes},
+                       {"word/document.xml", refers}}),
+                Problem::malformedPart, "word/notes.xml", "comments");
 }
 
 }  // namespace
