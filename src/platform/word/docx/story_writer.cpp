@@ -539,6 +539,33 @@ void StoryWriter::copyText(std::int64_t n) {
   textOwner_ = std::move(text);
 }
 
+Document::TableMap StoryWriter::mapTable(const TableData& t) const {
+  // As the document maps it, but over the copy of the text rather than through its chunks.
+  Document::TableMap m;
+  std::int64_t p = t.start->position();
+  m.start = p;
+  const auto n = static_cast<std::int64_t>(text_.size());
+  m.rows.reserve(t.rows.size());
+  m.rowEnds.reserve(t.rows.size());
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+    std::vector<Document::CellSpan> cells;
+    cells.reserve(t.rows[r].size());
+    for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
+      if (t.rows[r][c].covered) continue;
+      std::size_t mark = text_.find(ch::cellEnd, static_cast<std::size_t>(std::min(p, n)));
+      std::int64_t q = mark == std::u16string_view::npos ? n : static_cast<std::int64_t>(mark);
+      cells.push_back(Document::CellSpan{static_cast<int>(r + 1), static_cast<int>(c + 1), p,
+                                         std::min(q + 1, n)});
+      p = std::min(q + 1, n);
+    }
+    m.rows.push_back(std::move(cells));
+    m.rowEnds.push_back(p);
+    p = std::min(p + 1, n);
+  }
+  m.end = p;
+  return m;
+}
+
 StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, StoryType type,
                          PictureMaker newPicture)
     : doc_(doc),
@@ -554,12 +581,30 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
   for (const auto& t : doc.tableList()) {
     if (!t->deleted && t->story == &story_) tablesAt_[t->start->position()] = t;
   }
-  // Mapped here once: mapping reads the story, which writers on other threads must not.
-  for (const auto& [pos, t] : tablesAt_) tableMaps_.emplace(t.get(), doc.mapTable(*t));
+  // Mapped here once, over the copy of the text, many at a time on all cores.
+  std::vector<const TableData*> tables;
+  for (const auto& [pos, t] : tablesAt_) tables.push_back(t.get());
+  std::vector<Document::TableMap> maps(tables.size());
+  constexpr std::size_t kTablesAtOnce = 64;
+  if (!tables.empty()) {
+    onCores((tables.size() + kTablesAtOnce - 1) / kTablesAtOnce, [&] {
+      return [&](std::size_t b) {
+        for (std::size_t i = b * kTablesAtOnce;
+             i < std::min(tables.size(), (b + 1) * kTablesAtOnce); ++i) {
+          maps[i] = mapTable(*tables[i]);
+        }
+      };
+    });
+  }
+  tableMaps_.reserve(tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) tableMaps_.emplace(tables[i], std::move(maps[i]));
   if (type == StoryType::mainText) {
     for (const auto& s : doc.sectionList()) {
       if (!s->deleted && s->breakChar) sectionBreaks_[s->breakChar->position()] = s.get();
     }
+    notesAt_.reserve(doc.noteList(StoryType::footnotes).size() +
+                     doc.noteList(StoryType::endnotes).size());
+    commentsAt_.reserve(doc.commentList().size());
     for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
       for (const auto& note : doc.noteList(kind)) {
         if (!note->deleted) notesAt_[note->reference->position()] = {note.get(), kind};

@@ -110,6 +110,7 @@ class StoryWriter {
   std::u16string_view text_;
   std::vector<std::int64_t> fieldChars_;
   void copyText(std::int64_t n);
+  Document::TableMap mapTable(const TableData& t) const;
   // Format runs as starts and ids, looked up with a cursor that mostly moves forward.
   struct RunIndex {
     std::vector<std::int64_t> starts;

@@ -467,6 +467,7 @@ Status ZipPackage::putPacked(std::string_view name, PackedPart packed) {
 
 PackedPart PackedPart::of(std::string_view bytes) {
   PackedPart part((bytes.size() + kPieceBytes - 1) / kPieceBytes);
+  if (part.count() == 0) return part;
   onCores(part.count(), [&] {
     return [&](std::size_t i) {
       std::size_t at = i * kPieceBytes;
