@@ -13,6 +13,7 @@
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
+#include "platform/word/docx/large_pages.h"
 #include "platform/word/docx/numbering_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
@@ -186,6 +187,8 @@ Status PackageReader::read() {
   if (!o.package.has(o.mainPart)) {
     return Status::failure(Problem::missingPart, o.mainPart + ": the part is missing");
   }
+  // Only the main part is read while it is inflated: another left deflated is checked now.
+  if (Status s = o.package.settle(o.mainPart); !s.ok()) return s;
   o.isTemplate = o.types.of(o.mainPart).find("template") != std::string::npos;
   if (const ZipPackage::Part* r = o.package.find(relsPartOf(o.mainPart))) {
     auto rels = Relationships::parse(r->bytes, relsPartOf(o.mainPart));
@@ -202,15 +205,36 @@ Status PackageReader::read() {
   loadAhead();
 
   // The body first: notes, comments and headers follow its references. A long one is parsed
-  // in pieces on several threads.
+  // in pieces on several threads, and one left deflated is parsed and read as it is inflated.
   std::string mainBytes;
   pugi::xml_document main;
   XmlInPieces pieces;
   std::size_t mainSize = 0;
-  if (const ZipPackage::Part* p = o.package.find(o.mainPart);
-      p && !p->taken && p->bytes.size() > (1u << 20)) {
+  StoryReader reader(*doc_, o, StoryType::mainText);
+  std::unique_ptr<StoryReader::PieceReaders> readAlready;
+  auto again = [&] { return o.package.bytesAsRead(o.mainPart); };
+  if (const ZipPackage::Part* p = o.package.find(o.mainPart); p && p->pending) {
+    mainSize = o.package.pendingRoom(o.mainPart);
+    pieces.arrived.reset(new char[mainSize]);
+    preferLargePages(pieces.arrived.get(), mainSize);
+    Status inflated;
+    auto fill = [&](const std::function<void(std::size_t)>& ready) {
+      inflated = o.package.inflatePending(o.mainPart, pieces.arrived.get(), ready);
+      return inflated.ok();
+    };
+    readAlready = reader.pieceReaders(mostBodyPieces(mainSize));
+    bool inPieces = parseArrivingBody(pieces, pieces.arrived.get(), mainSize, fill, "document",
+                                      again, [&](std::size_t i, pugi::xml_document& piece) {
+                                        reader.readPiece(*readAlready, i, piece);
+                                      });
+    if (!inflated.ok()) return inflated;
+    if (!inPieces || pieces.recut) readAlready.reset();
+    if (!inPieces) {
+      pieces.pieces.clear();
+      pieces.arrived.reset();
+    }
+  } else if (p && !p->taken && p->bytes.size() > (1u << 20)) {
     mainSize = p->bytes.size();
-    auto again = [&] { return o.package.bytesAsRead(o.mainPart); };
     if (!parseBodyInPieces(pieces, o.package.takeBytes(o.mainPart), "document", again)) {
       pieces.pieces.clear();
       pieces.bytes = std::string();
@@ -232,13 +256,14 @@ Status PackageReader::read() {
   }
   o.stories[StoryType::mainText] = mainPart;
 
-  StoryReader reader(*doc_, o, StoryType::mainText);
   reader.reserve(std::max(mainSize, mainBytes.size()) / 4);
   pugi::xml_node lastSectPr = child(body, "sectPr");
   if (pieces.pieces.empty()) {
     reader.blocks(body);
   } else {
-    reader.blocks(pieces.pieces);
+    if (!readAlready || !reader.joinPieces(*readAlready, pieces.pieces.size())) {
+      reader.blocks(pieces.pieces);
+    }
     if (!lastSectPr) lastSectPr = reader.bodySectPr();
   }
   reader.finishStory();
@@ -494,7 +519,8 @@ Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
 
 Result<std::shared_ptr<Document>> readWithin(std::string_view bytes,
                                              const std::u16string& fullName) {
-  auto package = ZipPackage::read(bytes);
+  // The usual main part is left deflated: it is read as it is inflated.
+  auto package = ZipPackage::read(bytes, "word/document.xml");
   if (!package.ok()) return package.status();
   auto doc = Document::create();
   auto origin = std::make_shared<Origin>();

@@ -267,21 +267,33 @@ void StoryReader::blocks(const pugi::xml_node& container) {
   }
 }
 
-void StoryReader::blocks(const std::vector<std::unique_ptr<pugi::xml_document>>& pieces) {
-  std::mutex styles;
-  std::vector<std::unique_ptr<StoryReader>> readers;
-  readers.reserve(pieces.size());
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    readers.push_back(std::unique_ptr<StoryReader>(new StoryReader(*this, styles)));
-    readers.back()->reserve(text_.capacity() / pieces.size());
+std::unique_ptr<StoryReader::PieceReaders> StoryReader::pieceReaders(std::size_t most) {
+  auto out = std::make_unique<PieceReaders>();
+  out->readers.resize(most);
+  return out;
+}
+
+void StoryReader::readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece) {
+  auto reader = std::unique_ptr<StoryReader>(new StoryReader(*this, readers.styles));
+  reader->top_ = piece;
+  reader->blocks(piece);
+  readers.readers[i] = std::move(reader);
+}
+
+bool StoryReader::joinPieces(PieceReaders& readers, std::size_t count) {
+  if (count > readers.readers.size()) return false;
+  readers.readers.resize(count);
+  for (const auto& r : readers.readers) {
+    if (!r) return false;
   }
-  onCores(pieces.size(), [&] {
-    return [&](std::size_t i) {
-      readers[i]->top_ = *pieces[i];
-      readers[i]->blocks(*pieces[i]);
-    };
-  });
-  if (join(readers)) return;
+  return join(readers.readers);
+}
+
+void StoryReader::blocks(const std::vector<std::unique_ptr<pugi::xml_document>>& pieces) {
+  auto readers = pieceReaders(pieces.size());
+  onCores(pieces.size(),
+          [&] { return [&](std::size_t i) { readPiece(*readers, i, *pieces[i]); }; });
+  if (joinPieces(*readers, pieces.size())) return;
   // A field character out of place, say: read as one reader would, for the same result.
   for (const auto& piece : pieces) {
     top_ = *piece;

@@ -36,6 +36,13 @@ class StoryReader {
   // blocks() of each piece of a body parsed in pieces, in turn; the pieces are read on several
   // threads and joined.
   void blocks(const std::vector<std::unique_ptr<pugi::xml_document>>& pieces);
+  // The same with the pieces read as they are parsed: readPiece for each of at most `most`
+  // pieces, each once, on any thread, then joinPieces for the first count of them; false when
+  // they cannot be joined (blocks() of the pieces reads them then).
+  struct PieceReaders;
+  std::unique_ptr<PieceReaders> pieceReaders(std::size_t most);
+  void readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece);
+  bool joinPieces(PieceReaders& readers, std::size_t count);
   // Appends one character (a note's own reference mark when its XML has none).
   void mark(char16_t c);
   std::int64_t length() const { return static_cast<std::int64_t>(text_.size()); }
@@ -179,6 +186,11 @@ class StoryReader {
   std::string key_;
   std::unordered_map<std::string, std::uint32_t> runFormats_;
   std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> paraFormats_;
+};
+
+struct StoryReader::PieceReaders {
+  std::mutex styles;
+  std::vector<std::unique_ptr<StoryReader>> readers;
 };
 
 // Page setup from a sectPr element.

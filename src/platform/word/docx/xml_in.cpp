@@ -1,9 +1,12 @@
 #include "platform/word/docx/xml_in.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -169,7 +172,7 @@ namespace {
 // The first child of a piece's document.
 constexpr const char* kPieceMark = "body-piece";
 // Pieces of about this many bytes; a part under four of them is parsed whole.
-constexpr std::size_t kPieceBytes = 256 * 1024;
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 bool isPiece(const pugi::xml_node& document) {
   pugi::xml_node first = document.first_child();
@@ -194,93 +197,243 @@ std::size_t tagEnd(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
+namespace {
+
+// Where the body's pieces are cut, found as the part's bytes arrive: cuts before paragraphs of
+// the body itself, as far as a look at what comes before shows. A cut that is not (one in a
+// nested table, say) makes its pieces fail, and they are parsed again as one.
+class BodyCuts {
+ public:
+  BodyCuts(const char* data, std::size_t size, std::string_view root)
+      : bytes_(data, size), root_(root) {}
+
+  // Looks at the first ready bytes (all of them when all); returns false once the part is
+  // found to be no body for pieces. New pieces are added to pieces().
+  bool advance(std::size_t ready, bool all) {
+    if (refused_) return false;
+    if (!started_ && !begin(ready, all)) return !refused_;
+    if (all) {
+      end_ = bytes_.rfind(close_);
+      if (end_ == std::string_view::npos || end_ < start_ || cuts_.back() >= end_) {
+        return refuse();
+      }
+    }
+    std::string_view seen = bytes_.substr(0, all ? end_ : ready);
+    std::size_t last = cuts_.back();
+    // Pretty-printed parts have white space between the elements.
+    auto endsAt = [&](std::size_t at, const std::string& tag) {
+      while (at > last && space(seen[at - 1])) --at;
+      return at >= tag.size() && seen.substr(at - tag.size(), tag.size()) == tag;
+    };
+    // Whether the nearest cell or table tag before at belongs to a cell.
+    auto inCell = [&](std::size_t at) {
+      std::size_t limit = std::max(last, at > 4096 ? at - 4096 : 0);
+      for (std::size_t i = at; i > limit;) {
+        const void* hit = memrchr(seen.data() + limit, '<', i - limit);
+        if (!hit) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(hit) - seen.data());
+        std::string_view tag = seen.substr(i);
+        if (tag.starts_with(endTable_)) return false;
+        if (tag.starts_with(endCell_)) return true;
+        if (tag.starts_with(cell_) && tag.size() > cell_.size() &&
+            (tag[cell_.size()] == '>' || tag[cell_.size()] == ' ')) {
+          return true;
+        }
+      }
+      return false;
+    };
+    // A whole part keeps the last piece from being a small one.
+    while (all ? from_ + kPieceBytes / 2 < end_ : from_ < seen.size()) {
+      std::size_t c = seen.find(para_, from_);
+      if (c == std::string_view::npos || c + para_.size() >= seen.size()) {
+        // Not yet, or not at all: a tag may be cut off at the end of what has arrived.
+        if (all) break;
+        from_ = std::max(from_, seen.size() - std::min(seen.size(), para_.size()));
+        return true;
+      }
+      char next = seen[c + para_.size()];
+      if ((next == '>' || space(next)) &&
+          (endsAt(c, endPara_) || endsAt(c, endTable_) || endsAt(c, endControl_)) && !inCell(c)) {
+        pieces_.emplace_back(cuts_.back(), c);
+        cuts_.push_back(c);
+        last = c;
+        from_ = c + kPieceBytes;
+      } else {
+        from_ = c + 1;
+      }
+    }
+    if (all) {
+      if (cuts_.size() < 2) return refuse();
+      pieces_.emplace_back(cuts_.back(), end_);
+    }
+    return true;
+  }
+
+  std::size_t start() const { return start_; }
+  std::size_t end() const { return end_; }
+  // Each piece's first and last byte, in order.
+  const std::vector<std::pair<std::size_t, std::size_t>>& pieces() const { return pieces_; }
+  // No more pieces than this come of a part of that size.
+  static std::size_t most(std::size_t size) { return size / kPieceBytes + 2; }
+  static constexpr std::size_t kSmallest = 1u << 20;
+
+ private:
+  static bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  bool refuse() {
+    refused_ = true;
+    return false;
+  }
+  // The root's start tag and the body's, once they have arrived.
+  bool begin(std::size_t ready, bool all) {
+    // They stand near the start: a part where they do not is left to the whole parse.
+    constexpr std::size_t kHead = 64 * 1024;
+    if (!all && ready < std::min(bytes_.size(), kHead)) return false;
+    std::string_view bytes = bytes_.substr(0, all ? bytes_.size() : ready);
+    if (bytes_.size() < kSmallest || utf16Bom(bytes)) return refuse();
+    // The root's start tag, after the declaration and any comments.
+    std::size_t at = 0;
+    for (;;) {
+      at = bytes.find('<', at);
+      if (at == std::string_view::npos || at + 1 >= bytes.size()) return refuse();
+      if (bytes[at + 1] == '?') {
+        at = bytes.find("?>", at);
+      } else if (bytes.substr(at, 4) == "<!--") {
+        at = bytes.find("-->", at);
+      } else if (bytes[at + 1] == '!') {
+        return refuse();  // a document type: left to the whole parse
+      } else {
+        break;
+      }
+      if (at == std::string_view::npos) return refuse();
+    }
+    std::size_t nameEnd = bytes.find_first_of(" \t\r\n/>", at + 1);
+    if (nameEnd == std::string_view::npos) return refuse();
+    std::string_view rootName = bytes.substr(at + 1, nameEnd - at - 1);
+    auto colon = rootName.find(':');
+    std::string prefix(colon == std::string_view::npos ? "" : rootName.substr(0, colon + 1));
+    if (rootName.substr(prefix.size()) != root_) return refuse();
+    std::string open = "<" + prefix + "body";
+    close_ = "</" + prefix + "body>";
+    std::size_t body = bytes.find(open, nameEnd);
+    if (body == std::string_view::npos || body + open.size() >= bytes.size()) return refuse();
+    char after = bytes[body + open.size()];
+    if (after != '>' && !space(after)) return refuse();
+    std::size_t bodyTagEnd = tagEnd(bytes, body);
+    if (bodyTagEnd == std::string_view::npos || bytes[bodyTagEnd - 1] == '/') return refuse();
+    start_ = bodyTagEnd + 1;
+    para_ = "<" + prefix + "p";
+    endPara_ = "</" + prefix + "p>";
+    endTable_ = "</" + prefix + "tbl>";
+    endControl_ = "</" + prefix + "sdt>";
+    cell_ = "<" + prefix + "tc";
+    endCell_ = "</" + prefix + "tc>";
+    cuts_.push_back(start_);
+    from_ = start_ + kPieceBytes;
+    started_ = true;
+    return true;
+  }
+
+  std::string_view bytes_;
+  std::string_view root_;
+  bool started_ = false, refused_ = false;
+  std::size_t start_ = 0, end_ = std::string_view::npos, from_ = 0;
+  std::string close_, para_, endPara_, endTable_, endControl_, cell_, endCell_;
+  std::vector<std::size_t> cuts_;
+  std::vector<std::pair<std::size_t, std::size_t>> pieces_;
+};
+
+}  // namespace
+
+std::size_t mostBodyPieces(std::size_t bytes) { return BodyCuts::most(bytes); }
+
 bool parseBodyInPieces(XmlInPieces& into, std::string buffer, std::string_view root,
                        const std::function<std::string()>& again) {
   into.bytes = std::move(buffer);
-  std::string_view bytes = into.bytes;
-  if (bytes.size() < 4 * kPieceBytes || utf16Bom(bytes)) return false;
-  // The root's start tag, after the declaration and any comments.
-  std::size_t at = 0;
-  for (;;) {
-    at = bytes.find('<', at);
-    if (at == std::string_view::npos || at + 1 >= bytes.size()) return false;
-    if (bytes[at + 1] == '?') {
-      at = bytes.find("?>", at);
-    } else if (bytes.substr(at, 4) == "<!--") {
-      at = bytes.find("-->", at);
-    } else if (bytes[at + 1] == '!') {
-      return false;  // a document type: left to the whole parse
-    } else {
-      break;
-    }
-    if (at == std::string_view::npos) return false;
-  }
-  std::size_t nameEnd = bytes.find_first_of(" \t\r\n/>", at + 1);
-  if (nameEnd == std::string_view::npos) return false;
-  std::string_view rootName = bytes.substr(at + 1, nameEnd - at - 1);
-  auto colon = rootName.find(':');
-  std::string prefix(colon == std::string_view::npos ? "" : rootName.substr(0, colon + 1));
-  if (rootName.substr(prefix.size()) != root) return false;
-  // The body's content: from its start tag to the last end tag of its name.
-  std::string open = "<" + prefix + "body", close = "</" + prefix + "body>";
-  std::size_t body = bytes.find(open, nameEnd);
-  if (body == std::string_view::npos || body + open.size() >= bytes.size()) return false;
-  char after = bytes[body + open.size()];
-  if (after != '>' && after != ' ' && after != '\t' && after != '\r' && after != '\n') return false;
-  std::size_t bodyTagEnd = tagEnd(bytes, body);
-  if (bodyTagEnd == std::string_view::npos || bytes[bodyTagEnd - 1] == '/') return false;
-  std::size_t start = bodyTagEnd + 1, end = bytes.rfind(close);
-  if (end == std::string_view::npos || end < start) return false;
-
-  // Cuts before paragraphs of the body itself, as far as a look at what comes before shows;
-  // a cut that is not (one in a nested table, say) makes its pieces fail, and they are parsed
-  // again as one.
-  std::vector<std::size_t> cuts{start};
-  std::string para = "<" + prefix + "p", endPara = "</" + prefix + "p>",
-              endTable = "</" + prefix + "tbl>", endControl = "</" + prefix + "sdt>",
-              cell = "<" + prefix + "tc", endCell = "</" + prefix + "tc>";
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  // Pretty-printed parts have white space between the elements.
-  auto endsAt = [&](std::size_t at, const std::string& tag) {
-    while (at > start && space(bytes[at - 1])) --at;
-    return at >= tag.size() && bytes.substr(at - tag.size(), tag.size()) == tag;
-  };
-  // Whether the nearest cell or table tag before at belongs to a cell.
-  auto inCell = [&](std::size_t at) {
-    std::size_t limit = at > 4096 ? at - 4096 : 0;
-    for (std::size_t i = at; i > limit;) {
-      const void* hit = memrchr(bytes.data() + limit, '<', i - limit);
-      if (!hit) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
-      std::string_view tag = bytes.substr(i);
-      if (tag.starts_with(endTable)) return false;
-      if (tag.starts_with(endCell)) return true;
-      if (tag.starts_with(cell) && tag.size() > cell.size() &&
-          (tag[cell.size()] == '>' || tag[cell.size()] == ' ')) {
+  std::size_t size = into.bytes.size();
+  if (size < BodyCuts::kSmallest) return false;
+  return parseArrivingBody(
+      into, into.bytes.data(), size,
+      [size](const std::function<void(std::size_t)>& ready) {
+        ready(size);
         return true;
-      }
-    }
-    return false;
-  };
-  for (std::size_t from = start + kPieceBytes; from + kPieceBytes / 2 < end;) {
-    std::size_t c = bytes.find(para, from);
-    if (c == std::string_view::npos || c + para.size() >= end) break;
-    char next = bytes[c + para.size()];
-    if ((next == '>' || space(next)) &&
-        (endsAt(c, endPara) || endsAt(c, endTable) || endsAt(c, endControl)) && !inCell(c)) {
-      cuts.push_back(c);
-      from = c + kPieceBytes;
+      },
+      root, again, nullptr);
+}
+
+bool parseArrivingBody(XmlInPieces& into, char* data, std::size_t size, const Arrival& fill,
+                       std::string_view root, const std::function<std::string()>& again,
+                       const std::function<void(std::size_t, pugi::xml_document&)>& parsed) {
+  into.recut = false;
+  BodyCuts cuts(data, size, root);
+  // The pieces, each with the checks parseXml makes; body children stand two levels down.
+  auto parsePiece = [&](std::string_view text, char* inPlace) {
+    if (badUtf8At(text) >= 0) return std::unique_ptr<pugi::xml_document>();
+    auto doc = std::make_unique<pugi::xml_document>();
+    unsigned flags = kParseFlags | pugi::parse_fragment;
+    bool ok = inPlace ? doc->load_buffer_inplace(inPlace, text.size(), flags, pugi::encoding_utf8)
+                      : doc->load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
+    if (!ok || tooDeep(doc->first_child(), kMaxXmlDepth - 2)) {
+      doc.reset();
     } else {
-      from = c + 1;
+      doc->prepend_child(pugi::node_pi).set_name(kPieceMark);
     }
-  }
-  if (cuts.size() < 2) return false;
-  cuts.push_back(end);
+    return doc;
+  };
+
+  // One thread fills the bytes and finds the cuts; the others (and it, once the bytes are all
+  // there) parse each piece as soon as it has arrived.
+  std::vector<std::unique_ptr<pugi::xml_document>> made(BodyCuts::most(size));
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::size_t next = 0;
+  bool filled = false, filledWell = false, forPieces = true;
+  auto ready = [&](std::size_t n) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (forPieces) forPieces = cuts.advance(n, n == size);
+    arrived.notify_all();
+  };
+  onCores(std::max<std::size_t>(2, std::thread::hardware_concurrency()), [&] {
+    return [&](std::size_t job) {
+      if (job == 0) {
+        // The others wait for it: they hear that it ended, however it ended.
+        auto end = [&](bool well) {
+          std::lock_guard<std::mutex> hold(lock);
+          filled = true;
+          filledWell = well;
+          arrived.notify_all();
+        };
+        bool well = false;
+        try {
+          well = fill(ready);
+        } catch (...) {
+          end(false);
+          throw;
+        }
+        end(well);
+      }
+      for (;;) {
+        std::size_t k;
+        std::pair<std::size_t, std::size_t> piece;
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          arrived.wait(hold, [&] { return filled || next < cuts.pieces().size(); });
+          if (!forPieces || next >= cuts.pieces().size()) return;
+          k = next++;
+          piece = cuts.pieces()[k];
+        }
+        made[k] = parsePiece(std::string_view(data + piece.first, piece.second - piece.first),
+                             data + piece.first);
+        if (made[k] && parsed) parsed(k, *made[k]);
+      }
+    };
+  });
+  if (!filledWell || !forPieces) return false;
 
   // The rest: the part with its body empty. Declarations on the body would not reach the
   // pieces.
-  std::string head(bytes.substr(0, start));
-  head += bytes.substr(end);
+  std::string_view bytes(data, size);
+  std::string head(bytes.substr(0, cuts.start()));
+  head += bytes.substr(cuts.end());
   if (badUtf8At(head) >= 0) return false;
   if (!into.head.load_buffer(head.data(), head.size(), kParseFlags) ||
       tooDeep(into.head.first_child(), kMaxXmlDepth)) {
@@ -293,48 +446,33 @@ bool parseBodyInPieces(XmlInPieces& into, std::string buffer, std::string_view r
   for (pugi::xml_attribute a = bodyNode.first_attribute(); a; a = a.next_attribute()) {
     if (std::string_view(a.name()).starts_with("xmlns")) return false;
   }
-  // The pieces, each with the checks parseXml makes; body children stand two levels down.
-  auto parsePiece = [&](std::string_view text, char* inPlace) {
-    if (badUtf8At(text) >= 0) return std::unique_ptr<pugi::xml_document>();
-    auto doc = std::make_unique<pugi::xml_document>();
-    unsigned flags = kParseFlags | pugi::parse_fragment;
-    bool ok = inPlace ? doc->load_buffer_inplace(inPlace, text.size(), flags, pugi::encoding_utf8)
-                      : doc->load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
-    if (!ok || tooDeep(doc->first_child(), kMaxXmlDepth - 2)) doc.reset();
-    return doc;
-  };
-  std::vector<std::unique_ptr<pugi::xml_document>> parsed(cuts.size() - 1);
-  onCores(parsed.size(), [&] {
-    return [&](std::size_t i) {
-      parsed[i] =
-          parsePiece(bytes.substr(cuts[i], cuts[i + 1] - cuts[i]), into.bytes.data() + cuts[i]);
-    };
-  });
+
+  const auto& ranges = cuts.pieces();
   std::vector<std::unique_ptr<pugi::xml_document>> pieces;
   std::string fresh;  // a failed parse in place changed its bytes
-  for (std::size_t i = 0; i < parsed.size();) {
-    if (parsed[i]) {
-      pieces.push_back(std::move(parsed[i]));
+  for (std::size_t i = 0; i < ranges.size();) {
+    if (made[i]) {
+      pieces.push_back(std::move(made[i]));
       ++i;
       continue;
     }
     // A bad cut: this piece and the ones after it as one, until they parse (a few at most:
     // what is wrong there is left to the whole parse).
+    into.recut = true;
     if (fresh.empty()) fresh = again();
-    if (fresh.size() != bytes.size()) return false;
+    if (fresh.size() != size) return false;
     std::size_t j = i + 1;
-    for (; j < parsed.size() && j < i + 8; ++j) {
-      if (auto joined =
-              parsePiece(std::string_view(fresh).substr(cuts[i], cuts[j + 1] - cuts[i]), nullptr)) {
+    for (; j < ranges.size() && j < i + 8; ++j) {
+      if (auto joined = parsePiece(
+              std::string_view(fresh).substr(ranges[i].first, ranges[j].second - ranges[i].first),
+              nullptr)) {
         pieces.push_back(std::move(joined));
         break;
       }
     }
-    if (j == parsed.size() || j == i + 8) return false;
+    if (j == ranges.size() || j == i + 8) return false;
     i = j + 1;
   }
-
-  for (auto& piece : pieces) piece->prepend_child(pugi::node_pi).set_name(kPieceMark);
   into.pieces = std::move(pieces);
   return true;
 }

@@ -36,6 +36,10 @@ struct XmlInPieces {
   pugi::xml_document head;
   std::vector<std::unique_ptr<pugi::xml_document>> pieces;
   std::string bytes;
+  std::unique_ptr<char[]> arrived;  // the bytes, for parseArrivingBody's caller to fill
+  // Pieces were parsed again joined after a cut that was not between blocks: they are not
+  // the ones parseArrivingBody handed on as parsed.
+  bool recut = false;
 };
 
 // parseXml of a part with a body (root "document"), in pieces when the part is large, in place
@@ -45,6 +49,20 @@ struct XmlInPieces {
 // what is wrong.
 bool parseBodyInPieces(XmlInPieces& into, std::string bytes, std::string_view root,
                        const std::function<std::string()>& again);
+
+// What arrives: writes a part's bytes in order and calls ready(n) each time the first n are
+// there, the last time with all of them; false when they cannot all come.
+using Arrival = std::function<bool(const std::function<void(std::size_t)>& ready)>;
+
+// parseBodyInPieces of bytes that fill writes into data (size of them), the pieces parsed as
+// they arrive. parsed(i, piece) is called on the thread that parsed the i-th piece as soon as
+// it is parsed, for work on it while the rest arrive. False as for parseBodyInPieces, or when
+// fill fails; the bytes have all arrived unless fill failed.
+bool parseArrivingBody(XmlInPieces& into, char* data, std::size_t size, const Arrival& fill,
+                       std::string_view root, const std::function<std::string()>& again,
+                       const std::function<void(std::size_t, pugi::xml_document&)>& parsed);
+// No more pieces than this come of a part of that many bytes.
+std::size_t mostBodyPieces(std::size_t bytes);
 
 // The name without its prefix.
 std::string_view localName(const pugi::xml_node& node);

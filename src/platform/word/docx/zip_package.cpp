@@ -60,6 +60,9 @@ constexpr std::uint16_t kUnknownMethod = 0xFFFF;
 // Deflate cannot expand data more than about a thousand times.
 constexpr zip_uint64_t kMaxDeflateRatio = 1100;
 
+// A deflated part is left for its reader to inflate in steps only above this size.
+constexpr zip_uint64_t kPendingAbove = 1u << 20;
+
 // The CRC-32 of the bytes; a large part's in pieces on several threads, combined.
 std::uint32_t crcOf(std::string_view bytes) {
   constexpr std::size_t kPiece = 1u << 20;
@@ -83,7 +86,7 @@ std::uint32_t crcOf(std::string_view bytes) {
 
 }  // namespace
 
-Result<ZipPackage> ZipPackage::read(std::string_view archive) {
+Result<ZipPackage> ZipPackage::read(std::string_view archive, std::string_view leaveDeflated) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
@@ -167,6 +170,16 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive) {
       if (zip_fread(file.get(), stored.data(), stored.size()) !=
           static_cast<zip_int64_t>(stored.size())) {
         return damaged("the zip entry's data is damaged");
+      }
+      if (e.method == ZIP_CM_DEFLATE && e.hasCrc && e.size > kPendingAbove &&
+          !leaveDeflated.empty() && sameName(e.name, leaveDeflated)) {
+        part.asRead = part.taken = part.pending = true;
+        part.method = ZIP_CM_DEFLATE;
+        part.size = static_cast<std::size_t>(e.size);
+        part.crc = e.crc;
+        part.stored = std::move(stored);
+        package.parts_.push_back(std::move(part));
+        continue;
       }
       if (e.method == ZIP_CM_STORE) {
         if (stored.size() != e.size) {
@@ -398,6 +411,91 @@ const ZipPackage::Part* ZipPackage::find(std::string_view name) const {
     if (sameName(p.name, name)) return &p;
   }
   return nullptr;
+}
+
+std::size_t ZipPackage::pendingRoom(std::string_view name) const {
+  const Part* p = find(name);
+  if (!p || !p->pending) return 0;
+  // Deflate cannot expand data more than about a thousand times.
+  return static_cast<std::size_t>(std::min<std::uint64_t>(
+      p->size, static_cast<std::uint64_t>(p->stored.size()) * kMaxDeflateRatio + kChunk));
+}
+
+Status ZipPackage::inflatePending(std::string_view name, char* into,
+                                  const std::function<void(std::size_t)>& ready) {
+  Part* part = nullptr;
+  for (Part& p : parts_) {
+    if (sameName(p.name, name) && p.pending) part = &p;
+  }
+  if (!part) return {};
+  auto damaged = [&](const std::string& what) {
+    return Status::failure(Problem::notAPackage, part->name + ": " + what);
+  };
+  const std::size_t room = pendingRoom(name);
+  // In steps, so that what has arrived can be read while the rest is inflated.
+  constexpr std::size_t kStep = 256 * 1024;
+  auto state = std::make_unique<inflate_state>();
+  isal_inflate_init(state.get());
+  state->next_in = reinterpret_cast<std::uint8_t*>(part->stored.data());
+  state->avail_in = static_cast<std::uint32_t>(part->stored.size());
+  std::size_t done = 0;
+  std::uint32_t crc = 0;
+  bool ended = false;
+  while (!ended) {
+    std::size_t step = std::min(kStep, room - done);
+    state->next_out = reinterpret_cast<std::uint8_t*>(into + done);
+    state->avail_out = static_cast<std::uint32_t>(step);
+    int r = isal_inflate(state.get());
+    std::size_t got = step - state->avail_out;
+    // Checked as it comes: what is handed on may be parsed in place.
+    crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, into + done, got));
+    done += got;
+    if (r != ISAL_DECOMP_OK && r != ISAL_END_INPUT && r != ISAL_OUT_OVERFLOW) {
+      return damaged("the zip entry's data is damaged");
+    }
+    ended = state->block_state == ISAL_BLOCK_FINISH;
+    if (!ended && done == room) {
+      return damaged("the zip entry holds more than its declared " + std::to_string(part->size) +
+                     " bytes");
+    }
+    if (!ended && got == 0 && state->avail_in == 0) {
+      return damaged("the zip entry's data is damaged");  // ends before its last block
+    }
+    if (done == part->size || ended) break;
+    if (ready) ready(done);
+  }
+  if (!ended) {
+    // All the bytes it declares are there: anything more is too much.
+    std::uint8_t extra;
+    state->next_out = &extra;
+    state->avail_out = 1;
+    if (int r = isal_inflate(state.get());
+        r != ISAL_DECOMP_OK && r != ISAL_END_INPUT && r != ISAL_OUT_OVERFLOW) {
+      return damaged("the zip entry's data is damaged");
+    }
+    if (state->avail_out == 0) {
+      return damaged("the zip entry holds more than its declared " + std::to_string(part->size) +
+                     " bytes");
+    }
+    if (state->block_state != ISAL_BLOCK_FINISH) return damaged("the zip entry's data is damaged");
+  }
+  if (done != part->size) {
+    return damaged("the zip entry ends after " + std::to_string(done) + " of its declared " +
+                   std::to_string(part->size) + " bytes");
+  }
+  if (crc != part->crc) return damaged("the zip entry's data is damaged");
+  part->pending = false;
+  if (ready) ready(done);
+  return {};
+}
+
+Status ZipPackage::settle(std::string_view except) {
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    if (!parts_[i].pending || sameName(parts_[i].name, except)) continue;
+    std::unique_ptr<char[]> buffer(new char[pendingRoom(parts_[i].name)]);
+    if (Status s = inflatePending(parts_[i].name, buffer.get(), nullptr); !s.ok()) return s;
+  }
+  return {};
 }
 
 std::string ZipPackage::takeBytes(std::string_view name) {

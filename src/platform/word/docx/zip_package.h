@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,11 +67,24 @@ class ZipPackage {
     // size says how many there were.
     bool taken = false;
     std::size_t size = 0;
+    // Taken before it was inflated (read's leaveDeflated): its data is unchecked until
+    // inflatePending or settle inflates it.
+    bool pending = false;
   };
 
   // Reads every part of an archive held in memory. An encrypted entry, an archive that is not
   // one, two entries of one name or sizes beyond the limits give their problem.
-  static Result<ZipPackage> read(std::string_view archive);
+  // A large deflated part named leaveDeflated is left deflated, as if taken, for its reader to
+  // inflate in steps with inflatePending while it reads what has arrived.
+  static Result<ZipPackage> read(std::string_view archive, std::string_view leaveDeflated = {});
+  // The bytes a pending part's buffer must have room for.
+  std::size_t pendingRoom(std::string_view name) const;
+  // Inflates the pending part into into (pendingRoom bytes), calling ready(n) each time the
+  // first n bytes are there, and checks it as read would have.
+  Status inflatePending(std::string_view name, char* into,
+                        const std::function<void(std::size_t)>& ready);
+  // Inflates and checks every part still pending but except.
+  Status settle(std::string_view except = {});
   // The archive of the parts, compressed.
   Result<std::string> write() const;
 

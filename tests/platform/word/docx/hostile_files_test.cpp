@@ -45,9 +45,9 @@ std::uint16_t get16(const std::string& s, std::size_t at) {
 void put32(std::string& s, std::size_t at, std::uint32_t v) { std::memcpy(s.data() + at, &v, 4); }
 
 // Rewrites an entry of a written archive, in its local header and its directory record:
-// the declared inflated size, or the name (to one of the same length).
+// the declared inflated size, the name (to one of the same length) or the CRC (one bit of).
 void patchEntry(std::string& zip, const std::string& name, std::optional<std::uint32_t> size,
-                const std::string& newName = "") {
+                const std::string& newName = "", bool flipCrc = false) {
   int found = 0;
   for (std::size_t i = 0; i + 46 < zip.size(); ++i) {
     std::uint32_t sig = get32(zip, i);
@@ -57,6 +57,7 @@ void patchEntry(std::string& zip, const std::string& name, std::optional<std::ui
     std::uint16_t nameLen = get16(zip, i + (local ? 26 : 28));
     if (zip.compare(nameAt, nameLen, name) != 0 || nameLen != name.size()) continue;
     if (size) put32(zip, i + (local ? 22 : 24), *size);
+    if (flipCrc) put32(zip, i + (local ? 14 : 16), get32(zip, i + (local ? 14 : 16)) ^ 4u);
     if (!newName.empty()) zip.replace(nameAt, nameLen, newName);
     ++found;
   }
@@ -90,6 +91,53 @@ TEST(DocxHostileFiles, ArchivesThatLieAboutTheirSizeOrNamesAreRefusedBeforeInfla
   std::string twice = zipOf({{"word/a.xml", "<x/>"}, {"word/b.xml", "<x/>"}});
   patchEntry(twice, "word/a.xml", std::nullopt, "WORD/B.XML");
   expectRefused(twice, Problem::notAPackage, "word/b.xml", "holds this part twice");
+}
+
+// A large main part is read while it is inflated: what is wrong with it is found all the same,
+// and the reading done meanwhile is dropped.
+TEST(DocxHostileFiles, ALargeMainPartReadAsItIsInflatedIsCheckedAllTheSame) {
+  std::string body;
+  for (int i = 0; i < 25000; ++i) {
+    body += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + " of a long body</w:t></w:r></w:p>";
+  }
+  const std::string xml = documentXml(body);
+  ASSERT_GT(xml.size(), 1500000u);
+  auto size = static_cast<std::uint32_t>(xml.size());
+  struct Case {
+    std::string what;
+    std::optional<std::uint32_t> declared;
+    bool flipCrc;
+  };
+  const Case cases[] = {
+      {"the zip entry's data is damaged", std::nullopt, true},
+      {"holds more than its declared " + std::to_string(size - 300000) + " bytes", size - 300000,
+       false},
+      {"ends after " + std::to_string(size) + " of its declared " + std::to_string(size + 7) +
+           " bytes",
+       size + 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string zip = testing::minimalPackage(xml).write().value();
+    ASSERT_TRUE(readPackage(zip, u"x.docx").ok());
+    patchEntry(zip, "word/document.xml", c.declared, "", c.flipCrc);
+    expectRefused(zip, Problem::notAPackage, "word/document.xml", c.what);
+  }
+  // Another main part: the large part left deflated is checked before the rest is read.
+  ZipPackage elsewhere = testing::minimalPackage(xml);
+  elsewhere.put("word/main.xml", documentXml("<w:p/>"));
+  std::string rels = elsewhere.bytesAsRead("_rels/.rels");
+  rels.replace(rels.find("word/document.xml"), 17, "word/main.xml");
+  elsewhere.put("_rels/.rels", rels);
+  std::string zip = elsewhere.write().value();
+  ASSERT_TRUE(readPackage(zip, u"x.docx").ok());
+  patchEntry(zip, "word/document.xml", std::nullopt, "", true);
+  expectRefused(zip, Problem::notAPackage, "word/document.xml", "the zip entry's data is damaged");
+  // Malformed late in the part: the whole parse says where.
+  std::string bad = xml;
+  bad.insert(bad.rfind("<w:p>"), "<w:p><w:r></w:p>");
+  expectRefused(testing::minimalPackage(bad).write().value(), Problem::malformedPart,
+                "word/document.xml", "an end tag does not match its start tag at line 3");
 }
 
 TEST(DocxHostileFiles, MessagesSayWhatIsWrongWithThePart) {
