@@ -15,6 +15,9 @@
 
 namespace word::docx {
 
+// Literals appended with their length known.
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr double kEmuPerPoint = 12700.0;
@@ -61,6 +64,24 @@ bool writesSomething(char16_t c) {
 }
 
 constexpr std::uint32_t kNoMark = 0xFFFFFFFFu;
+
+// The first character below U+0020 (structure, tabs and breaks) in from..to, or to.
+std::int64_t firstControl(std::u16string_view text, std::int64_t from, std::int64_t to) {
+  const char16_t* chars = text.data();
+  std::int64_t i = from;
+#if defined(__SSE2__)
+  // Eight at a time: 0x20 minus the unit, unsigned and saturating, is 0 from U+0020 on.
+  const __m128i space = _mm_set1_epi16(0x20);
+  while (i + 8 <= to) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+    __m128i plain = _mm_cmpeq_epi16(_mm_subs_epu16(space, v), _mm_setzero_si128());
+    if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+    i += 8;
+  }
+#endif
+  while (i < to && chars[i] >= 0x20) ++i;
+  return i;
+}
 
 // Pieces of about this many characters; a story under two of them is written in one.
 constexpr std::int64_t kPieceChars = 64 * 1024;
@@ -216,13 +237,13 @@ std::string tableProperties(const KeptTable* kept, const TableData& t) {
   }
   std::string out = "<w:tblPr>" + widthElement("tblW", t.width) + "<w:tblBorders>";
   for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-    out += "<w:";
+    out += "<w:"sv;
     out += side;
-    out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+    out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"sv;
   }
-  out += "</w:tblBorders>";
+  out += "</w:tblBorders>"sv;
   if (!t.allowAutoFit) out += kFixedLayout;
-  out += "<w:tblLook w:val=\"04A0\"/></w:tblPr>";
+  out += "<w:tblLook w:val=\"04A0\"/></w:tblPr>"sv;
   return out;
 }
 
@@ -637,12 +658,12 @@ void StoryWriter::collectEvents() {
     std::string id = it == ids_.bookmarks.end() ? "0" : it->second;
     std::string start = "<w:bookmarkStart";
     appendAttr(start, "w:id", id);
-    start += " w:name=\"";
+    start += " w:name=\""sv;
     appendAttr(start, std::u16string_view(b->name));
-    start += "\"/>";
+    start += "\"/>"sv;
     std::string end = "<w:bookmarkEnd";
     appendAttr(end, "w:id", id);
-    end += "/>";
+    end += "/>"sv;
     std::int64_t s = b->start->position(), e = b->end->position();
     if (e <= s) {
       add(inline_, s, 6, start + end);
@@ -659,8 +680,8 @@ void StoryWriter::collectEvents() {
       std::string start = "<w:commentRangeStart", end = "<w:commentRangeEnd";
       appendAttr(start, "w:id", id);
       appendAttr(end, "w:id", id);
-      start += "/>";
-      end += "/>";
+      start += "/>"sv;
+      end += "/>"sv;
       std::int64_t s = c->scopeStart->position(), m = c->mark->position();
       if (m <= s) {
         add(inline_, m, 6, start + end);
@@ -833,10 +854,10 @@ void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {
     closeRevision(out);
     const Event& e = inline_[nextInline_++];
     if (e.element && e.element->level == Level::run) {
-      out += "<w:r>";
+      out += "<w:r>"sv;
       out += runProps(e.element->charId);
       out += e.element->xml;
-      out += "</w:r>";
+      out += "</w:r>"sv;
     } else if (e.element) {
       out += e.element->xml;
     } else {
@@ -871,12 +892,14 @@ void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end)
     std::int64_t e = p;
     const char16_t* chars = text_.data();
     for (;;) {
-      while (e < end && chars[e] != ch::paragraph && chars[e] != ch::cellEnd &&
-             chars[e] != ch::pageBreak) {
-        ++e;
-      }
-      if (e >= end || terminatorAt(e, inCell_)) break;
-      ++e;  // a page break that ends no section
+      // The marks are below U+0020, as are the few other characters stopped at on the way.
+      e = firstControl(text_, e, end);
+      if (e >= end) break;
+      char16_t c = chars[e];
+      if ((c == ch::paragraph || c == ch::cellEnd || c == ch::pageBreak) &&
+          terminatorAt(e, inCell_))
+        break;
+      ++e;  // another character, or a page break that ends no section
     }
     bool last = e >= static_cast<std::int64_t>(text_.size()) - 1 && !inCell_;
     paragraph(out, p, std::min(e, end), last);
@@ -1050,9 +1073,9 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
     auto s = sectionBreaks_.find(end);
     if (s != sectionBreaks_.end()) sect = sectPr(*s->second, "");
   }
-  out += "<w:p";
+  out += "<w:p"sv;
   if (auto a = paragraphAttributes_.find(start); a != paragraphAttributes_.end()) out += *a->second;
-  out += ">";
+  out += ">"sv;
   const std::uint32_t markId = end < n ? chars_.id(end) : kNoMark;
   const RevisionMark* change = end < n ? &doc_.charFormats().get(markId).revision : nullptr;
   if (change && change->type == 0) change = nullptr;
@@ -1110,12 +1133,12 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
     std::string_view textName =
         deleted ? (code ? "w:delInstrText" : "w:delText") : (code ? "w:instrText" : "w:t");
     openRevision(out, id);
-    out += "<w:r>";
+    out += "<w:r>"sv;
     out += rPr;
     bool tOpen = false;
     auto closeT = [&] {
       if (tOpen) {
-        out += "</";
+        out += "</"sv;
         out += textName;
         out += '>';
       }
@@ -1127,19 +1150,19 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
         closeT();
         switch (x) {
           case ch::lineBreak:
-            out += "<w:br/>";
+            out += "<w:br/>"sv;
             break;
           case ch::pageBreak:
-            out += "<w:br w:type=\"page\"/>";
+            out += "<w:br w:type=\"page\"/>"sv;
             break;
           case ch::columnBreak:
-            out += "<w:br w:type=\"column\"/>";
+            out += "<w:br w:type=\"column\"/>"sv;
             break;
           case ch::nonBreakingHyphen:
-            out += "<w:noBreakHyphen/>";
+            out += "<w:noBreakHyphen/>"sv;
             break;
           case ch::optionalHyphen:
-            out += "<w:softHyphen/>";
+            out += "<w:softHyphen/>"sv;
             break;
           default:
             break;  // a stray structure character
@@ -1149,18 +1172,15 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
       }
       if (x == ch::tab) {
         closeT();
-        out += "<w:tab/>";
+        out += "<w:tab/>"sv;
         ++j;
         continue;
       }
-      std::int64_t k = j;
-      while (k < end && k < nextEvent && k < runEnd && text_[static_cast<std::size_t>(k)] >= 0x20) {
-        ++k;
-      }
+      std::int64_t k = firstControl(text_, j, std::min({end, nextEvent, runEnd}));
       if (!tOpen) {
         out += '<';
         out += textName;
-        out += " xml:space=\"preserve\">";
+        out += " xml:space=\"preserve\">"sv;
       }
       tOpen = true;
       appendText(out, std::u16string_view(text_).substr(static_cast<std::size_t>(j),
@@ -1168,12 +1188,12 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
       j = k;
     }
     closeT();
-    out += "</w:r>";
+    out += "</w:r>"sv;
     i = std::max(j, i + 1);
   }
   closeRevision(out);
   flushInline(out, last ? n : end);
-  out += "</w:p>";
+  out += "</w:p>"sv;
 }
 
 void StoryWriter::special(std::string& out, std::int64_t pos, const std::string& rPr) {
@@ -1183,8 +1203,8 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
     case ch::fieldBegin: {
       auto f = fieldsAt_.find(pos);
       inner = "<w:fldChar w:fldCharType=\"begin\"";
-      if (f != fieldsAt_.end() && f->second->locked) inner += " w:fldLock=\"true\"";
-      inner += "/>";
+      if (f != fieldsAt_.end() && f->second->locked) inner += " w:fldLock=\"true\""sv;
+      inner += "/>"sv;
       fieldInCode_.push_back(true);
       break;
     }
@@ -1206,7 +1226,7 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
         inner = it->second.second == StoryType::footnotes ? "<w:footnoteReference"
                                                           : "<w:endnoteReference";
         appendAttr(inner, "w:id", id == ids_.notes.end() ? std::string("0") : id->second);
-        inner += "/>";
+        inner += "/>"sv;
       }
       break;
     case ch::commentMark:
@@ -1216,7 +1236,7 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
         auto id = ids_.comments.find(it->second);
         inner = "<w:commentReference";
         appendAttr(inner, "w:id", id == ids_.comments.end() ? std::string("0") : id->second);
-        inner += "/>";
+        inner += "/>"sv;
       }
       break;
     case ch::pictureAnchor:
@@ -1239,10 +1259,10 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
   }
   if (inner.empty()) return;
   openRevision(out, chars_.id(pos));
-  out += "<w:r>";
+  out += "<w:r>"sv;
   out += rPr;
   out += inner;
-  out += "</w:r>";
+  out += "</w:r>"sv;
 }
 
 void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
@@ -1255,7 +1275,7 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     for (const TableSlot& s : row) sum += s.span;
     columns = std::max(columns, sum);
   }
-  out += "<w:tbl>";
+  out += "<w:tbl>"sv;
   PageSetupValues page = doc_.pageSetup(
       t->story->type() == StoryType::mainText ? doc_.sectionAt(t->start->position()) : 1);
   out += tableProperties(kept, *t);
@@ -1283,21 +1303,21 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     long long text = twips(page.pageWidth - page.leftMargin - page.rightMargin);
     long long share = unknown > 0 ? std::max(text - known, 0LL) / unknown : 0;
     if (unknown > 0 && share < 20) share = text / std::max(columns, 1);
-    out += "<w:tblGrid>";
+    out += "<w:tblGrid>"sv;
     for (long long w : grid) {
-      out += "<w:gridCol";
+      out += "<w:gridCol"sv;
       appendAttr(out, "w:w", w < 0 ? share : w);
-      out += "/>";
+      out += "/>"sv;
     }
-    out += "</w:tblGrid>";
+    out += "</w:tblGrid>"sv;
   }
   bool wasInCell = inCell_;
   inCell_ = true;
   for (std::size_t r = 0; r < t->rows.size(); ++r) {
     const auto& row = t->rows[r];
-    out += "<w:tr";
+    out += "<w:tr"sv;
     if (kept && r < kept->rowAttributes.size()) out += kept->rowAttributes[r];
-    out += ">";
+    out += ">"sv;
     if (kept && r < kept->rows.size()) out += kept->rows[r];
     const std::vector<std::string>* keptCells =
         kept && r < kept->cells.size() && kept->cells[r].size() == row.size() ? &kept->cells[r]
@@ -1365,25 +1385,25 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
       std::erase_if(props, [](const auto& p) { return p.second.empty(); });
       std::stable_sort(props.begin(), props.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
-      out += "<w:tc>";
+      out += "<w:tc>"sv;
       if (!props.empty()) {
-        out += "<w:tcPr>";
+        out += "<w:tcPr>"sv;
         for (const auto& [o, x] : props) out += x;
-        out += "</w:tcPr>";
+        out += "</w:tcPr>"sv;
       }
       if (slot.covered || real >= m.rows[r].size()) {
-        out += "<w:p/>";
+        out += "<w:p/>"sv;
       } else {
         const auto& span = m.rows[r][real++];
         blocks(out, span.start, span.end);
       }
-      out += "</w:tc>";
+      out += "</w:tc>"sv;
       gridCol += slot.span;
     }
-    out += "</w:tr>";
+    out += "</w:tr>"sv;
   }
   inCell_ = wasInCell;
-  out += "</w:tbl>";
+  out += "</w:tbl>"sv;
 }
 
 std::string StoryWriter::sectPr(const SectionData& section, const std::string& extra) {
