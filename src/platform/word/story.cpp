@@ -13,10 +13,11 @@ void Story::insert(std::int64_t pos, std::u16string_view text, std::uint32_t cha
   edited(pos);
 }
 
-void Story::fill(std::u16string_view text, const MakeRuns& chars, const MakeRuns& paras,
-                 const TextChunks::ForEach& forEach) {
-  if (text.empty()) return;
-  auto n = static_cast<std::int64_t>(text.size());
+void Story::fill(const std::vector<std::u16string_view>& text, const MakeRuns& chars,
+                 const MakeRuns& paras, const TextChunks::ForEach& forEach) {
+  std::int64_t n = 0;
+  for (std::u16string_view t : text) n += static_cast<std::int64_t>(t.size());
+  if (n == 0) return;
   auto runs = [n](RunList& list, const MakeRuns& make) {
     std::vector<RunList::Run> made = make();
     list.insert(0, n, made.empty() ? 0 : made.front().id);

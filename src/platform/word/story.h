@@ -66,12 +66,12 @@ class Story {
   void insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,
               std::uint32_t paraId);
   void erase(std::int64_t pos, std::int64_t length);
-  // Inserts text at the start with the runs chars() and paras() give (their lengths add up to
-  // the text's): a read document's whole text at once. forEach runs the jobs that make them,
-  // perhaps on several threads.
+  // Inserts the pieces of text, one after the other, at the start with the runs chars() and
+  // paras() give (their lengths add up to the text's): a read document's whole text at once.
+  // forEach runs the jobs that make them, perhaps on several threads.
   using MakeRuns = std::function<std::vector<RunList::Run>()>;
-  void fill(std::u16string_view text, const MakeRuns& chars, const MakeRuns& paras,
-            const TextChunks::ForEach& forEach);
+  void fill(const std::vector<std::u16string_view>& text, const MakeRuns& chars,
+            const MakeRuns& paras, const TextChunks::ForEach& forEach);
 
   // Counts edits, so that cached answers (layout) know when to recompute.
   std::uint64_t version() const { return version_; }

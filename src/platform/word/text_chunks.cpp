@@ -127,26 +127,45 @@ void TextChunks::refill(std::size_t i, std::u16string_view text) {
   indexed_ = false;
 }
 
-void TextChunks::fill(std::u16string_view text, const ForEach& forEach) {
-  if (total_ > 0 || text.size() <= kMax) {
-    forEach(1, [&](std::size_t) { insert(0, text); });
+void TextChunks::fill(const std::vector<std::u16string_view>& text, const ForEach& forEach) {
+  std::size_t size = 0;
+  std::vector<std::size_t> starts;
+  for (std::u16string_view t : text) {
+    starts.push_back(size);
+    size += t.size();
+  }
+  if (total_ > 0 || size <= kMax) {
+    std::u16string all;
+    all.reserve(size);
+    for (std::u16string_view t : text) all += t;
+    forEach(1, [&](std::size_t) { insert(0, all); });
     return;
   }
   forget();
   chunks_.clear();
-  std::size_t pieces = (text.size() + kTarget - 1) / kTarget;
+  std::size_t pieces = (size + kTarget - 1) / kTarget;
   chunks_.resize(pieces);
   constexpr std::size_t kGroup = 64;
   forEach((pieces + kGroup - 1) / kGroup, [&](std::size_t group) {
+    std::size_t from = size * group * kGroup / pieces;
+    // The piece of text that holds from.
+    std::size_t s = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), from) -
+                                             starts.begin() - 1);
     for (std::size_t k = group * kGroup; k < std::min(pieces, (group + 1) * kGroup); ++k) {
-      std::size_t from = text.size() * k / pieces, to = text.size() * (k + 1) / pieces;
+      std::size_t to = size * (k + 1) / pieces;
       Chunk& c = chunks_[k];
       c.text.reserve(std::min(kMax, to - from + kSlack));
-      c.text.assign(text.substr(from, to - from));
+      // A chunk may take the end of one piece and the start of the next.
+      while (from < to) {
+        while (from >= starts[s] + text[s].size()) ++s;
+        std::size_t off = from - starts[s], take = std::min(to - from, text[s].size() - off);
+        c.text.append(text[s].substr(off, take));
+        from += take;
+      }
       c.marks = marksIn(c.text);
     }
   });
-  total_ = static_cast<std::int64_t>(text.size());
+  total_ = static_cast<std::int64_t>(size);
   indexed_ = false;
 }
 

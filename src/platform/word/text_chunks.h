@@ -23,9 +23,9 @@ class TextChunks {
   // Calls job(i) for each i below count, in any order, on any threads.
   using ForEach =
       std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
-  // Inserts text at the start as insert would: a read document's whole text is copied by
-  // several threads when forEach runs the jobs on them.
-  void fill(std::u16string_view text, const ForEach& forEach);
+  // Inserts the pieces of text, one after the other, at the start as insert would: a read
+  // document's whole text is copied by several threads when forEach runs the jobs on them.
+  void fill(const std::vector<std::u16string_view>& text, const ForEach& forEach);
   void erase(std::int64_t pos, std::int64_t length);
   std::u16string substr(std::int64_t pos, std::int64_t length) const;
 

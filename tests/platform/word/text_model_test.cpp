@@ -26,7 +26,11 @@ TEST(TextChunks, FollowsAPlainStringThroughRandomEdits) {
   std::u16string plain;
   for (int k = 0; k < 70000; ++k) plain += u"ab \r\a"[gen() % 5];
   TextChunks text;
-  text.fill(plain, backwards);
+  std::u16string_view all = plain;
+  // In pieces, as a body read in pieces gives it: chunks take the end of one and the start of
+  // the next.
+  text.fill({all.substr(0, 1500), all.substr(1500, 0), all.substr(1500, 40000), all.substr(41500)},
+            backwards);
   auto pick = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::int64_t>(gen() % n); };
   auto marksIn = [](std::u16string_view t) {
     return std::count_if(t.begin(), t.end(), [](char16_t c) { return c == 13 || c == 7; });
@@ -77,7 +81,7 @@ TEST(Story, AFilledStoryHoldsItsTextAndRuns) {
     auto half = static_cast<std::int64_t>(length / 2);
     auto rest = static_cast<std::int64_t>(length) - half;
     story.fill(
-        text,
+        {text},
         [&] {
           return std::vector<RunList::Run>{{half, 1}, {rest, 2}};
         },

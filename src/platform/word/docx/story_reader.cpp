@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "platform/word/document.h"
-#include "platform/word/docx/large_pages.h"
 #include "platform/word/docx/on_cores.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
@@ -317,13 +316,10 @@ bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
     for (const OpenField& f : r->openFields_) separated.push_back(f.separator >= 0);
   }
 
-  std::size_t total = text_.size();
-  for (const auto& r : pieces) total += r->text_.size();
-  text_.reserve(total);
-  preferLargePages(text_.data(), text_.capacity() * sizeof(char16_t));
+  keepJoined(std::move(text_));
   for (const auto& r : pieces) {
     StoryReader& piece = *r;
-    const auto at = static_cast<std::int64_t>(text_.size());
+    const std::int64_t at = length();
     // The piece's formats in the order it met them, as one reader would have met them.
     std::vector<std::uint32_t> charIds(piece.chars_->size()), paraIds(piece.paras_->size());
     for (std::uint32_t i = 0; i < charIds.size(); ++i) {
@@ -334,8 +330,7 @@ bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
     }
     noteChangeId(*piece.topChangeId_);
 
-    text_ += piece.text_;
-    std::u16string().swap(piece.text_);
+    keepJoined(std::move(piece.text_));
     for (const Piece& p : piece.pieces_) {
       std::uint32_t c = charIds[p.charId], q = paraIds[p.paraId];
       if (!pieces_.empty() && pieces_.back().charId == c && pieces_.back().paraId == q) {
@@ -712,7 +707,26 @@ void StoryReader::run(const pugi::xml_node& r) {
 
 void StoryReader::finishStory() {
   // A story ends with a paragraph mark, never with a table or a section break.
-  if (text_.empty() || text_.back() != ch::paragraph) mark(ch::paragraph);
+  if (length() == 0 || charAt(static_cast<std::size_t>(length()) - 1) != ch::paragraph) {
+    mark(ch::paragraph);
+  }
+}
+
+void StoryReader::keepJoined(std::u16string&& text) {
+  if (!text.empty()) {
+    joinedStarts_.push_back(joinedLength_);
+    joinedLength_ += text.size();
+    joined_.push_back(std::move(text));
+  }
+  text = std::u16string();
+}
+
+char16_t StoryReader::charAt(std::size_t pos) const {
+  if (pos >= joinedLength_) return text_[pos - joinedLength_];
+  auto k =
+      static_cast<std::size_t>(std::upper_bound(joinedStarts_.begin(), joinedStarts_.end(), pos) -
+                               joinedStarts_.begin() - 1);
+  return joined_[k][pos - joinedStarts_[k]];
 }
 
 std::vector<StoryReader::CommentReference> StoryReader::commentReferences() const {
@@ -732,8 +746,10 @@ std::u16string StoryReader::codeStart(const FieldRecord& f) const {
   auto from = static_cast<std::size_t>(f.begin + 1);
   auto end = static_cast<std::size_t>(f.separator >= 0 ? f.separator : f.end);
   std::size_t i = from;
-  while (i < end && text_[i] == u' ') ++i;
-  return text_.substr(from, std::min(end, i + kLongestWord + 1) - from);
+  while (i < end && charAt(i) == u' ') ++i;
+  std::u16string out;
+  for (std::size_t k = from; k < std::min(end, i + kLongestWord + 1); ++k) out += charAt(k);
+  return out;
 }
 
 Status StoryReader::commit() {
@@ -756,11 +772,13 @@ Status StoryReader::commit() {
       }
       return out;
     };
+    std::vector<std::u16string_view> text(joined_.begin(), joined_.end());
+    text.push_back(text_);
     // A long text is copied on several threads.
     s.fill(
-        text_, [&] { return runs(&Piece::charId); }, [&] { return runs(&Piece::paraId); },
+        text, [&] { return runs(&Piece::charId); }, [&] { return runs(&Piece::paraId); },
         [&](std::size_t count, const std::function<void(std::size_t)>& job) {
-          if (text_.size() < (1u << 20)) {
+          if (length() < (1 << 20)) {
             for (std::size_t i = 0; i < count; ++i) job(i);
           } else {
             onCores(count, [&] { return job; });
@@ -823,6 +841,9 @@ Status StoryReader::commit() {
   }
   // The story holds the text now: a long one is not kept twice while the rest is read.
   std::u16string().swap(text_);
+  std::vector<std::u16string>().swap(joined_);
+  joinedStarts_.clear();
+  joinedLength_ = 0;
   std::vector<Piece>().swap(pieces_);
   return {};
 }

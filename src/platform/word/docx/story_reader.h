@@ -45,7 +45,7 @@ class StoryReader {
   bool joinPieces(PieceReaders& readers, std::size_t count);
   // Appends one character (a note's own reference mark when its XML has none).
   void mark(char16_t c);
-  std::int64_t length() const { return static_cast<std::int64_t>(text_.size()); }
+  std::int64_t length() const { return static_cast<std::int64_t>(joinedLength_ + text_.size()); }
   // Ends the story with a paragraph when it does not end with one.
   void finishStory();
   // Moves the text into the story and makes the records; returns a failure for a field
@@ -162,7 +162,14 @@ class StoryReader {
   pugi::xml_node bodySectPr_;
   std::vector<LooseFieldChar> looseFieldChars_;
   std::vector<std::pair<std::string, std::int64_t>> looseBookmarkEnds_;
+  // The text read: the texts of the pieces joined, kept as they were, then text_. A body read
+  // in pieces is copied once, into the story.
+  std::vector<std::u16string> joined_;
+  std::vector<std::size_t> joinedStarts_;
+  std::size_t joinedLength_ = 0;
   std::u16string text_;
+  void keepJoined(std::u16string&& text);
+  char16_t charAt(std::size_t pos) const;
   std::vector<Piece> pieces_;
   std::uint32_t para_ = 0;      // the paragraph being read
   std::uint32_t markChar_ = 0;  // its mark's character format
