@@ -343,15 +343,19 @@ std::string resized(const std::string& xml, float width, float height, bool lock
 }  // namespace
 
 void StoryWriter::RunIndex::build(const RunList& list, std::int64_t n) {
-  length = n;
+  auto made = std::make_shared<Runs>();
+  made->length = n;
   list.forEach(0, n, [&](std::int64_t s, std::int64_t, std::uint32_t id) {
-    if (!ids.empty() && ids.back() == id) return;
-    starts.push_back(s);
-    ids.push_back(id);
+    if (!made->ids.empty() && made->ids.back() == id) return;
+    made->starts.push_back(s);
+    made->ids.push_back(id);
   });
+  runs = std::move(made);
+  at = 0;
 }
 
 std::size_t StoryWriter::RunIndex::find(std::int64_t pos) {
+  const std::vector<std::int64_t>& starts = runs->starts;
   auto holds = [&](std::size_t k) {
     return k < starts.size() && starts[k] <= pos && (k + 1 == starts.size() || pos < starts[k + 1]);
   };
@@ -363,9 +367,9 @@ std::size_t StoryWriter::RunIndex::find(std::int64_t pos) {
 }
 
 std::int64_t StoryWriter::RunIndex::end(std::int64_t pos) {
-  if (ids.empty()) return length;
+  if (runs->ids.empty()) return runs->length;
   std::size_t k = find(pos);
-  return k + 1 < starts.size() ? starts[k + 1] : length;
+  return k + 1 < runs->starts.size() ? runs->starts[k + 1] : runs->length;
 }
 
 FileIds assignIds(Document& doc, const Origin& origin) {
@@ -920,7 +924,7 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
   const auto n = static_cast<std::int64_t>(text_.size());
   if (n < 2 * kPieceChars || inCell_) return {};
   // Tracked changes take their ids in the order one writer meets them.
-  for (std::uint32_t id : chars_.ids) {
+  for (std::uint32_t id : chars_.runs->ids) {
     if (doc_.charFormats().get(id).revision.type != 0) return {};
   }
   // A new picture gets its part and number from the package writer, in the story's order.

@@ -111,33 +111,57 @@ class StoryWriter {
   std::vector<std::int64_t> fieldChars_;
   void copyText(std::int64_t n);
   Document::TableMap mapTable(const TableData& t) const;
-  // Format runs as starts and ids, looked up with a cursor that mostly moves forward.
+  // Format runs as starts and ids, looked up with a cursor that mostly moves forward. The runs
+  // are shared with the copies; the cursor is each writer's own.
   struct RunIndex {
-    std::vector<std::int64_t> starts;
-    std::vector<std::uint32_t> ids;
-    std::int64_t length = 0;
+    struct Runs {
+      std::vector<std::int64_t> starts;
+      std::vector<std::uint32_t> ids;
+      std::int64_t length = 0;
+    };
+    std::shared_ptr<const Runs> runs = std::make_shared<const Runs>();
     std::size_t at = 0;
     void build(const RunList& list, std::int64_t n);
     std::size_t find(std::int64_t pos);
-    std::uint32_t id(std::int64_t pos) { return ids.empty() ? 0 : ids[find(pos)]; }
+    std::uint32_t id(std::int64_t pos) { return runs->ids.empty() ? 0 : runs->ids[find(pos)]; }
     // Where the run holding pos ends.
     std::int64_t end(std::int64_t pos);
   };
   RunIndex chars_;
   RunIndex paras_;
-  std::vector<Event> inline_;
-  std::vector<Event> block_;
+  // What the constructor finds out about the story, shared with the copies that write pieces
+  // of it rather than copied for each: the members below refer into it.
+  struct Index {
+    std::vector<Event> inlines, blocks;
+    std::map<std::int64_t, std::shared_ptr<TableData>> tablesAt;
+    std::unordered_map<const TableData*, Document::TableMap> tableMaps;
+    std::map<std::int64_t, const SectionData*> sectionBreaks;
+    std::unordered_map<std::int64_t, const FieldData*> fieldsAt;
+    std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notesAt;
+    std::unordered_map<std::int64_t, const CommentData*> commentsAt;
+    std::unordered_map<std::int64_t, const InlineShapeData*> picturesAt;
+    std::unordered_map<const InlineShapeData*, const KeptPicture*> keptPictures;
+    std::unordered_map<const TableData*, const KeptTable*> keptTables;
+    std::unordered_map<std::int64_t, const std::string*> paragraphAttributes;
+  };
+  std::shared_ptr<Index> index_ = std::make_shared<Index>();
+  std::vector<Event>& inline_ = index_->inlines;
+  std::vector<Event>& block_ = index_->blocks;
   std::size_t nextInline_ = 0;
   std::size_t nextBlock_ = 0;
-  std::map<std::int64_t, std::shared_ptr<TableData>> tablesAt_;
-  std::unordered_map<const TableData*, Document::TableMap> tableMaps_;
-  std::map<std::int64_t, const SectionData*> sectionBreaks_;
-  std::unordered_map<std::int64_t, const FieldData*> fieldsAt_;
-  std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notesAt_;
-  std::unordered_map<std::int64_t, const CommentData*> commentsAt_;
-  std::unordered_map<std::int64_t, const InlineShapeData*> picturesAt_;
-  std::unordered_map<const InlineShapeData*, const KeptPicture*> keptPictures_;
-  std::unordered_map<const TableData*, const KeptTable*> keptTables_;
+  std::map<std::int64_t, std::shared_ptr<TableData>>& tablesAt_ = index_->tablesAt;
+  std::unordered_map<const TableData*, Document::TableMap>& tableMaps_ = index_->tableMaps;
+  std::map<std::int64_t, const SectionData*>& sectionBreaks_ = index_->sectionBreaks;
+  std::unordered_map<std::int64_t, const FieldData*>& fieldsAt_ = index_->fieldsAt;
+  std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>>& notesAt_ =
+      index_->notesAt;
+  std::unordered_map<std::int64_t, const CommentData*>& commentsAt_ = index_->commentsAt;
+  std::unordered_map<std::int64_t, const InlineShapeData*>& picturesAt_ = index_->picturesAt;
+  std::unordered_map<const InlineShapeData*, const KeptPicture*>& keptPictures_ =
+      index_->keptPictures;
+  std::unordered_map<const TableData*, const KeptTable*>& keptTables_ = index_->keptTables;
+  std::unordered_map<std::int64_t, const std::string*>& paragraphAttributes_ =
+      index_->paragraphAttributes;
   // Properties written so far, by the paragraph style they were written under: a run's by its
   // format, a paragraph's by its format and its mark's. A writer's own (a copy starts empty).
   struct Written {
@@ -146,7 +170,6 @@ class StoryWriter {
   };
   std::unordered_map<std::string, Written> byStyle_;
   Written* style_ = nullptr;  // paraStyle_'s; unordered_map values stay where they are
-  std::unordered_map<std::int64_t, const std::string*> paragraphAttributes_;
   std::string paraStyle_;
   // The file's id of a style a format names ("" for none or one the file lacks).
   const std::string& styleId(const std::u16string& name);
