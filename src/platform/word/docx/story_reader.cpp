@@ -317,28 +317,39 @@ bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
   }
 
   keepJoined(std::move(text_));
-  for (const auto& r : pieces) {
-    StoryReader& piece = *r;
-    const std::int64_t at = length();
-    // The piece's formats in the order it met them, as one reader would have met them.
-    std::vector<std::uint32_t> charIds(piece.chars_->size()), paraIds(piece.paras_->size());
-    for (std::uint32_t i = 0; i < charIds.size(); ++i) {
-      charIds[i] = chars_->intern(piece.chars_->get(i));
+  // Each piece's formats in the order it met them, as one reader would have met them.
+  std::vector<std::vector<std::uint32_t>> charMaps(pieces.size()), paraMaps(pieces.size());
+  std::vector<std::size_t> runsAt(pieces.size());
+  std::size_t runs = pieces_.size();
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const StoryReader& piece = *pieces[k];
+    for (std::uint32_t i = 0; i < piece.chars_->size(); ++i) {
+      charMaps[k].push_back(chars_->intern(piece.chars_->get(i)));
     }
-    for (std::uint32_t i = 0; i < paraIds.size(); ++i) {
-      paraIds[i] = paras_->intern(piece.paras_->get(i));
+    for (std::uint32_t i = 0; i < piece.paras_->size(); ++i) {
+      paraMaps[k].push_back(paras_->intern(piece.paras_->get(i)));
     }
-    noteChangeId(*piece.topChangeId_);
-
-    keepJoined(std::move(piece.text_));
-    for (const Piece& p : piece.pieces_) {
-      std::uint32_t c = charIds[p.charId], q = paraIds[p.paraId];
-      if (!pieces_.empty() && pieces_.back().charId == c && pieces_.back().paraId == q) {
-        pieces_.back().length += p.length;
-      } else {
-        pieces_.push_back(Piece{p.length, c, q});
+    runsAt[k] = runs;
+    runs += piece.pieces_.size();
+  }
+  // The runs in their new ids, side by side (commit joins neighbours of one format).
+  pieces_.resize(runs);
+  onCores(pieces.size(), [&] {
+    return [&](std::size_t k) {
+      Piece* out = pieces_.data() + runsAt[k];
+      for (const Piece& p : pieces[k]->pieces_) {
+        *out++ = Piece{p.length, charMaps[k][p.charId], paraMaps[k][p.paraId]};
       }
-    }
+      std::vector<Piece>().swap(pieces[k]->pieces_);
+    };
+  });
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    StoryReader& piece = *pieces[k];
+    const std::vector<std::uint32_t>& charIds = charMaps[k];
+    const std::vector<std::uint32_t>& paraIds = paraMaps[k];
+    const std::int64_t at = length();
+    noteChangeId(*piece.topChangeId_);
+    keepJoined(std::move(piece.text_));
     for (const LooseFieldChar& c : piece.looseFieldChars_) {
       if (!c.end) {
         openFields_.back().separator = at + c.pos;
