@@ -1269,6 +1269,20 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
   out += "</w:r>"sv;
 }
 
+const StoryWriter::KeptCellProperty& StoryWriter::keptCellProperty(const std::string& xml,
+                                                                   int order) {
+  // Most cells of a table repeat the same few: each is parsed once.
+  auto [it, added] = keptCellProperties_.try_emplace(xml);
+  if (!added) return it->second;
+  KeptCellProperty& k = it->second;
+  pugi::xml_document d;
+  k.parsed = d.load_buffer(xml.data(), xml.size(), kParseFlags);
+  if (k.parsed && order == kCellWidthOrder) k.width = preferredWidthOf(d.document_element());
+  if (k.parsed && order == kCellBordersOrder) k.borders = cellBorders(d.document_element());
+  if (k.parsed && order == kCellFillOrder) k.fill = cellFill(d.document_element());
+  return k;
+}
+
 void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
   const Document::TableMap& m = tableMaps_.at(t.get());
   auto k = keptTables_.find(t.get());
@@ -1353,22 +1367,20 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
           if (e > s) {
             std::string x = kc.substr(s, e - s);
             int order = cellOrder(x);
-            if (order == kCellWidthOrder) {
-              // The file's width while the cell keeps it.
-              pugi::xml_document d;
-              if (!d.load_buffer(x.data(), x.size(), kParseFlags) ||
-                  !sameWidth(preferredWidthOf(d.document_element()), slot.width))
-                x = widthElement("tcW", slot.width);
-              widthWritten = true;
-            } else if (order == kCellBordersOrder || order == kCellFillOrder) {
-              // The file's borders and fill while the cell keeps them.
-              pugi::xml_document d;
-              bool borders = order == kCellBordersOrder;
-              bool same = d.load_buffer(x.data(), x.size(), kParseFlags) &&
-                          (borders ? cellBorders(d.document_element()) == slot.borders
-                                   : cellFill(d.document_element()) == slot.shading);
-              if (!same) x = borders ? cellBordersXml(slot.borders) : cellFillXml(slot.shading);
-              (borders ? bordersWritten : fillWritten) = true;
+            if (order == kCellWidthOrder || order == kCellBordersOrder || order == kCellFillOrder) {
+              // The file's width, borders and fill while the cell keeps them.
+              const KeptCellProperty& k = keptCellProperty(x, order);
+              bool same = k.parsed && (order == kCellWidthOrder     ? sameWidth(k.width, slot.width)
+                                       : order == kCellBordersOrder ? k.borders == slot.borders
+                                                                    : k.fill == slot.shading);
+              if (!same) {
+                x = order == kCellWidthOrder     ? widthElement("tcW", slot.width)
+                    : order == kCellBordersOrder ? cellBordersXml(slot.borders)
+                                                 : cellFillXml(slot.shading);
+              }
+              (order == kCellWidthOrder     ? widthWritten
+               : order == kCellBordersOrder ? bordersWritten
+                                            : fillWritten) = true;
             }
             props.emplace_back(order, std::move(x));
           }

@@ -2,6 +2,7 @@
 // properties, tables, and the elements kept from the file at their anchors.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -171,6 +172,15 @@ class StoryWriter {
   std::unordered_map<std::string, Written> byStyle_;
   Written* style_ = nullptr;  // paraStyle_'s; unordered_map values stay where they are
   std::string paraStyle_;
+  // A width, borders or fill kept from a cell's properties in the file, as read.
+  struct KeptCellProperty {
+    bool parsed = false;
+    PreferredWidth width;
+    std::array<std::int8_t, 4> borders{};
+    std::int32_t fill = 0;
+  };
+  const KeptCellProperty& keptCellProperty(const std::string& xml, int order);
+  std::unordered_map<std::string, KeptCellProperty> keptCellProperties_;
   // The file's id of a style a format names ("" for none or one the file lacks).
   const std::string& styleId(const std::u16string& name);
   std::unordered_map<std::u16string, std::string> styleIds_;
