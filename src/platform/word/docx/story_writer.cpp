@@ -842,6 +842,16 @@ bool StoryWriter::terminatorAt(std::int64_t pos, bool inCell) const {
   return c == ch::pageBreak && sectionBreaks_.count(pos) > 0;
 }
 
+const std::string& StoryWriter::textRunStart(std::uint32_t charId, const std::string& rPr) {
+  auto [it, added] = style_->textRuns.try_emplace(charId);
+  if (added) {
+    it->second += "<w:r>"sv;
+    it->second += rPr;
+    it->second += "<w:t xml:space=\"preserve\">"sv;
+  }
+  return it->second;
+}
+
 const std::string& StoryWriter::runProps(std::uint32_t charId) {
   if (!style_) style_ = &byStyle_[paraStyle_];
   auto [it, added] = style_->runs.try_emplace(charId);
@@ -1137,9 +1147,15 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
     std::string_view textName =
         deleted ? (code ? "w:delInstrText" : "w:delText") : (code ? "w:instrText" : "w:t");
     openRevision(out, id);
-    out += "<w:r>"sv;
-    out += rPr;
     bool tOpen = false;
+    if (textName == "w:t"sv && text_[static_cast<std::size_t>(j)] >= 0x20) {
+      // Most runs are plain text: their start is written as one.
+      out += textRunStart(id, rPr);
+      tOpen = true;
+    } else {
+      out += "<w:r>"sv;
+      out += rPr;
+    }
     auto closeT = [&] {
       if (tOpen) {
         out += "</"sv;
@@ -1191,8 +1207,12 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
                                                         static_cast<std::size_t>(k - j)));
       j = k;
     }
-    closeT();
-    out += "</w:r>"sv;
+    if (tOpen && textName == "w:t"sv) {
+      out += "</w:t></w:r>"sv;
+    } else {
+      closeT();
+      out += "</w:r>"sv;
+    }
     i = std::max(j, i + 1);
   }
   closeRevision(out);

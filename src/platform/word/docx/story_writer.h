@@ -81,6 +81,8 @@ class StoryWriter {
   void table(std::string& out, const std::shared_ptr<TableData>& t);
   void special(std::string& out, std::int64_t pos, const std::string& rPr);
   const std::string& runProps(std::uint32_t charId);
+  // A text run's start up to its text, with these properties.
+  const std::string& textRunStart(std::uint32_t charId, const std::string& rPr);
   bool terminatorAt(std::int64_t pos, bool inCell) const;
   std::string withNewId(const std::string& open);
   const StyleSheet::Base& styleBase(const std::string& paraStyle, const std::string& runStyle);
@@ -167,6 +169,7 @@ class StoryWriter {
   // format, a paragraph's by its format and its mark's. A writer's own (a copy starts empty).
   struct Written {
     std::unordered_map<std::uint32_t, std::string> runs;
+    std::unordered_map<std::uint32_t, std::string> textRuns;  // up to the text: <w:r>, <w:t>
     std::unordered_map<std::uint64_t, std::string> paras;
   };
   std::unordered_map<std::string, Written> byStyle_;
