@@ -48,11 +48,12 @@ bool hasDescendant(const pugi::xml_node& node, std::string_view name) {
 }
 
 // The notes or comments no text refers to, kept as they were in the order of their ids.
-void keepUnused(const std::unordered_map<std::string_view, pugi::xml_node>& byId,
+template <typename Item>
+void keepUnused(const std::unordered_map<std::string_view, Item>& byId,
                 const std::unordered_set<std::string_view>& used, std::vector<std::string>& kept) {
   std::vector<std::pair<std::string_view, pugi::xml_node>> unused;
-  for (const auto& item : byId) {
-    if (!used.count(item.first)) unused.push_back(item);
+  for (const auto& [id, item] : byId) {
+    if (!used.count(id)) unused.emplace_back(id, item.node);
   }
   std::sort(unused.begin(), unused.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -91,13 +92,21 @@ class PackageReader {
   std::string target(const Relationship& r) const {
     return resolveTarget(origin_->mainPart, r.target);
   }
-  // A part parsed into a document of its own.
+  // A part of notes or comments parsed into a document of its own: its items by id, with
+  // whether each holds its own reference mark, and the notes kept whole (separators).
+  struct Item {
+    pugi::xml_node node;
+    bool ownMark;
+  };
   struct Loaded {
     std::string root;
     std::string bytes;
     pugi::xml_document doc;
     Result<pugi::xml_node> node = Status{};
+    std::unordered_map<std::string_view, Item> byId;
+    std::vector<std::string> special;
   };
+  static void index(Loaded& part);
   // Parses the parts of notes and comments on a thread of their own while the body is read.
   void loadAhead();
   // The part parsed ahead, or parsed now.
@@ -147,8 +156,29 @@ void PackageReader::loadAhead() {
   }
   if (ahead_.empty()) return;
   loading_ = std::async(std::launch::async, [this] {
-    for (auto& [name, part] : ahead_) part->node = load(name, part->root, part->doc, part->bytes);
+    for (auto& [name, part] : ahead_) {
+      part->node = load(name, part->root, part->doc, part->bytes);
+      index(*part);
+    }
   });
+}
+
+void PackageReader::index(Loaded& part) {
+  if (!part.node.ok()) return;
+  bool notes = part.root != "comments";
+  std::string item = part.root.substr(0, part.root.size() - 1);  // one footnote of footnotes
+  std::string_view mark = part.root == "footnotes"  ? "footnoteRef"
+                          : part.root == "endnotes" ? "endnoteRef"
+                                                    : "annotationRef";
+  for (pugi::xml_node n = part.node.value().first_child(); n; n = n.next_sibling()) {
+    if (localName(n) != item) continue;
+    std::string_view type = notes ? attr(n, "type").value() : "";
+    if (!type.empty() && type != "normal") {
+      part.special.push_back(rawXml(n));
+    } else {
+      part.byId.emplace(attr(n, "id").value(), Item{n, hasDescendant(n, mark)});
+    }
+  }
 }
 
 std::unique_ptr<PackageReader::Loaded> PackageReader::loaded(const std::string& part,
@@ -161,7 +191,9 @@ std::unique_ptr<PackageReader::Loaded> PackageReader::loaded(const std::string& 
     return out;
   }
   auto out = std::make_unique<Loaded>();
+  out->root = root;
   out->node = load(part, root, out->doc, out->bytes);
+  index(*out);
   return out;
 }
 
@@ -368,17 +400,8 @@ Status PackageReader::readNotes(StoryType kind,
   Result<pugi::xml_node>& root = parsed->node;
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
-  std::unordered_map<std::string_view, pugi::xml_node> byId;
-  std::string_view item = foot ? "footnote" : "endnote";
-  for (pugi::xml_node n = root.value().first_child(); n; n = n.next_sibling()) {
-    if (localName(n) != item) continue;
-    std::string_view type = attr(n, "type").value();
-    if (!type.empty() && type != "normal") {
-      part.keptItems.push_back(rawXml(n));
-    } else {
-      byId.emplace(attr(n, "id").value(), n);
-    }
-  }
+  part.keptItems = std::move(parsed->special);
+  const auto& byId = parsed->byId;
   StoryReader reader(*doc_, o, kind);
   struct Region {
     std::int64_t ref, start, end;
@@ -386,16 +409,13 @@ Status PackageReader::readNotes(StoryType kind,
   };
   std::vector<Region> regions;
   std::unordered_set<std::string_view> used;
+  used.reserve(refs.size());
   for (const auto& ref : refs) {
     if (ref.kind != kind) continue;
     Region region{ref.pos, reader.length(), 0, ref.id};
     auto it = byId.find(ref.id);
-    if (it != byId.end() && !hasDescendant(it->second, foot ? "footnoteRef" : "endnoteRef")) {
-      reader.mark(ch::noteReference);
-    } else if (it == byId.end()) {
-      reader.mark(ch::noteReference);
-    }
-    if (it != byId.end()) reader.blocks(it->second);
+    if (it == byId.end() || !it->second.ownMark) reader.mark(ch::noteReference);
+    if (it != byId.end()) reader.blocks(it->second.node);
     reader.finishStory();
     region.end = reader.length() - 1;
     if (!used.insert(ref.id).second) region.id.clear();  // a second reference to one note
@@ -435,10 +455,7 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
   Result<pugi::xml_node>& root = parsed->node;
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
-  std::unordered_map<std::string_view, pugi::xml_node> byId;
-  for (pugi::xml_node n = root.value().first_child(); n; n = n.next_sibling()) {
-    if (localName(n) == "comment") byId.emplace(attr(n, "id").value(), n);
-  }
+  const auto& byId = parsed->byId;
   StoryReader reader(*doc_, o, StoryType::comments);
   struct Region {
     StoryReader::CommentReference ref;
@@ -447,15 +464,14 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
   };
   std::vector<Region> regions;
   std::unordered_set<std::string_view> used;
+  used.reserve(refs.size());
   for (const auto& ref : refs) {
     Region region{ref, reader.length(), 0, {}};
     auto it = byId.find(ref.id);
-    if (it == byId.end() || !hasDescendant(it->second, "annotationRef")) {
-      reader.mark(ch::commentMark);
-    }
+    if (it == byId.end() || !it->second.ownMark) reader.mark(ch::commentMark);
     if (it != byId.end()) {
-      region.node = it->second;
-      reader.blocks(it->second);
+      region.node = it->second.node;
+      reader.blocks(it->second.node);
     }
     reader.finishStory();
     region.end = reader.length() - 1;

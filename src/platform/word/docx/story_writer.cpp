@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,19 +36,22 @@ long long number(const std::string& id) {
 template <typename Data, typename Kept, typename GetId>
 void assign(const std::vector<std::shared_ptr<Data>>& list, const std::vector<Kept>& kept,
             GetId keptOf, std::unordered_map<const Data*, std::string>& out, long long floor) {
-  std::unordered_map<const Data*, std::string> known;
+  // A read document has thousands of notes: the ids are looked at where they are kept.
+  std::unordered_map<const Data*, const std::string*> known;
+  known.reserve(kept.size());
   long long next = floor;
   for (const Kept& k : kept) {
     auto [data, id] = keptOf(k);
     known[data] = id;
-    next = std::max(next, number(id) + 1);
+    next = std::max(next, number(*id) + 1);
   }
-  std::unordered_map<std::string, bool> used;
+  std::unordered_set<std::string_view> used;
+  used.reserve(list.size());
+  out.reserve(out.size() + list.size());
   for (const auto& d : list) {
     auto it = known.find(d.get());
-    if (it != known.end() && !it->second.empty() && !used[it->second]) {
-      out[d.get()] = it->second;
-      used[it->second] = true;
+    if (it != known.end() && !it->second->empty() && used.insert(*it->second).second) {
+      out[d.get()] = *it->second;
     } else {
       out[d.get()] = std::to_string(next++);
     }
@@ -374,7 +379,6 @@ std::int64_t StoryWriter::RunIndex::end(std::int64_t pos) {
 
 FileIds assignIds(Document& doc, const Origin& origin) {
   FileIds ids;
-  std::vector<std::shared_ptr<NoteData>> notes = doc.noteList(StoryType::footnotes);
   // Separators hold the low ids of each notes part.
   long long floor = 1;
   for (const auto& [type, part] : origin.stories) {
@@ -386,20 +390,20 @@ FileIds assignIds(Document& doc, const Origin& origin) {
     assign(
         doc.noteList(kind), origin.notes,
         [](const KeptNote& k) {
-          return std::make_pair(static_cast<const NoteData*>(k.note.get()), k.id);
+          return std::make_pair(static_cast<const NoteData*>(k.note.get()), &k.id);
         },
         ids.notes, floor + 1);
   }
   assign(
       doc.commentList(), origin.comments,
       [](const KeptComment& k) {
-        return std::make_pair(static_cast<const CommentData*>(k.comment.get()), k.id);
+        return std::make_pair(static_cast<const CommentData*>(k.comment.get()), &k.id);
       },
       ids.comments, 0);
   assign(
       doc.bookmarkList(), origin.bookmarks,
       [](const KeptBookmark& k) {
-        return std::make_pair(static_cast<const BookmarkData*>(k.bookmark.get()), k.id);
+        return std::make_pair(static_cast<const BookmarkData*>(k.bookmark.get()), &k.id);
       },
       ids.bookmarks, 0);
   return ids;
