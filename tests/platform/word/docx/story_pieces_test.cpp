@@ -8,6 +8,7 @@
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/zip_package.h"
+#include "platform/word/notes.h"
 #include "platform/word/range.h"
 
 namespace word::docx::testing {
@@ -153,6 +154,30 @@ void expectSameRuns(const RunList& a, const RunList& b) {
 
 // The model read from the pieces on several threads is the one a single reader makes of the
 // whole part (which a document type before the root asks for), down to the order of format ids.
+// The notes and comments are written while the main story's pieces are, in the same save.
+TEST(DocxStoryPieces, NotesAndCommentsSavedWithTheLongStory) {
+  auto doc = openLong();
+  for (int k = 0; k < 20; ++k) {
+    std::int64_t at = doc->mainStory().length() * k / 21 + 3;
+    doc->footnotes().add(doc->range(at, at), u"note " + base::fromUtf8(std::to_string(k)));
+    doc->comments().add(doc->range(at + 5, at + 9),
+                        u"comment " + base::fromUtf8(std::to_string(k)));
+  }
+  auto same = [](Document& a, Document& b) {
+    for (StoryType t : {StoryType::mainText, StoryType::footnotes, StoryType::comments}) {
+      EXPECT_TRUE(storyText(a, t) == storyText(b, t)) << static_cast<int>(t);
+    }
+  };
+  auto again = reopen(*doc);
+  same(*doc, *again);
+  // Both parts written again from the model in one save.
+  again->range(0, 0).insertBefore(u"Edited. ");
+  again->footnotes().item(3).range().insertAfter(u" more");
+  auto third = reopen(*again);
+  same(*again, *third);
+  EXPECT_NE(storyText(*third, StoryType::footnotes).find(u"note 2 more"), std::u16string::npos);
+}
+
 TEST(DocxStoryPieces, PiecesReadAsOneReaderReads) {
   for (int strayEnd : {-1, 3200}) {
     SCOPED_TRACE(strayEnd);
