@@ -548,15 +548,23 @@ void StoryWriter::copyText(std::int64_t n) {
     text_ = *text;
     textOwner_ = std::move(text);
     noteFields(text_, 0, fieldChars_);
+    chars_.build(story_.charRuns(), n);
+    paras_.build(story_.paraRuns(), n);
     return;
   }
-  // A long main story is copied in blocks on all cores, into memory not cleared first.
+  // A long main story is copied in blocks on all cores, into memory not cleared first, while
+  // its runs are indexed (each run list keeps an index of its own as it is read).
   std::shared_ptr<char16_t[]> text(new char16_t[static_cast<std::size_t>(n)]);
   const auto count = static_cast<std::size_t>((n + kPieceChars - 1) / kPieceChars);
   std::vector<std::vector<std::int64_t>> fields(count);
   (void)story_.marksBefore(n);  // its index is built here, before the threads read it
-  onCores(count, [&] {
-    return [&](std::size_t b) {
+  onCores(2 + count, [&] {
+    return [&](std::size_t job) {
+      if (job < 2) {
+        (job == 0 ? chars_ : paras_).build(job == 0 ? story_.charRuns() : story_.paraRuns(), n);
+        return;
+      }
+      std::size_t b = job - 2;
       std::int64_t from = static_cast<std::int64_t>(b) * kPieceChars;
       std::u16string part = story_.substr(from, std::min(kPieceChars, n - from));
       std::memcpy(text.get() + from, part.data(), part.size() * sizeof(char16_t));
@@ -605,8 +613,6 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
       newPicture_(std::move(newPicture)) {
   std::int64_t n = story_.length();
   copyText(n);
-  chars_.build(story_.charRuns(), n);
-  paras_.build(story_.paraRuns(), n);
   for (const auto& t : doc.tableList()) {
     if (!t->deleted && t->story == &story_) tablesAt_[t->start->position()] = t;
   }

@@ -112,6 +112,7 @@ class StoryWriter {
   std::shared_ptr<const void> textOwner_;
   std::u16string_view text_;
   std::vector<std::int64_t> fieldChars_;
+  // Copies the text and indexes the format runs.
   void copyText(std::int64_t n);
   Document::TableMap mapTable(const TableData& t) const;
   // Format runs as starts and ids, looked up with a cursor that mostly moves forward. The runs
