@@ -167,6 +167,58 @@ Anchor* AnchorSet::add(std::int64_t position, bool rightGravity) {
   return a;
 }
 
+std::vector<Anchor*> AnchorSet::add(const std::vector<std::int64_t>& positions, bool rightGravity) {
+  std::vector<Anchor*> out;
+  out.reserve(positions.size());
+  if (positions.size() < kMaxItems || !std::is_sorted(positions.begin(), positions.end())) {
+    for (std::int64_t p : positions) out.push_back(add(p, rightGravity));
+    return out;
+  }
+  // Everything that may fail first: the set is changed only once nothing can.
+  std::vector<std::unique_ptr<Anchor>> made;
+  made.reserve(positions.size());
+  for (std::int64_t p : positions) {
+    made.push_back(std::make_unique<Anchor>());
+    made.back()->right_ = rightGravity;
+    made.back()->local_ = p;
+  }
+  std::vector<std::pair<Anchor*, std::int64_t>> all;
+  all.reserve(count() + made.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    std::int64_t off = offsetOf(i);
+    for (Anchor* a : blocks_[i]->items) {
+      std::int64_t p = a->local_ + off;
+      // As add() puts them: after the anchors that do not come after them.
+      for (; k < made.size() && before(made[k]->local_, rightGravity, p, a->right_); ++k) {
+        all.emplace_back(made[k].get(), made[k]->local_);
+      }
+      all.emplace_back(a, p);
+    }
+  }
+  for (; k < made.size(); ++k) all.emplace_back(made[k].get(), made[k]->local_);
+  constexpr std::size_t kFill = kMaxItems / 2;
+  std::vector<std::unique_ptr<Block>> blocks((all.size() + kFill - 1) / kFill);
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    blocks[b] = std::make_unique<Block>();
+    blocks[b]->set = this;
+    blocks[b]->index = b;
+    blocks[b]->items.reserve(kFill);
+  }
+  std::vector<std::int64_t> shifts(blocks.size() + 1, 0);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    auto [a, p] = all[i];
+    Block& b = *blocks[i / kFill];
+    a->block_ = &b;
+    a->local_ = p;
+    b.items.push_back(a);
+  }
+  blocks_ = std::move(blocks);
+  shifts_ = std::move(shifts);
+  for (auto& a : made) out.push_back(a.release());
+  return out;
+}
+
 void AnchorSet::unlink(Anchor* a) {
   Block* b = a->block_;
   auto it = std::find(b->items.begin(), b->items.end(), a);

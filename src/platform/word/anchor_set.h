@@ -39,6 +39,9 @@ class AnchorSet {
   AnchorSet& operator=(const AnchorSet&) = delete;
 
   Anchor* add(std::int64_t position, bool rightGravity);
+  // add() of each position, in order: many (a read document's notes) are merged with the
+  // anchors there are in one pass rather than each searched for.
+  std::vector<Anchor*> add(const std::vector<std::int64_t>& positions, bool rightGravity);
   void remove(Anchor* anchor);
   // Moves an anchor to another position.
   void set(Anchor* anchor, std::int64_t position);

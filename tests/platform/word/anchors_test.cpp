@@ -123,10 +123,21 @@ TEST(AnchorSet, ManyAnchorsKeepTheirOrderThroughScatteredEdits) {
   AnchorSet set;
   std::vector<Anchor*> anchors;
   std::vector<std::int64_t> want;
+  // The left ones one by one, the right ones among them all at once.
+  std::vector<std::int64_t> rights;
   for (int i = 0; i < 1000; ++i) {
-    anchors.push_back(set.add(i * 10, i % 2 == 0));
-    want.push_back(i * 10);
+    if (i % 2 == 0) {
+      rights.push_back(i * 10);
+    } else {
+      anchors.push_back(set.add(i * 10, false));
+      want.push_back(i * 10);
+    }
   }
+  for (Anchor* a : set.add(rights, true)) {
+    anchors.push_back(a);
+    want.push_back(a->position());
+  }
+  ASSERT_EQ(want.back(), 9980);
   auto edit = [&](std::int64_t pos, std::int64_t ins, std::int64_t del) {
     if (del) set.erased(pos, del);
     if (ins) set.inserted(pos, ins);
@@ -182,6 +193,40 @@ TEST(AnchorSet, ManyAnchorsKeepTheirOrderThroughScatteredEdits) {
     }
   }
   EXPECT_EQ(set.count(), anchors.size());
+}
+
+TEST(AnchorSet, ManyAddedAtOnceStandWhereEachAddedAloneWould) {
+  // Anchors of both kinds at shared places, with as many again added to them.
+  AnchorSet alone, atOnce;
+  for (int i = 0; i < 300; ++i) {
+    for (AnchorSet* s : {&alone, &atOnce}) s->add(i / 2 * 7, i % 3 == 0);
+  }
+  std::vector<std::int64_t> more;
+  for (int i = 0; i < 400; ++i) more.push_back(i / 3 * 5);
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right);
+    for (std::int64_t p : more) alone.add(p, right);
+    std::vector<Anchor*> made = atOnce.add(more, right);
+    ASSERT_EQ(made.size(), more.size());
+    for (std::size_t i = 0; i < more.size(); ++i) {
+      EXPECT_EQ(made[i]->position(), more[i]);
+      EXPECT_EQ(made[i]->rightGravity(), right);
+    }
+    auto a = alone.within(0, 2000), b = atOnce.within(0, 2000);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(a[i]->position(), b[i]->position()) << i;
+      ASSERT_EQ(a[i]->rightGravity(), b[i]->rightGravity()) << i;
+    }
+  }
+  // Edits move them alike.
+  for (AnchorSet* s : {&alone, &atOnce}) {
+    s->inserted(35, 4);
+    s->erased(100, 50);
+  }
+  auto a = alone.within(0, 2000), b = atOnce.within(0, 2000);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i]->position(), b[i]->position()) << i;
 }
 
 TEST(RangeText, CellMarksReadAsTwoCharactersAndHiddenTextFollowsTheView) {

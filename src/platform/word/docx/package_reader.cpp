@@ -426,14 +426,24 @@ Status PackageReader::readNotes(StoryType kind,
     return Status::failure(s.problem, partName + ": " + s.detail);
   Story& notes = doc_->story(kind);
   Story& main = doc_->mainStory();
+  std::vector<std::int64_t> at, bounds;
   for (const Region& region : regions) {
+    at.push_back(region.ref);
+    bounds.push_back(region.start);
+    bounds.push_back(region.end);
+  }
+  std::vector<Anchor*> references = main.anchors().add(at, true);
+  std::vector<Anchor*> regionBounds = notes.anchors().add(bounds, true);
+  doc_->noteList(kind).reserve(doc_->noteList(kind).size() + regions.size());
+  o.notes.reserve(o.notes.size() + regions.size());
+  for (std::size_t i = 0; i < regions.size(); ++i) {
     auto n = std::make_shared<NoteData>();
-    n->reference = main.anchors().add(region.ref, true);
+    n->reference = references[i];
     n->noteStory = &notes;
-    n->regionStart = notes.anchors().add(region.start, true);
-    n->regionEnd = notes.anchors().add(region.end, true);
+    n->regionStart = regionBounds[2 * i];
+    n->regionEnd = regionBounds[2 * i + 1];
     doc_->noteList(kind).push_back(n);
-    o.notes.push_back(KeptNote{n, region.id});
+    o.notes.push_back(KeptNote{n, regions[i].id});
   }
   o.stories[kind] = std::move(part);
   return {};
