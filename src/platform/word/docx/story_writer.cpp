@@ -542,6 +542,36 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
   return d.h;
 }
 
+void StoryWriter::findItems() {
+  for (const auto& t : doc_.tableList()) {
+    if (!t->deleted && t->story == &story_) tablesAt_[t->start->position()] = t;
+  }
+  if (type_ == StoryType::mainText) {
+    for (const auto& s : doc_.sectionList()) {
+      if (!s->deleted && s->breakChar) sectionBreaks_[s->breakChar->position()] = s.get();
+    }
+    notesAt_.reserve(doc_.noteList(StoryType::footnotes).size() +
+                     doc_.noteList(StoryType::endnotes).size());
+    commentsAt_.reserve(doc_.commentList().size());
+    for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+      for (const auto& note : doc_.noteList(kind)) {
+        if (!note->deleted) notesAt_[note->reference->position()] = {note.get(), kind};
+      }
+    }
+    for (const auto& c : doc_.commentList()) {
+      if (!c->deleted) commentsAt_[c->mark->position()] = c.get();
+    }
+  }
+  for (const auto& f : doc_.fieldList()) {
+    if (!f->deleted && f->story == &story_) fieldsAt_[f->begin->position()] = f.get();
+  }
+  for (const auto& p : doc_.inlineShapeList()) {
+    if (!p->deleted && p->story == &story_) picturesAt_[p->at->position()] = p.get();
+  }
+  for (const KeptPicture& k : origin_.pictures) keptPictures_[k.shape.get()] = &k;
+  for (const KeptTable& k : origin_.tables) keptTables_[k.table.get()] = &k;
+}
+
 void StoryWriter::copyText(std::int64_t n) {
   if (type_ != StoryType::mainText || n < 2 * kPieceChars) {
     auto text = std::make_shared<const std::u16string>(story_.substr(0, n));
@@ -550,21 +580,27 @@ void StoryWriter::copyText(std::int64_t n) {
     noteFields(text_, 0, fieldChars_);
     chars_.build(story_.charRuns(), n);
     paras_.build(story_.paraRuns(), n);
+    findItems();
     return;
   }
   // A long main story is copied in blocks on all cores, into memory not cleared first, while
-  // its runs are indexed (each run list keeps an index of its own as it is read).
+  // its runs are indexed (each run list keeps an index of its own as it is read) and the
+  // items in it found.
   std::shared_ptr<char16_t[]> text(new char16_t[static_cast<std::size_t>(n)]);
   const auto count = static_cast<std::size_t>((n + kPieceChars - 1) / kPieceChars);
   std::vector<std::vector<std::int64_t>> fields(count);
   (void)story_.marksBefore(n);  // its index is built here, before the threads read it
-  onCores(2 + count, [&] {
+  onCores(3 + count, [&] {
     return [&](std::size_t job) {
       if (job < 2) {
         (job == 0 ? chars_ : paras_).build(job == 0 ? story_.charRuns() : story_.paraRuns(), n);
         return;
       }
-      std::size_t b = job - 2;
+      if (job == 2) {
+        findItems();
+        return;
+      }
+      std::size_t b = job - 3;
       std::int64_t from = static_cast<std::int64_t>(b) * kPieceChars;
       std::u16string part = story_.substr(from, std::min(kPieceChars, n - from));
       std::memcpy(text.get() + from, part.data(), part.size() * sizeof(char16_t));
@@ -613,9 +649,6 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
       newPicture_(std::move(newPicture)) {
   std::int64_t n = story_.length();
   copyText(n);
-  for (const auto& t : doc.tableList()) {
-    if (!t->deleted && t->story == &story_) tablesAt_[t->start->position()] = t;
-  }
   // Mapped here once, over the copy of the text, many at a time on all cores.
   std::vector<const TableData*> tables;
   for (const auto& [pos, t] : tablesAt_) tables.push_back(t.get());
@@ -633,30 +666,6 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
   }
   tableMaps_.reserve(tables.size());
   for (std::size_t i = 0; i < tables.size(); ++i) tableMaps_.emplace(tables[i], std::move(maps[i]));
-  if (type == StoryType::mainText) {
-    for (const auto& s : doc.sectionList()) {
-      if (!s->deleted && s->breakChar) sectionBreaks_[s->breakChar->position()] = s.get();
-    }
-    notesAt_.reserve(doc.noteList(StoryType::footnotes).size() +
-                     doc.noteList(StoryType::endnotes).size());
-    commentsAt_.reserve(doc.commentList().size());
-    for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
-      for (const auto& note : doc.noteList(kind)) {
-        if (!note->deleted) notesAt_[note->reference->position()] = {note.get(), kind};
-      }
-    }
-    for (const auto& c : doc.commentList()) {
-      if (!c->deleted) commentsAt_[c->mark->position()] = c.get();
-    }
-  }
-  for (const auto& f : doc.fieldList()) {
-    if (!f->deleted && f->story == &story_) fieldsAt_[f->begin->position()] = f.get();
-  }
-  for (const auto& p : doc.inlineShapeList()) {
-    if (!p->deleted && p->story == &story_) picturesAt_[p->at->position()] = p.get();
-  }
-  for (const KeptPicture& k : origin.pictures) keptPictures_[k.shape.get()] = &k;
-  for (const KeptTable& k : origin.tables) keptTables_[k.table.get()] = &k;
   collectEvents();
 }
 

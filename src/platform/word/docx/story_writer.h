@@ -112,8 +112,10 @@ class StoryWriter {
   std::shared_ptr<const void> textOwner_;
   std::u16string_view text_;
   std::vector<std::int64_t> fieldChars_;
-  // Copies the text and indexes the format runs.
+  // Copies the text, indexes the format runs and finds the items (findItems).
   void copyText(std::int64_t n);
+  // The tables, section breaks, notes, comments, fields and pictures by where they are.
+  void findItems();
   Document::TableMap mapTable(const TableData& t) const;
   // Format runs as starts and ids, looked up with a cursor that mostly moves forward. The runs
   // are shared with the copies; the cursor is each writer's own.
