@@ -967,7 +967,10 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
   }
   std::vector<Cut> out;
   std::size_t table = 0;
-  for (std::int64_t from = kPieceChars; from < n - kPieceChars / 2;) {
+  // Smaller pieces for a shorter story, so that the threads share it evenly; never fewer
+  // characters than a quarter of the usual (the pieces depend on the length alone).
+  const std::int64_t piece = std::clamp(n / 32, kPieceChars / 4, kPieceChars);
+  for (std::int64_t from = piece; from < n - piece / 2;) {
     std::size_t mark = text_.find(ch::paragraph, static_cast<std::size_t>(from));
     if (mark == std::u16string_view::npos) break;
     auto p = static_cast<std::int64_t>(mark);
@@ -996,7 +999,7 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
                              [&](const Event& e) { return e.pos <= start; }) -
         block_.begin());
     out.push_back(std::move(c));
-    from = p + 1 + kPieceChars;
+    from = p + 1 + piece;
   }
   // Fields open across a cut: their code or result goes on in the next piece.
   std::vector<bool> fields;
