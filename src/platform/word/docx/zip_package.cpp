@@ -532,7 +532,8 @@ void ZipPackage::put(std::string_view name, std::string bytes) {
   for (Part& p : parts_) {
     if (sameName(p.name, name)) {
       p.bytes = std::move(bytes);
-      p.asRead = p.taken = false;
+      // New bytes replace whatever was still to be inflated.
+      p.asRead = p.taken = p.pending = false;
       p.stored.clear();
       return;
     }

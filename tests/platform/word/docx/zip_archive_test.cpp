@@ -119,6 +119,21 @@ TEST(DocxZipArchive, ALargePartsCrcIsChecked) {
   EXPECT_EQ(damaged.status().detail, "word/document.xml: the zip entry's data is damaged");
 }
 
+// A part left deflated by the read and then given new bytes is not inflated afterwards.
+TEST(DocxZipArchive, APartLeftDeflatedThenReplaced) {
+  ZipPackage package;
+  package.put("word/document.xml", partOfSize(3u << 20, 5));
+  auto read = ZipPackage::read(package.write().value(), "word/document.xml");
+  ASSERT_TRUE(read.ok()) << read.status().detail;
+  ZipPackage& again = read.value();
+  ASSERT_GT(again.pendingRoom("word/document.xml"), 0u);
+  again.put("word/document.xml", "<new/>");
+  EXPECT_TRUE(again.settle().ok());
+  auto back = ZipPackage::read(again.write().value());
+  ASSERT_TRUE(back.ok()) << back.status().detail;
+  EXPECT_EQ(back.value().find("word/document.xml")->bytes, "<new/>");
+}
+
 TEST(DocxZipArchive, OtherReadersInflateALargePart) {
   if (std::system("/usr/bin/python3 -c 'import zipfile' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3 is not installed";
