@@ -36,6 +36,7 @@ void onCores(std::size_t count, MakeWorker make) {
       next = count;
     }
   };
+  if (count == 0) return;
   std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   alongside(std::min(count, cores) - 1, run);
   if (failure) std::rethrow_exception(failure);
