@@ -4,6 +4,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -408,18 +409,22 @@ Status PackageReader::readNotes(StoryType kind,
     std::string id;
   };
   std::vector<Region> regions;
+  std::vector<StoryReader::Item> items;
   std::unordered_set<std::string_view> used;
   used.reserve(refs.size());
   for (const auto& ref : refs) {
     if (ref.kind != kind) continue;
-    Region region{ref.pos, reader.length(), 0, ref.id};
     auto it = byId.find(ref.id);
-    if (it == byId.end() || !it->second.ownMark) reader.mark(ch::noteReference);
-    if (it != byId.end()) reader.blocks(it->second.node);
-    reader.finishStory();
-    region.end = reader.length() - 1;
-    if (!used.insert(ref.id).second) region.id.clear();  // a second reference to one note
-    regions.push_back(region);
+    bool found = it != byId.end();
+    items.push_back({found ? it->second.node : pugi::xml_node(),
+                     found && it->second.ownMark ? u'\0' : ch::noteReference});
+    regions.push_back(Region{ref.pos, 0, 0, ref.id});
+    // A second reference to one note refers to it without its id.
+    if (!used.insert(ref.id).second) regions.back().id.clear();
+  }
+  auto spans = reader.items(items);
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    std::tie(regions[i].start, regions[i].end) = spans[i];
   }
   keepUnused(byId, used, part.keptItems);
   if (Status s = reader.commit(); !s.ok())
@@ -473,20 +478,20 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
     pugi::xml_node node;
   };
   std::vector<Region> regions;
+  std::vector<StoryReader::Item> items;
   std::unordered_set<std::string_view> used;
   used.reserve(refs.size());
   for (const auto& ref : refs) {
-    Region region{ref, reader.length(), 0, {}};
     auto it = byId.find(ref.id);
-    if (it == byId.end() || !it->second.ownMark) reader.mark(ch::commentMark);
-    if (it != byId.end()) {
-      region.node = it->second.node;
-      reader.blocks(it->second.node);
-    }
-    reader.finishStory();
-    region.end = reader.length() - 1;
-    if (!used.insert(ref.id).second) region.ref.id.clear();
-    regions.push_back(region);
+    bool found = it != byId.end();
+    pugi::xml_node node = found ? it->second.node : pugi::xml_node();
+    items.push_back({node, found && it->second.ownMark ? u'\0' : ch::commentMark});
+    regions.push_back(Region{ref, 0, 0, node});
+    if (!used.insert(ref.id).second) regions.back().ref.id.clear();
+  }
+  auto spans = reader.items(items);
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    std::tie(regions[i].start, regions[i].end) = spans[i];
   }
   keepUnused(byId, used, part.keptItems);
   if (Status s = reader.commit(); !s.ok())

@@ -288,6 +288,56 @@ bool StoryReader::joinPieces(PieceReaders& readers, std::size_t count) {
   return join(readers.readers);
 }
 
+std::vector<std::pair<std::int64_t, std::int64_t>> StoryReader::items(
+    const std::vector<Item>& list) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> out(list.size());
+  auto read = [&](StoryReader& reader, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      std::int64_t start = reader.length();
+      if (list[i].mark) reader.mark(list[i].mark);
+      if (list[i].node) reader.blocks(list[i].node);
+      reader.finishStory();
+      out[i] = {start, reader.length() - 1};
+    }
+  };
+  // Pieces begin with an item that begins with a paragraph: what a reader carries from one item
+  // to the next matters only before an item's first paragraph, so the pieces read as one
+  // reader would.
+  constexpr std::size_t kPerPiece = 512;
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t i = kPerPiece; i < list.size(); ++i) {
+    if (i - cuts.back() < kPerPiece || list[i].mark) continue;
+    pugi::xml_node first = list[i].node.first_child();
+    while (first && first.type() != pugi::node_element) first = first.next_sibling();
+    if (first && localName(first) == "p") cuts.push_back(i);
+  }
+  if (cuts.size() > 1) {
+    cuts.push_back(list.size());
+    std::size_t count = cuts.size() - 1;
+    auto readers = pieceReaders(count);
+    onCores(count, [&] {
+      return [&](std::size_t k) {
+        auto reader = std::unique_ptr<StoryReader>(new StoryReader(*this, readers->styles));
+        read(*reader, cuts[k], cuts[k + 1]);
+        readers->readers[k] = std::move(reader);
+      };
+    });
+    std::vector<std::int64_t> bases{length()};
+    for (const auto& r : readers->readers) bases.push_back(bases.back() + r->length());
+    if (joinPieces(*readers, count)) {
+      for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t i = cuts[k]; i < cuts[k + 1]; ++i) {
+          out[i].first += bases[k];
+          out[i].second += bases[k];
+        }
+      }
+      return out;
+    }
+  }
+  read(*this, 0, list.size());
+  return out;
+}
+
 void StoryReader::blocks(const std::vector<std::unique_ptr<pugi::xml_document>>& pieces) {
   auto readers = pieceReaders(pieces.size());
   onCores(pieces.size(),

@@ -43,6 +43,16 @@ class StoryReader {
   std::unique_ptr<PieceReaders> pieceReaders(std::size_t most);
   void readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece);
   bool joinPieces(PieceReaders& readers, std::size_t count);
+  // One note or comment of a story of them: a mark first when given (its own reference mark
+  // when its XML has none), the blocks of its node when there is one, and a paragraph mark to
+  // end it.
+  struct Item {
+    pugi::xml_node node;
+    char16_t mark = 0;
+  };
+  // Reads the items in turn, a long list on several threads; where each starts, and its last
+  // character.
+  std::vector<std::pair<std::int64_t, std::int64_t>> items(const std::vector<Item>& list);
   // Appends one character (a note's own reference mark when its XML has none).
   void mark(char16_t c);
   std::int64_t length() const { return static_cast<std::int64_t>(joinedLength_ + text_.size()); }

@@ -324,5 +324,81 @@ TEST(DocxStoryPieces, WhatIsAmissIsLeftToTheWholeParse) {
   }
 }
 
+// Many notes are read in pieces on several threads: the notes' story is what one reader makes
+// of the same paragraphs in a row, with a bookmark and a field standing open across the cuts.
+TEST(DocxStoryPieces, ManyNotesReadAsOneReaderReadsTheirParagraphs) {
+  const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  std::string notes, paragraphs, references;
+  for (int i = 1; i <= 1500; ++i) {
+    std::string n = std::to_string(i);
+    std::string p = "<w:p>";
+    if (i % 3 == 0) p += "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
+    p += "<w:r><w:footnoteRef/></w:r>";
+    if (i == 300) p += "<w:bookmarkStart w:id=\"1\" w:name=\"across\"/>";
+    if (i == 800) p += "<w:bookmarkEnd w:id=\"1\"/>";
+    if (i == 510) {
+      p += "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE "
+           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
+    }
+    p += std::string("<w:r>") + (i % 2 ? "<w:rPr><w:b/></w:rPr>" : "") +
+         (i % 5 == 0 ? "<w:rPr><w:i/></w:rPr>" : "") + "<w:t>note " + n + "</w:t></w:r>";
+    if (i == 530) p += "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    p += "</w:p>";
+    if (i % 7 == 0) p += "<w:p><w:r><w:t>and more</w:t></w:r></w:p>";
+    notes += "<w:footnote w:id=\"" + n + "\">" + p + "</w:footnote>";
+    // In a body the note's own mark is a reference to a note (one with nothing in it).
+    p.replace(p.find("<w:footnoteRef/>"), 16, "<w:footnoteReference w:id=\"" + n + "\"/>");
+    paragraphs += p;
+    references += "<w:p><w:r><w:footnoteReference w:id=\"" + n + "\"/></w:r></w:p>";
+  }
+  auto read = [&](const std::string& body, const std::map<std::string, std::string>& parts) {
+    std::string xml = "<w:document " + w + "><w:body>" + body + "</w:body></w:document>";
+    auto doc = readPackage(minimalPackage(xml, {}, parts).write().value(), u"notes.docx");
+    EXPECT_TRUE(doc.ok()) << doc.status().detail;
+    return doc.ok() ? std::move(doc).value() : Document::create();
+  };
+  auto withNotes =
+      read(references, {{"footnotes", "<w:footnotes " + w + ">" + notes + "</w:footnotes>"}});
+  auto asBody = read(paragraphs, {{"footnotes", "<w:footnotes " + w + "/>"}});
+  Story& a = withNotes->story(StoryType::footnotes);
+  Story& b = asBody->mainStory();
+  ASSERT_EQ(a.length(), b.length());
+  ASSERT_TRUE(a.substr(0, a.length()) == b.substr(0, b.length()));
+  for (std::int64_t p = 0; p < a.length(); ++p) {
+    ASSERT_TRUE(withNotes->charFormats().get(a.charFormatAt(p)) ==
+                asBody->charFormats().get(b.charFormatAt(p)))
+        << p;
+    ASSERT_TRUE(withNotes->paraFormats().get(a.paraFormatAt(p)) ==
+                asBody->paraFormats().get(b.paraFormatAt(p)))
+        << p;
+  }
+  // Each note where its paragraphs are.
+  const auto& list = withNotes->noteList(StoryType::footnotes);
+  ASSERT_EQ(list.size(), 1500u);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::int64_t from = list[i]->regionStart->position();
+    std::u16string text = a.substr(from, list[i]->regionEnd->position() + 1 - from);
+    std::u16string want = u"\x02note " + base::fromUtf8(std::to_string(i + 1)) + u"\r";
+    if ((i + 1) % 7 == 0) want += u"and more\r";
+    if (i + 1 == 510) want.insert(1, u"\x13 PAGE \x14");
+    if (i + 1 == 530) want.insert(want.size() - 1, u"\x15");
+    ASSERT_EQ(base::toUtf8(text), base::toUtf8(want)) << i;
+  }
+  ASSERT_EQ(withNotes->bookmarkList().size(), 1u);
+  ASSERT_EQ(asBody->bookmarkList().size(), 1u);
+  EXPECT_EQ(withNotes->bookmarkList()[0]->start->position(),
+            asBody->bookmarkList()[0]->start->position());
+  EXPECT_EQ(withNotes->bookmarkList()[0]->end->position(),
+            asBody->bookmarkList()[0]->end->position());
+  ASSERT_EQ(withNotes->fieldList().size(), 1u);
+  ASSERT_EQ(asBody->fieldList().size(), 1u);
+  const FieldData& f = *withNotes->fieldList()[0];
+  const FieldData& g = *asBody->fieldList()[0];
+  EXPECT_EQ(f.type, g.type);
+  EXPECT_EQ(f.begin->position(), g.begin->position());
+  EXPECT_EQ(f.separator->position(), g.separator->position());
+  EXPECT_EQ(f.end->position(), g.end->position());
+}
+
 }  // namespace
 }  // namespace word::docx::testing
