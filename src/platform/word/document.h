@@ -298,6 +298,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
     std::int64_t end = 0;  // after the last row's end mark
   };
   TableMap mapTable(const TableData& t);
+  // The same over a story's text of that length, where nextCellEnd(from) is the first cell
+  // mark at or after from (the length when there is none).
+  static TableMap mapTable(const TableData& t, std::int64_t length,
+                           const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
   std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
   std::shared_ptr<FieldData> fieldAt(const Story& s, std::int64_t pos);
   // Section number (1-based) of a main text position.

@@ -47,17 +47,28 @@ FieldType fieldTypeOfCode(const std::u16string& code) {
 // ---- Where things are -----------------------------------------------------------------------
 
 Document::TableMap Document::mapTable(const TableData& t) {
+  const Story& s = *t.story;
+  const std::int64_t n = s.length();
+  return mapTable(t, n, [&](std::int64_t q) {
+    while (q < n && s.at(q) != ch::cellEnd) ++q;
+    return q;
+  });
+}
+
+Document::TableMap Document::mapTable(
+    const TableData& t, std::int64_t n,
+    const std::function<std::int64_t(std::int64_t)>& nextCellEnd) {
   TableMap m;
-  Story& s = *t.story;
   std::int64_t p = t.start->position();
   m.start = p;
-  std::int64_t n = s.length();
+  m.rows.reserve(t.rows.size());
+  m.rowEnds.reserve(t.rows.size());
   for (std::size_t r = 0; r < t.rows.size(); ++r) {
     std::vector<CellSpan> cells;
+    cells.reserve(t.rows[r].size());
     for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
       if (t.rows[r][c].covered) continue;
-      std::int64_t q = p;
-      while (q < n && s.at(q) != ch::cellEnd) ++q;
+      std::int64_t q = nextCellEnd(std::min(p, n));
       cells.push_back(
           CellSpan{static_cast<int>(r + 1), static_cast<int>(c + 1), p, std::min(q + 1, n)});
       p = std::min(q + 1, n);

@@ -614,29 +614,11 @@ void StoryWriter::copyText(std::int64_t n) {
 
 Document::TableMap StoryWriter::mapTable(const TableData& t) const {
   // As the document maps it, but over the copy of the text rather than through its chunks.
-  Document::TableMap m;
-  std::int64_t p = t.start->position();
-  m.start = p;
   const auto n = static_cast<std::int64_t>(text_.size());
-  m.rows.reserve(t.rows.size());
-  m.rowEnds.reserve(t.rows.size());
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
-    std::vector<Document::CellSpan> cells;
-    cells.reserve(t.rows[r].size());
-    for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
-      if (t.rows[r][c].covered) continue;
-      std::size_t mark = text_.find(ch::cellEnd, static_cast<std::size_t>(std::min(p, n)));
-      std::int64_t q = mark == std::u16string_view::npos ? n : static_cast<std::int64_t>(mark);
-      cells.push_back(Document::CellSpan{static_cast<int>(r + 1), static_cast<int>(c + 1), p,
-                                         std::min(q + 1, n)});
-      p = std::min(q + 1, n);
-    }
-    m.rows.push_back(std::move(cells));
-    m.rowEnds.push_back(p);
-    p = std::min(p + 1, n);
-  }
-  m.end = p;
-  return m;
+  return Document::mapTable(t, n, [&](std::int64_t from) {
+    std::size_t mark = text_.find(ch::cellEnd, static_cast<std::size_t>(from));
+    return mark == std::u16string_view::npos ? n : static_cast<std::int64_t>(mark);
+  });
 }
 
 StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, StoryType type,
