@@ -839,7 +839,7 @@ Status StoryReader::commit() {
     s.fill(
         text, [&] { return runs(&Piece::charId); }, [&] { return runs(&Piece::paraId); },
         [&](std::size_t count, const std::function<void(std::size_t)>& job) {
-          if (length() < (1 << 20)) {
+          if (length() < (1 << 16)) {
             for (std::size_t i = 0; i < count; ++i) job(i);
           } else {
             onCores(count, [&] { return job; });
