@@ -14,7 +14,6 @@
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
-#include "platform/word/docx/large_pages.h"
 #include "platform/word/docx/numbering_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
@@ -249,7 +248,6 @@ Status PackageReader::read() {
   if (const ZipPackage::Part* p = o.package.find(o.mainPart); p && p->pending) {
     mainSize = o.package.pendingRoom(o.mainPart);
     pieces.arrived.reset(new char[mainSize]);
-    preferLargePages(pieces.arrived.get(), mainSize);
     Status inflated;
     auto fill = [&](const std::function<void(std::size_t)>& ready) {
       inflated = o.package.inflatePending(o.mainPart, pieces.arrived.get(), ready);

@@ -12,7 +12,6 @@
 #include <unordered_set>
 
 #include "base/text.h"
-#include "platform/word/docx/large_pages.h"
 #include "platform/word/docx/on_cores.h"
 
 namespace word::docx {
@@ -192,8 +191,6 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive, std::string_view l
         // Deflate cannot expand data more than about a thousand times.
         std::size_t room = static_cast<std::size_t>(
             std::min<zip_uint64_t>(e.size, e.compressed * kMaxDeflateRatio + kChunk));
-        part.bytes.reserve(room);
-        preferLargePages(part.bytes.data(), room);
         part.bytes.resize(room);
         std::size_t got = 0;
         libdeflate_result r = libdeflate_deflate_decompress(
