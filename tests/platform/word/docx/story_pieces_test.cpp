@@ -178,10 +178,14 @@ TEST(DocxStoryPieces, NotesAndCommentsSavedWithTheLongStory) {
   EXPECT_NE(storyText(*third, StoryType::footnotes).find(u"note 2 more"), std::u16string::npos);
 }
 
+std::string tableHeavyDocument(std::string_view bodyAttributes, std::string_view late);
+
 TEST(DocxStoryPieces, PiecesReadAsOneReaderReads) {
-  for (int strayEnd : {-1, 3200}) {
-    SCOPED_TRACE(strayEnd);
-    std::string bytes = longDocument(strayEnd);
+  // With fields and bookmarks across the cuts, a stray field end, and nested tables whose cuts
+  // make pieces that are parsed again joined.
+  const std::string documents[] = {longDocument(), longDocument(3200), tableHeavyDocument("", "")};
+  for (const std::string& bytes : documents) {
+    SCOPED_TRACE(bytes.size());
     std::string whole = bytes;
     whole.insert(whole.find("<w:document"), "<!DOCTYPE w:document>");
     auto read = [](const std::string& xml) {
