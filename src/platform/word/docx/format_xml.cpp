@@ -1016,4 +1016,16 @@ std::string cellFillXml(std::int32_t fill) {
   return out + "/>";
 }
 
+std::int32_t backgroundColor(const pugi::xml_node& background) {
+  auto v = colorValue(attr(background, "color").value());
+  return v ? static_cast<std::int32_t>(*v) : static_cast<std::int32_t>(Color::automatic);
+}
+
+std::string backgroundXml(std::int32_t color) {
+  if (color == static_cast<std::int32_t>(Color::automatic)) return "";
+  std::string out = "<w:background";
+  appendAttr(out, "w:color", hexColor(color));
+  return out + "/>";
+}
+
 }  // namespace word::docx

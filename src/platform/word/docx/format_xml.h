@@ -39,6 +39,10 @@ std::array<std::int8_t, 4> cellBorders(const pugi::xml_node& tcBorders);
 std::int32_t cellFill(const pugi::xml_node& shd);
 std::string cellBordersXml(const std::array<std::int8_t, 4>& borders);
 std::string cellFillXml(std::int32_t fill);
+// A page colour (w:background's color, automatic when none) and the element for one ("" for
+// automatic).
+std::int32_t backgroundColor(const pugi::xml_node& background);
+std::string backgroundXml(std::int32_t color);
 
 // A tracked change's w:ins or w:del element (type 1 or 2): its author, date and id.
 RevisionMark revisionOf(const pugi::xml_node& change, int type);

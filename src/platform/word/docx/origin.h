@@ -106,9 +106,6 @@ inline StoryPart storyPart(std::string name, std::string root) {
   return p;
 }
 
-// A w:background colour ("RRGGBB", "auto") as a WdColor.
-std::int32_t backgroundColor(std::string_view hex);
-
 class Origin : public FileOrigin {
  public:
   ZipPackage package;

@@ -24,21 +24,6 @@
 
 namespace word::docx {
 
-std::int32_t backgroundColor(std::string_view hex) {
-  std::uint32_t rgb = 0;
-  if (hex.size() != 6) return static_cast<std::int32_t>(Color::automatic);
-  for (char c : hex) {
-    int d = c >= '0' && c <= '9'   ? c - '0'
-            : c >= 'a' && c <= 'f' ? c - 'a' + 10
-            : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                   : -1;
-    if (d < 0) return static_cast<std::int32_t>(Color::automatic);
-    rgb = rgb * 16 + static_cast<std::uint32_t>(d);
-  }
-  // RRGGBB in the file, BGR in the model
-  return static_cast<std::int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16));
-}
-
 namespace {
 
 bool hasDescendant(const pugi::xml_node& node, std::string_view name) {
@@ -281,7 +266,7 @@ Status PackageReader::read() {
     if (c.type() != pugi::node_element) continue;
     mainPart.beforeBody += rawXml(c);
     if (localName(c) == "background") {
-      o.background = backgroundColor(attr(c, "color").value());
+      o.background = backgroundColor(c);
       doc_->setBackgroundColor(o.background);
     }
   }

@@ -1,7 +1,6 @@
 // Writing a document as a package.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -416,14 +415,7 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
       // A changed page colour replaces the background (and any fill it had).
       if (doc.backgroundColor() != origin.background) {
         origin.background = doc.backgroundColor();
-        part.beforeBody.clear();
-        if (origin.background != static_cast<std::int32_t>(Color::automatic)) {
-          auto bgr = static_cast<std::uint32_t>(origin.background);
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF,
-                        (bgr >> 16) & 0xFF);
-          part.beforeBody = "<w:background w:color=\"" + std::string(hex) + "\"/>";
-        }
+        part.beforeBody = backgroundXml(origin.background);
       }
       x += part.beforeBody;
       x += "<w:body>";
