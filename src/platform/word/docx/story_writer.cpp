@@ -544,32 +544,32 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
 
 void StoryWriter::findItems() {
   for (const auto& t : doc_.tableList()) {
-    if (!t->deleted && t->story == &story_) tablesAt_[t->start->position()] = t;
+    if (!t->deleted && t->story == &story_) index_->tablesAt[t->start->position()] = t;
   }
   if (type_ == StoryType::mainText) {
     for (const auto& s : doc_.sectionList()) {
-      if (!s->deleted && s->breakChar) sectionBreaks_[s->breakChar->position()] = s.get();
+      if (!s->deleted && s->breakChar) index_->sectionBreaks[s->breakChar->position()] = s.get();
     }
-    notesAt_.reserve(doc_.noteList(StoryType::footnotes).size() +
-                     doc_.noteList(StoryType::endnotes).size());
-    commentsAt_.reserve(doc_.commentList().size());
+    index_->notesAt.reserve(doc_.noteList(StoryType::footnotes).size() +
+                            doc_.noteList(StoryType::endnotes).size());
+    index_->commentsAt.reserve(doc_.commentList().size());
     for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
       for (const auto& note : doc_.noteList(kind)) {
-        if (!note->deleted) notesAt_[note->reference->position()] = {note.get(), kind};
+        if (!note->deleted) index_->notesAt[note->reference->position()] = {note.get(), kind};
       }
     }
     for (const auto& c : doc_.commentList()) {
-      if (!c->deleted) commentsAt_[c->mark->position()] = c.get();
+      if (!c->deleted) index_->commentsAt[c->mark->position()] = c.get();
     }
   }
   for (const auto& f : doc_.fieldList()) {
-    if (!f->deleted && f->story == &story_) fieldsAt_[f->begin->position()] = f.get();
+    if (!f->deleted && f->story == &story_) index_->fieldsAt[f->begin->position()] = f.get();
   }
   for (const auto& p : doc_.inlineShapeList()) {
-    if (!p->deleted && p->story == &story_) picturesAt_[p->at->position()] = p.get();
+    if (!p->deleted && p->story == &story_) index_->picturesAt[p->at->position()] = p.get();
   }
-  for (const KeptPicture& k : origin_.pictures) keptPictures_[k.shape.get()] = &k;
-  for (const KeptTable& k : origin_.tables) keptTables_[k.table.get()] = &k;
+  for (const KeptPicture& k : origin_.pictures) index_->keptPictures[k.shape.get()] = &k;
+  for (const KeptTable& k : origin_.tables) index_->keptTables[k.table.get()] = &k;
 }
 
 void StoryWriter::copyText(std::int64_t n) {
@@ -633,7 +633,7 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
   copyText(n);
   // Mapped here once, over the copy of the text, many at a time on all cores.
   std::vector<const TableData*> tables;
-  for (const auto& [pos, t] : tablesAt_) tables.push_back(t.get());
+  for (const auto& [pos, t] : index_->tablesAt) tables.push_back(t.get());
   std::vector<Document::TableMap> maps(tables.size());
   constexpr std::size_t kTablesAtOnce = 64;
   if (!tables.empty()) {
@@ -646,8 +646,9 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
       };
     });
   }
-  tableMaps_.reserve(tables.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) tableMaps_.emplace(tables[i], std::move(maps[i]));
+  index_->tableMaps.reserve(tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i)
+    index_->tableMaps.emplace(tables[i], std::move(maps[i]));
   collectEvents();
 }
 
@@ -671,10 +672,10 @@ void StoryWriter::collectEvents() {
     end += "/>"sv;
     std::int64_t s = b->start->position(), e = b->end->position();
     if (e <= s) {
-      add(inline_, s, 6, start + end);
+      add(index_->inlines, s, 6, start + end);
     } else {
-      add(inline_, s, 4, start);
-      add(inline_, e, 1, end);
+      add(index_->inlines, s, 4, start);
+      add(index_->inlines, e, 1, end);
     }
   }
   if (type_ == StoryType::mainText) {
@@ -689,21 +690,23 @@ void StoryWriter::collectEvents() {
       end += "/>"sv;
       std::int64_t s = c->scopeStart->position(), m = c->mark->position();
       if (m <= s) {
-        add(inline_, m, 6, start + end);
+        add(index_->inlines, m, 6, start + end);
       } else {
-        add(inline_, s, 5, start);
-        add(inline_, m, 2, end);
+        add(index_->inlines, s, 5, start);
+        add(index_->inlines, m, 2, end);
       }
     }
   }
   for (const KeptElement& e : origin_.elements) {
     if (e.story != &story_ || e.taken) continue;
     if (e.level == Level::paragraphAttributes) {
-      paragraphAttributes_.emplace(e.at->position(), &e.xml);  // merged paragraphs keep the first
+      index_->paragraphAttributes.emplace(e.at->position(),
+                                          &e.xml);  // merged paragraphs keep the first
       continue;
     }
     // One kept in a cell comes after the containers that open where its table starts.
-    add(e.level == Level::block ? block_ : inline_, e.at->position(), e.inCell ? 8 : 3, "", &e);
+    add(e.level == Level::block ? index_->blocks : index_->inlines, e.at->position(),
+        e.inCell ? 8 : 3, "", &e);
   }
   // Containers are written only where they still nest. An inline one (a link, a tracked
   // insertion) that an edit made span paragraphs is written once in each paragraph it covers.
@@ -742,7 +745,7 @@ void StoryWriter::collectEvents() {
       while (!open.empty() && open.back() <= x.start) open.pop_back();
       if (!open.empty() && open.back() < x.end) continue;  // would cross another
       open.push_back(x.end);
-      auto& list = level == Level::block ? block_ : inline_;
+      auto& list = level == Level::block ? index_->blocks : index_->inlines;
       // Each piece of a tracked change is a change of its own, with an id of its own.
       list.push_back(
           Event{x.start, 7, seq, x.piece ? withNewId(x.wrapper->open) : x.wrapper->open, nullptr});
@@ -755,8 +758,8 @@ void StoryWriter::collectEvents() {
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.seq < b.seq;
   };
-  std::sort(inline_.begin(), inline_.end(), order);
-  std::sort(block_.begin(), block_.end(), order);
+  std::sort(index_->inlines.begin(), index_->inlines.end(), order);
+  std::sort(index_->blocks.begin(), index_->blocks.end(), order);
 }
 
 namespace {
@@ -840,7 +843,7 @@ bool StoryWriter::terminatorAt(std::int64_t pos, bool inCell) const {
   if (c == ch::paragraph) return true;
   if (c == ch::cellEnd) return true;
   (void)inCell;
-  return c == ch::pageBreak && sectionBreaks_.count(pos) > 0;
+  return c == ch::pageBreak && index_->sectionBreaks.count(pos) > 0;
 }
 
 const std::string& StoryWriter::textRunStart(std::uint32_t charId, const std::string& rPr) {
@@ -865,9 +868,9 @@ const std::string& StoryWriter::runProps(std::uint32_t charId) {
 }
 
 void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {
-  while (nextInline_ < inline_.size() && inline_[nextInline_].pos <= upTo) {
+  while (nextInline_ < index_->inlines.size() && index_->inlines[nextInline_].pos <= upTo) {
     closeRevision(out);
-    const Event& e = inline_[nextInline_++];
+    const Event& e = index_->inlines[nextInline_++];
     if (e.element && e.element->level == Level::run) {
       out += "<w:r>"sv;
       out += runProps(e.element->charId);
@@ -882,8 +885,8 @@ void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {
 }
 
 void StoryWriter::flushBlock(std::string& out, std::int64_t upTo, bool tableNext) {
-  while (nextBlock_ < block_.size() && block_[nextBlock_].pos <= upTo) {
-    const Event& e = block_[nextBlock_];
+  while (nextBlock_ < index_->blocks.size() && index_->blocks[nextBlock_].pos <= upTo) {
+    const Event& e = index_->blocks[nextBlock_];
     // Containers open and close only between blocks of the story itself, not in cells.
     if (inCell_ && !e.element) return;
     // What stood at the start of the table's first cell is written there.
@@ -896,10 +899,10 @@ void StoryWriter::flushBlock(std::string& out, std::int64_t upTo, bool tableNext
 void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end) {
   std::int64_t p = start;
   while (p < end) {
-    auto t = tablesAt_.find(p);
-    flushBlock(out, p, t != tablesAt_.end() && !inCell_);
-    if (t != tablesAt_.end() && !inCell_) {
-      const Document::TableMap& m = tableMaps_.at(t->second.get());
+    auto t = index_->tablesAt.find(p);
+    flushBlock(out, p, t != index_->tablesAt.end() && !inCell_);
+    if (t != index_->tablesAt.end() && !inCell_) {
+      const Document::TableMap& m = index_->tableMaps.at(t->second.get());
       table(out, t->second);
       p = std::max(m.end, p + 1);
       continue;
@@ -939,12 +942,12 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
     if (doc_.charFormats().get(id).revision.type != 0) return {};
   }
   // A new picture gets its part and number from the package writer, in the story's order.
-  for (const auto& [pos, shape] : picturesAt_) {
-    if (!keptPictures_.count(shape)) return {};
+  for (const auto& [pos, shape] : index_->picturesAt) {
+    if (!index_->keptPictures.count(shape)) return {};
   }
   std::vector<std::pair<std::int64_t, std::int64_t>> tables;  // by start
-  for (const auto& [pos, t] : tablesAt_) {
-    const Document::TableMap& m = tableMaps_.at(t.get());
+  for (const auto& [pos, t] : index_->tablesAt) {
+    const Document::TableMap& m = index_->tableMaps.at(t.get());
     tables.emplace_back(m.start, m.end);
   }
   std::vector<Cut> out;
@@ -972,14 +975,14 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
     while (start > 0 && !terminatorAt(start - 1, false)) --start;
     Cut c;
     c.pos = p + 1;
-    c.nextInline =
-        static_cast<std::size_t>(std::partition_point(inline_.begin(), inline_.end(),
-                                                      [&](const Event& e) { return e.pos <= p; }) -
-                                 inline_.begin());
+    c.nextInline = static_cast<std::size_t>(
+        std::partition_point(index_->inlines.begin(), index_->inlines.end(),
+                             [&](const Event& e) { return e.pos <= p; }) -
+        index_->inlines.begin());
     c.nextBlock = static_cast<std::size_t>(
-        std::partition_point(block_.begin(), block_.end(),
+        std::partition_point(index_->blocks.begin(), index_->blocks.end(),
                              [&](const Event& e) { return e.pos <= start; }) -
-        block_.begin());
+        index_->blocks.begin());
     out.push_back(std::move(c));
     from = p + 1 + piece;
   }
@@ -1088,11 +1091,12 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   }
   std::string sect;
   if (end < n && text_[static_cast<std::size_t>(end)] == ch::pageBreak) {
-    auto s = sectionBreaks_.find(end);
-    if (s != sectionBreaks_.end()) sect = sectPr(*s->second, "");
+    auto s = index_->sectionBreaks.find(end);
+    if (s != index_->sectionBreaks.end()) sect = sectPr(*s->second, "");
   }
   out += "<w:p"sv;
-  if (auto a = paragraphAttributes_.find(start); a != paragraphAttributes_.end()) out += *a->second;
+  if (auto a = index_->paragraphAttributes.find(start); a != index_->paragraphAttributes.end())
+    out += *a->second;
   out += ">"sv;
   const std::uint32_t markId = end < n ? chars_.id(end) : kNoMark;
   const RevisionMark* change = end < n ? &doc_.charFormats().get(markId).revision : nullptr;
@@ -1122,8 +1126,8 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
   std::int64_t i = start;
   while (i < end) {
     flushInline(out, i);
-    std::int64_t nextEvent = nextInline_ < inline_.size()
-                                 ? inline_[nextInline_].pos
+    std::int64_t nextEvent = nextInline_ < index_->inlines.size()
+                                 ? index_->inlines[nextInline_].pos
                                  : std::numeric_limits<std::int64_t>::max();
     std::uint32_t id = chars_.id(i);
     std::int64_t runEnd = chars_.end(i);
@@ -1229,9 +1233,9 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
   std::string inner;
   switch (c) {
     case ch::fieldBegin: {
-      auto f = fieldsAt_.find(pos);
+      auto f = index_->fieldsAt.find(pos);
       inner = "<w:fldChar w:fldCharType=\"begin\"";
-      if (f != fieldsAt_.end() && f->second->locked) inner += " w:fldLock=\"true\""sv;
+      if (f != index_->fieldsAt.end() && f->second->locked) inner += " w:fldLock=\"true\""sv;
       inner += "/>"sv;
       fieldInCode_.push_back(true);
       break;
@@ -1249,7 +1253,7 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
         inner = "<w:footnoteRef/>";
       } else if (type_ == StoryType::endnotes) {
         inner = "<w:endnoteRef/>";
-      } else if (auto it = notesAt_.find(pos); it != notesAt_.end()) {
+      } else if (auto it = index_->notesAt.find(pos); it != index_->notesAt.end()) {
         auto id = ids_.notes.find(it->second.first);
         inner = it->second.second == StoryType::footnotes ? "<w:footnoteReference"
                                                           : "<w:endnoteReference";
@@ -1260,7 +1264,7 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
     case ch::commentMark:
       if (type_ == StoryType::comments) {
         inner = "<w:annotationRef/>";
-      } else if (auto it = commentsAt_.find(pos); it != commentsAt_.end()) {
+      } else if (auto it = index_->commentsAt.find(pos); it != index_->commentsAt.end()) {
         auto id = ids_.comments.find(it->second);
         inner = "<w:commentReference";
         appendAttr(inner, "w:id", id == ids_.comments.end() ? std::string("0") : id->second);
@@ -1268,9 +1272,9 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
       }
       break;
     case ch::pictureAnchor:
-      if (auto it = picturesAt_.find(pos); it != picturesAt_.end()) {
-        auto kept = keptPictures_.find(it->second);
-        if (kept != keptPictures_.end()) {
+      if (auto it = index_->picturesAt.find(pos); it != index_->picturesAt.end()) {
+        auto kept = index_->keptPictures.find(it->second);
+        if (kept != index_->keptPictures.end()) {
           const KeptPicture& k = *kept->second;
           const InlineShapeData& p = *it->second;
           inner =
@@ -1308,9 +1312,9 @@ const StoryWriter::KeptCellProperty& StoryWriter::keptCellProperty(const std::st
 }
 
 void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
-  const Document::TableMap& m = tableMaps_.at(t.get());
-  auto k = keptTables_.find(t.get());
-  const KeptTable* kept = k == keptTables_.end() ? nullptr : k->second;
+  const Document::TableMap& m = index_->tableMaps.at(t.get());
+  auto k = index_->keptTables.find(t.get());
+  const KeptTable* kept = k == index_->keptTables.end() ? nullptr : k->second;
   int columns = 0;
   for (const auto& row : t->rows) {
     int sum = 0;

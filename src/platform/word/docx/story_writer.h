@@ -136,7 +136,7 @@ class StoryWriter {
   RunIndex chars_;
   RunIndex paras_;
   // What the constructor finds out about the story, shared with the copies that write pieces
-  // of it rather than copied for each: the members below refer into it.
+  // of it rather than copied for each.
   struct Index {
     std::vector<Event> inlines, blocks;
     std::map<std::int64_t, std::shared_ptr<TableData>> tablesAt;
@@ -151,23 +151,8 @@ class StoryWriter {
     std::unordered_map<std::int64_t, const std::string*> paragraphAttributes;
   };
   std::shared_ptr<Index> index_ = std::make_shared<Index>();
-  std::vector<Event>& inline_ = index_->inlines;
-  std::vector<Event>& block_ = index_->blocks;
   std::size_t nextInline_ = 0;
   std::size_t nextBlock_ = 0;
-  std::map<std::int64_t, std::shared_ptr<TableData>>& tablesAt_ = index_->tablesAt;
-  std::unordered_map<const TableData*, Document::TableMap>& tableMaps_ = index_->tableMaps;
-  std::map<std::int64_t, const SectionData*>& sectionBreaks_ = index_->sectionBreaks;
-  std::unordered_map<std::int64_t, const FieldData*>& fieldsAt_ = index_->fieldsAt;
-  std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>>& notesAt_ =
-      index_->notesAt;
-  std::unordered_map<std::int64_t, const CommentData*>& commentsAt_ = index_->commentsAt;
-  std::unordered_map<std::int64_t, const InlineShapeData*>& picturesAt_ = index_->picturesAt;
-  std::unordered_map<const InlineShapeData*, const KeptPicture*>& keptPictures_ =
-      index_->keptPictures;
-  std::unordered_map<const TableData*, const KeptTable*>& keptTables_ = index_->keptTables;
-  std::unordered_map<std::int64_t, const std::string*>& paragraphAttributes_ =
-      index_->paragraphAttributes;
   // Properties written so far, by the paragraph style they were written under: a run's by its
   // format, a paragraph's by its format and its mark's. A writer's own (a copy starts empty).
   struct Written {
