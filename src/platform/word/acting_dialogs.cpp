@@ -30,14 +30,7 @@ namespace word {
 
 namespace {
 
-using Choices = std::vector<std::pair<std::u16string, std::u16string>>;
-
 constexpr double kLargestPage = 1584;  // points: Word's pages go up to 22 inches
-
-std::u16string number(double v) {
-  if (v == kUndefined) return u"";
-  return base::cstr(std::round(v * 100) / 100);
-}
 
 std::u16string onOff(double v) {
   if (v == kUndefined) return u"";
@@ -58,7 +51,7 @@ DialogField charNumber(const char16_t* name, const char16_t* caption, CharProp p
           caption,
           FieldKind::number,
           {},
-          [p](const Range& r) { return number(r.font().get(p)); },
+          [p](const Range& r) { return numberSetting(r.font().get(p)); },
           [p](Range& r, const std::u16string& v) { r.font().set(p, base::val(v)); }};
 }
 
@@ -94,7 +87,7 @@ DialogField paraNumber(const char16_t* name, const char16_t* caption, ParaProp p
           caption,
           FieldKind::number,
           {},
-          [p](const Range& r) { return number(r.paragraphFormat().get(p)); },
+          [p](const Range& r) { return numberSetting(r.paragraphFormat().get(p)); },
           [p](Range& r, const std::u16string& v) { r.paragraphFormat().set(p, base::val(v)); }};
 }
 
@@ -129,7 +122,7 @@ ActingDialog fontDialog() {
                                  {u"Dotted", u"4"},
                                  {u"Thick", u"6"}}));
   d.fields.push_back({u"Color", u"Font color:", FieldKind::choice, kColorIndexes,
-                      [](const Range& r) { return number(r.font().colorIndex()); },
+                      [](const Range& r) { return numberSetting(r.font().colorIndex()); },
                       [](Range& r, const std::u16string& v) {
                         r.font().setColorIndex(static_cast<ColorIndex>(base::val(v)));
                       }});
@@ -192,20 +185,22 @@ ActingDialog paragraphDialog() {
   d.fields.push_back(paraFlag(u"SpaceAfterAuto", u"Auto", ParaProp::spaceAfterAuto));
   // The rule before the spacing: a fixed rule brings its own spacing, which a spacing set
   // with it then replaces.
-  d.fields.push_back(
-      {u"LineSpacingRule",
-       u"Line spacing:",
-       FieldKind::choice,
-       {{u"Single", u"0"},
-        {u"1.5 lines", u"1"},
-        {u"Double", u"2"},
-        {u"At least", u"3"},
-        {u"Exactly", u"4"},
-        {u"Multiple", u"5"}},
-       [](const Range& r) { return number(r.paragraphFormat().get(ParaProp::lineSpacingRule)); },
-       [](Range& r, const std::u16string& v) {
-         r.paragraphFormat().setLineSpacingRule(static_cast<LineSpacingRule>(base::val(v)));
-       }});
+  d.fields.push_back({u"LineSpacingRule",
+                      u"Line spacing:",
+                      FieldKind::choice,
+                      {{u"Single", u"0"},
+                       {u"1.5 lines", u"1"},
+                       {u"Double", u"2"},
+                       {u"At least", u"3"},
+                       {u"Exactly", u"4"},
+                       {u"Multiple", u"5"}},
+                      [](const Range& r) {
+                        return numberSetting(r.paragraphFormat().get(ParaProp::lineSpacingRule));
+                      },
+                      [](Range& r, const std::u16string& v) {
+                        r.paragraphFormat().setLineSpacingRule(
+                            static_cast<LineSpacingRule>(base::val(v)));
+                      }});
   d.fields.push_back(paraNumber(u"LineSpacing", u"At:", ParaProp::lineSpacing));
   d.fields.push_back(paraFlag(u"WidowControl", u"Widow/Orphan control", ParaProp::widowControl));
   d.fields.push_back(paraFlag(u"KeepWithNext", u"Keep with next", ParaProp::keepWithNext));
@@ -230,7 +225,7 @@ ActingDialog changeCaseDialog() {
              {u"UPPERCASE", u"1"},
              {u"Title Case", u"2"},
              {u"tOGGLE cASE", u"5"}},
-            [](const Range&) { return std::u16string(u"4"); },
+            fixedSetting(u"4"),
             [](Range& r, const std::u16string& v) {
               r.setCase(static_cast<CharacterCase>(base::val(v)));
             },
@@ -258,7 +253,7 @@ ActingDialog bordersAndShadingDialog() {
              {u"Gray 25%", u"12632256"},
              {u"Gray 50%", u"8421504"},
              {u"Black", u"0"}},
-            [](const Range& r) { return number(r.shading().backgroundPatternColor()); },
+            [](const Range& r) { return numberSetting(r.shading().backgroundPatternColor()); },
             [](Range& r, const std::u16string& v) {
               r.shading().setBackgroundPatternColor(static_cast<std::int32_t>(base::val(v)));
             }}}};
@@ -282,7 +277,7 @@ ActingDialog dropCapDialog() {
   auto dropNumber = [](ParaProp p) {
     return [p](const Range& r) {
       auto drop = dropCapParagraph(r);
-      return number(drop ? drop->paragraphFormat().get(p) : ParagraphFormatValues().get(p));
+      return numberSetting(drop ? drop->paragraphFormat().get(p) : ParagraphFormatValues().get(p));
     };
   };
   auto setDropNumber = [](ParaProp p) {
@@ -300,7 +295,7 @@ ActingDialog dropCapDialog() {
        {{u"None", u"0"}, {u"Dropped", u"1"}, {u"In margin", u"2"}},
        [](const Range& r) {
          auto drop = dropCapParagraph(r);
-         return number(drop ? drop->paragraphFormat().get(ParaProp::dropCap) : 0);
+         return numberSetting(drop ? drop->paragraphFormat().get(ParaProp::dropCap) : 0);
        },
        [](Range& r, const std::u16string& v) {
          double position = base::val(v);
@@ -362,7 +357,7 @@ ActingDialog columnsDialog() {
       for (int i = first + 1; i <= last; ++i) {
         if (get(r.document().pageSetup(i)) != v) return std::u16string();
       }
-      return number(v);
+      return numberSetting(v);
     };
   };
   ActingDialog d{u"Format Columns",
@@ -403,7 +398,7 @@ DialogField pageField(const char16_t* name, const char16_t* caption,
             for (int i = first + 1; i <= last; ++i) {
               if (r.document().pageSetup(i).*member != v) return std::u16string();
             }
-            return number(v);
+            return numberSetting(v);
           },
           [member](Range& r, const std::u16string& v) {
             double points = base::val(v);
@@ -426,7 +421,7 @@ ActingDialog pageSetupDialog() {
                         for (int i = first + 1; i <= last; ++i) {
                           if (r.document().pageSetup(i).orientation != o) return std::u16string();
                         }
-                        return number(static_cast<double>(o));
+                        return numberSetting(static_cast<double>(o));
                       },
                       [](Range& r, const std::u16string& v) {
                         auto o = static_cast<Orientation>(base::val(v));
@@ -447,7 +442,7 @@ ActingDialog pageSetupDialog() {
 }
 
 ActingDialog captionDialog() {
-  auto none = [](const Range&) { return std::u16string(); };
+  auto none = fixedSetting(u"");
   ActingDialog d{u"Insert Caption",
                  {{u"Label",
                    u"Label:",
@@ -461,13 +456,13 @@ ActingDialog captionDialog() {
                    u"Position:",
                    FieldKind::choice,
                    {{u"Above selected item", u"0"}, {u"Below selected item", u"1"}},
-                   [](const Range&) { return std::u16string(u"1"); },
+                   fixedSetting(u"1"),
                    nullptr},
                   {u"Title", u"Caption:", FieldKind::text, {}, none, nullptr}}};
   d.repeatable = false;
   // A paragraph of its own above or below the selected table or paragraphs: the label, a
   // sequence field that numbers it among the captions of that label, and the title.
-  d.finish = [](Range& r, const std::function<std::u16string(std::u16string_view)>& setting) {
+  d.finish = [](Range& r, const DialogSettings& setting) {
     if (r.storyType() != StoryType::mainText) Error::notAvailable();
     std::u16string label = setting(u"Label");
     if (label.empty()) label = u"Figure";
@@ -527,8 +522,8 @@ ActingDialog styleDialog() {
 }
 
 ActingDialog tabsDialog() {
-  auto none = [](const Range&) { return std::u16string(); };
-  auto zero = [](const Range&) { return std::u16string(u"0"); };
+  auto none = fixedSetting(u"");
+  auto zero = fixedSetting(u"0");
   ActingDialog d{
       u"Tabs",
       {{u"Position", u"Tab stop position:", FieldKind::number, {}, none, nullptr},
@@ -546,7 +541,7 @@ ActingDialog tabsDialog() {
         nullptr},
        {u"ClearAll", u"Clear all", FieldKind::check, {}, zero, nullptr}}};
   // OK clears when asked, then sets the stop typed; the stop's position is in points.
-  d.finish = [](Range& r, const std::function<std::u16string(std::u16string_view)>& setting) {
+  d.finish = [](Range& r, const DialogSettings& setting) {
     ParagraphFormat para = r.paragraphFormat();
     if (setting(u"ClearAll") == u"1") para.clearAllTabStops();
     std::u16string position = setting(u"Position");
@@ -578,17 +573,17 @@ ActingDialog zoomDialog() {
 }
 
 ActingDialog protectDialog() {
-  auto none = [](const Range&) { return std::u16string(); };
+  auto none = fixedSetting(u"");
   ActingDialog d{u"Protect Document",
                  {{u"Type",
                    u"Protect document for:",
                    FieldKind::choice,
                    {{u"Tracked changes", u"0"}, {u"Comments", u"1"}, {u"Forms", u"2"}},
-                   [](const Range&) { return std::u16string(u"0"); },
+                   fixedSetting(u"0"),
                    nullptr},
                   {u"Password", u"Password (optional):", FieldKind::text, {}, none, nullptr}}};
   d.repeatable = false;
-  d.finish = [](Range& r, const std::function<std::u16string(std::u16string_view)>& setting) {
+  d.finish = [](Range& r, const DialogSettings& setting) {
     auto type = static_cast<ProtectionType>(base::val(setting(u"Type")));
     r.document().protect(type, false, setting(u"Password"));
   };
@@ -596,6 +591,17 @@ ActingDialog protectDialog() {
 }
 
 }  // namespace
+
+std::u16string flagSetting(bool on) { return on ? u"1" : u"0"; }
+
+std::u16string numberSetting(double v) {
+  if (v == kUndefined) return u"";
+  return base::cstr(std::round(v * 100) / 100);
+}
+
+std::function<std::u16string(const Range&)> fixedSetting(const char16_t* value) {
+  return [value](const Range&) { return std::u16string(value); };
+}
 
 const ActingDialog* actingDialog(std::int32_t id) {
   static const std::map<std::int32_t, ActingDialog> kDialogs = {
@@ -721,7 +727,7 @@ std::u16string SettingsDialogForm::value(const DialogField& field) const {
   forms::Control* c = controls_.at(field.name);
   switch (field.kind) {
     case FieldKind::check:
-      return static_cast<forms::CheckBox*>(c)->value() ? u"1" : u"0";
+      return flagSetting(static_cast<forms::CheckBox*>(c)->value());
     case FieldKind::choice: {
       std::int32_t i = static_cast<forms::ComboBox*>(c)->listIndex();
       if (i < 0 || i >= static_cast<std::int32_t>(field.choices.size())) return u"";

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,12 +31,16 @@ class Range;
 
 enum class FieldKind { check, number, text, choice };
 
+// A choice's items and the setting each one stands for.
+using Choices = std::vector<std::pair<std::u16string, std::u16string>>;
+// A dialog's settings by name, as OK leaves them.
+using DialogSettings = std::function<std::u16string(std::u16string_view)>;
+
 struct DialogField {
   std::u16string name;  // Word's setting name, and the name of the control that shows it
   std::u16string caption;
   FieldKind kind = FieldKind::check;
-  // A choice's items and the setting each one stands for.
-  std::vector<std::pair<std::u16string, std::u16string>> choices;
+  Choices choices;
   // The selection's value as the setting reads it; "" where the selection varies.
   std::function<std::u16string(const Range&)> read;
   std::function<void(Range&, const std::u16string&)> apply = nullptr;
@@ -51,8 +56,7 @@ struct DialogField {
   };
   std::optional<Browse> browse = std::nullopt;
   // A choice whose items come from the document (its styles), made when the dialog is shown.
-  std::function<std::vector<std::pair<std::u16string, std::u16string>>(Document&)> choicesOf =
-      nullptr;
+  std::function<Choices(Document&)> choicesOf = nullptr;
 };
 
 struct ActingDialog {
@@ -64,11 +68,16 @@ struct ActingDialog {
   // undo history.
   bool undoable = true;
   // Run by OK after the fields, with the settings as they ended.
-  std::function<void(Range&, const std::function<std::u16string(std::u16string_view)>&)> finish =
-      nullptr;
+  std::function<void(Range&, const DialogSettings&)> finish = nullptr;
   // Raises, before the dialog shows, where the selection offers nothing to act on.
   std::function<void(const Range&)> available = nullptr;
 };
+
+// Settings as the fields read them: a check box's "1" or "0"; a number to two places, "" where
+// the selection varies; a value the dialog starts at whatever the selection holds.
+std::u16string flagSetting(bool on);
+std::u16string numberSetting(double v);
+std::function<std::u16string(const Range&)> fixedSetting(const char16_t* value);
 
 // Bullets and Numbering (list_dialog.cpp).
 ActingDialog bulletsAndNumberingDialog();

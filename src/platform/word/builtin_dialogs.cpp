@@ -61,8 +61,6 @@ constexpr KnownDialog kDialogs[] = {
 
 constexpr char16_t kMessageTitle[] = u"Microsoft Word";
 
-std::u16string flag(bool on) { return on ? u"1" : u"0"; }
-
 bool isSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
 // Splits a "Name" setting into the folder and the file name it holds.
@@ -275,10 +273,10 @@ Dialog Dialogs::item(std::int32_t id) const {
   if (id == dialogId::editFind && !app_.documentList().empty()) {
     Find& f = app_.activeDocument()->selection().find();
     dialog.setSetting(u"Find", f.text());
-    dialog.setSetting(u"MatchCase", flag(f.matchCase()));
-    dialog.setSetting(u"WholeWord", flag(f.matchWholeWord()));
-    dialog.setSetting(u"PatternMatch", flag(f.matchWildcards()));
-    dialog.setSetting(u"Format", flag(f.formatActive()));
+    dialog.setSetting(u"MatchCase", flagSetting(f.matchCase()));
+    dialog.setSetting(u"WholeWord", flagSetting(f.matchWholeWord()));
+    dialog.setSetting(u"PatternMatch", flagSetting(f.matchWildcards()));
+    dialog.setSetting(u"Format", flagSetting(f.formatActive()));
   }
   return dialog;
 }
@@ -417,12 +415,12 @@ std::int32_t Dialog::showFind(Document& doc) {
   };
   form->show();
   setSetting(u"Find", form->FindWhat->text());
-  setSetting(u"MatchCase", flag(form->MatchCase->value()));
-  setSetting(u"WholeWord", flag(form->WholeWord->value()));
-  setSetting(u"PatternMatch", flag(form->UseWildcards->value()));
+  setSetting(u"MatchCase", flagSetting(form->MatchCase->value()));
+  setSetting(u"WholeWord", flagSetting(form->WholeWord->value()));
+  setSetting(u"PatternMatch", flagSetting(form->UseWildcards->value()));
   {
     Find& find = doc.selection().find();
-    setSetting(u"Format", flag(find.formatActive()));
+    setSetting(u"Format", flagSetting(find.formatActive()));
   }
   form->onFindNext = nullptr;
   form->unload();

@@ -1,6 +1,5 @@
 #include "platform/word/insert_dialogs.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,12 +16,6 @@
 namespace word {
 
 namespace {
-
-using Setting = std::function<std::u16string(std::u16string_view)>;
-
-std::u16string flag(bool on) { return on ? u"1" : u"0"; }
-
-std::u16string number(double v) { return base::cstr(std::round(v * 100) / 100); }
 
 // The table of contents the range starts in, if any: the dialog then shows its settings and
 // OK puts the new one in its place, rather than one inside the other.
@@ -48,7 +41,7 @@ DialogField tocFlag(const char16_t* name, const char16_t* caption, bool TocOptio
           caption,
           FieldKind::check,
           {},
-          [member](const Range& r) { return flag(tocShown(r).*member); },
+          [member](const Range& r) { return flagSetting(tocShown(r).*member); },
           nullptr};
 }
 
@@ -64,7 +57,7 @@ DialogField sizeField(const char16_t* name, const char16_t* caption,
           caption,
           FieldKind::number,
           {},
-          [get](const Range& r) { return number((pictureOf(r).*get)()); },
+          [get](const Range& r) { return numberSetting((pictureOf(r).*get)()); },
           [set](Range& r, const std::u16string& v) {
             InlineShape picture = pictureOf(r);
             (picture.*set)(static_cast<float>(base::val(v)));
@@ -74,7 +67,7 @@ DialogField sizeField(const char16_t* name, const char16_t* caption,
 }  // namespace
 
 ActingDialog indexAndTablesDialog() {
-  std::vector<std::pair<std::u16string, std::u16string>> levels;
+  Choices levels;
   for (int i = 1; i <= 9; ++i) levels.emplace_back(base::cstr(i), base::cstr(i));
   ActingDialog d{
       u"Insert Table of Contents",
@@ -84,7 +77,7 @@ ActingDialog indexAndTablesDialog() {
         [](const Range& r) { return base::cstr(tocShown(r).lowerHeadingLevel); }, nullptr},
        tocFlag(u"Hyperlinks", u"Use hyperlinks", &TocOptions::useHyperlinks)}};
   d.repeatable = false;
-  d.finish = [](Range& r, const Setting& setting) {
+  d.finish = [](Range& r, const DialogSettings& setting) {
     if (r.storyType() != StoryType::mainText) Error::notAvailable();
     TocOptions o = tocShown(r);
     o.includePageNumbers = setting(u"IncludePgNum") != u"0";
@@ -113,7 +106,7 @@ ActingDialog formatPictureDialog() {
        u"Lock aspect ratio",
        FieldKind::check,
        {},
-       [](const Range& r) { return flag(pictureOf(r).lockAspectRatio()); },
+       [](const Range& r) { return flagSetting(pictureOf(r).lockAspectRatio()); },
        [](Range& r, const std::u16string& v) { pictureOf(r).setLockAspectRatio(v == u"1"); }});
   d.fields.push_back(
       sizeField(u"Height", u"Height:", &InlineShape::height, &InlineShape::setHeight));
@@ -127,7 +120,7 @@ ActingDialog formatPictureDialog() {
 }
 
 ActingDialog themeDialog() {
-  std::vector<std::pair<std::u16string, std::u16string>> names = {{u"(No Theme)", u"none"}};
+  Choices names = {{u"(No Theme)", u"none"}};
   for (const Theme& t : themes()) names.emplace_back(t.displayName, t.name);
   ActingDialog d{u"Theme",
                  {{u"Theme", u"Choose a Theme:", FieldKind::choice, names,

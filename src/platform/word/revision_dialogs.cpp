@@ -24,7 +24,7 @@ DialogField revisionSwitch(const char16_t* name, const char16_t* caption,
           caption,
           FieldKind::check,
           {},
-          [get](const Range& r) { return std::u16string((r.document().*get)() ? u"1" : u"0"); },
+          [get](const Range& r) { return flagSetting((r.document().*get)()); },
           [set](Range& r, const std::u16string& v) { (r.document().*set)(v == u"1"); }};
 }
 

@@ -13,13 +13,6 @@ namespace word {
 
 namespace {
 
-using Choices = std::vector<std::pair<std::u16string, std::u16string>>;
-using Setting = std::function<std::u16string(std::u16string_view)>;
-
-std::function<std::u16string(const Range&)> starts(const char16_t* value) {
-  return [value](const Range&) { return std::u16string(value); };
-}
-
 void inTable(const Range& r) {
   if (r.tables().count() == 0) Error::notAvailable();
 }
@@ -40,7 +33,7 @@ const Choices kSortTypes = {{u"Text", u"0"}, {u"Number", u"1"}, {u"Date", u"2"}}
 const Choices kSortOrders = {{u"Ascending", u"0"}, {u"Descending", u"1"}};
 
 DialogField check(const char16_t* name, const char16_t* caption, const char16_t* value) {
-  return {name, caption, FieldKind::check, {}, starts(value), nullptr};
+  return {name, caption, FieldKind::check, {}, fixedSetting(value), nullptr};
 }
 
 }  // namespace
@@ -52,12 +45,12 @@ ActingDialog tableToTextDialog() {
         u"Separate text with:",
         FieldKind::choice,
         {{u"Paragraph marks", u"0"}, {u"Tabs", u"1"}, {u"Commas", u"2"}, {u"Other", u"3"}},
-        starts(u"1"),
+        fixedSetting(u"1"),
         nullptr},
-       {u"Other", u"Other:", FieldKind::text, {}, starts(u"-"), nullptr}}};
+       {u"Other", u"Other:", FieldKind::text, {}, fixedSetting(u"-"), nullptr}}};
   d.repeatable = false;
   d.available = inTable;
-  d.finish = [](Range& r, const Setting& setting) {
+  d.finish = [](Range& r, const DialogSettings& setting) {
     Table t = tableOf(r);
     int kind = static_cast<int>(base::val(setting(u"ConvertTo")));
     Range text = t.range();
@@ -76,17 +69,17 @@ ActingDialog tableToTextDialog() {
 ActingDialog tableSortDialog() {
   ActingDialog d{
       u"Sort",
-      {{u"FieldNum", u"Sort by:", FieldKind::choice, columns(false), starts(u"1"), nullptr},
-       {u"Type", u"Type:", FieldKind::choice, kSortTypes, starts(u"0"), nullptr},
-       {u"Order", u"Order:", FieldKind::choice, kSortOrders, starts(u"0"), nullptr},
-       {u"FieldNum2", u"Then by:", FieldKind::choice, columns(true), starts(u"0"), nullptr},
-       {u"Type2", u"Type:", FieldKind::choice, kSortTypes, starts(u"0"), nullptr},
-       {u"Order2", u"Order:", FieldKind::choice, kSortOrders, starts(u"0"), nullptr},
+      {{u"FieldNum", u"Sort by:", FieldKind::choice, columns(false), fixedSetting(u"1"), nullptr},
+       {u"Type", u"Type:", FieldKind::choice, kSortTypes, fixedSetting(u"0"), nullptr},
+       {u"Order", u"Order:", FieldKind::choice, kSortOrders, fixedSetting(u"0"), nullptr},
+       {u"FieldNum2", u"Then by:", FieldKind::choice, columns(true), fixedSetting(u"0"), nullptr},
+       {u"Type2", u"Type:", FieldKind::choice, kSortTypes, fixedSetting(u"0"), nullptr},
+       {u"Order2", u"Order:", FieldKind::choice, kSortOrders, fixedSetting(u"0"), nullptr},
        {u"DontSortHdr",
         u"My list has:",
         FieldKind::choice,
         {{u"Header row", u"1"}, {u"No header row", u"0"}},
-        starts(u"0"),
+        fixedSetting(u"0"),
         nullptr},
        check(u"CaseSensitive", u"Case sensitive", u"0")}};
   // The keys offer the columns of the table sorted.
@@ -103,7 +96,7 @@ ActingDialog tableSortDialog() {
   d.fields[3].choicesOf = columnsOfSelection(true);
   d.repeatable = false;
   d.available = [](const Range& r) { checkSortable(tableOf(r)); };
-  d.finish = [](Range& r, const Setting& setting) {
+  d.finish = [](Range& r, const DialogSettings& setting) {
     inTable(r);
     auto number = [&](const char16_t* name) {
       return static_cast<std::int32_t>(base::val(setting(name)));
@@ -124,7 +117,7 @@ ActingDialog tableAutoFormatDialog() {
   Choices formats;
   for (const auto& [name, id] : tableFormats()) formats.emplace_back(name, base::cstr(id));
   ActingDialog d{u"Table AutoFormat",
-                 {{u"Format", u"Formats:", FieldKind::choice, formats, starts(u"0"), nullptr},
+                 {{u"Format", u"Formats:", FieldKind::choice, formats, fixedSetting(u"0"), nullptr},
                   check(u"Borders", u"Borders", u"1"),
                   check(u"Shading", u"Shading", u"1"),
                   check(u"Font", u"Font", u"1"),
@@ -137,7 +130,7 @@ ActingDialog tableAutoFormatDialog() {
   d.fields[5].group = u"Apply special formats to";
   d.repeatable = false;
   d.available = inTable;
-  d.finish = [](Range& r, const Setting& setting) {
+  d.finish = [](Range& r, const DialogSettings& setting) {
     Table t = tableOf(r);
     auto on = [&](const char16_t* name) { return setting(name) == u"1"; };
     AutoFormatOptions options;

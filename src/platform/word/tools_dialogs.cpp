@@ -22,8 +22,6 @@ Application& appOf(const Range& r) {
   return *app;
 }
 
-std::u16string flag(bool on) { return on ? u"1" : u"0"; }
-
 DialogField check(const char16_t* name, const char16_t* caption, std::function<bool(Range&)> get,
                   std::function<void(Range&, bool)> set) {
   return {name,
@@ -32,7 +30,7 @@ DialogField check(const char16_t* name, const char16_t* caption, std::function<b
           {},
           [get](const Range& r) {
             Range copy = r;
-            return flag(get(copy));
+            return flagSetting(get(copy));
           },
           [set](Range& r, const std::u16string& v) { set(r, v == u"1"); }};
 }
@@ -167,7 +165,7 @@ ActingDialog toolsAutoSummarizeDialog() {
          {u"Insert an executive summary or abstract at the top of the document", u"2"},
          {u"Create a new document and put the summary there", u"3"},
          {u"Hide everything but the summary without leaving the original document", u"1"}},
-        [](const Range&) { return std::u16string(u"0"); },
+        fixedSetting(u"0"),
         nullptr},
        {u"Length",
         u"Percent of original:",
@@ -180,12 +178,12 @@ ActingDialog toolsAutoSummarizeDialog() {
          {u"25%", u"-7"},
          {u"50%", u"-8"},
          {u"75%", u"-9"}},
-        [](const Range&) { return std::u16string(u"-7"); },
+        fixedSetting(u"-7"),
         nullptr}}};
   // AutoSummarize makes its own undoable action (none for a new document).
   d.undoable = false;
   d.repeatable = false;
-  d.finish = [](Range& r, const std::function<std::u16string(std::u16string_view)>& setting) {
+  d.finish = [](Range& r, const DialogSettings& setting) {
     r.document().autoSummarize(
         static_cast<std::int32_t>(base::val(setting(u"Length"))),
         static_cast<SummaryMode>(static_cast<int>(base::val(setting(u"Mode")))));
