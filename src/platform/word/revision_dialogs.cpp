@@ -3,14 +3,13 @@
 // settles them one by one or all at once.
 #include <optional>
 
-#include "base/date.h"
-#include "base/number.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/host.h"
 #include "platform/forms/label.h"
 #include "platform/word/acting_dialogs.h"
 #include "platform/word/application.h"
 #include "platform/word/builtin_dialogs.h"
+#include "platform/word/field_results.h"
 #include "platform/word/revisions.h"
 #include "platform/word/selection.h"
 
@@ -80,19 +79,6 @@ AcceptRejectForm::AcceptRejectForm(forms::Host& host, const std::u16string& capt
   Cancel->setGeometry(324, 112, 72, 22);
 }
 
-namespace {
-
-std::u16string dateText(double serial) {
-  auto day = static_cast<base::DaySerial>(serial);
-  auto minutes = static_cast<std::int32_t>((serial - day) * 1440.0 + 0.5);
-  std::u16string hm =
-      base::cstr(minutes / 60) + u":" + (minutes % 60 < 10 ? u"0" : u"") + base::cstr(minutes % 60);
-  return base::cstr(base::monthOf(day)) + u"/" + base::cstr(base::dayOf(day)) + u"/" +
-         base::cstr(base::yearOf(day)) + u" " + hm;
-}
-
-}  // namespace
-
 std::int32_t Dialog::showAcceptReject(Document& doc) {
   forms::Host& host = *app_.host();
   auto form = forms::load<AcceptRejectForm>(host, caption_);
@@ -112,7 +98,7 @@ std::int32_t Dialog::showAcceptReject(Document& doc) {
       Revision r = held->item(1);
       f->Author->setCaption(r.author());
       f->Kind->setCaption(r.type() == RevisionType::insert ? u"Inserted" : u"Deleted");
-      f->Date->setCaption(r.date() > 0 ? dateText(r.date()) : u"");
+      f->Date->setCaption(r.date() > 0 ? formatDateTimePicture(r.date(), u"M/d/yyyy H:mm") : u"");
     } else {
       f->Author->setCaption(u"No change selected");
       f->Kind->setCaption(u"");

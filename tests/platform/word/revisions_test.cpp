@@ -299,6 +299,16 @@ TEST_F(RevisionsTest, AcceptOrRejectChangesWalksTheChangesFromTheSelection) {
     EXPECT_EQ(utf8(text()), c.text);
     EXPECT_EQ(changes(), c.changes);
   }
+
+  // A change made in the last minute of a day shows that day and minute, not 24:00.
+  s.clock.advanceMs((15 * 3600 - 1) * 1000);  // 23:59:59
+  prepare();
+  s.host.whenShown(u"Dialog506", [&](forms::User& u) {
+    u.click(u"FindNext");
+    EXPECT_EQ(label(u, u"Date"), "1/1/2026 23:59");
+    u.click(u"Cancel");
+  });
+  EXPECT_EQ(app.dialogs().item(dialogId::toolsAcceptRejectChanges).show(), 0);
 }
 
 TEST_F(RevisionsTest, AcceptOrRejectChangesOnADocumentWithoutChangesOffersOnlyClose) {
