@@ -22,16 +22,13 @@ Application& appOf(const Range& r) {
   return *app;
 }
 
-DialogField check(const char16_t* name, const char16_t* caption, std::function<bool(Range&)> get,
-                  std::function<void(Range&, bool)> set) {
+DialogField check(const char16_t* name, const char16_t* caption,
+                  std::function<bool(const Range&)> get, std::function<void(Range&, bool)> set) {
   return {name,
           caption,
           FieldKind::check,
           {},
-          [get](const Range& r) {
-            Range copy = r;
-            return flagSetting(get(copy));
-          },
+          [get](const Range& r) { return flagSetting(get(r)); },
           [set](Range& r, const std::u16string& v) { set(r, v == u"1"); }};
 }
 
@@ -39,7 +36,7 @@ DialogField check(const char16_t* name, const char16_t* caption, std::function<b
 DialogField viewFlag(const char16_t* name, const char16_t* caption, bool (View::*get)() const,
                      void (View::*set)(bool)) {
   return check(
-      name, caption, [get](Range& r) { return (r.document().activeWindow().view().*get)(); },
+      name, caption, [get](const Range& r) { return (r.document().activeWindow().view().*get)(); },
       [set](Range& r, bool on) {
         View view = r.document().activeWindow().view();
         (view.*set)(on);
@@ -49,7 +46,7 @@ DialogField viewFlag(const char16_t* name, const char16_t* caption, bool (View::
 DialogField appFlag(const char16_t* name, const char16_t* caption, bool (Options::*get)() const,
                     void (Options::*set)(bool)) {
   return check(
-      name, caption, [get](Range& r) { return (appOf(r).options().*get)(); },
+      name, caption, [get](const Range& r) { return (appOf(r).options().*get)(); },
       [set](Range& r, bool on) { (appOf(r).options().*set)(on); });
 }
 
@@ -150,7 +147,7 @@ ActingDialog toolsTemplatesDialog() {
       DialogField::Browse{u"Attach...", u"Document Templates (*.dotx;*.dot)|*.dotx;*.dot|"};
   d.fields.push_back(check(
       u"LinkStyles", u"Automatically update document styles",
-      [](Range& r) { return r.document().updateStylesOnOpen(); },
+      [](const Range& r) { return r.document().updateStylesOnOpen(); },
       [](Range& r, bool on) { r.document().setUpdateStylesOnOpen(on); }));
   return d;
 }
