@@ -70,21 +70,11 @@ std::shared_ptr<wordtools::SelectionMaker> maker(forms::Host& host) {
   return loaded<wordtools::SelectionMaker>(host);
 }
 
-// A built-in dialog that acts, holding the sample document's settings.
-std::shared_ptr<word::SettingsDialogForm> builtIn(forms::Host& host, std::int32_t id,
-                                                  const std::u16string& caption) {
-  word::Selection& sel = contextFor(host).word.selection();
-  word::ActingDialog acting = word::offeredFor(*word::actingDialog(id), sel.document());
-  auto form = forms::load<word::SettingsDialogForm>(host, id, caption, acting);
-  for (const word::DialogField& f : acting.fields) form->setValue(f, f.read(sel));
-  return form;
-}
-
 // A built-in dialog of Word's that acts on the selection, filled in from it as Show fills it.
 std::shared_ptr<forms::Form> wordDialog(forms::Host& host, std::int32_t id) {
   word::Application& app = contextFor(host).word;
   word::Dialog dialog = app.dialogs().item(id);
-  const word::ActingDialog& acting = *word::actingDialog(id);
+  word::ActingDialog acting = word::offeredFor(*word::actingDialog(id), *app.activeDocument());
   auto form = forms::load<word::SettingsDialogForm>(host, id, dialog.caption(), acting);
   for (const word::DialogField& f : acting.fields) form->setValue(f, dialog.setting(f.name));
   return form;
@@ -103,15 +93,14 @@ std::shared_ptr<forms::Form> pictureDialog(forms::Host& host) {
 }
 
 // The table dialogs, drawn with the selection in a table of three columns, as they are shown.
-std::shared_ptr<forms::Form> tableDialog(forms::Host& host, std::int32_t id,
-                                         const std::u16string& caption) {
+std::shared_ptr<forms::Form> tableDialog(forms::Host& host, std::int32_t id) {
   auto doc = contextFor(host).word.activeDocument();
   if (doc->tables().count() == 0) {
     std::int64_t end = doc->content().end() - 1;
     doc->tables().add(doc->range(end, end), 2, 3);
   }
   doc->tables().item(1).cell(1, 1).select();
-  auto form = builtIn(host, id, caption);
+  auto form = wordDialog(host, id);
   doc->range(4, 4).select();
   return form;
 }
@@ -156,18 +145,18 @@ int main(int argc, char** argv) {
           form->helpdibuka(u"button1", code);
           return form;
         }},
-       {"Dialog974", [](forms::Host& h) { return builtIn(h, 974, u"Options"); }},
-       {"Dialog87", [](forms::Host& h) { return builtIn(h, 87, u"Templates and Add-ins"); }},
-       {"Dialog874", [](forms::Host& h) { return builtIn(h, 874, u"AutoSummarize"); }},
-       {"Dialog824", [](forms::Host& h) { return builtIn(h, 824, u"Bullets and Numbering"); }},
-       {"Dialog128", [](forms::Host& h) { return tableDialog(h, 128, u"Convert Table to Text"); }},
-       {"Dialog199", [](forms::Host& h) { return tableDialog(h, 199, u"Sort"); }},
-       {"Dialog563", [](forms::Host& h) { return tableDialog(h, 563, u"Table AutoFormat"); }},
-       {"Dialog197", [](forms::Host& h) { return builtIn(h, 197, u"Highlight Changes"); }},
+       {"Dialog974", [](forms::Host& h) { return wordDialog(h, 974); }},
+       {"Dialog87", [](forms::Host& h) { return wordDialog(h, 87); }},
+       {"Dialog874", [](forms::Host& h) { return wordDialog(h, 874); }},
+       {"Dialog824", [](forms::Host& h) { return wordDialog(h, 824); }},
+       {"Dialog128", [](forms::Host& h) { return tableDialog(h, 128); }},
+       {"Dialog199", [](forms::Host& h) { return tableDialog(h, 199); }},
+       {"Dialog563", [](forms::Host& h) { return tableDialog(h, 563); }},
+       {"Dialog197", [](forms::Host& h) { return wordDialog(h, 197); }},
        {"Dialog473", [](forms::Host& h) { return wordDialog(h, 473); }},
        {"Dialog855", [](forms::Host& h) { return wordDialog(h, 855); }},
        {"Dialog960", [](forms::Host& h) { return pictureDialog(h); }},
-       {"Dialog180", [](forms::Host& h) { return builtIn(h, 180, u"Style"); }},
+       {"Dialog180", [](forms::Host& h) { return wordDialog(h, 180); }},
        {"UserForm20-note",
         [](forms::Host& h) {
           auto form = maker(h);
