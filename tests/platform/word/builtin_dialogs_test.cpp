@@ -24,6 +24,7 @@
 #include "platform/word/units.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
+#include "hosted_app.h"
 #include "word_test_util.h"
 
 namespace word {
@@ -32,10 +33,7 @@ namespace {
 using testing::errorOf;
 using testing::utf8;
 
-struct DialogTest : ::testing::Test {
-  forms::testing::ScriptedSession s;
-  Application app{&s.host, UserFolders{u"/docs", u"/templates", u"/startup", u"/program"}};
-};
+using DialogTest = testing::HostedAppTest;
 
 TEST_F(DialogTest, UnknownNumbersAndMissingHostsRaise) {
   EXPECT_EQ(errorOf([&] { app.dialogs().item(9999); }), Error::kNoSuchMember);

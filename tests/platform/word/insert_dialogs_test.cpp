@@ -19,6 +19,7 @@
 #include "platform/word/themes.h"
 #include "platform/word/toc.h"
 #include "platform/word/units.h"
+#include "hosted_app.h"
 #include "word_test_util.h"
 
 namespace word {
@@ -27,10 +28,7 @@ namespace {
 using testing::errorOf;
 using testing::utf8;
 
-struct InsertDialogTest : ::testing::Test {
-  forms::testing::ScriptedSession s;
-  Application app{&s.host, UserFolders{u"/docs", u"/templates", u"/startup", u"/program"}};
-
+struct InsertDialogTest : testing::HostedAppTest {
   // An empty first paragraph for the table, then three headings; the third starts page 2.
   std::shared_ptr<Document> headed() {
     auto doc = app.documents().add();

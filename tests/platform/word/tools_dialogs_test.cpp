@@ -14,6 +14,7 @@
 #include "platform/word/templates.h"
 #include "platform/word/view.h"
 #include "platform/word/window.h"
+#include "hosted_app.h"
 #include "word_test_util.h"
 
 namespace word {
@@ -22,10 +23,7 @@ namespace {
 using testing::errorOf;
 using testing::utf8;
 
-struct ToolsDialogTest : ::testing::Test {
-  forms::testing::ScriptedSession s;
-  Application app{&s.host, UserFolders{u"/docs", u"/templates", u"/startup", u"/program"}};
-};
+using ToolsDialogTest = testing::HostedAppTest;
 
 struct ToolsCase {
   const char* name;
