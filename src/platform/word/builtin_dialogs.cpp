@@ -76,30 +76,40 @@ void placeName(const std::u16string& name, forms::FileDialogOptions& options) {
 }
 
 // The format conditions of the Find dialog, in the order of its lists. A list's rows are: not
-// looked for, looked for, looked for its absence.
+// looked for, looked for, looked for its absence; the Find holds them as kUndefined, 1 and 0.
 struct FindCondition {
   const char16_t* name;
   const char16_t* on;
   const char16_t* off;
+  forms::ComboBox* FindDialogForm::*list;
+  double (*get)(Find&);
+  void (*set)(Find&, double);
 };
-constexpr FindCondition kFindConditions[] = {{u"Bold", u"Bold", u"Not Bold"},
-                                             {u"Italic", u"Italic", u"Not Italic"},
-                                             {u"Underline", u"Underline", u"No Underline"},
-                                             {u"Highlight", u"Highlight", u"Not Highlight"}};
+constexpr FindCondition kFindConditions[] = {
+    {u"Bold", u"Bold", u"Not Bold", &FindDialogForm::Bold,
+     [](Find& f) { return f.font().get(CharProp::bold); },
+     [](Find& f, double v) { f.font().set(CharProp::bold, v); }},
+    {u"Italic", u"Italic", u"Not Italic", &FindDialogForm::Italic,
+     [](Find& f) { return f.font().get(CharProp::italic); },
+     [](Find& f, double v) { f.font().set(CharProp::italic, v); }},
+    {u"Underline", u"Underline", u"No Underline", &FindDialogForm::Underline,
+     [](Find& f) { return f.font().get(CharProp::underline); },
+     [](Find& f, double v) {
+       f.font().set(CharProp::underline, v == 1 ? static_cast<double>(Underline::single) : v);
+     }},
+    {u"Highlight", u"Highlight", u"Not Highlight", &FindDialogForm::Highlight,
+     [](Find& f) { return static_cast<double>(f.highlight()); },
+     [](Find& f, double v) { f.setHighlight(static_cast<std::int32_t>(v)); }}};
 
-forms::ComboBox& conditionList(FindDialogForm& form, int i) {
-  forms::ComboBox* lists[] = {form.Bold, form.Italic, form.Underline, form.Highlight};
-  return *lists[i];
-}
-
-// The row of condition i that the Find holds: 0 none, 1 the format, 2 its absence.
-int lookedFor(Find& find, int i) {
-  double v = i == 0   ? find.font().get(CharProp::bold)
-             : i == 1 ? find.font().get(CharProp::italic)
-             : i == 2 ? find.font().get(CharProp::underline)
-                      : find.highlight();
+// The row of a condition that the Find holds.
+int lookedFor(Find& find, const FindCondition& c) {
+  double v = c.get(find);
   if (v == kUndefined) return 0;
   return v != 0 ? 1 : 2;
+}
+
+void setLookedFor(Find& find, const FindCondition& c, int row) {
+  c.set(find, row == 0 ? kUndefined : row == 1 ? 1 : 0);
 }
 
 // Whether the Find holds a condition the lists do not show.
@@ -110,23 +120,6 @@ bool looksForOthers(Find& find) {
   rest.set(CharProp::underline, kUndefined);
   return rest.anySet() || find.paragraphFormat().anySet() || find.languageId() != kUndefined ||
          find.noProofing() != kUndefined;
-}
-
-void setLookedFor(Find& find, int i, int row) {
-  double v = row == 0 ? kUndefined : row == 1 ? 1 : 0;
-  switch (i) {
-    case 0:
-      find.font().set(CharProp::bold, v);
-      break;
-    case 1:
-      find.font().set(CharProp::italic, v);
-      break;
-    case 2:
-      find.font().set(CharProp::underline, row == 1 ? static_cast<double>(Underline::single) : v);
-      break;
-    default:
-      find.setHighlight(static_cast<std::int32_t>(v));
-  }
 }
 
 }  // namespace
@@ -193,7 +186,6 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
   format.setCaption(u"Format:");
   format.setGeometry(6, top + 2, 160, 14);
   top += 18;
-  forms::ComboBox** lists[] = {&Bold, &Italic, &Underline, &Highlight};
   for (int i = 0; i < 4; ++i) {
     const FindCondition& c = kFindConditions[i];
     auto& list = add<forms::ComboBox>(c.name);
@@ -206,7 +198,7 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
     label.setGeometry(left, top + 2, 56, 14);
     list.setGeometry(left + 58, top, 102, 18);
     list.onChange = [this] { describeFormat(); };
-    *lists[i] = &list;
+    this->*c.list = &list;
     if (i % 2 == 1) top += 22;
   }
   FormatDescription = &add<forms::Label>(u"FormatDescription");
@@ -239,9 +231,9 @@ void FindDialogForm::describeFormat() {
   // As Word writes it under the text: the font's conditions, then highlighting.
   std::u16string font, all;
   for (int i = 0; i < 4; ++i) {
-    std::int32_t row = conditionList(*this, i).listIndex();
-    if (row < 1) continue;
     const FindCondition& c = kFindConditions[i];
+    std::int32_t row = (this->*c.list)->listIndex();
+    if (row < 1) continue;
     std::u16string item = row == 1 ? c.on : c.off;
     if (i < 3) {
       font += (font.empty() ? u"Font: " : u", ") + item;
@@ -380,8 +372,8 @@ std::int32_t Dialog::showFind(Document& doc) {
   form->UseWildcards->setValue(setting(u"PatternMatch") == u"1");
   {
     Find& find = doc.selection().find();
-    for (int i = 0; i < 4; ++i) {
-      conditionList(*form, i).setListIndex(find.format() ? lookedFor(find, i) : 0);
+    for (const FindCondition& c : kFindConditions) {
+      (form.get()->*c.list)->setListIndex(find.format() ? lookedFor(find, c) : 0);
     }
   }
   bool searched = false;
@@ -394,9 +386,9 @@ std::int32_t Dialog::showFind(Document& doc) {
     find.setMatchWildcards(f->UseWildcards->value());
     // The lists stand for their conditions; conditions set elsewhere are kept.
     bool any = false;
-    for (int i = 0; i < 4; ++i) {
-      int row = std::max(conditionList(*f, i).listIndex(), 0);
-      setLookedFor(find, i, row);
+    for (const FindCondition& c : kFindConditions) {
+      int row = std::max((f->*c.list)->listIndex(), 0);
+      setLookedFor(find, c, row);
       any = any || row > 0;
     }
     find.setFormat(any || (find.format() && looksForOthers(find)));
