@@ -121,18 +121,17 @@ bool updateTableOfContents(Document& doc, const std::shared_ptr<FieldData>& f) {
   Story& s = *f->story;
   // The entries push the headings after them down, so their pages are worked out again
   // until they hold (twice is enough unless the pages keep shifting).
+  std::vector<Entry> entries;
   for (int pass = 0; pass < 3; ++pass) {
-    std::u16string text =
-        resultText(headings(doc, *f, o.upperHeadingLevel, o.lowerHeadingLevel), code, o);
+    entries = headings(doc, *f, o.upperHeadingLevel, o.lowerHeadingLevel);
+    std::u16string text = resultText(entries, code, o);
     std::int64_t rs = f->separator->position() + 1, e = f->end->position();
     if (s.substr(rs, e - rs) == text) break;
     doc.replaceText(s, rs, e, text);
   }
   // Each entry is a body-text paragraph indented by its level, its page number at the right
-  // margin after dots.
+  // margin after dots. Only the pages change from pass to pass: the levels stand.
   std::int64_t rs = f->separator->position() + 1, e = f->end->position();
-  std::vector<Entry> entries =
-      headings(doc, *f, o.upperHeadingLevel, o.lowerHeadingLevel);  // levels, in order
   const PageSetupValues& page =
       doc.pageSetup(s.type() == StoryType::mainText ? doc.sectionAt(rs) : 1);
   double right = page.pageWidth - page.leftMargin - page.rightMargin;
