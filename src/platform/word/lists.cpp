@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/number.h"
+#include "base/text.h"
 #include "platform/word/document.h"
 #include "platform/word/error.h"
 #include "platform/word/range.h"
@@ -27,13 +28,6 @@ std::u16string roman(std::int32_t n) {
     for (; n >= value; n -= value) out += digits;
   }
   return out;
-}
-
-std::u16string upper(std::u16string s) {
-  for (char16_t& c : s) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  }
-  return s;
 }
 
 struct Look {
@@ -167,14 +161,14 @@ std::u16string listNumber(std::int32_t n, ListNumberStyle style) {
     case ListNumberStyle::lowerRoman:
     case ListNumberStyle::upperRoman:
       if (n <= 0 || n >= 4000) break;
-      return style == ListNumberStyle::upperRoman ? upper(roman(n)) : roman(n);
+      return style == ListNumberStyle::upperRoman ? base::ucase(roman(n)) : roman(n);
     case ListNumberStyle::lowerLetter:
     case ListNumberStyle::upperLetter: {
       if (n <= 0) break;
       // a..z, then aa..zz, and so on
       std::u16string s(static_cast<std::size_t>((n - 1) / 26 + 1),
                        static_cast<char16_t>(u'a' + (n - 1) % 26));
-      return style == ListNumberStyle::upperLetter ? upper(s) : s;
+      return style == ListNumberStyle::upperLetter ? base::ucase(s) : s;
     }
     default:
       break;
