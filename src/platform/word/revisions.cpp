@@ -24,15 +24,14 @@ std::vector<Piece> changedPieces(Document& doc, Story& s, std::int64_t start, st
   std::vector<Piece> out;
   if (end <= start) return out;
   s.charRuns().forEach(start, end - start,
-                       [&](std::int64_t p, std::int64_t length, std::uint32_t id) {
-                         std::int64_t a = std::max(p, start), b = std::min(p + length, end);
+                       [&](std::int64_t a, std::int64_t length, std::uint32_t id) {
                          const RevisionMark& m = doc.charFormats().get(id).revision;
-                         if (b <= a || m.type == 0 || (only && !m.sameChange(*only))) return;
+                         if (m.type == 0 || (only && !m.sameChange(*only))) return;
                          if (!out.empty() && out.back().type == m.type &&
                              out.back().start + out.back().length == a) {
-                           out.back().length += b - a;
+                           out.back().length += length;
                          } else {
-                           out.push_back({a, b - a, m.type});
+                           out.push_back({a, length, m.type});
                          }
                        });
   return out;
@@ -82,11 +81,9 @@ std::int64_t Document::markDeleted(Story& s, std::int64_t start, std::int64_t en
   // The story's last paragraph mark cannot go.
   end = std::min(end, s.length() - 1);
   std::vector<Piece> pieces;
-  s.charRuns().forEach(start, std::max<std::int64_t>(0, end - start),
-                       [&](std::int64_t p, std::int64_t length, std::uint32_t id) {
-                         std::int64_t a = std::max(p, start), b = std::min(p + length, end);
-                         if (b > a)
-                           pieces.push_back({a, b - a, charFormats_.get(id).revision.type});
+  s.charRuns().forEach(start, end - start,
+                       [&](std::int64_t a, std::int64_t length, std::uint32_t id) {
+                         pieces.push_back({a, length, charFormats_.get(id).revision.type});
                        });
   std::int64_t removed = 0;
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
@@ -183,14 +180,13 @@ Revisions::Revisions(std::shared_ptr<Document> doc, StoryType story, std::int64_
   end = std::clamp<std::int64_t>(end, start, s.length());
   if (end <= start) return;
   s.charRuns().forEach(
-      start, end - start, [&](std::int64_t p, std::int64_t length, std::uint32_t id) {
-        std::int64_t a = std::max(p, start), b = std::min(p + length, end);
+      start, end - start, [&](std::int64_t a, std::int64_t length, std::uint32_t id) {
         const RevisionMark& m = doc_->charFormats().get(id).revision;
-        if (b <= a || m.type == 0) return;
+        if (m.type == 0) return;
         if (!spans_.empty() && spans_.back().end == a && spans_.back().mark.sameChange(m)) {
-          spans_.back().end = b;
+          spans_.back().end = a + length;
         } else {
-          spans_.push_back({a, b, m});
+          spans_.push_back({a, a + length, m});
         }
       });
 }
