@@ -395,8 +395,6 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                       std::uint32_t charId, const std::function<void(std::int64_t)>& create,
                       const std::u16string& name);
   void checkNoteRegions(Story& s, std::int64_t start, std::int64_t end);
-  // Gives a table its rows and moves its start, as a step; undoing it moves the start to
-  // startBack (where the old first row then stands).
   // Puts the table's cells in a new order (or into text) as one replacement of the table:
   // the items of each cell (its content span) are taken first, apart from the table, and
   // come back at the cell's new place, given by newStarts.
@@ -407,6 +405,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                     const std::vector<std::vector<TableSlot>>* rows, const std::u16string& name);
   UndoStep takeCellItems(std::shared_ptr<TableData> t, CellSpans cells,
                          std::vector<std::vector<std::function<void(std::int64_t)>>>* taken);
+  // Gives a table its rows and moves its start, as a step; undoing it moves the start to
+  // startBack (where the old first row then stands).
   UndoStep reshapeTable(std::shared_ptr<TableData> t, std::vector<std::vector<TableSlot>> rows,
                         std::int64_t start, std::int64_t startBack);
   // A restore for rawReplace that makes a table of that layout and rows start at the position
