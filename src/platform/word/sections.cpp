@@ -46,26 +46,17 @@ PageSetup Section::pageSetup() {
 
 // ---- PageSetup ------------------------------------------------------------------------------
 
-namespace {
-
-// Swaps the section's settings with the ones kept; run again, it swaps them back.
-UndoStep swapSetup(Document& doc, std::shared_ptr<SectionData> section, PageSetupValues kept) {
-  return UndoStep{[&doc, section, kept]() mutable {
-    std::swap(section->setup, kept);
-    doc.layout().invalidate();
-    return swapSetup(doc, section, kept);
-  }};
-}
-
-}  // namespace
-
 void Document::changePageSetup(const std::shared_ptr<SectionData>& section,
                                const std::function<void(PageSetupValues&)>& edit) {
   checkOpen();
   PageSetupValues v = section->setup;
   edit(v);
   if (v == section->setup) return;
-  recordStep(swapSetup(*this, section, v).apply(), u"Page Setup");
+  auto swap = [this, section](PageSetupValues& kept) {
+    std::swap(section->setup, kept);
+    layout().invalidate();
+  };
+  recordStep(swapStep(std::move(v), swap).apply(), u"Page Setup");
 }
 
 PageSetup::PageSetup(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data)

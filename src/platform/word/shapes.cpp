@@ -1,6 +1,7 @@
 #include "platform/word/shapes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/text.h"
 #include "platform/word/document.h"
@@ -72,35 +73,22 @@ bool InlineShape::lockAspectRatio() const { return live().lockAspectRatio; }
 void InlineShape::setLockAspectRatio(bool on) {
   auto& s = live();
   if (s.lockAspectRatio == on) return;
-  struct Lock {
-    static UndoStep step(std::shared_ptr<InlineShapeData> d, bool on) {
-      return UndoStep{[d, on] {
-        bool was = d->lockAspectRatio;
-        d->lockAspectRatio = on;
-        return step(d, was);
-      }};
-    }
-  };
   Document::Action act(*doc_, u"Format Picture");
-  doc_->recordStep(Lock::step(data_, on).apply(), u"Format Picture");
+  doc_->recordStep(
+      swapStep(on, [d = data_](bool& kept) { std::swap(d->lockAspectRatio, kept); }).apply(),
+      u"Format Picture");
 }
 
 void InlineShape::resize(float width, float height) {
   constexpr float kLargest = 1584;  // points: 22 inches
   if (width < 1 || height < 1 || width > kLargest || height > kLargest) Error::valueOutOfRange();
-  struct Size {
-    static UndoStep step(std::shared_ptr<InlineShapeData> d, float w, float h) {
-      return UndoStep{[d, w, h] {
-        float oldW = d->width, oldH = d->height;
-        d->width = w;
-        d->height = h;
-        d->story->touch();  // the lines around the picture are laid out again
-        return step(d, oldW, oldH);
-      }};
-    }
+  auto size = [d = data_](std::pair<float, float>& kept) {
+    std::swap(d->width, kept.first);
+    std::swap(d->height, kept.second);
+    d->story->touch();  // the lines around the picture are laid out again
   };
   Document::Action act(*doc_, u"Format Picture");
-  doc_->recordStep(Size::step(data_, width, height).apply(), u"Format Picture");
+  doc_->recordStep(swapStep(std::pair{width, height}, size).apply(), u"Format Picture");
 }
 
 PictureFormat InlineShape::pictureFormat() {

@@ -23,15 +23,13 @@ constexpr Theme kThemes[] = {
 
 constexpr char16_t kDefaultFont[] = u"Times New Roman";
 
-// Sets a document value and records the step that sets it back.
+// Sets a document value, as a step.
 template <typename T>
 UndoStep valueStep(Document& doc, T Document::*member, T value) {
-  return UndoStep{[&doc, member, value] {
-    T was = std::move(doc.*member);
-    doc.*member = value;
+  return swapStep(std::move(value), [&doc, member](T& kept) {
+    std::swap(doc.*member, kept);
     doc.mainStory().touch();  // the window draws the pages again
-    return valueStep(doc, member, std::move(was));
-  }};
+  });
 }
 
 }  // namespace

@@ -16,6 +16,16 @@ struct UndoStep {
   std::function<UndoStep()> apply;
 };
 
+// A step that trades a kept value for the one in the document (swap does the trade, and
+// anything that must follow it); undoing trades them back.
+template <typename T, typename Swap>
+UndoStep swapStep(T kept, Swap swap) {
+  return UndoStep{[kept = std::move(kept), swap]() mutable {
+    swap(kept);
+    return swapStep(kept, swap);
+  }};
+}
+
 class UndoHistory {
  public:
   // Repeats an action on the current selection's range.
