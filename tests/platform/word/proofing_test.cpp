@@ -3,14 +3,10 @@
 #include "platform/word/proofing.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
 
+#include "../system/temp_home.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/scripted_session.h"
@@ -288,13 +284,10 @@ TEST_F(ProofingTest, SpellingDialogGoesOnThroughTheOtherStories) {
   EXPECT_NE(utf8(text()).find("teh receive"), std::string::npos) << utf8(text());
 }
 
+using CustomDictionaryTest = sys::testing::TempHome;
+
 // Words added in one session are in the user's custom dictionary for the next.
-TEST(Proofing, AddedWordsLastInTheCustomDictionary) {
-  std::string scratch = (std::filesystem::temp_directory_path() / "proofing-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(scratch.data()), nullptr);
-  const char* was = std::getenv("XDG_DATA_HOME");
-  std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
-  ::setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+TEST_F(CustomDictionaryTest, AddedWordsLastInTheCustomDictionary) {
   UserFolders folders = defaultUserFolders();
   std::filesystem::path proofingFolder =
       std::filesystem::path(base::toUtf8(folders.program)) / "Proofing";
@@ -319,20 +312,12 @@ TEST(Proofing, AddedWordsLastInTheCustomDictionary) {
     EXPECT_EQ(app.dialogs().item(dialogId::toolsSpellingAndGrammar).show(), -1);
     app.proofing().addWord(u"zork");  // known already: not listed twice
   });
-  std::ifstream list(proofingFolder / "custom.dic", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}), "zork\n");
+  EXPECT_EQ(readBytes(proofingFolder / "custom.dic"), "zork\n");
   session([](Application& app, forms::testing::ScriptedSession&) {
     EXPECT_TRUE(app.proofing().knows(u"zork"));
     EXPECT_TRUE(app.proofing().knows(u"fox"));
     EXPECT_FALSE(app.proofing().knows(u"blarg"));
   });
-
-  if (saved) {
-    ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_HOME");
-  }
-  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace
