@@ -376,6 +376,16 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
  private:
   Document();
   struct Removed;
+  // Text with each character's formats, put together piece by piece for a replacement.
+  // Runs of one format side by side are joined when the runs are put back.
+  struct FormattedText {
+    std::u16string text;
+    std::vector<RunList::Run> chars, paras;
+    void add(const Story& s, std::int64_t start, std::int64_t length);
+    void add(char16_t c, std::uint32_t charId, std::uint32_t paraId);
+    void add(const FormattedText& more);
+    std::int64_t length() const { return static_cast<std::int64_t>(text.size()); }
+  };
   UndoStep rawReplace(StoryType type, std::int64_t pos, std::int64_t length, std::u16string text,
                       std::vector<RunList::Run> charRuns, std::vector<RunList::Run> paraRuns,
                       std::vector<std::function<void(std::int64_t)>> restore);
@@ -400,8 +410,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // come back at the cell's new place, given by newStarts.
   using CellSpans = std::vector<std::pair<std::int64_t, std::int64_t>>;
   void rebuildTable(const std::shared_ptr<TableData>& t, const CellSpans& cells,
-                    const std::vector<std::int64_t>& newStarts, std::u16string text,
-                    std::vector<RunList::Run> chars, std::vector<RunList::Run> paras,
+                    const std::vector<std::int64_t>& newStarts, FormattedText all,
                     const std::vector<std::vector<TableSlot>>* rows, const std::u16string& name);
   UndoStep takeCellItems(std::shared_ptr<TableData> t, CellSpans cells,
                          std::vector<std::vector<std::function<void(std::int64_t)>>>* taken);

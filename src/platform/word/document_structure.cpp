@@ -252,6 +252,24 @@ std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int
   return made;
 }
 
+void Document::FormattedText::add(const Story& s, std::int64_t start, std::int64_t length) {
+  text += s.substr(start, length);
+  for (const RunList::Run& r : s.charRuns().slice(start, length)) chars.push_back(r);
+  for (const RunList::Run& r : s.paraRuns().slice(start, length)) paras.push_back(r);
+}
+
+void Document::FormattedText::add(char16_t c, std::uint32_t charId, std::uint32_t paraId) {
+  text += c;
+  chars.push_back({1, charId});
+  paras.push_back({1, paraId});
+}
+
+void Document::FormattedText::add(const FormattedText& more) {
+  text += more.text;
+  chars.insert(chars.end(), more.chars.begin(), more.chars.end());
+  paras.insert(paras.end(), more.paras.begin(), more.paras.end());
+}
+
 void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col1, int row2,
                           int col2) {
   checkOpen();
@@ -269,31 +287,15 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
   // moves text, it does not retype it.
   TableMap m = mapTable(*t);
   Story& s = *t->story;
-  struct Piece {
-    std::u16string text;
-    std::vector<RunList::Run> chars, paras;
+  struct Piece : FormattedText {
     std::uint32_t markChar = 0, markPara = 0;  // formats of the cell's own end mark
-    // Runs of one format side by side are joined when the runs are put back.
-    void add(char16_t c, std::uint32_t charId, std::uint32_t paraId) {
-      text += c;
-      chars.push_back({1, charId});
-      paras.push_back({1, paraId});
-    }
-    void add(const Piece& more) {
-      text += more.text;
-      chars.insert(chars.end(), more.chars.begin(), more.chars.end());
-      paras.insert(paras.end(), more.paras.begin(), more.paras.end());
-    }
   };
   std::vector<std::vector<Piece>> text(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     text[r].resize(rows[r].size());
     for (auto& c : m.rows[r]) {
       Piece& p = text[r][static_cast<std::size_t>(c.column - 1)];
-      std::int64_t len = c.end - 1 - c.start;
-      p.text = s.substr(c.start, len);
-      p.chars = s.charRuns().slice(c.start, len);
-      p.paras = s.paraRuns().slice(c.start, len);
+      p.add(s, c.start, c.end - 1 - c.start);
       p.markChar = s.charFormatAt(c.end - 1);
       p.markPara = s.paraFormatAt(c.end - 1);
     }
@@ -338,7 +340,7 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
     text[ri][col] = Piece{};
     rows[ri][col].covered = true;
   }
-  Piece all;
+  FormattedText all;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       if (rows[r][c].covered) continue;

@@ -40,8 +40,7 @@ UndoStep Document::takeCellItems(std::shared_ptr<TableData> t, CellSpans cells,
 }
 
 void Document::rebuildTable(const std::shared_ptr<TableData>& t, const CellSpans& cells,
-                            const std::vector<std::int64_t>& newStarts, std::u16string text,
-                            std::vector<RunList::Run> chars, std::vector<RunList::Run> paras,
+                            const std::vector<std::int64_t>& newStarts, FormattedText all,
                             const std::vector<std::vector<TableSlot>>* rows,
                             const std::u16string& name) {
   TableMap m = mapTable(*t);
@@ -59,8 +58,8 @@ void Document::rebuildTable(const std::shared_ptr<TableData>& t, const CellSpans
           [fn, shift = newStarts[i] - m.start](std::int64_t base) { fn(base + shift); });
     }
   }
-  recordStep(rawReplace(type, m.start, m.end - m.start, std::move(text), std::move(chars),
-                        std::move(paras), std::move(restore)),
+  recordStep(rawReplace(type, m.start, m.end - m.start, std::move(all.text), std::move(all.chars),
+                        std::move(all.paras), std::move(restore)),
              name);
   // The table the caller holds stays the table: it takes the new record's place.
   if (made) {
@@ -68,27 +67,6 @@ void Document::rebuildTable(const std::shared_ptr<TableData>& t, const CellSpans
     std::replace(tables_.begin(), tables_.end(), made, t);
   }
 }
-
-namespace {
-
-// Text with the formats of each character, built piece by piece.
-struct Pieces {
-  std::u16string text;
-  std::vector<RunList::Run> chars, paras;
-  void add(Story& s, std::int64_t start, std::int64_t length) {
-    text += s.substr(start, length);
-    for (auto& r : s.charRuns().slice(start, length)) chars.push_back(r);
-    for (auto& r : s.paraRuns().slice(start, length)) paras.push_back(r);
-  }
-  void add(char16_t c, std::uint32_t charId, std::uint32_t paraId) {
-    text += c;
-    chars.push_back({1, charId});
-    paras.push_back({1, paraId});
-  }
-  std::int64_t length() const { return static_cast<std::int64_t>(text.size()); }
-};
-
-}  // namespace
 
 void Document::reorderTableRows(const std::shared_ptr<TableData>& t, int first,
                                 const std::vector<int>& order) {
@@ -103,7 +81,7 @@ void Document::reorderTableRows(const std::shared_ptr<TableData>& t, int first,
   };
   CellSpans cells;
   std::vector<std::int64_t> newStarts;
-  Pieces all;
+  FormattedText all;
   std::vector<std::vector<TableSlot>> rows;
   for (int r = 1; r <= n; ++r) {
     auto from = static_cast<std::size_t>(oldRow(r) - 1);
@@ -115,8 +93,7 @@ void Document::reorderTableRows(const std::shared_ptr<TableData>& t, int first,
     }
     all.add(s, m.rowEnds[from], 1);
   }
-  rebuildTable(t, cells, newStarts, std::move(all.text), std::move(all.chars), std::move(all.paras),
-               &rows, u"Sort");
+  rebuildTable(t, cells, newStarts, std::move(all), &rows, u"Sort");
 }
 
 std::int64_t Document::convertTableToText(const std::shared_ptr<TableData>& t, char16_t separator) {
@@ -126,7 +103,7 @@ std::int64_t Document::convertTableToText(const std::shared_ptr<TableData>& t, c
   Story& s = *t->story;
   CellSpans cells;
   std::vector<std::int64_t> newStarts;
-  Pieces all;
+  FormattedText all;
   for (std::size_t r = 0; r < m.rows.size(); ++r) {
     const auto& row = m.rows[r];
     std::size_t paragraphStart = all.paras.size();
@@ -151,8 +128,7 @@ std::int64_t Document::convertTableToText(const std::shared_ptr<TableData>& t, c
     }
   }
   std::int64_t end = m.start + all.length();
-  rebuildTable(t, cells, newStarts, std::move(all.text), std::move(all.chars), std::move(all.paras),
-               nullptr, u"Convert Table to Text");
+  rebuildTable(t, cells, newStarts, std::move(all), nullptr, u"Convert Table to Text");
   return end;
 }
 
