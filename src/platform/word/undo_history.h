@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace word {
@@ -22,7 +23,7 @@ template <typename T, typename Swap>
 UndoStep swapStep(T kept, Swap swap) {
   return UndoStep{[kept = std::move(kept), swap]() mutable {
     swap(kept);
-    return swapStep(kept, swap);
+    return swapStep(std::move(kept), swap);
   }};
 }
 
