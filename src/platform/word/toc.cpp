@@ -98,8 +98,9 @@ std::u16string tocCode(const TocOptions& o) {
   return code + u" \\u";
 }
 
-TocOptions tocOptionsOf(const FieldData& field) {
-  FieldCode code = parseFieldCode(fieldCodeText(field));
+namespace {
+
+TocOptions optionsOf(const FieldCode& code) {
   TocOptions o;
   if (const std::u16string* levels = code.switchArgument(u'o'); levels && !levels->empty()) {
     auto dash = levels->find(u'-');
@@ -114,10 +115,16 @@ TocOptions tocOptionsOf(const FieldData& field) {
   return o;
 }
 
+}  // namespace
+
+TocOptions tocOptionsOf(const FieldData& field) {
+  return optionsOf(parseFieldCode(fieldCodeText(field)));
+}
+
 bool updateTableOfContents(Document& doc, const std::shared_ptr<FieldData>& f) {
   if (f->deleted || f->locked || f->separator == nullptr) return false;
-  TocOptions o = tocOptionsOf(*f);
   FieldCode code = parseFieldCode(fieldCodeText(*f));
+  TocOptions o = optionsOf(code);
   Story& s = *f->story;
   // The entries push the headings after them down, so their pages are worked out again
   // until they hold (twice is enough unless the pages keep shifting).
