@@ -441,7 +441,8 @@ Range ListParagraphs::item(std::int32_t index) const {
   if (index < 1 || index > count()) Error::noSuchMember();
   std::int64_t start = starts_[static_cast<std::size_t>(index - 1)];
   Story& s = range_->storyRef();
-  return range_->document().range(start, units::paragraphSpan(s, start).second);
+  return Range(range_->documentPtr(), range_->storyType(), start,
+               units::paragraphSpan(s, start).second);
 }
 
 }  // namespace word

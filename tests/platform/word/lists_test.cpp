@@ -6,6 +6,7 @@
 #include "platform/word/application.h"
 #include "platform/word/builtin_dialogs.h"
 #include "platform/word/clipboard.h"
+#include "platform/word/notes.h"
 #include "platform/word/units.h"
 #include "word_test_util.h"
 
@@ -55,6 +56,20 @@ TEST(Lists, NumbersCountOnOverTheListAndStartAgainInANewOne) {
   // Applying numbers again to numbered paragraphs takes them off, as Word's button does.
   para(*doc, 1).listFormat().applyNumberDefault();
   EXPECT_EQ(strings(*doc), "- - 1. 2. 1.");
+}
+
+// A list outside the main text gives its paragraphs in their own story.
+TEST(Lists, ListParagraphsOfAnotherStoryStandInIt) {
+  auto doc = makeDoc(u"the main text, long enough to hold the note's paragraphs");
+  doc->footnotes().add(doc->range(3, 3), u"first\rsecond");
+  Range notes(doc, StoryType::footnotes, 0, doc->story(StoryType::footnotes).length());
+  notes.listFormat().applyNumberDefault();
+  ListParagraphs listed = notes.listParagraphs();
+  ASSERT_EQ(listed.count(), notes.paragraphs().count());
+  for (std::int32_t i = 1; i <= listed.count(); ++i) {
+    EXPECT_EQ(listed.item(i).storyType(), StoryType::footnotes) << i;
+    EXPECT_EQ(listed.item(i).text(), notes.paragraphs().item(i).range().text()) << i;
+  }
 }
 
 TEST(Lists, BulletsAndNumbersAreKeptApart) {
