@@ -136,17 +136,7 @@ QTextBlockFormat blockFormat(const ParagraphFormatValues& f) {
 }
 
 QString roman(int n) {
-  static const std::pair<int, const char*> parts[] = {
-      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-  QString out;
-  for (auto [value, text] : parts) {
-    while (n >= value) {
-      out += QLatin1String(text);
-      n -= value;
-    }
-  }
-  return out;
+  return QString::fromStdU16String(listNumber(n, ListNumberStyle::lowerRoman));
 }
 
 // Writes a stretch of a story into the shown text through one cursor.
