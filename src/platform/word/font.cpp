@@ -327,9 +327,7 @@ void ParagraphFormat::changeParagraphs(const std::function<void(ParagraphFormatV
   Story& s = range_->storyRef();
   if (s.length() == 0) return;
   // Whole paragraphs take the format.
-  std::int64_t a = units::paragraphSpan(s, std::min(range_->start(), s.length() - 1)).first;
-  std::int64_t b = range_->end() > range_->start() ? range_->end() - 1 : range_->start();
-  b = units::paragraphSpan(s, std::min(b, s.length() - 1)).second;
+  auto [a, b] = units::wholeParagraphs(s, range_->start(), range_->end());
   Document::Action act(d, u"Paragraph Formatting");
   d.changeParaFormat(s, a, b, change);
 }

@@ -87,11 +87,7 @@ std::int32_t listIdOf(const ParagraphFormatValues& f) {
 
 // The whole paragraphs a range touches, as Word's paragraph formatting takes them.
 std::pair<std::int64_t, std::int64_t> paragraphsOf(const Range& r) {
-  Story& s = r.storyRef();
-  std::int64_t a = units::paragraphSpan(s, std::min(r.start(), s.length() - 1)).first;
-  std::int64_t last = r.end() > r.start() ? r.end() - 1 : r.start();
-  std::int64_t b = units::paragraphSpan(s, std::min(last, s.length() - 1)).second;
-  return {a, b};
+  return units::wholeParagraphs(r.storyRef(), r.start(), r.end());
 }
 
 // The format of the paragraph that starts at pos (or holds it).

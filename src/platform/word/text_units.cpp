@@ -1,5 +1,7 @@
 #include "platform/word/text_units.h"
 
+#include <algorithm>
+
 #include "platform/word/story.h"
 
 namespace word::units {
@@ -101,6 +103,11 @@ Span paragraphSpan(const Story& s, std::int64_t pos) {
   std::int64_t end = pos;
   while (end < n && !endsParagraph(s.at(end))) ++end;
   return {start, end < n ? end + 1 : n};
+}
+
+Span wholeParagraphs(const Story& s, std::int64_t start, std::int64_t end) {
+  std::int64_t last = std::min(end > start ? end - 1 : start, s.length() - 1);
+  return {paragraphSpan(s, std::min(start, s.length() - 1)).first, paragraphSpan(s, last).second};
 }
 
 Span sentenceSpan(const Story& s, std::int64_t pos) {

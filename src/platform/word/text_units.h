@@ -25,6 +25,9 @@ bool endsParagraph(char16_t c);
 Span wordSpan(const Story& s, std::int64_t pos);
 Span sentenceSpan(const Story& s, std::int64_t pos);
 Span paragraphSpan(const Story& s, std::int64_t pos);
+// The whole paragraphs start..end touches; a collapsed one, the paragraph it stands in (the
+// story must not be empty).
+Span wholeParagraphs(const Story& s, std::int64_t start, std::int64_t end);
 
 }  // namespace units
 }  // namespace word
