@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "../system/temp_home.h"
+#include "hosted_app.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/scripted_session.h"
@@ -29,9 +30,7 @@ std::filesystem::path fixture(const char* name) {
   return suite_tests::testDataFolder() / "proofing" / name;
 }
 
-struct ProofingTest : ::testing::Test {
-  forms::testing::ScriptedSession s;
-  Application app{&s.host, UserFolders{u"/docs", u"/templates", u"/startup", u"/program"}};
+struct ProofingTest : testing::HostedAppTest {
   std::shared_ptr<Document> doc;
 
   void SetUp() override {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "hosted_app.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/label.h"
 #include "platform/forms/scripted_session.h"
@@ -20,7 +21,7 @@ namespace {
 using testing::errorOf;
 using testing::utf8;
 
-struct RevisionsTest : ::testing::Test {
+struct RevisionsTest : testing::HostedAppTest {
   RevisionsTest() {
     app.setUserName(u"Dee");
     doc = app.documents().add();
@@ -42,8 +43,6 @@ struct RevisionsTest : ::testing::Test {
   }
   void track() { doc->setTrackRevisions(true); }
 
-  forms::testing::ScriptedSession s;
-  Application app{&s.host, UserFolders{u"/docs", u"/templates", u"/startup", u"/program"}};
   std::shared_ptr<Document> doc;
 };
 

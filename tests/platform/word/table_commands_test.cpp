@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/number.h"
+#include "hosted_app.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/scripted_session.h"
 #include "platform/word/application.h"
@@ -280,9 +281,7 @@ TEST(TableAutoFormat, BordersShadingAndBoldFollowTheFormatAndTheSpecialRows) {
 
 // ---- Dialogs ------------------------------------------------------------------------------
 
-struct TableDialogTest : ::testing::Test {
-  forms::testing::ScriptedSession s;
-  Application app{&s.host, UserFolders{u"/docs", u"/templates", u"/startup", u"/program"}};
+struct TableDialogTest : testing::HostedAppTest {
   std::shared_ptr<Document> doc = app.documents().add();
   Table table = addTable(*doc, kFruit);
 
