@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/word/document.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
 #include "platform/word/docx/docx_file.h"
-#include "platform/word/range.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/word/bookmarks.h"
-#include "platform/word/document.h"
-#include "platform/word/fields.h"
-#include "platform/word/range.h"
-#include "platform/word/units.h"
+#include "platform/word/document/bookmarks.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/units.h"
 
 namespace {
 

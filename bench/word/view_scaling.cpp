@@ -15,13 +15,13 @@
 
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/clock.h"
-#include "platform/word/application.h"
-#include "platform/word/document.h"
-#include "platform/word/font.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/user_folders.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/range.h"
 #include "platform/word/qt/pane_view.h"
 #include "platform/word/qt/word_window.h"
-#include "platform/word/range.h"
-#include "platform/word/user_folders.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/word/document.h"
-#include "platform/word/find.h"
-#include "platform/word/range.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/find.h"
+#include "platform/word/document/range.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/word/document.h"
-#include "platform/word/range.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
 #include "wordtools/framework/text_units.h"
 
 namespace {

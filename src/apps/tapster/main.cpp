@@ -13,9 +13,9 @@
 #include "platform/system/file_registry.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/real_clock.h"
-#include "platform/word/attach.h"
+#include "platform/word/application/attach.h"
+#include "platform/word/application/user_folders.h"
 #include "platform/word/docx/docx_file.h"
-#include "platform/word/user_folders.h"
 
 int main(int argc, char** argv) {
   if (auto why = forms::qt::whyNoDisplay()) {

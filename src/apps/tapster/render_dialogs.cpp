@@ -20,10 +20,10 @@
 #include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
-#include "platform/word/application.h"
-#include "platform/word/document.h"
-#include "platform/word/range.h"
-#include "platform/word/tables.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/tables.h"
 
 namespace {
 

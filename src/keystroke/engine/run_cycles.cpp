@@ -18,11 +18,11 @@
 #include "keystroke/tasks/setup_state.h"
 #include "platform/forms/form.h"
 #include "platform/forms/host.h"
-#include "platform/word/application.h"
-#include "platform/word/document.h"
-#include "platform/word/error.h"
-#include "platform/word/pane.h"
-#include "platform/word/window.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/pane.h"
+#include "platform/word/application/window.h"
+#include "platform/word/document/document.h"
+#include "platform/word/text/error.h"
 
 namespace keystroke {
 

@@ -10,10 +10,10 @@
 #include "keystroke/engine/word_session.h"
 #include "keystroke/tasks/setup_state.h"
 #include "platform/forms/host.h"
-#include "platform/word/document.h"
-#include "platform/word/error.h"
-#include "platform/word/range.h"
-#include "platform/word/tables.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/text/error.h"
 
 namespace keystroke {
 

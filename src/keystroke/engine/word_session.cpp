@@ -9,14 +9,14 @@
 #include "platform/forms/control.h"
 #include "platform/forms/host.h"
 #include "platform/forms/list_control.h"
-#include "platform/word/application.h"
-#include "platform/word/attach.h"
-#include "platform/word/builtin_dialogs.h"
-#include "platform/word/error.h"
-#include "platform/word/options.h"
-#include "platform/word/pane.h"
-#include "platform/word/tables.h"
-#include "platform/word/window.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/attach.h"
+#include "platform/word/application/options.h"
+#include "platform/word/application/pane.h"
+#include "platform/word/application/window.h"
+#include "platform/word/dialogs/builtin_dialogs.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/text/error.h"
 
 namespace keystroke {
 

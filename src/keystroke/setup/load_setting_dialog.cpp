@@ -12,10 +12,10 @@
 #include "keystroke/setup/setting_file_reader.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
-#include "platform/word/application.h"
-#include "platform/word/document.h"
-#include "platform/word/error.h"
-#include "platform/word/tables.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/text/error.h"
 
 namespace keystroke {
 

@@ -11,13 +11,13 @@
 #include "keystroke/setup/setting_file.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
-#include "platform/word/application.h"
-#include "platform/word/builtin_dialogs.h"
-#include "platform/word/document.h"
-#include "platform/word/error.h"
-#include "platform/word/pane.h"
-#include "platform/word/view.h"
-#include "platform/word/window.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/pane.h"
+#include "platform/word/application/view.h"
+#include "platform/word/application/window.h"
+#include "platform/word/dialogs/builtin_dialogs.h"
+#include "platform/word/document/document.h"
+#include "platform/word/text/error.h"
 
 namespace keystroke {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "base/number.h"
-#include "platform/word/document.h"
-#include "platform/word/font.h"
-#include "platform/word/measures.h"
-#include "platform/word/range.h"
-#include "platform/word/selection.h"
-#include "platform/word/tables.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/text/measures.h"
 
 namespace keystroke {
 

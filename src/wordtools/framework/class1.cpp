@@ -8,7 +8,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/form.h"
 #include "platform/forms/host.h"
-#include "platform/word/error.h"
+#include "platform/word/text/error.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/tool_subsystems.h"

@@ -13,7 +13,7 @@
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/scroll_bar.h"
 #include "platform/forms/text_box.h"
-#include "platform/word/application.h"
+#include "platform/word/application/application.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"

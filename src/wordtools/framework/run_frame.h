@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/word/view.h"
+#include "platform/word/application/view.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools {

@@ -12,7 +12,7 @@
 
 #include "common/key_routing.h"
 #include "platform/forms/forms.h"
-#include "platform/word/range.h"
+#include "platform/word/document/range.h"
 #include "wordtools/framework/dialog_keys.h"
 #include "wordtools/framework/tool_context.h"
 

@@ -6,7 +6,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "platform/system/files.h"
-#include "platform/word/application.h"
+#include "platform/word/application/application.h"
 
 namespace wordtools {
 namespace {

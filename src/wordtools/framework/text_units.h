@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/word/constants.h"
+#include "platform/word/text/constants.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace word {

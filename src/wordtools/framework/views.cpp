@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/word/application.h"
-#include "platform/word/error.h"
-#include "platform/word/selection.h"
+#include "platform/word/application/application.h"
+#include "platform/word/text/error.h"
+#include "platform/word/document/selection.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
 

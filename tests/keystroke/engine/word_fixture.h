@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "keystroke/engine/word_session.h"
-#include "platform/word/application.h"
-#include "platform/word/document.h"
-#include "platform/word/range.h"
-#include "platform/word/tables.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/tables.h"
 
 namespace keystroke::testing {
 

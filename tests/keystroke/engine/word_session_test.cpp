@@ -6,7 +6,7 @@
 #include "keystroke/tasks/setup_state.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/scripted_host.h"
-#include "platform/word/options.h"
+#include "platform/word/application/options.h"
 #include "word_fixture.h"
 
 namespace keystroke {

@@ -25,8 +25,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
-#include "platform/word/application.h"
-#include "platform/word/document.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/document.h"
 #include "platform/word/docx/docx_file.h"
 #include "setup_world.h"
 

@@ -14,11 +14,11 @@
 #include "keystroke/engine/key_names.h"
 #include "keystroke/engine/word_fixture.h"
 #include "keystroke/setup/setting_file_reader.h"
-#include "platform/word/application.h"
-#include "platform/word/document.h"
-#include "platform/word/measures.h"
-#include "platform/word/range.h"
-#include "platform/word/tables.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/text/measures.h"
 
 namespace keystroke {
 namespace {

@@ -18,8 +18,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/memory_registry.h"
 #include "platform/system/platform_info.h"
-#include "platform/word/document_files.h"
-#include "platform/word/error.h"
+#include "platform/word/document/document_files.h"
+#include "platform/word/text/error.h"
 #include "setup_world.h"
 
 namespace keystroke {

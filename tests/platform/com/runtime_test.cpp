@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "platform/com/macro_objects.h"
 #include "platform/system/memory_registry.h"
-#include "platform/word/application.h"
+#include "platform/word/application/application.h"
 
 namespace com {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/scripted_session.h"
-#include "platform/word/application.h"
+#include "platform/word/application/application.h"
 
 namespace word::testing {
 

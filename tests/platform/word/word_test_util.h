@@ -5,10 +5,10 @@
 #include <string>
 
 #include "base/text.h"
-#include "platform/word/document.h"
-#include "platform/word/error.h"
-#include "platform/word/range.h"
-#include "platform/word/selection.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/text/error.h"
 
 namespace word::testing {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "platform/word/error.h"
+#include "platform/word/text/error.h"
 #include "tool_fixture.h"
 #include "wordtools/framework/run_frame.h"
 

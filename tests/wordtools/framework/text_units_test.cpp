@@ -5,14 +5,14 @@
 #include <random>
 #include <string>
 
-#include "platform/word/bookmarks.h"
-#include "platform/word/document.h"
-#include "platform/word/notes.h"
-#include "platform/word/pane.h"
-#include "platform/word/selection.h"
-#include "platform/word/units.h"
-#include "platform/word/view.h"
-#include "platform/word/window.h"
+#include "platform/word/application/pane.h"
+#include "platform/word/application/view.h"
+#include "platform/word/application/window.h"
+#include "platform/word/document/bookmarks.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/document/units.h"
 #include "tool_fixture.h"
 
 namespace wordtools {

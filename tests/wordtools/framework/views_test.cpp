@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/word/document.h"
-#include "platform/word/notes.h"
-#include "platform/word/pane.h"
-#include "platform/word/selection.h"
-#include "platform/word/view.h"
-#include "platform/word/window.h"
+#include "platform/word/application/pane.h"
+#include "platform/word/application/view.h"
+#include "platform/word/application/window.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/selection.h"
 #include "tool_fixture.h"
 
 namespace wordtools {

@@ -7,10 +7,10 @@
 #include <pugixml.hpp>
 
 #include "base/text.h"
-#include "platform/word/document.h"
+#include "platform/word/application/templates.h"
+#include "platform/word/document/document.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
-#include "platform/word/templates.h"
 
 namespace word::docx {
 

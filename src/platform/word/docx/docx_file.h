@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/word/document_files.h"
+#include "platform/word/document/document_files.h"
 #include "platform/word/docx/docx_status.h"
 
 namespace word {

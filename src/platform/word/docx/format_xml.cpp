@@ -10,10 +10,10 @@
 
 #include "base/date.h"
 #include "base/text.h"
-#include "platform/word/constants.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
-#include "platform/word/items.h"
+#include "platform/word/text/constants.h"
+#include "platform/word/text/items.h"
 
 namespace word::docx {
 

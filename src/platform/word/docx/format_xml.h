@@ -12,9 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/word/document/styles.h"
 #include "platform/word/docx/docx_status.h"
-#include "platform/word/formats.h"
-#include "platform/word/styles.h"
+#include "platform/word/text/formats.h"
 
 namespace word::docx {
 

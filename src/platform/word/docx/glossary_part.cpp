@@ -1,13 +1,13 @@
 #include "platform/word/docx/glossary_part.h"
 
-#include "platform/word/autotext.h"
-#include "platform/word/document.h"
+#include "platform/word/document/autotext.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/rich_text.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
-#include "platform/word/range.h"
-#include "platform/word/rich_text.h"
 
 namespace word::docx {
 

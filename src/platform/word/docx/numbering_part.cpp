@@ -8,10 +8,10 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "platform/word/document.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/lists.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
-#include "platform/word/lists.h"
 
 namespace word::docx {
 

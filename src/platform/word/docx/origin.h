@@ -11,13 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/word/anchor_set.h"
-#include "platform/word/document_files.h"
+#include "platform/word/document/document_files.h"
 #include "platform/word/docx/format_xml.h"
 #include "platform/word/docx/package_index.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/items.h"
-#include "platform/word/story.h"
+#include "platform/word/text/anchor_set.h"
+#include "platform/word/text/items.h"
+#include "platform/word/text/story.h"
 
 namespace word::docx {
 

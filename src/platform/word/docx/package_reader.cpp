@@ -10,7 +10,8 @@
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
-#include "platform/word/document.h"
+#include "platform/word/application/templates.h"
+#include "platform/word/document/document.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
@@ -19,8 +20,7 @@
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/xml_in.h"
-#include "platform/word/templates.h"
-#include "platform/word/text_units.h"
+#include "platform/word/text/text_units.h"
 
 namespace word::docx {
 

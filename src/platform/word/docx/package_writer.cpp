@@ -7,7 +7,8 @@
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
-#include "platform/word/document.h"
+#include "platform/word/application/templates.h"
+#include "platform/word/document/document.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
@@ -17,8 +18,7 @@
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/styles_part.h"
 #include "platform/word/docx/xml_out.h"
-#include "platform/word/error.h"
-#include "platform/word/templates.h"
+#include "platform/word/text/error.h"
 
 namespace word::docx {
 

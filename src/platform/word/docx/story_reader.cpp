@@ -4,11 +4,11 @@
 #include <cmath>
 #include <tuple>
 
-#include "platform/word/document.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/fields.h"
 #include "platform/word/docx/on_cores.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
-#include "platform/word/fields.h"
 
 namespace word::docx {
 

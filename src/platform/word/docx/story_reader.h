@@ -16,7 +16,7 @@
 #include "platform/word/docx/docx_status.h"
 #include "platform/word/docx/format_xml.h"
 #include "platform/word/docx/origin.h"
-#include "platform/word/formats.h"
+#include "platform/word/text/formats.h"
 
 namespace word {
 class Document;

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/word/document.h"
+#include "platform/word/document/document.h"
 #include "platform/word/docx/on_cores.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/xml_in.h"

@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/word/document.h"
+#include "platform/word/document/document.h"
 #include "platform/word/docx/origin.h"
 
 namespace word {

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "base/text.h"
-#include "platform/word/document.h"
+#include "platform/word/document/document.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"

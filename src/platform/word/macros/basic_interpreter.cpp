@@ -7,9 +7,9 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "platform/word/error.h"
 #include "platform/word/macros/basic_builtins.h"
 #include "platform/word/macros/basic_parser.h"
+#include "platform/word/text/error.h"
 
 namespace word::basic {
 namespace {

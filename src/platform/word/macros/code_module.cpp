@@ -1,8 +1,8 @@
 #include "platform/word/macros/code_module.h"
 
 #include "base/text.h"
-#include "platform/word/error.h"
 #include "platform/word/macros/basic_lexer.h"
+#include "platform/word/text/error.h"
 
 namespace word {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/word/variable_table.h"
+#include "platform/word/text/variable_table.h"
 
 namespace word {
 

@@ -4,8 +4,8 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "platform/word/error.h"
 #include "platform/word/macros/basic_interpreter.h"
+#include "platform/word/text/error.h"
 
 namespace word {
 namespace {

@@ -13,14 +13,14 @@
 #include <map>
 #include <memory>
 
-#include "platform/word/document.h"
-#include "platform/word/lists.h"
-#include "platform/word/notes.h"
-#include "platform/word/sections.h"
-#include "platform/word/selection.h"
-#include "platform/word/story.h"
-#include "platform/word/tables.h"
-#include "platform/word/window.h"
+#include "platform/word/application/window.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/lists.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/text/story.h"
 
 namespace word::qt {
 

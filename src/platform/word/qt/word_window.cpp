@@ -9,11 +9,11 @@
 #include <QToolBar>
 
 #include "platform/forms/host.h"
-#include "platform/word/application.h"
-#include "platform/word/builtin_dialogs.h"
-#include "platform/word/error.h"
+#include "platform/word/application/application.h"
+#include "platform/word/dialogs/builtin_dialogs.h"
+#include "platform/word/document/selection.h"
 #include "platform/word/qt/pane_view.h"
-#include "platform/word/selection.h"
+#include "platform/word/text/error.h"
 
 namespace word::qt {
 

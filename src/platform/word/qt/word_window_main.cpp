@@ -7,11 +7,11 @@
 
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/real_clock.h"
-#include "platform/word/application.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/user_folders.h"
 #include "platform/word/docx/docx_file.h"
-#include "platform/word/error.h"
 #include "platform/word/qt/word_window.h"
-#include "platform/word/user_folders.h"
+#include "platform/word/text/error.h"
 
 int main(int argc, char** argv) {
   sys::RealClock clock;

@@ -5,9 +5,9 @@
 
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
-#include "platform/word/application.h"
+#include "platform/word/application/application.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/error.h"
+#include "platform/word/text/error.h"
 #include "platform/word/word_test_util.h"
 
 namespace word::docx::testing {

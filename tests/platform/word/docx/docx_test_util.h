@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "platform/word/document.h"
+#include "platform/word/document/document.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/zip_package.h"
 #include "test_data.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "docx_test_util.h"
-#include "platform/word/bookmarks.h"
+#include "platform/word/document/bookmarks.h"
+#include "platform/word/document/range.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/range.h"
 
 namespace word::docx::testing {
 namespace {

@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "docx_test_util.h"
-#include "platform/word/bookmarks.h"
+#include "platform/word/document/bookmarks.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/document/shapes.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
-#include "platform/word/fields.h"
-#include "platform/word/notes.h"
-#include "platform/word/range.h"
-#include "platform/word/sections.h"
-#include "platform/word/shapes.h"
-#include "platform/word/tables.h"
 
 namespace word::docx::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "docx_test_util.h"
+#include "platform/word/document/find.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/range.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/error.h"
-#include "platform/word/find.h"
-#include "platform/word/font.h"
-#include "platform/word/range.h"
+#include "platform/word/text/error.h"
 
 namespace word::docx::testing {
 namespace {

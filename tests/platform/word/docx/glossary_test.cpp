@@ -3,12 +3,12 @@
 
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
-#include "platform/word/application.h"
-#include "platform/word/autotext.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/templates.h"
+#include "platform/word/document/autotext.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/rich_text.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/range.h"
-#include "platform/word/rich_text.h"
-#include "platform/word/templates.h"
 
 namespace word::docx::testing {
 namespace {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "docx_test_util.h"
-#include "platform/word/fields.h"
-#include "platform/word/font.h"
-#include "platform/word/range.h"
-#include "platform/word/shapes.h"
-#include "platform/word/toc.h"
-#include "platform/word/units.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/shapes.h"
+#include "platform/word/document/toc.h"
+#include "platform/word/document/units.h"
 
 namespace word::docx::testing {
 namespace {

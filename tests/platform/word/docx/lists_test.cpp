@@ -1,13 +1,13 @@
 // Lists between the model and the file: the paragraphs' numbering and the numbering part.
-#include "platform/word/lists.h"
+#include "platform/word/document/lists.h"
 
 #include <gtest/gtest.h>
 
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/units.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/range.h"
-#include "platform/word/units.h"
 
 namespace word::docx::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include "../word_test_util.h"
 #include "base/date.h"
 #include "docx_test_util.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/revisions.h"
+#include "platform/word/document/selection.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/range.h"
-#include "platform/word/revisions.h"
-#include "platform/word/selection.h"
 
 namespace word::docx::testing {
 namespace {

@@ -3,16 +3,16 @@
 
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
-#include "platform/word/bookmarks.h"
+#include "platform/word/document/bookmarks.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/document/shapes.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/document/variables.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/fields.h"
-#include "platform/word/font.h"
-#include "platform/word/notes.h"
-#include "platform/word/range.h"
-#include "platform/word/sections.h"
-#include "platform/word/shapes.h"
-#include "platform/word/tables.h"
-#include "platform/word/variables.h"
 
 namespace word::docx::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "docx_test_util.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/range.h"
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/notes.h"
-#include "platform/word/range.h"
 
 namespace word::docx::testing {
 namespace {

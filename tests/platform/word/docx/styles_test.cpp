@@ -1,5 +1,5 @@
 // The styles part read into the document's style sheet, and styles written back.
-#include "platform/word/styles.h"
+#include "platform/word/document/styles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "docx_test_util.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/rich_text.h"
+#include "platform/word/document/units.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/font.h"
-#include "platform/word/range.h"
-#include "platform/word/rich_text.h"
-#include "platform/word/units.h"
 
 namespace word::docx::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <iterator>
 
 #include "docx_test_util.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/docx/zip_package.h"
-#include "platform/word/font.h"
-#include "platform/word/measures.h"
-#include "platform/word/selection.h"
-#include "platform/word/tables.h"
+#include "platform/word/text/measures.h"
 
 namespace word::docx::testing {
 namespace {

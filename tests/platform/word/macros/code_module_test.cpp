@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "platform/word/error.h"
+#include "platform/word/text/error.h"
 
 namespace word {
 namespace {

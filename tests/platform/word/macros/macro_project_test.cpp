@@ -7,7 +7,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "platform/word/error.h"
+#include "platform/word/text/error.h"
 
 namespace word {
 namespace {

@@ -1,0 +1,198 @@
+#include "platform/word/application/application.h"
+
+#include <algorithm>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "platform/word/application/builtin_commands.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/text/error.h"
+
+namespace word {
+
+// ---- Documents --------------------------------------------------------------------------
+
+std::int32_t Documents::count() const {
+  app_.checkRunning();
+  return static_cast<std::int32_t>(app_.documentList().size());
+}
+
+std::shared_ptr<Document> Documents::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return app_.documentList()[static_cast<std::size_t>(index - 1)];
+}
+
+std::shared_ptr<Document> Documents::item(std::u16string_view name) const {
+  auto doc = app_.findDocument(name);
+  if (!doc) Error::badFileName();
+  return doc;
+}
+
+std::shared_ptr<Document> Documents::open(const std::u16string& fullName, bool readOnly) {
+  app_.checkRunning();
+  for (const auto& doc : app_.documentList()) {
+    if (base::equalsNoCase(doc->fullName(), fullName)) {
+      app_.activate(*doc);
+      return doc;
+    }
+  }
+  if (!app_.documentFiles()) Error::fileNotFound(fullName);
+  auto doc = app_.documentFiles()->open(fullName);
+  // Reading inserts at the insertion point, which would leave it at the end; Word opens a
+  // document with it at the start.
+  doc->selection().setRange(0, 0);
+  doc->setReadOnly(readOnly);
+  app_.adoptDocument(doc);
+  return doc;
+}
+
+// ---- Application ------------------------------------------------------------------------
+
+Application::Application(forms::Host* host, UserFolders folders) : host_(host), options_(folders) {
+  options_.onEditingChanged([this](const EditingOptions& editing) {
+    for (auto& doc : documents_) doc->editingOptions() = editing;
+  });
+}
+
+void Documents::close(SaveOptions save) {
+  app_.checkRunning();
+  // Closing takes each document out of the list, so work from a copy.
+  auto open = app_.documentList();
+  for (auto& doc : open) doc->close(save);
+}
+
+void Application::quit(SaveOptions save) {
+  documents().close(save);
+  closeLoadedTemplates(save);
+  quit_ = true;
+}
+
+void Application::checkRunning() const {
+  if (quit_) Error::serverUnavailable();
+}
+
+Application::~Application() {
+  for (auto& doc : documents_) doc->attach(nullptr, doc->name());
+  for (auto& t : knownTemplates_) t->document()->attach(nullptr, t->document()->name());
+  if (normal_) normal_->document()->attach(nullptr, normal_->document()->name());
+}
+
+std::shared_ptr<Document> Application::activeDocument() const {
+  if (!active_) Error::noDocumentOpen();
+  return active_;
+}
+
+void Application::setUserName(std::u16string name) {
+  userName_ = std::move(name);
+  for (auto& doc : documents_) doc->setUserName(userName_);
+}
+
+std::shared_ptr<Document> Application::findDocument(std::u16string_view name) const {
+  for (const auto& doc : documents_) {
+    if (base::equalsNoCase(doc->fullName(), name)) return doc;
+  }
+  for (const auto& doc : documents_) {
+    if (base::equalsNoCase(doc->name(), name)) return doc;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Document> Application::addDocument(bool asTemplate) {
+  auto doc = Document::create();
+  if (asTemplate) {
+    doc->setType(DocumentType::template_);
+    doc->attach(this, u"Template" + base::cstr(++untitledTemplateCount_));
+  } else {
+    doc->attach(this, u"Document" + base::cstr(++untitledCount_));
+  }
+  doc->setUserName(userName_);
+  doc->editingOptions() = options_.editing();
+  documents_.insert(documents_.begin(), doc);
+  active_ = doc;
+  return doc;
+}
+
+void Application::adoptDocument(std::shared_ptr<Document> doc) {
+  doc->attach(this, doc->name());
+  doc->setUserName(userName_);
+  doc->editingOptions() = options_.editing();
+  if (!doc->attachedTemplate() && !doc->templateOnFile().empty()) {
+    try {
+      doc->setAttachedTemplate(loadTemplate(doc->templateOnFile()));
+    } catch (const Error&) {
+    }
+  }
+  if (!doc->attachedTemplate()) doc->setAttachedTemplate(normalTemplate());
+  documents_.insert(documents_.begin(), doc);
+  active_ = std::move(doc);
+}
+
+void Application::activate(Document& doc) {
+  doc.checkOpen();
+  auto it = std::find_if(documents_.begin(), documents_.end(),
+                         [&](const auto& d) { return d.get() == &doc; });
+  if (it != documents_.end()) active_ = *it;
+}
+
+void Application::remove(Document& doc) {
+  bars_->forgetDocument(doc);
+  std::erase_if(documents_, [&](const auto& d) { return d.get() == &doc; });
+  if (active_.get() == &doc) active_ = documents_.empty() ? nullptr : documents_.front();
+}
+
+RunResult Application::run(std::u16string_view macroName, std::vector<BasicValue> args,
+                           const RunLimits& given) {
+  RunLimits limits = given;
+  if (!limits.interrupted) limits.interrupted = interruptCheck_;
+  std::shared_ptr<Document> doc = active_;
+  std::u16string_view macro = macroName;
+  if (auto bang = macroName.rfind(u'!'); bang != std::u16string_view::npos) {
+    std::u16string_view docName = macroName.substr(0, bang);
+    if (docName.size() >= 2 && docName.front() == u'\'' && docName.back() == u'\'') {
+      docName = docName.substr(1, docName.size() - 2);
+    }
+    doc = findDocument(docName);
+    macro = macroName.substr(bang + 1);
+  }
+  // A macro of the name comes first, as in Word; Word's own command otherwise.
+  bool plain = macroName.find_first_of(u"!.") == std::u16string_view::npos;
+  if (plain && isBuiltInCommand(macroName)) {
+    if (doc) {
+      RunResult byMacro = doc->vbProject().run(macro, args, *doc, limits, creator());
+      if (byMacro.status != RunResult::Status::notFound) return byMacro;
+    }
+    RunResult result;
+    try {
+      runBuiltInCommand(*this, macroName);
+    } catch (const Error& e) {
+      result.status = RunResult::Status::runtimeError;
+      result.number = e.number();
+      result.description = base::fromUtf8(e.description());
+      result.message = result.description;
+    }
+    return result;
+  }
+  if (!doc) {
+    RunResult result;
+    result.status = RunResult::Status::notFound;
+    result.number = kMacroNotFound;
+    result.description = u"Unable to run the specified macro";
+    result.message = result.description + u" \"" + std::u16string(macroName) + u"\"";
+    return result;
+  }
+  RunResult result = doc->vbProject().run(macro, args, *doc, limits, creator());
+  if (result.status != RunResult::Status::notFound || macro.size() != macroName.size()) {
+    return result;
+  }
+  // As in Word, a macro the document lacks is looked for in the loaded templates, so that a
+  // tools template's bars run its macros.
+  for (const auto& t : templateList()) {
+    Document* holder = t->document().get();
+    if (!holder || holder == doc.get()) continue;
+    RunResult found = holder->vbProject().run(macro, args, *holder, limits, creator());
+    if (found.status != RunResult::Status::notFound) return found;
+  }
+  return result;
+}
+
+}  // namespace word

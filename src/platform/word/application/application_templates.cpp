@@ -1,0 +1,178 @@
+// The application's templates: Normal, templates read from files, template documents, the
+// add-ins, and the organizer's copy of AutoText between templates.
+#include <algorithm>
+
+#include "base/text.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/range.h"
+#include "platform/word/text/error.h"
+
+namespace word {
+
+namespace {
+
+bool hasFolder(std::u16string_view fileName) {
+  return fileName.find_first_of(u"/\\") != std::u16string_view::npos;
+}
+
+// The template's text without its final paragraph mark, which the new document has already.
+RichText templateText(Document& templateDoc) {
+  Range body = templateDoc.content();
+  if (body.end() - body.start() <= 1) return {};
+  body.setEnd(body.end() - 1);
+  return copyRich(body);
+}
+
+}  // namespace
+
+std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool newTemplate) {
+  app_.checkRunning();
+  auto normal = app_.normalTemplate();
+  auto base = templateName.empty() ? normal : app_.loadTemplate(templateName);
+  RichText text = templateText(*base->document());
+  auto doc = app_.addDocument(newTemplate);
+  doc->setAttachedTemplate(newTemplate ? normal : base);
+  doc->styleSheet() = base->document()->styleSheet();
+  if (!text.text.empty()) {
+    Range start = doc->range(0, 0);
+    insertRich(start, text, true, u"Typing");
+  }
+  if (newTemplate && base != normal) {
+    for (const auto& entry : base->document()->autoText().entries()) {
+      doc->autoText().put(entry->name, entry->content);
+    }
+  }
+  doc->undoHistory().clear();
+  doc->setSaved(true);
+  return doc;
+}
+
+std::shared_ptr<Template> Application::normalTemplate() {
+  if (!normal_) {
+    const std::u16string folder = options_.defaultFilePath(FilePathKind::userTemplates);
+    std::u16string name = folder.empty() ? u"Normal.dotx" : folder + u"/Normal.dotx";
+    std::shared_ptr<Document> doc;
+    if (files_ && !folder.empty()) {
+      try {
+        doc = files_->open(name);
+      } catch (const Error& e) {
+        if (e.number() != Error::kFileNotFound) throw;  // a damaged Normal is not written over
+      }
+    }
+    if (!doc) doc = Document::create();
+    doc->setType(DocumentType::template_);
+    // Named after its file from the start; it is written only when saved.
+    doc->attach(this, name);
+    normal_ = std::make_shared<Template>(*this, doc);
+  }
+  return normal_;
+}
+
+std::shared_ptr<Template> Application::templateOf(const std::shared_ptr<Document>& doc) {
+  if (normal_ && normal_->document() == doc) return normal_;
+  for (const auto& t : knownTemplates_) {
+    if (t->document() == doc) return t;
+  }
+  knownTemplates_.push_back(std::make_shared<Template>(*this, doc));
+  return knownTemplates_.back();
+}
+
+std::vector<std::shared_ptr<Template>> Application::templateList() {
+  checkRunning();
+  std::vector<std::shared_ptr<Template>> list{normalTemplate()};
+  // Template documents opened since the last look join in the order they were opened.
+  for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
+    if ((*it)->type() == DocumentType::template_) templateOf(*it);
+  }
+  auto isOpen = [&](const std::shared_ptr<Document>& doc) {
+    return std::find(documents_.begin(), documents_.end(), doc) != documents_.end();
+  };
+  for (const auto& t : knownTemplates_) {
+    bool loaded = isOpen(t->document()) || t->type() == TemplateType::global ||
+                  std::any_of(documents_.begin(), documents_.end(),
+                              [&](const auto& d) { return d->attachedTemplate() == t; });
+    if (loaded) list.push_back(t);
+  }
+  return list;
+}
+
+std::vector<MacroProject*> Application::vbProjects() {
+  std::vector<MacroProject*> list;
+  for (const auto& t : templateList()) list.push_back(&t->document()->vbProject());
+  for (const auto& doc : documents_) {
+    if (doc->type() != DocumentType::template_) list.push_back(&doc->vbProject());
+  }
+  return list;
+}
+
+std::shared_ptr<Template> Application::loadTemplate(std::u16string_view fileName) {
+  checkRunning();
+  std::u16string fullName(fileName);
+  if (!hasFolder(fullName)) {
+    const std::u16string folder = options_.defaultFilePath(FilePathKind::userTemplates);
+    if (!folder.empty()) fullName = folder + u"/" + fullName;
+  }
+  if (base::equalsNoCase(normalTemplate()->fullName(), fullName)) return normal_;
+  for (const auto& doc : documents_) {
+    if (doc->type() == DocumentType::template_ && base::equalsNoCase(doc->fullName(), fullName)) {
+      return templateOf(doc);
+    }
+  }
+  for (const auto& t : knownTemplates_) {
+    if (!t->document()->closed() && base::equalsNoCase(t->fullName(), fullName)) return t;
+  }
+  if (!files_) Error::fileNotFound(fullName);
+  auto doc = files_->open(fullName);
+  doc->setType(DocumentType::template_);
+  doc->attach(this, doc->fullName());
+  knownTemplates_.push_back(std::make_shared<Template>(*this, doc));
+  return knownTemplates_.back();
+}
+
+void Application::templateClosing(Document& doc) {
+  auto it = std::find_if(knownTemplates_.begin(), knownTemplates_.end(),
+                         [&](const auto& t) { return t->document().get() == &doc; });
+  if (it == knownTemplates_.end()) return;
+  const auto& t = *it;
+  bool inUse = t->type() == TemplateType::global ||
+               std::any_of(documents_.begin(), documents_.end(), [&](const auto& d) {
+                 return d.get() != &doc && d->attachedTemplate() == t;
+               });
+  if (!inUse) return;
+  auto kept = Document::create();
+  kept->setType(DocumentType::template_);
+  kept->attach(this, doc.fullName());
+  RichText text = templateText(doc);
+  if (!text.text.empty()) {
+    Range start = kept->range(0, 0);
+    insertRich(start, text, true, u"Typing");
+  }
+  kept->autoText() = doc.autoText();
+  kept->undoHistory().clear();
+  kept->setSaved(true);
+  t->setDocument(kept);
+}
+
+void Application::closeLoadedTemplates(SaveOptions save) {
+  std::vector<std::shared_ptr<Template>> loaded;
+  if (normal_) loaded.push_back(normal_);
+  loaded.insert(loaded.end(), knownTemplates_.begin(), knownTemplates_.end());
+  for (const auto& t : loaded) {
+    if (!t->document()->closed()) t->document()->close(save);
+  }
+}
+
+void Application::organizerCopy(const std::u16string& source, const std::u16string& destination,
+                                const std::u16string& name, OrganizerObject object) {
+  if (object != OrganizerObject::autoText) Error::badParameter();
+  auto from = loadTemplate(source);
+  auto entry = from->document()->autoText().find(name);
+  if (!entry) Error::noSuchMember();
+  auto loaded = templateList();
+  auto to = loadTemplate(destination);
+  to->document()->autoText().put(entry->name, entry->content);
+  to->setSaved(false);
+  if (std::find(loaded.begin(), loaded.end(), to) == loaded.end()) to->save();
+}
+
+}  // namespace word

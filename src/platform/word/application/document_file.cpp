@@ -1,0 +1,150 @@
+// The document's file names, Saved state, variables and its place in the application.
+#include "base/text.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/host.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/templates.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/variables.h"
+#include "platform/word/text/error.h"
+
+namespace word {
+
+namespace {
+
+// Position of the last folder separator, or npos.
+std::size_t lastSeparator(const std::u16string& fullName) { return fullName.find_last_of(u"/\\"); }
+
+}  // namespace
+
+std::u16string Document::name() const {
+  auto cut = lastSeparator(fullName_);
+  return cut == std::u16string::npos ? fullName_ : fullName_.substr(cut + 1);
+}
+
+std::u16string Document::path() const {
+  auto cut = lastSeparator(fullName_);
+  return cut == std::u16string::npos ? std::u16string() : fullName_.substr(0, cut);
+}
+
+bool Document::saved() const { return savedFlag_ && savedAtChange_ == undo_.changeCount(); }
+
+void Document::setSaved(bool saved) {
+  savedFlag_ = saved;
+  savedAtChange_ = undo_.changeCount();
+}
+
+namespace {
+
+[[noreturn]] void refuseReadOnly(const std::u16string& name) {
+  throw Error(Error::kCommandFailed, base::toUtf8(u"This file is read-only. (" + name + u")"));
+}
+
+}  // namespace
+
+void Document::save() {
+  checkOpen();
+  if (saveFault_) Error::commandFailed();
+  if (readOnly_ && !path().empty()) refuseReadOnly(fullName_);
+  if (application_ && application_->documentFiles() && !path().empty()) {
+    application_->documentFiles()->save(*this, fullName_);
+  }
+  setSaved(true);
+}
+
+void Document::saveAs(const std::u16string& fullName) {
+  checkOpen();
+  if (saveFault_) Error::commandFailed();
+  if (fullName.empty() || lastSeparator(fullName) == fullName.size() - 1) Error::badFileName();
+  if (readOnly_ && fullName == fullName_) refuseReadOnly(fullName_);
+  // A failed write leaves the document under its old name.
+  if (application_ && application_->documentFiles()) {
+    application_->documentFiles()->save(*this, fullName);
+  }
+  fullName_ = fullName;
+  readOnly_ = false;
+  project_.setFileName(fullName_);
+  setSaved(true);
+}
+
+void Document::activate() {
+  checkOpen();
+  if (application_) application_->activate(*this);
+}
+
+namespace {
+
+forms::Host* hostOf(const Application* app) { return app ? app->host() : nullptr; }
+
+}  // namespace
+
+SaveOptions Document::askToSave() {
+  forms::Host* host = hostOf(application_);
+  if (!host) Error::commandFailed();
+  auto answer = host->msgBox(u"Do you want to save the changes you made to " + name() + u"?",
+                             forms::vbYesNoCancel + forms::vbExclamation, u"Word");
+  if (answer == forms::vbYes) return SaveOptions::save;
+  if (answer == forms::vbNo) return SaveOptions::doNotSave;
+  Error::commandFailed();
+}
+
+void Document::saveAsking() {
+  checkOpen();
+  forms::Host* host = hostOf(application_);
+  if ((!path().empty() && !readOnly_) || !host) {
+    save();
+    return;
+  }
+  // A document never saved needs a name first: Word's Save As, in the documents folder.
+  forms::FileDialogOptions dialog;
+  dialog.title = u"Save As";
+  dialog.initialDir = application_->options().defaultFilePath(FilePathKind::documents);
+  dialog.fileName = name();
+  auto chosen = host->saveFileDialog(dialog);
+  if (!chosen) Error::commandFailed();
+  saveAs(*chosen);
+}
+
+void Document::close(SaveOptions save) {
+  checkOpen();
+  if (save == SaveOptions::promptToSaveChanges) {
+    save = saved() ? SaveOptions::doNotSave : askToSave();
+  }
+  if (save == SaveOptions::save) saveAsking();
+  if (application_ && type_ == DocumentType::template_) application_->templateClosing(*this);
+  closed_ = true;
+  if (application_) {
+    Application* app = application_;
+    application_ = nullptr;
+    app->remove(*this);  // may drop the application's last reference to this document
+  }
+}
+
+Variables Document::variables() { return Variables(shared_from_this()); }
+
+void Document::setVariable(std::u16string_view name, std::u16string_view value) {
+  variables_.set(name, value);
+  savedFlag_ = false;
+}
+
+bool Document::addVariable(std::u16string_view name, std::u16string_view value) {
+  if (!variables_.add(name, value)) return false;
+  savedFlag_ = false;
+  return true;
+}
+
+bool Document::deleteVariable(std::u16string_view name) {
+  if (!variables_.remove(name)) return false;
+  savedFlag_ = false;
+  return true;
+}
+
+void Document::attach(Application* application, std::u16string untitledName) {
+  application_ = application;
+  if (path().empty()) {
+    fullName_ = std::move(untitledName);
+    project_.setFileName(fullName_);
+  }
+}
+
+}  // namespace word

@@ -1,0 +1,149 @@
+// Word's Window over a document: its panes (one, or two when split), the active pane whose
+// selection is the document's Selection, the view settings the panes share, the scroll bars
+// and where the fixed layout puts text on the screen. Each document has one window, made
+// on first use; Application::windows lists them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/word/application/pane.h"
+#include "platform/word/application/view.h"
+#include "platform/word/document/range.h"
+
+namespace word {
+
+class AppWindow;
+class Document;
+class Selection;
+class Shape;
+
+// A rectangle on the screen, in pixels.
+struct ScreenRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// What a window's views show besides the text (hidden text and field codes are the
+// document's own settings).
+struct ViewFlags {
+  bool showAll = false;
+  bool showPicturePlaceHolders = false;
+  bool showDrawings = true;
+  bool showHighlight = true;
+  bool draft = false;
+  bool tableGridlines = true;
+};
+
+class Window {
+ public:
+  explicit Window(Document& doc);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  Document& document() const { return doc_; }
+  std::u16string caption() const;
+  // Makes the window's document the active one.
+  void activate();
+  Selection& selection();
+  Panes panes() { return Panes(*this); }
+  Pane activePane();
+  // The active pane's view.
+  View view() { return View(*this, 0); }
+
+  bool split() const { return panes_.size() > 1; }
+  // On: a plain split at 50 %; off: the second pane closes.
+  void setSplit(bool on);
+  // The first pane's share of the height, 0 while the window has one pane. 1 to 99 splits
+  // (or moves the split); 0 and 100 close the second pane; anything else raises 4608.
+  std::int32_t splitVertical() const { return split() ? split_ : 0; }
+  void setSplitVertical(std::int32_t percent);
+
+  bool displayVerticalScrollBar() const { return verticalBar_; }
+  void setDisplayVerticalScrollBar(bool on) { verticalBar_ = on; }
+  bool displayHorizontalScrollBar() const { return horizontalBar_; }
+  void setDisplayHorizontalScrollBar(bool on) { horizontalBar_ = on; }
+
+  // Scrolls the pane that shows the range (the active one first) until the range is in
+  // view: its top left corner at the pane's top left when start is true, its bottom right
+  // at the bottom right otherwise. A range already wholly in view scrolls nothing. A range
+  // of a story no pane shows raises 4605.
+  void scrollIntoView(const Range& range, bool start = true);
+  void scrollIntoView(const Shape& shape, bool start = true);
+  // Where the range (the shape) stands on the screen, in pixels; as scrollIntoView for
+  // a story no pane shows.
+  ScreenRect getPoint(const Range& range);
+  ScreenRect getPoint(const Shape& shape);
+
+  // ---- Layer internals: used by panes and views ------------------------------------------
+  int paneCount() const { return static_cast<int>(panes_.size()); }
+  int activePaneIndex() const { return active_; }
+  // Raises 5941 for a pane the window does not have.
+  void checkPane(int index) const;
+  void activatePane(int index);
+  void closePane(int index);
+  Range paneSelection(int index) const;
+  ViewType viewType(int index) const;
+  void setViewType(int index, ViewType type);
+  std::int32_t zoom(int index) const;
+  void setZoom(int index, std::int32_t percent);
+  ViewFlags& flags() { return flags_; }
+  SeekView seekView(int index) const;
+  void setSeekView(int index, SeekView seek);
+  SpecialPane specialPane() const;
+  void setSpecialPane(SpecialPane kind);
+  std::int32_t percentScrolled(int index, bool vertical) const;
+  void setPercentScrolled(int index, bool vertical, std::int32_t percent);
+
+ private:
+  struct PaneState {
+    ViewType type = ViewType::printView;
+    std::int32_t zoom = 100;
+    SpecialPane special = SpecialPane::none;
+    std::unique_ptr<Range> selection;   // while another pane is the active one
+    std::unique_ptr<Range> beforeSeek;  // the main-text selection a seek view left
+    float scrollX = 0;                  // points of the shown story, from its top left
+    float scrollY = 0;
+  };
+  struct Placement;
+  PaneState& state(int index) const;
+  // The pane's selection while it is not the active one.
+  std::unique_ptr<Range> keep(StoryType story, std::int64_t start, std::int64_t end) const;
+  StoryType paneStory(int index) const;
+  // Opens a second pane over the story, which becomes the active pane.
+  void openSecondPane(SpecialPane kind, StoryType story, std::int64_t pos);
+  // The pane that shows the story: the active one first; 0 for none.
+  int paneShowing(StoryType story) const;
+  Placement placement(int index) const;
+  void scrollTo(int index, float x, float y, float width, float height, bool start);
+  ScreenRect toScreen(int index, float x, float y, float width, float height) const;
+
+  Document& doc_;
+  std::vector<std::unique_ptr<PaneState>> panes_;
+  int active_ = 1;
+  std::int32_t split_ = 50;
+  ViewFlags flags_;
+  bool verticalBar_ = true;
+  bool horizontalBar_ = true;
+};
+
+// Word's Windows: one window per open document, in the documents' order.
+class Windows {
+ public:
+  explicit Windows(class Application& app) : app_(app) {}
+  std::int32_t count() const;
+  // Raises 5941 outside 1..count.
+  Window& item(std::int32_t index) const;
+  // By caption in any case; raises 5941 when no window has it.
+  Window& item(std::u16string_view caption) const;
+
+ private:
+  class Application& app_;
+};
+
+}  // namespace word

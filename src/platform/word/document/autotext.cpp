@@ -1,0 +1,165 @@
+#include "platform/word/document/autotext.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/text/error.h"
+
+namespace word {
+
+namespace {
+
+constexpr std::size_t kMaxPlainValue = 255;
+
+// Word's order of entries: by upper-cased name, character code by character code.
+bool sortsBefore(const std::u16string& a, const std::u16string& b) {
+  return base::ucase(a) < base::ucase(b);
+}
+
+}  // namespace
+
+// ---- AutoTextList -------------------------------------------------------------------------
+
+std::shared_ptr<AutoTextData> AutoTextList::find(std::u16string_view name) const {
+  const std::u16string key = base::ucase(name);
+  auto it = std::lower_bound(
+      entries_.begin(), entries_.end(), key,
+      [](const auto& e, const std::u16string& k) { return base::ucase(e->name) < k; });
+  if (it != entries_.end() && base::ucase((*it)->name) == key) return *it;
+  return nullptr;
+}
+
+std::int32_t AutoTextList::indexOf(const AutoTextData& entry) const {
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const auto& e) { return e.get() == &entry; });
+  return it == entries_.end() ? 0 : static_cast<std::int32_t>(it - entries_.begin()) + 1;
+}
+
+void AutoTextList::insertSorted(const std::shared_ptr<AutoTextData>& entry) {
+  auto it =
+      std::upper_bound(entries_.begin(), entries_.end(), entry,
+                       [](const auto& a, const auto& b) { return sortsBefore(a->name, b->name); });
+  entries_.insert(it, entry);
+}
+
+std::shared_ptr<AutoTextData> AutoTextList::put(std::u16string name, RichText content) {
+  if (auto existing = find(name)) {
+    existing->name = std::move(name);
+    existing->content = std::move(content);
+    return existing;
+  }
+  auto entry = std::make_shared<AutoTextData>();
+  entry->name = std::move(name);
+  entry->content = std::move(content);
+  insertSorted(entry);
+  return entry;
+}
+
+void AutoTextList::rename(const std::shared_ptr<AutoTextData>& entry, std::u16string name) {
+  std::erase(entries_, entry);
+  entry->name = std::move(name);
+  insertSorted(entry);
+}
+
+void AutoTextList::remove(const std::shared_ptr<AutoTextData>& entry) {
+  std::erase(entries_, entry);
+  entry->deleted = true;
+}
+
+// ---- AutoTextEntry ------------------------------------------------------------------------
+
+AutoTextEntry::AutoTextEntry(std::shared_ptr<Document> owner, std::shared_ptr<AutoTextData> data)
+    : owner_(std::move(owner)), data_(std::move(data)) {}
+
+AutoTextData& AutoTextEntry::data() const {
+  owner_->checkOpen();
+  if (data_->deleted) Error::objectDeleted();
+  return *data_;
+}
+
+std::int32_t AutoTextEntry::index() const {
+  data();
+  return owner_->autoText().indexOf(*data_);
+}
+
+std::u16string AutoTextEntry::name() const { return data().name; }
+
+void AutoTextEntry::setName(std::u16string_view name) {
+  data();
+  if (name.empty()) Error::badParameter();
+  auto& list = owner_->autoText();
+  if (auto other = list.find(name); other && other != data_) Error::commandFailed();
+  list.rename(data_, std::u16string(name));
+  owner_->setSaved(false);
+}
+
+std::u16string AutoTextEntry::value() const { return data().content.text; }
+
+void AutoTextEntry::setValue(std::u16string_view text) {
+  data();
+  if (text.size() > kMaxPlainValue) Error::stringTooLong();
+  data_->content = RichText::plain(text);
+  owner_->setSaved(false);
+}
+
+const RichText& AutoTextEntry::content() const { return data().content; }
+
+Range AutoTextEntry::insert(const Range& where, bool richText) const {
+  const RichText content = data().content;  // the target may be the template itself
+  Range inserted = where.duplicate();
+  Document::Action act(where.document(), u"AutoText", [content, richText](Range& r) {
+    Range again = r.duplicate();
+    insertRich(again, content, richText, u"AutoText");
+    afterInserted(r, again);
+  });
+  insertRich(inserted, content, richText, u"AutoText");
+  return inserted;
+}
+
+void AutoTextEntry::delete_() {
+  data();
+  owner_->autoText().remove(data_);
+  owner_->setSaved(false);
+}
+
+// ---- AutoTextEntries ----------------------------------------------------------------------
+
+AutoTextEntries::AutoTextEntries(std::shared_ptr<Document> owner) : owner_(std::move(owner)) {}
+
+AutoTextList& AutoTextEntries::list() const {
+  owner_->checkOpen();
+  return owner_->autoText();
+}
+
+std::int32_t AutoTextEntries::count() const { return list().count(); }
+
+void AutoTextEntries::failFrom(std::int32_t index) const {
+  std::int32_t from = owner_->autoTextReadFault();
+  if (from > 0 && index >= from) Error::commandFailed();
+}
+
+AutoTextEntry AutoTextEntries::item(std::int32_t index) const {
+  auto& l = list();
+  if (index < 1 || index > l.count()) Error::noSuchMember();
+  failFrom(index);
+  return AutoTextEntry(owner_, l.entries()[static_cast<std::size_t>(index - 1)]);
+}
+
+AutoTextEntry AutoTextEntries::item(std::u16string_view name) const {
+  auto entry = list().find(name);
+  if (!entry) Error::noSuchMember();
+  failFrom(list().indexOf(*entry));
+  return AutoTextEntry(owner_, entry);
+}
+
+AutoTextEntry AutoTextEntries::add(std::u16string_view name, const Range& range) {
+  auto& l = list();
+  if (name.empty()) Error::badParameter();
+  auto entry = l.put(std::u16string(name), copyRich(range));
+  owner_->setSaved(false);
+  return AutoTextEntry(owner_, entry);
+}
+
+}  // namespace word

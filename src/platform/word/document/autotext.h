@@ -1,0 +1,92 @@
+// AutoText entries of a template: kept sorted by their upper-cased names, as Word keeps them,
+// so an entry's index changes when it is renamed. Names are unique without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/word/document/rich_text.h"
+
+namespace word {
+
+class Document;
+class Range;
+
+struct AutoTextData {
+  std::u16string name;
+  RichText content;
+  bool deleted = false;
+};
+
+// The entries as a template document holds them (a file format reads and writes this).
+class AutoTextList {
+ public:
+  std::int32_t count() const { return static_cast<std::int32_t>(entries_.size()); }
+  const std::vector<std::shared_ptr<AutoTextData>>& entries() const { return entries_; }
+  // The entry of that name in any case, or nullptr.
+  std::shared_ptr<AutoTextData> find(std::u16string_view name) const;
+  // 1-based index of the entry, 0 when it is not in the list.
+  std::int32_t indexOf(const AutoTextData& entry) const;
+  // Adds the entry in its place, or replaces the content (and the name's case) of the entry
+  // of that name.
+  std::shared_ptr<AutoTextData> put(std::u16string name, RichText content);
+  // Renames an entry and moves it to its new place.
+  void rename(const std::shared_ptr<AutoTextData>& entry, std::u16string name);
+  void remove(const std::shared_ptr<AutoTextData>& entry);
+
+ private:
+  void insertSorted(const std::shared_ptr<AutoTextData>& entry);
+  std::vector<std::shared_ptr<AutoTextData>> entries_;
+};
+
+class AutoTextEntry {
+ public:
+  AutoTextEntry(std::shared_ptr<Document> owner, std::shared_ptr<AutoTextData> data);
+
+  std::int32_t index() const;
+  std::u16string name() const;
+  // Renames and re-sorts. Raises 4120 for an empty name and 4198 when another entry has it.
+  void setName(std::u16string_view name);
+  // The content as plain text: each picture reads as Chr(1).
+  std::u16string value() const;
+  // Makes the content this plain text; raises 4609 above 255 characters.
+  void setValue(std::u16string_view text);
+  // Puts the entry at the range (replacing it), with its own formatting when richText, else
+  // as plain text taking the formatting there. Returns the inserted text's range.
+  Range insert(const Range& where, bool richText = true) const;
+  void delete_();
+
+  const RichText& content() const;
+
+ private:
+  AutoTextData& data() const;
+
+  std::shared_ptr<Document> owner_;
+  std::shared_ptr<AutoTextData> data_;
+};
+
+class AutoTextEntries {
+ public:
+  explicit AutoTextEntries(std::shared_ptr<Document> owner);
+
+  std::int32_t count() const;
+  // Raises 5941 outside 1..count.
+  AutoTextEntry item(std::int32_t index) const;
+  // Looked up in any case; raises 5941 when no entry has the name.
+  AutoTextEntry item(std::u16string_view name) const;
+  // A new entry of the range's text, formatting and pictures; an entry of that name is
+  // replaced. Raises 4120 for an empty name.
+  AutoTextEntry add(std::u16string_view name, const Range& range);
+
+ private:
+  // Raises 4198 when the document's test switch makes reading this entry fail.
+  void failFrom(std::int32_t index) const;
+
+  AutoTextList& list() const;
+  std::shared_ptr<Document> owner_;
+};
+
+}  // namespace word

@@ -1,0 +1,703 @@
+#include "platform/word/document/document.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_set>
+
+#include "base/text.h"
+#include "platform/word/application/window.h"
+#include "platform/word/document/bookmarks.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/document/shapes.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/text/error.h"
+#include "platform/word/text/text_units.h"
+
+namespace word {
+
+namespace {
+
+bool hasSpecial(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c == ch::fieldBegin || c == ch::fieldSeparator || c == ch::fieldEnd || c == ch::cellEnd ||
+        c == ch::pictureAnchor || c == ch::noteReference || c == ch::commentMark ||
+        c == ch::pageBreak)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Life -----------------------------------------------------------------------------------
+
+Document::Document() = default;
+
+Document::~Document() {
+  selection_.reset();
+  layout_.reset();
+}
+
+std::shared_ptr<Document> Document::create() {
+  std::shared_ptr<Document> doc(new Document());
+  doc->stories_[0] = std::make_unique<Story>(StoryType::mainText);
+  doc->stories_[0]->insert(0, u"\r", 0, 0);
+  doc->sections_.push_back(std::make_shared<SectionData>());
+  // The selection must not keep its own document alive.
+  std::shared_ptr<Document> self(std::shared_ptr<Document>(), doc.get());
+  doc->selection_ = std::make_unique<Selection>(self);
+  doc->layout_ = std::make_unique<Layout>(*doc);
+  return doc;
+}
+
+void Document::checkOpen() const {
+  if (closed_) Error::objectDeleted();
+}
+
+Story& Document::story(StoryType type) {
+  auto i = static_cast<std::size_t>(type) - 1;
+  if (i >= stories_.size()) Error::badParameter();
+  if (!stories_[i]) stories_[i] = std::make_unique<Story>(type);
+  return *stories_[i];
+}
+
+bool Document::hasStory(StoryType type) const {
+  auto i = static_cast<std::size_t>(type) - 1;
+  return i < stories_.size() && stories_[i] && stories_[i]->length() > 0;
+}
+
+Range Document::content() { return storyRanges(StoryType::mainText); }
+
+Range Document::range(std::int64_t start, std::int64_t end) {
+  checkOpen();
+  return Range(shared_from_this(), StoryType::mainText, start, end);
+}
+
+Range Document::storyRanges(StoryType type) {
+  checkOpen();
+  if (!hasStory(type)) Error::noSuchMember();
+  return Range(shared_from_this(), type, 0, story(type).length());
+}
+
+std::vector<Range> Document::storyRangeList() {
+  checkOpen();
+  std::vector<Range> out;
+  for (int t = 1; t <= kStoryTypeCount; ++t) {
+    if (hasStory(static_cast<StoryType>(t))) out.push_back(storyRanges(static_cast<StoryType>(t)));
+  }
+  return out;
+}
+
+Selection& Document::selection() {
+  checkOpen();
+  return *selection_;
+}
+
+Window& Document::activeWindow() {
+  checkOpen();
+  if (!window_) window_ = std::make_unique<Window>(*this);
+  return *window_;
+}
+
+Layout& Document::layout() { return *layout_; }
+
+Sections Document::sections() {
+  checkOpen();
+  return Sections(shared_from_this(), 0, mainStory().length());
+}
+Fields Document::fields() {
+  checkOpen();
+  return Fields(shared_from_this(), StoryType::mainText, 0, mainStory().length());
+}
+Notes Document::footnotes() {
+  checkOpen();
+  return Notes(shared_from_this(), StoryType::footnotes, StoryType::footnotes, 0,
+               story(StoryType::footnotes).length());
+}
+Notes Document::endnotes() {
+  checkOpen();
+  return Notes(shared_from_this(), StoryType::endnotes, StoryType::endnotes, 0,
+               story(StoryType::endnotes).length());
+}
+Comments Document::comments() {
+  checkOpen();
+  return Comments(shared_from_this(), StoryType::comments, 0, story(StoryType::comments).length());
+}
+Bookmarks Document::bookmarks() {
+  checkOpen();
+  return Bookmarks(shared_from_this(), StoryType::mainText, 0, 0, true);
+}
+Tables Document::tables() {
+  checkOpen();
+  return Tables(shared_from_this(), StoryType::mainText, 0, mainStory().length());
+}
+InlineShapes Document::inlineShapes() {
+  checkOpen();
+  return InlineShapes(shared_from_this(), StoryType::mainText, 0, mainStory().length());
+}
+Shapes Document::shapes() {
+  checkOpen();
+  return Shapes(shared_from_this());
+}
+
+Styles Document::styles() {
+  checkOpen();
+  return Styles(shared_from_this());
+}
+
+bool Document::undo(int times) {
+  checkOpen();
+  return undo_.undo(times);
+}
+
+bool Document::redo(int times) {
+  checkOpen();
+  return undo_.redo(times);
+}
+
+bool Document::canRepeat() {
+  checkOpen();
+  if (!undo_.canRepeat()) return false;
+  if (!undo_.repeatNeedsTable()) return true;
+  Selection& s = selection();
+  return tableAt(s.storyRef(), s.start()) != nullptr;
+}
+
+bool Document::repeat() {
+  if (!canRepeat()) return false;
+  auto fn = undo_.repeatAction();
+  fn(selection());
+  return true;
+}
+
+void Document::recordRepeatableAction(const std::u16string& name, bool inTable) {
+  checkOpen();
+  Action act(
+      *this, name,
+      [name, inTable](Range& r) { r.document().recordRepeatableAction(name, inTable); }, false,
+      inTable);
+  struct Nothing {
+    static UndoStep step() {
+      return UndoStep{[] { return step(); }};
+    }
+  };
+  recordStep(Nothing::step(), name);
+}
+
+Document::Action::Action(Document& d, const std::u16string& name, UndoHistory::RepeatFn repeat,
+                         bool mergeable, bool inTable)
+    : doc_(d) {
+  doc_.undo_.begin(name, std::move(repeat), mergeable, inTable);
+}
+
+Document::Action::~Action() { doc_.undo_.end(); }
+
+void Document::recordStep(UndoStep step, const std::u16string& name) {
+  undo_.record(std::move(step), name);
+}
+
+// ---- Editing --------------------------------------------------------------------------------
+
+std::uint32_t Document::typedCharFormat(Story& s, std::int64_t pos) {
+  if (pos > 0 && !units::endsParagraph(s.at(pos - 1))) return s.charFormatAt(pos - 1);
+  if (pos < s.length()) return s.charFormatAt(pos);
+  return pos > 0 ? s.charFormatAt(pos - 1) : 0;
+}
+
+UndoStep Document::rawReplace(StoryType type, std::int64_t pos, std::int64_t length,
+                              std::u16string text, std::vector<RunList::Run> charRuns,
+                              std::vector<RunList::Run> paraRuns,
+                              std::vector<std::function<void(std::int64_t)>> restore) {
+  Story& s = story(type);
+  std::u16string removed = s.substr(pos, length);
+  auto removedChar = s.charRuns().slice(pos, length);
+  auto removedPara = s.paraRuns().slice(pos, length);
+  std::vector<std::function<void(std::int64_t)>> taken;
+  if (length > 0) taken = takeItems(s, pos, length);
+  s.erase(pos, length);
+  if (!text.empty()) {
+    s.insert(pos, text, 0, 0);
+    s.charRuns().restore(pos, charRuns);
+    s.paraRuns().restore(pos, paraRuns);
+  }
+  for (auto& fn : restore) fn(pos);
+  auto inserted = static_cast<std::int64_t>(text.size());
+  // A step runs once (its inverse takes its place), so it hands its state on by moving.
+  return UndoStep{[this, type, pos, inserted, removed = std::move(removed),
+                   removedChar = std::move(removedChar), removedPara = std::move(removedPara),
+                   taken = std::move(taken)]() mutable {
+    return rawReplace(type, pos, inserted, std::move(removed), std::move(removedChar),
+                      std::move(removedPara), std::move(taken));
+  }};
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> Document::deletableSpans(Story& s,
+                                                                            std::int64_t start,
+                                                                            std::int64_t end) {
+  std::vector<std::int64_t> kept;  // positions that stay
+  std::int64_t n = s.length();
+  if (end >= n && (s.type() == StoryType::mainText || n > 0)) {
+    // The story's last paragraph mark stays.
+    if (end == n && start < n) kept.push_back(n - 1);
+  }
+  bool special = hasSpecial(s.substr(start, end - start));
+  if (special) {
+    for (auto& t : tables_) {
+      if (t->story != &s) continue;
+      TableMap m = mapTable(*t);
+      if (m.end <= start || m.start >= end) continue;
+      if (m.start >= start && m.end <= end) continue;  // the whole table goes
+      for (auto& row : m.rows) {
+        for (auto& c : row) {
+          if (c.end - 1 >= start && c.end - 1 < end) kept.push_back(c.end - 1);
+        }
+      }
+      for (auto re : m.rowEnds) {
+        if (re >= start && re < end) kept.push_back(re);
+      }
+    }
+  }
+  if (s.type() == StoryType::footnotes || s.type() == StoryType::endnotes ||
+      s.type() == StoryType::comments) {
+    auto keepRegion = [&](Anchor* a, Anchor* b) {
+      std::int64_t p = a->position(), q = b->position();
+      if (p >= start && p < end) kept.push_back(p);
+      if (q >= start && q < end) kept.push_back(q);
+    };
+    if (s.type() == StoryType::comments) {
+      for (auto& c : comments_) keepRegion(c->regionStart, c->regionEnd);
+    } else {
+      for (auto& nd : noteList(s.type())) keepRegion(nd->regionStart, nd->regionEnd);
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  std::int64_t from = start;
+  for (auto k : kept) {
+    if (k > from) spans.emplace_back(from, k);
+    from = k + 1;
+  }
+  if (end > from) spans.emplace_back(from, end);
+  return spans;
+}
+
+std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t end,
+                                   std::u16string_view text, std::optional<std::uint32_t> charId) {
+  checkOpen();
+  if (start > end) std::swap(start, end);
+  start = std::clamp<std::int64_t>(start, 0, s.length());
+  end = std::clamp<std::int64_t>(end, 0, s.length());
+  // A deletion that cuts into a field takes the whole field; only one that holds a field's
+  // mark can.
+  auto holdsFieldMark = [&](std::int64_t from, std::int64_t to) {
+    std::u16string t = s.substr(from, to - from);
+    return t.find_first_of(u"\x13\x14\x15") != std::u16string::npos;
+  };
+  if (end > start && holdsFieldMark(start, end)) {
+    bool grew = true;
+    while (grew) {
+      grew = false;
+      for (auto& f : fields_) {
+        if (f->story != &s) continue;
+        std::int64_t b = f->begin->position(), e = f->end->position() + 1;
+        if (b >= end || e <= start) continue;
+        if (b >= start && e <= end) continue;
+        bool marksInside =
+            (b >= start && b < end) || (e - 1 >= start && e - 1 < end) ||
+            (f->separator && f->separator->position() >= start && f->separator->position() < end);
+        if (!marksInside) continue;
+        start = std::min(start, b);
+        end = std::max(end, e);
+        grew = true;
+      }
+    }
+  }
+  std::uint32_t cid = charId ? *charId
+                             : withoutRevision(end > start && !units::endsParagraph(s.at(start))
+                                                   ? s.charFormatAt(start)
+                                                   : typedCharFormat(s, start));
+  std::uint32_t pid = s.length() == 0 ? 0 : s.paraFormatAt(std::min(start, s.length() - 1));
+  auto spans = end > start ? deletableSpans(s, start, end)
+                           : std::vector<std::pair<std::int64_t, std::int64_t>>{};
+  std::vector<UndoStep> inverses;
+  StoryType type = s.type();
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+    inverses.push_back(rawReplace(type, it->first, it->second - it->first, u"", {}, {}, {}));
+  }
+  std::int64_t at = start;
+  if (!text.empty()) {
+    auto n = static_cast<std::int64_t>(text.size());
+    inverses.push_back(rawReplace(type, at, 0, std::u16string(text), {{n, cid}}, {{n, pid}}, {}));
+  }
+  if (!inverses.empty()) {
+    // One step for the whole replacement: undo runs the inverses in reverse order.
+    struct Multi {
+      static UndoStep make(std::vector<UndoStep> steps) {
+        return UndoStep{[steps = std::move(steps)]() mutable {
+          std::vector<UndoStep> back;
+          for (auto i = steps.rbegin(); i != steps.rend(); ++i) back.push_back(i->apply());
+          return make(std::move(back));
+        }};
+      }
+    };
+    recordStep(inverses.size() == 1 ? std::move(inverses[0]) : Multi::make(std::move(inverses)),
+               text.empty() ? u"Clear" : u"Typing");
+  }
+  return at + static_cast<std::int64_t>(text.size());
+}
+
+namespace {
+
+UndoStep restoreRuns(Document& d, StoryType type, bool chars, std::int64_t pos,
+                     std::vector<RunList::Run> runs) {
+  Story& s = d.story(type);
+  RunList& list = chars ? s.charRuns() : s.paraRuns();
+  std::int64_t len = 0;
+  for (auto& r : runs) len += r.length;
+  auto old = list.slice(pos, len);
+  list.restore(pos, runs);
+  s.touch();
+  return UndoStep{[&d, type, chars, pos, old = std::move(old)]() mutable {
+    return restoreRuns(d, type, chars, pos, std::move(old));
+  }};
+}
+
+}  // namespace
+
+namespace {
+
+// Gives each run of start..end its changed format; returns the runs as they were.
+template <typename T>
+std::vector<RunList::Run> changeRuns(FormatTable<T>& table, RunList& runs, std::int64_t start,
+                                     std::int64_t end, const std::function<void(T&)>& change) {
+  auto old = runs.slice(start, end - start);
+  std::vector<RunList::Run> next;
+  for (auto& r : old) {
+    T f = table.get(r.id);
+    change(f);
+    next.push_back({r.length, table.intern(f)});
+  }
+  runs.restore(start, next);
+  return old;
+}
+
+}  // namespace
+
+void Document::changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
+                                const std::function<void(CharacterFormat&)>& change) {
+  checkOpen();
+  if (end <= start) return;
+  auto old = changeRuns(charFormats_, s.charRuns(), start, end, change);
+  s.touch();
+  StoryType type = s.type();
+  recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
+               return restoreRuns(*this, type, true, start, std::move(old));
+             }},
+             u"Font");
+}
+
+void Document::changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
+                                const std::function<void(ParagraphFormatValues&)>& change) {
+  checkOpen();
+  if (end <= start) return;
+  auto old = changeRuns(paraFormats_, s.paraRuns(), start, end, change);
+  s.touch();
+  StoryType type = s.type();
+  recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
+               return restoreRuns(*this, type, false, start, std::move(old));
+             }},
+             u"Paragraph Formatting");
+}
+
+// ---- Items taken out by a deletion, and how to put them back --------------------------------
+
+std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std::int64_t pos,
+                                                                   std::int64_t length) {
+  std::vector<std::function<void(std::int64_t)>> out;
+  std::int64_t end = pos + length;
+  AnchorSet& anchors = s.anchors();
+  auto inside = [&](Anchor* a) {
+    std::int64_t p = a->position();
+    return p >= pos && p < end;
+  };
+  // Bookmarks only collapse; they are put back where they were. Those with an end in
+  // pos+1..end are found through their anchors' tags.
+  indexBookmarks();
+  std::vector<std::shared_ptr<BookmarkData>> reached;
+  std::unordered_set<const void*> seen;
+  for (Anchor* a : anchors.within(pos + 1, end)) {
+    if (!a->tag() || !seen.insert(a->tag()).second) continue;
+    auto* bm = static_cast<BookmarkData*>(const_cast<void*>(a->tag()));
+    reached.push_back(bm->shared_from_this());
+  }
+  for (auto& b : reached) {
+    if (b->story != &s) continue;
+    std::int64_t bs = b->start->position(), be = b->end->position();
+    // A bookmark whose whole range goes goes with it, and comes back on undo.
+    if (bs < be ? bs >= pos && be <= end : bs > pos && bs < end) {
+      out.push_back(
+          [this, type = s.type(), name = b->name, rs = bs - pos, re = be - pos](std::int64_t base) {
+            addBookmarkRaw(name, story(type), base + rs, base + re);
+          });
+      removeBookmark(b);
+      continue;
+    }
+    bool si = bs > pos && bs <= end, ei = be > pos && be <= end;
+    if (!si && !ei) continue;
+    out.push_back([b, si, ei, rs = bs - pos, re = be - pos](std::int64_t base) {
+      if (b->deleted) return;
+      AnchorSet& a = b->story->anchors();
+      if (si) a.set(b->start, base + rs);
+      if (ei) a.set(b->end, base + re);
+    });
+  }
+  if (origin_) {
+    // The origin stays alive as long as what can put its parts back.
+    for (auto& fn : origin_->takeKept(s, pos, length)) {
+      out.push_back([keep = origin_, fn = std::move(fn)](std::int64_t base) { fn(base); });
+    }
+  }
+  if (!hasSpecial(s.substr(pos, length))) return out;
+
+  StoryType type = s.type();
+  settleFields();
+  for (auto it = fields_.begin(); it != fields_.end();) {
+    auto f = *it;
+    if (f->story != &s || !inside(f->begin)) {
+      ++it;
+      continue;
+    }
+    std::int64_t b = f->begin->position();
+    std::int64_t sep = f->separator ? f->separator->position() - b : -1;
+    std::int64_t e = f->end->position() - b;
+    out.push_back([this, type, rb = b - pos, sep, e, t = f->type, locked = f->locked,
+                   codes = f->showCodes](std::int64_t base) {
+      Story& st = story(type);
+      auto nf = std::make_shared<FieldData>();
+      nf->story = &st;
+      std::int64_t at = base + rb;
+      nf->begin = st.anchors().add(at, true);
+      nf->separator = sep >= 0 ? st.anchors().add(at + sep, true) : nullptr;
+      nf->end = st.anchors().add(at + e, true);
+      nf->type = t;
+      nf->locked = locked;
+      nf->showCodes = codes;
+      fields_.push_back(nf);
+      sortBy(StoryType::mainText);
+    });
+    f->deleted = true;
+    anchors.remove(f->begin);
+    if (f->separator) anchors.remove(f->separator);
+    anchors.remove(f->end);
+    it = fields_.erase(it);
+  }
+  fieldsSorted_ = fields_.size();
+  for (auto it = tables_.begin(); it != tables_.end();) {
+    auto t = *it;
+    if (t->story != &s || !inside(t->start)) {
+      ++it;
+      continue;
+    }
+    // The same record comes back, as it was, so that the steps and handles that hold it
+    // still reach it; its start stays before text typed at the table's first cell.
+    TableData copy = *t;
+    out.push_back([this, type, rs = t->start->position() - pos, t, copy](std::int64_t base) {
+      Story& st = story(type);
+      *t = copy;
+      t->deleted = false;
+      t->story = &st;
+      t->start = st.anchors().add(base + rs, false);
+      tables_.push_back(t);
+      sortBy(type);
+    });
+    t->deleted = true;
+    anchors.remove(t->start);
+    it = tables_.erase(it);
+  }
+  for (auto it = inlineShapes_.begin(); it != inlineShapes_.end();) {
+    auto sh = *it;
+    if (sh->story != &s || !inside(sh->at)) {
+      ++it;
+      continue;
+    }
+    InlineShapeData copy = *sh;
+    out.push_back([this, type, rs = sh->at->position() - pos, copy](std::int64_t base) {
+      Story& st = story(type);
+      auto ns = std::make_shared<InlineShapeData>(copy);
+      ns->deleted = false;
+      ns->story = &st;
+      ns->at = st.anchors().add(base + rs, true);
+      inlineShapes_.push_back(ns);
+      sortBy(StoryType::mainText);
+    });
+    sh->deleted = true;
+    anchors.remove(sh->at);
+    it = inlineShapes_.erase(it);
+  }
+  if (type != StoryType::mainText) return out;
+
+  for (auto it = sections_.begin(); it != sections_.end();) {
+    auto sec = *it;
+    if (!sec->breakChar || !inside(sec->breakChar)) {
+      ++it;
+      continue;
+    }
+    out.push_back(
+        [this, rs = sec->breakChar->position() - pos, setup = sec->setup](std::int64_t base) {
+          auto ns = std::make_shared<SectionData>();
+          ns->breakChar = mainStory().anchors().add(base + rs, true);
+          ns->setup = setup;
+          sections_.push_back(ns);
+          sortBy(StoryType::mainText);
+        });
+    sec->deleted = true;
+    anchors.remove(sec->breakChar);
+    it = sections_.erase(it);
+  }
+  // Notes and comments take their text in their own story with them. Later ones go
+  // first so that the earlier regions keep their positions; they come back in order.
+  std::vector<std::function<void(std::int64_t)>> regions;
+  struct Region {
+    std::int64_t start, length;
+    std::u16string text;
+    std::vector<RunList::Run> chars, paras;
+  };
+  auto cut = [](Story& st, Anchor* a, Anchor* b) {
+    Region r;
+    r.start = a->position();
+    r.length = b->position() + 1 - r.start;
+    r.text = st.substr(r.start, r.length);
+    r.chars = st.charRuns().slice(r.start, r.length);
+    r.paras = st.paraRuns().slice(r.start, r.length);
+    st.anchors().remove(a);
+    st.anchors().remove(b);
+    st.erase(r.start, r.length);
+    return r;
+  };
+  auto paste = [](Story& st, const Region& r) {
+    st.insert(r.start, r.text, 0, 0);
+    st.charRuns().restore(r.start, r.chars);
+    st.paraRuns().restore(r.start, r.paras);
+    return std::make_pair(st.anchors().add(r.start, true),
+                          st.anchors().add(r.start + r.length - 1, true));
+  };
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    auto& list = noteList(kind);
+    for (std::size_t i = list.size(); i-- > 0;) {
+      auto nd = list[i];
+      if (!inside(nd->reference)) continue;
+      std::int64_t refRel = nd->reference->position() - pos;
+      Region r = cut(*nd->noteStory, nd->regionStart, nd->regionEnd);
+      nd->deleted = true;
+      anchors.remove(nd->reference);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      regions.push_back([this, kind, refRel, r = std::move(r), paste](std::int64_t base) {
+        Story& st = story(kind);
+        auto nn = std::make_shared<NoteData>();
+        nn->noteStory = &st;
+        std::tie(nn->regionStart, nn->regionEnd) = paste(st, r);
+        nn->reference = mainStory().anchors().add(base + refRel, true);
+        noteList(kind).push_back(nn);
+        sortBy(kind);
+      });
+    }
+  }
+  for (std::size_t i = comments_.size(); i-- > 0;) {
+    auto c = comments_[i];
+    if (!inside(c->mark)) continue;
+    std::int64_t markRel = c->mark->position() - pos;
+    std::int64_t scopeRel = c->scopeStart->position() - pos;
+    Region r = cut(story(StoryType::comments), c->regionStart, c->regionEnd);
+    c->deleted = true;
+    anchors.remove(c->mark);
+    anchors.remove(c->scopeStart);
+    comments_.erase(comments_.begin() + static_cast<std::ptrdiff_t>(i));
+    regions.push_back([this, markRel, scopeRel, r = std::move(r), paste, author = c->author,
+                       initial = c->initial](std::int64_t base) {
+      Story& st = story(StoryType::comments);
+      auto nc = std::make_shared<CommentData>();
+      std::tie(nc->regionStart, nc->regionEnd) = paste(st, r);
+      nc->mark = mainStory().anchors().add(base + markRel, true);
+      nc->scopeStart = mainStory().anchors().add(base + scopeRel, true);
+      nc->author = author;
+      nc->initial = initial;
+      comments_.push_back(nc);
+      sortBy(StoryType::comments);
+    });
+  }
+  out.insert(out.end(), std::make_move_iterator(regions.rbegin()),
+             std::make_move_iterator(regions.rend()));
+  return out;
+}
+
+namespace {
+
+// The lists are kept in order as items come and go; an item just put at the back moves to
+// its place (after the items at the same place), without sorting the whole list again.
+template <class List, class Less>
+void settleLast(List& list, Less less) {
+  if (list.size() < 2 || !less(list.back(), list[list.size() - 2])) return;
+  auto item = std::move(list.back());
+  list.pop_back();
+  auto at = std::upper_bound(list.begin(), list.end(), item, less);
+  list.insert(at, std::move(item));
+}
+
+}  // namespace
+
+void Document::settleFields() {
+  fieldsSorted_ = std::min(fieldsSorted_, fields_.size());
+  if (fieldsSorted_ == fields_.size()) return;
+  auto less = [](const auto& a, const auto& b) {
+    return std::make_pair(a->story->type(), a->begin->position()) <
+           std::make_pair(b->story->type(), b->begin->position());
+  };
+  auto mid = fields_.begin() + static_cast<std::ptrdiff_t>(fieldsSorted_);
+  std::stable_sort(mid, fields_.end(), less);
+  if (fields_.size() - fieldsSorted_ <= 8) {
+    // A few: each moves to its place.
+    for (std::size_t i = fieldsSorted_; i < fields_.size(); ++i) {
+      auto item = std::move(fields_[i]);
+      auto end = fields_.begin() + static_cast<std::ptrdiff_t>(i);
+      auto at = std::upper_bound(fields_.begin(), end, item, less);
+      std::move_backward(at, end, end + 1);
+      *at = std::move(item);
+    }
+  } else {
+    std::inplace_merge(fields_.begin(), mid, fields_.end(), less);
+  }
+  fieldsSorted_ = fields_.size();
+}
+
+void Document::sortBy(StoryType) {
+  // Items of several stories share a list: order by story, then by position.
+  auto byAnchor = [](auto get) {
+    return [get](const auto& a, const auto& b) { return get(a) < get(b); };
+  };
+  settleLast(tables_, byAnchor([](const auto& t) {
+               return std::make_pair(t->story->type(), t->start->position());
+             }));
+  settleLast(inlineShapes_, byAnchor([](const auto& x) {
+               return std::make_pair(x->story->type(), x->at->position());
+             }));
+  settleLast(sections_, [](const auto& a, const auto& b) {
+    if (!a->breakChar) return false;
+    if (!b->breakChar) return true;
+    return a->breakChar->position() < b->breakChar->position();
+  });
+  for (auto* list : {&footnotes_, &endnotes_}) {
+    settleLast(*list, [](const auto& a, const auto& b) {
+      return a->reference->position() < b->reference->position();
+    });
+  }
+  settleLast(comments_, [](const auto& a, const auto& b) {
+    return a->mark->position() < b->mark->position();
+  });
+}
+
+}  // namespace word

@@ -1,0 +1,737 @@
+// The document's structure: finding items at positions, unit boundaries, and inserting,
+// merging and unlinking items as undoable steps.
+#include <algorithm>
+#include <tuple>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/text/error.h"
+#include "platform/word/text/text_units.h"
+
+namespace word {
+
+FieldType fieldTypeOfCode(const std::u16string& code) {
+  std::size_t i = 0;
+  while (i < code.size() && code[i] == u' ') ++i;
+  std::size_t j = i;
+  while (j < code.size() && code[j] != u' ') ++j;
+  std::u16string word = base::ucase(code.substr(i, j - i));
+  if (!word.empty() && word[0] == u'=') return FieldType::formula;
+  static const std::pair<const char16_t*, FieldType> kTypes[] = {
+      {u"DATE", FieldType::date},
+      {u"TIME", FieldType::time},
+      {u"HYPERLINK", FieldType::hyperlink},
+      {u"PAGE", FieldType::page},
+      {u"NUMPAGES", FieldType::numPages},
+      {u"NUMWORDS", FieldType::numWords},
+      {u"NUMCHARS", FieldType::numChars},
+      {u"REF", FieldType::ref},
+      {u"SEQ", FieldType::seq},
+      {u"TOC", FieldType::toc},
+      {u"FILENAME", FieldType::fileName},
+      {u"MERGEFIELD", FieldType::mergeField},
+      {u"INCLUDEPICTURE", FieldType::includePicture},
+      {u"EMBED", FieldType::embed},
+      {u"SYMBOL", FieldType::symbol},
+      {u"QUOTE", FieldType::quote},
+      {u"IF", FieldType::ifField},
+  };
+  for (auto& [name, type] : kTypes) {
+    if (word == name) return type;
+  }
+  return FieldType::empty;
+}
+
+// ---- Where things are -----------------------------------------------------------------------
+
+Document::TableMap Document::mapTable(const TableData& t) {
+  const Story& s = *t.story;
+  const std::int64_t n = s.length();
+  return mapTable(t, n, [&](std::int64_t q) {
+    while (q < n && s.at(q) != ch::cellEnd) ++q;
+    return q;
+  });
+}
+
+Document::TableMap Document::mapTable(
+    const TableData& t, std::int64_t n,
+    const std::function<std::int64_t(std::int64_t)>& nextCellEnd) {
+  TableMap m;
+  std::int64_t p = t.start->position();
+  m.start = p;
+  m.rows.reserve(t.rows.size());
+  m.rowEnds.reserve(t.rows.size());
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+    std::vector<CellSpan> cells;
+    cells.reserve(t.rows[r].size());
+    for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
+      if (t.rows[r][c].covered) continue;
+      std::int64_t q = nextCellEnd(std::min(p, n));
+      cells.push_back(
+          CellSpan{static_cast<int>(r + 1), static_cast<int>(c + 1), p, std::min(q + 1, n)});
+      p = std::min(q + 1, n);
+    }
+    m.rows.push_back(std::move(cells));
+    m.rowEnds.push_back(p);
+    p = std::min(p + 1, n);
+  }
+  m.end = p;
+  return m;
+}
+
+std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
+  std::shared_ptr<TableData> best;
+  for (auto& t : tables_) {
+    if (t->story != &s) continue;
+    if (t->start->position() <= pos) best = t;
+  }
+  if (!best) return nullptr;
+  TableMap m = mapTable(*best);
+  return pos < m.end ? best : nullptr;
+}
+
+std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
+  std::shared_ptr<FieldData> best;
+  for (auto& f : fields_) {
+    if (f->story != &s) continue;
+    std::int64_t b = f->begin->position(), e = f->end->position();
+    if (b <= pos && pos <= e && (!best || b >= best->begin->position())) best = f;
+  }
+  return best;
+}
+
+int Document::sectionAt(std::int64_t pos) {
+  int i = 1;
+  for (auto& sec : sections_) {
+    if (!sec->breakChar || sec->breakChar->position() >= pos) return i;
+    ++i;
+  }
+  return static_cast<int>(sections_.size());
+}
+
+std::pair<std::int64_t, std::int64_t> Document::sectionRange(int index) {
+  if (index < 1 || index > static_cast<int>(sections_.size())) Error::noSuchMember();
+  std::int64_t start =
+      index == 1 ? 0 : sections_[static_cast<std::size_t>(index - 2)]->breakChar->position() + 1;
+  auto& sec = sections_[static_cast<std::size_t>(index - 1)];
+  std::int64_t end = sec->breakChar ? sec->breakChar->position() + 1 : mainStory().length();
+  return {start, end};
+}
+
+PageSetupValues& Document::pageSetup(int section) {
+  if (section < 1 || section > static_cast<int>(sections_.size())) Error::noSuchMember();
+  return sections_[static_cast<std::size_t>(section - 1)]->setup;
+}
+
+std::pair<std::int64_t, std::int64_t> Document::unitAt(Story& s, Unit unit, std::int64_t pos) {
+  std::int64_t n = s.length();
+  if (n == 0) return {0, 0};
+  pos = std::clamp<std::int64_t>(pos, 0, n - 1);
+  switch (unit) {
+    case Unit::character:
+      return {pos, pos + 1};
+    case Unit::word:
+      return units::wordSpan(s, pos);
+    case Unit::sentence:
+      return units::sentenceSpan(s, pos);
+    case Unit::story:
+      return {0, n};
+    case Unit::line:
+      if (s.type() == StoryType::mainText) {
+        const Layout::Line& l = layout().lineAt(pos);
+        return {l.start, l.end};
+      }
+      return layout().storyLineAt(s, pos);
+    case Unit::section:
+      if (s.type() == StoryType::mainText) return sectionRange(sectionAt(pos));
+      return {0, n};
+    case Unit::table:
+    case Unit::cell:
+    case Unit::row:
+    case Unit::column: {
+      auto t = tableAt(s, pos);
+      if (!t) return units::paragraphSpan(s, pos);
+      TableMap m = mapTable(*t);
+      if (unit == Unit::table) return {m.start, m.end};
+      for (std::size_t r = 0; r < m.rows.size(); ++r) {
+        std::int64_t rowStart = m.rows[r].empty() ? m.rowEnds[r] : m.rows[r].front().start;
+        if (pos > m.rowEnds[r]) continue;
+        if (unit == Unit::row || pos == m.rowEnds[r]) return {rowStart, m.rowEnds[r] + 1};
+        for (auto& c : m.rows[r]) {
+          if (pos < c.end) return {c.start, c.end};
+        }
+      }
+      return {m.start, m.end};
+    }
+    default:
+      return units::paragraphSpan(s, pos);
+  }
+}
+
+// ---- Inserting items ------------------------------------------------------------------------
+
+void Document::insertWithItem(Story& s, std::int64_t pos, std::int64_t removed,
+                              const std::u16string& text, std::uint32_t charId,
+                              const std::function<void(std::int64_t)>& create,
+                              const std::u16string& name) {
+  std::uint32_t pid = s.paraFormatAt(std::min(pos, s.length() - 1));
+  auto n = static_cast<std::int64_t>(text.size());
+  std::vector<RunList::Run> chars{{n, charId}}, paras{{n, pid}};
+  recordStep(rawReplace(s.type(), pos, removed, text, chars, paras, {create}), name);
+}
+
+std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, std::int64_t end,
+                                                 const std::u16string& code,
+                                                 const std::u16string& result, bool hasResult) {
+  checkOpen();
+  Action act(*this, u"Insert Field");
+  if (end > start) replaceText(s, start, end, u"");
+  std::u16string text;
+  text += ch::fieldBegin;
+  text += code;
+  if (hasResult) {
+    text += ch::fieldSeparator;
+    text += result;
+  }
+  text += ch::fieldEnd;
+  auto n = static_cast<std::int64_t>(text.size());
+  auto codeLen = static_cast<std::int64_t>(code.size());
+  std::shared_ptr<FieldData> made;
+  StoryType type = s.type();
+  FieldType ft = fieldTypeOfCode(code);
+  auto create = [this, type, codeLen, n, hasResult, ft, &made](std::int64_t base) {
+    Story& st = story(type);
+    auto f = std::make_shared<FieldData>();
+    f->story = &st;
+    f->begin = st.anchors().add(base, true);
+    f->separator = hasResult ? st.anchors().add(base + 1 + codeLen, true) : nullptr;
+    f->end = st.anchors().add(base + n - 1, true);
+    f->type = ft;
+    fields_.push_back(f);
+    sortBy(type);
+    made = f;
+  };
+  std::uint32_t cid = typedCharFormat(s, start);
+  insertWithItem(story(type), start, 0, text, cid, create, u"Insert Field");
+  return made;
+}
+
+std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int rows, int columns,
+                                                 const TableLayout& layout) {
+  checkOpen();
+  if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
+  if (tableAt(s, pos)) Error::notAvailable();
+  Action act(*this, u"Insert Table");
+  if (pos > 0 && !units::endsParagraph(s.at(pos - 1))) {
+    replaceText(s, pos, pos, u"\r");
+    ++pos;
+  }
+  std::u16string text;
+  for (int r = 0; r < rows; ++r) text.append(static_cast<std::size_t>(columns + 1), ch::cellEnd);
+  std::shared_ptr<TableData> made;
+  StoryType type = s.type();
+  auto create = [this, type, rows, columns, layout, &made](std::int64_t base) {
+    Story& st = story(type);
+    auto t = std::make_shared<TableData>();
+    t->story = &st;
+    t->start = st.anchors().add(base, false);
+    TableSlot cell;
+    cell.width = layout.cellWidth;
+    t->rows.assign(static_cast<std::size_t>(rows),
+                   std::vector<TableSlot>(static_cast<std::size_t>(columns), cell));
+    t->allowAutoFit = layout.allowAutoFit;
+    t->width = layout.tableWidth;
+    tables_.push_back(t);
+    sortBy(type);
+    made = t;
+  };
+  std::uint32_t cid = typedCharFormat(s, pos);
+  insertWithItem(story(type), pos, 0, text, cid, create, u"Insert Table");
+  return made;
+}
+
+void Document::FormattedText::add(const Story& s, std::int64_t start, std::int64_t length) {
+  text += s.substr(start, length);
+  for (const RunList::Run& r : s.charRuns().slice(start, length)) chars.push_back(r);
+  for (const RunList::Run& r : s.paraRuns().slice(start, length)) paras.push_back(r);
+}
+
+void Document::FormattedText::add(char16_t c, std::uint32_t charId, std::uint32_t paraId) {
+  text += c;
+  chars.push_back({1, charId});
+  paras.push_back({1, paraId});
+}
+
+void Document::FormattedText::add(const FormattedText& more) {
+  text += more.text;
+  chars.insert(chars.end(), more.chars.begin(), more.chars.end());
+  paras.insert(paras.end(), more.paras.begin(), more.paras.end());
+}
+
+void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col1, int row2,
+                          int col2) {
+  checkOpen();
+  if (t->deleted) Error::objectDeleted();
+  if (row1 > row2) std::swap(row1, row2);
+  if (col1 > col2) std::swap(col1, col2);
+  auto rows = t->rows;
+  auto valid = [&](int r, int c) {
+    return r >= 1 && r <= static_cast<int>(rows.size()) && c >= 1 &&
+           c <= static_cast<int>(rows[static_cast<std::size_t>(r - 1)].size()) &&
+           !rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)].covered;
+  };
+  if (!valid(row1, col1) || !valid(row2, col2)) Error::noSuchMember();
+  // Cell contents by slot, without their marks, each character with its formats: a merge
+  // moves text, it does not retype it.
+  TableMap m = mapTable(*t);
+  Story& s = *t->story;
+  struct Piece : FormattedText {
+    std::uint32_t markChar = 0, markPara = 0;  // formats of the cell's own end mark
+  };
+  std::vector<std::vector<Piece>> text(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    text[r].resize(rows[r].size());
+    for (auto& c : m.rows[r]) {
+      Piece& p = text[r][static_cast<std::size_t>(c.column - 1)];
+      p.add(s, c.start, c.end - 1 - c.start);
+      p.markChar = s.charFormatAt(c.end - 1);
+      p.markPara = s.paraFormatAt(c.end - 1);
+    }
+  }
+  // The cell mark between two joined texts becomes a paragraph mark.
+  auto join = [](Piece& into, const Piece& more) {
+    if (more.text.empty()) return;
+    if (!into.text.empty()) into.add(u'\r', into.markChar, into.markPara);
+    into.add(more);
+  };
+  // Across each row first, then down the first column of the block.
+  for (int r = row1; r <= row2; ++r) {
+    auto& row = rows[static_cast<std::size_t>(r - 1)];
+    auto& rowText = text[static_cast<std::size_t>(r - 1)];
+    int last = std::min(col2, static_cast<int>(row.size()));
+    // The texts join in their order; the cells go from the right so that indexes hold.
+    for (int c = col1 + 1; c <= last; ++c) {
+      auto ci = static_cast<std::size_t>(c - 1);
+      if (!row[ci].covered) join(rowText[static_cast<std::size_t>(col1 - 1)], rowText[ci]);
+    }
+    for (int c = last; c > col1; --c) {
+      auto ci = static_cast<std::size_t>(c - 1);
+      if (row[ci].covered) continue;
+      TableSlot& into = row[static_cast<std::size_t>(col1 - 1)];
+      into.span += row[ci].span;
+      // The merged cell is as wide as the cells it took in, when they are all in points.
+      if (into.width.type == PreferredWidthType::points &&
+          row[ci].width.type == PreferredWidthType::points)
+        into.width.value += row[ci].width.value;
+      else
+        into.width = PreferredWidth{};
+      row.erase(row.begin() + static_cast<std::ptrdiff_t>(ci));
+      rowText.erase(rowText.begin() + static_cast<std::ptrdiff_t>(ci));
+    }
+  }
+  auto top = static_cast<std::size_t>(row1 - 1);
+  auto col = static_cast<std::size_t>(col1 - 1);
+  for (int r = row1 + 1; r <= row2; ++r) {
+    auto ri = static_cast<std::size_t>(r - 1);
+    if (col >= rows[ri].size() || rows[ri][col].covered) continue;
+    join(text[top][col], text[ri][col]);
+    text[ri][col] = Piece{};
+    rows[ri][col].covered = true;
+  }
+  FormattedText all;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      if (rows[r][c].covered) continue;
+      const Piece& p = text[r][c];
+      all.add(p);
+      all.add(ch::cellEnd, p.markChar, p.markPara);
+    }
+    std::int64_t rowEnd = m.rowEnds[r];
+    all.add(ch::cellEnd, s.charFormatAt(rowEnd), s.paraFormatAt(rowEnd));
+  }
+  StoryType type = s.type();
+  std::shared_ptr<TableData> made;
+  auto create = tableMaker(type, rows, *t, made);
+  recordStep(rawReplace(type, m.start, m.end - m.start, all.text, all.chars, all.paras, {create}),
+             u"Merge Cells");
+  // The table the caller holds stays the table: it takes the new record's place.
+  if (made) {
+    *t = *made;
+    std::replace(tables_.begin(), tables_.end(), made, t);
+  }
+}
+
+std::function<void(std::int64_t)> Document::tableMaker(StoryType type,
+                                                       std::vector<std::vector<TableSlot>> rows,
+                                                       const TableData& layout,
+                                                       std::shared_ptr<TableData>& made) {
+  return [this, type, rows = std::move(rows), layout, &made](std::int64_t base) {
+    Story& st = story(type);
+    auto nt = std::make_shared<TableData>(layout);
+    nt->story = &st;
+    nt->start = st.anchors().add(base, false);
+    nt->rows = rows;
+    tables_.push_back(nt);
+    sortBy(type);
+    made = nt;
+  };
+}
+
+UndoStep Document::reshapeTable(std::shared_ptr<TableData> t,
+                                std::vector<std::vector<TableSlot>> rows, std::int64_t start,
+                                std::int64_t startBack) {
+  auto old = std::move(t->rows);
+  t->rows = std::move(rows);
+  if (!t->deleted) t->story->anchors().set(t->start, start);
+  t->story->touch();
+  return UndoStep{[this, t, old = std::move(old), start, startBack]() mutable {
+    return reshapeTable(t, std::move(old), startBack, start);
+  }};
+}
+
+void Document::insertTableRows(const std::shared_ptr<TableData>& t, int after, int count) {
+  checkOpen();
+  if (t->deleted) Error::objectDeleted();
+  int n = static_cast<int>(t->rows.size());
+  if (after < 0 || after > n || count < 1) Error::badParameter();
+  TableMap m = mapTable(*t);
+  Story& s = *t->story;
+  std::size_t like = static_cast<std::size_t>(std::max(after, 1) - 1);
+  std::vector<TableSlot> row = t->rows[like];
+  for (auto& slot : row) slot.covered = false;
+  std::int64_t pos = after == 0 ? m.start : m.rowEnds[static_cast<std::size_t>(after - 1)] + 1;
+  std::u16string text;
+  for (int i = 0; i < count; ++i) text.append(row.size() + 1, ch::cellEnd);
+  auto len = static_cast<std::int64_t>(text.size());
+  std::int64_t mark = m.rowEnds[like];
+  std::vector<RunList::Run> chars{{len, s.charFormatAt(mark)}}, paras{{len, s.paraFormatAt(mark)}};
+  auto rows = t->rows;
+  rows.insert(rows.begin() + after, static_cast<std::size_t>(count), row);
+  recordStep(rawReplace(s.type(), pos, 0, text, chars, paras, {}), u"Insert Rows");
+  recordStep(reshapeTable(t, std::move(rows), m.start, after == 0 ? m.start + len : m.start),
+             u"Insert Rows");
+}
+
+void Document::deleteTableRows(const std::shared_ptr<TableData>& t, int first, int last) {
+  checkOpen();
+  if (t->deleted) Error::objectDeleted();
+  int n = static_cast<int>(t->rows.size());
+  if (first < 1 || last > n || first > last) Error::noSuchMember();
+  TableMap m = mapTable(*t);
+  Story& s = *t->story;
+  if (first == 1 && last == n) {
+    replaceText(s, m.start, m.end, u"");
+    return;
+  }
+  auto f = static_cast<std::size_t>(first - 1);
+  std::int64_t from = m.rows[f].empty() ? m.rowEnds[f] : m.rows[f].front().start;
+  std::int64_t to = m.rowEnds[static_cast<std::size_t>(last - 1)] + 1;
+  auto rows = t->rows;
+  rows.erase(rows.begin() + first - 1, rows.begin() + last);
+  // A cell merged into one above that goes is a cell of its own now: it gets its mark.
+  std::vector<std::int64_t> marks;
+  if (last < n) {
+    auto k = static_cast<std::size_t>(last);  // the first row that stays below
+    auto& below = rows[static_cast<std::size_t>(first - 1)];
+    for (std::size_t c = 0; c < below.size(); ++c) {
+      if (!below[c].covered) continue;
+      std::size_t top = k;
+      while (top > 0 && c < t->rows[top].size() && t->rows[top][c].covered) --top;
+      if (top < f) continue;  // merged into a row that stays
+      below[c].covered = false;
+      std::int64_t at = m.rowEnds[k];
+      for (auto& cell : m.rows[k]) {
+        if (cell.column > static_cast<int>(c + 1)) {
+          at = cell.start;
+          break;
+        }
+      }
+      marks.push_back(at);
+    }
+  }
+  recordStep(reshapeTable(t, std::move(rows), first == 1 ? to : m.start, m.start), u"Delete Rows");
+  for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+    std::u16string mark(1, ch::cellEnd);
+    std::uint32_t cid = s.charFormatAt(*it), pid = s.paraFormatAt(*it);
+    recordStep(rawReplace(s.type(), *it, 0, mark, {{1, cid}}, {{1, pid}}, {}), u"Delete Rows");
+  }
+  recordStep(rawReplace(s.type(), from, to - from, u"", {}, {}, {}), u"Delete Rows");
+}
+
+void Document::deleteTableColumn(const std::shared_ptr<TableData>& t, int column) {
+  checkOpen();
+  if (t->deleted) Error::objectDeleted();
+  TableMap m = mapTable(*t);
+  Story& s = *t->story;
+  std::size_t widest = 0;
+  for (auto& r : t->rows) widest = std::max(widest, r.size());
+  if (column < 1 || column > static_cast<int>(widest)) Error::noSuchMember();
+  if (widest == 1) {
+    replaceText(s, m.start, m.end, u"");
+    return;
+  }
+  auto c = static_cast<std::size_t>(column - 1);
+  auto rows = t->rows;
+  std::vector<std::pair<std::int64_t, std::int64_t>> cuts;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (c >= rows[r].size()) continue;
+    for (auto& cell : m.rows[r]) {
+      if (cell.column == column) cuts.emplace_back(cell.start, cell.end);
+    }
+    rows[r].erase(rows[r].begin() + static_cast<std::ptrdiff_t>(c));
+  }
+  std::int64_t start = m.start;
+  if (!cuts.empty() && cuts.front().first == m.start) start = cuts.front().second;
+  recordStep(reshapeTable(t, std::move(rows), start, m.start), u"Delete Columns");
+  for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+    recordStep(rawReplace(s.type(), it->first, it->second - it->first, u"", {}, {}, {}),
+               u"Delete Columns");
+  }
+}
+
+namespace {
+
+// Notes and comments keep their text in a story of their own, in the order of their marks in
+// the main text: writes mark + text + paragraph mark before the first item whose mark lies past
+// `base`, anchors `item`'s region to it, and returns the index the item takes in `items`.
+template <class Item, class MarkOf>
+std::size_t insertRegion(Story& side, const std::vector<std::shared_ptr<Item>>& items,
+                         std::int64_t base, char16_t mark, const std::u16string& text,
+                         MarkOf markOf, Item& item) {
+  std::size_t k = 0;
+  while (k < items.size() && markOf(*items[k])->position() < base) ++k;
+  std::int64_t at = k < items.size() ? items[k]->regionStart->position() : side.length();
+  std::u16string region;
+  region += mark;
+  region += text;
+  region += ch::paragraph;
+  side.insert(at, region, 0, 0);
+  item.regionStart = side.anchors().add(at, true);
+  item.regionEnd = side.anchors().add(at + static_cast<std::int64_t>(region.size()) - 1, true);
+  return k;
+}
+
+}  // namespace
+
+std::shared_ptr<NoteData> Document::insertNote(StoryType kind, std::int64_t pos,
+                                               const std::u16string& text) {
+  checkOpen();
+  Action act(*this, kind == StoryType::endnotes ? u"Insert Endnote" : u"Insert Footnote");
+  Story& main = mainStory();
+  std::shared_ptr<NoteData> made;
+  auto create = [this, kind, text, &made](std::int64_t base) {
+    Story& ns = story(kind);
+    auto& list = noteList(kind);
+    auto nd = std::make_shared<NoteData>();
+    nd->noteStory = &ns;
+    nd->reference = mainStory().anchors().add(base, true);
+    std::size_t k = insertRegion(
+        ns, list, base, ch::noteReference, text, [](const NoteData& n) { return n.reference; },
+        *nd);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(k), nd);
+    made = nd;
+  };
+  CharacterFormat f = charFormats_.get(typedCharFormat(main, pos));
+  f.set(CharProp::superscript, 1);
+  std::uint32_t cid = charFormats_.intern(f);
+  insertWithItem(story(StoryType::mainText), pos, 0, std::u16string(1, ch::noteReference), cid,
+                 create, u"Insert Footnote");
+  return made;
+}
+
+std::shared_ptr<CommentData> Document::insertComment(std::int64_t start, std::int64_t end,
+                                                     const std::u16string& text) {
+  checkOpen();
+  Action act(*this, u"Insert Comment");
+  Story& main = mainStory();
+  std::shared_ptr<CommentData> made;
+  std::int64_t scopeLen = end - start;
+  auto create = [this, text, scopeLen, &made](std::int64_t base) {
+    auto c = std::make_shared<CommentData>();
+    c->mark = mainStory().anchors().add(base, true);
+    c->scopeStart = mainStory().anchors().add(base - scopeLen, true);
+    std::size_t k = insertRegion(
+        story(StoryType::comments), comments_, base, ch::commentMark, text,
+        [](const CommentData& d) { return d.mark; }, *c);
+    c->author = userName_;
+    // The initials are the first letter of each word of the user's name.
+    bool wordStart = true;
+    for (char16_t ch : userName_) {
+      if (ch != u' ' && wordStart) c->initial += ch;
+      wordStart = ch == u' ';
+    }
+    comments_.insert(comments_.begin() + static_cast<std::ptrdiff_t>(k), c);
+    made = c;
+  };
+  std::uint32_t cid = typedCharFormat(main, end);
+  insertWithItem(story(StoryType::mainText), end, 0, std::u16string(1, ch::commentMark), cid,
+                 create, u"Insert Comment");
+  return made;
+}
+
+std::shared_ptr<BookmarkData> Document::addBookmark(const std::u16string& name, Story& s,
+                                                    std::int64_t start, std::int64_t end) {
+  checkOpen();
+  bool valid = !name.empty() && name.size() <= 40 && units::isWordChar(name[0]) &&
+               !(name[0] >= u'0' && name[0] <= u'9') && name[0] != u'_';
+  for (char16_t c : name) valid = valid && units::isWordChar(c);
+  if (!valid) Error::badParameter();
+  if (auto old = findBookmark(name)) removeBookmark(old);
+  auto b = addBookmarkRaw(name, s, start, end);
+  struct Step {
+    static UndoStep removeIt(Document& d, std::shared_ptr<BookmarkData> bm) {
+      return UndoStep{[&d, bm]() {
+        std::int64_t s0 = bm->start->position(), e0 = bm->end->position();
+        StoryType t = bm->story->type();
+        std::u16string nm = bm->name;
+        d.removeBookmark(bm);
+        return UndoStep{[&d, nm, t, s0, e0]() {
+          auto again = d.addBookmarkRaw(nm, d.story(t), s0, e0);
+          return removeIt(d, again);
+        }};
+      }};
+    }
+  };
+  recordStep(Step::removeIt(*this, b), u"Bookmark");
+  return b;
+}
+
+std::shared_ptr<BookmarkData> Document::addBookmarkRaw(const std::u16string& name, Story& s,
+                                                       std::int64_t start, std::int64_t end) {
+  auto b = std::make_shared<BookmarkData>();
+  b->name = name;
+  b->story = &s;
+  b->start = s.anchors().add(start, true);
+  b->end = s.anchors().add(end, false);
+  indexBookmarks();
+  bookmarks_.push_back(b);
+  indexBookmark(*b);
+  bookmarksIndexed_ = bookmarks_.size();
+  return b;
+}
+
+void Document::indexBookmark(BookmarkData& b) {
+  b.start->setTag(&b);
+  b.end->setTag(&b);
+  bookmarkNames_[base::ucase(b.name)] = &b;
+}
+
+void Document::indexBookmarks() {
+  if (bookmarksIndexed_ == bookmarks_.size()) return;
+  bookmarkNames_.clear();
+  for (auto& b : bookmarks_) indexBookmark(*b);
+  bookmarksIndexed_ = bookmarks_.size();
+}
+
+std::shared_ptr<BookmarkData> Document::findBookmark(std::u16string_view name) {
+  indexBookmarks();
+  auto it = bookmarkNames_.find(base::ucase(name));
+  if (it == bookmarkNames_.end() || it->second->deleted ||
+      !base::equalsNoCase(it->second->name, name))
+    return nullptr;
+  return it->second->shared_from_this();
+}
+
+void Document::removeBookmark(const std::shared_ptr<BookmarkData>& b) {
+  if (b->deleted) return;
+  indexBookmarks();
+  b->deleted = true;
+  b->story->anchors().remove(b->start);
+  b->story->anchors().remove(b->end);
+  b->start = b->end = nullptr;
+  auto named = bookmarkNames_.find(base::ucase(b->name));
+  if (named != bookmarkNames_.end() && named->second == b.get()) bookmarkNames_.erase(named);
+  bookmarks_.erase(std::remove(bookmarks_.begin(), bookmarks_.end(), b), bookmarks_.end());
+  bookmarksIndexed_ = bookmarks_.size();
+}
+
+std::shared_ptr<InlineShapeData> Document::insertInlineShape(Story& s, std::int64_t pos,
+                                                             InlineShapeType type,
+                                                             const std::u16string& source) {
+  checkOpen();
+  Action act(*this, u"Insert Picture");
+  std::shared_ptr<InlineShapeData> made;
+  StoryType st = s.type();
+  auto create = [this, st, type, source, &made](std::int64_t base) {
+    Story& sto = story(st);
+    auto sh = std::make_shared<InlineShapeData>();
+    sh->story = &sto;
+    sh->at = sto.anchors().add(base, true);
+    sh->type = type;
+    sh->source = source;
+    inlineShapes_.push_back(sh);
+    sortBy(st);
+    made = sh;
+  };
+  std::uint32_t cid = typedCharFormat(s, pos);
+  insertWithItem(story(st), pos, 0, std::u16string(1, ch::pictureAnchor), cid, create,
+                 u"Insert Picture");
+  return made;
+}
+
+std::shared_ptr<ShapeData> Document::addShape(ShapeType type, float left, float top, float width,
+                                              float height, Story& s, std::int64_t anchorPos) {
+  checkOpen();
+  auto sh = std::make_shared<ShapeData>();
+  sh->type = type;
+  sh->left = left;
+  sh->top = top;
+  sh->width = width;
+  sh->height = height;
+  sh->story = &s;
+  std::int64_t at =
+      std::clamp<std::int64_t>(anchorPos, 0, std::max<std::int64_t>(s.length() - 1, 0));
+  sh->anchor = s.anchors().add(s.length() > 0 ? units::paragraphSpan(s, at).first : 0, true);
+  const char16_t* kind = type == ShapeType::textBox      ? u"Text Box "
+                         : type == ShapeType::picture    ? u"Picture "
+                         : type == ShapeType::textEffect ? u"WordArt "
+                                                         : u"AutoShape ";
+  sh->name = kind + base::cstr(static_cast<std::int64_t>(++shapeCounter_));
+  if (type == ShapeType::textBox) {
+    Story& tf = story(StoryType::textFrame);
+    std::int64_t at = tf.length();
+    tf.insert(at, u"\r", 0, 0);
+    sh->textStart = tf.anchors().add(at, false);
+    sh->textEnd = tf.anchors().add(at, true);
+  }
+  shapes_.push_back(sh);
+  return sh;
+}
+
+std::shared_ptr<SectionData> Document::insertSectionBreak(std::int64_t pos, SectionStart start) {
+  checkOpen();
+  Action act(*this, u"Insert Break");
+  Story& main = mainStory();
+  std::shared_ptr<SectionData> made;
+  auto create = [this, start, &made](std::int64_t base) {
+    auto sec = std::make_shared<SectionData>();
+    sec->breakChar = mainStory().anchors().add(base, true);
+    // The part before the break keeps the setup; the break says how the part after it starts.
+    PageSetupValues& after = pageSetup(sectionAt(base));
+    sec->setup = after;
+    after.sectionStart = start;
+    sections_.push_back(sec);
+    sortBy(StoryType::mainText);
+    made = sec;
+  };
+  std::uint32_t cid = typedCharFormat(main, pos);
+  insertWithItem(story(StoryType::mainText), pos, 0, std::u16string(1, ch::pageBreak), cid, create,
+                 u"Insert Break");
+  return made;
+}
+
+void Document::unlinkField(const std::shared_ptr<FieldData>& f) {
+  checkOpen();
+  if (f->deleted) Error::objectDeleted();
+  Story& s = *f->story;
+  std::int64_t b = f->begin->position(), e = f->end->position();
+  std::int64_t rs = f->separator ? f->separator->position() + 1 : e;
+  std::u16string result = s.substr(rs, e - rs);
+  auto cr = s.charRuns().slice(rs, e - rs);
+  auto pr = s.paraRuns().slice(rs, e - rs);
+  recordStep(rawReplace(s.type(), b, e + 1 - b, result, cr, pr, {}), u"Unlink Fields");
+}
+
+}  // namespace word

@@ -1,0 +1,199 @@
+#include "platform/word/document/layout.h"
+
+#include <algorithm>
+
+#include "platform/word/document/document.h"
+#include "platform/word/text/text_units.h"
+
+namespace word {
+
+namespace {
+
+// A character is half its font size wide; a tab reaches the next half inch.
+float charWidth(char16_t c, float size, float x) {
+  if (c == ch::tab) return 36.0f - static_cast<float>(static_cast<int>(x) % 36);
+  if (c < 32 && c != ch::pictureAnchor) return 0;
+  if (c == ch::pictureAnchor) return 72;
+  return size * 0.5f;
+}
+
+}  // namespace
+
+void Layout::refresh() {
+  Story& s = doc_.mainStory();
+  if (s.version() == version_ && !lines_.empty()) return;
+  version_ = s.version();
+  lines_.clear();
+  std::int64_t n = s.length();
+  // Font sizes by run, walked beside the text.
+  std::vector<std::pair<std::int64_t, float>> sizes;  // (run end, size)
+  s.charRuns().forEach(0, n, [&](std::int64_t p, std::int64_t len, std::uint32_t id) {
+    sizes.emplace_back(p + len, static_cast<float>(doc_.charFormats().get(id).get(CharProp::size)));
+  });
+  std::size_t run = 0;
+  auto sizeAt = [&](std::int64_t p) {
+    while (run < sizes.size() && sizes[run].first <= p) ++run;
+    return run < sizes.size() ? sizes[run].second : 12.0f;
+  };
+
+  int page = 1;
+  int lineOnPage = 0;
+  float top = 0;
+  // Sections are followed line by line: a section break ends its line, and the next section
+  // starts where its own start says (a page break of its own would add an empty page).
+  auto& sections = doc_.sectionList();
+  std::size_t section = 0;
+  auto breakAt = [&](std::size_t i) {
+    return sections[i]->breakChar ? sections[i]->breakChar->position() : n;
+  };
+  const PageSetupValues* setup = &doc_.pageSetup(1);
+  auto textHeight = [&]() { return setup->pageHeight - setup->topMargin - setup->bottomMargin; };
+  auto newPage = [&]() {
+    ++page;
+    lineOnPage = 0;
+    top = 0;
+  };
+
+  std::int64_t p = 0;
+  while (p < n) {
+    auto para = units::paragraphSpan(s, p);
+    auto& fmt = doc_.paraFormats().get(s.paraFormatAt(para.second - 1));
+    if (fmt.get(ParaProp::pageBreakBefore) != 0 && lineOnPage > 0) newPage();
+    bool firstLine = true;
+    std::int64_t q = p;
+    while (q < para.second) {
+      if (section + 1 < sections.size() && q > breakAt(section)) {
+        while (section + 1 < sections.size() && q > breakAt(section)) ++section;
+        setup = &sections[section]->setup;
+        if (setup->sectionStart != SectionStart::continuous && lineOnPage > 0) newPage();
+      }
+      float width =
+          setup->pageWidth - setup->leftMargin - setup->rightMargin -
+          static_cast<float>(fmt.get(ParaProp::leftIndent) + fmt.get(ParaProp::rightIndent));
+      width = std::max(width, 36.0f);
+      // One line: as many characters as fit, broken after the last space.
+      float x = firstLine ? static_cast<float>(fmt.get(ParaProp::firstLineIndent)) : 0;
+      float height = 0;
+      std::int64_t lastBreak = -1;
+      std::int64_t e = q;
+      bool hardEnd = false;
+      while (e < para.second) {
+        char16_t c = s.at(e);
+        float size = sizeAt(e);
+        float w = charWidth(c, size, x);
+        if (x + w > width && e > q) {
+          if (lastBreak > q) e = lastBreak;
+          break;
+        }
+        x += w;
+        height = std::max(height, size);
+        ++e;
+        if (units::isSpace(c) || c == ch::tab || c == u'-') lastBreak = e;
+        if (c == ch::lineBreak || c == ch::pageBreak || c == ch::columnBreak) {
+          hardEnd = c == ch::pageBreak && e - 1 != breakAt(section);
+          break;
+        }
+      }
+      if (height == 0) height = sizeAt(q);
+      float lineHeight = height * 1.2f;
+      double rule = fmt.get(ParaProp::lineSpacingRule);
+      double spacing = fmt.get(ParaProp::lineSpacing);
+      if (rule == static_cast<double>(LineSpacingRule::onePtFive)) lineHeight *= 1.5f;
+      if (rule == static_cast<double>(LineSpacingRule::dbl)) lineHeight *= 2;
+      if (rule == static_cast<double>(LineSpacingRule::exactly)) lineHeight = float(spacing);
+      if (rule == static_cast<double>(LineSpacingRule::atLeast))
+        lineHeight = std::max(lineHeight, float(spacing));
+      if (rule == static_cast<double>(LineSpacingRule::multiple))
+        lineHeight *= float(spacing / 12.0);
+      if (firstLine) lineHeight += static_cast<float>(fmt.get(ParaProp::spaceBefore));
+      if (e >= para.second) lineHeight += static_cast<float>(fmt.get(ParaProp::spaceAfter));
+      if (lineOnPage > 0 && top + lineHeight > textHeight() + 0.01f) newPage();
+      ++lineOnPage;
+      lines_.push_back(Line{q, e, page, lineOnPage, top});
+      top += lineHeight;
+      if (hardEnd) newPage();
+      q = e;
+      firstLine = false;
+    }
+    p = para.second;
+  }
+  if (lines_.empty()) lines_.push_back(Line{0, 0, 1, 1, 0});
+  pages_ = lines_.back().page;
+  // A page break as the story's last line leaves an empty page after it.
+  if (n > 0 && page > pages_) pages_ = page;
+}
+
+const std::vector<Layout::Line>& Layout::lines() {
+  refresh();
+  return lines_;
+}
+
+int Layout::pageCount() {
+  refresh();
+  return pages_;
+}
+
+int Layout::lineIndex(std::int64_t pos) {
+  refresh();
+  auto it = std::upper_bound(lines_.begin(), lines_.end(), pos,
+                             [](std::int64_t p, const Line& l) { return p < l.start; });
+  if (it == lines_.begin()) return 0;
+  return static_cast<int>(it - lines_.begin()) - 1;
+}
+
+const Layout::Line& Layout::lineAt(std::int64_t pos) {
+  return lines_[static_cast<std::size_t>(lineIndex(pos))];
+}
+
+std::int64_t Layout::pageStart(int page) {
+  refresh();
+  for (auto& l : lines_) {
+    if (l.page >= page) return l.start;
+  }
+  return doc_.mainStory().length();
+}
+
+float Layout::xOffset(std::int64_t pos) {
+  const Line& l = lineAt(pos);
+  Story& s = doc_.mainStory();
+  float x = 0;
+  for (std::int64_t p = l.start; p < pos && p < l.end; ++p) {
+    x += charWidth(
+        s.at(p), static_cast<float>(doc_.charFormats().get(s.charFormatAt(p)).get(CharProp::size)),
+        x);
+  }
+  return x;
+}
+
+std::pair<std::int64_t, std::int64_t> Layout::storyLineAt(Story& s, std::int64_t pos) {
+  auto para = units::paragraphSpan(s, pos);
+  const PageSetupValues& setup = doc_.pageSetup(1);
+  auto& fmt = doc_.paraFormats().get(s.paraFormatAt(para.second - 1));
+  float width = setup.pageWidth - setup.leftMargin - setup.rightMargin -
+                static_cast<float>(fmt.get(ParaProp::leftIndent) + fmt.get(ParaProp::rightIndent));
+  width = std::max(width, 36.0f);
+  std::int64_t q = para.first;
+  float x = static_cast<float>(fmt.get(ParaProp::firstLineIndent));
+  while (q < para.second) {
+    std::int64_t lastBreak = -1, e = q;
+    while (e < para.second) {
+      char16_t c = s.at(e);
+      float w = charWidth(
+          c, static_cast<float>(doc_.charFormats().get(s.charFormatAt(e)).get(CharProp::size)), x);
+      if (x + w > width && e > q) {
+        if (lastBreak > q) e = lastBreak;
+        break;
+      }
+      x += w;
+      ++e;
+      if (units::isSpace(c) || c == ch::tab || c == u'-') lastBreak = e;
+      if (c == ch::lineBreak || c == ch::pageBreak || c == ch::columnBreak) break;
+    }
+    if (pos < e || e >= para.second) return {q, e};
+    q = e;
+    x = 0;
+  }
+  return para;
+}
+
+}  // namespace word

@@ -1,0 +1,273 @@
+// Information and GoTo of a range: what the layout and the structure say about where the
+// range stands, and where the next page, section, table, field or note begins.
+#include <algorithm>
+
+#include "base/text.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/window.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/text/error.h"
+
+namespace word {
+
+namespace {
+
+// The main text position whose page a range in another story reports.
+std::int64_t mainTextPosition(Document& d, StoryType story, std::int64_t pos) {
+  switch (story) {
+    case StoryType::mainText:
+      return pos;
+    case StoryType::footnotes:
+    case StoryType::endnotes:
+      for (auto& n : d.noteList(story)) {
+        if (pos <= n->regionEnd->position()) return n->reference->position();
+      }
+      return 0;
+    case StoryType::comments:
+      for (auto& c : d.commentList()) {
+        if (pos <= c->regionEnd->position()) return c->mark->position();
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+std::int32_t truth(bool b) { return b ? kTrue : 0; }
+
+}  // namespace
+
+std::int32_t Range::information(Information type) const {
+  doc_->checkOpen();
+  Story& s = storyRef();
+  std::int64_t a = start(), b = end();
+  // The active end: the last character of a non-empty range, the position of an empty one.
+  std::int64_t active = b > a ? b - 1 : b;
+  std::int64_t mainPos = mainTextPosition(*doc_, story_, active);
+  Layout& layout = doc_->layout();
+  bool header = static_cast<int>(story_) >= static_cast<int>(StoryType::evenPagesHeader);
+  switch (type) {
+    case Information::activeEndAdjustedPageNumber:
+      return adjustedPageNumber(*doc_, header ? 0 : mainPos);
+    case Information::activeEndPageNumber:
+      return header ? 1 : layout.lineAt(mainPos).page;
+    case Information::activeEndSectionNumber:
+      return doc_->sectionAt(mainPos);
+    case Information::numberOfPagesInDocument:
+      return layout.pageCount();
+    case Information::firstCharacterLineNumber:
+      if (story_ != StoryType::mainText) return -1;
+      return layout.lineAt(a).lineOnPage;
+    case Information::firstCharacterColumnNumber:
+      if (story_ != StoryType::mainText) return -1;
+      return static_cast<std::int32_t>(a - layout.lineAt(a).start + 1);
+    case Information::horizontalPositionRelativeToPage:
+    case Information::horizontalPositionRelativeToTextBoundary: {
+      if (story_ != StoryType::mainText) return -1;
+      float x = layout.xOffset(a);
+      if (type == Information::horizontalPositionRelativeToPage)
+        x += doc_->pageSetup(doc_->sectionAt(a)).leftMargin;
+      return static_cast<std::int32_t>(x);
+    }
+    case Information::verticalPositionRelativeToPage:
+    case Information::verticalPositionRelativeToTextBoundary: {
+      if (story_ != StoryType::mainText) return -1;
+      float y = layout.lineAt(a).top;
+      if (type == Information::verticalPositionRelativeToPage)
+        y += doc_->pageSetup(doc_->sectionAt(a)).topMargin;
+      return static_cast<std::int32_t>(y);
+    }
+    case Information::withInTable:
+      return truth(doc_->tableAt(s, a) != nullptr);
+    case Information::startOfRangeRowNumber:
+    case Information::endOfRangeRowNumber:
+    case Information::startOfRangeColumnNumber:
+    case Information::endOfRangeColumnNumber:
+    case Information::maximumNumberOfRows:
+    case Information::maximumNumberOfColumns:
+    case Information::atEndOfRowMarker: {
+      bool atEnd =
+          type == Information::endOfRangeRowNumber || type == Information::endOfRangeColumnNumber;
+      std::int64_t p = atEnd ? active : a;
+      auto t = doc_->tableAt(s, p);
+      if (!t) return type == Information::atEndOfRowMarker ? 0 : -1;
+      auto m = doc_->mapTable(*t);
+      if (type == Information::maximumNumberOfRows)
+        return static_cast<std::int32_t>(t->rows.size());
+      if (type == Information::maximumNumberOfColumns) {
+        std::size_t n = 0;
+        for (auto& r : t->rows) n = std::max(n, r.size());
+        return static_cast<std::int32_t>(n);
+      }
+      for (std::size_t r = 0; r < m.rows.size(); ++r) {
+        if (p == m.rowEnds[r]) {
+          if (type == Information::atEndOfRowMarker) return kTrue;
+          bool row = type == Information::startOfRangeRowNumber ||
+                     type == Information::endOfRangeRowNumber;
+          return row ? static_cast<std::int32_t>(r + 1)
+                     : static_cast<std::int32_t>(t->rows[r].size() + 1);
+        }
+        for (auto& c : m.rows[r]) {
+          if (p >= c.start && p < c.end) {
+            if (type == Information::atEndOfRowMarker) return 0;
+            bool row = type == Information::startOfRangeRowNumber ||
+                       type == Information::endOfRangeRowNumber;
+            return row ? c.row : c.column;
+          }
+        }
+      }
+      return -1;
+    }
+    case Information::inFootnoteEndnotePane:
+      return truth(story_ == StoryType::footnotes || story_ == StoryType::endnotes);
+    case Information::inCommentPane:
+      return truth(story_ == StoryType::comments);
+    case Information::inHeaderFooter:
+      return truth(header);
+    case Information::inFootnote:
+      return truth(story_ == StoryType::footnotes);
+    case Information::inEndnote:
+      return truth(story_ == StoryType::endnotes);
+    case Information::headerFooterType:
+      return header ? static_cast<std::int32_t>(story_) - 6 : -1;
+    case Information::overType:
+      return truth(doc_->editingOptions().overtype);
+    case Information::zoomPercentage:
+      return doc_->activeWindow().view().zoom().percentage();
+    case Information::referenceOfType:
+      return -1;
+    case Information::inWordMail:
+    case Information::inClipboard:
+      return truth(false);
+    default:
+      return 0;
+  }
+}
+
+Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
+                  const std::u16string& name) const {
+  doc_->checkOpen();
+  if (what == GoToItem::bookmark) {
+    for (auto& b : doc_->bookmarkList()) {
+      if (base::equalsNoCase(b->name, name)) {
+        return Range(documentPtr(), b->story->type(), b->start->position(),
+                     std::max(b->start->position(), b->end->position()));
+      }
+    }
+    Error::noSuchMember();
+  }
+  // The places of the items, in order, in this range's story.
+  Story& s = storyRef();
+  std::vector<std::int64_t> places;
+  Layout& layout = doc_->layout();
+  int current = 0;  // the 1-based number of the item holding the range's start
+  std::int64_t here = start();
+  switch (what) {
+    case GoToItem::page: {
+      if (story_ != StoryType::mainText) return *this;
+      int pages = layout.pageCount();
+      for (int p = 1; p <= pages; ++p) places.push_back(layout.pageStart(p));
+      current = layout.lineAt(here).page;
+      break;
+    }
+    case GoToItem::line: {
+      if (story_ != StoryType::mainText) return *this;
+      for (auto& l : layout.lines()) places.push_back(l.start);
+      current = layout.lineIndex(here) + 1;
+      break;
+    }
+    case GoToItem::section: {
+      if (story_ != StoryType::mainText) return *this;
+      int n = static_cast<int>(doc_->sectionList().size());
+      for (int i = 1; i <= n; ++i) places.push_back(doc_->sectionRange(i).first);
+      current = doc_->sectionAt(here);
+      break;
+    }
+    case GoToItem::table:
+      for (auto& t : doc_->tableList()) {
+        if (t->story == &s) places.push_back(doc_->mapTable(*t).start);
+      }
+      break;
+    case GoToItem::field:
+      for (auto& f : doc_->fieldList()) {
+        if (f->story == &s) places.push_back(f->begin->position());
+      }
+      break;
+    case GoToItem::graphic:
+      for (auto& g : doc_->inlineShapeList()) {
+        if (g->story == &s) places.push_back(g->at->position());
+      }
+      break;
+    case GoToItem::footnote:
+    case GoToItem::endnote:
+      if (story_ != StoryType::mainText) return *this;
+      for (auto& n : doc_->noteList(what == GoToItem::footnote ? StoryType::footnotes
+                                                               : StoryType::endnotes)) {
+        places.push_back(n->reference->position());
+      }
+      break;
+    case GoToItem::comment:
+      if (story_ != StoryType::mainText) return *this;
+      for (auto& c : doc_->commentList()) places.push_back(c->mark->position());
+      break;
+    case GoToItem::spellingError:
+    case GoToItem::grammaticalError: {
+      Application* app = doc_->application();
+      if (!app) break;
+      Proofing& proofing = app->proofing();
+      for (auto [a, b] : what == GoToItem::spellingError
+                             ? proofing.spellingErrors(*doc_, s, app->ignoredWords())
+                             : proofing.grammarErrors(*doc_, s)) {
+        places.push_back(a);
+      }
+      break;
+    }
+    default:
+      Error::badParameter();
+  }
+  std::sort(places.begin(), places.end());
+  if (places.empty()) return *this;
+  bool paged = what == GoToItem::page || what == GoToItem::line || what == GoToItem::section;
+  if (!paged) {
+    // The item holding the start: the last one at or before it.
+    current =
+        static_cast<int>(std::upper_bound(places.begin(), places.end(), here) - places.begin());
+  }
+  auto n = static_cast<int>(places.size());
+  int target = 0;
+  switch (which) {
+    case GoToDirection::absolute:  // also first
+      target = std::clamp(count, 1, n);
+      break;
+    case GoToDirection::last:
+      target = n;
+      break;
+    case GoToDirection::next:
+      if (paged) {
+        target = current + count;
+      } else {
+        // Items that start after the range's start.
+        int after =
+            static_cast<int>(std::upper_bound(places.begin(), places.end(), here) - places.begin());
+        target = after + count;
+      }
+      if (target > n) return *this;
+      break;
+    case GoToDirection::previous:
+      if (paged) {
+        target = current - count;
+      } else {
+        int before =
+            static_cast<int>(std::lower_bound(places.begin(), places.end(), here) - places.begin());
+        target = before - count + 1;
+      }
+      if (target < 1) return *this;
+      break;
+  }
+  std::int64_t p = places[static_cast<std::size_t>(target - 1)];
+  return Range(documentPtr(), story_, p, p);
+}
+
+}  // namespace word

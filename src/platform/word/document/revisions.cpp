@@ -1,0 +1,213 @@
+#include "platform/word/document/revisions.h"
+
+#include <algorithm>
+
+#include "platform/forms/host.h"
+#include "platform/system/real_clock.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/document.h"
+#include "platform/word/text/error.h"
+
+namespace word {
+
+namespace {
+
+struct Piece {
+  std::int64_t start, length;
+  int type;
+};
+
+// The stretches of start..end whose characters carry a change (only that one, when given),
+// neighbours of one kind joined.
+std::vector<Piece> changedPieces(Document& doc, Story& s, std::int64_t start, std::int64_t end,
+                                 const RevisionMark* only) {
+  std::vector<Piece> out;
+  if (end <= start) return out;
+  s.charRuns().forEach(start, end - start,
+                       [&](std::int64_t a, std::int64_t length, std::uint32_t id) {
+                         const RevisionMark& m = doc.charFormats().get(id).revision;
+                         if (m.type == 0 || (only && !m.sameChange(*only))) return;
+                         if (!out.empty() && out.back().type == m.type &&
+                             out.back().start + out.back().length == a) {
+                           out.back().length += length;
+                         } else {
+                           out.push_back({a, length, m.type});
+                         }
+                       });
+  return out;
+}
+
+void clearMark(CharacterFormat& f) { f.revision = RevisionMark{}; }
+
+double timeNow(Document& doc) {
+  Application* app = doc.application();
+  if (app != nullptr && app->host() != nullptr) return app->host()->clock().now();
+  sys::RealClock clock;
+  return clock.now();
+}
+
+}  // namespace
+
+void settleChanges(Document& doc, Story& s, std::int64_t start, std::int64_t end, bool accept,
+                   const RevisionMark* only) {
+  auto pieces = changedPieces(doc, s, start, end, only);
+  // From the last, so that the earlier pieces keep their places.
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+    std::int64_t a = it->start, b = it->start + it->length;
+    if ((it->type == static_cast<int>(RevisionType::insert)) == accept) {
+      doc.changeCharFormat(s, a, b, clearMark);
+      continue;
+    }
+    std::int64_t before = s.length();
+    doc.replaceText(s, a, b, u"");
+    // What the text must keep (the story's last mark, a cell's end) stays, unmarked.
+    std::int64_t left = it->length - (before - s.length());
+    if (left > 0) doc.changeCharFormat(s, a, a + left, clearMark);
+  }
+}
+
+// ---- Tracked editing ----------------------------------------------------------------------
+
+std::uint32_t Document::withoutRevision(std::uint32_t charId) {
+  const CharacterFormat& f = charFormats_.get(charId);
+  if (f.revision.type == 0) return charId;
+  CharacterFormat plain = f;
+  plain.revision = RevisionMark{};
+  return charFormats_.intern(plain);
+}
+
+std::int64_t Document::markDeleted(Story& s, std::int64_t start, std::int64_t end,
+                                   const RevisionMark& mark) {
+  // The story's last paragraph mark cannot go.
+  end = std::min(end, s.length() - 1);
+  std::vector<Piece> pieces;
+  s.charRuns().forEach(start, end - start,
+                       [&](std::int64_t a, std::int64_t length, std::uint32_t id) {
+                         pieces.push_back({a, length, charFormats_.get(id).revision.type});
+                       });
+  std::int64_t removed = 0;
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+    std::int64_t a = it->start, b = it->start + it->length;
+    switch (static_cast<RevisionType>(it->type)) {
+      case RevisionType::insert: {
+        // Taking back text that was only inserted leaves no trace.
+        std::int64_t before = s.length();
+        replaceText(s, a, b, u"");
+        removed += before - s.length();
+        break;
+      }
+      case RevisionType::none: {
+        RevisionMark deleted = mark;
+        deleted.type = static_cast<int>(RevisionType::delete_);
+        changeCharFormat(s, a, b, [&deleted](CharacterFormat& f) { f.revision = deleted; });
+        break;
+      }
+      default:
+        break;  // deleted already
+    }
+  }
+  return std::max(start, end - removed);
+}
+
+std::pair<std::int64_t, std::int64_t> Document::editText(Story& s, std::int64_t start,
+                                                         std::int64_t end,
+                                                         std::u16string_view text) {
+  auto size = static_cast<std::int64_t>(text.size());
+  if (!trackRevisions_ || undo_.replaying()) {
+    std::int64_t e = replaceText(s, start, end, text);
+    return {e - size, e};
+  }
+  checkOpen();
+  if (start > end) std::swap(start, end);
+  Action act(*this, text.empty() ? u"Clear" : u"Typing");
+  double now = timeNow(*this);
+  // Typing or deleting on from a change of one's own adds to that change, so that a word typed
+  // key by key is one change, not one a key.
+  auto markFor = [&](RevisionType type, std::int64_t from, std::int64_t to) {
+    RevisionMark mark{static_cast<int>(type), userName_, now, -1};
+    for (std::int64_t p : {from - 1, to}) {
+      if (p < 0 || p >= s.length()) continue;
+      const RevisionMark& near = charFormats_.get(s.charFormatAt(p)).revision;
+      if (near.type == mark.type && near.author == mark.author) return near;
+    }
+    return mark;
+  };
+  std::int64_t at =
+      end > start ? markDeleted(s, start, end, markFor(RevisionType::delete_, start, end)) : start;
+  if (text.empty()) return {at, at};
+  RevisionMark mark = markFor(RevisionType::insert, at, at);
+  std::int64_t e = replaceText(s, at, at, text);
+  changeCharFormat(s, e - size, e, [&mark](CharacterFormat& f) { f.revision = mark; });
+  return {e - size, e};
+}
+
+// ---- Revision and Revisions -----------------------------------------------------------------
+
+Revisions Document::revisions() {
+  checkOpen();
+  return Revisions(shared_from_this(), StoryType::mainText, 0, mainStory().length());
+}
+
+Revisions Range::revisions() const { return Revisions(documentPtr(), storyType(), start(), end()); }
+
+Revision::Revision(Range range, RevisionMark mark) : range_(std::move(range)), mark_(mark) {}
+
+Range Revision::range() const {
+  Document& d = range_.document();
+  d.checkOpen();
+  if (changedPieces(d, range_.storyRef(), range_.start(), range_.end(), &mark_).empty()) {
+    Error::objectDeleted();
+  }
+  return range_;
+}
+
+void Revision::settle(bool accept) {
+  Range r = range();
+  Document& d = r.document();
+  Document::Action act(d, accept ? u"Accept Change" : u"Reject Change");
+  settleChanges(d, r.storyRef(), r.start(), r.end(), accept, &mark_);
+}
+
+void Revision::accept() { settle(true); }
+void Revision::reject() { settle(false); }
+
+Revisions::Revisions(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,
+                     std::int64_t end)
+    : doc_(std::move(doc)), story_(story) {
+  doc_->checkOpen();
+  Story& s = doc_->story(story);
+  start = std::clamp<std::int64_t>(start, 0, s.length());
+  end = std::clamp<std::int64_t>(end, start, s.length());
+  if (end <= start) return;
+  s.charRuns().forEach(
+      start, end - start, [&](std::int64_t a, std::int64_t length, std::uint32_t id) {
+        const RevisionMark& m = doc_->charFormats().get(id).revision;
+        if (m.type == 0) return;
+        if (!spans_.empty() && spans_.back().end == a && spans_.back().mark.sameChange(m)) {
+          spans_.back().end = a + length;
+        } else {
+          spans_.push_back({a, a + length, m});
+        }
+      });
+}
+
+Revision Revisions::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  const Span& sp = spans_[static_cast<std::size_t>(index - 1)];
+  return Revision(Range(doc_, story_, sp.start, sp.end), sp.mark);
+}
+
+void Revisions::settleAll(bool accept) {
+  if (spans_.empty()) return;
+  Document::Action act(*doc_, accept ? u"Accept All Changes" : u"Reject All Changes");
+  Story& s = doc_->story(story_);
+  for (auto it = spans_.rbegin(); it != spans_.rend(); ++it) {
+    settleChanges(*doc_, s, it->start, it->end, accept, &it->mark);
+  }
+  spans_.clear();
+}
+
+void Revisions::acceptAll() { settleAll(true); }
+void Revisions::rejectAll() { settleAll(false); }
+
+}  // namespace word

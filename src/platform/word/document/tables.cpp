@@ -1,0 +1,457 @@
+#include "platform/word/document/tables.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/word/document/document.h"
+#include "platform/word/text/error.h"
+
+namespace word {
+
+namespace {
+
+const Document::CellSpan& findCell(const Document::TableMap& m, int row, int column) {
+  if (row < 1 || row > static_cast<int>(m.rows.size())) Error::noSuchMember();
+  for (auto& c : m.rows[static_cast<std::size_t>(row - 1)]) {
+    if (c.column == column) return c;
+  }
+  Error::noSuchMember();
+}
+
+void checkTable(Document& d, const TableData& t) {
+  d.checkOpen();
+  if (t.deleted) Error::objectDeleted();
+}
+
+// The page's text width where the table stands, in points.
+float textWidth(Document& d, Story& s, std::int64_t pos) {
+  int section = s.type() == StoryType::mainText ? d.sectionAt(pos) : 1;
+  const PageSetupValues& p = d.pageSetup(section);
+  return p.pageWidth - p.leftMargin - p.rightMargin;
+}
+
+// The cell of a row that starts at a grid column (0-based), if any.
+TableSlot* slotAtGrid(std::vector<TableSlot>& row, int gridColumn) {
+  int g = 0;
+  for (auto& slot : row) {
+    if (g == gridColumn) return &slot;
+    g += slot.span;
+    if (g > gridColumn) break;
+  }
+  return nullptr;
+}
+
+bool uneven(const TableData& t) {
+  for (auto& row : t.rows) {
+    if (row.size() != t.rows.front().size()) return true;
+    for (auto& slot : row) {
+      if (slot.span != 1) return true;
+    }
+  }
+  return false;
+}
+
+// The widths and AutoFit of a table, as an undoable step. The table is found again by
+// where it starts, since undoing a deletion around it makes it a new record.
+struct LayoutState {
+  std::vector<std::vector<TableSlot>> rows;
+  bool allowAutoFit = true;
+  PreferredWidth width;
+};
+
+LayoutState layoutOf(const TableData& t) { return {t.rows, t.allowAutoFit, t.width}; }
+
+UndoStep restoreLayout(Document& d, StoryType type, std::int64_t at, LayoutState state) {
+  Story& s = d.story(type);
+  std::shared_ptr<TableData> t;
+  for (auto& x : d.tableList()) {
+    if (x->story == &s && x->start->position() == at) t = x;
+  }
+  LayoutState now;
+  if (t) {
+    now = layoutOf(*t);
+    t->rows = std::move(state.rows);
+    t->allowAutoFit = state.allowAutoFit;
+    t->width = state.width;
+  }
+  return UndoStep{[&d, type, at, now = std::move(now)]() mutable {
+    return restoreLayout(d, type, at, std::move(now));
+  }};
+}
+
+void changeLayout(Document& d, TableData& t, const std::function<void(TableData&)>& change) {
+  checkTable(d, t);
+  LayoutState before = layoutOf(t);
+  change(t);
+  Document::Action act(d, u"Table Properties");
+  StoryType type = t.story->type();
+  std::int64_t at = t.start->position();
+  d.recordStep(UndoStep{[&d, type, at, before = std::move(before)]() mutable {
+                 return restoreLayout(d, type, at, std::move(before));
+               }},
+               u"Table Properties");
+}
+
+void checkColumn(const TableData& t, int index) {
+  std::size_t n = 0;
+  for (auto& r : t.rows) n = std::max(n, r.size());
+  if (index < 1 || index > static_cast<int>(n)) Error::noSuchMember();
+  if (uneven(t))
+    throw Error(Error::kMixedCellWidths,
+                "Cannot access individual columns in this collection because the table has "
+                "mixed cell widths.");
+}
+
+// Every cell that starts at the grid column (0-based).
+void forColumn(TableData& t, int gridColumn, const std::function<void(TableSlot&)>& fn) {
+  for (auto& row : t.rows) {
+    if (TableSlot* slot = slotAtGrid(row, gridColumn)) fn(*slot);
+  }
+}
+
+void setType(PreferredWidth& w, PreferredWidthType type) {
+  if (w.type == type) return;
+  w.type = type;
+  if (type == PreferredWidthType::auto_) w.value = 0;
+}
+
+void setValue(PreferredWidth& w, float value) {
+  if (w.type == PreferredWidthType::auto_) w.type = PreferredWidthType::points;
+  w.value = value;
+}
+
+}  // namespace
+
+void changeTableLayout(Document& d, TableData& t, const std::function<void(TableData&)>& change) {
+  changeLayout(d, t, change);
+}
+
+Cell::Cell(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int row, int column)
+    : doc_(std::move(doc)), table_(std::move(table)), row_(row), column_(column) {}
+
+Range Cell::range() const {
+  checkTable(*doc_, *table_);
+  auto m = doc_->mapTable(*table_);
+  auto& c = findCell(m, row_, column_);
+  return Range(doc_, table_->story->type(), c.start, c.end);
+}
+
+void Cell::merge(const Cell& other) {
+  checkTable(*doc_, *table_);
+  if (other.table_ != table_) Error::badParameter();
+  Document::Action act(
+      *doc_, u"Merge Cells", [](Range& r) { r.cells().merge(); }, false, true);
+  doc_->mergeCells(table_, row_, column_, other.row_, other.column_);
+}
+
+Cell Cells::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return cells_[static_cast<std::size_t>(index - 1)];
+}
+
+void Cells::merge() {
+  if (cells_.size() < 2) return;
+  cells_.front().merge(cells_.back());
+  cells_.erase(cells_.begin() + 1, cells_.end());
+}
+
+Column::Column(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int index)
+    : doc_(std::move(doc)), table_(std::move(table)), index_(index) {}
+
+PreferredWidthType Column::preferredWidthType() const {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  return table_->rows.front()[static_cast<std::size_t>(index_ - 1)].width.type;
+}
+
+float Column::preferredWidth() const {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  return table_->rows.front()[static_cast<std::size_t>(index_ - 1)].width.value;
+}
+
+float Column::width() const {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  const PreferredWidth& w = table_->rows.front()[static_cast<std::size_t>(index_ - 1)].width;
+  if (w.type == PreferredWidthType::points) return w.value;
+  float page = textWidth(*doc_, *table_->story, table_->start->position());
+  if (w.type == PreferredWidthType::percent) return page * w.value / 100;
+  return page / static_cast<float>(table_->rows.front().size());
+}
+
+void Column::setPreferredWidthType(PreferredWidthType type) {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    forColumn(t, index_ - 1, [&](TableSlot& c) { setType(c.width, type); });
+  });
+}
+
+void Column::setPreferredWidth(float value) {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    forColumn(t, index_ - 1, [&](TableSlot& c) { setValue(c.width, value); });
+  });
+}
+
+void Column::setWidth(float points) {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    forColumn(t, index_ - 1, [&](TableSlot& c) { c.width = {PreferredWidthType::points, points}; });
+  });
+}
+
+void Column::delete_() {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index_);
+  Document::Action act(*doc_, u"Delete Columns", deleteColumnsOf, false, true);
+  doc_->deleteTableColumn(table_, index_);
+}
+
+std::int32_t Columns::count() const {
+  checkTable(*doc_, *table_);
+  int n = 0;
+  for (auto& r : table_->rows) {
+    int sum = 0;
+    for (auto& slot : r) sum += slot.span;
+    n = std::max(n, sum);
+  }
+  return n;
+}
+
+Column Columns::item(std::int32_t index) const {
+  checkTable(*doc_, *table_);
+  checkColumn(*table_, index);
+  return Column(doc_, table_, index);
+}
+
+void Columns::setPreferredWidthType(PreferredWidthType type) {
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row) setType(c.width, type);
+  });
+}
+
+void Columns::setPreferredWidth(float value) {
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row) setValue(c.width, value * static_cast<float>(c.span));
+  });
+}
+
+void Columns::setWidth(float points) {
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row)
+        c.width = {PreferredWidthType::points, points * static_cast<float>(c.span)};
+  });
+}
+
+Row::Row(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int index)
+    : doc_(std::move(doc)), table_(std::move(table)), index_(index) {}
+
+Range Row::range() const {
+  checkTable(*doc_, *table_);
+  auto m = doc_->mapTable(*table_);
+  auto& cells = m.rows[static_cast<std::size_t>(index_ - 1)];
+  std::int64_t end = m.rowEnds[static_cast<std::size_t>(index_ - 1)];
+  std::int64_t start = cells.empty() ? end : cells.front().start;
+  return Range(doc_, table_->story->type(), start, end + 1);
+}
+
+Cells Row::cells() const {
+  checkTable(*doc_, *table_);
+  auto m = doc_->mapTable(*table_);
+  std::vector<Cell> out;
+  for (auto& c : m.rows[static_cast<std::size_t>(index_ - 1)]) {
+    out.emplace_back(doc_, table_, c.row, c.column);
+  }
+  return Cells(doc_, std::move(out));
+}
+
+void Row::delete_() {
+  checkTable(*doc_, *table_);
+  Document::Action act(*doc_, u"Delete Rows", deleteRowsOf, false, true);
+  doc_->deleteTableRows(table_, index_, index_);
+}
+
+Row Rows::add(std::int32_t beforeRow) {
+  checkTable(*doc_, *table_);
+  std::int32_t n = count();
+  if (beforeRow < 0 || beforeRow > n) Error::noSuchMember();
+  Document::Action act(
+      *doc_, u"Insert Rows", [](Range& r) { insertRowsBelow(r, 1); }, false, true);
+  std::int32_t at = beforeRow == 0 ? n + 1 : beforeRow;
+  doc_->insertTableRows(table_, at - 1, 1);
+  return Row(doc_, table_, at);
+}
+
+std::int32_t Rows::count() const {
+  checkTable(*doc_, *table_);
+  return static_cast<std::int32_t>(table_->rows.size());
+}
+
+Row Rows::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return Row(doc_, table_, index);
+}
+
+Table::Table(std::shared_ptr<Document> doc, std::shared_ptr<TableData> data)
+    : doc_(std::move(doc)), data_(std::move(data)) {}
+
+const TableData& Table::live() const {
+  checkTable(*doc_, *data_);
+  return *data_;
+}
+
+Range Table::range() const {
+  live();
+  auto m = doc_->mapTable(*data_);
+  return Range(doc_, data_->story->type(), m.start, m.end);
+}
+
+Cell Table::cell(std::int32_t row, std::int32_t column) const {
+  const TableData& t = live();
+  if (row < 1 || row > static_cast<int>(t.rows.size())) Error::noSuchMember();
+  auto& slots = t.rows[static_cast<std::size_t>(row - 1)];
+  if (column < 1 || column > static_cast<int>(slots.size()) ||
+      slots[static_cast<std::size_t>(column - 1)].covered)
+    Error::noSuchMember();
+  return Cell(doc_, data_, row, column);
+}
+
+std::int32_t Table::rowCount() const { return static_cast<std::int32_t>(live().rows.size()); }
+
+std::int32_t Table::columnCount() const {
+  std::size_t n = 0;
+  for (auto& r : live().rows) n = std::max(n, r.size());
+  return static_cast<std::int32_t>(n);
+}
+
+Row Table::row(std::int32_t index) const { return rows().item(index); }
+
+void Table::setAllowAutoFit(bool on) {
+  changeLayout(*doc_, *data_, [&](TableData& t) { t.allowAutoFit = on; });
+}
+
+void Table::setPreferredWidthType(PreferredWidthType type) {
+  changeLayout(*doc_, *data_, [&](TableData& t) { setType(t.width, type); });
+}
+
+void Table::setPreferredWidth(float value) {
+  changeLayout(*doc_, *data_, [&](TableData& t) { setValue(t.width, value); });
+}
+
+void Table::delete_() {
+  Range r = range();
+  Document::Action act(
+      *doc_, u"Delete Table", [](Range& at) { at.tables().item(1).delete_(); }, false, true);
+  doc_->replaceText(r.storyRef(), r.start(), r.end(), u"");
+}
+
+namespace {
+
+// The table at the range's start and the first and last of its rows (1-based) that the
+// range touches.
+struct TouchedRows {
+  std::shared_ptr<TableData> table;
+  int first = 0, last = 0;
+};
+
+TouchedRows touchedRows(const Range& r) {
+  Document& d = r.document();
+  auto t = d.tableAt(r.storyRef(), r.start());
+  if (!t) Error::notAvailable();
+  auto m = d.mapTable(*t);
+  TouchedRows out{t, 0, 0};
+  std::int64_t a = r.start(), b = std::max(r.end() - 1, a);
+  for (std::size_t i = 0; i < m.rowEnds.size(); ++i) {
+    std::int64_t rowStart = m.rows[i].empty() ? m.rowEnds[i] : m.rows[i].front().start;
+    int row = static_cast<int>(i + 1);
+    if (out.first == 0 && a <= m.rowEnds[i]) out.first = row;
+    if (rowStart <= b) out.last = row;
+  }
+  if (out.first == 0) Error::notAvailable();
+  out.last = std::max(out.last, out.first);
+  return out;
+}
+
+}  // namespace
+
+void insertRowsBelow(Range& selection, std::int32_t count) {
+  Document& d = selection.document();
+  Document::Action act(
+      d, u"Insert Rows", [count](Range& r) { insertRowsBelow(r, count); }, false, true);
+  TouchedRows rows = touchedRows(selection);
+  if (count < 1) count = rows.last - rows.first + 1;
+  d.insertTableRows(rows.table, rows.last, count);
+  // The new rows are selected.
+  Table t(selection.documentPtr(), rows.table);
+  std::int64_t start = t.row(rows.last + 1).range().start();
+  std::int64_t end = t.row(rows.last + count).range().end();
+  selection.setRange(start, end);
+}
+
+void deleteRowsOf(const Range& range) {
+  Document& d = range.document();
+  Document::Action act(d, u"Delete Rows", deleteRowsOf, false, true);
+  TouchedRows rows = touchedRows(range);
+  d.deleteTableRows(rows.table, rows.first, rows.last);
+}
+
+void deleteColumnsOf(const Range& range) {
+  Document& d = range.document();
+  Document::Action act(d, u"Delete Columns", deleteColumnsOf, false, true);
+  auto t = touchedRows(range).table;
+  std::vector<int> columns;
+  Cells cells = range.cells();
+  for (std::int32_t i = 1; i <= cells.count(); ++i) columns.push_back(cells.item(i).columnIndex());
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
+    if (t->deleted) break;
+    d.deleteTableColumn(t, *it);
+  }
+}
+
+Tables::Tables(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)
+    : doc_(std::move(doc)) {
+  Story& s = doc_->story(story);
+  for (auto& t : doc_->tableList()) {
+    if (t->story != &s) continue;
+    auto m = doc_->mapTable(*t);
+    bool overlaps =
+        start == end ? (m.start <= start && start < m.end) : (m.start < end && m.end > start);
+    if (overlaps) items_.push_back(t);
+  }
+}
+
+Table Tables::item(std::int32_t index) const {
+  if (index < 1 || index > count()) Error::noSuchMember();
+  return Table(doc_, items_[static_cast<std::size_t>(index - 1)]);
+}
+
+Table Tables::add(const Range& where, std::int32_t rows, std::int32_t columns,
+                  DefaultTableBehavior behavior, AutoFitBehavior autoFit) {
+  Document& d = *doc_;
+  d.checkOpen();
+  Document::Action act(d, u"Insert Table", [rows, columns, behavior, autoFit](Range& r) {
+    r.document().tables().add(r, rows, columns, behavior, autoFit);
+  });
+  std::int64_t pos = where.start();
+  if (where.end() > pos) d.replaceText(where.storyRef(), pos, where.end(), u"");
+  Document::TableLayout layout;
+  if (behavior == DefaultTableBehavior::word8 || autoFit == AutoFitBehavior::fixed) {
+    float share = textWidth(d, where.storyRef(), pos) / static_cast<float>(std::max(columns, 1));
+    layout.cellWidth = {PreferredWidthType::points, share};
+    layout.allowAutoFit = false;
+  } else if (autoFit == AutoFitBehavior::window) {
+    layout.tableWidth = {PreferredWidthType::percent, 100};
+  }
+  return Table(doc_, d.insertTable(where.storyRef(), pos, rows, columns, layout));
+}
+
+}  // namespace word

@@ -1,0 +1,113 @@
+#include "platform/word/document/units.h"
+
+#include <algorithm>
+
+#include "platform/word/document/document.h"
+#include "platform/word/text/error.h"
+
+namespace word {
+
+Units::Units(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end,
+             Unit unit)
+    : doc_(std::move(doc)), story_(story), start_(start), end_(end), unit_(unit) {}
+
+std::int32_t Units::count() const {
+  Story& s = doc_->story(story_);
+  if (s.length() == 0) return 0;
+  std::int64_t end = std::max(end_, start_ + 1);
+  std::int64_t p = doc_->unitAt(s, unit_, start_).first;
+  if (unit_ == Unit::paragraph) {
+    // One paragraph, and one more after each mark before the last character counted.
+    std::int64_t last = std::min(end, s.length()) - 1;
+    return static_cast<std::int32_t>(
+        1 + std::max<std::int64_t>(0, s.marksBefore(last) - s.marksBefore(p)));
+  }
+  std::int32_t n = 0;
+  while (p < end && p < s.length()) {
+    ++n;
+    p = unit_ == Unit::character ? p + 1 : doc_->unitAt(s, unit_, p).second;
+  }
+  return n;
+}
+
+Range Units::item(std::int32_t index) const {
+  Story& s = doc_->story(story_);
+  if (index < 1 || s.length() == 0) Error::noSuchMember();
+  std::int64_t end = std::max(end_, start_ + 1);
+  if (unit_ == Unit::character) {
+    std::int64_t p = start_ + index - 1;
+    if (p >= end || p >= s.length()) Error::noSuchMember();
+    return Range(doc_, story_, p, p + 1);
+  }
+  auto u = doc_->unitAt(s, unit_, start_);
+  std::int64_t from = u.first;
+  if (unit_ == Unit::paragraph) {
+    // Paragraph n starts after the (n - 1)-th mark from the first paragraph's start.
+    if (index > 1) {
+      std::int64_t before = s.marksBefore(from);
+      std::int64_t mark = s.markPosition(before + index - 2);
+      std::int64_t at = mark + 1;
+      if (mark >= s.length() || at >= end || at >= s.length()) Error::noSuchMember();
+      std::int64_t next = s.markPosition(before + index - 1);
+      u = {at, next < s.length() ? next + 1 : s.length()};
+    }
+    return Range(doc_, story_, u.first, u.second);
+  }
+  // Words and sentences: a loop over the items by index goes on from the item asked for
+  // last (or the one kept before it), while no edit has reached the text before it.
+  std::int32_t i = 1;
+  std::int32_t backIndex = 1;
+  std::int64_t backStart = from;
+  Story::UnitCursor& c = s.unitCursor();
+  if (c.unit == unit_ && c.from == from) {
+    if (c.index > 1 && c.index <= index && s.unchangedBefore(c.start + 2, c.version)) {
+      i = c.index;
+      u = doc_->unitAt(s, unit_, c.start);
+      backIndex = c.backIndex;
+      backStart = c.backStart;
+    } else if (c.backIndex > 1 && c.backIndex <= index &&
+               s.unchangedBefore(c.backStart + 2, c.version)) {
+      i = backIndex = c.backIndex;
+      u = doc_->unitAt(s, unit_, backStart = c.backStart);
+    }
+    // The lookup kept may have walked a longer range of the same start past this one's end.
+    if (u.first >= end) Error::noSuchMember();
+  }
+  for (; i < index; ++i) {
+    if (u.second >= end || u.second >= s.length()) Error::noSuchMember();
+    if (u.second - 2 >= u.first) {
+      backIndex = i;
+      backStart = u.first;
+    }
+    u = doc_->unitAt(s, unit_, u.second);
+  }
+  if (backStart + 2 > u.first) {
+    // Not far enough back: the walk from the start is the safe place to go on from.
+    backIndex = 1;
+    backStart = from;
+  }
+  c = Story::UnitCursor{unit_, from, index, u.first, backIndex, backStart, s.version()};
+  return Range(doc_, story_, u.first, u.second);
+}
+
+Range Units::last() const {
+  Story& s = doc_->story(story_);
+  if (s.length() == 0) Error::noSuchMember();
+  std::int64_t end = std::max(end_, start_ + 1);
+  auto u = doc_->unitAt(s, unit_, std::min(end, s.length()) - 1);
+  return Range(doc_, story_, u.first, u.second);
+}
+
+std::optional<Paragraph> Paragraph::next() const {
+  auto r = range_.next(Unit::paragraph, 1);
+  if (!r) return std::nullopt;
+  return Paragraph(*r);
+}
+
+std::optional<Paragraph> Paragraph::previous() const {
+  auto r = range_.previous(Unit::paragraph, 1);
+  if (!r) return std::nullopt;
+  return Paragraph(*r);
+}
+
+}  // namespace word

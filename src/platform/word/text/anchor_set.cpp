@@ -1,0 +1,316 @@
+#include "platform/word/text/anchor_set.h"
+
+#include <algorithm>
+
+namespace word {
+
+struct Anchor::Block {
+  AnchorSet* set = nullptr;
+  std::size_t index = 0;
+  std::vector<Anchor*> items;  // in position order; at one position left before right
+};
+
+namespace {
+constexpr std::size_t kMaxItems = 128;
+
+// Order of anchors: by position, and at one position left gravity first.
+bool before(std::int64_t pa, bool ra, std::int64_t pb, bool rb) {
+  return pa < pb || (pa == pb && !ra && rb);
+}
+
+std::size_t lowBit(std::size_t i) { return i & (~i + 1); }
+}  // namespace
+
+std::int64_t Anchor::position() const { return local_ + block_->set->offsetOf(block_->index); }
+
+AnchorSet::AnchorSet() {
+  blocks_.push_back(std::make_unique<Block>());
+  blocks_[0]->set = this;
+  shifts_.assign(2, 0);
+}
+
+AnchorSet::~AnchorSet() {
+  for (auto& b : blocks_) {
+    for (Anchor* a : b->items) delete a;
+  }
+}
+
+std::size_t AnchorSet::count() const {
+  std::size_t n = 0;
+  for (auto& b : blocks_) n += b->items.size();
+  return n;
+}
+
+std::int64_t AnchorSet::offsetOf(std::size_t i) const {
+  std::int64_t sum = 0;
+  for (std::size_t k = i + 1; k > 0; k -= lowBit(k)) sum += shifts_[k];
+  return sum;
+}
+
+void AnchorSet::shiftFrom(std::size_t i, std::int64_t delta) {
+  for (std::size_t k = i + 1; k < shifts_.size(); k += lowBit(k)) shifts_[k] += delta;
+}
+
+std::vector<std::int64_t> AnchorSet::offsets() const {
+  std::vector<std::int64_t> out(blocks_.size());
+  for (std::size_t i = 0; i < blocks_.size(); ++i) out[i] = offsetOf(i);
+  return out;
+}
+
+void AnchorSet::renumber(const std::vector<std::int64_t>& offsets) {
+  std::size_t n = blocks_.size();
+  shifts_.assign(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    blocks_[i]->index = i;
+    shifts_[i + 1] += offsets[i] - (i > 0 ? offsets[i - 1] : 0);
+    std::size_t parent = i + 1 + lowBit(i + 1);
+    if (parent <= n) shifts_[parent] += shifts_[i + 1];
+  }
+}
+
+std::size_t AnchorSet::blockFor(std::int64_t position, bool right) const {
+  // The first block whose last anchor does not come before the new one. Anchors are mostly
+  // added in order (a read document's), after all the others.
+  std::size_t lastBlock = blocks_.size() - 1;
+  if (lastBlock > 0 && !blocks_[lastBlock - 1]->items.empty()) {
+    const Block& b = *blocks_[lastBlock - 1];
+    const Anchor* last = b.items.back();
+    if (before(last->local_ + offsetOf(lastBlock - 1), last->right_, position, right)) {
+      return lastBlock;
+    }
+  }
+  std::size_t lo = 0, hi = blocks_.size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    const Block& b = *blocks_[mid];
+    if (b.items.empty()) {
+      hi = mid;
+      continue;
+    }
+    const Anchor* last = b.items.back();
+    if (before(last->position(), last->right_, position, right)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return std::min(lo, blocks_.size() - 1);
+}
+
+std::size_t AnchorSet::firstFrom(std::int64_t pos, bool includeRightAtPos) const {
+  // Blocks are in order and never empty while there are several.
+  std::size_t lo = 0, hi = blocks_.size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    const Block& b = *blocks_[mid];
+    if (b.items.empty()) {
+      hi = mid;
+      continue;
+    }
+    const Anchor* first = b.items.front();
+    std::int64_t fp = first->position();
+    bool moves = fp > pos || (includeRightAtPos && fp == pos && first->right_);
+    if (moves) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+std::vector<Anchor*> AnchorSet::within(std::int64_t from, std::int64_t to) const {
+  std::vector<Anchor*> out;
+  for (std::size_t i = blockFor(from, false); i < blocks_.size(); ++i) {
+    std::int64_t off = offsetOf(i);
+    for (Anchor* a : blocks_[i]->items) {
+      std::int64_t p = a->local_ + off;
+      if (p > to) return out;
+      if (p >= from) out.push_back(a);
+    }
+  }
+  return out;
+}
+
+void AnchorSet::insertInto(std::size_t bi, Anchor* a) {
+  Block& b = *blocks_[bi];
+  std::int64_t pos = a->local_;
+  a->local_ = pos - offsetOf(bi);
+  a->block_ = &b;
+  // Within one block the local positions compare as the positions do.
+  auto it = std::upper_bound(b.items.begin(), b.items.end(), a, [](Anchor* x, Anchor* y) {
+    return before(x->local_, x->right_, y->local_, y->right_);
+  });
+  b.items.insert(it, a);
+  if (b.items.size() > kMaxItems) split(bi);
+}
+
+void AnchorSet::split(std::size_t bi) {
+  std::vector<std::int64_t> offs = offsets();
+  Block& b = *blocks_[bi];
+  auto tail = std::make_unique<Block>();
+  tail->set = this;
+  auto mid = b.items.begin() + static_cast<std::ptrdiff_t>(b.items.size() / 2);
+  tail->items.assign(mid, b.items.end());
+  b.items.erase(mid, b.items.end());
+  for (Anchor* a : tail->items) a->block_ = tail.get();
+  blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1, std::move(tail));
+  offs.insert(offs.begin() + static_cast<std::ptrdiff_t>(bi) + 1, offs[bi]);
+  renumber(offs);
+}
+
+Anchor* AnchorSet::add(std::int64_t position, bool rightGravity) {
+  auto* a = new Anchor();
+  a->right_ = rightGravity;
+  a->local_ = position;
+  insertInto(blockFor(position, rightGravity), a);
+  return a;
+}
+
+std::vector<Anchor*> AnchorSet::add(const std::vector<std::int64_t>& positions, bool rightGravity) {
+  std::vector<Anchor*> out;
+  out.reserve(positions.size());
+  if (positions.size() < kMaxItems || !std::is_sorted(positions.begin(), positions.end())) {
+    for (std::int64_t p : positions) out.push_back(add(p, rightGravity));
+    return out;
+  }
+  // Everything that may fail first: the set is changed only once nothing can.
+  std::vector<std::unique_ptr<Anchor>> made;
+  made.reserve(positions.size());
+  for (std::int64_t p : positions) {
+    made.push_back(std::make_unique<Anchor>());
+    made.back()->right_ = rightGravity;
+    made.back()->local_ = p;
+  }
+  std::vector<std::pair<Anchor*, std::int64_t>> all;
+  all.reserve(count() + made.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    std::int64_t off = offsetOf(i);
+    for (Anchor* a : blocks_[i]->items) {
+      std::int64_t p = a->local_ + off;
+      // As add() puts them: after the anchors that do not come after them.
+      for (; k < made.size() && before(made[k]->local_, rightGravity, p, a->right_); ++k) {
+        all.emplace_back(made[k].get(), made[k]->local_);
+      }
+      all.emplace_back(a, p);
+    }
+  }
+  for (; k < made.size(); ++k) all.emplace_back(made[k].get(), made[k]->local_);
+  constexpr std::size_t kFill = kMaxItems / 2;
+  std::vector<std::unique_ptr<Block>> blocks((all.size() + kFill - 1) / kFill);
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    blocks[b] = std::make_unique<Block>();
+    blocks[b]->set = this;
+    blocks[b]->index = b;
+    blocks[b]->items.reserve(kFill);
+  }
+  std::vector<std::int64_t> shifts(blocks.size() + 1, 0);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    auto [a, p] = all[i];
+    Block& b = *blocks[i / kFill];
+    a->block_ = &b;
+    a->local_ = p;
+    b.items.push_back(a);
+  }
+  blocks_ = std::move(blocks);
+  shifts_ = std::move(shifts);
+  for (auto& a : made) out.push_back(a.release());
+  return out;
+}
+
+void AnchorSet::unlink(Anchor* a) {
+  Block* b = a->block_;
+  auto it = std::find(b->items.begin(), b->items.end(), a);
+  if (it != b->items.end()) b->items.erase(it);
+  if (b->items.empty() && blocks_.size() > 1) {
+    std::vector<std::int64_t> offs = offsets();
+    offs.erase(offs.begin() + static_cast<std::ptrdiff_t>(b->index));
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b->index));
+    renumber(offs);
+  }
+}
+
+void AnchorSet::remove(Anchor* a) {
+  if (!a) return;
+  unlink(a);
+  delete a;
+}
+
+void AnchorSet::set(Anchor* a, std::int64_t position) {
+  if (a->position() == position) return;
+  unlink(a);
+  a->local_ = position;
+  insertInto(blockFor(position, a->right_), a);
+}
+
+void AnchorSet::inserted(std::int64_t pos, std::int64_t length) {
+  if (length <= 0) return;
+  // The blocks from the first whose first anchor moves shift whole; in the block before
+  // it, the anchors that move are adjusted one by one.
+  std::size_t first = firstFrom(pos, true);
+  if (first < blocks_.size()) shiftFrom(first, length);
+  if (first == 0) return;
+  Block& b = *blocks_[first - 1];
+  std::int64_t off = offsetOf(first - 1);
+  for (auto it = b.items.rbegin(); it != b.items.rend(); ++it) {
+    Anchor* a = *it;
+    std::int64_t p = a->local_ + off;
+    if (!(p > pos || (p == pos && a->right_))) break;
+    a->local_ += length;
+  }
+}
+
+void AnchorSet::erased(std::int64_t pos, std::int64_t length) {
+  if (length <= 0) return;
+  std::int64_t end = pos + length;
+  // Blocks whose first anchor lies at or after end shift whole; the ones before them that
+  // reach pos have their anchors adjusted one by one.
+  std::size_t whole = firstFrom(end - 1, false);
+  std::size_t touched = blockFor(pos, false);
+  bool collapsedAny = false;
+  for (std::size_t i = touched; i < whole && i < blocks_.size(); ++i) {
+    Block& b = *blocks_[i];
+    std::int64_t off = offsetOf(i);
+    for (Anchor* a : b.items) {
+      std::int64_t p = a->local_ + off;
+      if (p >= end) {
+        a->local_ -= length;
+      } else if (p > pos) {
+        a->local_ = pos - off;
+        collapsedAny = true;
+      }
+    }
+  }
+  if (whole < blocks_.size()) shiftFrom(whole, -length);
+  if (!collapsedAny) return;
+  // The anchors now at pos keep the order left gravity before right gravity.
+  std::vector<std::pair<Block*, std::size_t>> slots;
+  std::vector<Anchor*> items;
+  for (std::size_t i = touched; i < blocks_.size(); ++i) {
+    Block& b = *blocks_[i];
+    std::int64_t off = offsetOf(i);
+    bool past = false;
+    for (std::size_t k = 0; k < b.items.size(); ++k) {
+      std::int64_t p = b.items[k]->local_ + off;
+      if (p < pos) continue;
+      if (p > pos) {
+        past = true;
+        break;
+      }
+      slots.emplace_back(&b, k);
+      items.push_back(b.items[k]);
+    }
+    if (past) break;
+  }
+  std::stable_partition(items.begin(), items.end(), [](Anchor* a) { return !a->right_; });
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    auto [b, k] = slots[i];
+    Anchor* a = items[i];
+    a->block_ = b;
+    a->local_ = pos - offsetOf(b->index);
+    b->items[k] = a;
+  }
+}
+
+}  // namespace word

@@ -1,0 +1,139 @@
+// The structure kept over a document's stories: each item is a record whose positions are
+// anchors in a story, so that it moves with the text. Handles (Field, Table, ...) point at
+// these records; a removed item is marked deleted and its handles raise.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/word/text/anchor_set.h"
+#include "platform/word/text/constants.h"
+
+namespace word {
+
+class Story;
+
+struct ItemData {
+  bool deleted = false;
+};
+
+struct FieldData : ItemData {
+  Story* story = nullptr;
+  Anchor* begin = nullptr;      // at the field begin character (19)
+  Anchor* separator = nullptr;  // at the separator (20); none when the field has no result
+  Anchor* end = nullptr;        // at the field end character (21)
+  FieldType type = FieldType::empty;
+  bool locked = false;
+  bool showCodes = false;
+};
+
+// Word's PreferredWidthType with PreferredWidth: points, percent, or nothing (auto).
+struct PreferredWidth {
+  PreferredWidthType type = PreferredWidthType::auto_;
+  float value = 0;
+  bool operator==(const PreferredWidth&) const = default;
+};
+
+inline constexpr std::int8_t kTableBorder = -1;
+
+struct TableSlot {
+  bool covered = false;  // merged away by the cell above it: no cell in the text
+  int span = 1;          // grid columns the cell spans
+  PreferredWidth width;
+  // Line style (WdLineStyle) of the top, left, bottom and right border; kTableBorder where
+  // the cell shows the table's own.
+  std::array<std::int8_t, 4> borders{kTableBorder, kTableBorder, kTableBorder, kTableBorder};
+  std::int32_t shading = static_cast<std::int32_t>(Color::automatic);  // fill (WdColor)
+};
+
+struct TableData : ItemData {
+  Story* story = nullptr;
+  Anchor* start = nullptr;  // at the first character of the first cell
+  std::vector<std::vector<TableSlot>> rows;
+  bool allowAutoFit = true;
+  PreferredWidth width;  // of the whole table
+};
+
+struct NoteData : ItemData {
+  Anchor* reference = nullptr;  // the reference mark (2) in the main text
+  Story* noteStory = nullptr;
+  Anchor* regionStart = nullptr;  // the note's own reference mark in its story
+  Anchor* regionEnd = nullptr;    // the note's last paragraph mark
+};
+
+struct CommentData : ItemData {
+  Anchor* scopeStart = nullptr;
+  Anchor* mark = nullptr;  // the comment mark (5) just after the scope
+  Anchor* regionStart = nullptr;
+  Anchor* regionEnd = nullptr;
+  std::u16string author;
+  std::u16string initial;
+};
+
+// Its anchors carry the record as their tag, so that an edit finds the bookmarks it
+// reaches by position.
+struct BookmarkData : ItemData, std::enable_shared_from_this<BookmarkData> {
+  std::u16string name;
+  Story* story = nullptr;
+  Anchor* start = nullptr;
+  Anchor* end = nullptr;
+};
+
+struct InlineShapeData : ItemData {
+  Story* story = nullptr;
+  Anchor* at = nullptr;  // the picture anchor character (1)
+  InlineShapeType type = InlineShapeType::picture;
+  float width = 72;
+  float height = 72;
+  // The size the picture came with, which the scale is taken from.
+  float naturalWidth = 72;
+  float naturalHeight = 72;
+  bool lockAspectRatio = true;
+  float brightness = 0.5f;
+  float contrast = 0.5f;
+  PictureColorType colorType = PictureColorType::automatic;
+  std::u16string source;
+};
+
+struct ShapeData : ItemData {
+  std::u16string name;
+  ShapeType type = ShapeType::autoShape;
+  bool visible = true;
+  float left = 0, top = 0, width = 72, height = 72;
+  float brightness = 0.5f;
+  float contrast = 0.5f;
+  Story* story = nullptr;       // the story of its anchor: main text, a header, ...
+  Anchor* anchor = nullptr;     // the paragraph the shape belongs to
+  Anchor* textStart = nullptr;  // its text in the text frame story, when it has one
+  Anchor* textEnd = nullptr;
+};
+
+struct PageSetupValues {
+  float pageWidth = 612;
+  float pageHeight = 792;
+  float topMargin = 72;
+  float bottomMargin = 72;
+  float leftMargin = 90;
+  float rightMargin = 90;
+  float headerDistance = 36;
+  float footerDistance = 36;
+  Orientation orientation = Orientation::portrait;
+  SectionStart sectionStart = SectionStart::newPage;
+  // Page numbering that starts again at this section, from startingNumber.
+  bool restartNumbering = false;
+  std::int32_t startingNumber = 1;
+  std::int32_t textColumns = 1;  // evenly spaced columns
+  float columnSpacing = 36;
+
+  bool operator==(const PageSetupValues&) const = default;
+};
+
+struct SectionData : ItemData {
+  Anchor* breakChar = nullptr;  // the section break (12) ending the section; none for the last
+  PageSetupValues setup;
+};
+
+}  // namespace word

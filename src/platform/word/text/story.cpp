@@ -1,0 +1,64 @@
+#include "platform/word/text/story.h"
+
+namespace word {
+
+void Story::insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,
+                   std::uint32_t paraId) {
+  if (text.empty()) return;
+  auto n = static_cast<std::int64_t>(text.size());
+  text_.insert(pos, text);
+  charRuns_.insert(pos, n, charId);
+  paraRuns_.insert(pos, n, paraId);
+  anchors_.inserted(pos, n);
+  edited(pos);
+}
+
+void Story::fill(const std::vector<std::u16string_view>& text, const MakeRuns& chars,
+                 const MakeRuns& paras, const TextChunks::ForEach& forEach) {
+  std::int64_t n = 0;
+  for (std::u16string_view t : text) n += static_cast<std::int64_t>(t.size());
+  if (n == 0) return;
+  auto runs = [n](RunList& list, const MakeRuns& make) {
+    std::vector<RunList::Run> made = make();
+    list.insert(0, n, made.empty() ? 0 : made.front().id);
+    list.restore(0, made);
+  };
+  // The two run lists beside the text's chunks: they touch nothing of each other.
+  text_.fill(text, [&](std::size_t count, const std::function<void(std::size_t)>& job) {
+    forEach(count + 2, [&](std::size_t i) {
+      if (i == 0) {
+        runs(charRuns_, chars);
+      } else if (i == 1) {
+        runs(paraRuns_, paras);
+      } else {
+        job(i - 2);
+      }
+    });
+  });
+  anchors_.inserted(0, n);
+  edited(0);
+}
+
+void Story::erase(std::int64_t pos, std::int64_t length) {
+  if (length <= 0) return;
+  text_.erase(pos, length);
+  charRuns_.erase(pos, length);
+  paraRuns_.erase(pos, length);
+  anchors_.erased(pos, length);
+  edited(pos);
+}
+
+void Story::edited(std::int64_t pos) {
+  ++version_;
+  editLog_[version_ % kEditLog] = pos;
+}
+
+bool Story::unchangedBefore(std::int64_t pos, std::uint64_t since) const {
+  if (since > version_ || version_ - since >= kEditLog) return false;
+  for (std::uint64_t v = since + 1; v <= version_; ++v) {
+    if (editLog_[v % kEditLog] < pos) return false;
+  }
+  return true;
+}
+
+}  // namespace word

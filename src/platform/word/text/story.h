@@ -1,0 +1,113 @@
+// One story of a document: its text, the character and paragraph runs beside it, and the
+// anchors that follow its edits. The story knows nothing of undo or of the structure kept
+// over it; the document edits it through these primitives.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/word/text/anchor_set.h"
+#include "platform/word/text/constants.h"
+#include "platform/word/text/run_list.h"
+#include "platform/word/text/text_chunks.h"
+
+namespace word {
+
+// Word's special characters as they stand in a story.
+namespace ch {
+inline constexpr char16_t pictureAnchor = 1;
+inline constexpr char16_t noteReference = 2;
+inline constexpr char16_t commentMark = 5;
+inline constexpr char16_t cellEnd = 7;  // end of cell and end of row; reads as CR + 7
+inline constexpr char16_t tab = 9;
+inline constexpr char16_t lineBreak = 11;
+inline constexpr char16_t pageBreak = 12;  // also the section break
+inline constexpr char16_t paragraph = 13;
+inline constexpr char16_t columnBreak = 14;
+inline constexpr char16_t fieldBegin = 19;
+inline constexpr char16_t fieldSeparator = 20;
+inline constexpr char16_t fieldEnd = 21;
+inline constexpr char16_t nonBreakingHyphen = 30;
+inline constexpr char16_t optionalHyphen = 31;
+inline constexpr char16_t nonBreakingSpace = 160;
+}  // namespace ch
+
+class Story {
+ public:
+  explicit Story(StoryType type) : type_(type) {}
+
+  StoryType type() const { return type_; }
+  std::int64_t length() const { return text_.size(); }
+  char16_t at(std::int64_t pos) const { return text_.at(pos); }
+  std::u16string substr(std::int64_t pos, std::int64_t length) const {
+    return text_.substr(pos, length);
+  }
+  // pos..pos+length read by index, without copying.
+  TextChunks::Piece piece(std::int64_t pos, std::int64_t length) const {
+    return TextChunks::Piece(text_, pos, length);
+  }
+  // The paragraph and cell marks: how many lie before pos, where the n-th (0-based) is.
+  std::int64_t marksBefore(std::int64_t pos) const { return text_.marksBefore(pos); }
+  std::int64_t markPosition(std::int64_t n) const { return text_.markPosition(n); }
+
+  std::uint32_t charFormatAt(std::int64_t pos) const { return charRuns_.at(pos); }
+  std::uint32_t paraFormatAt(std::int64_t pos) const { return paraRuns_.at(pos); }
+  RunList& charRuns() { return charRuns_; }
+  RunList& paraRuns() { return paraRuns_; }
+  const RunList& charRuns() const { return charRuns_; }
+  const RunList& paraRuns() const { return paraRuns_; }
+  AnchorSet& anchors() { return anchors_; }
+
+  // Raw edits: text, runs and anchors together.
+  void insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,
+              std::uint32_t paraId);
+  void erase(std::int64_t pos, std::int64_t length);
+  // Inserts the pieces of text, one after the other, at the start with the runs chars() and
+  // paras() give (their lengths add up to the text's): a read document's whole text at once.
+  // forEach runs the jobs that make them, perhaps on several threads.
+  using MakeRuns = std::function<std::vector<RunList::Run>()>;
+  void fill(const std::vector<std::u16string_view>& text, const MakeRuns& chars,
+            const MakeRuns& paras, const TextChunks::ForEach& forEach);
+
+  // Counts edits, so that cached answers (layout) know when to recompute.
+  std::uint64_t version() const { return version_; }
+  // Formatting changed beside the text.
+  void touch() { edited(INT64_MAX); }
+  // No edit since version `since` reached before pos (false once too many edits passed to
+  // tell): what was worked out about the text before pos still holds.
+  bool unchangedBefore(std::int64_t pos, std::uint64_t since) const;
+
+  // Where a walk by index over the units of this story last stopped: item `index` of the
+  // units of kind `unit` counted from `from` starts at `start`, as of `version`; and an
+  // earlier item that starts at least two characters before it, which still holds when
+  // the walk edits the item it stopped at.
+  struct UnitCursor {
+    Unit unit = Unit::character;
+    std::int64_t from = -1;
+    std::int32_t index = 0;
+    std::int64_t start = 0;
+    std::int32_t backIndex = 0;
+    std::int64_t backStart = 0;
+    std::uint64_t version = 0;
+  };
+  UnitCursor& unitCursor() { return cursor_; }
+
+ private:
+  StoryType type_;
+  TextChunks text_;
+  RunList charRuns_;
+  RunList paraRuns_;
+  AnchorSet anchors_;
+  void edited(std::int64_t pos);
+  std::uint64_t version_ = 0;
+  // Where the latest edits were, by version.
+  static constexpr std::size_t kEditLog = 64;
+  std::array<std::int64_t, kEditLog> editLog_{};
+  UnitCursor cursor_;
+};
+
+}  // namespace word

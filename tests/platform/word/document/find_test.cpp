@@ -1,0 +1,277 @@
+#include "platform/word/document/find.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/word/document/fields.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/word_test_util.h"
+
+namespace word {
+namespace {
+
+using testing::errorOf;
+using testing::makeDoc;
+using testing::utf8;
+
+struct FindCase {
+  const char* name;
+  std::u16string_view text;
+  std::u16string_view find;
+  bool matchCase, wholeWord, wildcards;
+  std::vector<std::pair<std::int64_t, std::int64_t>> want;  // every match, in order
+};
+
+// Printed by name: the default printer dumps the struct's bytes, pointers and padding too.
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
+// Finds every match of the whole story from its start, the way the tools loop.
+std::vector<std::pair<std::int64_t, std::int64_t>> findAll(Document& doc, const FindCase& c) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> got;
+  Range r = doc.range(0, 0);
+  Find& f = r.find();
+  f.setText(std::u16string(c.find));
+  f.setMatchCase(c.matchCase);
+  f.setMatchWholeWord(c.wholeWord);
+  f.setMatchWildcards(c.wildcards);
+  while (f.execute() && got.size() < 50) got.emplace_back(r.start(), r.end());
+  return got;
+}
+
+class FindCases : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindCases, FindEveryMatch) {
+  const FindCase& c = GetParam();
+  auto doc = makeDoc(c.text);
+  EXPECT_EQ(findAll(*doc, c), c.want) << c.name;
+}
+
+using P = std::pair<std::int64_t, std::int64_t>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FindCases,
+    ::testing::Values(
+        FindCase{"plain, any case",
+                 u"Cat cat CAT",
+                 u"cat",
+                 false,
+                 false,
+                 false,
+                 {P{0, 3}, P{4, 7}, P{8, 11}}},
+        FindCase{"match case", u"Cat cat CAT", u"cat", true, false, false, {P{4, 7}}},
+        FindCase{
+            "whole word", u"cat cats bobcat cat", u"cat", false, true, false, {P{0, 3}, P{16, 19}}},
+        FindCase{"paragraph mark at the story end",
+                 u"a\rb",
+                 u"^p",
+                 false,
+                 false,
+                 false,
+                 {P{1, 2}, P{3, 4}}},
+        FindCase{"tab, line and page breaks", u"a\tb\vc\fd", u"^t", false, false, false, {P{1, 2}}},
+        FindCase{"manual line break", u"a\tb\vc\fd", u"^l", false, false, false, {P{3, 4}}},
+        FindCase{"manual page break", u"a\tb\vc\fd", u"^m", false, false, false, {P{5, 6}}},
+        FindCase{"any digit", u"a1b22", u"^#", false, false, false, {P{1, 2}, P{3, 4}, P{4, 5}}},
+        FindCase{"any letter", u"1a2", u"^$", false, false, false, {P{1, 2}}},
+        FindCase{"any character", u"ab", u"a^?", false, false, false, {P{0, 2}}},
+        FindCase{"caret itself", u"x^y", u"^^", false, false, false, {P{1, 2}}},
+        FindCase{"white space", u"a  \t b", u"a^wb", false, false, false, {P{0, 6}}},
+        FindCase{"match at story start", u"end start", u"end", false, false, false, {P{0, 3}}},
+        FindCase{"wildcard word starts",
+                 u"Alpha beta Gamma",
+                 u"<[A-Z]*>",
+                 false,
+                 false,
+                 true,
+                 {P{0, 5}, P{11, 16}}},
+        FindCase{"wildcard repeat", u"aa aaa a", u"a{2,3}", false, false, true, {P{0, 2}, P{3, 6}}},
+        FindCase{"wildcard one or more", u"xooox", u"xo@x", false, false, true, {P{0, 5}}},
+        FindCase{"wildcard not in set, up to the story's last mark",
+                 u"a1b2",
+                 u"[!0-9]",
+                 false,
+                 false,
+                 true,
+                 {P{0, 1}, P{2, 3}, P{4, 5}}},
+        FindCase{"wildcards are case-sensitive", u"Cat cat", u"cat", false, false, true, {P{4, 7}}},
+        FindCase{"escaped special", u"a?b ab", u"a\\?b", false, false, true, {P{0, 3}}}));
+
+TEST(Find, MatchesInsideAFieldsResultButNotItsCode) {
+  auto doc = makeDoc(u"x  y");
+  doc->fields().addWithResult(doc->range(2, 2), u" DATE ", u"date here");
+  // Story: "x " + {19 " DATE " 20 "date here" 21} + " y"
+  Range r = doc->range(0, 0);
+  EXPECT_FALSE(r.find().execute({.findText = u"DATE", .matchCase = true}));
+  EXPECT_TRUE(r.find().execute({.findText = u"date", .matchCase = true}));
+  EXPECT_EQ(utf8(r.text()), "date");
+  EXPECT_EQ(r.fields().count(), 1);
+  // With codes shown the code matches and the result does not.
+  doc->fields().item(1).setShowCodes(true);
+  Range s = doc->range(0, 0);
+  EXPECT_TRUE(s.find().execute({.findText = u"DATE", .matchCase = true}));
+  EXPECT_FALSE(doc->range(0, 0).find().execute({.findText = u"here"}));
+}
+
+TEST(Find, BackwardAndWrap) {
+  auto doc = makeDoc(u"one two one two");
+  Range r = doc->range(8, 8);
+  Find& f = r.find();
+  f.setText(u"one");
+  f.setForward(false);
+  ASSERT_TRUE(f.execute());
+  EXPECT_EQ(r.start(), 0);
+  EXPECT_FALSE(f.execute());  // stops at the story's start
+  Range w = doc->range(9, 9);
+  w.find().setText(u"one");
+  w.find().setWrap(FindWrap::cont);
+  ASSERT_TRUE(w.find().execute());
+  EXPECT_EQ(w.start(), 0);  // wrapped
+  ASSERT_TRUE(w.find().execute());
+  EXPECT_EQ(w.start(), 8);
+  EXPECT_FALSE(w.find().execute());  // back where it began
+}
+
+TEST(Find, ARangeSearchesWithinItself) {
+  auto doc = makeDoc(u"ab ab ab");
+  Range r = doc->range(2, 6);
+  ASSERT_TRUE(r.find().execute({.findText = u"ab"}));
+  EXPECT_EQ(r.start(), 3);
+  EXPECT_FALSE(r.find().execute());
+  EXPECT_EQ(r.start(), 3);  // unchanged when nothing is found
+  EXPECT_FALSE(r.find().found());
+}
+
+TEST(Find, ReplaceOneAndAllWithSpecialCodes) {
+  auto doc = makeDoc(u"a-b-c");
+  Range r = doc->content();
+  EXPECT_TRUE(
+      r.find().execute({.findText = u"-", .replaceWith = u"^p", .replace = ReplaceMode::all}));
+  EXPECT_EQ(utf8(doc->content().text()), "a\rb\rc\r");
+  EXPECT_EQ(doc->undoHistory().undoNames().front(), u"Replace All");
+
+  auto one = makeDoc(u"cat cat");
+  Range o = one->range(0, 0);
+  ASSERT_TRUE(
+      o.find().execute({.findText = u"cat", .replaceWith = u"[^&]", .replace = ReplaceMode::one}));
+  EXPECT_EQ(utf8(one->content().text()), "[cat] cat\r");
+  EXPECT_EQ(utf8(o.text()), "[cat]");
+
+  auto caps = makeDoc(u"Word WORD word");
+  caps->content().find().execute(
+      {.findText = u"word", .replaceWith = u"text", .replace = ReplaceMode::all});
+  EXPECT_EQ(utf8(caps->content().text()), "Text TEXT text\r");
+
+  auto groups = makeDoc(u"Smith, John");
+  groups->content().find().execute({.findText = u"(<*>), (<*>)",
+                                    .matchWildcards = true,
+                                    .replaceWith = u"\\2 \\1",
+                                    .replace = ReplaceMode::all});
+  EXPECT_EQ(utf8(groups->content().text()), "John Smith\r");
+}
+
+TEST(Find, FormattingConditions) {
+  auto doc = makeDoc(u"plain bold plain bold");
+  doc->range(6, 10).setBold(kTrue);
+  doc->range(17, 21).setHighlightColorIndex(ColorIndex::yellow);
+  Range r = doc->range(0, 0);
+  Find& f = r.find();
+  f.font().setBold(kTrue);
+  f.setFormat(true);
+  ASSERT_TRUE(f.execute({.findText = u""}));
+  EXPECT_EQ(r.start(), 6);
+  EXPECT_EQ(r.end(), 10);
+  ASSERT_FALSE(f.execute());
+  Range h = doc->range(0, 0);
+  h.find().setHighlight(1);
+  EXPECT_TRUE(h.find().execute({.findText = u"bold", .format = true}));
+  EXPECT_EQ(h.start(), 17);
+  doc->range(0, 5).setLanguageId(static_cast<std::int32_t>(LanguageId::german));
+  Range g = doc->range(0, 0);
+  g.find().setLanguageId(static_cast<std::int32_t>(LanguageId::german));
+  EXPECT_TRUE(g.find().execute({.findText = u"plain", .format = true}));
+  EXPECT_EQ(g.start(), 0);
+  EXPECT_FALSE(g.find().execute());
+  // Without Format the conditions are ignored.
+  Range n = doc->range(0, 0);
+  n.find().setHighlight(1);
+  EXPECT_TRUE(n.find().execute({.findText = u"bold"}));
+  EXPECT_EQ(n.start(), 6);
+}
+
+// A condition set to False looks for text without the format.
+TEST(Find, AFormatSetOffFindsTextWithoutIt) {
+  auto doc = makeDoc(u"bold plain bold italic");
+  doc->range(0, 4).setBold(kTrue);
+  doc->range(11, 22).setBold(kTrue);
+  doc->range(16, 22).setItalic(kTrue);
+  Range r = doc->range(0, 0);
+  Find& f = r.find();
+  f.font().setBold(0);
+  EXPECT_EQ(f.font().bold(), 0);
+  ASSERT_TRUE(f.execute({.findText = u"", .format = true}));
+  EXPECT_EQ(utf8(r.text()), " plain ");
+  ASSERT_TRUE(f.execute());
+  EXPECT_EQ(utf8(r.text()), "\r") << "the paragraph mark is not bold either";
+  EXPECT_FALSE(f.execute());
+
+  Range t = doc->range(0, 0);
+  t.find().font().setBold(kTrue);
+  t.find().font().setItalic(0);
+  ASSERT_TRUE(t.find().execute({.findText = u"bold", .format = true}));
+  EXPECT_EQ(t.start(), 0);
+  ASSERT_TRUE(t.find().execute());
+  EXPECT_EQ(t.start(), 11);
+  t.find().font().setItalic(kTrue);
+  EXPECT_FALSE(t.find().execute({.findText = u"bold"}));
+}
+
+TEST(Find, TheSelectionMovesToEachMatch) {
+  auto doc = makeDoc(u"x. x. x.");
+  Selection& sel = doc->selection();
+  sel.homeKey(Unit::story);
+  sel.find().setText(u".");
+  int n = 0;
+  while (sel.find().execute()) {
+    ++n;
+    EXPECT_EQ(utf8(sel.text()), ".");
+    sel.move(Unit::character, 1);
+  }
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(sel.start(), 8);
+}
+
+TEST(Find, FootnoteAndEndnoteMarksApart) {
+  auto doc = makeDoc(u"ab cd ef");
+  doc->footnotes().add(doc->range(2, 2), u"foot");  // "ab^ cd ef"
+  doc->endnotes().add(doc->range(6, 6), u"end");    // "ab^ cd^ ef"
+  struct Case {
+    const char16_t* find;
+    StoryType story;
+    std::vector<P> want;
+  };
+  const Case cases[] = {
+      {u"^f", StoryType::mainText, {{2, 3}}},         {u"^e", StoryType::mainText, {{6, 7}}},
+      {u"^2", StoryType::mainText, {{2, 3}, {6, 7}}}, {u"d^e", StoryType::mainText, {{5, 7}}},
+      {u"^f", StoryType::footnotes, {{0, 1}}},        {u"^e", StoryType::footnotes, {}},
+      {u"^e", StoryType::endnotes, {{0, 1}}},         {u"^f", StoryType::endnotes, {}},
+  };
+  for (const Case& c : cases) {
+    Range r(doc, c.story, 0, 0);
+    r.find().setText(c.find);
+    std::vector<P> got;
+    while (r.find().execute() && got.size() < 5) got.emplace_back(r.start(), r.end());
+    EXPECT_EQ(got, c.want) << utf8(c.find) << " in story " << static_cast<int>(c.story);
+  }
+}
+
+TEST(Find, BadWildcardPatternRaises) {
+  auto doc = makeDoc(u"abc");
+  EXPECT_EQ(
+      errorOf([&] { doc->content().find().execute({.findText = u"[a-", .matchWildcards = true}); }),
+      5560);
+}
+
+}  // namespace
+}  // namespace word

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/word/document/sections.h"
+#include "platform/word/document/units.h"
+#include "platform/word/text/items.h"
+#include "platform/word/word_test_util.h"
+
+namespace word {
+namespace {
+
+using testing::makeDoc;
+
+// With the default page (text 432 x 648 points) and 12 point text a line holds 72
+// characters, and a page 45 lines of 14.4 points.
+TEST(Layout, LinesAndPagesFromThePageAndFontSizes) {
+  std::u16string para;
+  for (int i = 0; i < 20; ++i) para += u"wordy wor ";  // 200 characters: 3 lines
+  std::u16string text;
+  for (int i = 0; i < 20; ++i) text += para + u"\r";
+  text.pop_back();
+  auto doc = makeDoc(text);
+  Range start = doc->range(0, 0);
+  EXPECT_EQ(start.information(Information::numberOfPagesInDocument), 2);
+  EXPECT_EQ(start.information(Information::firstCharacterLineNumber), 1);
+  Range second = doc->range(70, 70);  // lines break after spaces: the 8th "wordy wor "
+  EXPECT_EQ(second.information(Information::firstCharacterLineNumber), 2);
+  EXPECT_EQ(second.information(Information::firstCharacterColumnNumber), 1);
+  // 15 paragraphs of 3 lines fill page 1.
+  std::int64_t p16 = 15 * 201;
+  EXPECT_EQ(doc->range(p16 - 1, p16 - 1).information(Information::activeEndPageNumber), 1);
+  EXPECT_EQ(doc->range(p16, p16).information(Information::activeEndPageNumber), 2);
+  EXPECT_EQ(doc->range(p16, p16).information(Information::firstCharacterLineNumber), 1);
+  // Lines are units.
+  Selection& line = doc->selection();
+  line.setRange(75, 75);
+  line.expand(Unit::line);
+  EXPECT_EQ(line.start(), 70);
+  EXPECT_EQ(line.end(), 140);
+  // GoTo pages.
+  EXPECT_EQ(start.goTo(GoToItem::page, GoToDirection::next).start(), p16);
+  EXPECT_EQ(start.goTo(GoToItem::page, GoToDirection::absolute, 9).start(), p16);
+  EXPECT_EQ(doc->range(p16 + 5, p16 + 5).goTo(GoToItem::page, GoToDirection::previous).start(), 0);
+  // Bigger text takes more room: the same text at 24 points needs more pages.
+  doc->content().font().setSize(24);
+  EXPECT_GT(start.information(Information::numberOfPagesInDocument), 2);
+}
+
+TEST(Layout, PageBreaksAndLandscapeSections) {
+  auto doc = makeDoc(u"one\ftwo");
+  EXPECT_EQ(doc->range(0, 0).information(Information::numberOfPagesInDocument), 2);
+  EXPECT_EQ(doc->range(4, 4).information(Information::activeEndPageNumber), 2);
+  // The active end of a range is its last character.
+  EXPECT_EQ(doc->range(0, 4).information(Information::activeEndPageNumber), 1);
+}
+
+TEST(Layout, ASectionStartsOnTheNextPageOnlyWhenItsStartSaysSo) {
+  for (auto [start, pages] :
+       {std::pair{SectionStart::newPage, 2}, std::pair{SectionStart::continuous, 1}}) {
+    auto doc = makeDoc(u"one\rtwo\rthree");
+    doc->sections().add(doc->range(4, 4), start);
+    EXPECT_EQ(doc->range(0, 0).information(Information::numberOfPagesInDocument), pages);
+    EXPECT_EQ(doc->range(5, 6).information(Information::activeEndPageNumber), pages);
+    EXPECT_EQ(doc->range(9, 10).information(Information::activeEndPageNumber), pages);
+  }
+}
+
+}  // namespace
+}  // namespace word

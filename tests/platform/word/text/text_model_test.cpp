@@ -1,0 +1,180 @@
+// The text model's containers against plain models of them, through long runs of random
+// edits that cross their block and chunk boundaries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "platform/word/text/formats.h"
+#include "platform/word/text/run_list.h"
+#include "platform/word/text/story.h"
+#include "platform/word/text/text_chunks.h"
+
+namespace word {
+namespace {
+
+// Runs the jobs last first, as threads may.
+void backwards(std::size_t count, const std::function<void(std::size_t)>& job) {
+  for (std::size_t i = count; i > 0; --i) job(i - 1);
+}
+
+TEST(TextChunks, FollowsAPlainStringThroughRandomEdits) {
+  std::mt19937 gen(3);
+  // Edits start from a text filled at once, as a read document's is.
+  std::u16string plain;
+  for (int k = 0; k < 70000; ++k) plain += u"ab \r\a"[gen() % 5];
+  TextChunks text;
+  std::u16string_view all = plain;
+  // In pieces, as a body read in pieces gives it: chunks take the end of one and the start of
+  // the next.
+  text.fill({all.substr(0, 1500), all.substr(1500, 0), all.substr(1500, 40000), all.substr(41500)},
+            backwards);
+  auto pick = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::int64_t>(gen() % n); };
+  auto marksIn = [](std::u16string_view t) {
+    return std::count_if(t.begin(), t.end(), [](char16_t c) { return c == 13 || c == 7; });
+  };
+  for (int step = 0; step < 3000; ++step) {
+    std::int64_t pos = pick(plain.size() + 1);
+    if (gen() % 3 != 0 || plain.empty()) {
+      // Mostly short text; now and then more than a chunk holds.
+      std::size_t n = gen() % 50 == 0 ? 5000 + gen() % 9000 : 1 + gen() % 60;
+      std::u16string put;
+      for (std::size_t k = 0; k < n; ++k) put += u"ab \r\a"[gen() % 5];
+      text.insert(pos, put);
+      plain.insert(static_cast<std::size_t>(pos), put);
+    } else {
+      std::int64_t len = std::min<std::int64_t>(gen() % 40 == 0 ? 8000 : 1 + pick(80),
+                                                static_cast<std::int64_t>(plain.size()) - pos);
+      text.erase(pos, len);
+      plain.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(len));
+    }
+    ASSERT_EQ(text.size(), static_cast<std::int64_t>(plain.size())) << "step " << step;
+    if (step % 25 != 0) continue;
+    ASSERT_EQ(text.substr(0, text.size()), plain) << "step " << step;
+    for (int k = 0; k < 20 && !plain.empty(); ++k) {
+      std::int64_t p = pick(plain.size());
+      ASSERT_EQ(text.at(p), plain[static_cast<std::size_t>(p)]);
+      ASSERT_EQ(text.marksBefore(p), marksIn(std::u16string_view(plain).substr(0, p)));
+    }
+    std::int64_t marks = marksIn(plain);
+    ASSERT_EQ(text.marksBefore(text.size()), marks);
+    for (int k = 0; k < 20 && marks > 0; ++k) {
+      std::int64_t n = pick(static_cast<std::size_t>(marks));
+      std::int64_t p = text.markPosition(n);
+      ASSERT_LT(p, text.size());
+      ASSERT_TRUE(plain[static_cast<std::size_t>(p)] == 13 ||
+                  plain[static_cast<std::size_t>(p)] == 7);
+      ASSERT_EQ(text.marksBefore(p), n);
+    }
+    ASSERT_EQ(text.markPosition(marks), text.size());
+  }
+}
+
+TEST(Story, AFilledStoryHoldsItsTextAndRuns) {
+  for (std::size_t length : {std::size_t{5}, std::size_t{100000}}) {
+    Story story(StoryType::mainText);
+    Anchor* end = story.anchors().add(0, true);
+    std::u16string text(length, u'x');
+    text.back() = u'\r';
+    auto half = static_cast<std::int64_t>(length / 2);
+    auto rest = static_cast<std::int64_t>(length) - half;
+    story.fill(
+        {text},
+        [&] {
+          return std::vector<RunList::Run>{{half, 1}, {rest, 2}};
+        },
+        [&] {
+          return std::vector<RunList::Run>{{static_cast<std::int64_t>(length), 3}};
+        },
+        backwards);
+    ASSERT_EQ(story.substr(0, story.length()), text);
+    EXPECT_EQ(story.charFormatAt(half - 1), 1u);
+    EXPECT_EQ(story.charFormatAt(half), 2u);
+    EXPECT_EQ(story.paraFormatAt(0), 3u);
+    EXPECT_EQ(story.markPosition(0), static_cast<std::int64_t>(length) - 1);
+    EXPECT_EQ(end->position(), story.length());
+    story.insert(half, u"yy", 4, 3);
+    EXPECT_EQ(story.charFormatAt(half + 2), 2u);
+    EXPECT_EQ(story.markPosition(0), static_cast<std::int64_t>(length) + 1);
+  }
+}
+
+TEST(RunList, FollowsAPlainListOfIdsThroughRandomEdits) {
+  RunList runs;
+  std::vector<std::uint32_t> plain;
+  std::mt19937 gen(5);
+  auto pick = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::int64_t>(gen() % n); };
+  for (int step = 0; step < 4000; ++step) {
+    auto id = static_cast<std::uint32_t>(gen() % 7);
+    std::int64_t pos = pick(plain.size() + 1), len = 1 + pick(40);
+    switch (gen() % 4) {
+      case 0:
+        runs.insert(pos, len, id);
+        plain.insert(plain.begin() + pos, static_cast<std::size_t>(len), id);
+        break;
+      case 1:
+        len = std::min<std::int64_t>(len, static_cast<std::int64_t>(plain.size()) - pos);
+        runs.erase(pos, len);
+        plain.erase(plain.begin() + pos, plain.begin() + pos + len);
+        break;
+      case 2:
+        len = std::min<std::int64_t>(len, static_cast<std::int64_t>(plain.size()) - pos);
+        runs.assign(pos, len, id);
+        std::fill(plain.begin() + pos, plain.begin() + pos + len, id);
+        break;
+      default: {
+        // Many short runs at once, as a read document restores them.
+        len = std::min<std::int64_t>(len * 8, static_cast<std::int64_t>(plain.size()) - pos);
+        std::vector<RunList::Run> put;
+        for (std::int64_t p = 0; p < len; p += 2) {
+          put.push_back({std::min<std::int64_t>(2, len - p), static_cast<std::uint32_t>(p % 3)});
+          for (std::int64_t k = p; k < std::min(len, p + 2); ++k) plain[pos + k] = put.back().id;
+        }
+        runs.restore(pos, put);
+      }
+    }
+    ASSERT_EQ(runs.size(), static_cast<std::int64_t>(plain.size())) << "step " << step;
+    if (step % 50 == 0 || plain.size() < 64) {
+      std::vector<std::uint32_t> got;
+      runs.forEach(0, runs.size(), [&](std::int64_t, std::int64_t n, std::uint32_t i) {
+        got.insert(got.end(), static_cast<std::size_t>(n), i);
+      });
+      ASSERT_EQ(got, plain) << "step " << step;
+      for (int k = 0; k < 20 && !plain.empty(); ++k) {
+        std::int64_t p = pick(plain.size());
+        ASSERT_EQ(runs.at(p), plain[static_cast<std::size_t>(p)]) << "step " << step;
+      }
+    }
+  }
+}
+
+TEST(FormatTable, EqualValuesShareAnIdAmongThousands) {
+  FormatTable<CharacterFormat> table;
+  EXPECT_EQ(table.intern(CharacterFormat{}), 0u);
+  std::vector<std::uint32_t> ids;
+  for (int i = 0; i < 5000; ++i) {
+    CharacterFormat f;
+    f.set(CharProp::size, 8 + i % 100);
+    f.name = i < 2500 ? u"Arial" : u"Courier";
+    ids.push_back(table.intern(f));
+  }
+  for (int i = 0; i < 5000; ++i) {
+    CharacterFormat f;
+    f.set(CharProp::size, 8 + i % 100);
+    f.name = i < 2500 ? u"Arial" : u"Courier";
+    ASSERT_EQ(table.intern(f), ids[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(table.get(ids[static_cast<std::size_t>(i)]), f);
+  }
+  // 100 sizes in two fonts: 200 distinct formats besides the default.
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  EXPECT_EQ(ids.size(), 200u);
+  CharacterFormat negativeZero;
+  negativeZero.set(CharProp::position, -0.0);
+  EXPECT_EQ(table.intern(negativeZero), 0u);
+}
+
+}  // namespace
+}  // namespace word
