@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "apps/quillmate/pending_tools.h"
+#include "apps/quillmate/installed_tools.h"
 #include "platform/com/server_module.h"
 #include "wordtools/framework/class1.h"
 #include "wordtools/framework/class1_interface.h"
@@ -21,7 +21,7 @@ namespace {
 struct Module {
   com::ServerCounts counts;
   wordtools::ToolState state;
-  PendingTools tools;
+  InstalledTools tools;
 };
 
 Module& module() {

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "pending_tools.h"
+#include "apps/quillmate/installed_tools.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/label.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
-#include "platform/word/dialogs/acting_dialogs.h"
 #include "platform/word/application/application.h"
+#include "platform/word/dialogs/acting_dialogs.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/notes.h"
@@ -43,7 +43,7 @@ struct Services {
   sys::MemoryFiles files;
   wordtools::WordUnits units;
   wordtools::ToolState state;
-  quillmate::PendingTools tools;
+  quillmate::InstalledTools tools;
   wordtools::ToolContext ctx;
 };
 

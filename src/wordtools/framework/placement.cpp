@@ -7,11 +7,11 @@
 #include "platform/forms/host.h"
 #include "platform/forms/scroll_bar.h"
 #include "platform/word/application/application.h"
-#include "platform/word/text/constants.h"
+#include "platform/word/application/window.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
-#include "platform/word/application/window.h"
+#include "platform/word/text/constants.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
 

@@ -5,19 +5,19 @@
 #include "base/text.h"
 #include "common/text_helpers.h"
 #include "platform/word/application/application.h"
+#include "platform/word/application/pane.h"
+#include "platform/word/application/view.h"
+#include "platform/word/application/window.h"
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/document.h"
-#include "platform/word/text/error.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"
-#include "platform/word/application/pane.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
+#include "platform/word/text/error.h"
 
 namespace wordtools {
 namespace {

@@ -12,6 +12,12 @@ void ToolState::empty(bool full) {
   fresh.lastkeycode = lastkeycode;
   fresh.frame = frame;
   if (!full) fresh.floatingbarlist = std::move(floatingbarlist);
+  for (auto* slot : {&autotext, &formatting, &documents}) {
+    if (*slot) (*slot)->empty(full);
+  }
+  fresh.autotext = std::move(autotext);
+  fresh.formatting = std::move(formatting);
+  fresh.documents = std::move(documents);
   *this = std::move(fresh);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ struct PaneLayout {
   std::int32_t activePane = 1;
 };
 
+// The values one tool subsystem keeps between its routines. ToolState holds one for each
+// subsystem, which only that subsystem reads, and empties it with the rest.
+class SubsystemState {
+ public:
+  virtual ~SubsystemState() = default;
+  // As ToolState::empty: a full empty starts a command afresh.
+  virtual void empty(bool full) = 0;
+};
+
 struct ToolState {
   AbortFlag abortflag = AbortFlag::none;
   bool showagain = false;
@@ -72,6 +82,11 @@ struct ToolState {
   forms::Control* keylist = nullptr;
   std::int16_t lastkeycode = 0;
 
+  // Each tool subsystem's own values, made on first use (see subsystemState).
+  std::unique_ptr<SubsystemState> autotext;
+  std::unique_ptr<SubsystemState> formatting;
+  std::unique_ptr<SubsystemState> documents;
+
   // The command frame's own bookkeeping, never emptied by the frame.
   struct Frame {
     bool running = false;     // a command is running: a second one is refused
@@ -79,8 +94,15 @@ struct ToolState {
   } frame;
 
   // Empties every value except savedwordoptions, pairmaster, lastkeycode and the frame's
-  // bookkeeping; floatingbarlist too when full.
+  // bookkeeping; floatingbarlist too when full. The subsystems empty their own values.
   void empty(bool full);
 };
+
+// A subsystem's values in their slot of ToolState, made the first time they are asked for.
+template <class State>
+State& subsystemState(std::unique_ptr<SubsystemState>& slot) {
+  if (!slot) slot = std::make_unique<State>();
+  return static_cast<State&>(*slot);
+}
 
 }  // namespace wordtools

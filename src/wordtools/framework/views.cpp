@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/word/application/application.h"
-#include "platform/word/text/error.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/text/error.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "platform/word/application/window.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/selection.h"
-#include "platform/word/application/window.h"
 #include "tool_fixture.h"
 #include "wordtools/framework/views.h"
 
@@ -101,6 +101,35 @@ TEST_F(RunFrameTest, ThePrologueEmptiesTheStateButWhatLastsBetweenCommands) {
   ASSERT_FALSE(state.floatingbarlist.empty());
   EXPECT_NE(state.floatingbarlist[0].name, u"Old");
   EXPECT_EQ(state.pairmaster, (std::array<std::int16_t, 5>{1, 3, 2, 1, 2}));
+}
+
+// A subsystem's values, as a tool subsystem keeps them: one that lasts between commands.
+struct SampleState : SubsystemState {
+  std::u16string current;
+  std::u16string lasting;
+  void empty(bool full) override {
+    current.clear();
+    if (full) lasting.clear();
+  }
+};
+
+TEST_F(RunFrameTest, ThePrologueEmptiesEachSubsystemsValuesTheirOwnWay) {
+  auto fill = [&] {
+    auto& values = subsystemState<SampleState>(state.formatting);
+    values.current = u"Heading Look";
+    values.lasting = u"kept";
+    return &values;
+  };
+  SampleState* values = fill();
+  begintoolrun(ctx, false);
+  EXPECT_EQ(&subsystemState<SampleState>(state.formatting), values);  // the same object
+  EXPECT_TRUE(values->current.empty());
+  EXPECT_EQ(values->lasting, u"kept");
+  EXPECT_FALSE(state.autotext);  // never asked for, never made
+
+  fill();
+  begintoolrun(ctx, true);
+  EXPECT_TRUE(subsystemState<SampleState>(state.formatting).lasting.empty());
 }
 
 TEST_F(RunFrameTest, FloatingBarsAreDockedForTheCommandAndFloatAgainAfterIt) {

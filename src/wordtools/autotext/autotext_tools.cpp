@@ -1,0 +1,39 @@
+#include "wordtools/autotext/autotext_tools.h"
+
+#include <string>
+
+#include "platform/forms/constants.h"
+#include "platform/forms/host.h"
+#include "platform/forms/form.h"
+#include "wordtools/framework/tool_context.h"
+
+namespace wordtools::autotext {
+namespace {
+
+// Until a tool is built, its command says so, titled with the tool.
+void notbuilt(ToolContext& ctx, std::u16string_view title) {
+  ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
+}
+
+}  // namespace
+
+void runfillautotext(ToolContext& ctx, bool) { notbuilt(ctx, u"Fill Autotext"); }
+
+void runautotextinserter(ToolContext& ctx, bool) { notbuilt(ctx, u"Autotext Inserter"); }
+
+void runentryrecorder(ToolContext& ctx, std::u16string_view title) { notbuilt(ctx, title); }
+
+void runautotextsorter(ToolContext& ctx) { notbuilt(ctx, u"Autotext Sorter"); }
+
+void runautotextcomparer(ToolContext& ctx) { notbuilt(ctx, u"Autotext Comparer"); }
+
+void rememberopentemplates(ToolContext&) {}
+
+void closenewtemplates(ToolContext&) {}
+
+std::shared_ptr<forms::Form> loadautotextmanager(ToolContext& ctx) {
+  notbuilt(ctx, u"Autotext Manager");
+  return nullptr;
+}
+
+}  // namespace wordtools::autotext

@@ -1,0 +1,33 @@
+#include "wordtools/documents/documents_tools.h"
+
+#include <string>
+
+#include "platform/forms/constants.h"
+#include "platform/forms/host.h"
+#include "wordtools/framework/tool_context.h"
+
+namespace wordtools::documents {
+
+bool owns(Tool tool) {
+  switch (tool) {
+    case Tool::wordCounter:
+    case Tool::lockOrUnlockToolbar:
+    case Tool::letterAndNumberChanger:
+    case Tool::buttonPictureCreator:
+    case Tool::multiDocumentsAction:
+    case Tool::dataCollector:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void runcommand(ToolContext& ctx, Tool tool) {
+  // Until a tool is built, its command says so, titled with the tool.
+  std::u16string_view title = toolInfo(tool).title;
+  ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
+}
+
+bool runtoolengine(ToolContext&, std::u16string_view, ProgressRunner&) { return false; }
+
+}  // namespace wordtools::documents

@@ -1,0 +1,31 @@
+#include "wordtools/formatting/formatting_tools.h"
+
+#include <string>
+
+#include "platform/forms/constants.h"
+#include "platform/forms/host.h"
+#include "wordtools/framework/tool_context.h"
+
+namespace wordtools::formatting {
+
+bool owns(Tool tool) {
+  switch (tool) {
+    case Tool::spaceChecker:
+    case Tool::formatChanger:
+    case Tool::formatter:
+    case Tool::repeater:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void runcommand(ToolContext& ctx, Tool tool) {
+  // Until a tool is built, its command says so, titled with the tool.
+  std::u16string_view title = toolInfo(tool).title;
+  ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
+}
+
+bool runtoolengine(ToolContext&, std::u16string_view, ProgressRunner&) { return false; }
+
+}  // namespace wordtools::formatting
