@@ -19,9 +19,9 @@
 #include "platform/forms/form.h"
 #include "platform/forms/host.h"
 #include "platform/word/application/application.h"
-#include "platform/word/application/pane.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/pane.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 
 namespace keystroke {

@@ -12,10 +12,10 @@
 #include "platform/word/application/application.h"
 #include "platform/word/application/attach.h"
 #include "platform/word/application/options.h"
-#include "platform/word/application/pane.h"
-#include "platform/word/application/window.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/tables.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 
 namespace keystroke {

@@ -12,11 +12,11 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "platform/word/application/application.h"
-#include "platform/word/application/pane.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/pane.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 
 namespace keystroke {

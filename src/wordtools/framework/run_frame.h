@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/word/application/view.h"
+#include "platform/word/document/view.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools {

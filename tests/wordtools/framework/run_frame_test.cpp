@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/window.h"
 #include "tool_fixture.h"
 #include "wordtools/framework/views.h"
 

@@ -5,14 +5,14 @@
 #include <random>
 #include <string>
 
-#include "platform/word/application/pane.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/units.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "tool_fixture.h"
 
 namespace wordtools {

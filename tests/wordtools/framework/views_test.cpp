@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/word/application/pane.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "tool_fixture.h"
 
 namespace wordtools {

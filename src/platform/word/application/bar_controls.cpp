@@ -9,11 +9,11 @@
 #include "platform/word/application/application.h"
 #include "platform/word/application/builtin_commands.h"
 #include "platform/word/application/command_bars.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 
 namespace word {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/word/application/clipboard.h"
+#include "platform/word/document/clipboard.h"
 
 namespace word {
 

@@ -11,8 +11,6 @@
 #include "platform/forms/host.h"
 #include "platform/forms/label.h"
 #include "platform/forms/text_box.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/dialogs/insert_dialogs.h"
 #include "platform/word/dialogs/tools_dialogs.h"
 #include "platform/word/document/document.h"
@@ -23,6 +21,8 @@
 #include "platform/word/document/range.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 #include "platform/word/text/items.h"
 

@@ -5,11 +5,11 @@
 #include "platform/word/application/application.h"
 #include "platform/word/application/options.h"
 #include "platform/word/application/templates.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/summary.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 
 namespace word {

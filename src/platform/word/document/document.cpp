@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "base/text.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"
@@ -14,6 +13,7 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 #include "platform/word/text/text_units.h"
 

@@ -4,10 +4,10 @@
 
 #include "base/text.h"
 #include "platform/word/application/application.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/sections.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 
 namespace word {

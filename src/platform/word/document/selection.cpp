@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/word/application/application.h"
-#include "platform/word/application/clipboard.h"
+#include "platform/word/document/clipboard.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/shapes.h"

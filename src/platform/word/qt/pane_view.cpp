@@ -13,13 +13,13 @@
 #include <map>
 #include <memory>
 
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/lists.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/tables.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/story.h"
 
 namespace word::qt {

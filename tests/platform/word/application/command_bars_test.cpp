@@ -6,10 +6,10 @@
 
 #include "base/number.h"
 #include "platform/word/application/application.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/word_test_util.h"
 
 namespace word {

@@ -9,11 +9,11 @@
 #include "platform/word/application/application.h"
 #include "platform/word/application/options.h"
 #include "platform/word/application/templates.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/summary.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/hosted_app.h"
 #include "platform/word/word_test_util.h"
 

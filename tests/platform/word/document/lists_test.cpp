@@ -4,8 +4,8 @@
 
 #include "platform/forms/scripted_session.h"
 #include "platform/word/application/application.h"
-#include "platform/word/application/clipboard.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
+#include "platform/word/document/clipboard.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/units.h"
 #include "platform/word/word_test_util.h"

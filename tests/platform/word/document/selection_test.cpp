@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/word/application/application.h"
-#include "platform/word/application/clipboard.h"
 #include "platform/word/document/bookmarks.h"
+#include "platform/word/document/clipboard.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/tables.h"

@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "platform/word/application/application.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/find.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/units.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/measures.h"
 #include "platform/word/word_test_util.h"
 

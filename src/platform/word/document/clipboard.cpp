@@ -1,4 +1,4 @@
-#include "platform/word/application/clipboard.h"
+#include "platform/word/document/clipboard.h"
 
 #include "platform/word/application/application.h"
 #include "platform/word/document/document.h"

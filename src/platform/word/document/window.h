@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/word/application/pane.h"
-#include "platform/word/application/view.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/view.h"
 
 namespace word {
 
@@ -131,19 +131,4 @@ class Window {
   bool verticalBar_ = true;
   bool horizontalBar_ = true;
 };
-
-// Word's Windows: one window per open document, in the documents' order.
-class Windows {
- public:
-  explicit Windows(class Application& app) : app_(app) {}
-  std::int32_t count() const;
-  // Raises 5941 outside 1..count.
-  Window& item(std::int32_t index) const;
-  // By caption in any case; raises 5941 when no window has it.
-  Window& item(std::u16string_view caption) const;
-
- private:
-  class Application& app_;
-};
-
 }  // namespace word

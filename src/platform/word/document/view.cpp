@@ -1,7 +1,7 @@
-#include "platform/word/application/view.h"
+#include "platform/word/document/view.h"
 
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/window.h"
 
 namespace word {
 

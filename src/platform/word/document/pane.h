@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/word/application/view.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/view.h"
 
 namespace word {
 

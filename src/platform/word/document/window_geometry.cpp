@@ -6,10 +6,10 @@
 
 #include "platform/word/application/app_window.h"
 #include "platform/word/application/application.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 #include "platform/word/text/text_units.h"
 
