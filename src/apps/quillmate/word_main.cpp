@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   sys::RealFiles files;
   word::docx::DocxFiles documentFiles;
   word::Application app(&host, folders);
-  word::loadStandardProofing(app.proofing(), folders);
+  word::loadStandardProofing(app.proofing(), folders.program);
   app.setDocumentFiles(&documentFiles);
   app.setVisible(true);
   com::Runtime runtime(registry, com::ProcessServices{&host, &app, &registry, &files});

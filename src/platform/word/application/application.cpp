@@ -67,6 +67,11 @@ void Application::quit(SaveOptions save) {
   quit_ = true;
 }
 
+DocumentArea Application::documentArea() const {
+  return {frame_.left(), frame_.top() + AppWindow::kBarsAbove, frame_.usableWidth(),
+          frame_.usableHeight(), frame_.screen()};
+}
+
 void Application::checkRunning() const {
   if (quit_) Error::serverUnavailable();
 }

@@ -19,6 +19,7 @@
 #include "platform/word/application/windows.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_services.h"
 #include "platform/word/document/proofing.h"
 #include "platform/word/macros/macro_run.h"
 
@@ -57,7 +58,7 @@ class Documents {
   Application& app_;
 };
 
-class Application {
+class Application : public DocumentServices {
  public:
   // Word's questions and file dialogs go through the host; without one Word cannot ask, and
   // what would ask raises 4198 instead.
@@ -102,6 +103,8 @@ class Application {
   float usableHeight() const { return frame_.usableHeight(); }
   AppWindow& frame() { return frame_; }
   const AppWindow& frame() const { return frame_; }
+  DocumentArea documentArea() const override;
+  std::shared_ptr<Document> newDocument() override { return documents().add(); }
   float pointsToPixels(float points, bool vertical = false) const {
     return frame_.screen().pointsToPixels(points, vertical);
   }
@@ -129,10 +132,10 @@ class Application {
   const std::vector<std::u16string>& fontNames() const { return fontNames_; }
   void setFontNames(std::vector<std::u16string> names) { fontNames_ = std::move(names); }
   // Words spelling was told to ignore everywhere; ResetIgnoreAll forgets them.
-  std::vector<std::u16string>& ignoredWords() { return ignoredWords_; }
+  std::vector<std::u16string>& ignoredWords() override { return ignoredWords_; }
   void resetIgnoreAll() { ignoredWords_.clear(); }
   // The dictionaries and grammar phrases spelling and grammar check against.
-  Proofing& proofing() { return proofing_; }
+  Proofing& proofing() override { return proofing_; }
   // ---- Command bars and Word's built-in commands -----------------------------------------
   // Word's command bars as the active document's customization context shows them.
   CommandBars commandBars() { return CommandBars(*bars_, nullptr); }
@@ -159,7 +162,7 @@ class Application {
   // ---- Options, the host and the end of Word ----------------------------------------------
   Options& options() { return options_; }
   AutoCorrect& autoCorrect() { return autoCorrect_; }
-  forms::Host* host() const { return host_; }
+  forms::Host* host() const override { return host_; }
   // Closes every document and loaded template as told (asking about each changed one by
   // default) and ends Word.
   // A question answered Cancel raises 4198 and Word keeps running. Once Word has ended,
@@ -173,7 +176,7 @@ class Application {
   std::shared_ptr<Template> normalTemplate();
   Templates templates() { return Templates(*this); }
   AddIns addIns() { return AddIns(*this); }
-  Clipboard& clipboard() { return clipboard_; }
+  Clipboard& clipboard() override { return clipboard_; }
   // Copies an AutoText entry between two templates' files, replacing an entry of that name in
   // the destination; a destination read only for the copy is saved at once. Raises 5941 when
   // the source has no such entry, 4120 for another kind of object.

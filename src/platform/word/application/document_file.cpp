@@ -141,6 +141,7 @@ bool Document::deleteVariable(std::u16string_view name) {
 
 void Document::attach(Application* application, std::u16string untitledName) {
   application_ = application;
+  services_ = application;
   if (path().empty()) {
     fullName_ = std::move(untitledName);
     project_.setFileName(fullName_);

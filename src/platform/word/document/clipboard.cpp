@@ -1,7 +1,7 @@
 #include "platform/word/document/clipboard.h"
 
-#include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_services.h"
 #include "platform/word/document/range.h"
 #include "platform/word/text/error.h"
 #include "platform/word/text/items.h"
@@ -46,9 +46,9 @@ void copyAsPicture(Clipboard& clipboard, const Range& range) {
 Range paste(const Clipboard& clipboard, const Range& where) {
   // Repeat pastes what the clipboard holds then.
   Document::Action act(where.document(), u"Paste", [](Range& r) {
-    Application* app = r.document().application();
-    if (app == nullptr) Error::commandFailed();
-    afterInserted(r, paste(app->clipboard(), r));
+    DocumentServices* services = r.document().services();
+    if (services == nullptr) Error::commandFailed();
+    afterInserted(r, paste(services->clipboard(), r));
   });
   Range pasted = where.duplicate();
   if (const RichText* text = clipboard.text()) {

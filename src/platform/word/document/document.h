@@ -32,6 +32,7 @@
 namespace word {
 
 class Application;
+class DocumentServices;
 class Variables;
 class Range;
 class Selection;
@@ -233,6 +234,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // gave the new document.
   Application* application() const { return application_; }
   void attach(Application* application, std::u16string untitledName);
+  // What the document's objects ask of that application; nullptr when made alone.
+  DocumentServices* services() const { return services_; }
 
   // ---- Layer internals: used by ranges, the selection, Find and the items ----------------
   Story& story(StoryType type);
@@ -483,6 +486,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   VariableTable variables_;
   MacroProject project_;
   Application* application_ = nullptr;
+  DocumentServices* services_ = nullptr;  // the same application, seen from below
   DocumentType type_{0};
   std::shared_ptr<Template> attachedTemplate_;
   std::u16string templateOnFile_;

@@ -11,8 +11,8 @@
 #include "base/text.h"
 #include "platform/forms/host.h"
 #include "platform/system/real_clock.h"
-#include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_services.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/toc.h"
 
@@ -180,9 +180,9 @@ std::u16string formatDateTimePicture(double when, std::u16string_view picture) {
 
 double FieldResults::now() {
   if (!now_) {
-    Application* app = doc_.application();
-    if (app != nullptr && app->host() != nullptr) {
-      now_ = app->host()->clock().now();
+    DocumentServices* services = doc_.services();
+    if (services != nullptr && services->host() != nullptr) {
+      now_ = services->host()->clock().now();
     } else {
       // A document made alone has no host to ask the time of.
       sys::RealClock clock;

@@ -370,13 +370,12 @@ int loadProofingFolder(Proofing& proofing, const std::filesystem::path& folder) 
   return loaded;
 }
 
-void loadStandardProofing(Proofing& proofing, const UserFolders& folders) {
+void loadStandardProofing(Proofing& proofing, std::u16string_view programFolder) {
   const char* locale = std::getenv("LC_ALL");
   if (!locale || !*locale) locale = std::getenv("LANG");
   loadSystemDictionary(proofing, "/usr/share/hunspell", locale ? locale : "");
-  if (!folders.program.empty()) {
-    std::filesystem::path folder =
-        std::filesystem::path(base::toUtf8(folders.program)) / "Proofing";
+  if (!programFolder.empty()) {
+    std::filesystem::path folder = std::filesystem::path(base::toUtf8(programFolder)) / "Proofing";
     loadProofingFolder(proofing, folder);
     proofing.useCustomDictionary(folder / "custom.dic");
   }

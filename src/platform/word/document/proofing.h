@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/word/application/user_folders.h"
-
 namespace word {
 
 class Document;
@@ -96,7 +94,7 @@ bool loadSystemDictionary(Proofing& proofing, const std::filesystem::path& folde
 int loadProofingFolder(Proofing& proofing, const std::filesystem::path& folder);
 // What Word loads as it starts: the system's dictionary (/usr/share/hunspell) for the user's
 // locale ($LC_ALL, else $LANG), then the "Proofing" folder in the program folder, whose
-// custom.dic is the custom dictionary.
-void loadStandardProofing(Proofing& proofing, const UserFolders& folders);
+// custom.dic is the custom dictionary. Without a program folder, the system's dictionary only.
+void loadStandardProofing(Proofing& proofing, std::u16string_view programFolder);
 
 }  // namespace word

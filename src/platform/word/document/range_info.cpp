@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_services.h"
+#include "platform/word/document/proofing.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/window.h"
@@ -214,11 +215,11 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
       break;
     case GoToItem::spellingError:
     case GoToItem::grammaticalError: {
-      Application* app = doc_->application();
-      if (!app) break;
-      Proofing& proofing = app->proofing();
+      DocumentServices* services = doc_->services();
+      if (!services) break;
+      Proofing& proofing = services->proofing();
       for (auto [a, b] : what == GoToItem::spellingError
-                             ? proofing.spellingErrors(*doc_, s, app->ignoredWords())
+                             ? proofing.spellingErrors(*doc_, s, services->ignoredWords())
                              : proofing.grammarErrors(*doc_, s)) {
         places.push_back(a);
       }

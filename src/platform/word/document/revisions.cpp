@@ -4,8 +4,8 @@
 
 #include "platform/forms/host.h"
 #include "platform/system/real_clock.h"
-#include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_services.h"
 #include "platform/word/text/error.h"
 
 namespace word {
@@ -40,8 +40,8 @@ std::vector<Piece> changedPieces(Document& doc, Story& s, std::int64_t start, st
 void clearMark(CharacterFormat& f) { f.revision = RevisionMark{}; }
 
 double timeNow(Document& doc) {
-  Application* app = doc.application();
-  if (app != nullptr && app->host() != nullptr) return app->host()->clock().now();
+  DocumentServices* services = doc.services();
+  if (services != nullptr && services->host() != nullptr) return services->host()->clock().now();
   sys::RealClock clock;
   return clock.now();
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/word/application/application.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_services.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
@@ -164,10 +164,10 @@ std::int32_t Selection::moveLeft(Unit unit, std::int32_t count, MovementType ext
 void Selection::insertRowsBelow(std::int32_t count) { word::insertRowsBelow(*this, count); }
 
 void Selection::cut() {
-  Application* app = document().application();
-  if (end() == start() || app == nullptr) Error::notAvailable();
+  DocumentServices* services = document().services();
+  if (end() == start() || services == nullptr) Error::notAvailable();
   Document::Action act(document(), u"Cut");
-  copyRange(app->clipboard(), *this);
+  copyRange(services->clipboard(), *this);
   delete_();
 }
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "base/text.h"
-#include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_services.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/range.h"
 #include "platform/word/text/error.h"
@@ -157,8 +157,8 @@ Range Document::autoSummarize(std::int32_t length, SummaryMode mode, bool update
       lastParagraph = paragraph;
     }
     if (mode == SummaryMode::createNew) {
-      if (!application_) Error::notAvailable();
-      auto doc = application_->documents().add();
+      if (!services_) Error::notAvailable();
+      auto doc = services_->newDocument();
       doc->content().setText(summary);
       doc->undoHistory().clear();
       doc->setSaved(false);

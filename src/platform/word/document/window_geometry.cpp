@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/word/application/app_window.h"
-#include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_services.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/window.h"
@@ -157,17 +156,16 @@ struct Window::Placement {
 
 Window::Placement Window::placement(int index) const {
   PaneState& p = state(index);
-  AppWindow fallback;
-  const Application* app = doc_.application();
-  const AppWindow& frame = app ? app->frame() : fallback;
+  DocumentServices* services = doc_.services();
+  DocumentArea area = services ? services->documentArea() : DocumentArea{};
   Placement out;
-  out.screen = frame.screen();
+  out.screen = area.screen;
   out.scale = static_cast<float>(p.zoom) / 100.0f;
-  float areaWidth = std::max(0.0f, frame.usableWidth() - (verticalBar_ ? kScrollBar : 0));
-  float areaHeight = std::max(0.0f, frame.usableHeight() - (horizontalBar_ ? kScrollBar : 0));
+  float areaWidth = std::max(0.0f, area.width - (verticalBar_ ? kScrollBar : 0));
+  float areaHeight = std::max(0.0f, area.height - (horizontalBar_ ? kScrollBar : 0));
   float firstHeight = split() ? areaHeight * static_cast<float>(split_) / 100.0f : areaHeight;
-  out.left = frame.left();
-  out.top = frame.top() + AppWindow::kBarsAbove + (index == 2 ? firstHeight : 0);
+  out.left = area.left;
+  out.top = area.top + (index == 2 ? firstHeight : 0);
   out.width = areaWidth;
   out.height = index == 2 ? areaHeight - firstHeight : firstHeight;
   StoryGeometry geometry(doc_, paneStory(index), p.type);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   word::makeUserFolders(folders);
   word::docx::DocxFiles files;
   word::Application app(&host, folders);
-  word::loadStandardProofing(app.proofing(), folders);
+  word::loadStandardProofing(app.proofing(), folders.program);
   app.setDocumentFiles(&files);
   app.setVisible(true);
 

@@ -297,7 +297,7 @@ TEST_F(CustomDictionaryTest, AddedWordsLastInTheCustomDictionary) {
       [&](const std::function<void(Application&, forms::testing::ScriptedSession&)>& run) {
         forms::testing::ScriptedSession s;
         Application app{&s.host, folders};
-        loadStandardProofing(app.proofing(), folders);
+        loadStandardProofing(app.proofing(), folders.program);
         run(app, s);
       };
   session([](Application& app, forms::testing::ScriptedSession& s) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "platform/word/application/application.h"
 #include "platform/word/document/find.h"
@@ -414,6 +415,19 @@ TEST(GetPointTest, PlacesTextByTheLayoutTheZoomAndTheScreen) {
   auto note = doc->footnotes().add(doc->range(4, 4), u"note");
   EXPECT_EQ(errorOf([&] { w.getPoint(note.range()); }), Error::kNotAvailable)
       << "no pane shows the notes";
+}
+
+TEST(GetPointTest, ADocumentMadeAloneIsPlacedAsInANewApplication) {
+  Application app;
+  auto opened = addDoc(app, u"abcd efgh");
+  auto alone = Document::create();
+  alone->content().setText(u"abcd efgh");
+  for (auto range : {std::pair{0, 1}, std::pair{5, 9}}) {
+    ScreenRect a = opened->activeWindow().getPoint(opened->range(range.first, range.second));
+    ScreenRect b = alone->activeWindow().getPoint(alone->range(range.first, range.second));
+    EXPECT_EQ(std::tie(a.left, a.top, a.width, a.height),
+              std::tie(b.left, b.top, b.width, b.height));
+  }
 }
 
 // Three pages of text with "cat" at the start of each third paragraph.
