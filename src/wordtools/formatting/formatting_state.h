@@ -2,11 +2,30 @@
 // with the rest.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "wordtools/framework/tool_state.h"
 
 namespace wordtools::formatting {
 
+// The highlight colour picker's answer: OK clicked, and Word's colour index (0: none).
+struct HighlightColorChoice {
+  bool ok = false;
+  std::int32_t index = 0;
+};
+
 struct FormattingState : SubsystemState {
+  // "Format Changer" while the Format Changer runs the Formatter; read at the run's start.
+  std::u16string currenttool;
+  // "rubah" once a step of the Formatter's run changed the selection.
+  std::u16string formatchanged;
+  // The Formatter's own values.
+  struct Formatter {
+    HighlightColorChoice highlight;
+    std::u16string lastformatcaption;  // the box or option just clicked
+  } formatter;
+
   void empty(bool full) override;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
+#include "wordtools/formatting/formatter_run.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::formatting {
@@ -21,6 +22,7 @@ bool owns(Tool tool) {
 }
 
 void runcommand(ToolContext& ctx, Tool tool) {
+  if (tool == Tool::formatter) return formatter(ctx);
   // Until a tool is built, its command says so, titled with the tool.
   std::u16string_view title = toolInfo(tool).title;
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
