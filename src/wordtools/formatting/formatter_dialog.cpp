@@ -81,11 +81,16 @@ const sys::KeyboardLayout& keyboard() {
 }
 
 // The names the check topics give the dialogs they open.
-constexpr std::u16string_view kCheckNames[10] = {
-    u"Font",      u"Change Case",         u"Drop Cap",
-    u"Tabs",      u"Paragraph",           u"Borders And Shading",
-    u"Bullets And Numbering", u"",        u"Style",
-    u"Columns"};
+constexpr std::u16string_view kCheckNames[10] = {u"Font",
+                                                 u"Change Case",
+                                                 u"Drop Cap",
+                                                 u"Tabs",
+                                                 u"Paragraph",
+                                                 u"Borders And Shading",
+                                                 u"Bullets And Numbering",
+                                                 u"",
+                                                 u"Style",
+                                                 u"Columns"};
 
 std::u16string formhelp() {
   const std::u16string so = helpcontrol(u"Selected Format");
@@ -98,26 +103,27 @@ std::u16string formhelp() {
              u"Copy.\r\n\r\nIf selection is not made, a form will appear. Make selection then "
              u"click ") +
          helpcontrol(u"Close") +
-         helpplain(u". Select Formats to apply to selection. Select format to change its apply "
-                   u"order in ") +
+         helpplain(
+             u". Select Formats to apply to selection. Select format to change its apply "
+             u"order in ") +
          so + helpplain(u" then select apply order of the format in ") + fo +
          helpplain(u". For example, selected formats are " + inquotes(u"Paragraph") + u" and " +
                    inquotes(u"Change Case") + u" and format order for paragraph is " +
                    inquotes(u"1") + u". To change case before changing paragraph format, select " +
                    inquotes(u"Change Case") + u" in ") +
-         so + helpplain(u" then select " + inquotes(u"1") + u" in ") + fo +
-         helpplain(u". Click ") + helpcontrol(u"OK") + helpplain(u". After clicking ") +
-         helpcontrol(u"OK") +
-         helpplain(u", dialog box of each selected format will appear one after another based on "
-                   u"the order set in ") +
+         so + helpplain(u" then select " + inquotes(u"1") + u" in ") + fo + helpplain(u". Click ") +
+         helpcontrol(u"OK") + helpplain(u". After clicking ") + helpcontrol(u"OK") +
+         helpplain(
+             u", dialog box of each selected format will appear one after another based on "
+             u"the order set in ") +
          so + helpplain(u" and ") + fo + helpplain(u".");
 }
 
 std::u16string shortcutblock() {
   const std::u16string plus = helpplain(u" + ");
   return helpplain(u"\r\n\r\nShortcut key:") + helpplain(u"\r\nTo show selection:  ") +
-         helpkey(u"Ctrl") + plus + helpkey(u"\\") +
-         helpplain(u"\r\n\r\nTo end of selection:  ") + helpkey(u"Alt") + plus + helpkey(u"End") +
+         helpkey(u"Ctrl") + plus + helpkey(u"\\") + helpplain(u"\r\n\r\nTo end of selection:  ") +
+         helpkey(u"Alt") + plus + helpkey(u"End") +
          helpplain(u"\r\n\r\nTo beginning\r\n of selection:  ") + helpkey(u"Alt") + plus +
          helpkey(u"Home") + helpplain(u"\r\n\r\nTo activate \r\nvertical scrollbar:  ") +
          helpkey(u"Alt") + plus + helpkey(u"8") +
@@ -262,8 +268,8 @@ FormatterDialog::FormatterDialog(forms::Host& host, ToolContext& ctx)
   std::vector<Keyed> keyed;
   for (int i = 0; i < 12; ++i) {
     keyed.push_back({boxes[static_cast<std::size_t>(i)],
-                     u"check" + base::fromUtf8(std::to_string(i + 1)),
-                     common::ControlKind::button, true});
+                     u"check" + base::fromUtf8(std::to_string(i + 1)), common::ControlKind::button,
+                     true});
   }
   keyed.push_back({&selected, u"combo1", common::ControlKind::combo, true});
   keyed.push_back({&order, u"combo2", common::ControlKind::combo, true});
@@ -272,8 +278,8 @@ FormatterDialog::FormatterDialog(forms::Host& host, ToolContext& ctx)
   keyed.push_back({&loadbutton, u"button4", common::ControlKind::button, true});
   keyed.push_back({&vscroll, u"scroll1", common::ControlKind::button, false});
   keyed.push_back({&hscroll, u"scroll2", common::ControlKind::button, false});
-  for (forms::Control* c : std::initializer_list<forms::Control*>{
-           &ok, &cancel, &copy, &cut, &noedit, &pages, &helppanel}) {
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&ok, &cancel, &copy, &cut,
+                                                                  &noedit, &pages, &helppanel}) {
     keyed.push_back({c, u"", common::ControlKind::button, false});
   }
   for (const Keyed& k : keyed) {
@@ -561,8 +567,7 @@ void FormatterDialog::formatterkeydown(std::int16_t& key, std::int16_t shift,
                                        std::u16string_view topic, common::ControlKind kind,
                                        forms::Control& control) {
   std::int16_t s = shift;
-  routedialogkey(ctx_, *this, keys_, u"form2", u"refreshpilihantrue", key, s, topic, kind,
-                 control);
+  routedialogkey(ctx_, *this, keys_, u"form2", u"refreshpilihantrue", key, s, topic, kind, control);
   if (key != 0 && s == 0) formattercapturekey(key, topic);
 }
 
@@ -672,8 +677,8 @@ void FormatterDialog::helpdibuka(std::u16string_view topic, std::int16_t& code) 
     if (n >= 1 && n <= 10 && n != 8) {
       const std::u16string name(kCheckNames[n - 1]);
       title = name;
-      text = helpplain(u"By checking ") + helpcontrol(name) + helpplain(u", ") +
-             helpdialog(name) + helpplain(u" dialog box will appear in order based on set in ") +
+      text = helpplain(u"By checking ") + helpcontrol(name) + helpplain(u", ") + helpdialog(name) +
+             helpplain(u" dialog box will appear in order based on set in ") +
              helpcontrol(u"Format Order") + helpplain(u".");
     } else if (n == 8) {
       title = u"Highlight";

@@ -49,9 +49,9 @@ class FormatterDialog : public forms::Form, public ToolHelpDialog {
   forms::Frame& editframe;
   forms::OptionButton& copy;
   forms::OptionButton& cut;
-  forms::OptionButton& noedit;  // "None"
-  forms::Label& settinglabel;   // Label4
-  forms::ComboBox& settingname;  // ComboBox3
+  forms::OptionButton& noedit;       // "None"
+  forms::Label& settinglabel;        // Label4
+  forms::ComboBox& settingname;      // ComboBox3
   forms::CommandButton& loadbutton;  // CommandButton4
   forms::CommandButton& savebutton;  // CommandButton3
   forms::Frame& orderframe;          // Frame2

@@ -32,10 +32,15 @@ std::optional<std::int32_t> dialogofitem(std::u16string_view item) {
     std::u16string_view item;
     std::int32_t id;
   };
-  static constexpr Entry kDialogs[] = {
-      {u"Font", 174},      {u"Change Case", 322},          {u"Drop Cap", 488},
-      {u"Tabs", 179},      {u"Paragraph", 175},            {u"Borders and Shading", 189},
-      {u"Bullets and Numbering", 824}, {u"Style", 180},   {u"Columns", 177}};
+  static constexpr Entry kDialogs[] = {{u"Font", 174},
+                                       {u"Change Case", 322},
+                                       {u"Drop Cap", 488},
+                                       {u"Tabs", 179},
+                                       {u"Paragraph", 175},
+                                       {u"Borders and Shading", 189},
+                                       {u"Bullets and Numbering", 824},
+                                       {u"Style", 180},
+                                       {u"Columns", 177}};
   for (const Entry& e : kDialogs) {
     if (e.item == item) return e.id;
   }
@@ -77,9 +82,8 @@ void highlightselection(ToolContext& ctx, Step& step, std::int32_t colour) {
   });
   // Word's Highlight button would take the colour off text that already has it: the item
   // sets the colour chosen ("None" takes it off).
-  step.attempt([&] {
-    app.selection().setHighlightColorIndex(static_cast<word::ColorIndex>(colour));
-  });
+  step.attempt(
+      [&] { app.selection().setHighlightColorIndex(static_cast<word::ColorIndex>(colour)); });
 }
 
 void sendselection(ToolContext& ctx, Step& step) {
@@ -159,8 +163,7 @@ void formatter(ToolContext& ctx) {
         ctx.word.activeWindow().view().setType(*viewType);
       }
     }
-    if (ctx.state.showagain &&
-        ctx.word.selection().type() != word::SelectionType::insertionPoint) {
+    if (ctx.state.showagain && ctx.word.selection().type() != word::SelectionType::insertionPoint) {
       auto dialog = loadformatter(ctx);
       showformatter(ctx, *dialog);
       if (ctx.state.abortflag != AbortFlag::closed) dialog->unload();

@@ -32,11 +32,19 @@ constexpr std::array<HighlightColour, 17> kColours = {{
     {u"None", 0, -1},
 }};
 
-constexpr std::array<std::u16string_view, 13> kWords = {
-    u"font",          u"change case", u"drop cap",  u"tabs",          u"paragraph",
-    u"borders and shading",           u"bullets and numbering",       u"style",
-    u"columns",       u"fill autotext",             u"send",          u"copy",
-    u"cut"};
+constexpr std::array<std::u16string_view, 13> kWords = {u"font",
+                                                        u"change case",
+                                                        u"drop cap",
+                                                        u"tabs",
+                                                        u"paragraph",
+                                                        u"borders and shading",
+                                                        u"bullets and numbering",
+                                                        u"style",
+                                                        u"columns",
+                                                        u"fill autotext",
+                                                        u"send",
+                                                        u"copy",
+                                                        u"cut"};
 
 bool isspace16(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -142,7 +150,8 @@ bool isformatteritem(std::u16string_view item) {
       item.back() != u')') {
     return false;
   }
-  const std::u16string_view name = item.substr(kHighlight.size(), item.size() - kHighlight.size() - 1);
+  const std::u16string_view name =
+      item.substr(kHighlight.size(), item.size() - kHighlight.size() - 1);
   const HighlightColour* colour = colourofname(name);
   return colour && base::lcase(colour->name) == name;
 }

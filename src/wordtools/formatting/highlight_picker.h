@@ -17,8 +17,8 @@ class HighlightPicker : public forms::Form, public EscapeFlags {
   // `indicator` is the Formatter's swatch that OK paints; none when nothing shows the colour.
   HighlightPicker(forms::Host& host, ToolContext& ctx, forms::Label* indicator);
 
-  forms::Label& chosen;  // Label17
-  forms::Frame& frame;   // Frame1
+  forms::Label& chosen;                      // Label17
+  forms::Frame& frame;                       // Frame1
   std::array<forms::Label*, 16> swatches{};  // Label1..Label16
   forms::Label& none;                        // Label18
   forms::CommandButton& ok;
