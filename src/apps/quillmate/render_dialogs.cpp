@@ -18,10 +18,13 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
+#include "wordtools/formatting/formatter_dialog.h"
+#include "wordtools/formatting/highlight_picker.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/progress_runner.h"
 #include "wordtools/framework/selection_maker.h"
+#include "wordtools/framework/text_file_store.h"
 #include "wordtools/framework/tool_state.h"
 
 namespace {
@@ -105,6 +108,28 @@ std::shared_ptr<forms::Form> tableDialog(forms::Host& host, std::int32_t id) {
   return form;
 }
 
+// The Formatter's dialog on one of its pages, a saved order loaded, as the Formatter or as
+// the Format Changer's Multi Format lays it out.
+std::shared_ptr<forms::Form> formatter(forms::Host& host, std::int32_t page, bool multiformat) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  std::u16string text =
+      u"Heading Look\tfont,paragraph,highlight (yellow),copy,\r\n\r\nPlain Body\tstyle,\r\n\r\n";
+  wordtools::loadsavesettingfile(ctx, u"formatter", true, text);
+  auto form = wordtools::formatting::loadformatter(ctx);
+  if (multiformat) form->arrangeformultiformat(u"Format Changer");
+  form->settingname.setText(u"Heading Look");
+  form->loadbutton.press();
+  form->pages.setValue(page);
+  if (page == 2) form->settingname.setText(u"Heading Look");
+  return form;
+}
+
+std::shared_ptr<forms::Form> picker(forms::Host& host, std::size_t clicked) {
+  auto form = forms::load<wordtools::formatting::HighlightPicker>(host, contextFor(host), nullptr);
+  if (clicked < form->swatches.size()) form->swatches[clicked]->onClick();
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +154,20 @@ int main(int argc, char** argv) {
           return form;
         }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
+       {"UserForm2", [](forms::Host& h) { return formatter(h, 0, false); }},
+       {"UserForm2-edit", [](forms::Host& h) { return formatter(h, 1, false); }},
+       {"UserForm2-setting", [](forms::Host& h) { return formatter(h, 2, false); }},
+       {"UserForm2-multiformat", [](forms::Host& h) { return formatter(h, 0, true); }},
+       {"UserForm2-help",
+        [](forms::Host& h) {
+          auto form = std::static_pointer_cast<wordtools::formatting::FormatterDialog>(
+              formatter(h, 0, false));
+          std::int16_t code = 0;
+          form->helpdibuka(u"check5", code);
+          return form;
+        }},
+       {"UserForm9", [](forms::Host& h) { return picker(h, 99); }},
+       {"UserForm9-clicked", [](forms::Host& h) { return picker(h, 14); }},
        {"UserForm5-compact", [](forms::Host& h) { return prompt(h, u""); }},
        {"UserForm24",
         [](forms::Host& h) {

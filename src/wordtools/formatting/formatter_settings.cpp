@@ -1,6 +1,7 @@
 #include "wordtools/formatting/formatter_settings.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/text.h"
 
@@ -169,6 +170,7 @@ std::vector<std::u16string> splititems(std::u16string_view items) {
 
 FormatterSettings readformattersettings(std::u16string_view text) {
   FormatterSettings settings;
+  std::unordered_set<std::u16string> seen;  // upper-case names read so far
   std::size_t start = 0;
   auto take = [&](std::u16string_view raw) {
     const std::u16string line = tidyline(raw);
@@ -179,7 +181,7 @@ FormatterSettings readformattersettings(std::u16string_view text) {
     if (usable) {
       name = settingname(std::u16string_view(line).substr(0, tab));
       usable = !name.empty() && itemsusable(std::u16string_view(line).substr(tab + 1)) &&
-               !settings.find(name);
+               seen.insert(base::ucase(name)).second;
     }
     if (usable) {
       settings.rows.push_back({std::move(name), line.substr(tab + 1)});
