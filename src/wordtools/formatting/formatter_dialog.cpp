@@ -631,10 +631,10 @@ bool FormatterDialog::letteraction(std::int16_t key, bool perform) {
       break;
   }
   if (page == 0) {
+    // CheckBox1..CheckBox10 in number order.
     constexpr std::u16string_view kFormatLetters = u"FADTPBNHSC";
     const std::size_t at = kFormatLetters.find(static_cast<char16_t>(key));
-    constexpr int kNumbers[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    if (at != std::u16string_view::npos) return togglebox(kNumbers[at]);
+    if (at != std::u16string_view::npos) return togglebox(static_cast<int>(at) + 1);
   } else if (page == 1) {
     switch (key) {
       case 'T':
