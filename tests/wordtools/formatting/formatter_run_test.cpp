@@ -23,8 +23,7 @@ using Items = std::vector<std::u16string>;
 
 class FormatterRunTest : public FormatterTest {
  protected:
-  // The Word dialogs shown, in order, each answered OK or Cancel as `answers` says (OK when
-  // the list runs out).
+  // The Word dialogs shown, in order.
   std::vector<std::u16string> wordDialogs() {
     std::vector<std::u16string> out;
     for (const auto& s : host.shownForms()) {
@@ -32,10 +31,10 @@ class FormatterRunTest : public FormatterTest {
     }
     return out;
   }
+  // The next show of the Word dialog is answered OK or Cancel.
   void answer(const std::u16string& dialog, bool ok) {
     host.whenShown(dialog, [ok](forms::User& u) { u.click(ok ? u"OK" : u"Cancel"); });
   }
-  std::u16string selected() { return word.selection().text(); }
 };
 
 TEST_F(FormatterRunTest, WordsDialogsComeInTheOrderAndSayWhetherAnythingChanged) {
