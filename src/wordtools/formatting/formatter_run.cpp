@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "platform/word/application/application.h"
-#include "platform/word/application/clipboard.h"
 #include "platform/word/application/options.h"
-#include "platform/word/application/pane.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
+#include "platform/word/document/clipboard.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 #include "wordtools/formatting/formatter_dialog.h"
 #include "wordtools/formatting/formatting_state.h"

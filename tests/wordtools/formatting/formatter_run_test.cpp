@@ -7,12 +7,12 @@
 
 #include "formatter_fixture.h"
 #include "platform/word/application/application.h"
-#include "platform/word/application/clipboard.h"
 #include "platform/word/application/options.h"
-#include "platform/word/application/pane.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
+#include "platform/word/document/clipboard.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "wordtools/framework/class1.h"
 
 namespace wordtools::formatting {
