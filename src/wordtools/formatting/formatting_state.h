@@ -2,12 +2,19 @@
 // with the rest.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "wordtools/formatting/space_case_table.h"
 #include "wordtools/framework/tool_state.h"
 
 namespace wordtools::formatting {
+
+// Space Checker: the cases chosen in UserForm18 (by row, from 0), which its engine runs.
+struct SpaceCheckerValues {
+  std::array<bool, kSpaceCaseCount> cases{};
+};
 
 // The highlight colour picker's answer: OK clicked, and Word's colour index (0: none).
 struct HighlightColorChoice {
@@ -25,6 +32,7 @@ struct FormattingState : SubsystemState {
     HighlightColorChoice highlight;
     std::u16string lastformatcaption;  // the box or option just clicked
   } formatter;
+  SpaceCheckerValues spacechecker;
 
   void empty(bool full) override;
 };

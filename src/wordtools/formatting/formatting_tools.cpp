@@ -5,6 +5,8 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "wordtools/formatting/formatter_run.h"
+#include "wordtools/formatting/space_check_engine.h"
+#include "wordtools/formatting/space_checker.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::formatting {
@@ -23,11 +25,18 @@ bool owns(Tool tool) {
 
 void runcommand(ToolContext& ctx, Tool tool) {
   if (tool == Tool::formatter) return formatter(ctx);
+  if (tool == Tool::spaceChecker) return spacechecker(ctx);
   // Until a tool is built, its command says so, titled with the tool.
   std::u16string_view title = toolInfo(tool).title;
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
 }
 
-bool runtoolengine(ToolContext&, std::u16string_view, ProgressRunner&) { return false; }
+bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {
+  if (name == toolInfo(Tool::spaceChecker).title) {
+    cekspasi(ctx, runner);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace wordtools::formatting

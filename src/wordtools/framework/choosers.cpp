@@ -166,10 +166,9 @@ DocumentChooser::DocumentChooser(forms::Host& host, ToolContext& ctx)
   ok.onClick = [this] {
     // A document closed while the chooser was open is dropped from the choice rather
     // than ending the command.
-    auto docs = ctx_.word.documents();
     for (std::int32_t i = list.listCount() - 1; i >= 0; --i) {
       try {
-        list.setList(i, 0, docs.item(list.list(i))->fullName());
+        list.setList(i, 0, finddocument(ctx_, list.list(i))->fullName());
       } catch (const word::Error&) {
         list.removeItem(i);
       }

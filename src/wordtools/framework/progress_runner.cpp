@@ -115,7 +115,13 @@ void runengine(ToolContext& ctx, std::u16string_view name, std::u16string_view m
   runner->elapsed.setTop(runner->stop.top() + 4);
   runner->elapsed.setCaption(std::u16string(kElapsed) + elapsedtimetext(0));
   setwindowsize(*runner, ctx.units, 231.76 + 4, runner->stop.top() + runner->stop.height() + 20);
-  runner->show();
+  try {
+    runner->show();
+  } catch (...) {
+    // An engine that failed leaves no runner behind.
+    runner->unload();
+    throw;
+  }
   if (ctx.state.abortflag != AbortFlag::closed) runner->unload();
   ctx.state.abortflag = AbortFlag::none;
 }

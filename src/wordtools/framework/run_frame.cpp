@@ -202,20 +202,28 @@ bool activate(ToolContext& ctx, const std::shared_ptr<word::Document>& doc) {
     } catch (const word::Error&) {
       // Tried again below, up to the limit.
     }
-    if (anyDocumentOpen(ctx) &&
-        base::equalsNoCase(ctx.word.activeDocument()->fullName(), doc->fullName())) {
-      return true;
-    }
+    if (anyDocumentOpen(ctx) && ctx.word.activeDocument() == doc) return true;
   }
   return false;
 }
 
 }  // namespace
 
+std::shared_ptr<word::Document> finddocument(ToolContext& ctx, std::u16string_view name) {
+  const auto& docs = ctx.word.documentList();
+  for (const auto& doc : docs) {
+    if (doc->fullName() == name) return doc;
+  }
+  for (const auto& doc : docs) {
+    if (doc->name() == name) return doc;
+  }
+  return ctx.word.documents().item(name);
+}
+
 bool activatedocument(ToolContext& ctx, std::u16string_view document) {
   std::shared_ptr<word::Document> doc;
   try {
-    doc = ctx.word.documents().item(document);
+    doc = finddocument(ctx, document);
   } catch (const word::Error&) {
     return false;
   }

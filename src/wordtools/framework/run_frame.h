@@ -4,12 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/word/document/view.h"
 #include "wordtools/framework/tool_context.h"
+
+namespace word {
+class Document;
+}
 
 namespace wordtools {
 
@@ -42,6 +47,10 @@ void opendocumentandstory(ToolContext& ctx, std::u16string_view title);
 bool ensureunprotected(ToolContext& ctx, std::u16string_view title);
 // Sets `flag` when the document (name or full name) is a frames page; errors leave it.
 void isframespage(ToolContext& ctx, std::u16string_view document, bool& flag);
+// The open document of that full name or name. Word matches names in any case; here two
+// paths that differ only in case are two files, so an exact match is taken first. Raises
+// as Documents(name) does when none matches.
+std::shared_ptr<word::Document> finddocument(ToolContext& ctx, std::u16string_view name);
 // Makes the document (name, full name, or 1-based index) the active one, trying at most
 // ten times. False when there is no such document or it could not be made active; the
 // caller then leaves the documents alone.
