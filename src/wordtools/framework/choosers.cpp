@@ -116,14 +116,18 @@ void listopendocuments(ToolContext& ctx, forms::ListControl& list, forms::Comman
       ctx.state.currentlist = &common::fitlistcolumns(ctx.host, list);
       if (kind == DocumentListKind::list) {
         auto active = ctx.word.activeDocument();
-        std::int32_t row = 0;
-        for (std::int32_t i = 0; i < list.listCount(); ++i) {
+        std::int32_t row = -1;
+        // Two paths that differ only in case are listed as two: the exact one is the active.
+        for (std::int32_t i = 0; i < list.listCount() && row < 0; ++i) {
+          if (list.list(i) == active->fullName() || list.list(i) == active->name()) row = i;
+        }
+        for (std::int32_t i = 0; i < list.listCount() && row < 0; ++i) {
           if (sameName(list.list(i), active->fullName()) ||
               sameName(list.list(i), active->name())) {
             row = i;
-            break;
           }
         }
+        if (row < 0) row = 0;
         if (auto* box = dynamic_cast<forms::ListBox*>(&list)) box->setSelected(row, true);
         list.setListIndex(row);
         index = row;

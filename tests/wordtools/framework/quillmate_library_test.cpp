@@ -45,7 +45,7 @@ TEST_F(QuillmateLibraryTest, CalledByNameAndUnloadedWhenReleased) {
   EXPECT_TRUE(runtime.isLoaded(kLibrary));
   std::int32_t id = 0;
   ASSERT_EQ(object->idOfName(u"spacechecker", &id), com::kOk);
-  expectNotBuilt(u"Space Checker");
+  host.answerOpenFile(std::nullopt);  // with no document open it asks for one first
   EXPECT_EQ(object->invoke(id, {}, nullptr), com::kOk);
   com::Variant one = std::int32_t{1};
   EXPECT_EQ(object->invoke(id, {&one, 1}, nullptr), com::kBadParamCount);
