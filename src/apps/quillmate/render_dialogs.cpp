@@ -20,6 +20,7 @@
 #include "platform/word/document/tables.h"
 #include "wordtools/formatting/formatter_dialog.h"
 #include "wordtools/formatting/highlight_picker.h"
+#include "wordtools/formatting/space_checker_dialog.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/progress_runner.h"
@@ -151,6 +152,17 @@ int main(int argc, char** argv) {
             form->list.addItem(name);
           }
           form->list.setListIndex(0);
+          return form;
+        }},
+       {"UserForm18",
+        [](forms::Host& h) {
+          return loaded<wordtools::formatting::SpaceCheckerDialog>(h, u"Space Checker");
+        }},
+       {"UserForm18-help",
+        [](forms::Host& h) {
+          auto form = loaded<wordtools::formatting::SpaceCheckerDialog>(h, u"Space Checker");
+          std::int16_t code = 0;
+          form->helpdibuka(u"form", code);
           return form;
         }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},

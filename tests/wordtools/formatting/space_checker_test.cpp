@@ -192,6 +192,38 @@ TEST_F(SpaceCheckerTest, StopInTheFirstOfThreeDocumentsLeavesTheOthers) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+TEST_F(SpaceCheckerTest, OptionsKeysAndHelp) {
+  auto doc = document(u"/d/one.docx", u"a  b");
+  host.whenShown(u"UserForm18", [](forms::User& u) {
+    auto& panel = u.get<forms::RichTextBox>(u"HelpTeks");
+    u.rightClick(u"Label3");
+    EXPECT_EQ(panel.text().rfind(u"After Check\r\nTo select checking type. To multi select, use "
+                                 u"Ctrl",
+                                 0),
+              0u);
+    u.rightClick(u"Label1");
+    EXPECT_EQ(panel.text().rfind(u"Space Checker is used to find accidental typed space "
+                                 u"(\"double__ space\", \"(word \", \"word)\", \"word /\", \"/ "
+                                 u"word\") or not typed space (\",word\", \".Word\") that contain "
+                                 u"no field then delete the space or add a space.\r\n\r\nSelect "
+                                 u"checking type in Before Check or After Check.",
+                                 0),
+              0u);
+    u.pressIn(u"CommandButton1", 27);  // Esc closes the help first
+    EXPECT_FALSE(panel.visible());
+    u.pressIn(u"CommandButton1", 'A');  // the letters go to the lists, Alt or not
+    EXPECT_EQ(u.form().activeControl(), &u.control(u"ListBox2"));
+    u.pressIn(u"ListBox2", 'B');
+    EXPECT_EQ(u.form().activeControl(), &u.control(u"ListBox1"));
+    u.pressIn(u"ListBox1", 27);  // then Esc cancels
+  });
+  class1.run(Tool::spaceChecker);
+  EXPECT_EQ(shows(u"UserForm16"), 0);
+  EXPECT_EQ(text(doc), u"a  b");
+  expectNothingLeft();
+  EXPECT_TRUE(host.verifyDone());
+}
+
 // A chosen document closed while another is checked cannot be made active: it is skipped,
 // not replaced by the document that is active.
 TEST_F(SpaceCheckerTest, ADocumentThatCannotBeMadeActiveIsSkipped) {
