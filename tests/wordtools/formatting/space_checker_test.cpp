@@ -88,6 +88,7 @@ class SpaceCheckerTest : public FormattingTest {
   }
 };
 
+// Cancel, then the close box: each ends the command with nothing changed.
 TEST_F(SpaceCheckerTest, OptionsOpenWithEveryCaseAndBothListsKeepOneSelection) {
   auto doc = document(u"/d/one.docx", u"a  b");
   for (int run = 0; run < 2; ++run) {
@@ -107,11 +108,16 @@ TEST_F(SpaceCheckerTest, OptionsOpenWithEveryCaseAndBothListsKeepOneSelection) {
         EXPECT_TRUE(dialog.before.selected(4));
         EXPECT_EQ(state.pairmaster[2], 2);  // the list entered last leads the scrolling
       }
-      u.click(u"CommandButton2");
+      if (run == 0) {
+        u.click(u"CommandButton2");
+      } else {
+        u.closeBox();
+      }
     });
     class1.run(Tool::spaceChecker);
     EXPECT_EQ(text(doc), u"a  b");
     EXPECT_EQ(shows(u"UserForm8"), run + 1);  // the epilogue's about box
+    EXPECT_EQ(state.abortflag, AbortFlag::none);
     expectNothingLeft();
   }
   EXPECT_TRUE(host.verifyDone());
