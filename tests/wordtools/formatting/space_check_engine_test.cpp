@@ -123,13 +123,15 @@ TEST_F(SpaceEngineTest, MatchesInsideAFieldStayAndFieldsBesideAMatchStayWhole) {
   EXPECT_EQ(doc->range(beside.range().end(), beside.range().end() + 4).text(), u" y. ");
 }
 
-TEST_F(SpaceEngineTest, SentenceCaseKeepsAHyperlinkThatAParagraphStartsWith) {
-  doc->content().setText(u"link here. next one\rplain start");
-  auto link =
-      doc->fields().addWithResult(doc->range(0, 0), u"HYPERLINK \"http://x.org\"", u"x.org is it");
+// A paragraph that starts with a hyperlink, and a sentence that starts inside one, keep their
+// first letters; the sentences after it do not.
+TEST_F(SpaceEngineTest, SentenceCaseKeepsTheTextOfAHyperlink) {
+  doc->content().setText(u" here. next one\rplain start");
+  auto link = doc->fields().addWithResult(doc->range(0, 0), u"HYPERLINK \"http://x.org\"",
+                                          u"x.org. see it");
   ASSERT_EQ(link.type(), word::FieldType::hyperlink);
   check({30});
-  EXPECT_EQ(utf8(link.result().text()), "x.org is it");
+  EXPECT_EQ(utf8(link.result().text()), "x.org. see it");
   const std::u16string all = text();
   EXPECT_NE(all.find(u"Next one"), std::u16string::npos);
   EXPECT_NE(all.find(u"Plain start"), std::u16string::npos);
