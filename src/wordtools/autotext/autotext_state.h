@@ -11,6 +11,8 @@ struct AutoTextState : SubsystemState {
 };
 
 // The state's values, made on first use.
-inline AutoTextState& autotextState(ToolState& state) { return subsystemState<AutoTextState>(state.autotext); }
+inline AutoTextState& autotextState(ToolState& state) {
+  return subsystemState<AutoTextState>(state.autotext);
+}
 
 }  // namespace wordtools::autotext

@@ -1,5 +1,5 @@
-// The values the document and toolbar tools keep between their routines; ToolState holds them and empties them
-// with the rest.
+// The values the document and toolbar tools keep between their routines; ToolState holds them and
+// empties them with the rest.
 #pragma once
 
 #include "wordtools/framework/tool_state.h"
@@ -11,6 +11,8 @@ struct DocumentsState : SubsystemState {
 };
 
 // The state's values, made on first use.
-inline DocumentsState& documentsState(ToolState& state) { return subsystemState<DocumentsState>(state.documents); }
+inline DocumentsState& documentsState(ToolState& state) {
+  return subsystemState<DocumentsState>(state.documents);
+}
 
 }  // namespace wordtools::documents

@@ -1,5 +1,5 @@
-// The values the formatting tools keep between their routines; ToolState holds them and empties them
-// with the rest.
+// The values the formatting tools keep between their routines; ToolState holds them and empties
+// them with the rest.
 #pragma once
 
 #include <array>
@@ -38,6 +38,8 @@ struct FormattingState : SubsystemState {
 };
 
 // The state's values, made on first use.
-inline FormattingState& formattingState(ToolState& state) { return subsystemState<FormattingState>(state.formatting); }
+inline FormattingState& formattingState(ToolState& state) {
+  return subsystemState<FormattingState>(state.formatting);
+}
 
 }  // namespace wordtools::formatting

@@ -1,4 +1,5 @@
-// The formatting tools as the command frame calls on them: Space Checker, Format Changer, Formatter and Repeater.
+// The formatting tools as the command frame calls on them: Space Checker, Format Changer, Formatter
+// and Repeater.
 #pragma once
 
 #include <string_view>

@@ -9,9 +9,9 @@
 
 #include "base/text.h"
 #include "platform/word/application/application.h"
-#include "platform/word/application/pane.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
+#include "platform/word/document/pane.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"
