@@ -2,11 +2,35 @@
 // empties them with the rest.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "wordtools/framework/tool_state.h"
 
 namespace wordtools::documents {
 
+// Word(s) Counter: what the launcher reads at start and the dialog counts with.
+struct WordCounterValues {
+  bool showcounteragain = false;
+  std::u16string counttext;  // TextBox1's text when Count was clicked
+  bool wholewordsonly = false;
+  std::int32_t startpage = 0;  // physical page of the selection at start
+  std::int32_t documentpages = 0;
+  std::int32_t sectioncount = 0;
+  // The section of the selection at start, then the chosen one; 0 for all sections.
+  std::int32_t countsection = 0;
+  // Each section's first and last page in the displayed numbering, index 0 for section 1.
+  std::vector<std::int32_t> sectionfirstpage;
+  std::vector<std::int32_t> sectionlastpage;
+  std::int32_t frompage = 0;
+  std::int32_t topage = 0;
+  bool savedhiddentext = false;
+};
+
 struct DocumentsState : SubsystemState {
+  WordCounterValues wordcounter;
+
   void empty(bool full) override;
 };
 

@@ -1,0 +1,19 @@
+// Word(s) Counter: the command that prepares Word, reads the document's sections and pages,
+// puts the selection into Word's Find and shows UserForm1 until it is closed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "wordtools/framework/tool_context.h"
+
+namespace wordtools::documents {
+
+// The command's body, after the frame's refusal tests.
+void wordcounter(ToolContext& ctx);
+
+// The text as Word's Find reads it literally: "^" doubled, tab and paragraph mark as their
+// codes.
+std::u16string literalfindtext(std::u16string_view text);
+
+}  // namespace wordtools::documents

@@ -1,0 +1,302 @@
+// Word(s) Counter's keys, shortcut letters acted on at key-up, right-click help and topics.
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+#include "common/help_markup.h"
+#include "common/help_panel.h"
+#include "common/keyboard_checks.h"
+#include "platform/forms/constants.h"
+#include "platform/system/keyboard_layout.h"
+#include "wordtools/documents/word_counter_form.h"
+#include "wordtools/framework/tool_state.h"
+
+namespace wordtools::documents {
+namespace {
+
+using common::helpcontrol;
+using common::helpdialog;
+using common::helpkey;
+using common::helpplain;
+using common::inquotes;
+
+const sys::KeyboardLayout& layout() {
+  static const sys::RealKeyboardLayout real;
+  return real;
+}
+
+// The keys TextBox1 hands to the dialog's keys; any other key opens Word's Find dialog.
+bool passesfromtextbox(std::int16_t key, std::int16_t shift) {
+  if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
+  switch (key) {
+    case forms::vkTab:
+    case 13:
+    case forms::vkEscape:
+    case 123:
+    case forms::vkApps:
+    case 107:
+    case 109:
+    case 187:
+    case 189:
+    case 'E':
+    case 'Y':
+    case 'O':
+    case 'S':
+    case 'F':
+    case 'T':
+    case 'C':
+    case 'W':
+      return true;
+    default:
+      return key >= 33 && key <= 40;  // Page Up, Page Down, End, Home, the arrows
+  }
+}
+
+std::u16string findandreplacesteps() {
+  return helpdialog(u"Find and Replace") + helpplain(u" dialog box will appear. Type text in ") +
+         helpcontrol(u"Find what") +
+         helpplain(u" or select format or special character to count, click ") +
+         helpcontrol(u"Find Next") + helpplain(u" then click ") + helpcontrol(u"Cancel") +
+         helpplain(u" or press ") + helpkey(u"Esc") + helpplain(u" to close the dialog box.");
+}
+
+}  // namespace
+
+void wordcounterhelp(std::u16string_view topic, std::u16string& text, std::u16string& title) {
+  const std::u16string pagesnote =
+      u" Page numbers follow the page numbering of the section. In Footnotes and Endnotes the"
+      u" page is the page of the note reference.";
+  title.clear();
+  text.clear();
+  if (topic == u"form") {
+    text = helpplain(
+               u"Word(s) Counter is used to count text, special character, graphic and/or text "
+               u"format in a certain section and pages in a document including in Footnotes and "
+               u"Endnotes areas.\r\n\r\nBefore this form show up, ") +
+           findandreplacesteps() + helpplain(u" ") + helpdialog(u"Find and Replace") +
+           helpplain(u" dialog box can be shown later, by clicking ") +
+           helpcontrol(u"Other Text/Format") +
+           helpplain(u".\r\nTo count whole words only, check ") +
+           helpcontrol(u"As A Whole Words Only") +
+           helpplain(u".\r\nSelect story, section and pages of counting location, then click ") +
+           helpcontrol(u"Count") + helpplain(u".");
+  } else if (topic == u"check2") {
+    title = u"As A Whole Words Only";
+    text =
+        helpplain(u"By checking ") + helpcontrol(u"As A Whole Words Only") +
+        helpplain(
+            u", only words that are not part of a bigger word will count.\r\n\r\n"
+            u"For example, when counting " +
+            inquotes(u"website address") + u" and the counting location contain two " +
+            inquotes(u"website address") + u" and one " + inquotes(u"website addresses") +
+            u", the counting result will be two " + inquotes(u"website address") + u", not three.");
+  } else if (topic == u"button3") {
+    title = u"Other Text/Format";
+    text = helpplain(u"By clicking ") + helpcontrol(u"Other Text/Format") + helpplain(u", ") +
+           findandreplacesteps();
+  } else if (topic == u"text1") {
+    title = u"Text/Format To Count";
+    text = helpplain(u"Shows the text or special character to count. ") + helpkey(u"Double Click") +
+           helpplain(u" it or press any key except ") + common::helparrow() + common::helpcomma() +
+           common::helppageup() + common::helpcomma() + common::helppagedown() +
+           common::helpcomma() + common::helphome() + common::helpcomma() + common::helpend() +
+           helpplain(u" or ") + helpkey(u"Esc") + helpplain(u" to click ") +
+           helpcontrol(u"Other Text/Format") + common::helpdot();
+  } else if (topic == u"combo1") {
+    title = u"From Page";
+    text = helpplain(u"To choose the page where counting starts." + pagesnote + u" Choose " +
+                     inquotes(u"All") + u" to count in the whole section.");
+  } else if (topic == u"combo2") {
+    title = u"To Page";
+    text = helpplain(u"To choose the page where counting ends." + pagesnote);
+  } else if (topic == u"combo3") {
+    title = u"Section";
+    text = helpplain(u"To choose the section to count in. Choose " + inquotes(u"All") +
+                     u" to count in the whole document.");
+  } else if (topic == u"combo4") {
+    title = u"Story";
+    text = helpplain(u"To choose the story to count in. Choose " + inquotes(u"All") +
+                     u" to count in Footnotes, Endnotes and Main Text.");
+  }
+}
+
+void WordCounterForm::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {
+  std::u16string text;
+  std::u16string title;
+  wordcounterhelp(yangbuka, text, title);
+  showtoolhelp(ctx_, *this, CommandButton1, keys_, yangbuka, std::move(text), title, u"tengah",
+               kode1);
+}
+
+void WordCounterForm::bindkeys() {
+  struct Keyed {
+    forms::Control* control;
+    std::u16string_view topic;
+    common::ControlKind kind;
+  };
+  const auto button = common::ControlKind::button;
+  const auto combo = common::ControlKind::combo;
+  for (const Keyed& k :
+       {Keyed{&CheckBox2, u"check2", button}, Keyed{&CommandButton3, u"button3", button},
+        Keyed{&TextBox1, u"text1", button}, Keyed{&ComboBox1, u"combo1", combo},
+        Keyed{&ComboBox2, u"combo2", combo}, Keyed{&ComboBox3, u"combo3", combo},
+        Keyed{&ComboBox4, u"combo4", combo}, Keyed{&CommandButton1, u"", button},
+        Keyed{&CommandButton2, u"", button}, Keyed{&Frame1, u"", button},
+        Keyed{&Frame2, u"", button}, Keyed{&HelpTeks, u"", button}}) {
+    forms::Control* c = k.control;
+    const std::u16string topic(k.topic);
+    const common::ControlKind kind = k.kind;
+    c->onKeyDown = [this, c, topic, kind](std::int16_t& key, std::int16_t shift) {
+      keydown(key, shift, topic, kind, *c);
+    };
+    c->onKeyUp = [this, c](std::int16_t& key, std::int16_t shift) { keyup(key, shift, *c); };
+  }
+}
+
+void WordCounterForm::keydown(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
+                              common::ControlKind kind, forms::Control& control) {
+  const bool intext = &control == &TextBox1;
+  if (intext && !passesfromtextbox(key, shift)) {
+    key = 0;
+    othertext();
+    return;
+  }
+  std::int16_t s = shift;
+  routedialogkey(ctx_, *this, keys_, u"form1", u"tengah", key, s, topic, kind, control);
+  const bool pagebox = &control == &ComboBox1 || &control == &ComboBox2 || &control == &ComboBox3;
+  if (key != 0 && shift == 0) {
+    const std::array<std::pair<char16_t, forms::Control*>, 8> letters = {{
+        {u'C', &CommandButton1},
+        {u'X', &TextBox1},
+        {u'E', &CommandButton3},
+        {u'Y', &CheckBox2},
+        {u'O', &ComboBox4},
+        {u'S', &ComboBox3},
+        {u'F', &ComboBox1},
+        {u'T', &ComboBox2},
+    }};
+    const auto* letter = std::find_if(letters.begin(), letters.end(),
+                                      [key](const auto& l) { return l.first == key; });
+    const bool typesinstory = &control == &ComboBox4 && (key == 'F' || key == 'C' || key == 'O') &&
+                              common::istypeablekey(layout(), key);
+    if (letter != letters.end() && !typesinstory) {
+      if (letter->second->enabled()) {
+        pendingletter_ = key;
+        key = 0;
+      } else if (pagebox) {
+        key = 0;
+      }
+    } else if (letter == letters.end() && pagebox) {
+      const bool all = key == 'A' && &control != &ComboBox2 && common::istypeablekey(layout(), key);
+      if (!all && !isdigitorcontrolkey(layout(), key, false)) key = 0;
+    }
+  }
+  // The box only shows Word's Find text: what the keys above left must not type into it.
+  if (intext && key != 0 && (shift & forms::kAltMask) == 0 && !(key >= 33 && key <= 40) &&
+      key != forms::vkTab) {
+    key = 0;
+  }
+}
+
+void WordCounterForm::keyup(std::int16_t key, std::int16_t shift, forms::Control& control) {
+  if (pendingletter_ != 0) {
+    actonletter();
+    return;
+  }
+  if (key != forms::vkEscape || shift != 0 || ctx_.state.dropdownopen || CommandButton1.enabled()) {
+    return;
+  }
+  const bool onepage = ComboBox1.listCount() == 1;
+  bool tobutton = false;
+  if (&control == &ComboBox1) {
+    tobutton = onepage;
+  } else if (&control == &ComboBox2) {
+    tobutton = true;
+  } else if (&control == &ComboBox3 || &control == &ComboBox4) {
+    tobutton = ComboBox3.text() == u"All" || onepage;
+  }
+  if (tobutton) trysetfocus(CommandButton3);
+}
+
+void WordCounterForm::actonletter() {
+  const std::int16_t letter = pendingletter_;
+  pendingletter_ = 0;
+  switch (letter) {
+    case 'C':
+      if (CommandButton1.enabled()) CommandButton1.press();
+      break;
+    case 'X':
+      trysetfocus(TextBox1);
+      break;
+    case 'E':
+      if (CommandButton3.enabled()) CommandButton3.press();
+      break;
+    case 'Y':
+      if (CheckBox2.enabled()) CheckBox2.setValue(!CheckBox2.value());
+      break;
+    case 'O':
+      trysetfocus(ComboBox4);
+      break;
+    case 'S':
+      trysetfocus(ComboBox3);
+      break;
+    case 'F':
+      trysetfocus(ComboBox1);
+      break;
+    case 'T':
+      trysetfocus(ComboBox2);
+      break;
+    default:
+      break;
+  }
+}
+
+void WordCounterForm::bindmouse() {
+  auto onright = [](auto action) {
+    return [action](std::int16_t button, std::int16_t, float, float) {
+      if (button == forms::kRightButton) action();
+    };
+  };
+  auto topic = [this](std::u16string_view name) {
+    std::int16_t code = 0;
+    helpdibuka(name, code);
+  };
+  onMouseUp = onright([this, topic] {
+    if (!counting()) topic(u"form");
+  });
+  Frame1.onMouseUp = onright([topic] { topic(u"form"); });
+  Frame2.onMouseUp = onright([topic] { topic(u"form"); });
+  const std::array<std::pair<forms::Control*, std::u16string_view>, 7> own = {{
+      {&TextBox1, u"text1"},
+      {&CheckBox2, u"check2"},
+      {&CommandButton3, u"button3"},
+      {&ComboBox1, u"combo1"},
+      {&ComboBox2, u"combo2"},
+      {&ComboBox3, u"combo3"},
+      {&ComboBox4, u"combo4"},
+  }};
+  for (const auto& [control, name] : own) {
+    control->onMouseUp = onright([topic, name = name] { topic(name); });
+  }
+  const std::array<std::tuple<forms::Label*, forms::Control*, std::u16string_view>, 5> labels = {{
+      {&Label1, &TextBox1, u"text1"},
+      {&Label6, &ComboBox4, u"combo4"},
+      {&Label5, &ComboBox3, u"combo3"},
+      {&Label2, &ComboBox1, u"combo1"},
+      {&Label3, &ComboBox2, u"combo2"},
+  }};
+  for (const auto& [label, control, name] : labels) {
+    label->onMouseUp = onright(
+        [this, control = control, name = name] { common::showcontrolhelp(*this, *control, name); });
+  }
+  HelpTeks.onMouseUp = onright([this] {
+    if (keys_.helpShown) {
+      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, u"tengah");
+    }
+  });
+  for (forms::ComboBox* combo : {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4}) {
+    combo->onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };
+  }
+}
+
+}  // namespace wordtools::documents
