@@ -13,6 +13,7 @@
 #include "platform/word/dialogs/acting_dialogs.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/find.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/selection.h"
@@ -21,6 +22,8 @@
 #include "wordtools/formatting/formatter_dialog.h"
 #include "wordtools/formatting/highlight_picker.h"
 #include "wordtools/formatting/space_checker_dialog.h"
+#include "wordtools/documents/word_counter.h"
+#include "wordtools/documents/word_counter_form.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/progress_runner.h"
@@ -131,6 +134,16 @@ std::shared_ptr<forms::Form> picker(forms::Host& host, std::size_t clicked) {
   return form;
 }
 
+// Word(s) Counter on the sample document, Word's Find looking for "fox".
+std::shared_ptr<wordtools::documents::WordCounterForm> wordCounter(forms::Host& host) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  ctx.word.selection().find().setText(u"fox");
+  auto form = wordtools::documents::loadwordcounter(ctx);
+  form->TextBox1.setText(u"fox");
+  ctx.word.activeDocument()->range(4, 4).select();
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +156,21 @@ int main(int argc, char** argv) {
           auto form = loaded<DocumentChooser>(h, u"Space Checker");
           std::int16_t code = 0;
           form->helpdibuka(u"list1", code);
+          return form;
+        }},
+       {"UserForm1", [](forms::Host& h) { return wordCounter(h); }},
+       {"UserForm1-counting",
+        [](forms::Host& h) {
+          auto form = wordCounter(h);
+          form->compactlayout();
+          form->Label7.setCaption(u"128");
+          return form;
+        }},
+       {"UserForm1-help",
+        [](forms::Host& h) {
+          auto form = wordCounter(h);
+          std::int16_t code = 0;
+          form->helpdibuka(u"form", code);
           return form;
         }},
        {"UserForm29",

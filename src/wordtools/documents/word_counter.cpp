@@ -68,6 +68,32 @@ void readsectionpages(ToolContext& ctx, WordCounterValues& v) {
 
 }  // namespace
 
+std::shared_ptr<WordCounterForm> loadwordcounter(ToolContext& ctx) {
+  WordCounterValues& v = documentsState(ctx.state).wordcounter;
+  word::Selection& sel = ctx.word.selection();
+  v.wholewordsonly = false;
+  v.startpage = sel.information(Information::activeEndPageNumber);
+  v.sectioncount = ctx.word.activeDocument()->sections().count();
+  v.documentpages = sel.information(Information::numberOfPagesInDocument);
+  v.countsection = sel.information(Information::activeEndSectionNumber);
+  v.sectionfirstpage.assign(static_cast<std::size_t>(v.sectioncount), 0);
+  v.sectionlastpage.assign(static_cast<std::size_t>(v.sectioncount), 0);
+  readsectionpages(ctx, v);
+
+  auto form = forms::load<WordCounterForm>(ctx.host, ctx);
+  if (v.sectioncount > 1) {
+    form->ComboBox3.addItem(u"All");
+    for (std::int32_t i = 1; i <= v.sectioncount; ++i) form->ComboBox3.addItem(base::cstr(i));
+    fitlistcolumns(ctx, form->ComboBox3);
+    form->ComboBox3.setListIndex(v.countsection);
+  } else {
+    form->ComboBox3.addItem(base::cstr(v.countsection));
+    form->ComboBox3.setListIndex(0);
+    form->ComboBox3.setEnabled(false);
+  }
+  return form;
+}
+
 std::u16string literalfindtext(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
@@ -117,27 +143,7 @@ void wordcounter(ToolContext& ctx) {
   resettomainstory(ctx);
   recordselection(ctx);
 
-  word::Selection& sel = app.selection();
-  v.wholewordsonly = false;
-  v.startpage = sel.information(Information::activeEndPageNumber);
-  v.sectioncount = app.activeDocument()->sections().count();
-  v.documentpages = sel.information(Information::numberOfPagesInDocument);
-  v.countsection = sel.information(Information::activeEndSectionNumber);
-  v.sectionfirstpage.assign(static_cast<std::size_t>(v.sectioncount), 0);
-  v.sectionlastpage.assign(static_cast<std::size_t>(v.sectioncount), 0);
-  readsectionpages(ctx, v);
-
-  auto form = forms::load<WordCounterForm>(ctx.host, ctx);
-  if (v.sectioncount > 1) {
-    form->ComboBox3.addItem(u"All");
-    for (std::int32_t i = 1; i <= v.sectioncount; ++i) form->ComboBox3.addItem(base::cstr(i));
-    fitlistcolumns(ctx, form->ComboBox3);
-    form->ComboBox3.setListIndex(v.countsection);
-  } else {
-    form->ComboBox3.addItem(base::cstr(v.countsection));
-    form->ComboBox3.setListIndex(0);
-    form->ComboBox3.setEnabled(false);
-  }
+  auto form = loadwordcounter(ctx);
 
   selectrecorded(ctx);
   std::u16string findsetting;

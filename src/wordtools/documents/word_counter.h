@@ -2,6 +2,7 @@
 // puts the selection into Word's Find and shows UserForm1 until it is closed.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,14 @@
 
 namespace wordtools::documents {
 
+class WordCounterForm;
+
 // The command's body, after the frame's refusal tests.
 void wordcounter(ToolContext& ctx);
+
+// Reads the sections' pages from the selection's place into the tool's values and loads
+// UserForm1 with its section list.
+std::shared_ptr<WordCounterForm> loadwordcounter(ToolContext& ctx);
 
 // The text as Word's Find reads it literally: "^" doubled, tab and paragraph mark as their
 // codes.

@@ -28,8 +28,8 @@ namespace wordtools::documents {
 namespace {
 
 constexpr std::u16string_view kAll = u"All";
-constexpr float kInsideWidth = 228;
-constexpr float kInsideHeight = 188;
+constexpr float kInsideWidth = 240;
+constexpr float kInsideHeight = 196;
 constexpr float kStopSize = 24.75f;
 
 forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
@@ -85,40 +85,40 @@ WordCounterForm::WordCounterForm(forms::Host& host, ToolContext& ctx)
   setFont(arial());
   setinsidesize(*this, ctx.units, kInsideWidth, kInsideHeight);
 
-  place(Frame1, 6, 4, 216, 84).setCaption(u" Words To Count");
-  place(Label1, 6, 4, 110, 12).setCaption(u"Text / Format To Count : ");
+  place(Frame1, 6, 4, 228, 88).setCaption(u" Words To Count");
+  place(Label1, 6, 10, 120, 12).setCaption(u"Text / Format To Count : ");
   Label1.setAccelerator(u'x');
-  place(TextBox1, 6, 17, 202, 32);
+  place(TextBox1, 6, 23, 214, 32);
   TextBox1.setMultiLine(true);
   TextBox1.setWordWrap(true);
   // Shows Word's Find text; what is counted is set in Word's own dialog.
   TextBox1.setLocked(true);
-  place(CommandButton3, 6, 54, 96, 20).setCaption(u"Other Text / Format");
+  place(CommandButton3, 6, 60, 92, 20).setCaption(u"Other Text / Format");
   CommandButton3.setAccelerator(u'e');
-  place(CheckBox2, 108, 56, 102, 16).setCaption(u"As  Whole Word(s) Only");
+  place(CheckBox2, 104, 62, 118, 16).setCaption(u"As  Whole Word(s) Only");
   CheckBox2.setAccelerator(u'y');
   CheckBox2.setControlTipText(u"The First And The Last Word Can Be Part Of A Larger Word");
 
-  place(Frame2, 6, 92, 216, 62).setCaption(u" Counting Location");
-  place(Label6, 6, 8, 32, 12).setCaption(u"Story :");
+  place(Frame2, 6, 98, 228, 66).setCaption(u" Counting Location");
+  place(Label6, 6, 14, 32, 12).setCaption(u"Story :");
   Label6.setAccelerator(u'o');
-  place(ComboBox4, 40, 5, 66, 16);
-  place(Label5, 112, 8, 40, 12).setCaption(u"Section  :");
+  place(ComboBox4, 40, 11, 70, 16);
+  place(Label5, 118, 14, 42, 12).setCaption(u"Section  :");
   Label5.setAccelerator(u's');
-  place(ComboBox3, 152, 5, 56, 16);
-  place(Label2, 6, 34, 46, 12).setCaption(u"From Page :");
+  place(ComboBox3, 162, 11, 58, 16);
+  place(Label2, 6, 40, 46, 12).setCaption(u"From Page :");
   Label2.setAccelerator(u'f');
-  place(ComboBox1, 52, 31, 54, 16);
-  place(Label3, 112, 34, 38, 12).setCaption(u"To Page :");
+  place(ComboBox1, 52, 37, 58, 16);
+  place(Label3, 118, 40, 42, 12).setCaption(u"To Page :");
   Label3.setAccelerator(u't');
-  place(ComboBox2, 152, 31, 56, 16);
+  place(ComboBox2, 162, 37, 58, 16);
   for (forms::ComboBox* combo : {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4}) {
     combo->setStyle(forms::ComboStyle::dropDownList);
   }
 
-  place(CommandButton1, 104, 162, 56, 20).setCaption(u"Count");
+  place(CommandButton1, 116, 170, 56, 20).setCaption(u"Count");
   CommandButton1.setAccelerator(u'c');
-  place(CommandButton2, 166, 162, 56, 20).setCaption(u"Close");
+  place(CommandButton2, 178, 170, 56, 20).setCaption(u"Close");
   // Stop and the running total wait below the dialog until a count folds it.
   place(Label8, 2, kInsideHeight + 4, 56, 12).setCaption(u"Total Found :");
   place(Label7, 2, kInsideHeight + 16, 56, 12).setCaption(u"0");

@@ -56,6 +56,8 @@ class WordCounterForm : public forms::Form, public ToolHelpDialog, public Escape
   void count();
   // True while a count runs.
   bool counting() const { return stoprequest_.has_value(); }
+  // Folds the dialog to Stop and the running total for a count, the pointer on Stop.
+  void compactlayout();
 
  private:
   WordCounterValues& values();
@@ -63,7 +65,6 @@ class WordCounterForm : public forms::Form, public ToolHelpDialog, public Escape
   void sectionchanged();
   void firstpagechanged();
   void lastpagechanged();
-  void compactlayout();
   void fulllayout();
   void endofcount();
   // The form's key routine and the letters acted on at key-up.

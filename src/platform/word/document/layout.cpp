@@ -147,10 +147,10 @@ const Layout::Line& Layout::lineAt(std::int64_t pos) {
 
 std::int64_t Layout::pageStart(int page) {
   refresh();
-  for (auto& l : lines_) {
-    if (l.page >= page) return l.start;
-  }
-  return doc_.mainStory().length();
+  // Lines run in page order; GoTo asks this for every page, so no walk from the start.
+  auto it = std::lower_bound(lines_.begin(), lines_.end(), page,
+                             [](const Line& l, int p) { return l.page < p; });
+  return it == lines_.end() ? doc_.mainStory().length() : it->start;
 }
 
 float Layout::xOffset(std::int64_t pos) {

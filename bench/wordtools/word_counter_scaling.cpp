@@ -1,0 +1,137 @@
+// Word(s) Counter's count over 3,000 and 30,000 paragraphs of about 80 characters that each
+// hold the counted word three times, in three sections, on the scripted host: every story of
+// every section, and section 2 between its second and its last but one page; plain and whole
+// words. Prints the time per occurrence at both sizes and their ratio: the count stays
+// linear in the document while the ratio stays near 1 (the aim is 1.5 at most).
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "common/units.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
+#include "platform/system/memory_files.h"
+#include "platform/system/memory_registry.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/find.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/document/selection.h"
+#include "wordtools/documents/occurrence_count.h"
+#include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tool_subsystems.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using wordtools::documents::CountPlace;
+
+// The count calls on none of the tools' subsystems.
+class NoTools : public wordtools::ToolSubsystems {
+ public:
+  void runfillautotext(wordtools::ToolContext&, bool) override {}
+  void runautotextinserter(wordtools::ToolContext&, bool) override {}
+  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
+  void runautotextsorter(wordtools::ToolContext&) override {}
+  void runautotextcomparer(wordtools::ToolContext&) override {}
+  void rememberopentemplates(wordtools::ToolContext&) override {}
+  void closenewtemplates(wordtools::ToolContext&) override {}
+  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
+    return nullptr;
+  }
+  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
+    return nullptr;
+  }
+  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
+};
+
+struct Session {
+  explicit Session(std::int32_t paragraphs) {
+    std::u16string text;
+    const std::u16string para =
+        u"A counter walks the lane, counts the word, and the counter rests by the counter.\r";
+    text.reserve(para.size() * static_cast<std::size_t>(paragraphs));
+    for (std::int32_t i = 0; i < paragraphs; ++i) text += para;
+    auto doc = word.documents().add();
+    doc->content().setText(text);
+    // Three sections of a third each, the later break first so the earlier place holds.
+    const auto third = static_cast<std::int64_t>(para.size()) * (paragraphs / 3);
+    doc->sections().add(doc->range(2 * third, 2 * third));
+    doc->sections().add(doc->range(third, third));
+    doc->undoHistory().clear();
+    word.selection().find().setText(u"counter");
+    pages = doc->range(third + 1, third + 2)
+                .information(word::Information::activeEndAdjustedPageNumber);
+    lastpage = doc->range(2 * third - 1, 2 * third)
+                   .information(word::Information::activeEndAdjustedPageNumber);
+  }
+  sys::VirtualClock clock;
+  forms::ScriptedHost host{clock};
+  word::Application word{&host};
+  sys::MemoryRegistry registry;
+  sys::MemoryFiles files;
+  common::UnitConversion units;
+  wordtools::ToolState state;
+  NoTools tools;
+  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
+  std::int32_t pages = 0;     // section 2's first page
+  std::int32_t lastpage = 0;  // and its last
+};
+
+struct Timing {
+  double seconds = 1e9;
+  std::int32_t found = 0;
+};
+
+Timing measure(Session& s, const CountPlace& place) {
+  Timing t;
+  for (int run = 0; run < 3; ++run) {
+    const auto t0 = Clock::now();
+    const auto result = wordtools::documents::countoccurrences(s.ctx, place, [&](std::int32_t) {
+      s.host.doEvents();
+      return false;
+    });
+    t.seconds = std::min(t.seconds, std::chrono::duration<double>(Clock::now() - t0).count());
+    t.found = result.found;
+  }
+  return t;
+}
+
+}  // namespace
+
+int main() {
+  Session small(3000);
+  Session large(30000);
+  std::printf("%-10s %-6s %10s %12s %10s %12s %7s\n", "place", "words", "found 3k", "us/occ 3k",
+              "found 30k", "us/occ 30k", "ratio");
+  double worst = 0;
+  for (bool section : {false, true}) {
+    for (bool whole : {false, true}) {
+      auto place = [&](Session& s) {
+        CountPlace p;
+        p.stories = {word::StoryType::mainText, word::StoryType::footnotes,
+                     word::StoryType::endnotes};
+        p.wholewords = whole;
+        if (section) {
+          p.section = 2;
+          p.frompage = s.pages + 1;
+          p.topage = s.lastpage - 1;
+        }
+        return p;
+      };
+      const Timing a = measure(small, place(small));
+      const Timing b = measure(large, place(large));
+      const double perSmall = a.seconds / std::max(a.found, 1) * 1e6;
+      const double perLarge = b.seconds / std::max(b.found, 1) * 1e6;
+      const double ratio = perLarge / perSmall;
+      worst = std::max(worst, ratio);
+      std::printf("%-10s %-6s %10d %12.3f %10d %12.3f %7.2f\n", section ? "section 2" : "all",
+                  whole ? "whole" : "plain", a.found, perSmall, b.found, perLarge, ratio);
+    }
+  }
+  std::printf("largest ratio %.2f (aim: 1.5 at most)\n", worst);
+  return 0;
+}
