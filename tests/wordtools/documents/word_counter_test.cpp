@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/word/document/notes.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
+#include "wordtools/documents/documents_tools.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/framework/tool_fixture.h"
 
@@ -74,13 +76,6 @@ class WordCounterTest : public testing::ToolTest {
   void closeWhenShownAgain() {
     host.whenShown(u"UserForm1", [](User& u) { u.click(u"CommandButton2"); });
   }
-  // The result message of the command's one count.
-  std::u16string result() {
-    for (const auto& m : host.messageBoxes()) {
-      if (m.title == u"Word(s) Counter") return m.prompt;
-    }
-    return u"(no result)";
-  }
   bool aboutBoxShown() {
     for (const auto& s : host.shownForms()) {
       if (s.form == u"UserForm8") return true;
@@ -131,6 +126,7 @@ TEST_F(WordCounterTest, CountsInTheChosenStorySectionAndPages) {
     ASSERT_EQ(host.messageBoxes().size(), before + 1);
     EXPECT_EQ(utf8(host.messageBoxes().back().prompt), utf8(c.result));
     EXPECT_EQ(host.messageBoxes().back().icon(), forms::vbInformation);
+    EXPECT_EQ(host.messageBoxes().back().title, u"Word(s) Counter");
     doc->close(word::SaveOptions::doNotSave);
   }
 }
@@ -186,7 +182,7 @@ TEST_F(WordCounterTest, OneSectionOfOnePageWithoutNotes) {
   });
   host.answerMsgBox(forms::vbOK, u"1 'cat' Found.");
   closeWhenShownAgain();
-  wordcounter(ctx);
+  runcommand(ctx, Tool::wordCounter);
 }
 
 // The selection goes into Word's Find as text: never as a pattern, a code or more than fits.
@@ -242,15 +238,48 @@ TEST_F(WordCounterTest, WholeWordsLeaveOutLargerWords) {
   wordcounter(ctx);
 }
 
-TEST_F(WordCounterTest, NothingToLookForDisablesCount) {
-  word.documents().add()->content().setText(u"A cat.");
+// Count waits for something to look for, which Other Text / Format can give.
+TEST_F(WordCounterTest, NothingToLookForDisablesCountUntilOtherTextGivesIt) {
+  word.documents().add()->content().setText(u"A cat and a cat.");
   host.whenShown(u"Dialog112", [](User& u) { u.click(u"Cancel"); });
   host.whenShown(u"UserForm1", [](User& u) {
     EXPECT_FALSE(form(u).CommandButton1.enabled());
     EXPECT_EQ(form(u).TextBox1.text(), u"");
-    u.click(u"CommandButton2");
+    u.click(u"CommandButton3");
   });
+  findInDialog(u"cat");
+  host.whenShown(u"UserForm1", [](User& u) {
+    EXPECT_TRUE(form(u).CommandButton1.enabled());
+    EXPECT_EQ(form(u).TextBox1.text(), u"cat");
+    u.click(u"CommandButton1");
+  });
+  host.answerMsgBox(forms::vbOK, u"2 'cat' Found.");
+  closeWhenShownAgain();
   wordcounter(ctx);
+}
+
+// Close, Esc and the close box end the command.
+TEST_F(WordCounterTest, ClosingEndsTheCommand) {
+  const std::vector<std::pair<const char*, std::function<void(User&)>>> cases = {
+      {"Close", [](User& u) { u.click(u"CommandButton2"); }},
+      {"Esc", [](User& u) { u.pressIn(u"CheckBox2", forms::vkEscape); }},
+      {"close box", [](User& u) { u.closeBox(); }},
+  };
+  for (const auto& [what, close] : cases) {
+    SCOPED_TRACE(what);
+    auto doc = word.documents().add();
+    doc->content().setText(u"A cat.");
+    findInDialog(u"cat");
+    host.whenShown(u"UserForm1", close);
+    const auto shows = host.shownForms().size();
+    wordcounter(ctx);
+    std::vector<std::u16string> after;
+    for (auto i = shows; i < host.shownForms().size(); ++i)
+      after.push_back(host.shownForms()[i].form);
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"Dialog112", u"UserForm1", u"UserForm8"}));
+    EXPECT_EQ(host.loadedForm(u"UserForm1"), nullptr);
+    doc->close(word::SaveOptions::doNotSave);
+  }
 }
 
 // ---- Stopping and failing counts ----
@@ -262,7 +291,12 @@ TEST_F(WordCounterTest, StopCloseBoxAndAFailingFindEndTheCountNotTheCommand) {
     std::function<void(User&, ToolContext&)> midway;  // when the total shows 2
   };
   const std::vector<Case> cases = {
-      {"Stop", [](User& u, ToolContext&) { u.click(u"CommandButton4"); }},
+      {"Stop",
+       [](User& u, ToolContext&) {
+         u.clickForm(forms::kRightButton);  // no help while counting
+         EXPECT_FALSE(form(u).HelpTeks.visible());
+         u.click(u"CommandButton4");
+       }},
       {"close box", [](User& u, ToolContext&) { u.closeBox(); }},
       {"Find raises",
        [](User&, ToolContext& c) {
