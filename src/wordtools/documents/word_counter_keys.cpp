@@ -52,12 +52,14 @@ bool passesfromtextbox(std::int16_t key, std::int16_t shift) {
   }
 }
 
-std::u16string findandreplacesteps() {
+// How the Find and Replace dialog box is used; `after` continues the closing plain segment.
+std::u16string findandreplacesteps(std::u16string_view after) {
   return helpdialog(u"Find and Replace") + helpplain(u" dialog box will appear. Type text in ") +
          helpcontrol(u"Find what") +
          helpplain(u" or select format or special character to count, click ") +
          helpcontrol(u"Find Next") + helpplain(u" then click ") + helpcontrol(u"Cancel") +
-         helpplain(u" or press ") + helpkey(u"Esc") + helpplain(u" to close the dialog box.");
+         helpplain(u" or press ") + helpkey(u"Esc") +
+         helpplain(u" to close the dialog box." + std::u16string(after));
 }
 
 }  // namespace
@@ -73,7 +75,7 @@ void wordcounterhelp(std::u16string_view topic, std::u16string& text, std::u16st
                u"Word(s) Counter is used to count text, special character, graphic and/or text "
                u"format in a certain section and pages in a document including in Footnotes and "
                u"Endnotes areas.\r\n\r\nBefore this form show up, ") +
-           findandreplacesteps() + helpplain(u" ") + helpdialog(u"Find and Replace") +
+           findandreplacesteps(u" ") + helpdialog(u"Find and Replace") +
            helpplain(u" dialog box can be shown later, by clicking ") +
            helpcontrol(u"Other Text/Format") +
            helpplain(u".\r\nTo count whole words only, check ") +
@@ -93,7 +95,7 @@ void wordcounterhelp(std::u16string_view topic, std::u16string& text, std::u16st
   } else if (topic == u"button3") {
     title = u"Other Text/Format";
     text = helpplain(u"By clicking ") + helpcontrol(u"Other Text/Format") + helpplain(u", ") +
-           findandreplacesteps();
+           findandreplacesteps(u"");
   } else if (topic == u"text1") {
     title = u"Text/Format To Count";
     text = helpplain(u"Shows the text or special character to count. ") + helpkey(u"Double Click") +
