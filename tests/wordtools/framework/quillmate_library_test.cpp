@@ -29,9 +29,11 @@ TEST_F(QuillmateLibraryTest, CreatedByProgIdAndCalledEarlyBound) {
   EXPECT_EQ(clsid, kClsidClass1);
   com::Ptr<Class1Interface> class1;
   ASSERT_EQ(runtime.createInstance(clsid, kIidClass1, class1.out()), com::kOk);
-  expectNotBuilt(u"Word(s) Counter");
+  // With no document open, Word(s) Counter first offers Word's Open dialog.
+  host.answerOpenFile(std::nullopt);
   EXPECT_EQ(class1->WordCounter(), com::kOk);
-  EXPECT_EQ(host.messageBoxes().back().title, u"Word(s) Counter");
+  ASSERT_EQ(host.dialogs().size(), 1u);
+  EXPECT_EQ(host.dialogs().back().kind, forms::DialogKind::openFile);
 
   // A launcher runs its frame around the tool, the about box included.
   expectNotBuilt(u"Autotext Sorter");
