@@ -1,5 +1,6 @@
 // Word(s) Counter's count over 3,000 and 30,000 paragraphs of about 80 characters that each
-// hold the counted word three times, in three sections, on the scripted host: every story of
+// hold the counted word three times, every tenth with a footnote holding it once, in three
+// sections, on the scripted host: every story of
 // every section, and section 2 between its second and its last but one page; plain and whole
 // words. Prints the time per occurrence at both sizes and their ratio: the count stays
 // linear in the document while the ratio stays near 1 (the aim is 1.5 at most).
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
@@ -18,6 +20,7 @@
 #include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/find.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
 #include "wordtools/documents/occurrence_count.h"
@@ -61,6 +64,17 @@ struct Session {
     const auto third = static_cast<std::int64_t>(para.size()) * (paragraphs / 3);
     doc->sections().add(doc->range(2 * third, 2 * third));
     doc->sections().add(doc->range(third, third));
+    // A footnote on every tenth paragraph, before its full stop; from the back again.
+    const std::u16string all = doc->content().text();
+    std::vector<std::int64_t> ends;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (all[i] == u'\r') ends.push_back(static_cast<std::int64_t>(i));
+    }
+    for (std::size_t i = 0; i < ends.size(); i += 10) {
+      const std::int64_t at = ends[ends.size() - 1 - i] - 1;
+      doc->footnotes().add(doc->range(at, at), u"A counter note.");
+    }
+    notes = doc->footnotes().count();
     doc->undoHistory().clear();
     word.selection().find().setText(u"counter");
     pages = doc->range(third + 1, third + 2)
@@ -77,6 +91,7 @@ struct Session {
   wordtools::ToolState state;
   NoTools tools;
   wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
+  std::int32_t notes = 0;
   std::int32_t pages = 0;     // section 2's first page
   std::int32_t lastpage = 0;  // and its last
 };
@@ -96,6 +111,7 @@ Timing measure(Session& s, const CountPlace& place) {
     });
     t.seconds = std::min(t.seconds, std::chrono::duration<double>(Clock::now() - t0).count());
     t.found = result.found;
+    if (result.failed) std::printf("a count failed\n");
   }
   return t;
 }
@@ -115,6 +131,7 @@ int main() {
         p.stories = {word::StoryType::mainText, word::StoryType::footnotes,
                      word::StoryType::endnotes};
         p.wholewords = whole;
+        p.notecounts = {s.notes, 0};
         if (section) {
           p.section = 2;
           p.frompage = s.pages + 1;

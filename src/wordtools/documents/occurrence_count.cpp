@@ -22,10 +22,10 @@ namespace {
 using word::Information;
 using word::StoryType;
 
-// The note a notes pass searches: its kind and its number among the document's notes.
+// The note a notes pass searches, and its kind.
 struct NoteTarget {
   StoryType story;
-  std::int32_t index;
+  const word::Note& note;
 };
 
 class Counter {
@@ -65,6 +65,8 @@ class Counter {
   }
 
   void placestart() {
+    // The moves below go by the main text only from within it.
+    if (sel().storyType() != StoryType::mainText) ctx_.word.activeDocument()->range(0, 0).select();
     if (place_.section == 0) {
       sel().homeKey(word::Unit::story);
       return;
@@ -104,11 +106,9 @@ class Counter {
     word::FindArgs forward;
     forward.forward = true;
     while (find.execute(forward)) {
-      if (note) {
-        if (sel().storyType() != note->story) return;
-        word::Notes notes =
-            note->story == StoryType::footnotes ? sel().footnotes() : sel().endnotes();
-        if (notes.count() == 0 || notes.item(1).index() != note->index) return;
+      // Past the note's own text the selection is in the next note.
+      if (note && (sel().storyType() != note->story || sel().start() > note->note.range().end())) {
+        return;
       }
       if (place_.section != 0 &&
           sel().information(Information::activeEndSectionNumber) != place_.section) {
@@ -137,8 +137,9 @@ class Counter {
     }
     if (count <= 0) return;
     resettomainstory(ctx_);
+    const word::Notes all = foot ? doc->footnotes() : doc->endnotes();
     for (std::int32_t k = first; k < first + count; ++k) {
-      word::Note note = (foot ? doc->footnotes() : doc->endnotes()).item(k);
+      const word::Note note = all.item(k);
       if (place_.section != 0) {
         // A note's place is its reference's.
         word::Range reference = note.reference();
@@ -151,7 +152,7 @@ class Counter {
       text.setEnd(text.start() + 1);
       text.select();
       sel().move(word::Unit::character, -1);
-      searchpass(NoteTarget{story, k});
+      searchpass(NoteTarget{story, note});
       if (result.stopped || yield()) return;
     }
   }

@@ -16,6 +16,7 @@
 #include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
 #include "wordtools/documents/documents_tools.h"
+#include "wordtools/documents/occurrence_count.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/framework/tool_fixture.h"
 
@@ -279,6 +280,23 @@ TEST_F(WordCounterTest, ClosingEndsTheCommand) {
     EXPECT_EQ(after, (std::vector<std::u16string>{u"Dialog112", u"UserForm1", u"UserForm8"}));
     EXPECT_EQ(host.loadedForm(u"UserForm1"), nullptr);
     doc->close(word::SaveOptions::doNotSave);
+  }
+}
+
+// The count finds its start in the main text even from a selection in a notes story.
+TEST_F(WordCounterTest, CountStartsInTheMainTextFromANotesStory) {
+  auto doc = threeSections();
+  word.selection().find().setText(u"cat");
+  doc->footnotes().item(2).range().select();
+  for (std::int32_t section : {0, 2}) {
+    CountPlace main;
+    main.stories = {word::StoryType::mainText};
+    main.section = section;
+    main.frompage = 1;
+    main.topage = 3;
+    const CountResult result = countoccurrences(ctx, main, [](std::int32_t) { return false; });
+    EXPECT_EQ(result.found, section == 0 ? 7 : 4) << section;
+    EXPECT_FALSE(result.failed);
   }
 }
 
