@@ -4,14 +4,14 @@
 #include <optional>
 
 #include "platform/word/application/application.h"
-#include "platform/word/application/pane.h"
-#include "platform/word/application/view.h"
-#include "platform/word/application/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/find.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/views.h"
