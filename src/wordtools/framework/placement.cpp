@@ -99,11 +99,14 @@ void rememberformsize(const forms::Form& dialog, float& height, float& width) {
 void centreonword(ToolContext& ctx, forms::Form& dialog) {
   const double height = formunitstopoints(ctx, dialog.height(), true);
   const double width = formunitstopoints(ctx, dialog.width());
+  // From Word's own corner: Word's window need not stand at the screen's.
   if (height < ctx.word.height()) {
-    dialog.setTop(static_cast<float>(pointstoformunits(ctx, ctx.word.height() - height, true) / 2));
+    dialog.setTop(static_cast<float>(
+        pointstoformunits(ctx, ctx.word.top() + (ctx.word.height() - height) / 2, true)));
   }
   if (width < ctx.word.width()) {
-    dialog.setLeft(static_cast<float>(pointstoformunits(ctx, ctx.word.width() - width) / 2));
+    dialog.setLeft(static_cast<float>(
+        pointstoformunits(ctx, ctx.word.left() + (ctx.word.width() - width) / 2)));
   }
 }
 
@@ -212,7 +215,9 @@ void altscrollkey(ToolContext& ctx, forms::Form& dialog) {
   ctx.state.lastkeycode = 0;
 }
 
-PixelRect placeoffselection(const PlacementInput& in) {
+namespace {
+
+PixelRect placeinwindow(const PlacementInput& in) {
   const double ww = in.windowWidth;
   const double wh = in.windowHeight;
   const double dw = in.dialog.width;
@@ -326,6 +331,24 @@ PixelRect placeoffselection(const PlacementInput& in) {
   return done();
 }
 
+}  // namespace
+
+PixelRect placeoffselection(const PlacementInput& screen) {
+  // The rules read the window's halves and edges from its own top left corner.
+  PlacementInput in = screen;
+  auto intoWindow = [&](PixelRect& r) {
+    r.left -= screen.windowLeft;
+    r.top -= screen.windowTop;
+  };
+  intoWindow(in.dialog);
+  intoWindow(in.selectionEnd);
+  if (in.wholeSelection) intoWindow(*in.wholeSelection);
+  PixelRect placed = placeinwindow(in);
+  placed.left += screen.windowLeft;
+  placed.top += screen.windowTop;
+  return placed;
+}
+
 void placebesideselection(ToolContext& ctx, bool scrolled, forms::Form& dialog) {
   PlacementInput in;
   in.scrolled = scrolled;
@@ -353,6 +376,8 @@ void placebesideselection(ToolContext& ctx, bool scrolled, forms::Form& dialog) 
     };
     in.dialog = {pixels(dialog.left(), false), pixels(dialog.top(), true),
                  pixels(dialog.width(), false), pixels(dialog.height(), true)};
+    in.windowLeft = ctx.word.pointsToPixels(ctx.word.left());
+    in.windowTop = ctx.word.pointsToPixels(ctx.word.top(), true);
     in.windowWidth = ctx.word.pointsToPixels(ctx.word.width());
     in.windowHeight = ctx.word.pointsToPixels(ctx.word.height(), true);
     in.insideHeight = ctx.word.pointsToPixels(dialog.insideHeight(), true);

@@ -59,7 +59,9 @@ struct PixelRect {
 };
 struct PlacementInput {
   PixelRect dialog;
-  double windowWidth = 0;  // Word's window
+  double windowLeft = 0;  // Word's window, on the screen like the rest
+  double windowTop = 0;
+  double windowWidth = 0;
   double windowHeight = 0;
   // The character at the selection's end (its start while the selection is at the top), or
   // the shape; an insertion point is two font sizes wide.
@@ -71,7 +73,8 @@ struct PlacementInput {
   double insideHeight = 0;  // the dialog's InsideHeight
   double gap = 0;           // 12 points
 };
-// The dialog's new left and top; always inside Word's window when the dialog fits in it.
+// The dialog's new left and top; always inside Word's window, wherever it stands on the
+// screen, when the dialog fits in it.
 PixelRect placeoffselection(const PlacementInput& in);
 
 }  // namespace wordtools

@@ -463,6 +463,9 @@ void SelectionMaker::initialise() {
   sel.setRange(anchor, anchor);
   unitlist.setListIndex(0);
   sel.setRange(anchor, sel.characters().item(1).end());
+  // Choosing the unit above ran the button rules before this selection was made, and the
+  // count already chosen fires no change: the rules run again on what is now selected.
+  refresh();
   lastmoveunit_ = unitlist.text();
   ctx_.state.selectionattop = false;
   {

@@ -42,20 +42,30 @@ bool meets(const PixelRect& a, const PixelRect& b) {
 
 class PlacementTable : public ::testing::TestWithParam<PlacementCase> {};
 
-// Word's window is 1000 x 700 pixels; the dialog 300 x 200.
+// Word's window is 1000 x 700 pixels; the dialog 300 x 200. Each case runs with the window at
+// the screen's origin and away from it, where the same placement moves with the window.
 TEST_P(PlacementTable, KeepsInsideTheWindowAndOffTheSelection) {
   const PlacementCase& c = GetParam();
-  PlacementInput in;
-  in.dialog = c.dialog;
-  in.windowWidth = 1000;
-  in.windowHeight = 700;
-  in.selectionEnd = c.end;
-  in.wholeSelection = c.whole;
-  in.scrolled = c.scrolled;
-  in.selectionattop = c.atTop;
-  in.insideHeight = 180;
-  in.gap = 16;
-  const PixelRect placed = placeoffselection(in);
+  auto place = [&](double left, double top) {
+    auto shifted = [&](PixelRect r) {
+      return PixelRect{r.left + left, r.top + top, r.width, r.height};
+    };
+    PlacementInput in;
+    in.dialog = shifted(c.dialog);
+    in.windowLeft = left;
+    in.windowTop = top;
+    in.windowWidth = 1000;
+    in.windowHeight = 700;
+    in.selectionEnd = shifted(c.end);
+    if (c.whole) in.wholeSelection = shifted(*c.whole);
+    in.scrolled = c.scrolled;
+    in.selectionattop = c.atTop;
+    in.insideHeight = 180;
+    in.gap = 16;
+    PixelRect placed = placeoffselection(in);
+    return PixelRect{placed.left - left, placed.top - top, placed.width, placed.height};
+  };
+  const PixelRect placed = place(0, 0);
   EXPECT_GE(placed.left, 0);
   EXPECT_GE(placed.top, 0);
   EXPECT_LE(placed.left + placed.width, 1000);
@@ -66,6 +76,9 @@ TEST_P(PlacementTable, KeepsInsideTheWindowAndOffTheSelection) {
   if (c.whole && c.offWhole) {
     EXPECT_FALSE(meets(placed, *c.whole));
   }
+  const PixelRect away = place(100, 50);
+  EXPECT_EQ(std::pair(away.left, away.top), std::pair(placed.left, placed.top))
+      << "with Word's window at 100,50";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,6 +212,35 @@ INSTANTIATE_TEST_SUITE_P(
                       EscCase{"form16", false, u"", AbortFlag::answered, {}, {}, {}},
                       EscCase{"form25", true, u"", AbortFlag::none, {}, {}, true},
                       EscCase{"form12", true, u"", AbortFlag::none, {}, {}, {}}));
+
+// Word's window at the screen's origin and away from it: a dialog centred on Word, or placed
+// beside the selection from the screen's corner, ends inside Word's window.
+TEST_F(ToolTest, DialogsArePlacedInsideWordWhereverItStands) {
+  auto doc = word.documents().add();
+  doc->content().setText(u"The quick brown fox jumps over the lazy dog.");
+  doc->range(20, 23).select();
+  auto dialog = forms::load<forms::Form>(host, u"UserForm2");
+  dialog->setWidth(4000);  // 200 x 150 points
+  dialog->setHeight(3000);
+  for (auto [left, top] : {std::pair{0.0f, 0.0f}, std::pair{75.0f, 37.5f}}) {
+    SCOPED_TRACE(left);
+    word.setLeft(left);
+    word.setTop(top);
+    word.setWidth(900);
+    word.setHeight(600);
+    centreonword(ctx, *dialog);
+    EXPECT_FLOAT_EQ(dialog->left() / 20 + 100, left + 450);
+    EXPECT_FLOAT_EQ(dialog->top() / 20 + 75, top + 300);
+
+    dialog->setLeft(0);
+    dialog->setTop(0);
+    placebesideselection(ctx, false, *dialog);
+    EXPECT_GE(dialog->left() / 20, left);
+    EXPECT_GE(dialog->top() / 20, top);
+    EXPECT_LE(dialog->left() / 20 + 200, left + 900);
+    EXPECT_LE(dialog->top() / 20 + 150, top + 600);
+  }
+}
 
 // ---- Keys of a dialog -------------------------------------------------------------------
 

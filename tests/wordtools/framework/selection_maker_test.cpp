@@ -85,6 +85,19 @@ class SelectionMakerTest : public ToolTest {
     maker->countlist.setListIndex(
         static_cast<std::int32_t>(std::find(counts.begin(), counts.end(), n) - counts.begin()));
   }
+  // The enabled buttons by letter: Extend, sKrink, eXpand, Restart, bAckward, Forward.
+  std::string enabledButtons() const {
+    std::string enabled;
+    for (auto [letter, button] : {std::pair{'E', &maker->extend},
+                                  {'K', &maker->shrink},
+                                  {'X', &maker->expand},
+                                  {'R', &maker->restart},
+                                  {'A', &maker->backward},
+                                  {'F', &maker->forward}}) {
+      if (button->enabled()) enabled += letter;
+    }
+    return enabled;
+  }
   std::pair<std::int64_t, std::int64_t> selected() const {
     return {word.selection().start(), word.selection().end()};
   }
@@ -310,16 +323,22 @@ TEST_F(SelectionMakerTest, ButtonStates) {
     word.selection().setRange(c.start, c.end);
     choose(c.unit);
     maker->refresh();
+    EXPECT_EQ(enabledButtons(), c.enabled);
+    maker->unload();
+    maker.reset();
+  }
+}
+
+TEST_F(SelectionMakerTest, ButtonsAtStartFollowTheFirstSelectedCharacter) {
+  struct Case {
+    std::int64_t at;
     std::string enabled;
-    for (auto [letter, button] : {std::pair{'E', &maker->extend},
-                                  {'K', &maker->shrink},
-                                  {'X', &maker->expand},
-                                  {'R', &maker->restart},
-                                  {'A', &maker->backward},
-                                  {'F', &maker->forward}}) {
-      if (button->enabled()) enabled += letter;
-    }
-    EXPECT_EQ(enabled, c.enabled);
+  };
+  for (const Case& c : {Case{0, "EF"}, Case{34, "A"}}) {
+    SCOPED_TRACE(c.at);
+    open(plain);
+    start(c.at);
+    EXPECT_EQ(enabledButtons(), c.enabled);
     maker->unload();
     maker.reset();
   }
