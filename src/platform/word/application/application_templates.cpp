@@ -170,6 +170,7 @@ void Application::organizerCopy(const std::u16string& source, const std::u16stri
   if (!entry) Error::noSuchMember();
   auto loaded = templateList();
   auto to = loadTemplate(destination);
+  to->document()->autoTextWrite();
   to->document()->autoText().put(entry->name, entry->content);
   to->setSaved(false);
   if (std::find(loaded.begin(), loaded.end(), to) == loaded.end()) to->save();

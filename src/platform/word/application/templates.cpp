@@ -65,6 +65,10 @@ void Template::setAutoTextReadFault(std::int32_t fromIndex) {
 
 void Template::setSaveFault(bool on) { doc_->setSaveFault(on); }
 
+void Template::setAutoTextWriteFault(std::int32_t from, std::int32_t count) {
+  doc_->setAutoTextWriteFault(from, count);
+}
+
 // ---- Templates ----------------------------------------------------------------------------
 
 std::int32_t Templates::count() const {

@@ -52,6 +52,8 @@ class Template {
   // index-th on fails (0: never), and saving it fails, both with 4198.
   void setAutoTextReadFault(std::int32_t fromIndex);
   void setSaveFault(bool on);
+  // Writes to its AutoText entries fail as Document::setAutoTextWriteFault says.
+  void setAutoTextWriteFault(std::int32_t from, std::int32_t count = -1);
   // The template as a document (open in Documents or not).
   const std::shared_ptr<Document>& document() const { return doc_; }
   // Layer internal: the template goes on with another document (its own closed).

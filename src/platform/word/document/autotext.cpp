@@ -91,6 +91,7 @@ void AutoTextEntry::setName(std::u16string_view name) {
   if (name.empty()) Error::badParameter();
   auto& list = owner_->autoText();
   if (auto other = list.find(name); other && other != data_) Error::commandFailed();
+  owner_->autoTextWrite();
   list.rename(data_, std::u16string(name));
   owner_->setSaved(false);
 }
@@ -108,6 +109,7 @@ const RichText& AutoTextEntry::content() const { return data().content; }
 
 Range AutoTextEntry::insert(const Range& where, bool richText) const {
   const RichText content = data().content;  // the target may be the template itself
+  owner_->autoTextWrite();
   Range inserted = where.duplicate();
   Document::Action act(where.document(), u"AutoText", [content, richText](Range& r) {
     Range again = r.duplicate();
@@ -120,6 +122,7 @@ Range AutoTextEntry::insert(const Range& where, bool richText) const {
 
 void AutoTextEntry::delete_() {
   data();
+  owner_->autoTextWrite();
   owner_->autoText().remove(data_);
   owner_->setSaved(false);
 }
@@ -157,9 +160,23 @@ AutoTextEntry AutoTextEntries::item(std::u16string_view name) const {
 AutoTextEntry AutoTextEntries::add(std::u16string_view name, const Range& range) {
   auto& l = list();
   if (name.empty()) Error::badParameter();
+  owner_->autoTextWrite();
   auto entry = l.put(std::u16string(name), copyRich(range));
   owner_->setSaved(false);
   return AutoTextEntry(owner_, entry);
+}
+
+// ---- Test switch --------------------------------------------------------------------------
+
+void Document::setAutoTextWriteFault(std::int32_t from, std::int32_t count) {
+  autoTextWriteFault_ = {from, count, 0};
+}
+
+void Document::autoTextWrite() {
+  auto& f = autoTextWriteFault_;
+  if (f.from <= 0) return;
+  const std::int32_t n = ++f.made;
+  if (n >= f.from && (f.count < 0 || n < f.from + f.count)) Error::commandFailed();
 }
 
 }  // namespace word

@@ -185,6 +185,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void setAutoTextReadFault(std::int32_t fromIndex) { autoTextFaultFrom_ = fromIndex; }
   std::int32_t autoTextReadFault() const { return autoTextFaultFrom_; }
   void setSaveFault(bool on) { saveFault_ = on; }
+  // Test switch for the writes to the AutoText entries (a rename, Delete, Insert, Add, an
+  // OrganizerCopy into the template): counted from now, the from-th write and the `count - 1`
+  // after it fail with 4198 (count -1: every one from there on); from 0 turns it off.
+  void setAutoTextWriteFault(std::int32_t from, std::int32_t count = -1);
+  // Layer internal: one AutoText write is about to be made; raises 4198 when it is to fail.
+  void autoTextWrite();
 
   // Picks the main text's key sentences by the frequency of their words (summary.h): length is
   // a percentage (1 to 100) or one of Word's summary lengths, mode what becomes of them.
@@ -468,6 +474,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   bool closed_ = false;
   std::int32_t autoTextFaultFrom_ = 0;
   bool saveFault_ = false;
+  struct {
+    std::int32_t from = 0;  // 0: off
+    std::int32_t count = -1;
+    std::int32_t made = 0;
+  } autoTextWriteFault_;
   bool readOnly_ = false;
   int shapeCounter_ = 0;
   EditingOptions options_;

@@ -266,6 +266,50 @@ TEST(TemplatesTest, ReadingEntriesAndSavingFailWhenATestAsks) {
   EXPECT_TRUE(doc->saved());
 }
 
+TEST(TemplatesTest, WritingEntriesFailsWhenATestAsks) {
+  Application app;
+  auto doc = templateWith(app, {u"a1", u"b2", u"c3"});
+  doc->saveAs(u"/t/Faulty.dot");
+  auto other = templateWith(app, {u"d4"});
+  other->saveAs(u"/t/Other.dot");
+  auto templ = app.templateOf(doc);
+  AutoTextEntries entries = templ->autoTextEntries();
+  auto target = makeDoc(u"x");
+  const std::u16string before = target->content().text();
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+  };
+  const Case writes[] = {
+      {"rename", [&] { entries.item(u"a1").setName(u"a9"); }},
+      {"delete", [&] { entries.item(u"b2").delete_(); }},
+      {"insert", [&] { entries.item(u"c3").insert(target->range(0, 0)); }},
+      {"add", [&] { entries.add(u"e5", target->range(0, 1)); }},
+      {"organizer copy into it",
+       [&] { app.organizerCopy(u"/t/Other.dot", u"/t/Faulty.dot", u"d4", OrganizerObject::autoText); }},
+  };
+  for (const Case& c : writes) {
+    templ->setAutoTextWriteFault(1);
+    EXPECT_EQ(errorOf(c.write), Error::kCommandFailed) << c.what;
+  }
+  EXPECT_EQ(names(entries), (std::vector<std::string>{"a1", "b2", "c3"}));
+  EXPECT_EQ(target->content().text(), before);
+  // Reading is not writing; the copy out of it is the other template's write.
+  EXPECT_EQ(errorOf([&] { entries.item(1).value(); }), 0);
+  EXPECT_EQ(
+      errorOf([&] { app.organizerCopy(u"/t/Faulty.dot", u"/t/Other.dot", u"a1", OrganizerObject::autoText); }),
+      0);
+
+  // The second write fails and the one after it goes through; turned off, none fails.
+  templ->setAutoTextWriteFault(2, 1);
+  EXPECT_EQ(errorOf([&] { entries.item(u"a1").setName(u"a9"); }), 0);
+  EXPECT_EQ(errorOf([&] { entries.item(u"b2").setName(u"b9"); }), Error::kCommandFailed);
+  EXPECT_EQ(errorOf([&] { entries.item(u"c3").setName(u"c9"); }), 0);
+  templ->setAutoTextWriteFault(0);
+  EXPECT_EQ(errorOf([&] { entries.item(u"b2").delete_(); }), 0);
+  EXPECT_EQ(names(entries), (std::vector<std::string>{"a9", "c9"}));
+}
+
 TEST(TemplatesTest, SavingANewTemplateAsksForItsName) {
   forms::testing::ScriptedSession s;
   Application app(&s.host, UserFolders{u"/docs", u"/tpl", u"/startup", u"/prog"});
