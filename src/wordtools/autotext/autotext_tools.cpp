@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/forms/constants.h"
-#include "platform/forms/host.h"
 #include "platform/forms/form.h"
+#include "platform/forms/host.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::autotext {
@@ -26,10 +26,6 @@ void runentryrecorder(ToolContext& ctx, std::u16string_view title) { notbuilt(ct
 void runautotextsorter(ToolContext& ctx) { notbuilt(ctx, u"Autotext Sorter"); }
 
 void runautotextcomparer(ToolContext& ctx) { notbuilt(ctx, u"Autotext Comparer"); }
-
-void rememberopentemplates(ToolContext&) {}
-
-void closenewtemplates(ToolContext&) {}
 
 std::shared_ptr<forms::Form> loadautotextmanager(ToolContext& ctx) {
   notbuilt(ctx, u"Autotext Manager");

@@ -22,7 +22,7 @@ void runautotextinserter(ToolContext& ctx, bool full);
 void runentryrecorder(ToolContext& ctx, std::u16string_view title);
 void runautotextsorter(ToolContext& ctx);
 void runautotextcomparer(ToolContext& ctx);
-// Notes the open templates; closes those opened since.
+// Notes the open templates; closes those opened since (autotext_templates.h).
 void rememberopentemplates(ToolContext& ctx);
 void closenewtemplates(ToolContext& ctx);
 // The Autotext Manager dialog, loaded; null when there is none to show.

@@ -318,13 +318,12 @@ std::shared_ptr<DocumentChooser> choosedocuments(ToolContext& ctx, std::int32_t&
   return chooser;
 }
 
-void openotherdocument(ToolContext& ctx) {
+void openotherdocument(ToolContext& ctx, word::FilePathKind folder) {
   std::u16string active;
   try {
     if (ctx.word.documents().count() > 0) active = ctx.word.activeDocument()->fullName();
     word::Dialog open = ctx.word.dialogs().item(word::dialogId::fileOpen);
-    open.setSetting(u"Name",
-                    ctx.word.options().defaultFilePath(word::FilePathKind::documents) + u"/");
+    open.setSetting(u"Name", ctx.word.options().defaultFilePath(folder) + u"/");
     open.show();
   } catch (const word::Error&) {
   }

@@ -9,6 +9,7 @@
 #include "common/key_routing.h"
 #include "common/list_selection.h"
 #include "platform/forms/forms.h"
+#include "platform/word/application/options.h"
 #include "wordtools/framework/dialog_keys.h"
 #include "wordtools/framework/tool_context.h"
 
@@ -60,8 +61,9 @@ void listopendocuments(ToolContext& ctx, forms::ListControl& list, forms::Comman
 std::shared_ptr<DocumentChooser> choosedocuments(ToolContext& ctx, std::int32_t& count,
                                                  std::u16string_view title);
 
-// Word's Open dialog in the documents folder; the document active before stays active.
-void openotherdocument(ToolContext& ctx);
+// Word's Open dialog in the folder (the documents folder unless told); the document active
+// before stays active.
+void openotherdocument(ToolContext& ctx, word::FilePathKind folder = word::FilePathKind::documents);
 
 // "UserForm29" in story mode: which story of the opened document to work in.
 class StoryChooser : public forms::Form {

@@ -1,0 +1,16 @@
+#include "wordtools/autotext/content_chunks.h"
+
+#include "base/text.h"
+
+namespace wordtools::autotext {
+
+void ContentChunks::add(std::u16string_view content) {
+  if (content.empty() || content.find(u'\x01') != std::u16string_view::npos) return;
+  contents_.insert(base::lcase(content));
+}
+
+bool ContentChunks::contains(std::u16string_view text) const {
+  return contents_.contains(base::lcase(text));
+}
+
+}  // namespace wordtools::autotext

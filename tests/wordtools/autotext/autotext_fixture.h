@@ -1,0 +1,65 @@
+// The AutoText tools' tests: a scripted Word (the framework's tool fixture) with small
+// templates made in memory, each a template document named like a file on disk.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/text.h"
+#include "platform/word/application/templates.h"
+#include "platform/word/document/autotext.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "wordtools/autotext/autotext_state.h"
+#include "wordtools/framework/tool_fixture.h"
+
+namespace wordtools::autotext::testing {
+
+// An entry as a test writes it: name and plain content.
+using Entry = std::pair<std::u16string, std::u16string>;
+
+class AutoTextTest : public wordtools::testing::ToolTest {
+ protected:
+  AutoTextState& at = autotextState(state);
+
+  // A template document of that full name with the entries, open in Word; its template.
+  std::shared_ptr<word::Template> makeTemplate(const std::u16string& fullName,
+                                               const std::vector<Entry>& entries = {}) {
+    auto doc = word.documents().add(u"", true);
+    doc->saveAs(fullName);
+    auto list = word::AutoTextEntries(doc);
+    for (const auto& [name, content] : entries) {
+      doc->content().setText(content);
+      list.add(name, doc->range(0, static_cast<std::int64_t>(content.size())));
+    }
+    doc->content().setText(u"");
+    doc->setSaved(true);
+    return word.templateOf(doc);
+  }
+  // The template's index in Word's Templates.
+  std::int32_t indexOf(const std::shared_ptr<word::Template>& t) {
+    auto templates = word.templates();
+    for (std::int32_t i = 1; i <= templates.count(); ++i) {
+      if (templates.item(i) == t) return i;
+    }
+    return 0;
+  }
+  static std::vector<Entry> entriesOf(const word::Template& t) {
+    std::vector<Entry> out;
+    auto list = t.autoTextEntries();
+    for (std::int32_t i = 1; i <= list.count(); ++i) {
+      out.emplace_back(list.item(i).name(), list.item(i).value());
+    }
+    return out;
+  }
+  static std::string utf8(std::u16string_view text) { return base::toUtf8(text); }
+  std::vector<std::u16string> messages() {
+    std::vector<std::u16string> out;
+    for (const auto& m : host.messageBoxes()) out.push_back(m.prompt);
+    return out;
+  }
+};
+
+}  // namespace wordtools::autotext::testing
