@@ -29,19 +29,27 @@ bool ComboBox::setText(std::u16string v) {
   return true;
 }
 
-void ComboBox::applyText(std::u16string v, bool byUser, bool match) {
+void ComboBox::applyText(std::u16string v, bool byUser, bool match, std::int32_t caret,
+                         std::int32_t selLength) {
   (void)byUser;
   auto keep = lifeline();
   std::int32_t row = match ? findExact(v) : listIndex();
   bool textChanged = v != text_;
   bool indexChanged = row != listIndex();
-  if (!textChanged && !indexChanged) return;
+  if (!textChanged && !indexChanged && caret < 0) return;
+  const auto size = static_cast<std::int32_t>(v.size());
+  // The caret is where the edit leaves it before Change runs, so that a handler may move it.
+  selStart_ = caret < 0 ? size : std::min(caret, size);
+  selLength_ = caret < 0 ? 0 : std::clamp(selLength, 0, size - selStart_);
+  if (!textChanged && !indexChanged) {
+    notify(Property::selection);
+    return;
+  }
   text_ = std::move(v);
-  selStart_ = static_cast<std::int32_t>(text_.size());
-  selLength_ = 0;
   storeListIndex(row);
   if (textChanged) notify(Property::text);
   if (indexChanged) notify(Property::listIndex);
+  notify(Property::selection);
   raiseChange();
   if (indexChanged && row >= 0) raiseClick();
 }
@@ -94,10 +102,7 @@ void ComboBox::setSelText(std::u16string_view v) {
   std::u16string next = text_;
   next.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), v);
   std::int32_t caret = selStart_ + static_cast<std::int32_t>(v.size());
-  applyText(std::move(next), false, true);
-  selStart_ = std::min(caret, static_cast<std::int32_t>(text_.size()));
-  selLength_ = 0;
-  notify(Property::selection);
+  applyText(std::move(next), false, true, caret);
 }
 
 void ComboBox::setMaxLength(std::int32_t v) {
@@ -230,10 +235,7 @@ void ComboBox::eraseSelection() {
   next.erase(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
   std::int32_t caret = selStart_;
   // Deleting does not complete again.
-  applyText(std::move(next), true, true);
-  selStart_ = std::min(caret, static_cast<std::int32_t>(text_.size()));
-  selLength_ = 0;
-  notify(Property::selection);
+  applyText(std::move(next), true, true, caret);
 }
 
 void ComboBox::handleChar(char16_t ch) {
@@ -282,17 +284,12 @@ void ComboBox::typeChar(char16_t ch) {
     std::int32_t row = findPrefix(typed, -1);
     if (row >= 0) {
       // The box shows the whole row, the completed part selected.
-      applyText(rows_[static_cast<size_t>(row)][0], true, true);
-      selStart_ = caret;
-      selLength_ = static_cast<std::int32_t>(text_.size()) - caret;
-      notify(Property::selection);
+      const std::u16string& completed = rows_[static_cast<size_t>(row)][0];
+      applyText(completed, true, true, caret, static_cast<std::int32_t>(completed.size()) - caret);
       return;
     }
   }
-  applyText(typed + rest, true, true);
-  selStart_ = std::min(caret, static_cast<std::int32_t>(text_.size()));
-  selLength_ = 0;
-  notify(Property::selection);
+  applyText(typed + rest, true, true, caret);
 }
 
 bool ComboBox::handleClick(std::int16_t, float x, float) {

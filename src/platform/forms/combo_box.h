@@ -67,7 +67,9 @@ class ComboBox : public ListControl {
   void chooseByUser(std::int32_t row);
 
  private:
-  void applyText(std::u16string v, bool byUser, bool match);
+  // Sets the text; the caret goes to `caret` with `selLength` selected (caret -1: the end).
+  void applyText(std::u16string v, bool byUser, bool match, std::int32_t caret = -1,
+                 std::int32_t selLength = 0);
   void typeChar(char16_t ch);
   void eraseSelection();
   bool clipboardKey(std::int16_t keyCode, std::int16_t shift);
