@@ -95,10 +95,12 @@ void Document::saveAsking() {
     save();
     return;
   }
-  // A document never saved needs a name first: Word's Save As, in the documents folder.
+  // A document never saved needs a name first: Word's Save As, in the documents folder (a
+  // template in the user templates folder).
   forms::FileDialogOptions dialog;
   dialog.title = u"Save As";
-  dialog.initialDir = application_->options().defaultFilePath(FilePathKind::documents);
+  dialog.initialDir = application_->options().defaultFilePath(
+      type_ == DocumentType::template_ ? FilePathKind::userTemplates : FilePathKind::documents);
   dialog.fileName = name();
   auto chosen = host->saveFileDialog(dialog);
   if (!chosen) Error::commandFailed();

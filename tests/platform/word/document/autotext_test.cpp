@@ -286,7 +286,9 @@ TEST(TemplatesTest, WritingEntriesFailsWhenATestAsks) {
       {"insert", [&] { entries.item(u"c3").insert(target->range(0, 0)); }},
       {"add", [&] { entries.add(u"e5", target->range(0, 1)); }},
       {"organizer copy into it",
-       [&] { app.organizerCopy(u"/t/Other.dot", u"/t/Faulty.dot", u"d4", OrganizerObject::autoText); }},
+       [&] {
+         app.organizerCopy(u"/t/Other.dot", u"/t/Faulty.dot", u"d4", OrganizerObject::autoText);
+       }},
   };
   for (const Case& c : writes) {
     templ->setAutoTextWriteFault(1);
@@ -296,9 +298,11 @@ TEST(TemplatesTest, WritingEntriesFailsWhenATestAsks) {
   EXPECT_EQ(target->content().text(), before);
   // Reading is not writing; the copy out of it is the other template's write.
   EXPECT_EQ(errorOf([&] { entries.item(1).value(); }), 0);
-  EXPECT_EQ(
-      errorOf([&] { app.organizerCopy(u"/t/Faulty.dot", u"/t/Other.dot", u"a1", OrganizerObject::autoText); }),
-      0);
+  EXPECT_EQ(errorOf([&] {
+              app.organizerCopy(u"/t/Faulty.dot", u"/t/Other.dot", u"a1",
+                                OrganizerObject::autoText);
+            }),
+            0);
 
   // The second write fails and the one after it goes through; turned off, none fails.
   templ->setAutoTextWriteFault(2, 1);
@@ -318,6 +322,7 @@ TEST(TemplatesTest, SavingANewTemplateAsksForItsName) {
   s.host.answerSaveFile(std::nullopt);
   EXPECT_EQ(errorOf([&] { t->save(); }), Error::kCommandFailed);
   EXPECT_FALSE(t->saved());
+  EXPECT_EQ(utf8(s.host.dialogs().back().file.initialDir), "/tpl");
   s.host.answerSaveFile(u"/tpl/Mine.dot");
   t->save();
   EXPECT_TRUE(t->saved());
