@@ -142,6 +142,20 @@ TEST_F(TemplatesTest, TemplatesOpenedDuringACommandAreClosedWithSaving) {
   }
 }
 
+TEST_F(TemplatesTest, OtherTemplateOpensWordsOpenDialogInTheUserTemplatesFolder) {
+  auto doc = word.documents().add();
+  makeTemplate(u"/t/Open.dotx");
+  doc->activate();
+  form->show(forms::ShowMode::modeless);
+  host.answerOpenFile(std::nullopt);
+  openothertemplate(ctx, *form);
+  EXPECT_FALSE(form->visible());
+  ASSERT_FALSE(host.dialogs().empty());
+  EXPECT_EQ(host.dialogs().back().file.initialDir,
+            word.options().defaultFilePath(word::FilePathKind::userTemplates));
+  EXPECT_EQ(word.activeDocument(), doc);
+}
+
 TEST_F(TemplatesTest, EntryLookUpsInOneOrAnyTemplate) {
   auto a = makeTemplate(u"/t/A.dotx", {{u"para", u"paragraph"}});
   makeTemplate(u"/t/B.dotx", {{u"wxyz", u"wxyzab"}});
