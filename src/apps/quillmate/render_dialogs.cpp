@@ -3,6 +3,8 @@
 #include "platform/forms/qt/render_dialogs.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "apps/quillmate/installed_tools.h"
 #include "platform/forms/buttons.h"
@@ -10,8 +12,10 @@
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
+#include "platform/word/application/templates.h"
 #include "platform/word/dialogs/acting_dialogs.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
+#include "platform/word/document/autotext.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/find.h"
 #include "platform/word/document/notes.h"
@@ -19,6 +23,8 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
+#include "wordtools/autotext/autotext_state.h"
+#include "wordtools/autotext/entry_name_dialog.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/formatter_dialog.h"
@@ -144,6 +150,39 @@ std::shared_ptr<wordtools::documents::WordCounterForm> wordCounter(forms::Host& 
   return form;
 }
 
+// The entry name dialog prepared for an entry of a small template, as the Autotext Manager's
+// Rename prepares it.
+std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& host,
+                                                                 std::u16string prompt, bool more) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  auto templates = ctx.word.templates();
+  std::int32_t index = templates.count();
+  if (templates.item(index)->name() != u"Letters.dotx") {
+    auto active = ctx.word.activeDocument();
+    auto doc = ctx.word.documents().add(u"", true);
+    doc->saveAs(u"/home/user/Templates/Letters.dotx");
+    auto entries = word::AutoTextEntries(doc);
+    for (auto [name, text] : {std::pair{u"regards", u"With kind regards,\rAnn Example"},
+                              std::pair{u"addr", u"12 Long Road, Sometown"}}) {
+      const std::u16string_view content = text;
+      doc->content().setText(std::u16string(content));
+      entries.add(name, doc->range(0, static_cast<std::int64_t>(content.size())));
+    }
+    doc->content().setText(u"");
+    active->activate();
+    index = ctx.word.templates().count();
+  }
+  auto& at = wordtools::autotext::autotextState(ctx.state);
+  at.targettemplate = index;
+  at.entryindex = 2;
+  auto form = forms::load<wordtools::autotext::EntryNameDialog>(host, ctx);
+  form->prompt.setCaption(std::move(prompt));
+  std::vector<std::u16string> avoid = {u"addr", u"regards"};
+  form->isicombonama(avoid, index, 2, u"regards", u"regards", true, !more, more);
+  form->namebox.setText(u"");
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +230,24 @@ int main(int argc, char** argv) {
           auto form = loaded<wordtools::formatting::SpaceCheckerDialog>(h, u"Space Checker");
           std::int16_t code = 0;
           form->helpdibuka(u"form", code);
+          return form;
+        }},
+       {"UserForm15",
+        [](forms::Host& h) {
+          return nameDialog(h, u"Please Type Another Name For 'regards'", true);
+        }},
+       {"UserForm15-wrapped",
+        [](forms::Host& h) {
+          return nameDialog(h,
+                            u"Same Name Exist. Please Type Another Name For 'With kind regards "
+                            u"and best wishes from all of us'",
+                            false);
+        }},
+       {"UserForm15-help",
+        [](forms::Host& h) {
+          auto form = nameDialog(h, u"Please Type Another Name For 'regards'", true);
+          std::int16_t code = 0;
+          form->helpdibuka(u"button3", code);
           return form;
         }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
