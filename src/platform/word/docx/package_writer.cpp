@@ -1,6 +1,7 @@
 // Writing a document as a package.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -528,6 +529,12 @@ std::shared_ptr<Document> DocxFiles::open(const std::u16string& fullName) {
 }
 
 void DocxFiles::save(Document& doc, const std::u16string& fullName) {
+  // A file marked read-only is not replaced, though its folder would let a rename do it.
+  std::error_code ec;
+  const auto perms = std::filesystem::status(base::toUtf8(fullName), ec).permissions();
+  if (!ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+    throw Error(Error::kCommandFailed, "This file is read-only. (" + base::toUtf8(fullName) + ")");
+  }
   Status s = writeFile(doc, base::toUtf8(fullName));
   if (!s.ok())
     throw Error(Error::kCommandFailed, "The file could not be saved. (" + s.detail + ")");

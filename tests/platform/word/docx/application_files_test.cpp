@@ -65,6 +65,22 @@ TEST_F(DocxApplication, SaveAsATemplateAndFailedSaves) {
   EXPECT_EQ(doc->fullName(), tpl);
 }
 
+TEST_F(DocxApplication, AFileMarkedReadOnlyIsNotReplaced) {
+  std::u16string path = copyOf("structure.docx");
+  const auto before = sys::readWholeFile(folder / "structure.docx").value();
+  std::filesystem::permissions(folder / "structure.docx", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  auto doc = app.documents().open(path);
+  doc->range(0, 0).insertBefore(u"Edited ");
+  EXPECT_EQ(word::testing::errorOf([&] { doc->save(); }), Error::kCommandFailed);
+  EXPECT_FALSE(doc->saved());
+  EXPECT_EQ(sys::readWholeFile(folder / "structure.docx").value(), before);
+  std::filesystem::permissions(folder / "structure.docx", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  doc->save();
+  EXPECT_TRUE(doc->saved());
+}
+
 TEST_F(DocxApplication, WithoutAFileFormatNothingIsRead) {
   Application plain;
   EXPECT_EQ(word::testing::errorOf([&] { plain.documents().open(copyOf("settings.docx")); }),
