@@ -86,7 +86,9 @@ TEST_F(TemplatesTest, AFailedSaveIsToldOncePerTemplateAndCommand) {
   auto good = makeTemplate(u"/t/Good.dotx", {{u"abcd", u"abcdef"}});
   auto locked = makeTemplate(u"/t/Locked.dotx", {{u"abcd", u"abcdef"}});
   auto other = makeTemplate(u"/t/Other.dotx");
-  locked->setSaveFault(true);
+  // A read-only file makes Word ask for another name, which the user declines.
+  locked->document()->setReadOnly(true);
+  for (int i = 0; i < 3; ++i) host.answerSaveFile(std::nullopt);
   other->setSaveFault(true);
   good->autoTextEntries().item(1).setName(u"wxyz");
   word.normalTemplate()->setSaveFault(true);
