@@ -244,7 +244,20 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::deletableSpans(Stor
     // The story's last paragraph mark stays.
     if (end == n && start < n) kept.push_back(n - 1);
   }
-  bool special = hasSpecial(s.substr(start, end - start));
+  std::u16string text = s.substr(start, end - start);
+  bool special = hasSpecial(text);
+  bool marks = std::any_of(text.begin(), text.end(), units::endsParagraph);
+  for (auto& t : tables_) {
+    if (!marks) break;
+    if (t->story != &s) continue;
+    // The mark before a table goes only with a paragraph that goes whole and does not part
+    // the table from one before it: anything else would pour that text into the first cell.
+    std::int64_t ts = t->start->position();
+    if (ts <= start || ts > end) continue;
+    if (ts < end && mapTable(*t).end <= end) continue;  // the table goes too
+    std::int64_t ps = units::paragraphSpan(s, ts - 1).first;
+    if (ps < start || (ps > 0 && s.at(ps - 1) == ch::cellEnd)) kept.push_back(ts - 1);
+  }
   if (special) {
     for (auto& t : tables_) {
       if (t->story != &s) continue;
@@ -286,6 +299,35 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::deletableSpans(Stor
   return spans;
 }
 
+std::int64_t Document::deleteCoveredRows(Story& s, std::int64_t start, std::int64_t end) {
+  std::vector<std::shared_ptr<TableData>> reached;
+  for (auto& t : tables_) {
+    if (t->story == &s && t->start->position() < end) reached.push_back(t);
+  }
+  // A row that merges with one that goes gets its own mark: end follows such shifts.
+  Anchor* endAnchor = nullptr;
+  for (auto it = reached.rbegin(); it != reached.rend(); ++it) {
+    TableMap m = mapTable(**it);
+    if (m.end <= start || (m.start >= start && m.end <= end)) continue;
+    auto covered = [&](int r) {
+      auto i = static_cast<std::size_t>(r - 1);
+      std::int64_t rowStart = m.rows[i].empty() ? m.rowEnds[i] : m.rows[i].front().start;
+      return rowStart >= start && m.rowEnds[i] < end;
+    };
+    for (int r = static_cast<int>(m.rows.size()); r >= 1; --r) {
+      if (!covered(r)) continue;
+      int last = r;
+      while (r > 1 && covered(r - 1)) --r;
+      if (!endAnchor) endAnchor = s.anchors().add(end, false);
+      deleteTableRows(*it, r, last);
+    }
+  }
+  if (!endAnchor) return end;
+  end = endAnchor->position();
+  s.anchors().remove(endAnchor);
+  return end;
+}
+
 std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t end,
                                    std::u16string_view text, std::optional<std::uint32_t> charId) {
   checkOpen();
@@ -316,6 +358,9 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
         grew = true;
       }
     }
+  }
+  if (end > start && hasSpecial(s.substr(start, end - start))) {
+    end = deleteCoveredRows(s, start, end);
   }
   std::uint32_t cid = charId ? *charId
                              : withoutRevision(end > start && !units::endsParagraph(s.at(start))
@@ -462,6 +507,15 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       out.push_back([keep = origin_, fn = std::move(fn)](std::int64_t base) { fn(base); });
     }
   }
+  bool beforeParagraph = length > 0 && end < s.length() && units::endsParagraph(s.at(end - 1));
+  for (auto& t : tables_) {
+    if (!beforeParagraph) break;
+    if (t->story != &s || t->start->position() != end) continue;
+    // Text that comes back just before a table goes before it, not into its first cell.
+    out.push_back([t, length](std::int64_t base) {
+      if (!t->deleted) t->story->anchors().set(t->start, base + length);
+    });
+  }
   if (!hasSpecial(s.substr(pos, length))) return out;
 
   StoryType type = s.type();
@@ -547,14 +601,13 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       ++it;
       continue;
     }
-    out.push_back(
-        [this, rs = sec->breakChar->position() - pos, setup = sec->setup](std::int64_t base) {
-          auto ns = std::make_shared<SectionData>();
-          ns->breakChar = mainStory().anchors().add(base + rs, true);
-          ns->setup = setup;
-          sections_.push_back(ns);
-          sortBy(StoryType::mainText);
-        });
+    // The same record comes back, so that what the file kept of the section comes with it.
+    out.push_back([this, sec, rs = sec->breakChar->position() - pos](std::int64_t base) {
+      sec->deleted = false;
+      sec->breakChar = mainStory().anchors().add(base + rs, true);
+      sections_.push_back(sec);
+      sortBy(StoryType::mainText);
+    });
     sec->deleted = true;
     anchors.remove(sec->breakChar);
     it = sections_.erase(it);

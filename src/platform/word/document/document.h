@@ -402,6 +402,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                                                            std::int64_t length);
   std::vector<std::pair<std::int64_t, std::int64_t>> deletableSpans(Story& s, std::int64_t start,
                                                                     std::int64_t end);
+  // Deletes the rows of partly reached tables that lie wholly in start..end; returns where
+  // end has come to.
+  std::int64_t deleteCoveredRows(Story& s, std::int64_t start, std::int64_t end);
   std::uint32_t typedCharFormat(Story& s, std::int64_t pos);
   // The format without a tracked change: what text typed beside a change takes.
   std::uint32_t withoutRevision(std::uint32_t charId);

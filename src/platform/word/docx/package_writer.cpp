@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
@@ -18,6 +19,7 @@
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/styles_part.h"
+#include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
 #include "platform/word/text/error.h"
 
@@ -132,6 +134,11 @@ class PackageWriter {
   void prepareFresh();
   void addPart(StoryType type, std::string_view stem, std::string_view relType,
                std::string_view contentType, std::string_view root);
+  // Names the header or footer part of that relationship in the first section's properties.
+  void referFromFirstSection(StoryType type, const std::string& id);
+  // A header or footer no section names any longer (its section break was deleted) is named
+  // by the first section again: the model shows it in every section.
+  void referToUnnamedHeaders();
   std::string newPicture(const InlineShapeData& shape);
 
   Document& doc_;
@@ -170,6 +177,10 @@ void PackageWriter::addPart(StoryType type, std::string_view stem, std::string_v
   relsChanged_ = typesChanged_ = true;
   if (!isHeader(type) && root != "ftr") return;
   // The first section names the new header or footer; the later ones inherit it.
+  referFromFirstSection(type, id);
+}
+
+void PackageWriter::referFromFirstSection(StoryType type, const std::string& id) {
   auto& sections = doc_.sectionList();
   if (sections.empty()) return;
   const auto& first = sections.front();
@@ -192,6 +203,32 @@ void PackageWriter::addPart(StoryType type, std::string_view stem, std::string_v
   }
   if (refType(type) == "first" && x.find("titlePg") == std::string::npos) {
     x.insert(x.rfind("</"), "<w:titlePg/>");
+  }
+}
+
+void PackageWriter::referToUnnamedHeaders() {
+  std::set<std::string> named;
+  for (const auto& section : doc_.sectionList()) {
+    for (const KeptSection& k : o_.sections) {
+      if (k.section != section) continue;
+      pugi::xml_document d;
+      if (!d.load_buffer(k.sectPr.data(), k.sectPr.size())) continue;
+      for (pugi::xml_node ref = d.document_element().first_child(); ref; ref = ref.next_sibling()) {
+        std::string_view n = localName(ref);
+        if (n == "headerReference" || n == "footerReference") {
+          named.insert(std::string(attr(ref, "id").value()));
+        }
+      }
+    }
+  }
+  for (StoryType t : kHeaderTypes) {
+    auto part = o_.stories.find(t);
+    if (part == o_.stories.end()) continue;
+    for (const Relationship& r : o_.mainRels.list()) {
+      if (resolveTarget(o_.mainPart, r.target) != part->second.name) continue;
+      if (!named.count(r.id)) referFromFirstSection(t, r.id);
+      break;
+    }
   }
 }
 
@@ -278,6 +315,8 @@ Result<std::string> PackageWriter::write() {
               header ? "header+xml" : "footer+xml", header ? "hdr" : "ftr");
     }
   }
+
+  referToUnnamedHeaders();
 
   if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;
   FileIds ids = assignIds(doc_, o_);

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+
 namespace word::docx::testing {
 
 namespace {
@@ -132,6 +135,18 @@ void expectSameDocument(Document &a, Document &b) {
     EXPECT_EQ(ma[i].codeModule().text(), mb[i].codeModule().text());
   }
   EXPECT_EQ(a.vbProject().protection(), b.vbProject().protection());
+}
+
+std::string runPython(const std::string &script, const std::filesystem::path &file,
+                      const TempFolder &folder) {
+  std::filesystem::path out = folder / "out.txt";
+  std::string command =
+      "/usr/bin/python3 -c '" + script + "' '" + file.string() + "' > '" + out.string() + "' 2>&1";
+  int rc = std::system(command.c_str());
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(rc, 0) << text;
+  return rc == 0 ? text : std::string();
 }
 
 ZipPackage minimalPackage(const std::string &documentXml,

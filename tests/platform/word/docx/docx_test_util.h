@@ -88,6 +88,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Runs a python-docx script on a file; its output, or "" after a failure it reports.
+std::string runPython(const std::string& script, const std::filesystem::path& file,
+                      const TempFolder& folder);
+
 // A package of the least a document needs (content types, the package's relationship, the
 // main part), with further parts added or replaced, and parts the main part refers to given by
 // their kind ("styles", "settings"): each is word/<kind>.xml with its content type and

@@ -189,26 +189,13 @@ TEST(DocxStyles, TextCopiedIntoADocumentBringsAStyleItLacks) {
       << styles;
 }
 
-// Runs a python-docx script on a file; its output, or "" after a failure it reports.
-std::string python(const std::string& script, const std::filesystem::path& file,
-                   const TempFolder& folder) {
-  std::filesystem::path out = folder / "out.txt";
-  std::string command =
-      "/usr/bin/python3 -c '" + script + "' '" + file.string() + "' > '" + out.string() + "' 2>&1";
-  int rc = std::system(command.c_str());
-  std::ifstream in(out);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(rc, 0) << text;
-  return rc == 0 ? text : std::string();
-}
-
 TEST(DocxStyles, PythonDocxAndThisReaderAgreeOnStyles) {
   if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
   }
   TempFolder folder;
   std::filesystem::path file = folder / "made.docx";
-  python(
+  runPython(
       "import docx, sys\n"
       "d = docx.Document()\n"
       "d.add_heading(\"Chapter\", 1)\n"
@@ -229,10 +216,11 @@ TEST(DocxStyles, PythonDocxAndThisReaderAgreeOnStyles) {
   paragraph(d, 2).setStyle(u"Normal");
   std::filesystem::path saved = folder / "saved.docx";
   ASSERT_TRUE(writeFile(d, saved).ok());
-  EXPECT_EQ(python("import docx, sys\n"
-                   "for p in docx.Document(sys.argv[1]).paragraphs: print(p.style.name, p.text)\n",
-                   saved, folder),
-            "Heading 1 Chapter\nNormal Said once\nHeading 2 Plain\n");
+  EXPECT_EQ(
+      runPython("import docx, sys\n"
+                "for p in docx.Document(sys.argv[1]).paragraphs: print(p.style.name, p.text)\n",
+                saved, folder),
+      "Heading 1 Chapter\nNormal Said once\nHeading 2 Plain\n");
 }
 
 }  // namespace
