@@ -4,11 +4,14 @@
 // loaded as an add-in and its "Quillmate" bar shown.
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/com/macro_objects.h"
 #include "platform/com/runtime.h"
+#include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/real_clock.h"
@@ -113,14 +116,20 @@ std::u16string sampleDocument(word::Application& app, const word::UserFolders& f
 }  // namespace
 
 int main(int argc, char** argv) {
+  sys::FileRegistry registry(sys::FileRegistry::defaultPath());
+  // Registering opens no window, so it needs no display.
+  if (argc == 3 && std::string_view(argv[1]) == "--register") {
+    std::error_code ec;
+    std::filesystem::path library = std::filesystem::absolute(argv[2], ec);
+    return com::registerServer(library.u16string(), registry) == com::kOk ? 0 : 1;
+  }
+  if (auto why = forms::qt::whyNoDisplay()) {
+    std::fprintf(stderr, "%s: %s.\n", "quillmate_word", why->c_str());
+    return 1;
+  }
   sys::RealClock clock;
   forms::qt::QtHost host(clock, argc, argv);
-  sys::FileRegistry registry(sys::FileRegistry::defaultPath());
   QStringList args = QApplication::arguments();
-  if (args.size() == 3 && args[1] == QLatin1String("--register")) {
-    std::u16string library = QFileInfo(args[2]).absoluteFilePath().toStdU16String();
-    return com::registerServer(library, registry) == com::kOk ? 0 : 1;
-  }
 
   word::UserFolders folders = word::defaultUserFolders();
   word::makeUserFolders(folders);
