@@ -101,8 +101,17 @@ void Selection::typeText(std::u16string_view text) {
       ++e;
     b = e;
   }
+  // Enter at a paragraph's end starts a paragraph of the style's next style.
+  bool atEnd =
+      !text.empty() && text.back() == ch::paragraph && b < s.length() && s.at(b) == ch::paragraph;
   std::int64_t endNew = d.editText(s, a, b, text).second;
   place(endNew, endNew);
+  if (!atEnd) return;
+  const StyleData* style = d.styleSheet().find(Range(*this).style());
+  if (style && !style->nextStyle.empty() && style->nextStyle != style->name &&
+      d.styleSheet().find(style->nextStyle)) {
+    Range(*this).setStyle(style->nextStyle);
+  }
 }
 
 void Selection::typeBackspace() {

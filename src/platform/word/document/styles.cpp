@@ -95,6 +95,7 @@ StyleData heading(int level, const std::u16string& base) {
   s.name = u"Heading " + base::cstr(level);
   s.id = "Heading" + std::to_string(level);
   s.baseStyle = base;
+  s.nextStyle = base;
   s.builtIn = true;
   const HeadingLook& look = kHeadings[level - 1];
   auto setChar = [&](CharProp p, double v) {
@@ -221,6 +222,7 @@ void StyleSheet::addMissingBuiltIns() {
     if (find(s.name)) continue;
     StyleData copy = s;
     if (!copy.baseStyle.empty()) copy.baseStyle = defaultParagraph_;
+    if (!copy.nextStyle.empty()) copy.nextStyle = defaultParagraph_;
     // An id the file uses for another style is not taken.
     while (findId(copy.id)) copy.id += "0";
     styles_.push_back(std::move(copy));

@@ -35,6 +35,9 @@ struct StyleData {
   std::string id;       // the file's styleId
   StyleType type = StyleType::paragraph;
   std::u16string baseStyle;  // the style it is based on, "" for none
+  // The style of the paragraph that Enter at the end of one of this style starts; "" for
+  // this style again.
+  std::u16string nextStyle;
   bool builtIn = false;
   bool inFile = false;  // defined in the file's styles part
   // What the style itself sets over its base style: the values, and which of them it sets

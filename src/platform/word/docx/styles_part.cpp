@@ -90,6 +90,8 @@ word::StyleSheet StyleSheet::toModel() {
       s.type = typeOf(attr(n, "type").value());
       auto basedOn = names.find(attr(child(n, "basedOn"), "val").value());
       if (basedOn != names.end() && basedOn->second != s.name) s.baseStyle = basedOn->second;
+      auto next = names.find(attr(child(n, "next"), "val").value());
+      if (next != names.end() && next->second != s.name) s.nextStyle = next->second;
       std::string_view custom = attr(n, "customStyle").value();
       s.builtIn = !(custom == "1" || custom == "true" || custom == "on") &&
                   word::StyleSheet::isBuiltInName(s.name);
@@ -136,6 +138,11 @@ bool addStylesInUse(Document& doc, Origin& o) {
     if (base) {
       added += "<w:basedOn";
       appendAttr(added, "w:val", base->id);
+      added += "/>";
+    }
+    if (const StyleData* next = s->nextStyle.empty() ? nullptr : sheet.find(s->nextStyle)) {
+      added += "<w:next";
+      appendAttr(added, "w:val", next->id);
       added += "/>";
     }
     CharacterFormat chars, baseChars;

@@ -75,6 +75,38 @@ TEST(Styles, AParagraphStyleIsSetUndoneAndRedone) {
   EXPECT_EQ(utf8(para(*doc, 2).style()), "Heading 1");
 }
 
+TEST(Styles, EnterAtAParagraphsEndStartsOneOfTheStylesNextStyle) {
+  struct Case {
+    const char* name;
+    const char16_t* style;
+    std::int64_t at;  // in "Heading" + mark
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"at a heading's end", u"Heading 1", 7, "Heading 1", "Normal"},
+      {"inside a heading", u"Heading 1", 3, "Heading 1", "Heading 1"},
+      {"at the end of a style with no next style", u"Normal", 7, "Normal", "Normal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = makeDoc(u"Heading");
+    para(*doc, 1).setStyle(c.style);
+    Selection& s = doc->selection();
+    s.setRange(c.at, c.at);
+    s.typeParagraph();
+    s.typeText(u"x");
+    EXPECT_EQ(utf8(para(*doc, 1).style()), c.first);
+    EXPECT_EQ(utf8(para(*doc, 2).style()), c.second);
+    EXPECT_EQ(doc->range(c.at + 1, c.at + 2).font().size(),
+              std::string(c.second) == "Normal" ? 12 : 16);
+    // The paragraph and its style are one step of the typing.
+    doc->undo();
+    EXPECT_EQ(utf8(doc->content().text()), "Heading\r");
+    EXPECT_EQ(utf8(para(*doc, 1).style()), utf8(c.style));
+  }
+}
+
 TEST(Styles, AStyleReplacesWhatTheOldGaveAndKeepsWhatWasSetByHand) {
   auto doc = makeDoc(u"One two three");
   Range p = para(*doc, 1);

@@ -10,6 +10,7 @@
 #include "platform/word/document/font.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/document/selection.h"
 #include "platform/word/document/units.h"
 #include "platform/word/docx/zip_package.h"
 
@@ -29,7 +30,8 @@ std::string stylesXml() {
          "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
          "w:val=\"Normal\"/></w:style>"
          "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
-         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:keepNext/><w:spacing w:before=\"480\"/>"
+         "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Aside\"/><w:pPr><w:keepNext/>"
+         "<w:spacing w:before=\"480\"/>"
          "<w:outlineLvl w:val=\"0\"/></w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
          "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"Aside\"><w:name "
          "w:val=\"Aside\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr>"
@@ -154,6 +156,25 @@ TEST(DocxStyles, StylesAreWrittenAndAStyleNewToTheFileIsAdded) {
   // Saving again adds nothing twice.
   std::string twice = part(written(d), "word/styles.xml");
   EXPECT_EQ(count(twice, "w:styleId=\"Heading2\""), 1);
+}
+
+// Enter at the end of a heading starts a paragraph of the style the file names next.
+TEST(DocxStyles, TheNextStyleIsReadAndWritten) {
+  auto doc = readPackage(styledPackage(), u"styled.docx");
+  ASSERT_TRUE(doc.ok()) << doc.status().detail;
+  Document& d = *doc.value();
+  d.selection().setRange(5, 5);  // after "Title"
+  d.selection().typeParagraph();
+  EXPECT_EQ(base::toUtf8(paragraph(d, 2).style()), "Aside");
+
+  auto fresh = Document::create();
+  fresh->content().setText(u"Head");
+  fresh->content().setStyle(u"Heading 2");
+  auto bytes = writePackage(*fresh, false);
+  ASSERT_TRUE(bytes.ok());
+  auto again = readPackage(bytes.value(), u"again.docx");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(base::toUtf8(again.value()->styleSheet().find(u"Heading 2")->nextStyle), "Normal");
 }
 
 TEST(DocxStyles, ANewDocumentsHeadingIsWrittenWithItsStyle) {
