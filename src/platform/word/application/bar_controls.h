@@ -47,6 +47,10 @@ using ButtonFace = Picture;
 // The ids of the built-in controls whose state comes from the document.
 namespace controlId {
 inline constexpr std::int32_t custom = 1;
+inline constexpr std::int32_t copy = 19;
+inline constexpr std::int32_t cut = 21;
+inline constexpr std::int32_t paste = 22;
+inline constexpr std::int32_t fileOpen = 23;
 inline constexpr std::int32_t repeat = 37;
 inline constexpr std::int32_t undo = 128;
 inline constexpr std::int32_t redo = 129;

@@ -1,6 +1,8 @@
 #include "platform/word/qt/pane_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,9 @@
 #include <map>
 #include <memory>
 
+#include "platform/word/application/application.h"
+#include "platform/word/application/builtin_commands.h"
+#include "platform/word/document/clipboard.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/lists.h"
 #include "platform/word/document/notes.h"
@@ -133,6 +138,11 @@ QTextBlockFormat blockFormat(const ParagraphFormatValues& f) {
   q.setTopMargin(f.get(ParaProp::spaceBefore) * kPixelsPerPoint);
   q.setBottomMargin(f.get(ParaProp::spaceAfter) * kPixelsPerPoint);
   return q;
+}
+
+// Word's formatting commands, which check the document's protection.
+void runFormatCommand(Selection& sel, std::u16string_view name) {
+  if (Application* app = sel.document().application()) runBuiltInCommand(*app, name);
 }
 
 QString roman(int n) {
@@ -513,10 +523,14 @@ void PaneView::layoutScroll() {
 void PaneView::followModelScroll() {
   followingModel_ = true;
   Pane pane = window_.panes().item(pane_);
-  QScrollBar* v = verticalScrollBar();
-  v->setValue(v->maximum() * pane.verticalPercentScrolled() / 100);
-  QScrollBar* h = horizontalScrollBar();
-  h->setValue(h->maximum() * pane.horizontalPercentScrolled() / 100);
+  // The model keeps whole percents: a view already within the model's percent stays where it
+  // is, or a long document jumps by up to a hundredth of its length.
+  auto follow = [](QScrollBar* bar, std::int32_t percent) {
+    if (bar->maximum() > 0 && bar->value() * 100 / bar->maximum() == percent) return;
+    bar->setValue(bar->maximum() * percent / 100);
+  };
+  follow(verticalScrollBar(), pane.verticalPercentScrolled());
+  follow(horizontalScrollBar(), pane.horizontalPercentScrolled());
   followingModel_ = false;
 }
 
@@ -637,6 +651,45 @@ void PaneView::ensureCaretVisible() {
   }
 }
 
+void PaneView::copy() {
+  activate();
+  Selection& sel = window_.selection();
+  Application* app = sel.document().application();
+  if (sel.start() == sel.end() || app == nullptr) return;
+  copyRange(app->clipboard(), sel);
+  copied_ = QString::fromStdU16String(Range(sel).text());
+  copied_.replace(QChar(u'\r'), QChar(u'\n')).replace(QChar(u'\a'), QString());
+  QGuiApplication::clipboard()->setText(copied_);
+}
+
+void PaneView::cut() {
+  copy();
+  Selection& sel = window_.selection();
+  if (sel.start() == sel.end()) return;
+  Document::Action act(sel.document(), u"Cut");
+  sel.delete_();
+}
+
+void PaneView::paste() {
+  activate();
+  Selection& sel = window_.selection();
+  Document& doc = sel.document();
+  Application* app = doc.application();
+  QString system = QGuiApplication::clipboard()->text();
+  if (app != nullptr && app->clipboard().kind() != Clipboard::Kind::empty &&
+      (system.isEmpty() || system == copied_)) {
+    Range pasted = word::paste(app->clipboard(), sel);
+    sel.setRange(pasted.end(), pasted.end());
+    return;
+  }
+  if (system.isEmpty()) return;
+  system.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QChar(u'\n'), QChar(u'\r'));
+  Document::Action act(doc, u"Paste");
+  std::int64_t end =
+      doc.editText(sel.storyRef(), sel.start(), sel.end(), system.toStdU16String()).second;
+  sel.setRange(end, end);
+}
+
 void PaneView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   if (activate()) edited();
@@ -653,7 +706,17 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
   auto lineMove = [&](double dy) {
     QRectF r = qtCaretRect(qtAt(active_));
     QPointF target(r.x(), dy < 0 ? r.top() + dy : r.bottom() + dy);
-    int q = text_.documentLayout()->hitTest(target, Qt::FuzzyHit);
+    auto* layout = text_.documentLayout();
+    int q = layout->hitTest(target, Qt::FuzzyHit);
+    // Space before or after a paragraph is outside its lines: a point in it finds the same
+    // line again, so the move goes on past the paragraph's edge.
+    for (int tries = 0; q >= 0 && tries < 64 && qtCaretRect(q).top() == r.top(); ++tries) {
+      QRectF box = layout->blockBoundingRect(text_.findBlock(q));
+      target.setY(dy < 0 ? std::min(target.y() - 4, box.top() - 1)
+                         : std::max(target.y() + 4, box.bottom() + 1));
+      if (target.y() < 0 || target.y() > text_.size().height()) break;
+      q = layout->hitTest(target, Qt::FuzzyHit);
+    }
     if (q >= 0) moveTo(modelAt(q), shift);
   };
   auto lineEdge = [&](bool end) {
@@ -667,11 +730,39 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
   };
   try {
     // The window's menus have these too; here they also work in a pane without its window.
-    bool commandKey = ctrl && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y ||
-                               event->key() == Qt::Key_A);
-    if (commandKey && event->key() == Qt::Key_A) sel.wholeStory();
-    if (commandKey && event->key() == Qt::Key_Z) doc->undo();
-    if (commandKey && event->key() == Qt::Key_Y) doc->redo();
+    static const int kCommandKeys[] = {Qt::Key_Z, Qt::Key_Y, Qt::Key_A, Qt::Key_B, Qt::Key_I,
+                                       Qt::Key_U, Qt::Key_C, Qt::Key_X, Qt::Key_V};
+    bool commandKey = ctrl && std::find(std::begin(kCommandKeys), std::end(kCommandKeys),
+                                        event->key()) != std::end(kCommandKeys);
+    switch (commandKey ? event->key() : 0) {
+      case Qt::Key_A:
+        sel.wholeStory();
+        break;
+      case Qt::Key_Z:
+        doc->undo();
+        break;
+      case Qt::Key_Y:
+        doc->redo();
+        break;
+      case Qt::Key_B:
+        runFormatCommand(sel, u"Bold");
+        break;
+      case Qt::Key_I:
+        runFormatCommand(sel, u"Italic");
+        break;
+      case Qt::Key_U:
+        runFormatCommand(sel, u"Underline");
+        break;
+      case Qt::Key_C:
+        copy();
+        break;
+      case Qt::Key_X:
+        cut();
+        break;
+      case Qt::Key_V:
+        paste();
+        break;
+    }
     switch (commandKey ? 0 : event->key()) {
       case 0:
         break;

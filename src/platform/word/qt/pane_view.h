@@ -31,6 +31,15 @@ class PaneView : public QAbstractScrollArea {
   QTextDocument& shownDocument() { return text_; }
   // Where a model position of the shown story stands in the viewport, in pixels.
   QRect caretRect(std::int64_t pos) const;
+  // Scrolls the selection's active end into view.
+  void ensureCaretVisible();
+
+  // The clipboard commands on the pane's selection. Copied text goes to the application's
+  // clipboard with its formatting and to the system's as plain text; Paste takes the
+  // application's while the system's still holds what was copied, else the system's text.
+  void copy();
+  void cut();
+  void paste();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,7 +56,6 @@ class PaneView : public QAbstractScrollArea {
   void build();
   void layoutScroll();
   void followModelScroll();
-  void ensureCaretVisible();
   // The model position shown at a qt text position, and back.
   std::int64_t modelAt(int qtPos) const;
   int qtAt(std::int64_t pos) const;
@@ -68,6 +76,7 @@ class PaneView : public QAbstractScrollArea {
   std::vector<bool> shown_;            // per qt position: it shows a character of the model
   std::int64_t anchor_ = 0;            // the end of the selection that stays while extending
   std::int64_t active_ = 0;
+  QString copied_;  // what the system clipboard was given by the last copy
   bool followingModel_ = false;
   bool dragging_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QSplitter>
@@ -10,6 +12,8 @@
 
 #include "platform/forms/host.h"
 #include "platform/word/application/application.h"
+#include "platform/word/application/bar_controls.h"
+#include "platform/word/application/builtin_commands.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/qt/pane_view.h"
@@ -86,8 +90,11 @@ WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     return watch.pressed;
   });
   // Word's own dialogs move the selection while they are open (the spelling check selects each
-  // error): they ask for a redraw, and the panes show it at once.
-  app_.setScreenRefresher([this] { refresh(); });
+  // error): they ask for a redraw, and the panes show it at once, scrolled to the selection.
+  app_.setScreenRefresher([this] {
+    refresh();
+    if (PaneView* pane = activePaneView()) pane->ensureCaretVisible();
+  });
   refresh();
 }
 
@@ -135,6 +142,10 @@ void WordWindow::buildMenus() {
   edit->addAction(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
                   [this] { act([this] { app_.activeDocument()->redo(); }); });
   edit->addSeparator();
+  edit->addAction(tr("Cu&t"), QKeySequence::Cut, [this] { onPane(&PaneView::cut); });
+  edit->addAction(tr("&Copy"), QKeySequence::Copy, [this] { onPane(&PaneView::copy); });
+  edit->addAction(tr("&Paste"), QKeySequence::Paste, [this] { onPane(&PaneView::paste); });
+  edit->addSeparator();
   edit->addAction(tr("Select A&ll"), QKeySequence::SelectAll,
                   [this] { act([this] { app_.selection().wholeStory(); }); });
 
@@ -157,7 +168,9 @@ void WordWindow::buildMenus() {
   view->addAction(tr("C&lose Pane"), [this] {
     act([this] {
       Window& w = app_.activeWindow();
-      if (w.view().seekView() != SeekView::mainDocument) {
+      if (w.view().splitSpecial() != SpecialPane::none) {
+        w.view().setSplitSpecial(SpecialPane::none);
+      } else if (w.view().seekView() != SeekView::mainDocument) {
         w.view().setSeekView(SeekView::mainDocument);
       } else if (w.split()) {
         w.setSplit(false);
@@ -177,6 +190,14 @@ void WordWindow::buildMenus() {
     act([this, on] { app_.activeWindow().view().setShowAll(on); });
   });
   showAll_->setCheckable(true);
+
+  QMenu* format = menuBar()->addMenu(tr("F&ormat"));
+  format->addAction(tr("&Bold"), QKeySequence::Bold,
+                    [this] { act([this] { runBuiltInCommand(app_, u"Bold"); }); });
+  format->addAction(tr("&Italic"), QKeySequence::Italic,
+                    [this] { act([this] { runBuiltInCommand(app_, u"Italic"); }); });
+  format->addAction(tr("&Underline"), QKeySequence::Underline,
+                    [this] { act([this] { runBuiltInCommand(app_, u"Underline"); }); });
 
   QMenu* tools = menuBar()->addMenu(tr("&Tools"));
   tools->addAction(tr("&Spelling and Grammar..."), QKeySequence(Qt::Key_F7), [this] {
@@ -198,13 +219,26 @@ void WordWindow::toggleSpecialPane(int kind) {
     Window& w = app_.activeWindow();
     View v = w.view();
     auto special = static_cast<SpecialPane>(kind);
-    // Print layout shows headers and notes in place, through the seek view.
+    bool notes = special == SpecialPane::footnotes || special == SpecialPane::endnotes;
+    // The pane draws no page foot to show notes in: they open in the notes pane under the
+    // text, in the normal view.
+    if (notes && v.type() == ViewType::printView) {
+      if (v.seekView() != SeekView::mainDocument) v.setSeekView(SeekView::mainDocument);
+      v.setType(ViewType::normal);
+    }
+    // Print layout shows headers in place, through the seek view.
     if (v.type() == ViewType::printView && special != SpecialPane::comments) {
       auto seek = static_cast<SeekView>(kind);  // the same numbers for these kinds
       v.setSeekView(v.seekView() == seek ? SeekView::mainDocument : seek);
       return;
     }
     v.setSplitSpecial(v.splitSpecial() == special ? SpecialPane::none : special);
+  });
+}
+
+void WordWindow::onPane(void (PaneView::*command)()) {
+  act([this, command] {
+    if (PaneView* pane = activePaneView()) (pane->*command)();
   });
 }
 
@@ -260,6 +294,11 @@ void WordWindow::rebuildBars() {
     if (!bars_.empty()) addToolBarBreak(areaOf(shown.position));
     addToolBar(areaOf(shown.position), toolbar);
     for (const auto& control : bar->controls) {
+      if (control->builtIn &&
+          (control->id == controlId::fontName || control->id == controlId::fontSize)) {
+        toolbar->addWidget(fontBox(CommandBarControl(app_.barStore(), bar, control, doc)));
+        continue;
+      }
       // A face of its own is kept as data the model understands, not as a picture; the
       // caption is what a person can read.
       QAction* a = toolbar->addAction(q(withoutAmpersands(control->caption)));
@@ -269,12 +308,49 @@ void WordWindow::rebuildBars() {
         a->setCheckable(true);
         a->setChecked(control->state == ButtonState::down);
       }
-      connect(a, &QAction::triggered, this, [this, bar, control, doc] {
+      // The clipboard and Open work on the window: the model has no system clipboard or
+      // file dialog of its own.
+      void (PaneView::*command)() = nullptr;
+      if (control->builtIn && control->id == controlId::copy) command = &PaneView::copy;
+      if (control->builtIn && control->id == controlId::cut) command = &PaneView::cut;
+      if (control->builtIn && control->id == controlId::paste) command = &PaneView::paste;
+      bool open = control->builtIn && control->id == controlId::fileOpen;
+      connect(a, &QAction::triggered, this, [this, bar, control, doc, command, open] {
+        if (command) return onPane(command);
+        if (open) return static_cast<void>(openFile());
         act([&] { CommandBarControl(app_.barStore(), bar, control, doc).execute(); });
       });
     }
     bars_.push_back(toolbar);
   }
+}
+
+QComboBox* WordWindow::fontBox(CommandBarControl control) {
+  auto* box = new QComboBox;
+  bool name = control.id() == controlId::fontName;
+  box->setObjectName(q(withoutAmpersands(control.caption())));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMinimumContentsLength(name ? 16 : 3);
+  box->setToolTip(q(control.tooltipText()));
+  box->setEnabled(control.enabled());
+  if (name) {
+    static const QStringList families = QFontDatabase::families();
+    box->addItems(families);
+  } else {
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) {
+      box->addItem(QString::number(size));
+    }
+  }
+  try {
+    box->setCurrentText(q(control.text()));
+  } catch (const Error&) {
+    box->setCurrentText(QString());  // no document to read from
+  }
+  connect(box, &QComboBox::textActivated, this, [this, control](const QString& text) mutable {
+    act([&] { control.setText(text.toStdU16String()); });
+  });
+  return box;
 }
 
 QToolBar* WordWindow::toolBar(const std::u16string& name) const {

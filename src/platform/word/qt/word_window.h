@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/application/bar_controls.h"
+
 class QSplitter;
 class QToolBar;
 class QAction;
+class QComboBox;
 
 namespace word {
 class Application;
@@ -53,6 +56,10 @@ class WordWindow : public QMainWindow {
   template <typename F>
   bool act(F&& action);
   void toggleSpecialPane(int kind);
+  // Runs a clipboard command of the active pane.
+  void onPane(void (PaneView::*command)());
+  // A font or size box of a bar, showing the selection's and formatting it.
+  QComboBox* fontBox(CommandBarControl control);
 
   Application& app_;
   QSplitter* splitter_;

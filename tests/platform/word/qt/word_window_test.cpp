@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/clock.h"
@@ -294,6 +300,159 @@ TEST_F(WordWindowTest, ListedParagraphsShowTheirNumbers) {
   QTest::keyClicks(pane, QStringLiteral("Z"));
   EXPECT_EQ(doc->content().paragraphs().item(2).range().text(), u"Zapple\r");
   EXPECT_TRUE(pane->shownText().contains(QStringLiteral("1.\tZapple")));
+}
+
+// Runs an item of the window's menus, as a person picks it.
+void pick(WordWindow& window, const QString& menu, const QString& item) {
+  for (QAction* m : window.menuBar()->actions()) {
+    if (m->text() != menu || !m->menu()) continue;
+    for (QAction* a : m->menu()->actions()) {
+      if (a->text() == item) return a->trigger();
+    }
+  }
+  ADD_FAILURE() << "no menu item " << item.toStdString();
+}
+
+TEST_F(WordWindowTest, UpAndDownMoveOverTheSpaceAroundParagraphs) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"One\rTwo\rThree");
+  for (int i = 1; i <= 3; ++i) {
+    ParagraphFormat f = doc->content().paragraphs().item(i).range().paragraphFormat();
+    f.setSpaceBefore(18);
+    f.setSpaceAfter(24);
+  }
+  WordWindow window(*app_);
+  window.show();
+  doc->selection().setRange(9, 9);  // in "Three"
+  window.refresh();
+  auto paragraph = [&] { return doc->selection().paragraphs().item(1).range().text(); };
+  QTest::keyClick(window.panes()[0], Qt::Key_Up);
+  EXPECT_EQ(paragraph(), u"Two\r");
+  QTest::keyClick(window.panes()[0], Qt::Key_Up);
+  EXPECT_EQ(paragraph(), u"One\r");
+  QTest::keyClick(window.panes()[0], Qt::Key_Down);
+  EXPECT_EQ(paragraph(), u"Two\r");
+  QTest::keyClick(window.panes()[0], Qt::Key_Down);
+  EXPECT_EQ(paragraph(), u"Three\r");
+}
+
+TEST_F(WordWindowTest, FormatAndClipboardKeysAndBarControlsWork) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Copy me");
+  WordWindow window(*app_);
+  window.show();
+  auto select = [&](std::int64_t a, std::int64_t b) {
+    doc->selection().setRange(a, b);
+    window.refresh();
+  };
+  auto font = [&] { return doc->range(0, 4).font(); };
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    std::function<std::int32_t()> state;
+  };
+  const Case formats[] = {
+      {"Ctrl+B", Qt::Key_B, [&] { return font().bold(); }},
+      {"Ctrl+I", Qt::Key_I, [&] { return font().italic(); }},
+      {"Ctrl+U", Qt::Key_U, [&] { return font().underline(); }},
+  };
+  for (const Case& c : formats) {
+    SCOPED_TRACE(c.name);
+    select(0, 4);
+    QTest::keyClick(window.panes()[0], c.key, Qt::ControlModifier);
+    EXPECT_NE(c.state(), 0);
+    QTest::keyClick(window.panes()[0], c.key, Qt::ControlModifier);
+    EXPECT_EQ(c.state(), 0);
+  }
+
+  // Copy gives the system clipboard the text; Paste puts the copy back with its formatting.
+  select(0, 4);
+  font().setBold(1);
+  QTest::keyClick(window.panes()[0], Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Copy"));
+  select(7, 7);
+  QTest::keyClick(window.panes()[0], Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(doc->content().text(), u"Copy meCopy\r");
+  EXPECT_EQ(doc->range(7, 11).font().bold(), -1);
+  QTest::keyClick(window.panes()[0], Qt::Key_X, Qt::ControlModifier);  // nothing selected
+  select(4, 7);
+  QTest::keyClick(window.panes()[0], Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(doc->content().text(), u"CopyCopy\r");
+  // Text another program copied comes in as text, its lines as paragraphs.
+  QGuiApplication::clipboard()->setText(QStringLiteral("From\nelsewhere"));
+  select(0, 0);
+  QTest::keyClick(window.panes()[0], Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(doc->content().text(), u"From\relsewhereCopyCopy\r");
+  doc->undo();
+  EXPECT_EQ(doc->content().text(), u"CopyCopy\r");
+
+  // The Standard bar's clipboard buttons do the same; the font boxes show and set the font.
+  select(0, 4);
+  EXPECT_TRUE(window.clickBarControl(u"Standard", u"Cut"));
+  EXPECT_EQ(doc->content().text(), u"Copy\r");
+  EXPECT_TRUE(window.clickBarControl(u"Standard", u"Paste"));
+  EXPECT_EQ(doc->content().text(), u"CopyCopy\r");
+  select(0, 4);
+  QToolBar* bar = window.toolBar(u"Formatting");
+  ASSERT_NE(bar, nullptr);
+  auto* size = bar->findChild<QComboBox*>(QStringLiteral("Font Size:"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->currentText(), QString::number(font().size()));
+  size->lineEdit()->selectAll();
+  QTest::keyClicks(size->lineEdit(), QStringLiteral("20"));
+  QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(font().size(), 20);
+  auto* name = window.toolBar(u"Formatting")->findChild<QComboBox*>(QStringLiteral("Font:"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->currentText(), QString::fromStdU16String(font().name()));
+}
+
+TEST_F(WordWindowTest, TheViewMenuOpensAndClosesTheNotesAndHeaderPanes) {
+  auto doc = open("structure.docx");
+  WordWindow window(*app_);
+  window.show();
+  ASSERT_EQ(doc->activeWindow().view().type(), ViewType::printView);
+  // The notes open under the text, which stays in sight.
+  pick(window, QStringLiteral("&View"), QStringLiteral("&Footnotes"));
+  ASSERT_EQ(window.panes().size(), 2u);
+  EXPECT_TRUE(window.panes()[0]->shownText().startsWith(QStringLiteral("Intro")));
+  EXPECT_TRUE(window.panes()[1]->shownText().contains(
+      QString::fromStdU16String(doc->footnotes().item(1).range().text())));
+  pick(window, QStringLiteral("&View"), QStringLiteral("C&lose Pane"));
+  EXPECT_EQ(window.panes().size(), 1u);
+  // In the normal view the header is a pane of its own, which Close Pane closes.
+  pick(window, QStringLiteral("&View"), QStringLiteral("&Header and Footer"));
+  ASSERT_EQ(window.panes().size(), 2u);
+  pick(window, QStringLiteral("&View"), QStringLiteral("C&lose Pane"));
+  EXPECT_EQ(window.panes().size(), 1u);
+  EXPECT_EQ(doc->selection().storyType(), StoryType::mainText);
+}
+
+TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshSelects) {
+  auto doc = app_->documents().add();
+  std::u16string lines;
+  for (int i = 0; i < 3000; ++i) lines += u"A line of a long document.\r";
+  doc->content().setText(lines);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  QScrollBar* bar = pane->verticalScrollBar();
+  // Dragged to a point between two whole percents, the view stays there when clicked.
+  int to = bar->maximum() * 37 / 100 + bar->maximum() / 250;
+  bar->setValue(to);
+  QPoint middle = pane->viewport()->rect().center();
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, middle);
+  EXPECT_EQ(window.panes()[0]->verticalScrollBar()->value(), to);
+  EXPECT_TRUE(window.panes()[0]->viewport()->rect().contains(
+      window.panes()[0]->caretRect(doc->selection().start()).center()));
+
+  // A dialog that selects text far away and asks for a redraw has it shown.
+  std::int64_t far = doc->content().end() - 40;
+  doc->selection().setRange(far, far + 4);
+  app_->screenRefresh();
+  pane = window.panes()[0];
+  EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(far + 4).center()));
 }
 
 // Draws a document with a table, a footnote and formatted runs to a picture; with
