@@ -186,13 +186,15 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
 }  // namespace
 
 int main(int argc, char** argv) {
-  using wordtools::DocumentChooser;
   return forms::qt::renderDialogsMain(
       argc, argv,
-      {{"UserForm16", [](forms::Host& h) { return loaded<DocumentChooser>(h, u"Space Checker"); }},
+      {{"UserForm16",
+        [](forms::Host& h) {
+          return wordtools::loaddocumentchooser(contextFor(h), u"Space Checker");
+        }},
        {"UserForm16-help",
         [](forms::Host& h) {
-          auto form = loaded<DocumentChooser>(h, u"Space Checker");
+          auto form = wordtools::loaddocumentchooser(contextFor(h), u"Space Checker");
           std::int16_t code = 0;
           form->helpdibuka(u"list1", code);
           return form;
@@ -268,8 +270,8 @@ int main(int argc, char** argv) {
        {"UserForm5-compact", [](forms::Host& h) { return prompt(h, u""); }},
        {"UserForm24",
         [](forms::Host& h) {
-          auto form = loaded<wordtools::ProgressRunner>(h, u"Space Checker");
-          form->message.setCaption(u"/home/user/Documents/Report.docx");
+          auto form = wordtools::preparerunner(contextFor(h), u"Space Checker",
+                                               u"/home/user/Documents/Report.docx");
           form->progress.setValue(40);
           return form;
         }},

@@ -299,13 +299,18 @@ void DocumentChooser::keyup(bool fromList) {
   if (letter == 'R' && list.listCount() > 0) common::trysetfocus(list);
 }
 
+std::shared_ptr<DocumentChooser> loaddocumentchooser(ToolContext& ctx, std::u16string_view title) {
+  auto chooser = forms::load<DocumentChooser>(ctx.host, ctx);
+  chooser->setTag(std::u16string(title));
+  chooser->label.setCaption(u"Run " + std::u16string(title) + u" To :");
+  return chooser;
+}
+
 std::shared_ptr<DocumentChooser> choosedocuments(ToolContext& ctx, std::int32_t& count,
                                                  std::u16string_view title) {
   // A confirmation left over from an earlier question must not count as this one's.
   ctx.state.showagain = false;
-  auto chooser = forms::load<DocumentChooser>(ctx.host, ctx);
-  chooser->setTag(std::u16string(title));
-  chooser->label.setCaption(u"Run " + std::u16string(title) + u" To :");
+  auto chooser = loaddocumentchooser(ctx, title);
   ctx.state.abortflag = AbortFlag::none;
   while (ctx.state.abortflag == AbortFlag::none) chooser->show();
   if (ctx.state.showagain) {

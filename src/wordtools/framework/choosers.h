@@ -56,6 +56,10 @@ void listopendocuments(ToolContext& ctx, forms::ListControl& list, forms::Comman
                        std::int32_t& index, std::u16string& selection, DocumentListKind kind,
                        std::u16string_view title);
 
+// The chooser loaded for a tool, as choosedocuments shows it: tagged with the tool's title and
+// headed "Run <title> To :".
+std::shared_ptr<DocumentChooser> loaddocumentchooser(ToolContext& ctx, std::u16string_view title);
+
 // Shows the chooser until it is answered; count is the number of rows after OK, else 0
 // (the chooser is then unloaded unless its close box already closed it).
 std::shared_ptr<DocumentChooser> choosedocuments(ToolContext& ctx, std::int32_t& count,

@@ -99,6 +99,20 @@ void ProgressRunner::showelapsedtime(std::int64_t startMs) {
 }
 
 void runengine(ToolContext& ctx, std::u16string_view name, std::u16string_view message) {
+  auto runner = preparerunner(ctx, name, message);
+  try {
+    runner->show();
+  } catch (...) {
+    // An engine that failed leaves no runner behind.
+    runner->unload();
+    throw;
+  }
+  if (ctx.state.abortflag != AbortFlag::closed) runner->unload();
+  ctx.state.abortflag = AbortFlag::none;
+}
+
+std::shared_ptr<ProgressRunner> preparerunner(ToolContext& ctx, std::u16string_view name,
+                                              std::u16string_view message) {
   ctx.state.enginename = std::u16string(name);
   auto runner = forms::load<ProgressRunner>(ctx.host, ctx);
   runner->setTag(std::u16string(name));
@@ -115,15 +129,7 @@ void runengine(ToolContext& ctx, std::u16string_view name, std::u16string_view m
   runner->elapsed.setTop(runner->stop.top() + 4);
   runner->elapsed.setCaption(std::u16string(kElapsed) + elapsedtimetext(0));
   setwindowsize(*runner, ctx.units, 231.76 + 4, runner->stop.top() + runner->stop.height() + 20);
-  try {
-    runner->show();
-  } catch (...) {
-    // An engine that failed leaves no runner behind.
-    runner->unload();
-    throw;
-  }
-  if (ctx.state.abortflag != AbortFlag::closed) runner->unload();
-  ctx.state.abortflag = AbortFlag::none;
+  return runner;
 }
 
 }  // namespace wordtools

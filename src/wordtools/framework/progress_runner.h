@@ -36,6 +36,10 @@ bool isenginename(std::u16string_view name);
 // above the bar. The caller sets enginerunning true before its loop over documents and
 // ends the loop when it is false after a run.
 void runengine(ToolContext& ctx, std::u16string_view name, std::u16string_view message);
+// The runner as runengine shows it: loaded for the engine and laid out around the message,
+// the elapsed time at zero.
+std::shared_ptr<ProgressRunner> preparerunner(ToolContext& ctx, std::u16string_view name,
+                                              std::u16string_view message);
 
 // The elapsed-time text after `ms` milliseconds: the whole days and ":" once a day has
 // passed, then hours, minutes and seconds.

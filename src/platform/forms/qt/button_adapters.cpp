@@ -35,6 +35,10 @@ class LabelAdapter : public ControlAdapter {
  protected:
   void sync(Property p) override {
     if (p == Property::style) applySpecialEffect(*widget_, label_.specialEffect());
+    if (p == Property::geometry || p == Property::caption || p == Property::font ||
+        p == Property::style) {
+      fitWidth();
+    }
     if (p != Property::caption && p != Property::style && p != Property::font) return;
     std::u16string caption = shownText(label_.font(), label_.caption());
     QString html = underlinedHtml(caption, label_.accelerator());
@@ -50,6 +54,31 @@ class LabelAdapter : public ControlAdapter {
   }
 
  private:
+  // The dialogs were laid out for a system whose hinted fonts run a little narrower: a caption
+  // on one line that overflows its box by a little grows the box (away from its alignment)
+  // rather than lose its last letters, or wrap them out of a box one line high. A caption far
+  // too long is cut or wrapped as laid out.
+  void fitWidth() {
+    QRect box(px(label_.left()), px(label_.top()), std::max(0, px(label_.width())),
+              std::max(0, px(label_.height())));
+    std::u16string caption = shownText(label_.font(), label_.caption());
+    std::erase(caption, u'&');
+    bool oneLine = caption.find_first_of(u"\r\n") == std::u16string::npos &&
+                   !(label_.wordWrap() && box.height() >= 2 * widget_->fontMetrics().height());
+    // With room for the glyphs' overhang, which a wrapping layout keeps free.
+    int needed = widget_->fontMetrics().horizontalAdvance(QString::fromStdU16String(caption)) + 3;
+    if (oneLine && needed > box.width() && needed <= box.width() + box.width() / 8) {
+      int grow = needed - box.width();
+      TextAlign align = label_.textAlign();
+      box.translate(align == TextAlign::right    ? -grow
+                    : align == TextAlign::center ? -grow / 2
+                                                 : 0,
+                    0);
+      box.setWidth(needed);
+    }
+    if (widget_->geometry() != box) widget_->setGeometry(box);
+  }
+
   Label& label_;
   QLabel* widget_;
 };

@@ -492,5 +492,57 @@ TEST_F(QtHostTest, SpecialEffectsAndWingdings) {
   form->unload();
 }
 
+// A caption laid out for narrower hinted fonts shows whole when it overflows its box a little;
+// one far too long, or a box tall enough to wrap in, stays as laid out.
+TEST_F(QtHostTest, ALabelShowsACaptionThatOverflowsItsBoxByALittle) {
+  struct Case {
+    const char* name;
+    const char16_t* caption;
+    float height;
+    TextAlign align;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"room to wrap", u"Select What :", 40, TextAlign::left, false},
+      {"a colon past the end", u"Select What :", 10.5f, TextAlign::left, true},
+      {"right-aligned", u"Select What :", 10.5f, TextAlign::right, true},
+      {"far too long", u"Select What you want to have :", 10.5f, TextAlign::left, false},
+  };
+  auto form = load<MouseForm>(host_);
+  auto& label = form->add<Label>(u"Label1");
+  form->show(ShowMode::modeless);
+  QRect laidOut;  // the box as laid out, from the case that keeps it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    label.setGeometry(60, 6, 48.7f, c.height);
+    label.setFont(Font{u"Arial", 8.25f});
+    label.setTextAlign(c.align);
+    label.setCaption(c.caption);
+    host_.flush(*form);
+    auto* qlabel = qobject_cast<QLabel*>(host_.widgetOf(label));
+    ASSERT_TRUE(qlabel);
+    if (laidOut.isNull()) laidOut = qlabel->geometry();
+    // Whether the caption stands on one line at a width, as the label lays it out.
+    auto oneLine = [&](int width) {
+      return qlabel->heightForWidth(width) < 2 * qlabel->fontMetrics().height();
+    };
+    if (c.grows && oneLine(laidOut.width())) GTEST_SKIP() << "this font fits the box as it is";
+    if (!c.grows) {
+      EXPECT_EQ(qlabel->x(), laidOut.x());
+      EXPECT_EQ(qlabel->width(), laidOut.width());
+      continue;
+    }
+    EXPECT_TRUE(oneLine(qlabel->width()));
+    EXPECT_GT(qlabel->width(), laidOut.width());
+    // A right-aligned caption grows to the left: its end stays where it was laid out.
+    if (c.align == TextAlign::right) {
+      EXPECT_EQ(qlabel->geometry().right(), laidOut.right());
+    } else {
+      EXPECT_EQ(qlabel->x(), laidOut.x());
+    }
+  }
+  form->unload();
+}
+
 }  // namespace
 }  // namespace forms::qt
