@@ -663,9 +663,11 @@ void PaneView::copy() {
 }
 
 void PaneView::cut() {
-  copy();
+  activate();
   Selection& sel = window_.selection();
-  if (sel.start() == sel.end()) return;
+  // Nothing goes that could not be copied first.
+  if (sel.start() == sel.end() || sel.document().application() == nullptr) return;
+  copy();
   Document::Action act(sel.document(), u"Cut");
   sel.delete_();
 }
