@@ -56,25 +56,14 @@ Bookmarks::Bookmarks(std::shared_ptr<Document> doc, StoryType story, std::int64_
 const std::vector<std::shared_ptr<BookmarkData>>& Bookmarks::items() const {
   if (gathered_) return items_;
   gathered_ = true;
-  Story& s = doc_->story(story_);
-  for (auto& b : doc_->bookmarkList()) {
-    if (byName_) {
-      items_.push_back(b);
-      continue;
-    }
-    if (b->story != &s) continue;
-    std::int64_t bs = b->start->position(), be = std::max(bs, b->end->position());
-    if (bs >= start_ && be <= end_) items_.push_back(b);
+  if (!byName_) {
+    items_ = doc_->bookmarksWithin(doc_->story(story_), start_, end_);
+    return items_;
   }
-  if (byName_) {
-    std::sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
-      return base::strComp(a->name, b->name, base::Compare::text) < 0;
-    });
-  } else {
-    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
-      return a->start->position() < b->start->position();
-    });
-  }
+  items_ = doc_->bookmarkList();
+  std::sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+    return base::strComp(a->name, b->name, base::Compare::text) < 0;
+  });
   return items_;
 }
 

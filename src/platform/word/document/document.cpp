@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/fields.h"
+#include "platform/word/document/hyperlinks.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/sections.h"
@@ -112,6 +113,10 @@ Sections Document::sections() {
 Fields Document::fields() {
   checkOpen();
   return Fields(shared_from_this(), StoryType::mainText, 0, mainStory().length());
+}
+Hyperlinks Document::hyperlinks() {
+  checkOpen();
+  return Hyperlinks(shared_from_this(), StoryType::mainText, 0, mainStory().length());
 }
 Notes Document::footnotes() {
   checkOpen();
@@ -477,7 +482,9 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   std::unordered_set<const void*> seen;
   for (Anchor* a : anchors.within(pos + 1, end)) {
     if (!a->tag() || !seen.insert(a->tag()).second) continue;
-    auto* bm = static_cast<BookmarkData*>(const_cast<void*>(a->tag()));
+    auto* item = static_cast<const ItemData*>(a->tag());
+    if (item->kind != ItemKind::bookmark) continue;
+    auto* bm = const_cast<BookmarkData*>(static_cast<const BookmarkData*>(item));
     reached.push_back(bm->shared_from_this());
   }
   for (auto& b : reached) {
@@ -549,6 +556,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     if (f->separator) anchors.remove(f->separator);
     anchors.remove(f->end);
     it = fields_.erase(it);
+    ++fieldsChanged_;
   }
   fieldsSorted_ = fields_.size();
   for (auto it = tables_.begin(); it != tables_.end();) {
@@ -706,6 +714,7 @@ void settleLast(List& list, Less less) {
 void Document::settleFields() {
   fieldsSorted_ = std::min(fieldsSorted_, fields_.size());
   if (fieldsSorted_ == fields_.size()) return;
+  ++fieldsChanged_;
   auto less = [](const auto& a, const auto& b) {
     return std::make_pair(a->story->type(), a->begin->position()) <
            std::make_pair(b->story->type(), b->begin->position());

@@ -38,6 +38,7 @@ class Range;
 class Selection;
 class Sections;
 class Fields;
+class Hyperlinks;
 class Notes;
 class Comments;
 class Bookmarks;
@@ -79,6 +80,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
 
   Sections sections();
   Fields fields();
+  Hyperlinks hyperlinks();
   Notes footnotes();
   Notes endnotes();
   Comments comments();
@@ -278,6 +280,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::pair<std::int64_t, std::int64_t> unitAt(Story& s, Unit unit, std::int64_t pos);
 
   // The structure, in story order.
+  // A reader that reorders the list says so.
+  void fieldListReordered() { ++fieldsChanged_; }
   std::vector<std::shared_ptr<FieldData>>& fieldList() {
     settleFields();
     return fields_;
@@ -313,6 +317,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                            const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
   std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
   std::shared_ptr<FieldData> fieldAt(const Story& s, std::int64_t pos);
+  // The fields of the story that overlap start..end, or for start == end those that hold
+  // start or begin there, in story order: found by position, around and within the range.
+  std::vector<std::shared_ptr<FieldData>> fieldsOver(const Story& s, std::int64_t start,
+                                                     std::int64_t end);
   // Section number (1-based) of a main text position.
   int sectionAt(std::int64_t pos);
   std::pair<std::int64_t, std::int64_t> sectionRange(int index);
@@ -342,6 +350,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::shared_ptr<BookmarkData> addBookmark(const std::u16string& name, Story& s,
                                             std::int64_t start, std::int64_t end);
   void removeBookmark(const std::shared_ptr<BookmarkData>& b);
+  // The bookmarks of the story within start..end, in the order they start, and the shapes
+  // anchored there (start == end: at start), in the order of their anchors: found through
+  // their anchors' tags.
+  std::vector<std::shared_ptr<BookmarkData>> bookmarksWithin(Story& s, std::int64_t start,
+                                                             std::int64_t end);
+  std::vector<std::shared_ptr<ShapeData>> shapesAnchoredIn(Story& s, std::int64_t start,
+                                                           std::int64_t end);
   // The bookmark of that name (in any case), through an index by name.
   std::shared_ptr<BookmarkData> findBookmark(std::u16string_view name);
   // Adds a bookmark without recording a step (undo and redo use it).
@@ -445,6 +460,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // New fields wait at the back of the list until it is next read, so that adding many
   // costs one pass over the list rather than one each.
   void settleFields();
+  // Which field each field of the list lies in (-1: none), worked out again after the list
+  // changed: edits of the text keep fields nested as they were.
+  void nestFields();
 
   std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;
   FormatTable<CharacterFormat> charFormats_;
@@ -453,6 +471,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   StyleSheet styleSheet_;
   std::vector<std::shared_ptr<FieldData>> fields_;
   std::size_t fieldsSorted_ = 0;  // the leading fields known to be in order
+  std::vector<std::int32_t> fieldParents_;
+  std::uint64_t fieldsChanged_ = 0;                 // counts changes of the list
+  std::uint64_t fieldsNested_ = ~std::uint64_t{0};  // fieldsChanged_ when fieldParents_ was made
   std::vector<std::shared_ptr<TableData>> tables_;
   std::vector<std::shared_ptr<NoteData>> footnotes_;
   std::vector<std::shared_ptr<NoteData>> endnotes_;

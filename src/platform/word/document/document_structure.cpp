@@ -93,13 +93,57 @@ std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
 }
 
 std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
-  std::shared_ptr<FieldData> best;
-  for (auto& f : fields_) {
-    if (f->story != &s) continue;
-    std::int64_t b = f->begin->position(), e = f->end->position();
-    if (b <= pos && pos <= e && (!best || b >= best->begin->position())) best = f;
+  // The innermost of those holding pos, which is the last to begin.
+  auto over = fieldsOver(s, pos, pos + 1);
+  return over.empty() ? nullptr : over.back();
+}
+
+std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std::int64_t start,
+                                                             std::int64_t end) {
+  settleFields();
+  if (fieldsNested_ != fieldsChanged_) nestFields();
+  auto key = [](const std::shared_ptr<FieldData>& f) {
+    return std::make_pair(f->story->type(), f->begin->position());
+  };
+  auto from = static_cast<std::size_t>(
+      std::partition_point(
+          fields_.begin(), fields_.end(),
+          [&](const auto& f) { return key(f) < std::make_pair(s.type(), start); }) -
+      fields_.begin());
+  // Those that begin before start and hold it: the field just before it and the fields around
+  // that one (fields nest), innermost first.
+  std::vector<std::shared_ptr<FieldData>> out;
+  for (std::int32_t i = static_cast<std::int32_t>(from) - 1; i >= 0;
+       i = fieldParents_[static_cast<std::size_t>(i)]) {
+    const auto& f = fields_[static_cast<std::size_t>(i)];
+    if (f->story != &s) break;
+    if (f->end->position() >= start) out.push_back(f);
   }
-  return best;
+  std::reverse(out.begin(), out.end());
+  std::int64_t until = start == end ? start + 1 : end;
+  for (std::size_t i = from; i < fields_.size(); ++i) {
+    const auto& f = fields_[i];
+    if (f->story != &s || f->begin->position() >= until) break;
+    out.push_back(f);
+  }
+  return out;
+}
+
+void Document::nestFields() {
+  fieldParents_.assign(fields_.size(), -1);
+  std::vector<std::pair<std::int32_t, std::int64_t>> open;  // index and end
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const FieldData& f = *fields_[i];
+    std::int64_t b = f.begin->position();
+    while (!open.empty() &&
+           (fields_[static_cast<std::size_t>(open.back().first)]->story != f.story ||
+            open.back().second < b)) {
+      open.pop_back();
+    }
+    if (!open.empty()) fieldParents_[i] = open.back().first;
+    open.emplace_back(static_cast<std::int32_t>(i), f.end->position());
+  }
+  fieldsNested_ = fieldsChanged_;
 }
 
 int Document::sectionAt(std::int64_t pos) {
@@ -612,9 +656,34 @@ std::shared_ptr<BookmarkData> Document::addBookmarkRaw(const std::u16string& nam
   return b;
 }
 
+std::vector<std::shared_ptr<BookmarkData>> Document::bookmarksWithin(Story& s, std::int64_t start,
+                                                                     std::int64_t end) {
+  indexBookmarks();
+  std::vector<std::shared_ptr<BookmarkData>> out;
+  for (Anchor* a : s.anchors().within(start, end)) {
+    auto* item = static_cast<const ItemData*>(a->tag());
+    if (!item || item->kind != ItemKind::bookmark) continue;
+    auto* b = const_cast<BookmarkData*>(static_cast<const BookmarkData*>(item));
+    if (b->start != a || b->story != &s) continue;
+    if (std::max(a->position(), b->end->position()) <= end) out.push_back(b->shared_from_this());
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<ShapeData>> Document::shapesAnchoredIn(Story& s, std::int64_t start,
+                                                                   std::int64_t end) {
+  std::vector<std::shared_ptr<ShapeData>> out;
+  for (Anchor* a : s.anchors().within(start, std::max(start, end - 1))) {
+    auto* item = static_cast<const ItemData*>(a->tag());
+    if (!item || item->kind != ItemKind::shape || item->deleted) continue;
+    out.push_back(const_cast<ShapeData*>(static_cast<const ShapeData*>(item))->shared_from_this());
+  }
+  return out;
+}
+
 void Document::indexBookmark(BookmarkData& b) {
-  b.start->setTag(&b);
-  b.end->setTag(&b);
+  b.start->setTag(static_cast<const ItemData*>(&b));
+  b.end->setTag(static_cast<const ItemData*>(&b));
   bookmarkNames_[base::ucase(b.name)] = &b;
 }
 
@@ -684,6 +753,7 @@ std::shared_ptr<ShapeData> Document::addShape(ShapeType type, float left, float 
   std::int64_t at =
       std::clamp<std::int64_t>(anchorPos, 0, std::max<std::int64_t>(s.length() - 1, 0));
   sh->anchor = s.anchors().add(s.length() > 0 ? units::paragraphSpan(s, at).first : 0, true);
+  sh->anchor->setTag(static_cast<const ItemData*>(sh.get()));
   const char16_t* kind = type == ShapeType::textBox      ? u"Text Box "
                          : type == ShapeType::picture    ? u"Picture "
                          : type == ShapeType::textEffect ? u"WordArt "

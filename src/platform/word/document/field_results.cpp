@@ -53,6 +53,7 @@ FieldCode parseFieldCode(std::u16string_view text) {
     if (t == 0) {
       code.keyword = base::ucase(token);
       if (code.keyword == u"TOC") withArgument = u"@*#bcdlnopt";
+      if (code.keyword == u"HYPERLINK") withArgument = u"@*#lot";
     } else if (token.size() >= 2 && token[0] == u'\\') {
       char16_t letter = lower(token[1]);
       std::u16string argument = token.substr(2);

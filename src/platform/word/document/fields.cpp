@@ -80,14 +80,7 @@ Fields::Fields(std::shared_ptr<Document> doc, StoryType story, std::int64_t star
 const std::vector<std::shared_ptr<FieldData>>& Fields::items() const {
   if (gathered_) return items_;
   gathered_ = true;
-  Story& s = doc_->story(story_);
-  for (auto& f : doc_->fieldList()) {
-    if (f->story != &s) continue;
-    std::int64_t b = f->begin->position(), e = f->end->position() + 1;
-    bool overlaps =
-        start_ == end_ ? (b < start_ && start_ < e) || b == start_ : (b < end_ && e > start_);
-    if (overlaps) items_.push_back(f);
-  }
+  items_ = doc_->fieldsOver(doc_->story(story_), start_, end_);
   return items_;
 }
 

@@ -55,14 +55,21 @@ void Note::delete_() {
 Notes::Notes(std::shared_ptr<Document> doc, StoryType kind, StoryType story, std::int64_t start,
              std::int64_t end)
     : doc_(std::move(doc)), kind_(kind) {
-  for (auto& n : doc_->noteList(kind)) {
-    bool in = story == StoryType::mainText
-                  ? inSpan(n->reference->position(), start, end) ||
-                        (start != end && n->reference->position() >= start &&
-                         n->reference->position() < end)
-                  : story == kind && overlaps(n->regionStart->position(),
-                                              n->regionEnd->position() + 1, start, end);
-    if (in) items_.push_back(n);
+  auto& list = doc_->noteList(kind);
+  if (story == StoryType::mainText) {
+    // The list is in the order of the references.
+    auto it = std::partition_point(list.begin(), list.end(),
+                                   [&](const auto& n) { return n->reference->position() < start; });
+    for (; it != list.end() && inSpan((*it)->reference->position(), start, end); ++it) {
+      items_.push_back(*it);
+    }
+    return;
+  }
+  if (story != kind) return;
+  for (auto& n : list) {
+    if (overlaps(n->regionStart->position(), n->regionEnd->position() + 1, start, end)) {
+      items_.push_back(n);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/word/document/fields.h"
 #include "platform/word/document/find.h"
 #include "platform/word/document/font.h"
+#include "platform/word/document/hyperlinks.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
@@ -639,6 +640,7 @@ Sections Range::sections() const {
   return Sections(documentPtr(), start(), end());
 }
 Fields Range::fields() const { return Fields(documentPtr(), story_, start(), end()); }
+Hyperlinks Range::hyperlinks() const { return Hyperlinks(documentPtr(), story_, start(), end()); }
 Notes Range::footnotes() const {
   return Notes(documentPtr(), StoryType::footnotes, story_, start(), end());
 }

@@ -32,6 +32,7 @@ class Tables;
 class Cells;
 class InlineShapes;
 class Shapes;
+class Hyperlinks;
 class Revisions;
 
 class Range;
@@ -138,6 +139,7 @@ class Range {
   Paragraphs paragraphs() const;
   Sections sections() const;
   Fields fields() const;
+  Hyperlinks hyperlinks() const;
   Notes footnotes() const;
   Notes endnotes() const;
   Comments comments() const;

@@ -105,12 +105,14 @@ void InlineShape::delete_() {
 InlineShapes::InlineShapes(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,
                            std::int64_t end)
     : doc_(std::move(doc)) {
-  Story& s = doc_->story(story);
-  for (auto& sh : doc_->inlineShapeList()) {
-    if (sh->story != &s) continue;
-    std::int64_t p = sh->at->position();
-    if (start == end ? p == start : (p >= start && p < end)) items_.push_back(sh);
-  }
+  // The list is in story order.
+  auto& list = doc_->inlineShapeList();
+  auto key = [](const auto& sh) { return std::make_pair(sh->story->type(), sh->at->position()); };
+  auto it = std::partition_point(list.begin(), list.end(), [&](const auto& sh) {
+    return key(sh) < std::make_pair(story, start);
+  });
+  std::int64_t until = start == end ? start + 1 : end;
+  for (; it != list.end() && key(*it) < std::make_pair(story, until); ++it) items_.push_back(*it);
 }
 
 InlineShape InlineShapes::item(std::int32_t index) const {
@@ -167,6 +169,9 @@ void Shape::select(bool replace) {
   doc_->selection().selectShapes({data_}, replace);
 }
 
+void Shape::setLeft(float v) { live().left = v; }
+void Shape::setTop(float v) { live().top = v; }
+
 Range Shape::textFrameRange() const {
   auto& s = live();
   if (!s.textStart) Error::notAvailable();
@@ -191,7 +196,7 @@ void Shape::delete_() {
 namespace {
 
 bool anchoredWithin(const ShapeData& s, const Story* story, std::int64_t start, std::int64_t end) {
-  if (s.story != story) return false;
+  if (s.story != story || s.deleted) return false;
   if (end < 0) return true;
   std::int64_t p = s.anchor->position();
   return p >= start && (p < end || p == start);
@@ -207,11 +212,11 @@ Shapes::Shapes(std::shared_ptr<Document> doc)
 }
 
 Shapes::Shapes(std::shared_ptr<Document> doc, Story* story, std::int64_t start, std::int64_t end)
-    : doc_(std::move(doc)), story_(story), start_(start), end_(end) {
-  for (auto& s : doc_->shapeList()) {
-    if (anchoredWithin(*s, story_, start_, end_)) items_.push_back(s);
-  }
-}
+    : doc_(std::move(doc)),
+      story_(story),
+      start_(start),
+      end_(end),
+      items_(doc_->shapesAnchoredIn(*story, start, end)) {}
 
 Shapes::Shapes(std::shared_ptr<Document> doc, std::vector<std::shared_ptr<ShapeData>> items)
     : doc_(std::move(doc)), items_(std::move(items)) {}

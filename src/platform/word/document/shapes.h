@@ -86,7 +86,9 @@ class Shape {
   bool visible() const;
   void setVisible(bool on);
   float left() const;
+  void setLeft(float v);
   float top() const;
+  void setTop(float v);
   float width() const;
   float height() const;
   // The start of the paragraph the shape is anchored to, in its story.

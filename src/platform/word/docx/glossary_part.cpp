@@ -44,6 +44,8 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
       origin.glossary.beforeBody += rawXml(c);
     }
   }
+  // The entries' links name their addresses by the part's relationships.
+  Relationships rels = relationshipsOf(origin.package, partName);
   for (pugi::xml_node p : child(root, "docParts").children()) {
     if (localName(p) != "docPart") continue;
     pugi::xml_node pr = child(p, "docPartPr");
@@ -58,6 +60,7 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     Origin plain;
     plain.styles = origin.styles;
     StoryReader reader(*scratch, plain, StoryType::mainText);
+    reader.setRelationships(&rels);
     reader.blocks(child(p, "docPartBody"));
     reader.finishStory();
     if (Status s = reader.commit(); !s.ok()) return Status::failure(s.problem, partName);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/word/document/document_files.h"
+#include "platform/word/docx/floating_shapes.h"
 #include "platform/word/docx/format_xml.h"
 #include "platform/word/docx/package_index.h"
 #include "platform/word/docx/zip_package.h"
@@ -33,6 +34,10 @@ struct KeptElement {
   std::uint32_t charId = 0;  // the run's format, for elements kept from inside a run
   bool taken = false;        // deleted with the text around it (until an undo)
   bool inCell = false;       // a block inside a cell: one at a cell's start shares the table's
+  // The floating shape the element holds, and what it was as read: the element is written
+  // again as it came until the model changes the shape, and not at all once it is deleted.
+  std::shared_ptr<ShapeData> shape = nullptr;
+  FloatingShape asRead = {};
 };
 
 // A container around text the model reads (a hyperlink, a content control): written around
@@ -44,6 +49,15 @@ struct KeptWrapper {
   Level level = Level::inline_;
   std::string open;
   std::string close;
+};
+
+// A link read as a HYPERLINK field: written as the element it came as while the field keeps
+// the code made for it and stays within one paragraph.
+struct KeptLink {
+  std::shared_ptr<FieldData> field;
+  std::string open;
+  std::string close;
+  std::u16string code;
 };
 
 struct KeptTable {
@@ -118,6 +132,7 @@ class Origin : public FileOrigin {
 
   std::vector<KeptElement> elements;
   std::vector<KeptWrapper> wrappers;
+  std::vector<KeptLink> links;
   std::vector<KeptTable> tables;
   std::vector<KeptPicture> pictures;
   std::vector<KeptSection> sections;

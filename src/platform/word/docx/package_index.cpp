@@ -5,6 +5,7 @@
 
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
+#include "platform/word/docx/zip_package.h"
 
 namespace word::docx {
 
@@ -201,6 +202,13 @@ void ContentTypes::ensureDefault(std::string_view extension, std::string_view ty
     if (equalNoCase(e, extension)) return;
   }
   defaults_.emplace_back(extension, type);
+}
+
+Relationships relationshipsOf(const ZipPackage& package, const std::string& part) {
+  const ZipPackage::Part* r = package.find(relsPartOf(part));
+  if (!r) return {};
+  auto rels = Relationships::parse(r->bytes, relsPartOf(part));
+  return rels.ok() ? std::move(rels).value() : Relationships();
 }
 
 }  // namespace word::docx

@@ -50,6 +50,11 @@ class Relationships {
   std::vector<Relationship> list_;
 };
 
+class ZipPackage;
+// A part's own relationships; none when it has no part of them or that does not parse (for
+// what only looks them up, such as links).
+Relationships relationshipsOf(const ZipPackage& package, const std::string& part);
+
 // "word/document.xml" -> "word/_rels/document.xml.rels"; "" -> "_rels/.rels".
 std::string relsPartOf(std::string_view part);
 // A relationship's target from the part that holds it, as a part name without a leading slash.

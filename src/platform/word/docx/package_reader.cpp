@@ -228,6 +228,7 @@ Status PackageReader::read() {
   XmlInPieces pieces;
   std::size_t mainSize = 0;
   StoryReader reader(*doc_, o, StoryType::mainText);
+  reader.setRelationships(&o.mainRels);
   std::unique_ptr<StoryReader::PieceReaders> readAlready;
   auto again = [&] { return o.package.bytesAsRead(o.mainPart); };
   if (const ZipPackage::Part* p = o.package.find(o.mainPart); p && p->pending) {
@@ -346,6 +347,7 @@ Status PackageReader::read() {
   std::stable_sort(doc_->fieldList().begin(), doc_->fieldList().end(), byStory([](const auto& f) {
                      return std::make_pair(f->story->type(), f->begin->position());
                    }));
+  doc_->fieldListReordered();
   std::stable_sort(doc_->tableList().begin(), doc_->tableList().end(), byStory([](const auto& t) {
                      return std::make_pair(t->story->type(), t->start->position());
                    }));
@@ -387,6 +389,8 @@ Status PackageReader::readNotes(StoryType kind,
   part.keptItems = std::move(parsed->special);
   const auto& byId = parsed->byId;
   StoryReader reader(*doc_, o, kind);
+  Relationships rels = relationshipsOf(o.package, partName);
+  reader.setRelationships(&rels);
   struct Region {
     std::int64_t ref, start, end;
     std::string id;
@@ -455,6 +459,8 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
   StoryPart part = storyPart(partName, startTag(root.value()));
   const auto& byId = parsed->byId;
   StoryReader reader(*doc_, o, StoryType::comments);
+  Relationships rels = relationshipsOf(o.package, partName);
+  reader.setRelationships(&rels);
   struct Region {
     StoryReader::CommentReference ref;
     std::int64_t start, end;
@@ -521,6 +527,8 @@ Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
       auto root = load(partName, header ? "hdr" : "ftr", d, bytes);
       if (!root.ok()) return root.status();
       StoryReader reader(*doc_, o, type);
+      Relationships rels = relationshipsOf(o.package, partName);
+      reader.setRelationships(&rels);
       reader.blocks(root.value());
       reader.finishStory();
       if (Status s = reader.commit(); !s.ok())
@@ -573,9 +581,12 @@ std::vector<std::function<void(std::int64_t)>> Origin::takeKept(Story& s, std::i
     }
     if (!inside) continue;
     e.taken = true;
+    // A floating shape goes with the text that holds it.
+    if (e.shape) e.shape->deleted = true;
     out.push_back([this, i, rel = at - pos](std::int64_t base) {
       KeptElement& back = elements[i];
       back.taken = false;
+      if (back.shape) back.shape->deleted = false;
       back.story->anchors().set(back.at, base + rel);
     });
   }

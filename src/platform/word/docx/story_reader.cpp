@@ -161,6 +161,7 @@ StoryReader::StoryReader(Document& doc, Origin& origin, StoryType type)
 StoryReader::StoryReader(const StoryReader& whole, std::mutex& styles)
     : doc_(whole.doc_),
       origin_(whole.origin_),
+      rels_(whole.rels_),
       type_(whole.type_),
       story_(whole.story_),
       own_(std::make_unique<OwnFormats>()),
@@ -440,6 +441,7 @@ bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
     }
     for (ElementRecord& e : piece.elements_) {
       e.pos += at;
+      e.paraStart += at;
       e.charId = charIds[e.charId];
       elements_.push_back(std::move(e));
     }
@@ -464,6 +466,7 @@ bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
 }
 
 void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
+  paraStart_ = length();
   pugi::xml_node pPr = child(p, "pPr");
   paraStyle_ = attr(child(pPr, "pStyle"), "val").value();
   // Paragraphs repeat a few formats too (see runFormat).
@@ -626,6 +629,8 @@ void StoryReader::inlineItem(const pugi::xml_node& c) {
       noteChangeId(revision_.fileId);
       inlines(c);
       revision_ = outer;
+    } else if (n == "hyperlink") {
+      hyperlink(c);
     } else if (isWrapper(n) || n == "sdt") {
       pugi::xml_node content = n == "sdt" ? child(c, "sdtContent") : c;
       std::string open = startTag(c);
@@ -676,6 +681,35 @@ void StoryReader::inlineItem(const pugi::xml_node& c) {
       keepElement(c, Level::inline_, markChar_);
     }
   }
+}
+
+void StoryReader::hyperlink(const pugi::xml_node& link) {
+  // A link is a HYPERLINK field, as one made here would be; its element is written again
+  // while its code stays as read.
+  std::u16string code = u"HYPERLINK";
+  auto quoted = [&](std::u16string_view prefix, std::string_view value) {
+    code += prefix;
+    code += u'"';
+    code += utf16(value);
+    code += u'"';
+  };
+  std::string_view rid = attr(link, "id").value();
+  const Relationship* r = rid.empty() || !rels_ ? nullptr : rels_->byId(rid);
+  if (r) quoted(u" ", r->target);
+  if (pugi::xml_attribute a = attr(link, "anchor")) quoted(u" \\l ", a.value());
+  if (pugi::xml_attribute a = attr(link, "tooltip")) quoted(u" \\o ", a.value());
+  if (pugi::xml_attribute a = attr(link, "tgtFrame")) quoted(u" \\t ", a.value());
+  std::uint32_t id = runFormat(child(child(link, "r"), "rPr"));
+  std::int64_t begin = length();
+  append(std::u16string(1, ch::fieldBegin), id);
+  append(code, id);
+  std::int64_t sep = length();
+  append(std::u16string(1, ch::fieldSeparator), id);
+  inlines(link);
+  std::int64_t end = length();
+  append(std::u16string(1, ch::fieldEnd), id);
+  fields_.push_back(FieldRecord{begin, sep, end, false, startTag(link),
+                                "</" + std::string(link.name()) + ">", std::move(code)});
 }
 
 void StoryReader::fieldChar(const pugi::xml_node& fc, std::uint32_t charId) {
@@ -758,6 +792,10 @@ void StoryReader::run(const pugi::xml_node& r) {
       pictures_.push_back(
           PictureRecord{length(), rawXml(c), w, h, lock == "1" || lock == "true" || lock == "on"});
       append(std::u16string(1, ch::pictureAnchor), id);
+    } else if (auto shape = floatingShape(c)) {
+      keepElement(c, Level::run, id);
+      elements_.back().shape = std::move(shape);
+      elements_.back().paraStart = paraStart_;
     } else if (n == "rPr" || n == "lastRenderedPageBreak") {
       // the format is read above; the page break is only a cache of the last layout
     } else {
@@ -859,6 +897,8 @@ Status StoryReader::commit() {
     d->type = fieldTypeOfCode(codeStart(f));
     d->locked = f.locked;
     fieldList.push_back(d);
+    if (!f.linkOpen.empty())
+      origin_.links.push_back(KeptLink{d, f.linkOpen, f.linkClose, f.linkCode});
   }
   for (TableRecord& t : tables_) {
     auto d = std::make_shared<TableData>();
@@ -894,6 +934,22 @@ Status StoryReader::commit() {
   for (ElementRecord& e : elements_) {
     origin_.elements.push_back(KeptElement{&s, anchors.add(e.pos, false), e.level, std::move(e.xml),
                                            e.charId, false, e.inCell});
+    if (!e.shape) continue;
+    // In the order the file gives them, which is the order of their anchors.
+    auto d = std::make_shared<ShapeData>();
+    d->name = e.shape->name;
+    d->type = e.shape->type;
+    d->visible = e.shape->visible;
+    d->left = e.shape->left;
+    d->top = e.shape->top;
+    d->width = e.shape->width;
+    d->height = e.shape->height;
+    d->story = &s;
+    d->anchor = anchors.add(e.paraStart, true);
+    d->anchor->setTag(static_cast<const ItemData*>(d.get()));
+    doc_.shapeList().push_back(d);
+    origin_.elements.back().shape = d;
+    origin_.elements.back().asRead = *e.shape;
   }
   for (WrapperRecord& w : wrappers_) {
     origin_.wrappers.push_back(KeptWrapper{&s, anchors.add(w.start, true),

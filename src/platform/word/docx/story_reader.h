@@ -8,12 +8,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/word/docx/docx_status.h"
+#include "platform/word/docx/floating_shapes.h"
 #include "platform/word/docx/format_xml.h"
 #include "platform/word/docx/origin.h"
 #include "platform/word/text/formats.h"
@@ -81,6 +83,8 @@ class StoryReader {
   std::vector<CommentReference> commentReferences() const;
   const std::vector<SectionBreak>& sectionBreaks() const { return sections_; }
   void lastSection(const pugi::xml_node& sectPr) { sections_.push_back({-1, sectPr}); }
+  // The relationships of the story's part, which links name their addresses by.
+  void setRelationships(const Relationships* rels) { rels_ = rels; }
   // The body's own section properties, when it was read in pieces.
   pugi::xml_node bodySectPr() const { return bodySectPr_; }
 
@@ -98,6 +102,9 @@ class StoryReader {
   struct FieldRecord {
     std::int64_t begin, separator, end;
     bool locked;
+    // A link read as a field: its element's start and end tags and the code made for it.
+    std::string linkOpen = {}, linkClose = {};
+    std::u16string linkCode = {};
   };
   struct TableRecord {
     std::int64_t start;
@@ -124,6 +131,9 @@ class StoryReader {
     std::string xml;
     std::uint32_t charId;
     bool inCell = false;
+    // A floating shape the element holds, anchored to the paragraph starting at paraStart.
+    std::optional<FloatingShape> shape = {};
+    std::int64_t paraStart = 0;
   };
   struct WrapperRecord {
     std::int64_t start, end;
@@ -154,6 +164,7 @@ class StoryReader {
   void inlineItem(const pugi::xml_node& node);
   void run(const pugi::xml_node& r);
   void fieldChar(const pugi::xml_node& fc, std::uint32_t charId);
+  void hyperlink(const pugi::xml_node& link);
   void keepElement(const pugi::xml_node& node, Level level, std::uint32_t charId);
   std::uint32_t runFormat(const pugi::xml_node& rPr);
   std::uint32_t buildRunFormat(const pugi::xml_node& rPr);
@@ -161,6 +172,7 @@ class StoryReader {
 
   Document& doc_;
   Origin& origin_;
+  const Relationships* rels_ = nullptr;
   StoryType type_;
   Story& story_;
   std::unique_ptr<OwnFormats> own_;  // a piece's reader only
@@ -182,6 +194,7 @@ class StoryReader {
   char16_t charAt(std::size_t pos) const;
   std::vector<Piece> pieces_;
   std::uint32_t para_ = 0;      // the paragraph being read
+  std::int64_t paraStart_ = 0;  // where it starts
   std::uint32_t markChar_ = 0;  // its mark's character format
   RevisionMark revision_;       // the tracked change the runs being read are in
   std::string paraStyle_;

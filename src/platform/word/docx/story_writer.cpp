@@ -309,6 +309,10 @@ const char* startName(SectionStart s) {
   }
 }
 
+FloatingShape shapeNow(const ShapeData& s) {
+  return FloatingShape{s.name, s.type, s.visible, s.left, s.top, s.width, s.height};
+}
+
 // Sets the extent of a kept drawing to the picture's size, and its aspect-ratio lock.
 std::string resized(const std::string& xml, float width, float height, bool lockAspectRatio) {
   pugi::xml_document d;
@@ -533,6 +537,12 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
     if (e.story != s) continue;
     d.add(e.taken);
     d.add(e.at);
+    if (!e.shape) continue;
+    FloatingShape now = shapeNow(*e.shape);
+    d.add(e.shape->deleted);
+    d.add(std::u16string_view(now.name));
+    d.add(now.visible);
+    for (float v : {now.left, now.top, now.width, now.height}) d.add(v);
   }
   for (const KeptWrapper& w : origin.wrappers) {
     if (w.story != s) continue;
@@ -570,6 +580,26 @@ void StoryWriter::findItems() {
   }
   for (const KeptPicture& k : origin_.pictures) index_->keptPictures[k.shape.get()] = &k;
   for (const KeptTable& k : origin_.tables) index_->keptTables[k.table.get()] = &k;
+  for (const KeptLink& k : origin_.links) {
+    if (!k.field->deleted && k.field->story == &story_) index_->keptLinks[k.field.get()] = &k;
+  }
+}
+
+bool StoryWriter::openLink(std::string& out, std::int64_t pos, std::int64_t end) {
+  if (index_->keptLinks.empty()) return false;
+  auto f = index_->fieldsAt.find(pos);
+  if (f == index_->fieldsAt.end() || !f->second->separator) return false;
+  auto k = index_->keptLinks.find(f->second);
+  if (k == index_->keptLinks.end()) return false;
+  std::int64_t sep = f->second->separator->position(), fe = f->second->end->position();
+  if (fe >= end) return false;
+  std::u16string_view code = std::u16string_view(text_).substr(
+      static_cast<std::size_t>(pos + 1), static_cast<std::size_t>(sep - pos - 1));
+  if (code != k->second->code) return false;
+  closeRevision(out);
+  out += k->second->open;
+  linkEnds_.emplace_back(fe, &k->second->close);
+  return true;
 }
 
 void StoryWriter::copyText(std::int64_t n) {
@@ -871,7 +901,15 @@ void StoryWriter::flushInline(std::string& out, std::int64_t upTo) {
   while (nextInline_ < index_->inlines.size() && index_->inlines[nextInline_].pos <= upTo) {
     closeRevision(out);
     const Event& e = index_->inlines[nextInline_++];
-    if (e.element && e.element->level == Level::run) {
+    if (e.element && e.element->shape) {
+      const KeptElement& k = *e.element;
+      if (k.shape->deleted) continue;
+      FloatingShape now = shapeNow(*k.shape);
+      out += "<w:r>"sv;
+      out += runProps(k.charId);
+      out += now == k.asRead ? k.xml : reshaped(k.xml, now);
+      out += "</w:r>"sv;
+    } else if (e.element && e.element->level == Level::run) {
       out += "<w:r>"sv;
       out += runProps(e.element->charId);
       out += e.element->xml;
@@ -1133,6 +1171,17 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
     std::int64_t runEnd = chars_.end(i);
     const std::string& rPr = runProps(id);
     char16_t c = text_[static_cast<std::size_t>(i)];
+    if (c == ch::fieldBegin && openLink(out, i, end)) {
+      i = index_->fieldsAt.at(i)->separator->position() + 1;
+      continue;
+    }
+    if (c == ch::fieldEnd && !linkEnds_.empty() && linkEnds_.back().first == i) {
+      closeRevision(out);
+      out += *linkEnds_.back().second;
+      linkEnds_.pop_back();
+      ++i;
+      continue;
+    }
     if (singleSpecial(c)) {
       special(out, i, rPr);
       ++i;

@@ -148,6 +148,7 @@ class StoryWriter {
     std::unordered_map<std::int64_t, const InlineShapeData*> picturesAt;
     std::unordered_map<const InlineShapeData*, const KeptPicture*> keptPictures;
     std::unordered_map<const TableData*, const KeptTable*> keptTables;
+    std::unordered_map<const FieldData*, const KeptLink*> keptLinks;
     std::unordered_map<std::int64_t, const std::string*> paragraphAttributes;
   };
   std::shared_ptr<Index> index_ = std::make_shared<Index>();
@@ -177,6 +178,11 @@ class StoryWriter {
   std::unordered_map<std::u16string, std::string> styleIds_;
   int fieldDepthCode_ = 0;
   std::vector<bool> fieldInCode_;
+  // The ends of the links being written as their elements, innermost last.
+  std::vector<std::pair<std::int64_t, const std::string*>> linkEnds_;
+  // Writes a link field that came as an element as that element again, while its code is the
+  // one made for it and it stays within the paragraph ending at end; false otherwise.
+  bool openLink(std::string& out, std::int64_t pos, std::int64_t end);
   bool inCell_ = false;
   const RevisionMark* openRevision_ = nullptr;  // the format table keeps it in place
   std::unordered_set<long long> writtenChangeIds_;

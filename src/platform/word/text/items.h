@@ -16,8 +16,12 @@ namespace word {
 
 class Story;
 
+// What an anchor's tag points at, for those found by position through their anchors.
+enum class ItemKind : std::uint8_t { other, bookmark, shape };
+
 struct ItemData {
   bool deleted = false;
+  ItemKind kind = ItemKind::other;
 };
 
 struct FieldData : ItemData {
@@ -76,6 +80,7 @@ struct CommentData : ItemData {
 // Its anchors carry the record as their tag, so that an edit finds the bookmarks it
 // reaches by position.
 struct BookmarkData : ItemData, std::enable_shared_from_this<BookmarkData> {
+  BookmarkData() { kind = ItemKind::bookmark; }
   std::u16string name;
   Story* story = nullptr;
   Anchor* start = nullptr;
@@ -98,7 +103,9 @@ struct InlineShapeData : ItemData {
   std::u16string source;
 };
 
-struct ShapeData : ItemData {
+// Its anchor carries the record as its tag, so that a range finds the shapes anchored in it.
+struct ShapeData : ItemData, std::enable_shared_from_this<ShapeData> {
+  ShapeData() { kind = ItemKind::shape; }
   std::u16string name;
   ShapeType type = ShapeType::autoShape;
   bool visible = true;

@@ -42,6 +42,15 @@ inline std::shared_ptr<Document> reopen(Document& doc, bool asTemplate = false) 
   return std::move(again).value();
 }
 
+// The main part as the document writes it.
+inline std::string savedDocumentXml(Document& doc) {
+  auto saved = writePackage(doc, false);
+  EXPECT_TRUE(saved.ok()) << saved.status().detail;
+  auto package = ZipPackage::read(saved.ok() ? saved.value() : std::string());
+  EXPECT_TRUE(package.ok());
+  return package.ok() ? package.value().find("word/document.xml")->bytes : std::string();
+}
+
 inline std::u16string storyText(Document& doc, StoryType type) {
   if (!doc.hasStory(type)) return u"";
   Story& s = doc.story(type);

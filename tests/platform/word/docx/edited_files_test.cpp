@@ -121,30 +121,21 @@ TEST(DocxEditedFiles, KeptXmlCarriesTheNamespaceDeclarationsInScopeWhereItStood)
   EXPECT_NE(text.find("Edited. Before"), std::string::npos) << text;
 }
 
-std::string savedDocumentXml(Document& doc) {
-  auto saved = writePackage(doc, false);
-  EXPECT_TRUE(saved.ok()) << saved.status().detail;
-  auto package = ZipPackage::read(saved.ok() ? saved.value() : std::string());
-  EXPECT_TRUE(package.ok());
-  return package.ok() ? package.value().find("word/document.xml")->bytes : std::string();
-}
-
 int count(const std::string& s, const std::string& what) {
   int n = 0;
   for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
   return n;
 }
 
-TEST(DocxEditedFiles, ALinkOrInsertionThatComesToSpanParagraphsIsSplitPerParagraph) {
+TEST(DocxEditedFiles, AnInsertionThatComesToSpanParagraphsIsSplitPerParagraph) {
   // The second piece of an insertion is a change of its own: the same author and date under an
-  // id no other annotation has (the bookmark holds 4).
+  // id no other annotation has (the bookmark holds 4). (A link is a field, which may span
+  // paragraphs.)
   struct Case {
     const char* open;
     const char* secondOpen;
   };
   const Case cases[] = {
-      {"<w:hyperlink r:id=\"rId7\" w:history=\"1\">",
-       "<w:hyperlink r:id=\"rId7\" w:history=\"1\">"},
       {"<w:ins w:id=\"3\" w:author=\"Ann\" w:date=\"2020-01-02T00:00:00Z\">",
        "<w:ins w:id=\"5\" w:author=\"Ann\" w:date=\"2020-01-02T00:00:00Z\">"},
   };

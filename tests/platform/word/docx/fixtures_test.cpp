@@ -19,7 +19,7 @@ TEST(DocxFixtures, RunsKeepTheirProperties) {
   auto doc = open("formatting.docx");
   EXPECT_EQ(storyText(*doc, StoryType::mainText),
             u"Plain bold italic under big red hidden marked\r"
-            u"Tab\there\vnext line\f\rAfter the break link\r");
+            u"Tab\there\vnext line\f\rAfter the break \x13HYPERLINK \\l \"Top\"\x14link\x15\r");
   struct Case {
     std::u16string_view text;
     CharProp prop;

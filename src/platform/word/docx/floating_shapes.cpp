@@ -1,0 +1,227 @@
+#include "platform/word/docx/floating_shapes.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "base/text.h"
+#include "platform/word/docx/xml_in.h"
+
+namespace word::docx {
+
+namespace {
+
+constexpr float kEmuPerPoint = 12700.0f;
+
+float points(const pugi::xml_node& node, std::string_view name) {
+  return static_cast<float>(intAttr(node, name).value_or(0)) / kEmuPerPoint;
+}
+
+// The drawing's anchor, or the vector shape, a run child stands for.
+struct Forms {
+  pugi::xml_node anchor;  // wp:anchor
+  pugi::xml_node vml;     // the first shape element of a w:pict
+};
+
+pugi::xml_node vmlShape(const pugi::xml_node& pict) {
+  for (pugi::xml_node c = pict.first_child(); c; c = c.next_sibling()) {
+    // A shape type only defines what shapes of that type look like.
+    if (c.type() == pugi::node_element && std::string_view(c.name()).starts_with("v:") &&
+        localName(c) != "shapetype")
+      return c;
+  }
+  return {};
+}
+
+void collect(const pugi::xml_node& node, Forms& f) {
+  std::string_view n = localName(node);
+  if (n == "drawing") {
+    if (!f.anchor) f.anchor = child(node, "anchor");
+  } else if (n == "pict") {
+    if (!f.vml) f.vml = vmlShape(node);
+  } else if (n == "AlternateContent") {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      for (pugi::xml_node g = c.first_child(); g; g = g.next_sibling()) collect(g, f);
+    }
+  }
+}
+
+// "margin-left:10pt;width:2in" and the like, in points.
+struct VmlStyle {
+  std::vector<std::pair<std::string, std::string>> items;
+  const std::string* get(std::string_view key) const {
+    for (auto& [k, v] : items) {
+      if (k == key) return &v;
+    }
+    return nullptr;
+  }
+};
+
+VmlStyle parseStyle(std::string_view s) {
+  VmlStyle out;
+  while (!s.empty()) {
+    std::size_t semi = s.find(';');
+    std::string_view item = s.substr(0, semi);
+    s = semi == std::string_view::npos ? std::string_view() : s.substr(semi + 1);
+    std::size_t colon = item.find(':');
+    if (colon == std::string_view::npos) continue;
+    out.items.emplace_back(std::string(item.substr(0, colon)), std::string(item.substr(colon + 1)));
+  }
+  return out;
+}
+
+float vmlLength(const std::string* v) {
+  if (!v) return 0;
+  char* end = nullptr;
+  double x = std::strtod(v->c_str(), &end);
+  std::string_view unit(end);
+  if (unit == "in") return static_cast<float>(x * 72);
+  if (unit == "cm") return static_cast<float>(x * 72 / 2.54);
+  if (unit == "mm") return static_cast<float>(x * 72 / 25.4);
+  if (unit == "px") return static_cast<float>(x * 0.75);
+  return static_cast<float>(x);  // points, and the bare numbers of the coordinate space
+}
+
+std::string pointsText(float v) {
+  std::string s = std::to_string(std::round(v * 100) / 100);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s + "pt";
+}
+
+FloatingShape fromAnchor(const pugi::xml_node& a) {
+  FloatingShape s;
+  pugi::xml_node pr = child(a, "docPr");
+  s.name = utf16(attr(pr, "name").value());
+  std::string_view hidden = attr(pr, "hidden").value();
+  s.visible = !(hidden == "1" || hidden == "true");
+  pugi::xml_node extent = child(a, "extent");
+  s.width = points(extent, "cx");
+  s.height = points(extent, "cy");
+  auto offset = [&](std::string_view which) {
+    pugi::xml_node o = child(child(a, which), "posOffset");
+    return o ? static_cast<float>(std::atoll(o.text().get())) / kEmuPerPoint : 0.0f;
+  };
+  s.left = offset("positionH");
+  s.top = offset("positionV");
+  pugi::xml_node data = child(child(a, "graphic"), "graphicData");
+  pugi::xml_node what = data.first_child();
+  std::string_view kind = what ? localName(what) : std::string_view();
+  if (kind == "pic") {
+    s.type = ShapeType::picture;
+  } else if (kind == "wgp" || kind == "grpSp") {
+    s.type = ShapeType::group;
+  } else if (kind == "wsp") {
+    std::string_view geometry = attr(child(child(what, "spPr"), "prstGeom"), "prst").value();
+    if (child(what, "txbx")) {
+      s.type = ShapeType::textBox;
+    } else if (child(child(what, "bodyPr"), "prstTxWarp")) {
+      s.type = ShapeType::textEffect;
+    } else if (geometry == "line" || geometry.starts_with("straightConnector")) {
+      s.type = ShapeType::line;
+    }
+  }
+  return s;
+}
+
+FloatingShape fromVml(const pugi::xml_node& v) {
+  FloatingShape s;
+  std::string_view id = attr(v, "id").value();
+  s.name = utf16(id);
+  VmlStyle style = parseStyle(attr(v, "style").value());
+  if (const std::string* vis = style.get("visibility")) s.visible = *vis != "hidden";
+  s.left = vmlLength(style.get("margin-left"));
+  if (!style.get("margin-left")) s.left = vmlLength(style.get("left"));
+  s.top = vmlLength(style.get("margin-top"));
+  if (!style.get("margin-top")) s.top = vmlLength(style.get("top"));
+  s.width = vmlLength(style.get("width"));
+  s.height = vmlLength(style.get("height"));
+  std::string_view n = localName(v);
+  if (child(v, "textpath")) {
+    s.type = ShapeType::textEffect;
+  } else if (child(v, "textbox")) {
+    s.type = ShapeType::textBox;
+  } else if (child(v, "imagedata")) {
+    s.type = ShapeType::picture;
+  } else if (n == "line") {
+    s.type = ShapeType::line;
+  } else if (n == "group") {
+    s.type = ShapeType::group;
+  }
+  return s;
+}
+
+bool absolute(const pugi::xml_node& v) {
+  const std::string* p = parseStyle(attr(v, "style").value()).get("position");
+  return p && *p == "absolute";
+}
+
+}  // namespace
+
+std::optional<FloatingShape> floatingShape(const pugi::xml_node& runChild) {
+  std::string_view n = localName(runChild);
+  if (n != "drawing" && n != "pict" && n != "AlternateContent") return std::nullopt;
+  Forms f;
+  collect(runChild, f);
+  if (f.anchor) return fromAnchor(f.anchor);
+  // A vector shape in the text's line is no floating one.
+  if (f.vml && absolute(f.vml)) return fromVml(f.vml);
+  return std::nullopt;
+}
+
+std::string reshaped(const std::string& xml, const FloatingShape& now) {
+  pugi::xml_document d;
+  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags)) return xml;
+  std::string name = base::toUtf8(now.name);
+  auto emu = [](float v) { return std::llround(static_cast<double>(v) * kEmuPerPoint); };
+  std::vector<pugi::xml_node> anchors, shapes;
+  for (pugi::xpath_node x : d.select_nodes("//*[local-name()='anchor']"))
+    anchors.push_back(x.node());
+  for (pugi::xpath_node x : d.select_nodes("//*[local-name()='pict']")) {
+    if (pugi::xml_node v = vmlShape(x.node())) shapes.push_back(v);
+  }
+  for (pugi::xml_node a : anchors) {
+    pugi::xml_node pr = child(a, "docPr");
+    if (pugi::xml_attribute n = attr(pr, "name")) n.set_value(name.c_str());
+    if (pugi::xml_attribute h = attr(pr, "hidden")) {
+      h.set_value(now.visible ? "0" : "1");
+    } else if (!now.visible && pr) {
+      pr.append_attribute("hidden") = "1";
+    }
+    if (pugi::xml_node e = child(a, "extent")) {
+      attr(e, "cx").set_value(emu(now.width));
+      attr(e, "cy").set_value(emu(now.height));
+    }
+    for (auto [which, v] : {std::pair{"positionH", now.left}, std::pair{"positionV", now.top}}) {
+      pugi::xml_node o = child(child(a, which), "posOffset");
+      if (o) o.text().set(emu(v));
+    }
+  }
+  for (pugi::xml_node v : shapes) {
+    VmlStyle style = parseStyle(attr(v, "style").value());
+    auto put = [&](const std::string& key, const std::string& value) {
+      for (auto& [k, x] : style.items) {
+        if (k == key) {
+          x = value;
+          return;
+        }
+      }
+      style.items.emplace_back(key, value);
+    };
+    put(style.get("margin-left") || !style.get("left") ? "margin-left" : "left",
+        pointsText(now.left));
+    put(style.get("margin-top") || !style.get("top") ? "margin-top" : "top", pointsText(now.top));
+    put("width", pointsText(now.width));
+    put("height", pointsText(now.height));
+    if (!now.visible || style.get("visibility"))
+      put("visibility", now.visible ? "visible" : "hidden");
+    std::string text;
+    for (auto& [k, x] : style.items) text += (text.empty() ? "" : ";") + k + ":" + x;
+    attr(v, "style").set_value(text.c_str());
+    if (pugi::xml_attribute id = attr(v, "id")) id.set_value(name.c_str());
+  }
+  return rawXml(d.document_element());
+}
+
+}  // namespace word::docx

@@ -1,0 +1,29 @@
+// Floating shapes in a run: a drawing anchored on the page (text box, shape, picture, group),
+// the older vector markup's absolutely placed shapes, and either inside the alternative content
+// newer files wrap them in. What the model holds of one is read here, and written back into the
+// element kept from the file.
+#pragma once
+
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+
+#include "platform/word/text/constants.h"
+
+namespace word::docx {
+
+struct FloatingShape {
+  std::u16string name;
+  ShapeType type = ShapeType::autoShape;
+  bool visible = true;
+  float left = 0, top = 0, width = 0, height = 0;  // points
+  bool operator==(const FloatingShape&) const = default;
+};
+
+// The shape a child of a run holds, if it is one.
+std::optional<FloatingShape> floatingShape(const pugi::xml_node& runChild);
+// The kept element with the shape's name, visibility, position and size set to now's, in every
+// form it holds; the element as it was when it does not parse.
+std::string reshaped(const std::string& xml, const FloatingShape& now);
+
+}  // namespace word::docx

@@ -1,0 +1,224 @@
+// Links and floating shapes of a file: read into the model, written back as they came unless
+// the model changed them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "docx_test_util.h"
+#include "platform/system/atomic_file.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/hyperlinks.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/document/shapes.h"
+
+namespace word::docx::testing {
+namespace {
+
+std::int64_t startOf(Document& doc, std::u16string_view text) {
+  auto at = storyText(doc, StoryType::mainText).find(text);
+  EXPECT_NE(at, std::u16string::npos) << base::toUtf8(std::u16string(text));
+  return static_cast<std::int64_t>(at);
+}
+
+// The element of the file's main part that holds the text, as the file has it.
+std::string elementAround(const std::string& xml, const std::string& text, const std::string& open,
+                          const std::string& close) {
+  auto at = xml.find(text);
+  auto from = xml.rfind(open, at);
+  auto to = xml.find(close, at);
+  EXPECT_NE(at, std::string::npos) << text;
+  return at == std::string::npos ? "" : xml.substr(from, to + close.size() - from);
+}
+
+std::string originalDocumentXml() {
+  auto package = ZipPackage::read(sys::readWholeFile(fixture("drawings.docx")).value());
+  return package.ok() ? package.value().find("word/document.xml")->bytes : std::string();
+}
+
+TEST(DocxDrawings, FloatingShapesAreReadWithTheirPlaceAndSize) {
+  auto doc = open("drawings.docx");
+  struct Case {
+    std::u16string name;
+    ShapeType type;
+    float left, top, width, height;
+    std::u16string_view paragraph;  // the text the anchor paragraph starts with
+  };
+  const Case cases[] = {
+      {u"Text Box 1", ShapeType::textBox, 72, 36, 144, 36, u"Box here"},
+      {u"Rectangle 2", ShapeType::autoShape, 10, 20, 50, 40, u"Shape here"},
+      {u"Picture 3", ShapeType::picture, 200, 0, 60, 60, u"Picture here"},
+      {u"WordArt 4", ShapeType::textEffect, 72, 10, 144, 36, u"Art here"},
+  };
+  Shapes shapes = doc->shapes();
+  ASSERT_EQ(shapes.count(), 4);
+  for (int i = 1; i <= 4; ++i) {
+    const Case& c = cases[i - 1];
+    SCOPED_TRACE(base::toUtf8(c.name));
+    Shape s = shapes.item(i);
+    EXPECT_EQ(s.name(), c.name);
+    EXPECT_EQ(s.type(), c.type);
+    EXPECT_FLOAT_EQ(s.left(), c.left);
+    EXPECT_FLOAT_EQ(s.top(), c.top);
+    EXPECT_FLOAT_EQ(s.width(), c.width);
+    EXPECT_FLOAT_EQ(s.height(), c.height);
+    EXPECT_EQ(s.anchor().start(), startOf(*doc, c.paragraph));
+    // A paragraph's range finds the shapes anchored to it.
+    auto [from, to] = doc->unitAt(doc->mainStory(), Unit::paragraph, s.anchor().start());
+    Range para = doc->range(from, to);
+    ASSERT_EQ(para.shapeRange().count(), 1);
+    EXPECT_EQ(para.shapeRange().item(1).name(), c.name);
+  }
+  shapes.item(u"Picture 3").select();
+  EXPECT_EQ(doc->selection().type(), SelectionType::shape);
+  EXPECT_EQ(doc->selection().shapeRange().item(1).name(), u"Picture 3");
+  // A text box's own text stays in the file's element, not a story.
+  EXPECT_EQ(storyText(*doc, StoryType::mainText).find(u"Inside the box"), std::u16string::npos);
+}
+
+TEST(DocxDrawings, LinksAndHyperlinkFieldsAreHyperlinkFields) {
+  auto doc = open("drawings.docx");
+  struct Case {
+    std::u16string address, subAddress, text;
+  };
+  const Case cases[] = {
+      {u"https://example.com/page", u"", u"first link"},
+      {u"", u"Mark", u"there"},
+  };
+  Hyperlinks links = doc->hyperlinks();
+  ASSERT_EQ(links.count(), 2);
+  for (int i = 1; i <= 2; ++i) {
+    const Case& c = cases[i - 1];
+    Hyperlink h = links.item(i);
+    EXPECT_EQ(h.address(), c.address);
+    EXPECT_EQ(h.subAddress(), c.subAddress);
+    EXPECT_EQ(h.textToDisplay(), c.text);
+    EXPECT_EQ(h.field().type(), FieldType::hyperlink);
+  }
+  Fields fields = doc->fields();
+  ASSERT_EQ(fields.count(), 2);
+  EXPECT_EQ(fields.item(1).type(), FieldType::hyperlink);
+  // The link's text reads as the paragraph shows it; a range inside it is in the field.
+  std::int64_t link = startOf(*doc, u"link");
+  EXPECT_EQ(doc->range(0, startOf(*doc, u"\r")).text(), u"Intro first link after");
+  EXPECT_EQ(doc->range(link, link + 2).fields().count(), 1);
+  EXPECT_EQ(doc->range(link, link + 2).hyperlinks().item(1).address(), u"https://example.com/page");
+  EXPECT_EQ(doc->range(0, 3).hyperlinks().count(), 0);
+}
+
+TEST(DocxDrawings, AnEditElsewhereWritesLinksAndShapesAsTheyCame) {
+  auto doc = open("drawings.docx");
+  std::int64_t tail = startOf(*doc, u"Tail");
+  doc->range(tail, tail).insertBefore(u"Edited ");
+  std::string original = originalDocumentXml(), saved = savedDocumentXml(*doc);
+  ASSERT_NE(saved.find("Edited Tail"), std::string::npos);
+  struct Case {
+    const char *inside, *open, *close;
+  };
+  const Case cases[] = {
+      {"Text Box 1", "<mc:AlternateContent>", "</mc:AlternateContent>"},
+      {"Rectangle 2", "<w:drawing>", "</w:drawing>"},
+      {"Picture 3", "<w:drawing>", "</w:drawing>"},
+      {"WordArt 4", "<w:pict>", "</w:pict>"},
+  };
+  for (const Case& c : cases) {
+    std::string element = elementAround(original, c.inside, c.open, c.close);
+    EXPECT_NE(saved.find(element), std::string::npos) << element << "\n---\n" << saved;
+  }
+  // The link's runs are the model's: its element around them is the file's.
+  std::string link = elementAround(original, "first ", "<w:hyperlink ", ">");
+  auto at = saved.find(link);
+  ASSERT_NE(at, std::string::npos) << link;
+  EXPECT_LT(saved.find("link</w:t>", at), saved.find("</w:hyperlink>", at));
+  // The field stays a field.
+  EXPECT_NE(saved.find("HYPERLINK \\l \"Mark\""), std::string::npos);
+}
+
+TEST(DocxDrawings, AChangedLinkIsWrittenAsAField) {
+  struct Case {
+    const char* name;
+    void (*edit)(Document&);
+    const char* code;  // in the saved file, as a field's
+  };
+  const Case cases[] = {
+      {"code changed",
+       [](Document& d) {
+         Range code = d.hyperlinks().item(1).field().code();
+         code.setText(u"HYPERLINK \"https://example.com/other\"");
+       },
+       "HYPERLINK \"https://example.com/other\""},
+      {"now over two paragraphs",
+       [](Document& d) {
+         std::int64_t at = startOf(d, u"link");
+         d.range(at, at).insertBefore(u"\r");
+       },
+       "HYPERLINK \"https://example.com/page\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = open("drawings.docx");
+    c.edit(*doc);
+    std::string saved = savedDocumentXml(*doc);
+    EXPECT_EQ(saved.find("<w:hyperlink "), std::string::npos);
+    EXPECT_NE(saved.find(c.code), std::string::npos) << saved;
+    auto again = reopen(*doc);
+    ASSERT_EQ(again->hyperlinks().count(), 2);
+    EXPECT_EQ(base::toUtf8(again->hyperlinks().item(1).address()),
+              std::string(c.code).substr(11, std::string(c.code).size() - 12));
+  }
+}
+
+TEST(DocxDrawings, ADeletedAndAMovedShapeAreSavedSo) {
+  auto doc = open("drawings.docx");
+  doc->shapes().item(u"Rectangle 2").delete_();
+  Shape box = doc->shapes().item(u"Text Box 1");
+  box.setLeft(100);
+  box.setTop(50);
+  Shape art = doc->shapes().item(u"WordArt 4");
+  art.setLeft(20);
+  auto bytes = writePackage(*doc, false);
+  ASSERT_TRUE(bytes.ok());
+  auto again = readPackage(bytes.value(), u"again.docx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  Shapes shapes = again.value()->shapes();
+  ASSERT_EQ(shapes.count(), 3);
+  EXPECT_EQ(shapes.item(1).name(), u"Text Box 1");
+  EXPECT_FLOAT_EQ(shapes.item(1).left(), 100);
+  EXPECT_FLOAT_EQ(shapes.item(1).top(), 50);
+  EXPECT_EQ(shapes.item(2).name(), u"Picture 3");
+  EXPECT_FLOAT_EQ(shapes.item(3).left(), 20);
+  std::string xml = ZipPackage::read(bytes.value()).value().find("word/document.xml")->bytes;
+  // The box's older form moves with it.
+  EXPECT_NE(xml.find("margin-left:100pt;margin-top:50pt"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("Rectangle 2"), std::string::npos);
+
+  // Another reader opens the file and finds the text and the drawings.
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-docx is not installed: the saved file was not opened in it";
+  }
+  TempFolder folder;
+  std::filesystem::path file = folder.path() / "drawings.docx";
+  std::ofstream(file, std::ios::binary) << bytes.value();
+  std::filesystem::path out = folder.path() / "out.txt";
+  std::string command =
+      "/usr/bin/python3 -c 'import docx, sys; d = docx.Document(sys.argv[1]); "
+      "print(\"|\".join(p.text for p in d.paragraphs)); "
+      "print(sum(1 for e in d.element.body.iter() if e.tag.endswith(\"}anchor\") or "
+      "e.tag.endswith(\"}shape\")))' '" +
+      file.string() + "' > '" + out.string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // (It reads no text inside a link, nor a field's code.)
+  EXPECT_NE(text.find("Intro  after|See there.|Marked text|Box here|Shape here|Picture here|Art "
+                      "here"),
+            std::string::npos)
+      << text;
+  // The box's drawing and its older form, the picture and the WordArt.
+  EXPECT_NE(text.find("\n4\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace word::docx::testing
