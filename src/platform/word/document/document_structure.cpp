@@ -101,7 +101,7 @@ std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
 std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std::int64_t start,
                                                              std::int64_t end) {
   settleFields();
-  if (fieldsNested_ != fieldsChanged_) nestFields();
+  if (fieldsNested_ != fieldsChanged_ || fieldParents_.size() != fields_.size()) nestFields();
   auto key = [](const std::shared_ptr<FieldData>& f) {
     return std::make_pair(f->story->type(), f->begin->position());
   };

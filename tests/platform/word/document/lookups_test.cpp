@@ -1,0 +1,249 @@
+// The items of a range, found by position, are those a walk over the document's whole lists
+// finds: on random ranges of a document with nested fields, overlapping bookmarks and every
+// other kind of item, between random edits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/word/document/bookmarks.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/hyperlinks.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/shapes.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/word_test_util.h"
+
+namespace word {
+namespace {
+
+using testing::makeDoc;
+
+// What each collection of a range holds, by a walk over the whole list, as the old lookups did.
+struct Walk {
+  Document& d;
+  std::int64_t a, b;
+  bool collapsed() const { return a == b; }
+
+  std::vector<const FieldData*> fields(bool linksOnly = false) {
+    std::vector<const FieldData*> out;
+    for (auto& f : d.fieldList()) {
+      if (f->story != &d.mainStory() || (linksOnly && f->type != FieldType::hyperlink)) continue;
+      std::int64_t fb = f->begin->position(), fe = f->end->position() + 1;
+      if (collapsed() ? (fb < a && a < fe) || fb == a : (fb < b && fe > a)) out.push_back(f.get());
+    }
+    return out;
+  }
+  std::vector<std::u16string> bookmarks() {
+    std::vector<std::u16string> out;
+    for (auto& x : d.bookmarkList()) {
+      std::int64_t s = x->start->position(), e = std::max(s, x->end->position());
+      if (s >= a && e <= b) out.push_back(x->name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<std::int64_t> pictures() {
+    std::vector<std::int64_t> out;
+    for (auto& x : d.inlineShapeList()) {
+      std::int64_t p = x->at->position();
+      if (collapsed() ? p == a : (p >= a && p < b)) out.push_back(p);
+    }
+    return out;
+  }
+  std::vector<std::u16string> shapes() {
+    std::vector<std::u16string> out;
+    for (auto& x : d.shapeList()) {
+      std::int64_t p = x->anchor->position();
+      if (p >= a && (p < b || p == a)) out.push_back(x->name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<std::int64_t> notes(StoryType kind) {
+    std::vector<std::int64_t> out;
+    for (auto& n : d.noteList(kind)) {
+      std::int64_t p = n->reference->position();
+      if (collapsed() ? p == a : (p >= a && p < b)) out.push_back(p);
+    }
+    return out;
+  }
+  std::vector<const TableData*> tables() {
+    std::vector<const TableData*> out;
+    for (auto& t : d.tableList()) {
+      auto m = d.mapTable(*t);
+      if (collapsed() ? (m.start <= a && a < m.end) : (m.start < b && m.end > a))
+        out.push_back(t.get());
+    }
+    return out;
+  }
+};
+
+struct Found {
+  Range r;
+
+  std::vector<const FieldData*> fields() {
+    std::vector<const FieldData*> out;
+    Fields f = r.fields();
+    for (int i = 1; i <= f.count(); ++i) out.push_back(f.item(i).data().get());
+    return out;
+  }
+  std::vector<const FieldData*> links() {
+    std::vector<const FieldData*> out;
+    Hyperlinks h = r.hyperlinks();
+    for (int i = 1; i <= h.count(); ++i) out.push_back(h.item(i).field().data().get());
+    return out;
+  }
+  std::vector<std::u16string> bookmarks() {
+    std::vector<std::u16string> out;
+    Bookmarks x = r.bookmarks();
+    for (int i = 1; i <= x.count(); ++i) out.push_back(x.item(i).name());
+    // In the order they start.
+    for (int i = 2; i <= x.count(); ++i)
+      EXPECT_LE(x.item(i - 1).range().start(), x.item(i).range().start());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<std::int64_t> pictures() {
+    std::vector<std::int64_t> out;
+    InlineShapes x = r.inlineShapes();
+    for (int i = 1; i <= x.count(); ++i) out.push_back(x.item(i).range().start());
+    return out;
+  }
+  std::vector<std::u16string> shapes() {
+    std::vector<std::u16string> out;
+    Shapes x = r.shapeRange();
+    for (int i = 1; i <= x.count(); ++i) out.push_back(x.item(i).name());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<std::int64_t> notes(StoryType kind) {
+    std::vector<std::int64_t> out;
+    Notes x = kind == StoryType::footnotes ? r.footnotes() : r.endnotes();
+    for (int i = 1; i <= x.count(); ++i) out.push_back(x.item(i).reference().start());
+    return out;
+  }
+  std::vector<const TableData*> tables() {
+    std::vector<const TableData*> out;
+    Tables x = r.tables();
+    for (int i = 1; i <= x.count(); ++i) out.push_back(x.item(i).data().get());
+    return out;
+  }
+};
+
+TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
+  std::u16string text;
+  for (int i = 0; i < 60; ++i)
+    text += u"Some words in paragraph " + std::u16string(1, u'a' + i % 26) + u".\r";
+  auto doc = makeDoc(text);
+  Document& d = *doc;
+  std::mt19937 gen(7);
+  auto pos = [&] {
+    return static_cast<std::int64_t>(gen() %
+                                     static_cast<std::uint32_t>(d.mainStory().length() - 1));
+  };
+  // A place outside every field and table, so that items go where a user could put them.
+  auto plain = [&] {
+    for (;;) {
+      std::int64_t p = pos();
+      if (Range(doc, StoryType::mainText, p, p).fields().count() == 0 &&
+          Range(doc, StoryType::mainText, p, p).tables().count() == 0)
+        return p;
+    }
+  };
+  for (int i = 0; i < 12; ++i) {
+    std::int64_t p = plain();
+    Field outer = d.fields().addWithResult(d.range(p, p), u"QUOTE outer", u"outer result");
+    // Nested ones in its result, one after another, and one inside the first.
+    Range result = outer.result();
+    std::int64_t at = result.start() + 2;
+    Field inner = d.fields().addWithResult(d.range(at, at), u"QUOTE in", u"inner");
+    d.fields().addWithResult(d.range(inner.result().start() + 1, inner.result().start() + 1),
+                             u"HYPERLINK \"x\"", u"deep");
+    std::int64_t after = inner.range().end() + 1;
+    d.fields().addWithResult(d.range(after, after), u"HYPERLINK \"y\"", u"sibling");
+  }
+  for (int i = 0; i < 10; ++i) {
+    std::int64_t p = plain();
+    d.fields().addWithResult(d.range(p, p), u"HYPERLINK \"z\"", u"link");
+  }
+  for (int i = 0; i < 40; ++i) {
+    std::int64_t s = pos(), e = std::min(d.mainStory().length() - 1, s + pos() % 80);
+    d.bookmarks().add(u"b" + std::u16string(1, u'A' + i / 26) + std::u16string(1, u'a' + i % 26),
+                      d.range(s, e));
+  }
+  for (int i = 0; i < 8; ++i) {
+    std::int64_t p = plain();
+    d.inlineShapes().add(InlineShapeType::picture, d.range(p, p));
+  }
+  for (int i = 0; i < 12; ++i) {
+    std::int64_t p = pos();
+    Range at = d.range(p, p);
+    d.shapes().addShape(ShapeType::autoShape, 1, 1, 10, 10, &at);
+  }
+  for (int i = 0; i < 6; ++i) {
+    std::int64_t p = plain();
+    d.footnotes().add(d.range(p, p));
+    p = plain();
+    d.endnotes().add(d.range(p, p));
+  }
+  for (int i = 0; i < 3; ++i) {
+    std::int64_t p = plain();
+    p = d.unitAt(d.mainStory(), Unit::paragraph, p).first;
+    d.tables().add(d.range(p, p), 2, 2);
+  }
+
+  auto check = [&](std::int64_t a, std::int64_t b) {
+    SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
+    Walk w{d, a, b};
+    Found f{Range(doc, StoryType::mainText, a, b)};
+    EXPECT_EQ(f.fields(), w.fields());
+    EXPECT_EQ(f.links(), w.fields(true));
+    EXPECT_EQ(f.bookmarks(), w.bookmarks());
+    EXPECT_EQ(f.pictures(), w.pictures());
+    EXPECT_EQ(f.shapes(), w.shapes());
+    EXPECT_EQ(f.notes(StoryType::footnotes), w.notes(StoryType::footnotes));
+    EXPECT_EQ(f.notes(StoryType::endnotes), w.notes(StoryType::endnotes));
+    EXPECT_EQ(f.tables(), w.tables());
+    // The innermost field at a place is the last of those that hold it.
+    auto at = d.fieldAt(d.mainStory(), a);
+    auto held = Walk{d, a, a + 1}.fields();
+    EXPECT_EQ(at.get(), held.empty() ? nullptr : held.back());
+  };
+  auto checkRandom = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      std::int64_t a = pos(), len = gen() % 4 == 0 ? 0 : gen() % 60;
+      check(a, std::min(a + len, d.mainStory().length()));
+      if (::testing::Test::HasFailure()) return;
+    }
+  };
+  checkRandom(400);
+  // Edits that change the fields' nesting: a field unlinked leaves the ones in it to its
+  // parent, undone brings it back, text deleted takes fields with it.
+  for (int round = 0; round < 30 && !::testing::Test::HasFailure(); ++round) {
+    auto& list = d.fieldList();
+    switch (gen() % 4) {
+      case 0:
+        Field(doc, list[gen() % list.size()]).unlink();
+        break;
+      case 1:
+        d.undo();
+        break;
+      case 2: {
+        std::int64_t p = pos();
+        d.range(p, std::min(p + 30, d.mainStory().length() - 1)).delete_();
+        break;
+      }
+      default: {
+        std::int64_t p = plain();
+        d.range(p, p).insertBefore(u"typed ");
+      }
+    }
+    checkRandom(60);
+  }
+}
+
+}  // namespace
+}  // namespace word
