@@ -20,7 +20,11 @@
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
+#include "platform/word/document/hyperlinks.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/shapes.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
 
 namespace {
@@ -72,6 +76,30 @@ void addFields(Document& d) {
   std::int64_t last = (n - 5) / step * step;
   for (std::int64_t p = last; p >= 0; p -= step) {
     fields.addWithResult(d.range(p + 4, p + 4), u"QUOTE x", u"x");
+  }
+  d.undoHistory().clear();
+}
+
+// Besides a field and a bookmark per paragraph: in every fourth paragraph a link, a picture, a
+// floating shape, a footnote, an endnote and a comment, in every fortieth a table.
+void addItems(Document& d) {
+  addFields(d);
+  addBookmarks(d);
+  std::int64_t step = paragraphLength();
+  std::int64_t last = (d.mainStory().length() - 5) / step * step;
+  int k = 0;
+  for (std::int64_t p = last; p >= 0; p -= step, ++k) {
+    if (k % 4 != 0) continue;
+    // Each at the paragraph's start, from the end, so that the positions before stay.
+    auto at = [&] { return d.range(p, p); };
+    if (k % 40 == 0) d.tables().add(at(), 2, 2);
+    d.comments().add(d.range(p + 20, p + 25), u"c");
+    d.endnotes().add(d.range(p + 15, p + 15));
+    d.footnotes().add(d.range(p + 12, p + 12));
+    Range anchor = at();
+    d.shapes().addShape(word::ShapeType::autoShape, 0, 0, 10, 10, &anchor);
+    d.inlineShapes().add(word::InlineShapeType::picture, d.range(p + 10, p + 10));
+    d.fields().addWithResult(d.range(p + 8, p + 8), u"HYPERLINK \"x\"", u"link");
   }
   d.undoHistory().clear();
 }
@@ -207,6 +235,55 @@ std::vector<Op> operations() {
                      sum += d.range(p, p + 50).text().size();
                    }
                    if (sum == 0) std::puts("");
+                 }});
+  Setup withItems = [](std::int64_t n) {
+    auto d = makeDoc(n);
+    addItems(*d);
+    return d;
+  };
+  // The items of a ten-character range at random, as tools ask at every match.
+  auto lookup = [](auto count) {
+    return [count](Document& d, int ops) {
+      Positions pos;
+      std::int64_t sum = 0;
+      for (int i = 0; i < ops; ++i) {
+        std::int64_t p = pos.next(d);
+        sum += count(d.range(p, p + 10));
+      }
+      if (sum < 0) std::puts("");
+    };
+  };
+  // What a lookup costs before it looks: making the range.
+  out.push_back(
+      {"lookup_range_only", 4000, withItems, lookup([](const Range& r) { return r.start(); })});
+  out.push_back({"lookup_fields", 4000, withItems,
+                 lookup([](const Range& r) { return r.fields().count(); })});
+  out.push_back({"lookup_bookmarks", 4000, withItems,
+                 lookup([](const Range& r) { return r.bookmarks().count(); })});
+  out.push_back({"lookup_inline_shapes", 4000, withItems,
+                 lookup([](const Range& r) { return r.inlineShapes().count(); })});
+  out.push_back({"lookup_shapes", 4000, withItems,
+                 lookup([](const Range& r) { return r.shapeRange().count(); })});
+  out.push_back({"lookup_footnotes", 4000, withItems,
+                 lookup([](const Range& r) { return r.footnotes().count(); })});
+  out.push_back({"lookup_endnotes", 4000, withItems,
+                 lookup([](const Range& r) { return r.endnotes().count(); })});
+  out.push_back({"lookup_comments", 4000, withItems,
+                 lookup([](const Range& r) { return r.comments().count(); })});
+  out.push_back({"lookup_hyperlinks", 4000, withItems,
+                 lookup([](const Range& r) { return r.hyperlinks().count(); })});
+  out.push_back({"lookup_tables", 4000, withItems,
+                 lookup([](const Range& r) { return r.tables().count(); })});
+  // A letter typed and deleted again just before a paragraph's field, at the end of its
+  // bookmark (the document stays as it was, so that both sizes see the same items).
+  out.push_back({"items_type_delete", 4000, withItems, [](Document& d, int ops) {
+                   Positions pos;
+                   for (int i = 0; i < ops; ++i) {
+                     std::int64_t p = pos.next(d);
+                     p = d.unitAt(d.mainStory(), word::Unit::paragraph, p).first + 3;
+                     d.range(p, p).setText(u"x");
+                     d.range(p, p + 1).delete_();
+                   }
                  }});
   auto byIndex = [](word::Unit unit, bool edit = false) {
     // The loop goes on from one call to the next on the same document.

@@ -264,8 +264,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::deletableSpans(Stor
     if (ps < start || (ps > 0 && s.at(ps - 1) == ch::cellEnd)) kept.push_back(ts - 1);
   }
   if (special) {
-    for (auto& t : tables_) {
-      if (t->story != &s) continue;
+    for (auto& t : tablesOver(s, start, end)) {
       TableMap m = mapTable(*t);
       if (m.end <= start || m.start >= end) continue;
       if (m.start >= start && m.end <= end) continue;  // the whole table goes
@@ -349,8 +348,7 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
     bool grew = true;
     while (grew) {
       grew = false;
-      for (auto& f : fields_) {
-        if (f->story != &s) continue;
+      for (auto& f : fieldsOver(s, start, end)) {
         std::int64_t b = f->begin->position(), e = f->end->position() + 1;
         if (b >= end || e <= start) continue;
         if (b >= start && e <= end) continue;
@@ -527,12 +525,18 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
 
   StoryType type = s.type();
   settleFields();
-  for (auto it = fields_.begin(); it != fields_.end();) {
+  // The items inside are a run of each list, which is in story order: found by position.
+  auto inRun = [&](auto& list, auto anchorOf) {
+    auto first = firstAtOrAfter(list, s, pos, anchorOf);
+    auto last = first;
+    while (last != list.end() && (*last)->story == &s && inside(anchorOf(**last))) ++last;
+    return std::make_pair(static_cast<std::size_t>(first - list.begin()),
+                          static_cast<std::size_t>(last - list.begin()));
+  };
+  auto [fieldsFrom, fieldsTo] = inRun(fields_, [](const FieldData& f) { return f.begin; });
+  for (auto it = fields_.begin() + static_cast<std::ptrdiff_t>(fieldsFrom);
+       it != fields_.begin() + static_cast<std::ptrdiff_t>(fieldsTo); ++it) {
     auto f = *it;
-    if (f->story != &s || !inside(f->begin)) {
-      ++it;
-      continue;
-    }
     std::int64_t b = f->begin->position();
     std::int64_t sep = f->separator ? f->separator->position() - b : -1;
     std::int64_t e = f->end->position() - b;
@@ -555,16 +559,20 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     anchors.remove(f->begin);
     if (f->separator) anchors.remove(f->separator);
     anchors.remove(f->end);
-    it = fields_.erase(it);
+  }
+  if (fieldsTo > fieldsFrom) {
+    fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(fieldsFrom),
+                  fields_.begin() + static_cast<std::ptrdiff_t>(fieldsTo));
     ++fieldsChanged_;
   }
   fieldsSorted_ = fields_.size();
-  for (auto it = tables_.begin(); it != tables_.end();) {
-    auto t = *it;
-    if (t->story != &s || !inside(t->start)) {
-      ++it;
-      continue;
-    }
+  auto [tablesFrom, tablesTo] = inRun(tables_, [](const TableData& t) { return t.start; });
+  std::vector<std::shared_ptr<TableData>> tablesInside(
+      tables_.begin() + static_cast<std::ptrdiff_t>(tablesFrom),
+      tables_.begin() + static_cast<std::ptrdiff_t>(tablesTo));
+  tables_.erase(tables_.begin() + static_cast<std::ptrdiff_t>(tablesFrom),
+                tables_.begin() + static_cast<std::ptrdiff_t>(tablesTo));
+  for (auto& t : tablesInside) {
     // The same record comes back, as it was, so that the steps and handles that hold it
     // still reach it; its start stays before text typed at the table's first cell.
     TableData copy = *t;
@@ -579,14 +587,15 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     });
     t->deleted = true;
     anchors.remove(t->start);
-    it = tables_.erase(it);
   }
-  for (auto it = inlineShapes_.begin(); it != inlineShapes_.end();) {
-    auto sh = *it;
-    if (sh->story != &s || !inside(sh->at)) {
-      ++it;
-      continue;
-    }
+  auto [picturesFrom, picturesTo] =
+      inRun(inlineShapes_, [](const InlineShapeData& x) { return x.at; });
+  std::vector<std::shared_ptr<InlineShapeData>> picturesInside(
+      inlineShapes_.begin() + static_cast<std::ptrdiff_t>(picturesFrom),
+      inlineShapes_.begin() + static_cast<std::ptrdiff_t>(picturesTo));
+  inlineShapes_.erase(inlineShapes_.begin() + static_cast<std::ptrdiff_t>(picturesFrom),
+                      inlineShapes_.begin() + static_cast<std::ptrdiff_t>(picturesTo));
+  for (auto& sh : picturesInside) {
     InlineShapeData copy = *sh;
     out.push_back([this, type, rs = sh->at->position() - pos, copy](std::int64_t base) {
       Story& st = story(type);
@@ -599,7 +608,6 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     });
     sh->deleted = true;
     anchors.remove(sh->at);
-    it = inlineShapes_.erase(it);
   }
   if (type != StoryType::mainText) return out;
 
@@ -647,11 +655,22 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     return std::make_pair(st.anchors().add(r.start, true),
                           st.anchors().add(r.start + r.length - 1, true));
   };
+  // Notes and comments are the main text's, in the order of their marks there.
+  auto inMainRun = [&](auto& list, auto anchorOf) {
+    const AnchorSet::Cut at = anchors.cut(pos);
+    auto first = std::partition_point(list.begin(), list.end(), [&](const auto& x) {
+      return AnchorSet::below(anchorOf(*x), at);
+    });
+    auto last = first;
+    while (last != list.end() && inside(anchorOf(**last))) ++last;
+    return std::make_pair(static_cast<std::size_t>(first - list.begin()),
+                          static_cast<std::size_t>(last - list.begin()));
+  };
   for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
     auto& list = noteList(kind);
-    for (std::size_t i = list.size(); i-- > 0;) {
+    auto [notesFrom, notesTo] = inMainRun(list, [](const NoteData& n) { return n.reference; });
+    for (std::size_t i = notesTo; i-- > notesFrom;) {
       auto nd = list[i];
-      if (!inside(nd->reference)) continue;
       std::int64_t refRel = nd->reference->position() - pos;
       Region r = cut(*nd->noteStory, nd->regionStart, nd->regionEnd);
       nd->deleted = true;
@@ -668,9 +687,10 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       });
     }
   }
-  for (std::size_t i = comments_.size(); i-- > 0;) {
+  auto [commentsFrom, commentsTo] =
+      inMainRun(comments_, [](const CommentData& c) { return c.mark; });
+  for (std::size_t i = commentsTo; i-- > commentsFrom;) {
     auto c = comments_[i];
-    if (!inside(c->mark)) continue;
     std::int64_t markRel = c->mark->position() - pos;
     std::int64_t scopeRel = c->scopeStart->position() - pos;
     Region r = cut(story(StoryType::comments), c->regionStart, c->regionEnd);

@@ -4,6 +4,7 @@
 // the Application that then owns them) and shared by the ranges that point into them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,19 @@ struct EditingOptions {
   bool replaceSelection = true;
   bool overtype = false;
 };
+
+// The first item of a list in story order (by story type, then by position) that is in the
+// story at or after pos, or in a later story; anchorOf gives an item's anchor. A search costs
+// no position sums, only one walk down the story's anchors.
+template <class List, class AnchorOf>
+auto firstAtOrAfter(List& list, const Story& story, std::int64_t pos, AnchorOf anchorOf) {
+  const AnchorSet::Cut cut = story.anchors().cut(pos);
+  const StoryType type = story.type();
+  return std::partition_point(list.begin(), list.end(), [&](const auto& item) {
+    StoryType t = item->story->type();
+    return t < type || (t == type && AnchorSet::below(anchorOf(*item), cut));
+  });
+}
 
 class Document : public std::enable_shared_from_this<Document>, public MacroDocument {
  public:
@@ -316,6 +330,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   static TableMap mapTable(const TableData& t, std::int64_t length,
                            const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
   std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
+  // The tables of the story that overlap start..end (start == end: that hold start), in
+  // order; found by position (tables do not overlap one another).
+  std::vector<std::shared_ptr<TableData>> tablesOver(const Story& s, std::int64_t start,
+                                                     std::int64_t end);
   std::shared_ptr<FieldData> fieldAt(const Story& s, std::int64_t pos);
   // The fields of the story that overlap start..end, or for start == end those that hold
   // start or begin there, in story order: found by position, around and within the range.

@@ -82,14 +82,29 @@ Document::TableMap Document::mapTable(
 }
 
 std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
-  std::shared_ptr<TableData> best;
-  for (auto& t : tables_) {
-    if (t->story != &s) continue;
-    if (t->start->position() <= pos) best = t;
-  }
-  if (!best) return nullptr;
+  // The last to start at or before pos, found by position in the list's story order.
+  auto it = firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; });
+  if (it == tables_.begin() || (*std::prev(it))->story != &s) return nullptr;
+  std::shared_ptr<TableData> best = *std::prev(it);
   TableMap m = mapTable(*best);
   return pos < m.end ? best : nullptr;
+}
+
+std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std::int64_t start,
+                                                             std::int64_t end) {
+  // Tables do not overlap: the one that starts before start may reach into the range, then
+  // those that start in it.
+  std::vector<std::shared_ptr<TableData>> out;
+  auto it = firstAtOrAfter(tables_, s, start, [](const TableData& t) { return t.start; });
+  if (it != tables_.begin() && (*std::prev(it))->story == &s) --it;
+  for (; it != tables_.end() && (*it)->story == &s; ++it) {
+    TableMap m = mapTable(**it);
+    if (start == end ? m.start > start : m.start >= end) break;
+    bool overlaps =
+        start == end ? (m.start <= start && start < m.end) : (m.start < end && m.end > start);
+    if (overlaps) out.push_back(*it);
+  }
+  return out;
 }
 
 std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
@@ -102,13 +117,8 @@ std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std
                                                              std::int64_t end) {
   settleFields();
   if (fieldsNested_ != fieldsChanged_ || fieldParents_.size() != fields_.size()) nestFields();
-  auto key = [](const std::shared_ptr<FieldData>& f) {
-    return std::make_pair(f->story->type(), f->begin->position());
-  };
   auto from = static_cast<std::size_t>(
-      std::partition_point(
-          fields_.begin(), fields_.end(),
-          [&](const auto& f) { return key(f) < std::make_pair(s.type(), start); }) -
+      firstAtOrAfter(fields_, s, start, [](const FieldData& f) { return f.begin; }) -
       fields_.begin());
   // Those that begin before start and hold it: the field just before it and the fields around
   // that one (fields nest), innermost first.

@@ -107,12 +107,12 @@ InlineShapes::InlineShapes(std::shared_ptr<Document> doc, StoryType story, std::
     : doc_(std::move(doc)) {
   // The list is in story order.
   auto& list = doc_->inlineShapeList();
-  auto key = [](const auto& sh) { return std::make_pair(sh->story->type(), sh->at->position()); };
-  auto it = std::partition_point(list.begin(), list.end(), [&](const auto& sh) {
-    return key(sh) < std::make_pair(story, start);
-  });
+  Story& s = doc_->story(story);
   std::int64_t until = start == end ? start + 1 : end;
-  for (; it != list.end() && key(*it) < std::make_pair(story, until); ++it) items_.push_back(*it);
+  for (auto it = firstAtOrAfter(list, s, start, [](const auto& x) { return x.at; });
+       it != list.end() && (*it)->story == &s && (*it)->at->position() < until; ++it) {
+    items_.push_back(*it);
+  }
 }
 
 InlineShape InlineShapes::item(std::int32_t index) const {

@@ -418,23 +418,7 @@ void deleteColumnsOf(const Range& range) {
 }
 
 Tables::Tables(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)
-    : doc_(std::move(doc)) {
-  // The list is in story order and tables do not overlap: the one that starts before start
-  // may reach into the range, then those that start in it.
-  auto& list = doc_->tableList();
-  auto key = [](const auto& t) { return std::make_pair(t->story->type(), t->start->position()); };
-  auto it = std::partition_point(list.begin(), list.end(), [&](const auto& t) {
-    return key(t) < std::make_pair(story, start);
-  });
-  if (it != list.begin() && (*std::prev(it))->story->type() == story) --it;
-  for (; it != list.end() && (*it)->story->type() == story; ++it) {
-    auto m = doc_->mapTable(**it);
-    if (start == end ? m.start > start : m.start >= end) break;
-    bool overlaps =
-        start == end ? (m.start <= start && start < m.end) : (m.start < end && m.end > start);
-    if (overlaps) items_.push_back(*it);
-  }
-}
+    : doc_(std::move(doc)), items_(doc_->tablesOver(doc_->story(story), start, end)) {}
 
 Table Tables::item(std::int32_t index) const {
   if (index < 1 || index > count()) Error::noSuchMember();

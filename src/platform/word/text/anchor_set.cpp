@@ -1,6 +1,7 @@
 #include "platform/word/text/anchor_set.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace word {
 
@@ -68,6 +69,23 @@ void AnchorSet::renumber(const std::vector<std::int64_t>& offsets) {
   }
 }
 
+template <class Before>
+std::size_t AnchorSet::countBefore(Before before) const {
+  const std::size_t n = blocks_.size();
+  std::size_t k = 0;
+  std::int64_t sum = 0;
+  for (std::size_t step = std::bit_floor(n); step > 0; step >>= 1) {
+    if (k + step > n) continue;
+    // The tree's node k + step sums the offset differences of blocks k .. k + step - 1.
+    std::int64_t off = sum + shifts_[k + step];
+    const Block& b = *blocks_[k + step - 1];
+    if (b.items.empty() || !before(b, off)) continue;
+    k += step;
+    sum = off;
+  }
+  return k;
+}
+
 std::size_t AnchorSet::blockFor(std::int64_t position, bool right) const {
   // The first block whose last anchor does not come before the new one. Anchors are mostly
   // added in order (a read document's), after all the others.
@@ -79,44 +97,35 @@ std::size_t AnchorSet::blockFor(std::int64_t position, bool right) const {
       return lastBlock;
     }
   }
-  std::size_t lo = 0, hi = blocks_.size();
-  while (lo < hi) {
-    std::size_t mid = (lo + hi) / 2;
-    const Block& b = *blocks_[mid];
-    if (b.items.empty()) {
-      hi = mid;
-      continue;
-    }
+  std::size_t k = countBefore([&](const Block& b, std::int64_t off) {
     const Anchor* last = b.items.back();
-    if (before(last->position(), last->right_, position, right)) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  return std::min(lo, blocks_.size() - 1);
+    return before(last->local_ + off, last->right_, position, right);
+  });
+  return std::min(k, blocks_.size() - 1);
 }
 
 std::size_t AnchorSet::firstFrom(std::int64_t pos, bool includeRightAtPos) const {
   // Blocks are in order and never empty while there are several.
-  std::size_t lo = 0, hi = blocks_.size();
-  while (lo < hi) {
-    std::size_t mid = (lo + hi) / 2;
-    const Block& b = *blocks_[mid];
-    if (b.items.empty()) {
-      hi = mid;
-      continue;
-    }
+  return countBefore([&](const Block& b, std::int64_t off) {
     const Anchor* first = b.items.front();
-    std::int64_t fp = first->position();
-    bool moves = fp > pos || (includeRightAtPos && fp == pos && first->right_);
-    if (moves) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
+    std::int64_t fp = first->local_ + off;
+    return !(fp > pos || (includeRightAtPos && fp == pos && first->right_));
+  });
+}
+
+AnchorSet::Cut AnchorSet::cut(std::int64_t position) const {
+  Cut c;
+  c.position = position;
+  c.block = countBefore(
+      [&](const Block& b, std::int64_t off) { return b.items.back()->local_ + off < position; });
+  if (c.block < blocks_.size()) c.offset = offsetOf(c.block);
+  return c;
+}
+
+bool AnchorSet::below(const Anchor* a, const Cut& c) {
+  // Blocks before the cut's hold only anchors before it, those after only anchors at or after.
+  std::size_t b = a->block_->index;
+  return b < c.block || (b == c.block && a->local_ + c.offset < c.position);
 }
 
 std::vector<Anchor*> AnchorSet::within(std::int64_t from, std::int64_t to) const {

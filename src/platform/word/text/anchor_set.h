@@ -50,6 +50,18 @@ class AnchorSet {
   void inserted(std::int64_t pos, std::int64_t length);
   void erased(std::int64_t pos, std::int64_t length);
 
+  // Where a position falls in the order of the anchors, found once: anchors then compare with
+  // it without working out their positions, so that a list of items in story order is searched
+  // by their anchors in logarithmic time.
+  struct Cut {
+    std::size_t block = 0;
+    std::int64_t offset = 0;
+    std::int64_t position = 0;
+  };
+  Cut cut(std::int64_t position) const;
+  // Whether the anchor (of this set) stands before the cut's position.
+  static bool below(const Anchor* a, const Cut& c);
+
   std::size_t count() const;
   // The anchors at from..to (both included), in order.
   std::vector<Anchor*> within(std::int64_t from, std::int64_t to) const;
@@ -58,6 +70,10 @@ class AnchorSet {
   friend class Anchor;
   using Block = Anchor::Block;
   std::size_t blockFor(std::int64_t position, bool right) const;
+  // How many blocks from the first satisfy before(block, its offset), which holds for a first
+  // run of them: found by walking down the sum tree, each block's offset coming on the way.
+  template <class Before>
+  std::size_t countBefore(Before before) const;
   void insertInto(std::size_t bi, Anchor* a);
   void split(std::size_t bi);
   // Takes an anchor out of its block without deleting it.

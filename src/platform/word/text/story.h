@@ -61,6 +61,7 @@ class Story {
   const RunList& charRuns() const { return charRuns_; }
   const RunList& paraRuns() const { return paraRuns_; }
   AnchorSet& anchors() { return anchors_; }
+  const AnchorSet& anchors() const { return anchors_; }
 
   // Raw edits: text, runs and anchors together.
   void insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,

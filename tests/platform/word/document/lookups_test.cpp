@@ -207,6 +207,9 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
     EXPECT_EQ(f.notes(StoryType::footnotes), w.notes(StoryType::footnotes));
     EXPECT_EQ(f.notes(StoryType::endnotes), w.notes(StoryType::endnotes));
     EXPECT_EQ(f.tables(), w.tables());
+    auto table = d.tableAt(d.mainStory(), a);
+    auto holding = Walk{d, a, a}.tables();
+    EXPECT_EQ(table.get(), holding.empty() ? nullptr : holding.front());
     // The innermost field at a place is the last of those that hold it.
     auto at = d.fieldAt(d.mainStory(), a);
     auto held = Walk{d, a, a + 1}.fields();
