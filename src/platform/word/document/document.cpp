@@ -698,6 +698,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     anchors.remove(c->mark);
     anchors.remove(c->scopeStart);
     comments_.erase(comments_.begin() + static_cast<std::ptrdiff_t>(i));
+    ++commentsChanged_;
     regions.push_back([this, markRel, scopeRel, r = std::move(r), paste, author = c->author,
                        initial = c->initial](std::int64_t base) {
       Story& st = story(StoryType::comments);
@@ -708,6 +709,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       nc->author = author;
       nc->initial = initial;
       comments_.push_back(nc);
+      ++commentsChanged_;
       sortBy(StoryType::comments);
     });
   }

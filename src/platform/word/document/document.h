@@ -330,6 +330,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   static TableMap mapTable(const TableData& t, std::int64_t length,
                            const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
   std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
+  // The comments whose scope (to their mark) overlaps start..end of the main text (start ==
+  // end: holds start), in their order: found through a tree over the list that keeps which
+  // scope starts first, which edits of the text leave as it is.
+  std::vector<std::shared_ptr<CommentData>> commentsOver(std::int64_t start, std::int64_t end);
   // The tables of the story that overlap start..end (start == end: that hold start), in
   // order; found by position (tables do not overlap one another).
   std::vector<std::shared_ptr<TableData>> tablesOver(const Story& s, std::int64_t start,
@@ -490,6 +494,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<std::shared_ptr<FieldData>> fields_;
   std::size_t fieldsSorted_ = 0;  // the leading fields known to be in order
   std::vector<std::int32_t> fieldParents_;
+  // Per node of a tree over the comment list, the comment whose scope starts first (-1: none),
+  // made again after the list changed.
+  void indexComments();
+  std::vector<std::int32_t> commentScopes_;
+  std::size_t commentsIndexedCount_ = 0;
+  std::uint64_t commentsChanged_ = 0;
+  std::uint64_t commentsIndexed_ = ~std::uint64_t{0};
   std::uint64_t fieldsChanged_ = 0;                 // counts changes of the list
   std::uint64_t fieldsNested_ = ~std::uint64_t{0};  // fieldsChanged_ when fieldParents_ was made
   std::vector<std::shared_ptr<TableData>> tables_;

@@ -1,6 +1,7 @@
 // The document's structure: finding items at positions, unit boundaries, and inserting,
 // merging and unlinking items as undoable steps.
 #include <algorithm>
+#include <bit>
 #include <tuple>
 
 #include "base/number.h"
@@ -88,6 +89,54 @@ std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
   std::shared_ptr<TableData> best = *std::prev(it);
   TableMap m = mapTable(*best);
   return pos < m.end ? best : nullptr;
+}
+
+void Document::indexComments() {
+  const std::size_t n = comments_.size(), m = std::bit_ceil(std::max<std::size_t>(n, 1));
+  std::vector<std::int64_t> starts(n);
+  for (std::size_t i = 0; i < n; ++i) starts[i] = comments_[i]->scopeStart->position();
+  commentScopes_.assign(2 * m, -1);
+  for (std::size_t i = 0; i < n; ++i) commentScopes_[m + i] = static_cast<std::int32_t>(i);
+  for (std::size_t k = m; k-- > 1;) {
+    std::int32_t a = commentScopes_[2 * k], b = commentScopes_[2 * k + 1];
+    commentScopes_[k] = b < 0 || (a >= 0 && starts[static_cast<std::size_t>(a)] <=
+                                                starts[static_cast<std::size_t>(b)])
+                            ? a
+                            : b;
+  }
+  commentsIndexed_ = commentsChanged_;
+  commentsIndexedCount_ = n;
+}
+
+std::vector<std::shared_ptr<CommentData>> Document::commentsOver(std::int64_t start,
+                                                                 std::int64_t end) {
+  if (commentsIndexed_ != commentsChanged_ || commentsIndexedCount_ != comments_.size())
+    indexComments();
+  // Those whose mark is at or after the range's start (a collapsed range's start may also
+  // follow the mark) and whose scope starts before its end.
+  const AnchorSet::Cut cut = mainStory().anchors().cut(start == end ? start - 1 : start);
+  const auto first = static_cast<std::size_t>(
+      std::partition_point(comments_.begin(), comments_.end(),
+                           [&](const auto& c) { return AnchorSet::below(c->mark, cut); }) -
+      comments_.begin());
+  const std::int64_t limit = start == end ? start + 1 : end;
+  const std::size_t m = commentScopes_.size() / 2;
+  std::vector<std::shared_ptr<CommentData>> out;
+  // Down the tree, left to right, into the nodes that hold such a comment.
+  auto visit = [&](auto& self, std::size_t node, std::size_t lo, std::size_t hi) -> void {
+    std::int32_t best = commentScopes_[node];
+    if (hi <= first || best < 0) return;
+    if (comments_[static_cast<std::size_t>(best)]->scopeStart->position() >= limit) return;
+    if (node >= m) {
+      out.push_back(comments_[static_cast<std::size_t>(best)]);
+      return;
+    }
+    std::size_t mid = (lo + hi) / 2;
+    self(self, 2 * node, lo, mid);
+    self(self, 2 * node + 1, mid, hi);
+  };
+  visit(visit, 1, 0, m);
+  return out;
 }
 
 std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std::int64_t start,
@@ -617,6 +666,7 @@ std::shared_ptr<CommentData> Document::insertComment(std::int64_t start, std::in
       wordStart = ch == u' ';
     }
     comments_.insert(comments_.begin() + static_cast<std::ptrdiff_t>(k), c);
+    ++commentsChanged_;
     made = c;
   };
   std::uint32_t cid = typedCharFormat(main, end);

@@ -138,13 +138,14 @@ void Comment::delete_() {
 Comments::Comments(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,
                    std::int64_t end)
     : doc_(std::move(doc)) {
+  if (story == StoryType::mainText) {
+    items_ = doc_->commentsOver(start, end);
+    return;
+  }
+  if (story != StoryType::comments) return;
   for (auto& c : doc_->commentList()) {
-    bool in =
-        story == StoryType::mainText
-            ? overlaps(c->scopeStart->position(), c->mark->position() + 1, start, end)
-            : story == StoryType::comments &&
-                  overlaps(c->regionStart->position(), c->regionEnd->position() + 1, start, end);
-    if (in) items_.push_back(c);
+    if (overlaps(c->regionStart->position(), c->regionEnd->position() + 1, start, end))
+      items_.push_back(c);
   }
 }
 

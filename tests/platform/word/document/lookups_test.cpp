@@ -70,6 +70,14 @@ struct Walk {
     }
     return out;
   }
+  std::vector<std::int64_t> comments() {  // their marks
+    std::vector<std::int64_t> out;
+    for (auto& c : d.commentList()) {
+      std::int64_t s = c->scopeStart->position(), e = c->mark->position() + 1;
+      if (collapsed() ? (s <= a && a <= e) : (s < b && e > a)) out.push_back(e - 1);
+    }
+    return out;
+  }
   std::vector<const TableData*> tables() {
     std::vector<const TableData*> out;
     for (auto& t : d.tableList()) {
@@ -122,6 +130,12 @@ struct Found {
   std::vector<std::int64_t> notes(StoryType kind) {
     std::vector<std::int64_t> out;
     Notes x = kind == StoryType::footnotes ? r.footnotes() : r.endnotes();
+    for (int i = 1; i <= x.count(); ++i) out.push_back(x.item(i).reference().start());
+    return out;
+  }
+  std::vector<std::int64_t> comments() {
+    std::vector<std::int64_t> out;
+    Comments x = r.comments();
     for (int i = 1; i <= x.count(); ++i) out.push_back(x.item(i).reference().start());
     return out;
   }
@@ -189,6 +203,12 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
     p = plain();
     d.endnotes().add(d.range(p, p));
   }
+  // Comments over text of any length, some within or across others.
+  for (int i = 0; i < 15; ++i) {
+    std::int64_t p = plain(), e = std::min(d.mainStory().length() - 1, p + pos() % 200);
+    if (Range(doc, StoryType::mainText, e, e).fields().count() == 0)
+      d.comments().add(d.range(p, e));
+  }
   for (int i = 0; i < 3; ++i) {
     std::int64_t p = plain();
     p = d.unitAt(d.mainStory(), Unit::paragraph, p).first;
@@ -207,6 +227,7 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
     EXPECT_EQ(f.notes(StoryType::footnotes), w.notes(StoryType::footnotes));
     EXPECT_EQ(f.notes(StoryType::endnotes), w.notes(StoryType::endnotes));
     EXPECT_EQ(f.tables(), w.tables());
+    EXPECT_EQ(f.comments(), w.comments());
     auto table = d.tableAt(d.mainStory(), a);
     auto holding = Walk{d, a, a}.tables();
     EXPECT_EQ(table.get(), holding.empty() ? nullptr : holding.front());
