@@ -73,8 +73,7 @@ bool Find::formatFits(std::int64_t start, std::int64_t end) {
 bool Find::visible(std::int64_t start, std::int64_t end) {
   Document& d = parent_.document();
   Story& s = parent_.storyRef();
-  for (auto& f : d.fieldList()) {
-    if (f->story != &s) continue;
+  for (auto& f : d.fieldsOver(s, start, std::max(end, start + 1))) {
     std::int64_t b = f->begin->position(), e = f->end->position();
     if (b >= end || e < start) continue;
     std::int64_t sep = f->separator ? f->separator->position() : e;

@@ -190,24 +190,21 @@ Range Selection::goTo(GoToItem what, GoToDirection which, std::int32_t count,
 std::optional<Field> Selection::nextField() {
   Document& d = document();
   Story& s = storyRef();
-  std::int64_t a = start();
-  for (auto& f : d.fieldList()) {
-    if (f->story != &s || f->begin->position() <= a) continue;
-    setRange(f->begin->position(), f->end->position() + 1);
-    return Field(documentPtr(), f);
-  }
-  return std::nullopt;
+  auto& list = d.fieldList();
+  auto it = firstAtOrAfter(list, s, start() + 1, [](const FieldData& f) { return f.begin; });
+  if (it == list.end() || (*it)->story != &s) return std::nullopt;
+  auto f = *it;
+  setRange(f->begin->position(), f->end->position() + 1);
+  return Field(documentPtr(), f);
 }
 
 std::optional<Field> Selection::previousField() {
   Document& d = document();
   Story& s = storyRef();
-  std::int64_t a = start();
-  std::shared_ptr<FieldData> best;
-  for (auto& f : d.fieldList()) {
-    if (f->story == &s && f->begin->position() < a) best = f;
-  }
-  if (!best) return std::nullopt;
+  auto& list = d.fieldList();
+  auto it = firstAtOrAfter(list, s, start(), [](const FieldData& f) { return f.begin; });
+  if (it == list.begin() || (*std::prev(it))->story != &s) return std::nullopt;
+  auto best = *std::prev(it);
   setRange(best->begin->position(), best->end->position() + 1);
   return Field(documentPtr(), best);
 }

@@ -12,6 +12,7 @@
 #include "platform/word/document/fields.h"
 #include "platform/word/document/hyperlinks.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/word_test_util.h"
@@ -231,6 +232,20 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
     auto table = d.tableAt(d.mainStory(), a);
     auto holding = Walk{d, a, a}.tables();
     EXPECT_EQ(table.get(), holding.empty() ? nullptr : holding.front());
+    // The fields next to the selection: the first to begin after its start, the last before.
+    const FieldData *next = nullptr, *previous = nullptr;
+    for (auto& x : d.fieldList()) {
+      if (x->story != &d.mainStory()) continue;
+      if (x->begin->position() > a && !next) next = x.get();
+      if (x->begin->position() < a) previous = x.get();
+    }
+    Selection& sel = d.selection();
+    sel.setRange(a, a);
+    auto n = sel.nextField();
+    EXPECT_EQ(n ? n->data().get() : nullptr, next);
+    sel.setRange(a, a);
+    auto p = sel.previousField();
+    EXPECT_EQ(p ? p->data().get() : nullptr, previous);
     // The innermost field at a place is the last of those that hold it.
     auto at = d.fieldAt(d.mainStory(), a);
     auto held = Walk{d, a, a + 1}.fields();
