@@ -134,6 +134,14 @@ Result<ZipPackage> ZipPackage::read(std::string_view archive, std::string_view l
                                  " bytes, more than the " + std::to_string(kMaxPartBytes) +
                                  " a part may hold");
     }
+    // A part's stored bytes lie inside the archive: a larger claim would have its buffer
+    // allocated and zeroed before the short read refuses it.
+    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > archive.size()) {
+      return Status::failure(Problem::notAPackage,
+                             name + ": the zip entry claims " + std::to_string(st.comp_size) +
+                                 " stored bytes, more than the " + std::to_string(archive.size()) +
+                                 " of the whole file");
+    }
     total += st.size;
     if (total > kMaxPackageBytes) {
       return Status::failure(Problem::notAPackage,

@@ -45,9 +45,11 @@ std::uint16_t get16(const std::string& s, std::size_t at) {
 void put32(std::string& s, std::size_t at, std::uint32_t v) { std::memcpy(s.data() + at, &v, 4); }
 
 // Rewrites an entry of a written archive, in its local header and its directory record:
-// the declared inflated size, the name (to one of the same length) or the CRC (one bit of).
+// the declared inflated size, the name (to one of the same length), the CRC (one bit of) or
+// the declared stored size.
 void patchEntry(std::string& zip, const std::string& name, std::optional<std::uint32_t> size,
-                const std::string& newName = "", bool flipCrc = false) {
+                const std::string& newName = "", bool flipCrc = false,
+                std::optional<std::uint32_t> stored = std::nullopt) {
   int found = 0;
   for (std::size_t i = 0; i + 46 < zip.size(); ++i) {
     std::uint32_t sig = get32(zip, i);
@@ -58,6 +60,7 @@ void patchEntry(std::string& zip, const std::string& name, std::optional<std::ui
     if (zip.compare(nameAt, nameLen, name) != 0 || nameLen != name.size()) continue;
     if (size) put32(zip, i + (local ? 22 : 24), *size);
     if (flipCrc) put32(zip, i + (local ? 14 : 16), get32(zip, i + (local ? 14 : 16)) ^ 4u);
+    if (stored) put32(zip, i + (local ? 18 : 20), *stored);
     if (!newName.empty()) zip.replace(nameAt, nameLen, newName);
     ++found;
   }
@@ -83,6 +86,10 @@ TEST(DocxHostileFiles, ArchivesThatLieAboutTheirSizeOrNamesAreRefusedBeforeInfla
   std::string many = zipOf({{"a.bin", filler}, {"b.bin", filler}, {"c.bin", filler}});
   for (const char* n : {"a.bin", "b.bin", "c.bin"}) patchEntry(many, n, 200u << 20);
   expectRefused(many, Problem::notAPackage, "c.bin", "a package may hold");
+  // A small part whose stored bytes are said to be 4 GiB, more than the whole file.
+  std::string hoard = zipOf({{"a.bin", filler}});
+  patchEntry(hoard, "a.bin", std::nullopt, "", false, 0xFFFFFFF0u);
+  expectRefused(hoard, Problem::notAPackage, "a.bin", "more than the");
   // A bomb: the entry inflates to more than its directory declares.
   std::string bomb = zipOf({{"a.bin", std::string(1 << 20, 'a')}});
   patchEntry(bomb, "a.bin", 1000);
