@@ -252,10 +252,7 @@ void FillAutoTextDialog::initialise() {
   } else {
     ok.setEnabled(false);
   }
-  if (!skipentryscan_ && noted > 0) {
-    scanentries();
-    if (!st.showagain) return;
-  }
+  if (!skipentryscan_ && noted > 0 && !scanentries()) return;
   if (!skipentryscan_ && proposedname_ == at.fill.fillentryname) proposename();
   namebox.setText(proposedname_.size() >= 4 && at.fill.fillentryname.empty()
                       ? proposedname_
@@ -267,7 +264,7 @@ void FillAutoTextDialog::initialise() {
   st.dropdownopen = false;
 }
 
-void FillAutoTextDialog::scanentries() {
+bool FillAutoTextDialog::scanentries() {
   auto& at = autotextState(ctx_.state);
   if (proposedname_.empty() && namebox.listCount() > 0) namebox.clear();
   auto templates = ctx_.word.templates();
@@ -305,11 +302,12 @@ void FillAutoTextDialog::scanentries() {
           forms::vbInformation + forms::vbYesNo + forms::vbDefaultButton2, caption());
       if (answer != forms::vbYes) {
         ctx_.state.showagain = false;
-        return;
+        return false;
       }
     }
   }
   if (namebox.listCount() > 0) fitlistcolumns(ctx_, namebox);
+  return true;
 }
 
 void FillAutoTextDialog::proposename() {

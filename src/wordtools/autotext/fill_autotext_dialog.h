@@ -50,7 +50,8 @@ class FillAutoTextDialog : public forms::Form, public ToolHelpDialog {
   // A button's action, which ends the tool when Word fails in it (the user told): no error may
   // leave an event handler.
   std::function<void()> ending(std::function<void()> action);
-  void scanentries();
+  // Lists the entries' names; false when the user declined to go on.
+  bool scanentries();
   void proposename();
   void withformatclicked();
   void bywordclicked();
