@@ -254,9 +254,16 @@ void FillAutoTextDialog::initialise() {
   }
   if (!skipentryscan_ && noted > 0 && !scanentries()) return;
   if (!skipentryscan_ && proposedname_ == at.fill.fillentryname) proposename();
-  namebox.setText(proposedname_.size() >= 4 && at.fill.fillentryname.empty()
-                      ? proposedname_
-                      : at.fill.fillentryname);
+  const std::u16string name = proposedname_.size() >= 4 && at.fill.fillentryname.empty()
+                                  ? proposedname_
+                                  : at.fill.fillentryname;
+  // The box may hold the name already: its Change still has to take it as the name in work,
+  // so that a later initialisation knows the proposal is untouched.
+  if (namebox.text() == name) {
+    nameboxchanged();
+  } else {
+    namebox.setText(name);
+  }
   ok.setEnabled(byword.value() || (templatelist.listCount() > 0 && namebox.text().size() > 3 &&
                                    namebox.findExact(namebox.text()) < 0));
   centreonword(ctx_, *this);

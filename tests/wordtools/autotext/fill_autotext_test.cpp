@@ -189,6 +189,18 @@ TEST_F(FillAutoTextTest, DialogStartsFromTheSelection) {
   }
 }
 
+TEST_F(FillAutoTextTest, ATemplateLoadedLaterMovesTheProposalOn) {
+  open(u"abcdefgh more", 0, 8, {{u"abcd", u"x1"}, {u"abcde", u"x2"}});
+  run({[this](forms::User& u) {
+    makeTemplate(u"/t/More.dotx", {{u"ABCDEF", u"x3"}});
+    doc->activate();
+    dynamic_cast<FillAutoTextDialog&>(u.form()).initialise();
+    EXPECT_EQ(u.get<forms::ComboBox>(u"ComboBox1").text(), u"abcdefg");
+    EXPECT_TRUE(u.get<forms::CommandButton>(u"CommandButton1").enabled());
+    u.click(u"CommandButton2");
+  }});
+}
+
 TEST_F(FillAutoTextTest, CheckBoxesKeepEachOtherRight) {
   const std::u16string text256 = std::u16string(256, u'w');
   struct Case {
