@@ -25,6 +25,7 @@
 #include "platform/word/document/tables.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_name_dialog.h"
+#include "wordtools/autotext/fill_autotext_dialog.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/formatter_dialog.h"
@@ -150,11 +151,8 @@ std::shared_ptr<wordtools::documents::WordCounterForm> wordCounter(forms::Host& 
   return form;
 }
 
-// The entry name dialog prepared for an entry of a small template, as the Autotext Manager's
-// Rename prepares it.
-std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& host,
-                                                                 std::u16string prompt, bool more) {
-  wordtools::ToolContext& ctx = contextFor(host);
+// A small template of two entries, loaded once; its index in Templates.
+std::int32_t lettersTemplate(wordtools::ToolContext& ctx) {
   auto templates = ctx.word.templates();
   std::int32_t index = templates.count();
   if (templates.item(index)->name() != u"Letters.dotx") {
@@ -172,6 +170,15 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
     active->activate();
     index = ctx.word.templates().count();
   }
+  return index;
+}
+
+// The entry name dialog prepared for an entry of a small template, as the Autotext Manager's
+// Rename prepares it.
+std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& host,
+                                                                 std::u16string prompt, bool more) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  const std::int32_t index = lettersTemplate(ctx);
   auto& at = wordtools::autotext::autotextState(ctx.state);
   at.targettemplate = index;
   at.entryindex = 2;
@@ -180,6 +187,29 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
   std::vector<std::u16string> avoid = {u"addr", u"regards"};
   form->isicombonama(avoid, index, 2, u"regards", u"regards", true, !more, more);
   form->namebox.setText(u"");
+  return form;
+}
+
+// Fill AutoText's dialog as it opens on a selection: "quick brown" of the sample document, or
+// 256 characters of a document of its own; Letters chosen to save in.
+std::shared_ptr<wordtools::autotext::FillAutoTextDialog> fillDialog(forms::Host& host,
+                                                                    bool long256) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  ctx.state.remembereditem = u"Letters";
+  lettersTemplate(ctx);
+  auto active = ctx.word.activeDocument();
+  if (long256) {
+    auto doc = ctx.word.documents().add();
+    doc->content().setText(std::u16string(256, u'w'));
+    doc->range(0, 256).select();
+  } else {
+    active->range(4, 15).select();
+  }
+  wordtools::autotext::autotextState(ctx.state).fill.selectiontext = ctx.word.selection().text();
+  auto form = forms::load<wordtools::autotext::FillAutoTextDialog>(host, ctx);
+  if (long256) ctx.word.activeDocument()->close(word::SaveOptions::doNotSave);
+  active->activate();
+  active->range(4, 4).select();
   return form;
 }
 
@@ -250,6 +280,21 @@ int main(int argc, char** argv) {
           auto form = nameDialog(h, u"Please Type Another Name For 'regards'", true);
           std::int16_t code = 0;
           form->helpdibuka(u"button3", code);
+          return form;
+        }},
+       {"UserForm7", [](forms::Host& h) { return fillDialog(h, false); }},
+       {"UserForm7-256", [](forms::Host& h) { return fillDialog(h, true); }},
+       {"UserForm7-byword",
+        [](forms::Host& h) {
+          auto form = fillDialog(h, false);
+          form->byword.setValue(true);
+          return form;
+        }},
+       {"UserForm7-help",
+        [](forms::Host& h) {
+          auto form = fillDialog(h, false);
+          std::int16_t code = 0;
+          form->helpdibuka(u"form", code);
           return form;
         }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},

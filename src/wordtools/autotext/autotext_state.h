@@ -32,6 +32,12 @@ struct AutoTextState : SubsystemState {
   // The existing entries' contents during a recording run.
   ContentChunks contentchunks;
 
+  // Fill AutoText: the selection's text as the save run takes it, and the entry name in work.
+  struct FillAutoText {
+    std::u16string selectiontext;
+    std::u16string fillentryname;
+  } fill;
+
   void empty(bool full) override;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/form.h"
 #include "platform/forms/host.h"
+#include "wordtools/autotext/fill_autotext.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::autotext {
@@ -17,7 +18,7 @@ void notbuilt(ToolContext& ctx, std::u16string_view title) {
 
 }  // namespace
 
-void runfillautotext(ToolContext& ctx, bool) { notbuilt(ctx, u"Fill Autotext"); }
+void runfillautotext(ToolContext& ctx, bool full) { fillautotext(ctx, full); }
 
 void runautotextinserter(ToolContext& ctx, bool) { notbuilt(ctx, u"Autotext Inserter"); }
 

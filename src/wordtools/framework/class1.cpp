@@ -34,16 +34,6 @@ class CommandGuard {
   bool finished_ = false;
 };
 
-void tellfailure(ToolContext& ctx, std::u16string_view title, std::u16string_view detail) {
-  std::u16string prompt = std::u16string(title) + u" Stopped On An Unexpected Error.";
-  if (!detail.empty()) prompt += u"\r" + std::u16string(detail);
-  try {
-    ctx.host.msgBox(prompt, forms::vbCritical, title);
-  } catch (...) {
-    // Nothing is left to tell the user with.
-  }
-}
-
 }  // namespace
 
 void Class1::run(Tool tool) {

@@ -119,6 +119,16 @@ void restoreafterfailure(ToolContext& ctx) {
   ctx.state.savedwordoptions.reset();
 }
 
+void tellfailure(ToolContext& ctx, std::u16string_view title, std::u16string_view detail) {
+  std::u16string prompt = std::u16string(title) + u" Stopped On An Unexpected Error.";
+  if (!detail.empty()) prompt += u"\r" + std::u16string(detail);
+  try {
+    ctx.host.msgBox(prompt, forms::vbCritical, title);
+  } catch (...) {
+    // Nothing is left to tell the user with.
+  }
+}
+
 void begindoctool(ToolContext& ctx, std::u16string_view title, std::int32_t& zoom,
                   std::optional<word::ViewType>& viewType, bool full) {
   ctx.state.showagain = false;

@@ -31,6 +31,10 @@ void endtoolrun(ToolContext& ctx);
 // without the about box: what a command that failed midway still owes Word. Never throws.
 void restoreafterfailure(ToolContext& ctx);
 
+// Tells the user that the tool stopped on an unexpected error (the detail on a line of its
+// own when there is one). Never throws.
+void tellfailure(ToolContext& ctx, std::u16string_view title, std::u16string_view detail);
+
 // The document-tool prologue. On success showagain is true; the caller returns at once
 // when it is not or no document is open. `viewType` is set only in the main text story.
 void begindoctool(ToolContext& ctx, std::u16string_view title, std::int32_t& zoom,
