@@ -30,6 +30,7 @@
 #include "wordtools/formatting/formatter_dialog.h"
 #include "wordtools/formatting/highlight_picker.h"
 #include "wordtools/formatting/space_checker_dialog.h"
+#include "wordtools/documents/changer_editor.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/progress_runner.h"
@@ -183,6 +184,14 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
   return form;
 }
 
+// The Letter And Number Changer's editor as its launcher shows it.
+std::shared_ptr<wordtools::documents::ChangerEditor> changer(forms::Host& host) {
+  contextFor(host).state.documents.reset();  // each drawing is a command of its own
+  auto form = forms::load<wordtools::documents::ChangerEditor>(host, contextFor(host));
+  form->prepare();
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,6 +312,23 @@ int main(int argc, char** argv) {
           for (std::size_t i = 0; i < units.size(); ++i) {
             if (units[i] == u"Footnote") form->unitlist.setListIndex(static_cast<std::int32_t>(i));
           }
+          return form;
+        }},
+       {"UserForm12", [](forms::Host& h) { return changer(h); }},
+       {"UserForm12-level2",
+        [](forms::Host& h) {
+          auto form = changer(h);
+          form->levelcountbox.setListIndex(2);
+          form->levelbox.setListIndex(1);
+          for (int i = 0; i < 31; ++i) form->dorandomize();
+          return form;
+        }},
+       {"UserForm12-reverse-help",
+        [](forms::Host& h) {
+          auto form = changer(h);
+          form->status.setListIndex(1);
+          std::int16_t code = 0;
+          form->helpdibuka(u"text1", code);
           return form;
         }},
        // Word's own dialogs that the toolbar tools open.
