@@ -195,4 +195,17 @@ void carrysetchange(LevelTable& table, std::u16string_view before, std::u16strin
   }
 }
 
+std::vector<ChangeRow> makechangerows(const LevelTable& table, std::int32_t levelcount,
+                                      bool reverse) {
+  std::vector<ChangeRow> rows;
+  for (std::int32_t i = 0; i < levelcount && static_cast<std::size_t>(i) < table.size(); ++i) {
+    const LevelRow& level = table[static_cast<std::size_t>(i)];
+    ChangeRow row{itemlist::plaintext(level.pairedbefore), itemlist::plaintext(level.pairedafter),
+                  level.charsperlevel};
+    if (reverse) std::swap(row.changefrom, row.changeto);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace wordtools::documents

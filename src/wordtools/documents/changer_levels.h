@@ -74,6 +74,29 @@ void rebuildcharsetitems(std::u16string& charsetitems, std::u16string_view text)
 // that left go from every list, dissolving their pairs; characters that joined become free.
 void carrysetchange(LevelTable& table, std::u16string_view before, std::u16string_view after);
 
+// One level as the run hands it to the engine: the k-th character of `changefrom` becomes
+// the k-th of `changeto`.
+struct ChangeRow {
+  std::u16string changefrom;
+  std::u16string changeto;
+  std::int64_t charsperlevel = 1;
+  bool operator==(const ChangeRow&) const = default;
+};
+
+// The rows of levels 1..levelcount as plain text; reversing swaps each level's two sides.
+std::vector<ChangeRow> makechangerows(const LevelTable& table, std::int32_t levelcount,
+                                      bool reverse);
+
+// What the run asks of each chosen document.
+struct DocumentChoice {
+  bool fieldchoice = false;      // unlink fields and change their results as text
+  std::u16string picturechoice;  // "Darkening", "Lightening" or ""
+  std::u16string shapechoice;    // "Hide", "Show" or ""
+};
+
+// How the engine left a document.
+enum class EngineOutcome { notrun, done, stopped, failed };
+
 // The Letter And Number Changer's values for one command: the levels its editor builds and
 // its run reads.
 struct ChangerState {
@@ -84,6 +107,12 @@ struct ChangerState {
   // Mixed with the clock before every draw, never reset within a command, so draws in one
   // clock tick still differ.
   sys::SeededGenerator random;
+
+  // The run's.
+  std::vector<ChangeRow> changerows;
+  std::vector<DocumentChoice> choices;  // by chooser row, 1-based (0 unused)
+  std::int32_t documentindex = 0;
+  EngineOutcome outcome = EngineOutcome::notrun;
 };
 
 }  // namespace wordtools::documents

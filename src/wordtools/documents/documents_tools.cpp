@@ -5,6 +5,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "wordtools/documents/word_counter.h"
+#include "wordtools/documents/changer_engine.h"
 #include "wordtools/documents/changer_run.h"
 #include "wordtools/framework/tool_context.h"
 
@@ -35,6 +36,12 @@ void runcommand(ToolContext& ctx, Tool tool) {
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
 }
 
-bool runtoolengine(ToolContext&, std::u16string_view, ProgressRunner&) { return false; }
+bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {
+  if (name == toolInfo(Tool::letterAndNumberChanger).title) {
+    changerengine(ctx, runner);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace wordtools::documents
