@@ -57,13 +57,13 @@ void leveltable(word::Document& doc, const std::vector<ChangeRow>& rows,
   for (std::int32_t c = 1; c <= columns; ++c)
     table.column(c).setWidth(static_cast<float>(kColumnWidth));
   for (std::int32_t c = 2; c <= columns; ++c) {
-    table.cell(1, c).range().setText(u"Level " + number(first + c - 1));
+    table.cell(1, c).range().setText(u"Level " + number(first + c - 2));
   }
   for (std::size_t r = 0; r < set.size(); ++r) {
     const auto row = static_cast<std::int32_t>(r) + 2;
     table.cell(row, 1).range().setText(cellof(set[r]));
     for (std::int32_t c = 2; c <= columns; ++c) {
-      const ChangeRow& level = rows[static_cast<std::size_t>(first + c - 2)];
+      const ChangeRow& level = rows[static_cast<std::size_t>(first + c - 3)];
       const std::size_t at = level.changefrom.find(set[r]);
       if (at != std::u16string::npos && at < level.changeto.size()) {
         table.cell(row, c).range().setText(cellof(level.changeto[at]));
