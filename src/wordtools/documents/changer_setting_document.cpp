@@ -76,6 +76,10 @@ void leveltable(word::Document& doc, const std::vector<ChangeRow>& rows,
   table.cell(1, 2).range().setText(u"After");
   if (columns > 2) table.cell(1, 2).merge(table.cell(1, columns));
   table.cell(1, 1).merge(table.cell(2, 1));
+  table.cell(1, 1).setVerticalAlignment(word::CellVerticalAlignment::center);
+  table.rows().item(1).setHeadingFormat(true);
+  table.rows().item(2).setHeadingFormat(true);
+  table.setBordersEnable(false);
 }
 
 // Hides the quote mark that leads each cell, so the cell shows only its character; a quote
@@ -120,6 +124,7 @@ void writesettingtables(word::Document& doc, const std::vector<ChangeRow>& rows,
     const auto half = static_cast<float>(textwidth(doc) / 2);
     levels.column(1).setWidth(half);
     levels.column(2).setWidth(half);
+    levels.setBordersEnable(false);
     for (std::int32_t i = 1; i <= levelcount; ++i) {
       levels.cell(i, 1).range().setText(u"Number Of Character(s) For Level " + number(i));
       levels.cell(i, 2).range().setText(

@@ -226,6 +226,10 @@ TEST(SettingDocumentTest, TablesOnANarrowPageWithAQuoteInTheSet) {
   EXPECT_EQ(table.cell(1, 1).range().text(), u"Before\r\a");
   EXPECT_EQ(table.cell(1, 2).range().text(), u"After\r\a");
   EXPECT_EQ(table.cell(2, 2).range().text(), u"Level 1\r\a");
+  EXPECT_TRUE(table.rows().item(1).headingFormat());
+  EXPECT_TRUE(table.rows().item(2).headingFormat());
+  EXPECT_FALSE(table.rows().item(3).headingFormat());
+  EXPECT_EQ(table.cell(1, 1).verticalAlignment(), word::CellVerticalAlignment::center);
   // Each cell's leading quote mark is hidden; the quote that is the character is not.
   doc->setShowHiddenText(false);
   EXPECT_EQ(table.cell(3, 2).range().text(), u"\"\r\a");
