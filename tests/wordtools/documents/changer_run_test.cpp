@@ -170,6 +170,22 @@ TEST_F(ChangerRunTest, ReverseAsksAboutFieldsAndLeavesThemWhenToldNo) {
   EXPECT_EQ(doc->content().text(), u"b ab a\r");
 }
 
+TEST_F(ChangerRunTest, StopNamesThePartlyChangedCopyAndLeavesTheRest) {
+  auto a = document(u"/docs/a.docx", u"ab\rab\rab");
+  auto b = document(u"/docs/b.docx", u"ab\rab\rab");
+  auto c = document(u"/docs/c.docx", u"ab\rab\rab");
+  for (auto name : {u"/docs/a2.docx", u"/docs/b2.docx", u"/docs/c2.docx"})
+    host.answerSaveFile(name);
+  host.whenShown(u"UserForm24", [](forms::User&) {});
+  host.whenShown(u"UserForm24", [](forms::User& u) { u.click(u"CommandButton1"); });
+  host.answerMsgBox(forms::vbOK, u"Letter And Number Changer Was Stopped.\r/docs/b2.docx");
+  run(false, {0, 1});
+  EXPECT_EQ(docfiles.saved[u"/docs/a2.docx"], u"ba\rba\rba\r");
+  EXPECT_EQ(docfiles.saved[u"/docs/b2.docx"], u"ba\rab\rab\r");
+  EXPECT_EQ(c->content().text(), u"ab\rab\rab\r");
+  EXPECT_TRUE(word.options().autoFormatAsYouTypeReplaceQuotes());
+}
+
 TEST_F(ChangerRunTest, WordsOptionsComeBackAfterAnEngineThatThrows) {
   auto doc = document(u"/docs/a.docx", u"ab");
   word::Options& o = word.options();
