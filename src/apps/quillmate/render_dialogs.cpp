@@ -31,6 +31,8 @@
 #include "wordtools/formatting/formatter_dialog.h"
 #include "wordtools/formatting/highlight_picker.h"
 #include "wordtools/formatting/space_checker_dialog.h"
+#include "wordtools/documents/changer_editor.h"
+#include "wordtools/documents/changer_run.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/progress_runner.h"
@@ -213,6 +215,25 @@ std::shared_ptr<wordtools::autotext::FillAutoTextDialog> fillDialog(forms::Host&
   return form;
 }
 
+// The Letter And Number Changer's editor as its launcher shows it.
+std::shared_ptr<wordtools::documents::ChangerEditor> changer(forms::Host& host) {
+  contextFor(host).state.documents.reset();  // each drawing is a command of its own
+  auto form = forms::load<wordtools::documents::ChangerEditor>(host, contextFor(host));
+  form->prepare();
+  return form;
+}
+
+// The Letter And Number Changer's questions on the repeat prompt.
+std::shared_ptr<wordtools::RepeatPrompt> changerprompt(forms::Host& host,
+                                                       wordtools::documents::PromptLayout layout,
+                                                       std::u16string question, bool later) {
+  auto form = prompt(host, u"");
+  form->setCaption(u"Letter and Number Changer");
+  form->label.setCaption(std::move(question));
+  wordtools::documents::layoutprompt(contextFor(host), *form, layout, later);
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,6 +370,53 @@ int main(int argc, char** argv) {
             if (units[i] == u"Footnote") form->unitlist.setListIndex(static_cast<std::int32_t>(i));
           }
           return form;
+        }},
+       {"UserForm12", [](forms::Host& h) { return changer(h); }},
+       {"UserForm12-level2",
+        [](forms::Host& h) {
+          auto form = changer(h);
+          form->levelcountbox.setListIndex(2);
+          form->levelbox.setListIndex(1);
+          for (int i = 0; i < 31; ++i) form->dorandomize();
+          return form;
+        }},
+       {"UserForm12-reverse-help",
+        [](forms::Host& h) {
+          auto form = changer(h);
+          form->status.setListIndex(1);
+          std::int16_t code = 0;
+          form->helpdibuka(u"text1", code);
+          return form;
+        }},
+       {"UserForm5-changer-A",
+        [](forms::Host& h) {
+          return changerprompt(h, wordtools::documents::PromptLayout::fields,
+                               u"Unlink Field(s) And Change Field(s) Result ?", true);
+        }},
+       {"UserForm5-changer-A-last",
+        [](forms::Host& h) {
+          return changerprompt(h, wordtools::documents::PromptLayout::fields,
+                               u"Unlink Field(s) And Change Field(s) Result ?", false);
+        }},
+       {"UserForm5-changer-B",
+        [](forms::Host& h) {
+          return changerprompt(h, wordtools::documents::PromptLayout::pictures,
+                               u"Darkening All Pictures ?", true);
+        }},
+       {"UserForm5-changer-B-last",
+        [](forms::Host& h) {
+          return changerprompt(h, wordtools::documents::PromptLayout::pictures,
+                               u"Darkening All Pictures ?", false);
+        }},
+       {"UserForm5-changer-C",
+        [](forms::Host& h) {
+          return changerprompt(h, wordtools::documents::PromptLayout::shapes,
+                               u"Hide WordArt, AutoShape and TextBox ?", true);
+        }},
+       {"UserForm5-changer-C-last",
+        [](forms::Host& h) {
+          return changerprompt(h, wordtools::documents::PromptLayout::shapes,
+                               u"Hide WordArt, AutoShape and TextBox ?", false);
         }},
        // Word's own dialogs that the toolbar tools open.
        {"Dialog506", [](forms::Host& h) {

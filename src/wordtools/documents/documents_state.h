@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wordtools/documents/changer_levels.h"
 #include "wordtools/framework/tool_state.h"
 
 namespace wordtools::documents {
@@ -31,6 +32,7 @@ struct WordCounterValues {
 struct DocumentsState : SubsystemState {
   WordCounterValues wordcounter;
 
+  ChangerState changer;
   void empty(bool full) override;
 };
 

@@ -5,6 +5,8 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "wordtools/documents/word_counter.h"
+#include "wordtools/documents/changer_engine.h"
+#include "wordtools/documents/changer_run.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::documents {
@@ -25,11 +27,21 @@ bool owns(Tool tool) {
 
 void runcommand(ToolContext& ctx, Tool tool) {
   if (tool == Tool::wordCounter) return wordcounter(ctx);
+  if (tool == Tool::letterAndNumberChanger) {
+    letterandnumberchanger(ctx);
+    return;
+  }
   // Until a tool is built, its command says so, titled with the tool.
   std::u16string_view title = toolInfo(tool).title;
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
 }
 
-bool runtoolengine(ToolContext&, std::u16string_view, ProgressRunner&) { return false; }
+bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {
+  if (name == toolInfo(Tool::letterAndNumberChanger).title) {
+    changerengine(ctx, runner);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace wordtools::documents

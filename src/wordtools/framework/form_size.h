@@ -23,4 +23,13 @@ inline void setwindowsize(forms::Form& form, common::UnitConversion& units, doub
   setinsidesize(form, units, width - 4, height - 18);
 }
 
+// The font of the library's dialogs, and a control placed in it (points, in its container).
+inline forms::Font dialogfont() { return forms::Font{u"Arial", 8.25f}; }
+template <class T>
+T& placeindialog(T& control, float left, float top, float width, float height) {
+  control.setFont(dialogfont());
+  control.setGeometry(left, top, width, height);
+  return control;
+}
+
 }  // namespace wordtools

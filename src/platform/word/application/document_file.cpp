@@ -5,6 +5,7 @@
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_files.h"
 #include "platform/word/document/variables.h"
 #include "platform/word/text/error.h"
 
@@ -57,6 +58,17 @@ void Document::saveAs(const std::u16string& fullName) {
   if (saveFault_) Error::commandFailed();
   if (fullName.empty() || lastSeparator(fullName) == fullName.size() - 1) Error::badFileName();
   if (readOnly_ && fullName == fullName_) refuseReadOnly(fullName_);
+  // Another open document's file stays that document's.
+  if (application_) {
+    DocumentFiles* files = application_->documentFiles();
+    for (const auto& other : application_->documentList()) {
+      if (other.get() == this || other->path().empty()) continue;
+      if (files ? files->sameFile(other->fullName(), fullName) : other->fullName() == fullName) {
+        throw Error(Error::kNameOfOpenDocument,
+                    "Word cannot give a document the same name as an open document.");
+      }
+    }
+  }
   // A failed write leaves the document under its old name.
   if (application_ && application_->documentFiles()) {
     application_->documentFiles()->save(*this, fullName);

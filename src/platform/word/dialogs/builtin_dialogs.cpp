@@ -308,7 +308,15 @@ std::int32_t Dialog::show() {
   }
 }
 
-std::int32_t Dialog::showFile(bool save) {
+std::int32_t Dialog::display() {
+  if (!app_.host()) Error::commandFailed();
+  if (id_ == dialogId::fileOpen || id_ == dialogId::fileSaveAs) {
+    return showFile(id_ == dialogId::fileSaveAs, false);
+  }
+  return show();
+}
+
+std::int32_t Dialog::showFile(bool save, bool act) {
   forms::Host& host = *app_.host();
   std::shared_ptr<Document> doc = save ? app_.activeDocument() : nullptr;
   forms::FileDialogOptions options;
@@ -331,6 +339,7 @@ std::int32_t Dialog::showFile(bool save) {
   auto chosen = save ? host.saveFileDialog(options) : host.openFileDialog(options);
   if (!chosen) return 0;
   setSetting(u"Name", *chosen);
+  if (!act) return -1;
   if (save) {
     doc->saveAs(*chosen);
   } else {

@@ -60,9 +60,12 @@ class Dialog {
   // Shows the dialog modally: -1 when it was answered (OK, Open, Save, a search run), 0 when
   // cancelled. Raises 4198 without a forms host and 4248 without the document it needs.
   std::int32_t show();
+  // Shows Open or Save As without opening or saving: the chosen file is left in "Name" for
+  // the caller to check first. Other dialogs show as show() does.
+  std::int32_t display();
 
  private:
-  std::int32_t showFile(bool save);
+  std::int32_t showFile(bool save, bool act = true);
   std::int32_t showUnprotect(Document& doc);
   std::int32_t showFind(Document& doc);
   std::int32_t showSpelling(Document& doc);  // spelling_dialog.cpp

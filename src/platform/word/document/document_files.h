@@ -37,6 +37,9 @@ class DocumentFiles {
   // Writes the document to the file, replacing it whole or not at all. Raises word::Error
   // when it cannot.
   virtual void save(Document& doc, const std::u16string& fullName) = 0;
+  // Whether two full names reach the same file (another spelling, a link). Without files on
+  // disk only the same name does.
+  virtual bool sameFile(const std::u16string& a, const std::u16string& b) { return a == b; }
 };
 
 }  // namespace word

@@ -323,6 +323,46 @@ Cell Table::cell(std::int32_t row, std::int32_t column) const {
   return Cell(doc_, data_, row, column);
 }
 
+CellVerticalAlignment Cell::verticalAlignment() const {
+  checkTable(*doc_, *table_);
+  return table_->rows.at(static_cast<std::size_t>(row_ - 1))
+      .at(static_cast<std::size_t>(column_ - 1))
+      .verticalAlignment;
+}
+
+void Cell::setVerticalAlignment(CellVerticalAlignment value) {
+  if (value != CellVerticalAlignment::top && value != CellVerticalAlignment::center &&
+      value != CellVerticalAlignment::bottom) {
+    Error::badParameter();
+  }
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    t.rows.at(static_cast<std::size_t>(row_ - 1))
+        .at(static_cast<std::size_t>(column_ - 1))
+        .verticalAlignment = value;
+  });
+}
+
+bool Row::headingFormat() const {
+  checkTable(*doc_, *table_);
+  const auto& slots = table_->rows.at(static_cast<std::size_t>(index_ - 1));
+  return !slots.empty() && slots.front().headingRow;
+}
+
+void Row::setHeadingFormat(bool on) {
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (TableSlot& slot : t.rows.at(static_cast<std::size_t>(index_ - 1))) slot.headingRow = on;
+  });
+}
+
+void Table::setBordersEnable(bool on) {
+  const std::int8_t line = on ? kTableBorder : 0;
+  changeLayout(*doc_, *data_, [&](TableData& t) {
+    for (auto& row : t.rows) {
+      for (TableSlot& slot : row) slot.borders.fill(line);
+    }
+  });
+}
+
 std::int32_t Table::rowCount() const { return static_cast<std::int32_t>(live().rows.size()); }
 
 std::int32_t Table::columnCount() const {

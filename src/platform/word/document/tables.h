@@ -25,6 +25,8 @@ class Cell {
   // Merges the cells from this one to the other into one (Word's Cell.Merge).
   void merge(const Cell& other);
   void select() const { range().select(); }
+  CellVerticalAlignment verticalAlignment() const;
+  void setVerticalAlignment(CellVerticalAlignment value);
 
  private:
   std::shared_ptr<Document> doc_;
@@ -55,6 +57,9 @@ class Row {
   void select() const { range().select(); }
   // Removes the row (the table, when it is the only one).
   void delete_();
+  // Whether the row repeats at the top of each page the table goes on to (HeadingFormat).
+  bool headingFormat() const;
+  void setHeadingFormat(bool on);
 
  private:
   std::shared_ptr<Document> doc_;
@@ -171,6 +176,8 @@ class Table {
   Range convertToText(char16_t separator);
   // Word's Table.AutoFormat with a format of tableFormats(); others raise 4120.
   void autoFormat(std::int32_t format, const AutoFormatOptions& options = {});
+  // Borders.Enable: every cell's four borders as the table's own (true) or none (false).
+  void setBordersEnable(bool on);
   // Removes the whole table.
   void delete_();
   const std::shared_ptr<TableData>& data() const { return data_; }

@@ -38,6 +38,7 @@ class DocxFiles : public DocumentFiles {
  public:
   std::shared_ptr<Document> open(const std::u16string& fullName) override;
   void save(Document& doc, const std::u16string& fullName) override;
+  bool sameFile(const std::u16string& a, const std::u16string& b) override;
 };
 
 }  // namespace word::docx

@@ -579,4 +579,18 @@ void DocxFiles::save(Document& doc, const std::u16string& fullName) {
     throw Error(Error::kCommandFailed, "The file could not be saved. (" + s.detail + ")");
 }
 
+bool DocxFiles::sameFile(const std::u16string& a, const std::u16string& b) {
+  if (a == b) return true;
+  namespace fs = std::filesystem;
+  const fs::path pa(base::toUtf8(a));
+  const fs::path pb(base::toUtf8(b));
+  std::error_code error;
+  if (fs::equivalent(pa, pb, error)) return true;
+  // Not both on disk yet: the same place once links and dots are resolved.
+  const fs::path ca = fs::weakly_canonical(pa, error);
+  if (error) return false;
+  const fs::path cb = fs::weakly_canonical(pb, error);
+  return !error && ca == cb;
+}
+
 }  // namespace word::docx

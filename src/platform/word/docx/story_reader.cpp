@@ -522,11 +522,18 @@ void StoryReader::table(const pugi::xml_node& tbl) {
     std::string rowProps;
     t.kept.rowAttributes.push_back(attributes(tr));
     std::vector<TableSlot> slots;
+    bool heading = false;
     std::vector<std::string> cellProps;
     long long used = 0;  // grid columns the row's cells take so far
     for (pugi::xml_node c = tr.first_child(); c; c = c.next_sibling()) {
       std::string_view n = localName(c);
       if (n == "trPr" || n == "tblPrEx") {
+        if (n == "trPr") {
+          if (pugi::xml_node h = child(c, "tblHeader")) {
+            const std::string_view v = attr(h, "val").value();
+            heading = v.empty() || (v != "0" && v != "false" && v != "off");
+          }
+        }
         rowProps += rawXml(c);
         continue;
       }
@@ -544,6 +551,12 @@ void StoryReader::table(const pugi::xml_node& tbl) {
             slot.span = static_cast<int>(std::clamp(intAttr(x, "val").value_or(1), 1LL, room));
           } else if (xn == "vMerge") {
             slot.covered = std::string_view(attr(x, "val").value()) != "restart";
+          } else if (xn == "vAlign") {
+            // Written again from the cell, so that a change of it is not doubled.
+            const std::string_view v = attr(x, "val").value();
+            slot.verticalAlignment = v == "center"   ? CellVerticalAlignment::center
+                                     : v == "bottom" ? CellVerticalAlignment::bottom
+                                                     : CellVerticalAlignment::top;
           } else if (xn != "hMerge") {
             // The width stays with the rest, so that a width left alone is written as read.
             if (xn == "tcW") slot.width = preferredWidthOf(x);
@@ -563,6 +576,7 @@ void StoryReader::table(const pugi::xml_node& tbl) {
     }
     // A row of only merged-away cells still has its end mark.
     mark(ch::cellEnd);
+    for (TableSlot& slot : slots) slot.headingRow = heading;
     t.rows.push_back(std::move(slots));
     t.kept.rows.push_back(std::move(rowProps));
     t.kept.cells.push_back(std::move(cellProps));

@@ -123,6 +123,7 @@ constexpr std::string_view kCellOrder[] = {
 constexpr int kCellWidthOrder = 1;
 constexpr int kCellBordersOrder = 5;
 constexpr int kCellFillOrder = 6;
+constexpr int kCellVAlignOrder = 11;
 
 int cellOrder(std::string_view xml) {
   std::size_t end = 1;
@@ -1413,7 +1414,13 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     out += "<w:tr"sv;
     if (kept && r < kept->rowAttributes.size()) out += kept->rowAttributes[r];
     out += ">"sv;
-    if (kept && r < kept->rows.size()) out += kept->rows[r];
+    const bool keptRow = kept && r < kept->rows.size();
+    if (keptRow) out += kept->rows[r];
+    // A heading row the file did not already mark.
+    if (!row.empty() && row.front().headingRow &&
+        (!keptRow || kept->rows[r].find("trPr") == std::string::npos)) {
+      out += "<w:trPr><w:tblHeader/></w:trPr>"sv;
+    }
     const std::vector<std::string>* keptCells =
         kept && r < kept->cells.size() && kept->cells[r].size() == row.size() ? &kept->cells[r]
                                                                               : nullptr;
@@ -1441,7 +1448,7 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
         while (s < kc.size()) {
           auto e = kc.find('\0', s);
           if (e == std::string::npos) e = kc.size();
-          if (e > s) {
+          if (e > s && cellOrder(kc.substr(s, e - s)) != kCellVAlignOrder) {
             std::string x = kc.substr(s, e - s);
             int order = cellOrder(x);
             if (order == kCellWidthOrder || order == kCellBordersOrder || order == kCellFillOrder) {
@@ -1472,6 +1479,12 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
         std::string g = "<w:gridSpan";
         appendAttr(g, "w:val", slot.span);
         props.emplace_back(2, g + "/>");
+      }
+      if (slot.verticalAlignment != CellVerticalAlignment::top) {
+        props.emplace_back(kCellVAlignOrder,
+                           slot.verticalAlignment == CellVerticalAlignment::center
+                               ? "<w:vAlign w:val=\"center\"/>"
+                               : "<w:vAlign w:val=\"bottom\"/>");
       }
       if (slot.covered) props.emplace_back(4, "<w:vMerge/>");
       if (restart) props.emplace_back(4, "<w:vMerge w:val=\"restart\"/>");

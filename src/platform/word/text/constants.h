@@ -181,6 +181,9 @@ enum class ColorIndex : std::int32_t {
 
 enum class ParagraphAlignment : std::int32_t { left = 0, center = 1, right = 2, justify = 3 };
 
+// WdCellVerticalAlignment.
+enum class CellVerticalAlignment : std::int32_t { top = 0, center = 1, bottom = 3 };
+
 enum class LineSpacingRule : std::int32_t {
   single = 0,
   onePtFive = 1,

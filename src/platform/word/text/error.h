@@ -27,6 +27,7 @@ class Error : public std::runtime_error {
   static constexpr std::int32_t kFileNotFound = 5174;      // no file at that path
   static constexpr std::int32_t kFileDamaged = 5792;       // a file that cannot be read
   static constexpr std::int32_t kPasswordNeeded = 5408;    // an encrypted document
+  static constexpr std::int32_t kNameOfOpenDocument = 5153;  // Save As onto an open document
 
   Error(std::int32_t number, const std::string& description)
       : std::runtime_error(description), number_(number) {}

@@ -51,6 +51,8 @@ struct TableSlot {
   // the cell shows the table's own.
   std::array<std::int8_t, 4> borders{kTableBorder, kTableBorder, kTableBorder, kTableBorder};
   std::int32_t shading = static_cast<std::int32_t>(Color::automatic);  // fill (WdColor)
+  CellVerticalAlignment verticalAlignment = CellVerticalAlignment::top;
+  bool headingRow = false;  // the row repeats at the top of each page (set on all its slots)
 };
 
 struct TableData : ItemData {

@@ -81,6 +81,46 @@ TEST(ApplicationTest, DocumentsAreFoundByFullNameBeforeName) {
   EXPECT_EQ(errorOf([&] { other->saveAs(u"/home/user/"); }), Error::kBadFileName);
 }
 
+TEST(ApplicationTest, NamesThatDifferOnlyInCaseFindTheirOwnDocument) {
+  Application app;
+  auto lower = app.documents().add();
+  lower->saveAs(u"/docs/keys.docx");
+  auto upper = app.documents().add();
+  upper->saveAs(u"/docs/Keys.docx");
+  EXPECT_EQ(app.documents().item(u"/docs/keys.docx"), lower);
+  EXPECT_EQ(app.documents().item(u"/docs/Keys.docx"), upper);
+  EXPECT_EQ(app.documents().item(u"/DOCS/KEYS.DOCX"), upper);  // no exact match: the newest
+}
+
+// Two spellings of one file, as a link gives them.
+struct LinkedFiles : DocumentFiles {
+  std::shared_ptr<Document> open(const std::u16string&) override { return nullptr; }
+  void save(Document&, const std::u16string&) override {}
+  bool sameFile(const std::u16string& a, const std::u16string& b) override {
+    auto real = [](const std::u16string& n) {
+      return n == u"/docs/link.docx" ? u"/docs/a.docx" : n;
+    };
+    return real(a) == real(b);
+  }
+};
+
+TEST(ApplicationTest, SaveAsOntoAnotherOpenDocumentsFileIsRefused) {
+  LinkedFiles files;
+  Application app;
+  app.setDocumentFiles(&files);
+  auto a = app.documents().add();
+  a->saveAs(u"/docs/a.docx");
+  auto b = app.documents().add();
+  b->saveAs(u"/docs/b.docx");
+  for (const char16_t* name : {u"/docs/a.docx", u"/docs/link.docx"}) {
+    EXPECT_EQ(errorOf([&] { b->saveAs(name); }), Error::kNameOfOpenDocument) << utf8(name);
+    EXPECT_EQ(utf8(b->fullName()), "/docs/b.docx");
+  }
+  b->saveAs(u"/docs/b.docx");  // its own file
+  b->saveAs(u"/docs/c.docx");
+  EXPECT_EQ(utf8(b->fullName()), "/docs/c.docx");
+}
+
 TEST(ApplicationTest, ClosingTakesTheDocumentOutAndActivatesTheNewestLeft) {
   Application app;
   auto first = app.documents().add();

@@ -76,6 +76,17 @@ TEST_F(DialogTest, SaveAsSavesTheActiveDocumentWhereTheUserChose) {
   EXPECT_TRUE(doc->saved());
 }
 
+TEST_F(DialogTest, DisplayLeavesTheChosenFileToTheCaller) {
+  auto doc = app.documents().add();
+  Dialog saveAs = app.dialogs().item(dialogId::fileSaveAs);
+  s.host.answerSaveFile(u"/docs/Letter.docx");
+  EXPECT_EQ(saveAs.display(), -1);
+  EXPECT_EQ(utf8(saveAs.setting(u"Name")), "/docs/Letter.docx");
+  EXPECT_EQ(utf8(doc->fullName()), "Document1");
+  s.host.answerSaveFile(std::nullopt);
+  EXPECT_EQ(app.dialogs().item(dialogId::fileSaveAs).display(), 0);
+}
+
 // Files kept in memory: a document's text under its full name.
 struct TextFiles : DocumentFiles {
   std::map<std::u16string, std::u16string> texts;

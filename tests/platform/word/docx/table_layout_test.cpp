@@ -11,6 +11,7 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/docx/zip_package.h"
+#include "platform/word/text/error.h"
 #include "platform/word/text/measures.h"
 
 namespace word::docx::testing {
@@ -173,6 +174,48 @@ TEST(DocxTableLayout, AutoFormatBordersAndFillsRoundTrip) {
   EXPECT_EQ(twice->tables().item(1).data()->rows[0][0].shading, 8421504);
   auto unchanged = reopen(*twice);
   expectSameDocument(*twice, *unchanged);
+}
+
+// A table without borders, a heading row and a centred cell, as the changer's setting
+// document makes them, through the file and back.
+TEST(DocxTableLayout, BordersHeadingRowsAndVerticalAlignment) {
+  auto doc = Document::create();
+  Table t = doc->tables().add(doc->range(0, 0), 3, 2);
+  t.cell(1, 1).range().setText(u"Before");
+  t.cell(1, 1).merge(t.cell(2, 1));
+  t.cell(1, 1).setVerticalAlignment(CellVerticalAlignment::center);
+  t.rows().item(1).setHeadingFormat(true);
+  t.rows().item(2).setHeadingFormat(true);
+  t.setBordersEnable(false);
+  EXPECT_EQ(t.cell(1, 1).verticalAlignment(), CellVerticalAlignment::center);
+  EXPECT_EQ(t.cell(3, 2).verticalAlignment(), CellVerticalAlignment::top);
+  EXPECT_THROW(t.cell(3, 2).setVerticalAlignment(static_cast<CellVerticalAlignment>(2)), Error);
+
+  auto bytes = writePackage(*doc, false);
+  ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
+  const std::string xml = documentXml(bytes.value());
+  EXPECT_NE(xml.find("<w:trPr><w:tblHeader/></w:trPr>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<w:vAlign w:val=\"center\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<w:top w:val=\"nil\"/>"), std::string::npos);
+
+  auto again = readPackage(bytes.value(), u"setting.docx");
+  ASSERT_TRUE(again.ok());
+  Table back = again.value()->tables().item(1);
+  EXPECT_TRUE(back.rows().item(1).headingFormat());
+  EXPECT_TRUE(back.rows().item(2).headingFormat());
+  EXPECT_FALSE(back.rows().item(3).headingFormat());
+  EXPECT_EQ(back.cell(1, 1).verticalAlignment(), CellVerticalAlignment::center);
+  // Written once more, the kept properties are not doubled.
+  auto twice = writePackage(*again.value(), false);
+  ASSERT_TRUE(twice.ok());
+  const std::string xml2 = documentXml(twice.value());
+  auto count = [](const std::string& text, std::string_view what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(xml2, "<w:vAlign"), 1);
+  EXPECT_EQ(count(xml2, "<w:tblHeader"), 2);
 }
 
 }  // namespace
