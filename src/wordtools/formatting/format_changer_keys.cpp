@@ -1,6 +1,7 @@
 // The Format Changer's keys (its shortcut keys, and the letters that act without Alt) and
 // its context help.
 #include <array>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -99,7 +100,7 @@ constexpr std::int16_t kComma = 188;
 std::u16string number(std::int32_t n) { return base::cstr(n); }
 
 // The keys of a shortcut line: the modifiers joined by " + ", the last key as a key.
-std::u16string keys(std::initializer_list<std::u16string_view> parts) {
+std::u16string keys(const std::vector<std::u16string_view>& parts) {
   std::u16string out;
   std::size_t i = 0;
   for (std::u16string_view p : parts) {
@@ -112,7 +113,7 @@ std::u16string keys(std::initializer_list<std::u16string_view> parts) {
 struct ShortcutLine {
   std::u16string_view prefix;
   std::u16string_view label;
-  std::initializer_list<std::u16string_view> keys;
+  std::vector<std::u16string_view> keys;
 };
 
 std::u16string shortcutparagraph() {
@@ -164,7 +165,7 @@ std::u16string shortcutparagraph() {
          keys({u"Ctrl", u"F1"}) + helpplain(crlf2);
   out += helpplain(u"To pass 10 unit in selected unit : ") + helpkey(u"F10") + helpplain(u" or ") +
          keys({u"Ctrl", u"F10"}) + helpplain(crlf2);
-  const std::pair<std::u16string_view, std::initializer_list<std::u16string_view>> rest[] = {
+  const std::pair<std::u16string_view, std::vector<std::u16string_view>> rest[] = {
       {u"To change format 1 unit in selected unit : ", {u"Ctrl", u"1"}},
       {u"To change format 10 unit in selected unit : ", {u"Ctrl", u"0"}},
       {u"To show selection:  ", {u"Ctrl", u"\\"}},
