@@ -316,6 +316,8 @@ void FormatChangerDialog::takescroll() { getscrollpercent(ctx_, savedvertical_, 
 
 void FormatChangerDialog::follow() {
   followselection(ctx_, savedvertical_, savedhorizontal_, *this);
+  // The window shows the change and the new unit while the dialog stays open.
+  ctx_.word.screenRefresh();
 }
 
 bool FormatChangerDialog::totalfits() {

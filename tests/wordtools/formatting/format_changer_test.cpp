@@ -412,6 +412,7 @@ TEST_F(FormatChangerTest, TheBarGoesAndTheViewComesBackOnEveryWayOut) {
     word.activeWindow().view().setType(word::ViewType::outline);
     run([&](Dialog&) {
       EXPECT_EQ(changer().temporarybarname, u"Temporary Bar 1");
+      EXPECT_FALSE(doc->commandBars().item(u"Temporary Bar 1").visible());
       EXPECT_EQ(word.activeWindow().view().type(), word::ViewType::normal);
       if (fails) {
         host.answerMsgBox(forms::vbOK, u"Stopped");

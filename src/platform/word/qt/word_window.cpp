@@ -283,8 +283,9 @@ void WordWindow::rebuildBars() {
   for (const auto& bar : bars) {
     BarView shown = bar->defaults;
     if (auto it = bar->views.find(doc.get()); it != bar->views.end()) shown = it->second;
-    if (shown.position == BarPosition::popup || shown.position == BarPosition::menuBar ||
-        bar->controls.empty()) {
+    // A hidden bar (a tool's store of Word's controls) is not shown.
+    if (!shown.visible || shown.position == BarPosition::popup ||
+        shown.position == BarPosition::menuBar || bar->controls.empty()) {
       continue;
     }
     auto* toolbar = new QToolBar(q(bar->name), this);
