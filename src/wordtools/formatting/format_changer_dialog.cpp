@@ -282,34 +282,61 @@ std::int32_t FormatChangerDialog::unitcount() {
 
 void FormatChangerDialog::selectunit(std::int32_t k) {
   const std::int32_t unit = values().changer.unitindex;
+  word::Selection& selection = ctx_.word.selection();
+  // Near the unit shown, the walk from it costs the distance, not the position.
+  const std::int32_t distance = k - shownunit_;
+  if (unit < 4 && shownunit_ > 0 && distance != 0 && std::abs(distance) <= kNearUnits) {
+    const word::Range from = selection.range();
+    const std::optional<word::Range> to = distance > 0
+                                              ? from.next(kUnits[unit].unit, distance)
+                                              : from.previous(kUnits[unit].unit, -distance);
+    if (to) {
+      to->select();
+      shownunit_ = k;
+      return;
+    }
+  }
   word::Range s = story();
   if (unit == 4) {
     s.sections().item(k).range().select();
   } else {
     selectnthunit(s, k, kUnits[unit].name);
   }
+  shownunit_ = k;
+}
+
+void FormatChangerDialog::selectlastof(const word::Range& range) {
+  switch (values().changer.unitindex) {
+    case 0:
+      range.characters().last().select();
+      break;
+    case 1:
+      range.words().last().select();
+      break;
+    case 2:
+      range.sentences().last().select();
+      break;
+    case 3:
+      range.paragraphs().last().range().select();
+      break;
+    default:
+      range.sections().last().range().select();
+      break;
+  }
+}
+
+bool FormatChangerDialog::storychanged(word::StoryType type) {
+  bool changed = true;
+  ignoring([&] {
+    word::Range s = story();
+    changed = ctx_.word.selection().storyType() != type || s.end() - s.start() != storylength_;
+  });
+  return changed;
 }
 
 void FormatChangerDialog::selectlastunit() {
-  const std::int32_t unit = values().changer.unitindex;
-  word::Range s = story();
-  switch (unit) {
-    case 0:
-      s.characters().last().select();
-      break;
-    case 1:
-      s.words().last().select();
-      break;
-    case 2:
-      s.sentences().last().select();
-      break;
-    case 3:
-      s.paragraphs().last().range().select();
-      break;
-    default:
-      s.sections().last().range().select();
-      break;
-  }
+  selectlastof(story());
+  shownunit_ = unitcount();
 }
 
 void FormatChangerDialog::takescroll() { getscrollpercent(ctx_, savedvertical_, savedhorizontal_); }
@@ -338,6 +365,8 @@ void FormatChangerDialog::initialise() {
   if (selection.start() != selection.end()) selection.collapse(word::Collapse::start);
   common::setlistitems(ComboBox1, changerformatnames());
   word::Range s = story();
+  storylength_ = s.end() - s.start();
+  shownunit_ = 0;
   // The count of what lies before the insertion point: an empty stretch at the story's
   // start counts the character it stands in, which is none before it.
   const std::int64_t start = selection.start();
@@ -553,6 +582,7 @@ void FormatChangerDialog::unitchanged() {
   }
   c.unitposition = count - c.unitsleft;
   selection.collapse(word::Collapse::end);
+  shownunit_ = 0;
   selectunit(c.unitposition + 1);
   if (c.unitsleft > 0) {
     if (ComboBox3.listIndex() == 0) {
@@ -654,7 +684,11 @@ void FormatChangerDialog::step(bool forward) {
       walked = forward ? selection.start() == sel.end() : selection.end() == sel.start();
     }
   }
-  if (!walked) selectunit(c.unitposition + 1);
+  if (walked) {
+    shownunit_ = c.unitposition + 1;
+  } else {
+    selectunit(c.unitposition + 1);
+  }
   ScrollBar3.setValue(c.unitposition + 1);
   totalchanged();
   forms::CommandButton& first = forward ? CommandButton2 : CommandButton4;
@@ -696,7 +730,6 @@ void FormatChangerDialog::change() {
   const std::u16string text = ComboBox3.text();
   c.unitstep = text.empty() ? 0 : static_cast<std::int32_t>(base::val(text));
   const word::StoryType type = ctx_.word.selection().storyType();
-  const std::int32_t c0 = c.unitcounts[1];
   if (!totalfits()) return;
   busy_ = true;
   takescroll();
@@ -705,30 +738,33 @@ void FormatChangerDialog::change() {
     refreshvaluebox();
     busy_ = false;
   };
+  // The units to change, counted from the current one rather than from the story's start.
+  std::optional<word::Range> units;
   try {
+    word::Selection& selection = ctx_.word.selection();
     if (c.unitstep > 1) {
-      word::Range s = story();
-      const std::int32_t last = c.unitposition + c.unitstep;
+      const word::Range rest = ctx_.word.activeDocument()->range(selection.start(), story().end());
       std::int64_t end = 0;
       switch (c.unitindex) {
         case 0:
-          end = s.characters().item(last).end();
+          end = rest.characters().item(c.unitstep).end();
           break;
         case 1:
-          end = s.words().item(last).end();
+          end = rest.words().item(c.unitstep).end();
           break;
         case 2:
-          end = s.sentences().item(last).end();
+          end = rest.sentences().item(c.unitstep).end();
           break;
         case 3:
-          end = s.paragraphs().item(last).range().end();
+          end = rest.paragraphs().item(c.unitstep).range().end();
           break;
         default:
-          end = s.sections().item(last).range().end();
+          end = story().sections().item(c.unitposition + c.unitstep).range().end();
           break;
       }
-      ctx_.word.selection().setEnd(end);
+      selection.setEnd(end);
     }
+    units = selection.range();
   } catch (const word::Error&) {
     return finish();
   }
@@ -736,33 +772,46 @@ void FormatChangerDialog::change() {
     const Outcome outcome = applychosenformat();
     if (outcome == Outcome::failed) return finish();
     if (outcome == Outcome::notapplied) {
-      ignoring([&] { selectunit(c.unitposition + 1); });
+      ignoring([&] {
+        word::Range first = *units;
+        first.collapse(word::Collapse::start);
+        first.expand(kUnits[c.unitindex].unit);
+        first.select();
+      });
       busy_ = false;
       return;
     }
   } else {
     ignoring([&] { ctx_.word.activeDocument()->repeat(); });
   }
-  // The change may have moved or shortened the story: everything is counted afresh.
-  auto& after = values().changer;
-  std::int32_t now = 0;
-  word::StoryType typenow = type;
-  ignoring([&] {
-    typenow = ctx_.word.selection().storyType();
-    now = countunits(story(), u"char");
-  });
-  if (typenow != type || now != c0) {
+  // A change that moved the selection to another story or changed the story's length:
+  // everything is counted afresh.
+  if (storychanged(type)) {
     initialise();
     return finish();
   }
-  if (after.unitsleft - after.unitstep > 0) {
-    after.unitsleft -= after.unitstep;
-    after.unitposition += after.unitstep;
-  } else {
-    after.unitsleft = 1;
-    after.unitposition = after.unitposition + after.unitstep - 1;
-  }
-  ignoring([&] { selectunit(after.unitposition + 1); });
+  auto& after = values().changer;
+  ignoring([&] {
+    if (after.unitsleft - after.unitstep > 0) {
+      after.unitsleft -= after.unitstep;
+      after.unitposition += after.unitstep;
+      const std::optional<word::Range> next =
+          after.unitindex < 4 ? units->next(kUnits[after.unitindex].unit) : std::nullopt;
+      if (next) {
+        next->select();
+        shownunit_ = after.unitposition + 1;
+      } else {
+        shownunit_ = 0;
+        selectunit(after.unitposition + 1);
+      }
+    } else {
+      // The step reached the story's end: its last unit stays selected.
+      after.unitsleft = 1;
+      after.unitposition = after.unitposition + after.unitstep - 1;
+      selectlastof(*units);
+      shownunit_ = after.unitposition + 1;
+    }
+  });
   ScrollBar3.setValue(after.unitposition + 1);
   totalchanged();
   finish();
@@ -777,8 +826,7 @@ void FormatChangerDialog::repeat() {
 void FormatChangerDialog::undoorredo(bool redo) {
   busy_ = true;
   takescroll();
-  const std::int32_t c0 = values().changer.unitcounts[1];
-  word::StoryType type = ctx_.word.selection().storyType();
+  const word::StoryType type = ctx_.word.selection().storyType();
   ignoring([&] {
     auto doc = ctx_.word.activeDocument();
     if (redo) {
@@ -787,13 +835,7 @@ void FormatChangerDialog::undoorredo(bool redo) {
       doc->undo();
     }
   });
-  std::int32_t now = 0;
-  word::StoryType typenow = type;
-  ignoring([&] {
-    typenow = ctx_.word.selection().storyType();
-    now = countunits(story(), u"char");
-  });
-  if (typenow != type || now != c0) {
+  if (storychanged(type)) {
     initialise();
   } else {
     unitchanged();

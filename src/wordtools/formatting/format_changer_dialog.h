@@ -84,6 +84,10 @@ class FormatChangerDialog : public forms::Form, public ToolHelpDialog {
   void selectunit(std::int32_t k);
   // The story's last unit of the kind.
   void selectlastunit();
+  // The last unit of the kind in the range.
+  void selectlastof(const word::Range& range);
+  // Whether the selection left its story or the story's length changed since start-up.
+  bool storychanged(word::StoryType type);
   // Next (forward) or Previous (backward) by Total units.
   void step(bool forward);
   void takescroll();
@@ -101,6 +105,11 @@ class FormatChangerDialog : public forms::Form, public ToolHelpDialog {
   bool intotal_ = false;
   bool invalue_ = false;
   bool repeatmode_ = false;
+  // The unit the selection holds (from 1), from which near units are walked to; 0 when
+  // the selection holds none.
+  std::int32_t shownunit_ = 0;
+  std::int64_t storylength_ = 0;
+  static constexpr std::int32_t kNearUnits = 100;
   std::int32_t savedvertical_ = 0;
   std::int32_t savedhorizontal_ = 0;
 };
