@@ -681,6 +681,8 @@ void FormatChangerDialog::step(bool forward) {
         break;
       }
       n->select();
+      // A walk that stopped halfway leaves no known unit selected.
+      shownunit_ = 0;
       walked = forward ? selection.start() == sel.end() : selection.end() == sel.start();
     }
   }
