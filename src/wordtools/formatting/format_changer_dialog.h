@@ -71,6 +71,8 @@ class FormatChangerDialog : public forms::Form, public ToolHelpDialog {
   void changershortcutkey(std::int16_t& key, std::int16_t shift);
   void changercapturekey(std::int16_t& key, std::u16string_view topic);
   void changerrunkey();
+  // Whether the letter (or "." or ",") acts now; when `perform`, acts.
+  bool letteraction(std::int16_t key, bool perform);
 
   std::int32_t pickedcolour() const { return pickedcolour_; }
 

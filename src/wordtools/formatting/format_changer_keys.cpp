@@ -332,39 +332,7 @@ void FormatChangerDialog::changercapturekey(std::int16_t& key, std::u16string_vi
       common::istypeablekey(keyboard(), key)) {
     return;
   }
-  bool holds = false;
-  switch (key) {
-    case u'F':
-      holds = ComboBox1.listCount() > 0;
-      break;
-    case u'W':
-      holds = ComboBox2.listCount() > 0;
-      break;
-    case u'T':
-      holds = ComboBox3.listCount() > 0;
-      break;
-    case u'C':
-      holds = CommandButton1.enabled();
-      break;
-    case u'R':
-      holds = CommandButton5.enabled();
-      break;
-    case u'U':
-      holds = CommandButton6.enabled();
-      break;
-    case u'E':
-      holds = CommandButton7.enabled();
-      break;
-    case kPeriod:
-      holds = CommandButton2.visible();
-      break;
-    case kComma:
-      holds = CommandButton4.visible();
-      break;
-    default:
-      break;
-  }
-  if (holds) {
+  if (letteraction(key, false)) {
     pendingkey_ = key;
     key = 0;
   } else if (topic == u"combo3") {
@@ -376,38 +344,40 @@ void FormatChangerDialog::changerrunkey() {
   const std::int16_t key = pendingkey_;
   pendingkey_ = 0;
   try {
-    switch (key) {
-      case u'F':
-        if (ComboBox1.listCount() > 0) trysetfocus(ComboBox1);
-        break;
-      case u'W':
-        if (ComboBox2.listCount() > 0) trysetfocus(ComboBox2);
-        break;
-      case u'T':
-        if (ComboBox3.listCount() > 0) trysetfocus(ComboBox3);
-        break;
-      case u'C':
-        if (CommandButton1.enabled()) change();
-        break;
-      case u'R':
-        if (CommandButton5.enabled()) repeat();
-        break;
-      case u'U':
-        if (CommandButton6.enabled()) undoorredo(false);
-        break;
-      case u'E':
-        if (CommandButton7.enabled()) undoorredo(true);
-        break;
-      case kPeriod:
-        if (CommandButton2.visible()) next();
-        break;
-      case kComma:
-        if (CommandButton4.visible()) previous();
-        break;
-      default:
-        break;
-    }
+    letteraction(key, true);
   } catch (const word::Error&) {
+  }
+}
+
+bool FormatChangerDialog::letteraction(std::int16_t key, bool perform) {
+  auto act = [perform](bool holds, auto&& action) {
+    if (holds && perform) action();
+    return holds;
+  };
+  auto focus = [&](forms::ComboBox& box) {
+    return act(box.listCount() > 0, [&box] { trysetfocus(box); });
+  };
+  switch (key) {
+    case u'F':
+      return focus(ComboBox1);
+    case u'W':
+      return focus(ComboBox2);
+    case u'T':
+      return focus(ComboBox3);
+    case u'C':
+      return act(CommandButton1.enabled(), [this] { change(); });
+    case u'R':
+      return act(CommandButton5.enabled(), [this] { repeat(); });
+    case u'U':
+      return act(CommandButton6.enabled(), [this] { undoorredo(false); });
+    case u'E':
+      return act(CommandButton7.enabled(), [this] { undoorredo(true); });
+    case kPeriod:
+      return act(CommandButton2.visible(), [this] { next(); });
+    case kComma:
+      return act(CommandButton4.visible(), [this] { previous(); });
+    default:
+      return false;
   }
 }
 
