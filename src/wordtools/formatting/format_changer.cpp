@@ -25,7 +25,7 @@ constexpr std::u16string_view kTitle = u"Format Changer";
 constexpr std::int32_t kBarControls[] = {37, 128, 129, 1728, 1731};
 
 // What the command owes Word from the moment the bar exists: the bar gone and the view back,
-// also when a step fails midway.
+// and the dialog unloaded, also when a step fails midway.
 class BarAndView {
  public:
   BarAndView(ToolContext& ctx, std::int32_t zoom, std::optional<word::ViewType> view)
@@ -34,6 +34,12 @@ class BarAndView {
   BarAndView& operator=(const BarAndView&) = delete;
   ~BarAndView() {
     if (done_) return;
+    try {
+      // Unloading a dialog its close box closed does nothing.
+      if (dialog) dialog->unload();
+    } catch (...) {
+      // The view and the bar still come back.
+    }
     try {
       enddoctool(ctx_, zoom_, view_);
     } catch (...) {
@@ -45,6 +51,8 @@ class BarAndView {
       // Nothing more can be put back.
     }
   }
+  std::shared_ptr<FormatChangerDialog> dialog;
+
   // Makes the hidden bar in the document's own context.
   void makebar(const std::u16string& name) {
     document_ = ctx_.word.activeDocument();
@@ -96,11 +104,11 @@ void formatchanger(ToolContext& ctx) {
   uniquebarname(ctx, name, 14);
   formattingState(ctx.state).changer.temporarybarname = name;
   left.makebar(name);
-  auto dialog = loadformatchanger(ctx);
+  left.dialog = loadformatchanger(ctx);
   // The dialog's start-up ends the tool on a story of one character.
-  while (ctx.state.showagain) dialog->show();
+  while (ctx.state.showagain) left.dialog->show();
   ctx.word.selection().move(word::Unit::character, -1);
-  if (ctx.state.abortflag != AbortFlag::closed) dialog->unload();
+  if (ctx.state.abortflag != AbortFlag::closed) left.dialog->unload();
   left.finish();
   endtoolrun(ctx);
   formattingState(ctx.state).currenttool.clear();

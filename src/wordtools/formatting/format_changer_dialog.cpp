@@ -89,6 +89,16 @@ bool namesediting(const std::u16string& tip) {
 
 }  // namespace
 
+std::optional<std::u16string> changerbuttontip(std::u16string tip, bool cutarguments) {
+  tip = withoutampersand(std::move(tip));
+  if (cutarguments && !tip.empty() && tip.back() == u')') {
+    const std::size_t open = tip.find(u'(');
+    if (open != std::u16string::npos) tip = tip.substr(0, open);
+  }
+  if (namesediting(tip)) return std::nullopt;
+  return tip;
+}
+
 FormatChangerDialog::FormatChangerDialog(forms::Host& host, ToolContext& ctx)
     : forms::Form(host, u"UserForm3"),
       Label1(add<forms::Label>(u"Label1")),
@@ -855,36 +865,18 @@ void FormatChangerDialog::changerbuttonstates() {
     for (std::int32_t i = 1; i <= controls.count(); ++i) {
       word::CommandBarControl control = controls.item(i);
       const std::int32_t id = control.id();
+      if (id != 37 && id != 128 && id != 129) continue;
+      forms::CommandButton& button =
+          id == 37 ? CommandButton5 : (id == 128 ? CommandButton6 : CommandButton7);
+      const std::optional<std::u16string> tip =
+          control.enabled() ? changerbuttontip(control.tooltipText(), id != 37) : std::nullopt;
+      button.setEnabled(tip.has_value());
+      if (!tip) continue;
       if (id == 37) {
-        if (!control.enabled()) {
-          CommandButton5.setEnabled(false);
-          continue;
-        }
-        CommandButton5.setEnabled(true);
-        const std::u16string t = withoutampersand(control.tooltipText());
-        if (namesediting(t)) {
-          CommandButton5.setEnabled(false);
-        } else {
-          values().changer.repeattip = t;
-          changerrepeattip();
-        }
-      } else if (id == 128 || id == 129) {
-        forms::CommandButton& button = id == 128 ? CommandButton6 : CommandButton7;
-        if (!control.enabled()) {
-          button.setEnabled(false);
-          continue;
-        }
-        button.setEnabled(true);
-        std::u16string t = withoutampersand(control.tooltipText());
-        if (!t.empty() && t.back() == u')') {
-          const std::size_t open = t.find(u'(');
-          if (open != std::u16string::npos) t = t.substr(0, open);
-        }
-        if (namesediting(t)) {
-          button.setEnabled(false);
-        } else {
-          button.setControlTipText(t);
-        }
+        values().changer.repeattip = *tip;
+        changerrepeattip();
+      } else {
+        button.setControlTipText(*tip);
       }
     }
   });

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@
 namespace wordtools::formatting {
 
 struct FormattingState;
+
+// The tip of Repeat, Undo or Redo from Word's control's tip ("&" dropped; for Undo and Redo
+// the arguments in brackets cut off); nothing when Word's last action typed, inserted,
+// pasted, cleared or closed something, which the dialog never repeats, undoes or redoes.
+std::optional<std::u16string> changerbuttontip(std::u16string tip, bool cutarguments);
 
 class FormatChangerDialog : public forms::Form, public ToolHelpDialog {
  public:

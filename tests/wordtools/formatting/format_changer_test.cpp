@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -297,6 +298,27 @@ TEST_F(FormatChangerTest, UnderlineColourAndHighlightKeepWhatIsAlreadyThere) {
   }
 }
 
+TEST(FormatChangerTips, EditingActionsAreNeverRepeatedUndoneOrRedone) {
+  struct Case {
+    std::u16string tip;
+    bool undo;  // Undo and Redo cut the arguments
+    std::optional<std::u16string> shown;
+  };
+  const Case cases[] = {
+      {u"&Undo Bold", true, u"Undo Bold"},
+      {u"Undo Font Color (Red)", true, u"Undo Font Color "},
+      {u"Repeat Style (Heading 1)", false, u"Repeat Style (Heading 1)"},
+      {u"Undo Typing", true, std::nullopt},
+      {u"Repeat Paste", false, std::nullopt},
+      {u"Redo Insert Break", true, std::nullopt},
+      {u"Undo Clear", true, std::nullopt},
+      {u"Repeat Close", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(changerbuttontip(c.tip, c.undo), c.shown) << base::toUtf8(c.tip);
+  }
+}
+
 TEST_F(FormatChangerTest, WordsTipsSetTheButtons) {
   open(u"abcdefghij", 3);
   word.selection().typeText(u"x");
@@ -406,23 +428,28 @@ TEST_F(FormatChangerTest, MultiFormatShowsTheFormatterUnderTheChangersTitle) {
 
 TEST_F(FormatChangerTest, TheBarGoesAndTheViewComesBackOnEveryWayOut) {
   word.commandBars().add(u"Temporary Bar");
-  for (bool fails : {false, true}) {
-    SCOPED_TRACE(fails);
+  enum class Way { close, closebox, failure };
+  for (Way way : {Way::close, Way::closebox, Way::failure}) {
+    SCOPED_TRACE(static_cast<int>(way));
     open(u"abcdefghij", 3);
     word.activeWindow().view().setType(word::ViewType::outline);
-    run([&](Dialog&) {
+    host.whenShown(u"UserForm3", [&](forms::User& u) {
       EXPECT_EQ(changer().temporarybarname, u"Temporary Bar 1");
       EXPECT_FALSE(doc->commandBars().item(u"Temporary Bar 1").visible());
       EXPECT_EQ(word.activeWindow().view().type(), word::ViewType::normal);
-      if (fails) {
+      if (way == Way::close) u.click(u"CommandButton3");
+      if (way == Way::closebox) u.closeBox();
+      if (way == Way::failure) {
         host.answerMsgBox(forms::vbOK, u"Stopped");
         throw std::runtime_error("a step failed");
       }
     });
+    class1.run(Tool::formatChanger);
     EXPECT_EQ(word.activeWindow().view().type(), word::ViewType::outline);
     for (const word::CommandBar& bar : doc->commandBars().list()) {
       EXPECT_NE(bar.name(), u"Temporary Bar 1");
     }
+    EXPECT_EQ(host.loadedForms().size(), 0u);
   }
 }
 
