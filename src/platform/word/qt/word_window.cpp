@@ -283,8 +283,10 @@ void WordWindow::rebuildBars() {
   for (const auto& bar : bars) {
     BarView shown = bar->defaults;
     if (auto it = bar->views.find(doc.get()); it != bar->views.end()) shown = it->second;
-    // A hidden bar (a tool's store of Word's controls) is not shown.
-    if (!shown.visible || shown.position == BarPosition::popup ||
+    // Word's own bars all show, so that their commands can be reached (this window has no
+    // Toolbars menu); a bar of a template or document made hidden (a tool's store of Word's
+    // controls) does not.
+    if ((!shown.visible && !bar->builtIn) || shown.position == BarPosition::popup ||
         shown.position == BarPosition::menuBar || bar->controls.empty()) {
       continue;
     }

@@ -167,7 +167,7 @@ TEST_F(WordWindowTest, AScreenRefreshRedrawsTheWindowAtOnce) {
   EXPECT_EQ(app_->refreshCount(), 2);
 }
 
-TEST_F(WordWindowTest, AHiddenBarIsNotShown) {
+TEST_F(WordWindowTest, ABarMadeHiddenIsNotShown) {
   auto doc = open("structure.docx");
   app_->setCustomizationContext(CustomizationContext::of(doc));
   for (const char16_t* name : {u"Shown", u"Hidden"}) {
@@ -179,6 +179,7 @@ TEST_F(WordWindowTest, AHiddenBarIsNotShown) {
   window.show();
   EXPECT_NE(window.toolBar(u"Shown"), nullptr);
   EXPECT_EQ(window.toolBar(u"Hidden"), nullptr);
+  EXPECT_NE(window.toolBar(u"Header and Footer"), nullptr);  // Word's own, hidden in Word
 }
 
 TEST_F(WordWindowTest, TheViewIsRebuiltAsOneChangeOfTheShownDocument) {
