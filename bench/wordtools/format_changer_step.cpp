@@ -2,6 +2,7 @@
 // of a story of 3,000 paragraphs and at the end of one of 30,000, for the units Word and
 // Paragraph. A step's cost grows neither with the story nor with the position: each ratio
 // (end of the long story over start of the short one) stays at most 1.5.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -53,7 +54,7 @@ struct Costs {
   double bar = 0;
 };
 
-constexpr int kSteps = 20;
+constexpr int kSteps = 200;
 
 // Microseconds per step of each kind, in the unit, at the story's start or end.
 Costs measure(std::int32_t paragraphs, const std::u16string& unit, bool atend) {
@@ -85,17 +86,26 @@ Costs measure(std::int32_t paragraphs, const std::u16string& unit, bool atend) {
     d->ScrollBar3.setValue(v);
     d->ComboBox3.setText(u"1");
   };
+  // The best of a few rounds: the machine's other work only ever adds.
   auto time = [&](const std::function<void()>& step) {
-    placeat(from);
-    const auto start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) step();
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kSteps;
+    double best = 1e300;
+    for (int round = 0; round < 5; ++round) {
+      placeat(from);
+      const auto start = Clock::now();
+      for (int i = 0; i < kSteps; ++i) step();
+      const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+      best = std::min(best, us / kSteps);
+    }
+    return best;
   };
   Costs c;
   c.change = time([&] { d->CommandButton1.press(); });
   c.next = time([&] { d->CommandButton2.press(); });
   std::int32_t v = from;
-  c.bar = time([&] { d->ScrollBar3.setValue(++v); });
+  c.bar = time([&] {
+    if (v >= from + kSteps) v = from;
+    d->ScrollBar3.setValue(++v);
+  });
   d->unload();
   return c;
 }
