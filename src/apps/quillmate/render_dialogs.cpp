@@ -28,6 +28,7 @@
 #include "wordtools/autotext/fill_autotext_dialog.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
+#include "wordtools/formatting/format_changer_dialog.h"
 #include "wordtools/formatting/formatter_dialog.h"
 #include "wordtools/formatting/highlight_picker.h"
 #include "wordtools/formatting/space_checker_dialog.h"
@@ -140,6 +141,20 @@ std::shared_ptr<forms::Form> formatter(forms::Host& host, std::int32_t page, boo
 std::shared_ptr<forms::Form> picker(forms::Host& host, std::size_t clicked) {
   auto form = forms::load<wordtools::formatting::HighlightPicker>(host, contextFor(host), nullptr);
   if (clicked < form->swatches.size()) form->swatches[clicked]->onClick();
+  return form;
+}
+
+// The Format Changer with one format chosen, which sets its value box; help when asked.
+std::shared_ptr<forms::Form> changer(forms::Host& host, std::u16string_view format,
+                                     std::u16string_view value = u"",
+                                     std::u16string_view help = u"") {
+  auto form = wordtools::formatting::loadformatchanger(contextFor(host));
+  form->ComboBox1.setListIndex(form->ComboBox1.findExact(format));
+  if (!value.empty()) form->ComboBox4.setListIndex(form->ComboBox4.findExact(value));
+  if (!help.empty()) {
+    std::int16_t code = 0;
+    form->helpdibuka(help, code);
+  }
   return form;
 }
 
@@ -331,6 +346,15 @@ int main(int argc, char** argv) {
           form->helpdibuka(u"check5", code);
           return form;
         }},
+       {"UserForm3", [](forms::Host& h) { return changer(h, u"Bold"); }},
+       {"UserForm3-fontname", [](forms::Host& h) { return changer(h, u"Font Name"); }},
+       {"UserForm3-fontsize", [](forms::Host& h) { return changer(h, u"Font Size"); }},
+       {"UserForm3-fontcolor", [](forms::Host& h) { return changer(h, u"Font Color", u"Red"); }},
+       {"UserForm3-shading",
+        [](forms::Host& h) { return changer(h, u"Shading Color", u"Light Green"); }},
+       {"UserForm3-highlight", [](forms::Host& h) { return changer(h, u"Highlight", u"Yellow"); }},
+       {"UserForm3-help", [](forms::Host& h) { return changer(h, u"Font", u"", u"form"); }},
+       {"UserForm3-help-next", [](forms::Host& h) { return changer(h, u"Font", u"", u"button2"); }},
        {"UserForm9", [](forms::Host& h) { return picker(h, 99); }},
        {"UserForm9-clicked", [](forms::Host& h) { return picker(h, 14); }},
        {"UserForm5-compact", [](forms::Host& h) { return prompt(h, u""); }},

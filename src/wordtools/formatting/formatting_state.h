@@ -33,6 +33,20 @@ struct FormattingState : SubsystemState {
     std::u16string lastformatcaption;  // the box or option just clicked
   } formatter;
   SpaceCheckerValues spacechecker;
+  // The Format Changer's own values.
+  struct FormatChanger {
+    std::u16string temporarybarname;  // its hidden bar with Word's controls
+    // The story's characters, words, sentences, paragraphs and sections (from 1); 0 for a
+    // unit Word cannot expand to.
+    std::array<std::int32_t, 6> unitcounts{};
+    std::int32_t unitindex = 0;     // the unit chosen, 0 to 4
+    std::int32_t unitstep = 0;      // Total; 0 when empty
+    std::int32_t unitposition = 0;  // the current unit, from 0
+    std::int32_t unitsleft = 0;     // the current unit and those after it
+    std::u16string repeattip;       // Word's Repeat tip
+    std::int32_t formatindex = 0;
+    std::int32_t highlightindex = 0;
+  } changer;
 
   void empty(bool full) override;
 };

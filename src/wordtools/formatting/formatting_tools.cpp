@@ -4,6 +4,7 @@
 
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
+#include "wordtools/formatting/format_changer.h"
 #include "wordtools/formatting/formatter_run.h"
 #include "wordtools/formatting/space_check_engine.h"
 #include "wordtools/formatting/space_checker.h"
@@ -26,6 +27,7 @@ bool owns(Tool tool) {
 void runcommand(ToolContext& ctx, Tool tool) {
   if (tool == Tool::formatter) return formatter(ctx);
   if (tool == Tool::spaceChecker) return spacechecker(ctx);
+  if (tool == Tool::formatChanger) return formatchanger(ctx);
   // Until a tool is built, its command says so, titled with the tool.
   std::u16string_view title = toolInfo(tool).title;
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);

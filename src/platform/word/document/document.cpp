@@ -440,8 +440,15 @@ void Document::changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
                                 const std::function<void(CharacterFormat&)>& change) {
   checkOpen();
   if (end <= start) return;
-  auto old = changeRuns(charFormats_, s.charRuns(), start, end, change);
-  s.touch();
+  // Only a new size moves the text on the page (the layout measures nothing else).
+  bool resized = false;
+  auto old =
+      changeRuns<CharacterFormat>(charFormats_, s.charRuns(), start, end, [&](CharacterFormat& f) {
+        const double size = f.get(CharProp::size);
+        change(f);
+        resized = resized || f.get(CharProp::size) != size;
+      });
+  s.touch(resized);
   StoryType type = s.type();
   recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
                return restoreRuns(*this, type, true, start, std::move(old));

@@ -21,8 +21,8 @@ float charWidth(char16_t c, float size, float x) {
 
 void Layout::refresh() {
   Story& s = doc_.mainStory();
-  if (s.version() == version_ && !lines_.empty()) return;
-  version_ = s.version();
+  if (s.layoutVersion() == version_ && !lines_.empty()) return;
+  version_ = s.layoutVersion();
   lines_.clear();
   std::int64_t n = s.length();
   // Font sizes by run, walked beside the text.

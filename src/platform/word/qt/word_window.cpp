@@ -283,8 +283,11 @@ void WordWindow::rebuildBars() {
   for (const auto& bar : bars) {
     BarView shown = bar->defaults;
     if (auto it = bar->views.find(doc.get()); it != bar->views.end()) shown = it->second;
-    if (shown.position == BarPosition::popup || shown.position == BarPosition::menuBar ||
-        bar->controls.empty()) {
+    // Word's own bars all show, so that their commands can be reached (this window has no
+    // Toolbars menu); a bar of a template or document made hidden (a tool's store of Word's
+    // controls) does not.
+    if ((!shown.visible && !bar->builtIn) || shown.position == BarPosition::popup ||
+        shown.position == BarPosition::menuBar || bar->controls.empty()) {
       continue;
     }
     auto* toolbar = new QToolBar(q(bar->name), this);

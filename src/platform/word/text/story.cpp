@@ -48,8 +48,9 @@ void Story::erase(std::int64_t pos, std::int64_t length) {
   edited(pos);
 }
 
-void Story::edited(std::int64_t pos) {
+void Story::edited(std::int64_t pos, bool moves) {
   ++version_;
+  if (moves) ++layoutVersion_;
   editLog_[version_ % kEditLog] = pos;
 }
 

@@ -74,10 +74,13 @@ class Story {
   void fill(const std::vector<std::u16string_view>& text, const MakeRuns& chars,
             const MakeRuns& paras, const TextChunks::ForEach& forEach);
 
-  // Counts edits, so that cached answers (layout) know when to recompute.
+  // Counts edits, so that cached answers know when to recompute.
   std::uint64_t version() const { return version_; }
-  // Formatting changed beside the text.
-  void touch() { edited(INT64_MAX); }
+  // Counts the edits that can move text on the page: what the layout follows.
+  std::uint64_t layoutVersion() const { return layoutVersion_; }
+  // Formatting changed beside the text; `moves` false when no character changed size and no
+  // paragraph its format, so that every line stays where it was.
+  void touch(bool moves = true) { edited(INT64_MAX, moves); }
   // No edit since version `since` reached before pos (false once too many edits passed to
   // tell): what was worked out about the text before pos still holds.
   bool unchangedBefore(std::int64_t pos, std::uint64_t since) const;
@@ -103,8 +106,9 @@ class Story {
   RunList charRuns_;
   RunList paraRuns_;
   AnchorSet anchors_;
-  void edited(std::int64_t pos);
+  void edited(std::int64_t pos, bool moves = true);
   std::uint64_t version_ = 0;
+  std::uint64_t layoutVersion_ = 0;
   // Where the latest edits were, by version.
   static constexpr std::size_t kEditLog = 64;
   std::array<std::int64_t, kEditLog> editLog_{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/word/document/font.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/units.h"
 #include "platform/word/text/items.h"
@@ -43,6 +44,26 @@ TEST(Layout, LinesAndPagesFromThePageAndFontSizes) {
   // Bigger text takes more room: the same text at 24 points needs more pages.
   doc->content().font().setSize(24);
   EXPECT_GT(start.information(Information::numberOfPagesInDocument), 2);
+}
+
+// The layout is worked out again only when text may have moved: a bold or coloured word
+// keeps every line, a new size or its undo does not.
+TEST(Layout, OnlyEditsThatMoveTextLayItOutAgain) {
+  std::u16string text;
+  for (int i = 0; i < 60; ++i) text += u"wordy wor wordy wor wordy wor wordy wor wordy wor\r";
+  auto doc = makeDoc(text);
+  Story& story = doc->mainStory();
+  Range start = doc->range(0, 0);
+  const std::int32_t pages = start.information(Information::numberOfPagesInDocument);
+  const std::uint64_t laid = story.layoutVersion();
+  doc->content().setBold(-1);
+  doc->range(0, 5).font().setColor(255);
+  EXPECT_EQ(story.layoutVersion(), laid);
+  doc->content().font().setSize(24);
+  EXPECT_NE(story.layoutVersion(), laid);
+  EXPECT_GT(start.information(Information::numberOfPagesInDocument), pages);
+  doc->undo();
+  EXPECT_EQ(start.information(Information::numberOfPagesInDocument), pages);
 }
 
 TEST(Layout, PageBreaksAndLandscapeSections) {

@@ -167,6 +167,21 @@ TEST_F(WordWindowTest, AScreenRefreshRedrawsTheWindowAtOnce) {
   EXPECT_EQ(app_->refreshCount(), 2);
 }
 
+TEST_F(WordWindowTest, ABarMadeHiddenIsNotShown) {
+  auto doc = open("structure.docx");
+  app_->setCustomizationContext(CustomizationContext::of(doc));
+  for (const char16_t* name : {u"Shown", u"Hidden"}) {
+    CommandBar bar = doc->commandBars().add(name);
+    bar.controls().add(ControlType::button, 128);
+  }
+  doc->commandBars().item(u"Hidden").setVisible(false);
+  WordWindow window(*app_);
+  window.show();
+  EXPECT_NE(window.toolBar(u"Shown"), nullptr);
+  EXPECT_EQ(window.toolBar(u"Hidden"), nullptr);
+  EXPECT_NE(window.toolBar(u"Header and Footer"), nullptr);  // Word's own, hidden in Word
+}
+
 TEST_F(WordWindowTest, TheViewIsRebuiltAsOneChangeOfTheShownDocument) {
   // Laid out again after every paragraph, a long document took seconds per key.
   auto doc = open("structure.docx");
