@@ -47,6 +47,9 @@ struct TableSlot {
   // the cell shows the table's own.
   std::array<std::int8_t, 4> borders{kTableBorder, kTableBorder, kTableBorder, kTableBorder};
   std::int32_t shading = static_cast<std::int32_t>(Color::automatic);  // fill (WdColor)
+  // The row's own settings, alike on each of its cells so that they move with the row.
+  bool headingRow = false;  // repeated at the top of each page
+  float rowHeight = 0;      // at least this many points; 0 for as the text needs
 };
 
 struct TableData : ItemData {
