@@ -25,6 +25,7 @@
 #include "platform/word/document/tables.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_name_dialog.h"
+#include "wordtools/documents/multi_documents_form.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/formatter_dialog.h"
@@ -183,6 +184,19 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
   return form;
 }
 
+// Vadiv Ireveruro Dovaro with three documents open and the Table group chosen.
+std::shared_ptr<wordtools::documents::MultiDocumentsForm> multiDocuments(forms::Host& host) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  if (ctx.word.documents().count() < 3) {
+    auto active = ctx.word.activeDocument();
+    ctx.word.documents().add()->content().setText(u"Minutes of the last meeting.");
+    active->activate();
+  }
+  auto form = forms::load<wordtools::documents::MultiDocumentsForm>(host, ctx);
+  form->ListBox1.setListIndex(6);
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +224,14 @@ int main(int argc, char** argv) {
        {"UserForm1-help",
         [](forms::Host& h) {
           auto form = wordCounter(h);
+          std::int16_t code = 0;
+          form->helpdibuka(u"form", code);
+          return form;
+        }},
+       {"UserForm26", [](forms::Host& h) { return multiDocuments(h); }},
+       {"UserForm26-help",
+        [](forms::Host& h) {
+          auto form = multiDocuments(h);
           std::int16_t code = 0;
           form->helpdibuka(u"form", code);
           return form;
