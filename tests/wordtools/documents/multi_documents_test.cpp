@@ -200,6 +200,41 @@ TEST_F(MultiDocumentsTest, ConvertTableToTextLeavesNoTable) {
   EXPECT_EQ(doc->tables().count(), 0);
 }
 
+// A walk prepares the view only when the story holds something to walk.
+TEST_F(MultiDocumentsTest, AWalkLeavesPrintPreviewOnlyWhenItHasItems) {
+  for (const bool tables : {true, false}) {
+    SCOPED_TRACE(tables ? "tables" : "none");
+    auto doc = sample();
+    if (!tables) {
+      for (int i = doc->tables().count(); i >= 1; --i) doc->tables().item(i).delete_();
+    }
+    paneview().zoom().setPercentage(74);
+    paneview().setType(word::ViewType::printPreview);
+    answer(199, tables ? 3 : 0);
+    act(u"Table", u"Sort");
+    EXPECT_EQ(paneview().type(), tables ? word::ViewType::printView : word::ViewType::printPreview);
+    EXPECT_EQ(paneview().zoom().percentage(), tables ? 75 : 74);
+    doc->close(word::SaveOptions::doNotSave);
+  }
+}
+
+// The Formatter's close box ends the Formatter only; the view and the zoom's percentage come
+// back as they were.
+TEST_F(MultiDocumentsTest, FormatterStepClosedByItsBoxLeavesTheRunGoing) {
+  auto doc = sample();
+  doc->range(0, 1).select();
+  paneview().zoom().setPercentage(60);
+  state.showagain = true;
+  host.whenShown(u"UserForm2", [](User& u) { u.closeBox(); });
+  mark = host.shownForms().size();
+  act(u"Format", u"Formatter");
+  EXPECT_EQ(shows(u"UserForm2"), 1);
+  EXPECT_EQ(shows(u"UserForm20"), 0);  // something was selected: no selection maker
+  EXPECT_EQ(state.abortflag, AbortFlag::none);
+  EXPECT_TRUE(state.showagain);
+  EXPECT_EQ(paneview().zoom().percentage(), 60);
+}
+
 TEST_F(MultiDocumentsTest, ABarActionLeavesTheCustomizationContextAndNormalAsFound) {
   auto doc = sample();
   auto other = word.documents().add();
