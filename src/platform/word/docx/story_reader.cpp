@@ -521,8 +521,24 @@ void StoryReader::table(const pugi::xml_node& tbl) {
     std::vector<TableSlot> slots;
     std::vector<std::string> cellProps;
     long long used = 0;  // grid columns the row's cells take so far
+    bool heading = false;
+    float height = 0;
     for (pugi::xml_node c = tr.first_child(); c; c = c.next_sibling()) {
       std::string_view n = localName(c);
+      if (n == "trPr") {
+        // The heading flag and the height are the model's; the rest is kept as read.
+        for (pugi::xml_node x = c.first_child(); x;) {
+          pugi::xml_node next = x.next_sibling();
+          std::string_view xn = localName(x);
+          if (xn == "tblHeader") heading = onOff(x);
+          if (xn == "trHeight") {
+            height =
+                static_cast<float>(std::clamp(intAttr(x, "val").value_or(0), 0LL, 31680LL)) / 20.0f;
+          }
+          if (xn == "tblHeader" || xn == "trHeight") c.remove_child(x);
+          x = next;
+        }
+      }
       if (n == "trPr" || n == "tblPrEx") {
         rowProps += rawXml(c);
         continue;
@@ -557,6 +573,10 @@ void StoryReader::table(const pugi::xml_node& tbl) {
       slots.push_back(slot);
       cellProps.push_back(std::move(kept));
       if (!slot.covered) blocks(c);
+    }
+    for (TableSlot& slot : slots) {
+      slot.headingRow = heading;
+      slot.rowHeight = height;
     }
     // A row of only merged-away cells still has its end mark.
     mark(ch::cellEnd);
