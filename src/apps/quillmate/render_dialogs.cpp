@@ -26,14 +26,15 @@
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_name_dialog.h"
 #include "wordtools/autotext/fill_autotext_dialog.h"
+#include "wordtools/documents/changer_editor.h"
+#include "wordtools/documents/changer_run.h"
+#include "wordtools/documents/multi_documents_form.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/format_changer_dialog.h"
 #include "wordtools/formatting/formatter_dialog.h"
 #include "wordtools/formatting/highlight_picker.h"
 #include "wordtools/formatting/space_checker_dialog.h"
-#include "wordtools/documents/changer_editor.h"
-#include "wordtools/documents/changer_run.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/progress_runner.h"
@@ -249,6 +250,19 @@ std::shared_ptr<wordtools::RepeatPrompt> changerprompt(forms::Host& host,
   return form;
 }
 
+// Vadiv Ireveruro Dovaro with three documents open and the Table group chosen.
+std::shared_ptr<wordtools::documents::MultiDocumentsForm> multiDocuments(forms::Host& host) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  if (ctx.word.documents().count() < 3) {
+    auto active = ctx.word.activeDocument();
+    ctx.word.documents().add()->content().setText(u"Minutes of the last meeting.");
+    active->activate();
+  }
+  auto form = forms::load<wordtools::documents::MultiDocumentsForm>(host, ctx);
+  form->ListBox1.setListIndex(6);
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +290,14 @@ int main(int argc, char** argv) {
        {"UserForm1-help",
         [](forms::Host& h) {
           auto form = wordCounter(h);
+          std::int16_t code = 0;
+          form->helpdibuka(u"form", code);
+          return form;
+        }},
+       {"UserForm26", [](forms::Host& h) { return multiDocuments(h); }},
+       {"UserForm26-help",
+        [](forms::Host& h) {
+          auto form = multiDocuments(h);
           std::int16_t code = 0;
           form->helpdibuka(u"form", code);
           return form;

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/word/application/command_bars.h"
+#include "platform/word/document/view.h"
 #include "wordtools/documents/changer_levels.h"
 #include "wordtools/framework/tool_state.h"
 
@@ -29,10 +33,20 @@ struct WordCounterValues {
   bool savedhiddentext = false;
 };
 
+// Vadiv Ireveruro Dovaro: the hidden bar of the current run and what its steps carry from
+// one document to the next.
+struct MultiDocumentsValues {
+  std::u16string actionbarname;  // "" while the run has no bar
+  std::shared_ptr<word::CommandBar> actionbar;
+  // The main text's view type the Formatter step found on an earlier document of the run.
+  std::optional<word::ViewType> formatterview;
+};
+
 struct DocumentsState : SubsystemState {
   WordCounterValues wordcounter;
-
+  MultiDocumentsValues multidocuments;
   ChangerState changer;
+
   void empty(bool full) override;
 };
 

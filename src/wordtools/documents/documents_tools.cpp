@@ -4,9 +4,10 @@
 
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
-#include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/changer_engine.h"
 #include "wordtools/documents/changer_run.h"
+#include "wordtools/documents/multi_documents_form.h"
+#include "wordtools/documents/word_counter.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::documents {
@@ -31,6 +32,7 @@ void runcommand(ToolContext& ctx, Tool tool) {
     letterandnumberchanger(ctx);
     return;
   }
+  if (tool == Tool::multiDocumentsAction) return multidocumentsaction(ctx);
   // Until a tool is built, its command says so, titled with the tool.
   std::u16string_view title = toolInfo(tool).title;
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);

@@ -259,6 +259,8 @@ void refreshselection(ToolContext& ctx, bool repaint) {
     // through Run, where a macro of the command's name would win.
     ctx.word.setDisplayStatusBar(false);
     ctx.word.setDisplayStatusBar(true);
+    // This Word's window repaints only when asked.
+    ctx.word.screenRefresh();
   }
   switch (sel.type()) {
     case word::SelectionType::inlineShape:

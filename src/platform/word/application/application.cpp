@@ -93,9 +93,12 @@ void Application::setUserName(std::u16string name) {
 }
 
 std::shared_ptr<Document> Application::findDocument(std::u16string_view name) const {
-  // Files may differ only in letter case: the exact name first.
+  // Two files here may differ only in case: the exact name wins over the first in any case.
   for (const auto& doc : documents_) {
     if (doc->fullName() == name) return doc;
+  }
+  for (const auto& doc : documents_) {
+    if (doc->name() == name) return doc;
   }
   for (const auto& doc : documents_) {
     if (base::equalsNoCase(doc->fullName(), name)) return doc;

@@ -142,6 +142,8 @@ class Application : public DocumentServices {
   BarStore& barStore() { return *bars_; }
   // Word's numbered built-in dialogs (builtin_dialogs.h).
   Dialogs dialogs();
+  // Shows dialog `id` (Dialogs(id).Show): what a built-in control that opens one needs.
+  std::int32_t showDialog(std::int32_t id);
   // Whether Word shows its status bar (the ViewStatusBar command switches it).
   bool displayStatusBar() const { return displayStatusBar_; }
   void setDisplayStatusBar(bool on) { displayStatusBar_ = on; }

@@ -11,7 +11,9 @@
 #include "platform/word/application/command_bars.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/font.h"
+#include "platform/word/document/range.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/document/view.h"
 #include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
@@ -132,6 +134,59 @@ void toggleComments(Document& doc) {
   bool open = view.splitSpecial() == SpecialPane::comments;
   view.setSplitSpecial(open ? SpecialPane::none : SpecialPane::comments);
 }
+
+// The Tables and Borders commands, on the selection's table; false for another id.
+bool runTableControl(Document& doc, std::int32_t id, const std::u16string& name) {
+  static constexpr std::int32_t kIds[] = {3907, 3908, 3909, 2067, 2068, 805};
+  if (std::find(std::begin(kIds), std::end(kIds), id) == std::end(kIds)) return false;
+  Range sel = doc.selection().range();
+  if (sel.tables().count() == 0) Error::notAvailable();
+  Table table = sel.tables().item(1);
+  Document::Action act(doc, name);
+  switch (id) {
+    case 3907:
+      table.autoFitBehavior(AutoFitBehavior::content);
+      break;
+    case 3908:
+      table.autoFitBehavior(AutoFitBehavior::window);
+      break;
+    case 3909:
+      table.autoFitBehavior(AutoFitBehavior::fixed);
+      break;
+    case 2067:
+      table.columns().distributeWidth();
+      break;
+    case 2068:
+      table.rows().distributeHeight();
+      break;
+    default: {
+      // The rows the selection touches become heading rows, or stop being so when all were.
+      std::vector<Row> touched;
+      for (std::int32_t i = 1; i <= table.rowCount(); ++i) {
+        Row row = table.row(i);
+        Range r = row.range();
+        if (r.start() < sel.end() && sel.start() < r.end())
+          touched.push_back(row);
+        else if (sel.start() == sel.end() && r.start() <= sel.start() && sel.start() < r.end())
+          touched.push_back(row);
+      }
+      const bool all = std::all_of(touched.begin(), touched.end(),
+                                   [](const Row& row) { return row.headingFormat(); });
+      for (Row& row : touched) row.setHeadingFormat(!all);
+    }
+  }
+  return true;
+}
+
+// Word's commands that have no counterpart here, said in the window's status bar rather than
+// left to do nothing.
+bool unavailable(std::int32_t id) {
+  static constexpr std::int32_t kIds[] = {3704, 782, 144, 750, 173, 796};
+  return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
+}
+
+constexpr std::int32_t kFormatAutoShape = 3249;
+constexpr std::int32_t kFormatObjectDialog = 960;
 
 }  // namespace
 
@@ -331,8 +386,19 @@ void CommandBarControl::execute() {
         if (!doc) Error::noDocumentOpen();
         c.id == controlId::comments ? toggleComments(*doc) : toggleHeaderFooter(*doc);
         return;
+      case kFormatAutoShape:
+        if (!doc) Error::noDocumentOpen();
+        store_.record(c.id, plainCaption(c.caption));
+        store_.application().showDialog(kFormatObjectDialog);
+        return;
       default:
         break;
+    }
+    if (doc && runTableControl(*doc, c.id, plainCaption(c.caption))) return;
+    if (unavailable(c.id)) {
+      store_.record(c.id, plainCaption(c.caption));
+      store_.application().setStatusBar(plainCaption(c.caption) + u" is not available here.");
+      return;
     }
     const BuiltInControl* info = findBuiltInControl(c.id);
     if (info && info->command) {

@@ -1,9 +1,10 @@
 // The controls of a command bar. Most keep what the tools write into them; Word's built-in
 // controls answer from the document they are seen from: Repeat, Undo and Redo take their
 // state and tip from its undo history, the font and size boxes read and format its
-// selection, Header and Footer and Comments switch its window's view, and executing any
-// other built-in control does its work on the model where the model has it, else records
-// the command.
+// selection, Header and Footer and Comments switch its window's view, the Tables and Borders
+// commands act on the selection's table, Format AutoShape opens Format Object, and executing
+// any other built-in control does its work on the model where the model has it, else records
+// the command (saying in the status bar when Word's command has no counterpart here).
 #pragma once
 
 #include <cstdint>

@@ -126,6 +126,8 @@ bool looksForOthers(Find& find) {
 
 Dialogs Application::dialogs() { return Dialogs(*this); }
 
+std::int32_t Application::showDialog(std::int32_t id) { return dialogs().item(id).show(); }
+
 // ---- Forms ----------------------------------------------------------------------------------
 
 BuiltInDialogForm::BuiltInDialogForm(forms::Host& host, std::int32_t id,

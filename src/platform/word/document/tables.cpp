@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/word/document/document.h"
+#include "platform/word/document/font.h"
 #include "platform/word/text/error.h"
 
 namespace word {
@@ -250,6 +251,45 @@ void Columns::setWidth(float points) {
   });
 }
 
+namespace {
+
+std::size_t gridColumns(const TableData& t) {
+  std::size_t n = 1;
+  for (auto& r : t.rows) {
+    std::size_t sum = 0;
+    for (auto& slot : r) sum += static_cast<std::size_t>(slot.span);
+    n = std::max(n, sum);
+  }
+  return n;
+}
+
+// A cell's width in points: its preferred one, or its share of the page's text width.
+float slotPoints(const TableSlot& slot, float page, std::size_t grid) {
+  if (slot.width.type == PreferredWidthType::points) return slot.width.value;
+  if (slot.width.type == PreferredWidthType::percent) return page * slot.width.value / 100;
+  return page / static_cast<float>(grid) * static_cast<float>(slot.span);
+}
+
+float pageWidth(Document& d, const TableData& t) {
+  return textWidth(d, *t.story, t.start->position());
+}
+
+}  // namespace
+
+void Columns::distributeWidth() {
+  checkTable(*doc_, *table_);
+  const float page = pageWidth(*doc_, *table_);
+  const std::size_t grid = gridColumns(*table_);
+  float total = 0;
+  for (auto& c : table_->rows.front()) total += slotPoints(c, page, grid);
+  const float share = total / static_cast<float>(grid);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row)
+        c.width = {PreferredWidthType::points, share * static_cast<float>(c.span)};
+  });
+}
+
 Row::Row(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int index)
     : doc_(std::move(doc)), table_(std::move(table)), index_(index) {}
 
@@ -276,6 +316,69 @@ void Row::delete_() {
   checkTable(*doc_, *table_);
   Document::Action act(*doc_, u"Delete Rows", deleteRowsOf, false, true);
   doc_->deleteTableRows(table_, index_, index_);
+}
+
+bool Row::headingFormat() const {
+  checkTable(*doc_, *table_);
+  auto& row = table_->rows[static_cast<std::size_t>(index_ - 1)];
+  return !row.empty() && row.front().headingRow;
+}
+
+void Row::setHeadingFormat(bool on) {
+  checkTable(*doc_, *table_);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& c : t.rows[static_cast<std::size_t>(index_ - 1)]) c.headingRow = on;
+  });
+}
+
+float Row::height() const {
+  checkTable(*doc_, *table_);
+  auto& row = table_->rows[static_cast<std::size_t>(index_ - 1)];
+  return row.empty() ? 0 : row.front().rowHeight;
+}
+
+void Row::setHeight(float points) {
+  checkTable(*doc_, *table_);
+  if (points < 0) Error::badParameter();
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& c : t.rows[static_cast<std::size_t>(index_ - 1)]) c.rowHeight = points;
+  });
+}
+
+bool Rows::headingFormat() const {
+  checkTable(*doc_, *table_);
+  for (auto& row : table_->rows) {
+    if (row.empty() || !row.front().headingRow) return false;
+  }
+  return true;
+}
+
+void Rows::setHeadingFormat(bool on) {
+  checkTable(*doc_, *table_);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row) c.headingRow = on;
+  });
+}
+
+void Rows::distributeHeight() {
+  const std::int32_t n = count();
+  float sum = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    Row row(doc_, table_, i);
+    float h = row.height();
+    if (h == 0) {
+      Range first = row.range();
+      first.setRange(first.start(), first.start() + 1);
+      h = first.font().size() * 1.2f;
+    }
+    sum += h;
+  }
+  const float even = sum / static_cast<float>(n);
+  changeLayout(*doc_, *table_, [&](TableData& t) {
+    for (auto& row : t.rows)
+      for (auto& c : row) c.rowHeight = even;
+  });
 }
 
 Row Rows::add(std::int32_t beforeRow) {
@@ -342,18 +445,6 @@ void Cell::setVerticalAlignment(CellVerticalAlignment value) {
   });
 }
 
-bool Row::headingFormat() const {
-  checkTable(*doc_, *table_);
-  const auto& slots = table_->rows.at(static_cast<std::size_t>(index_ - 1));
-  return !slots.empty() && slots.front().headingRow;
-}
-
-void Row::setHeadingFormat(bool on) {
-  changeLayout(*doc_, *table_, [&](TableData& t) {
-    for (TableSlot& slot : t.rows.at(static_cast<std::size_t>(index_ - 1))) slot.headingRow = on;
-  });
-}
-
 void Table::setBordersEnable(bool on) {
   const std::int8_t line = on ? kTableBorder : 0;
   changeLayout(*doc_, *data_, [&](TableData& t) {
@@ -375,6 +466,24 @@ Row Table::row(std::int32_t index) const { return rows().item(index); }
 
 void Table::setAllowAutoFit(bool on) {
   changeLayout(*doc_, *data_, [&](TableData& t) { t.allowAutoFit = on; });
+}
+
+void Table::autoFitBehavior(AutoFitBehavior behavior) {
+  live();
+  const float page = pageWidth(*doc_, *data_);
+  const std::size_t grid = gridColumns(*data_);
+  changeLayout(*doc_, *data_, [&](TableData& t) {
+    t.allowAutoFit = behavior != AutoFitBehavior::fixed;
+    t.width = behavior == AutoFitBehavior::window ? PreferredWidth{PreferredWidthType::percent, 100}
+                                                  : PreferredWidth{};
+    for (auto& row : t.rows) {
+      for (auto& c : row) {
+        c.width = behavior == AutoFitBehavior::fixed
+                      ? PreferredWidth{PreferredWidthType::points, slotPoints(c, page, grid)}
+                      : PreferredWidth{};
+      }
+    }
+  });
 }
 
 void Table::setPreferredWidthType(PreferredWidthType type) {

@@ -57,9 +57,12 @@ class Row {
   void select() const { range().select(); }
   // Removes the row (the table, when it is the only one).
   void delete_();
-  // Whether the row repeats at the top of each page the table goes on to (HeadingFormat).
+  // Whether the row repeats at the top of each page the table runs onto.
   bool headingFormat() const;
   void setHeadingFormat(bool on);
+  // At least this many points high; 0 while the row is as high as its text needs.
+  float height() const;
+  void setHeight(float points);
 
  private:
   std::shared_ptr<Document> doc_;
@@ -77,6 +80,13 @@ class Rows {
   Row last() const { return item(count()); }
   // Word's Rows.Add: an empty row before the given row, or after the last one.
   Row add(std::int32_t beforeRow = 0);
+  // True when every row is a heading row, as Word's (which reads wdUndefined for a mix as
+  // not all).
+  bool headingFormat() const;
+  void setHeadingFormat(bool on);
+  // Every row as high as their mean height; a row as high as its text counts as one line
+  // of its first character's font.
+  void distributeHeight();
 
  private:
   std::shared_ptr<Document> doc_;
@@ -120,6 +130,8 @@ class Columns {
   void setPreferredWidthType(PreferredWidthType type);
   void setPreferredWidth(float value);
   void setWidth(float points);
+  // Every column an even share of the table's present width.
+  void distributeWidth();
 
  private:
   std::shared_ptr<Document> doc_;
@@ -167,6 +179,9 @@ class Table {
   void setPreferredWidthType(PreferredWidthType type);
   float preferredWidth() const { return live().width.value; }
   void setPreferredWidth(float value);
+  // Word's Table.AutoFitBehavior: widths as the content needs, the window's full width, or
+  // fixed at the widths the columns have now (AutoFit off).
+  void autoFitBehavior(AutoFitBehavior behavior);
   void select() const { range().select(); }
   // Word's Table.Sort: one undoable action; a table with vertically merged cells raises.
   void sort(const TableSort& how = {});

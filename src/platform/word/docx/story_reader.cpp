@@ -522,18 +522,27 @@ void StoryReader::table(const pugi::xml_node& tbl) {
     std::string rowProps;
     t.kept.rowAttributes.push_back(attributes(tr));
     std::vector<TableSlot> slots;
-    bool heading = false;
     std::vector<std::string> cellProps;
     long long used = 0;  // grid columns the row's cells take so far
+    bool heading = false;
+    float height = 0;
     for (pugi::xml_node c = tr.first_child(); c; c = c.next_sibling()) {
       std::string_view n = localName(c);
-      if (n == "trPr" || n == "tblPrEx") {
-        if (n == "trPr") {
-          if (pugi::xml_node h = child(c, "tblHeader")) {
-            const std::string_view v = attr(h, "val").value();
-            heading = v.empty() || (v != "0" && v != "false" && v != "off");
+      if (n == "trPr") {
+        // The heading flag and the height are the model's; the rest is kept as read.
+        for (pugi::xml_node x = c.first_child(); x;) {
+          pugi::xml_node next = x.next_sibling();
+          std::string_view xn = localName(x);
+          if (xn == "tblHeader") heading = onOff(x);
+          if (xn == "trHeight") {
+            height =
+                static_cast<float>(std::clamp(intAttr(x, "val").value_or(0), 0LL, 31680LL)) / 20.0f;
           }
+          if (xn == "tblHeader" || xn == "trHeight") c.remove_child(x);
+          x = next;
         }
+      }
+      if (n == "trPr" || n == "tblPrEx") {
         rowProps += rawXml(c);
         continue;
       }
@@ -574,9 +583,12 @@ void StoryReader::table(const pugi::xml_node& tbl) {
       cellProps.push_back(std::move(kept));
       if (!slot.covered) blocks(c);
     }
+    for (TableSlot& slot : slots) {
+      slot.headingRow = heading;
+      slot.rowHeight = height;
+    }
     // A row of only merged-away cells still has its end mark.
     mark(ch::cellEnd);
-    for (TableSlot& slot : slots) slot.headingRow = heading;
     t.rows.push_back(std::move(slots));
     t.kept.rows.push_back(std::move(rowProps));
     t.kept.cells.push_back(std::move(cellProps));

@@ -176,6 +176,24 @@ void setAttr(pugi::xml_node node, std::string_view name, const char* value) {
 
 long long twips(float points) { return std::llround(static_cast<double>(points) * 20.0); }
 
+// The row's kept tblPrEx and trPr with the model's heading flag and height in the trPr.
+std::string rowPropertiesXml(const std::string& kept, const TableSlot& row) {
+  std::string own;
+  if (row.headingRow) own += "<w:tblHeader/>";
+  if (row.rowHeight > 0) {
+    own += "<w:trHeight";
+    appendAttr(own, "w:val", twips(row.rowHeight));
+    own += "/>";
+  }
+  if (own.empty()) return kept;
+  std::string out = kept;
+  if (auto at = out.find("</w:trPr>"); at != std::string::npos) return out.insert(at, own);
+  if (auto at = out.find("<w:trPr/>"); at != std::string::npos) {
+    return out.replace(at, 9, "<w:trPr>" + own + "</w:trPr>");
+  }
+  return out + "<w:trPr>" + own + "</w:trPr>";
+}
+
 // Widths as the file can hold them: twips, or fiftieths of a percent.
 bool sameWidth(const PreferredWidth& a, const PreferredWidth& b) {
   if (a.type != b.type) return false;
@@ -455,6 +473,8 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
         d.add(slot.width);
         for (std::int8_t b : slot.borders) d.add(static_cast<std::size_t>(b + 1));
         d.add(static_cast<std::size_t>(static_cast<std::uint32_t>(slot.shading)));
+        d.add(slot.headingRow);
+        d.add(slot.rowHeight);
       }
     }
   }
@@ -1414,13 +1434,8 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     out += "<w:tr"sv;
     if (kept && r < kept->rowAttributes.size()) out += kept->rowAttributes[r];
     out += ">"sv;
-    const bool keptRow = kept && r < kept->rows.size();
-    if (keptRow) out += kept->rows[r];
-    // A heading row the file did not already mark.
-    if (!row.empty() && row.front().headingRow &&
-        (!keptRow || kept->rows[r].find("trPr") == std::string::npos)) {
-      out += "<w:trPr><w:tblHeader/></w:trPr>"sv;
-    }
+    out += rowPropertiesXml(kept && r < kept->rows.size() ? kept->rows[r] : std::string(),
+                            row.empty() ? TableSlot{} : row.front());
     const std::vector<std::string>* keptCells =
         kept && r < kept->cells.size() && kept->cells[r].size() == row.size() ? &kept->cells[r]
                                                                               : nullptr;

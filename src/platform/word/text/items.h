@@ -52,7 +52,9 @@ struct TableSlot {
   std::array<std::int8_t, 4> borders{kTableBorder, kTableBorder, kTableBorder, kTableBorder};
   std::int32_t shading = static_cast<std::int32_t>(Color::automatic);  // fill (WdColor)
   CellVerticalAlignment verticalAlignment = CellVerticalAlignment::top;
-  bool headingRow = false;  // the row repeats at the top of each page (set on all its slots)
+  // The row's own settings, alike on each of its cells so that they move with the row.
+  bool headingRow = false;  // repeated at the top of each page
+  float rowHeight = 0;      // at least this many points; 0 for as the text needs
 };
 
 struct TableData : ItemData {

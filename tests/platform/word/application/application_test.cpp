@@ -61,6 +61,11 @@ TEST(ApplicationTest, DocumentsAreFoundByFullNameBeforeName) {
   auto newer = app.documents().add();
   newer->saveAs(u"/home/user/b/Keys.docx");
   auto other = app.documents().add();
+  // Names that differ only in case are two files here.
+  auto lower = app.documents().add();
+  lower->saveAs(u"/home/user/a/keys.docx");
+  auto upper = app.documents().add();
+  upper->saveAs(u"/home/user/a/KEYS.docx");
 
   struct Case {
     const char16_t* name;
@@ -71,6 +76,10 @@ TEST(ApplicationTest, DocumentsAreFoundByFullNameBeforeName) {
       {u"/HOME/USER/B/keys.DOCX", newer},
       {u"Keys.docx", newer},  // the same name twice: the newest
       {u"Document3", other},
+      {u"/home/user/a/keys.docx", lower},
+      {u"keys.docx", lower},
+      {u"/home/user/a/KEYS.docx", upper},
+      {u"kEYS.docx", upper},  // no exact match: the first in any case, the newest
   };
   for (const auto& c : cases) {
     EXPECT_EQ(app.documents().item(c.name), c.expected) << utf8(c.name);

@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "base/number.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/document/view.h"
 #include "platform/word/document/window.h"
+#include "platform/word/hosted_app.h"
 #include "platform/word/word_test_util.h"
 
 namespace word {
 namespace {
 
 using testing::errorOf;
+using testing::HostedAppTest;
 using testing::utf8;
 
 // New bars go to the document's own context (nullptr: the Normal template).
@@ -276,25 +280,122 @@ TEST(CommandBarsTest, FontBoxesReadAndFormatTheSelection) {
   }
 }
 
-TEST(CommandBarsTest, BuiltInControlsWithoutAModelAreRecorded) {
+TEST(CommandBarsTest, BuiltInControlsWithoutAModelAreRecordedAndSaidUnavailable) {
   Application app;
   auto doc = app.documents().add();
   auto controls = app.commandBars().add(u"Temporary Bar").controls();
-  for (int id : {750, 144, 782, 3249, 796, 173, 3907, 3908, 3909, 2068, 2067, 805, 3704}) {
+  for (int id : {750, 144, 782, 796, 173, 3704}) {
     controls.add(ControlType::button, id).execute();
   }
   const auto& done = app.barStore().executed();
-  ASSERT_EQ(done.size(), 13u);
+  ASSERT_EQ(done.size(), 6u);
   EXPECT_EQ(done.front().id, 750);
   EXPECT_EQ(utf8(done.front().name), "Properties");
   EXPECT_EQ(utf8(done.back().name), "Table Properties");
   EXPECT_EQ(utf8(done.back().document), utf8(doc->fullName()));
+  EXPECT_EQ(utf8(app.statusBar()), "Table Properties is not available here.");
 
   doc->content().setText(u"word");
   doc->selection().setRange(0, 4);
   controls.add(ControlType::button, 113).execute();
   EXPECT_EQ(doc->range(0, 4).bold(), kTrue);
-  EXPECT_EQ(done.size(), 13u);
+  EXPECT_EQ(done.size(), 6u);
+}
+
+// The Tables and Borders commands on the selection's table, each one undoable action.
+TEST(CommandBarsTest, TableControlsActOnTheSelectionsTable) {
+  struct Case {
+    const char* what;
+    int id;
+    bool firstRowOnly;  // the selection in the first row rather than the whole table
+    std::function<void(Table&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"AutoFit to Contents", 3907, false,
+       [](Table& t) {
+         EXPECT_TRUE(t.allowAutoFit());
+         EXPECT_EQ(t.column(2).preferredWidthType(), PreferredWidthType::auto_);
+       }},
+      {"AutoFit to Window", 3908, false,
+       [](Table& t) {
+         EXPECT_EQ(t.preferredWidthType(), PreferredWidthType::percent);
+         EXPECT_EQ(t.preferredWidth(), 100);
+       }},
+      {"Fixed Column Width", 3909, false,
+       [](Table& t) {
+         EXPECT_FALSE(t.allowAutoFit());
+         EXPECT_EQ(t.column(1).width(), 100);
+         EXPECT_EQ(t.column(2).width(), 200);
+       }},
+      {"Distribute Columns Evenly", 2067, false,
+       [](Table& t) {
+         EXPECT_EQ(t.column(1).width(), 150);
+         EXPECT_EQ(t.column(2).width(), 150);
+       }},
+      // A row as high as its text counts as one line of 12 points.
+      {"Distribute Rows Evenly", 2068, false,
+       [](Table& t) {
+         for (int r = 1; r <= 3; ++r) EXPECT_FLOAT_EQ(t.row(r).height(), (30 + 2 * 14.4f) / 3);
+       }},
+      {"Heading Rows Repeat", 805, false, [](Table& t) { EXPECT_TRUE(t.rows().headingFormat()); }},
+      {"Heading Rows Repeat in one row", 805, true,
+       [](Table& t) {
+         EXPECT_TRUE(t.row(1).headingFormat());
+         EXPECT_FALSE(t.row(2).headingFormat());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Application app;
+    auto doc = app.documents().add();
+    EXPECT_EQ(errorOf([&] {
+                app.commandBars().add(u"Bar").controls().add(ControlType::button, c.id).execute();
+              }),
+              Error::kNotAvailable);  // outside a table
+    Table t = doc->tables().add(doc->range(0, 0), 3, 2);
+    t.column(1).setWidth(100);
+    t.column(2).setWidth(200);
+    t.row(1).setHeight(30);
+    const auto steps = doc->undoHistory().undoNames().size();
+    c.firstRowOnly ? t.cell(1, 1).select() : t.select();
+    app.commandBars().item(u"Bar").controls().item(1).execute();
+    c.check(t);
+    EXPECT_EQ(doc->undoHistory().undoNames().size(), steps + 1);
+    doc->undo();
+    EXPECT_EQ(t.column(1).width(), 100);
+    EXPECT_FALSE(t.row(1).headingFormat());
+    EXPECT_EQ(t.row(2).height(), 0);
+    EXPECT_TRUE(app.barStore().executed().empty());
+  }
+}
+
+TEST(CommandBarsTest, HeadingRowsRepeatTurnsOffWhenEveryTouchedRowIsOne) {
+  Application app;
+  auto doc = app.documents().add();
+  Table t = doc->tables().add(doc->range(0, 0), 2, 2);
+  t.row(1).setHeadingFormat(true);
+  t.select();
+  CommandBarControl heading =
+      app.commandBars().add(u"Bar").controls().add(ControlType::button, 805);
+  heading.execute();  // one of two: both become heading rows
+  EXPECT_TRUE(t.rows().headingFormat());
+  heading.execute();
+  EXPECT_FALSE(t.row(1).headingFormat());
+  EXPECT_FALSE(t.row(2).headingFormat());
+}
+
+TEST_F(HostedAppTest, FormatAutoShapeOpensFormatObject) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"text");
+  bool shown = false;
+  s.host.whenShown(u"Dialog960", [&shown](forms::User& u) {
+    shown = true;
+    u.click(u"Cancel");
+  });
+  app.commandBars().add(u"Bar").controls().add(ControlType::button, 3249).execute();
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(app.barStore().executed().size(), 1u);
+  EXPECT_EQ(utf8(app.barStore().executed().front().name), "Format AutoShape");
 }
 
 TEST(CommandBarsTest, HeaderAndFooterAndCommentsSwitchTheView) {

@@ -97,6 +97,10 @@ TEST(DocxTableLayout, WidthsChangedAloneAfterOpeningAreSaved) {
        [](Table& t) { return t.preferredWidth() == 400; }},
       {"AutoFit", [](Table& t) { t.setAllowAutoFit(true); },
        [](Table& t) { return t.allowAutoFit(); }},
+      {"heading rows", [](Table& t) { t.rows().setHeadingFormat(true); },
+       [](Table& t) { return t.rows().headingFormat(); }},
+      {"row height", [](Table& t) { t.row(2).setHeight(30); },
+       [](Table& t) { return t.row(2).height() == 30 && t.row(1).height() == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,6 +112,26 @@ TEST(DocxTableLayout, WidthsChangedAloneAfterOpeningAreSaved) {
     Table back = again->tables().item(1);
     EXPECT_TRUE(c.check(back));
   }
+}
+
+// The heading flag and the height are written from the model alone: one cleared after
+// opening is not brought back from the file.
+TEST(DocxTableLayout, RowSettingsClearedAfterOpeningStayCleared) {
+  auto source = settingsTable();
+  Table first = source->tables().item(1);
+  first.row(1).setHeadingFormat(true);
+  first.row(1).setHeight(24);
+  auto opened = reopen(*source);
+  Table t = opened->tables().item(1);
+  EXPECT_TRUE(t.row(1).headingFormat());
+  EXPECT_EQ(t.row(1).height(), 24);
+  t.row(1).setHeadingFormat(false);
+  t.row(1).setHeight(0);
+  auto bytes = writePackage(*opened, false);
+  ASSERT_TRUE(bytes.ok());
+  const std::string xml = documentXml(bytes.value());
+  EXPECT_EQ(xml.find("tblHeader"), std::string::npos);
+  EXPECT_EQ(xml.find("trHeight"), std::string::npos);
 }
 
 TEST(DocxTableLayout, AnotherReaderSeesTheWidthsAndTheMergedRow) {
