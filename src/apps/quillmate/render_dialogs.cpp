@@ -25,6 +25,7 @@
 #include "platform/word/document/tables.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_name_dialog.h"
+#include "wordtools/documents/toolbar_lock.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/formatter_dialog.h"
@@ -183,6 +184,13 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
   return form;
 }
 
+template <class Form>
+std::shared_ptr<Form> withhelp(std::shared_ptr<Form> form, std::u16string_view topic) {
+  std::int16_t code = 0;
+  form->helpdibuka(topic, code);
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +284,12 @@ int main(int argc, char** argv) {
           return form;
         }},
        {"UserForm20", [](forms::Host& h) { return maker(h); }},
+       {"UserForm10",
+        [](forms::Host& h) { return loaded<wordtools::documents::ToolbarLockDialog>(h); }},
+       {"UserForm10-help",
+        [](forms::Host& h) {
+          return withhelp(loaded<wordtools::documents::ToolbarLockDialog>(h), u"option1");
+        }},
        {"UserForm20-help",
         [](forms::Host& h) {
           auto form = maker(h);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/application/command_bars.h"
 #include "wordtools/framework/tool_state.h"
 
 namespace wordtools::documents {
@@ -28,8 +29,17 @@ struct WordCounterValues {
   bool savedhiddentext = false;
 };
 
+// Lock Or Unlock Toolbar.
+struct ToolbarLockState {
+  std::vector<std::u16string> visiblebars;  // the listed bars visible when the dialog opened
+  std::u16string previewedbar;              // shown only as the preview; "" when none
+  word::BarPosition previewposition = word::BarPosition::top;  // its own, put back with it
+  std::u16string barstate;  // "option1" locked, "option2" unlocked, as last seen or set
+};
+
 struct DocumentsState : SubsystemState {
   WordCounterValues wordcounter;
+  ToolbarLockState toolbarlock;
 
   void empty(bool full) override;
 };
