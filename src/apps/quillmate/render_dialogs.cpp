@@ -25,6 +25,7 @@
 #include "platform/word/document/tables.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_name_dialog.h"
+#include "wordtools/documents/button_picture.h"
 #include "wordtools/documents/toolbar_lock.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
@@ -286,6 +287,12 @@ int main(int argc, char** argv) {
        {"UserForm20", [](forms::Host& h) { return maker(h); }},
        {"UserForm10",
         [](forms::Host& h) { return loaded<wordtools::documents::ToolbarLockDialog>(h); }},
+       {"UserForm17",
+        [](forms::Host& h) { return loaded<wordtools::documents::ButtonPictureDialog>(h); }},
+       {"UserForm17-help",
+        [](forms::Host& h) {
+          return withhelp(loaded<wordtools::documents::ButtonPictureDialog>(h), u"button4");
+        }},
        {"UserForm10-help",
         [](forms::Host& h) {
           return withhelp(loaded<wordtools::documents::ToolbarLockDialog>(h), u"option1");

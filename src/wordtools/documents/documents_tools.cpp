@@ -4,6 +4,7 @@
 
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
+#include "wordtools/documents/button_picture.h"
 #include "wordtools/documents/toolbar_lock.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/framework/tool_context.h"
@@ -27,6 +28,7 @@ bool owns(Tool tool) {
 void runcommand(ToolContext& ctx, Tool tool) {
   if (tool == Tool::wordCounter) return wordcounter(ctx);
   if (tool == Tool::lockOrUnlockToolbar) return lockorunlocktoolbar(ctx);
+  if (tool == Tool::buttonPictureCreator) return buttonpicturecreator(ctx);
   // Until a tool is built, its command says so, titled with the tool.
   std::u16string_view title = toolInfo(tool).title;
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);

@@ -1,4 +1,5 @@
-// The documents tools as the command frame calls on them: Word(s) Counter, Lock Or Unlock Toolbar, Letter And Number Changer, Ravoru Zovidar Udizeri, Vadiv Ireveruro Dovaro and Data Collector.
+// The documents tools as the command frame calls on them: Word(s) Counter, Lock Or Unlock Toolbar,
+// Letter And Number Changer, Ravoru Zovidar Udizeri, Vadiv Ireveruro Dovaro and Data Collector.
 #pragma once
 
 #include <string_view>

@@ -13,6 +13,7 @@
 #include "platform/word/application/window.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/text/error.h"
+#include "wordtools/documents/dialog_wiring.h"
 #include "wordtools/documents/documents_state.h"
 #include "wordtools/framework/form_size.h"
 #include "wordtools/framework/list_timers.h"
@@ -27,15 +28,6 @@ namespace {
 constexpr std::u16string_view kTitle = u"Lock Or Unlock Toolbar";
 constexpr std::u16string_view kLocked = u"option1";
 constexpr std::u16string_view kUnlocked = u"option2";
-
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
 
 ToolbarLockState& lockstate(ToolContext& ctx) { return documentsState(ctx.state).toolbarlock; }
 
@@ -97,7 +89,7 @@ ToolbarLockDialog::ToolbarLockDialog(forms::Host& host, ToolContext& ctx)
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(std::u16string(kTitle));
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 234, 54.75);
   place(label, 6, 9, 55, 12).setCaption(u"Toolbar Name :");
   label.setAccelerator(u't');
@@ -114,9 +106,6 @@ ToolbarLockDialog::ToolbarLockDialog(forms::Host& host, ToolContext& ctx)
   helppanel.setGeometry(235, 6, 200, common::kHiddenPanelHeight);
 
   onInitialize = [this] { initialise(); };
-  auto remember = [this] { rememberformsize(*this, keys_.savedHeight, keys_.savedWidth); };
-  onActivate = remember;
-  onLayout = remember;
   barlist.onChange = [this] { barchosen(); };
   barlist.onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };
   lock.onClick = [this] { optionclicked(true); };
@@ -127,50 +116,26 @@ ToolbarLockDialog::ToolbarLockDialog(forms::Host& host, ToolContext& ctx)
     if (mode != forms::vbFormCode) ctx_.state.abortflag = AbortFlag::closed;
   };
 
-  struct Keyed {
-    forms::Control* control;
-    std::u16string_view topic;
-    common::ControlKind kind;
-  };
-  for (const Keyed& k : {Keyed{&barlist, u"combo1", common::ControlKind::combo},
-                         Keyed{&lock, u"option1", common::ControlKind::button},
-                         Keyed{&unlock, u"option2", common::ControlKind::button},
-                         Keyed{&ok, u"", common::ControlKind::button},
-                         Keyed{&close, u"", common::ControlKind::button},
-                         Keyed{&helppanel, u"", common::ControlKind::button}}) {
-    forms::Control* c = k.control;
-    const std::u16string topic(k.topic);
-    const common::ControlKind kind = k.kind;
-    c->onKeyDown = [this, c, topic, kind](std::int16_t& key, std::int16_t shift) {
-      routetoolbarkey(key, shift, topic, kind, *c);
-    };
-    if (c != &barlist) {
-      c->onKeyUp = [this](std::int16_t&, std::int16_t) { runtoolbarletter(); };
-    }
-    if (!topic.empty()) {
-      c->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
-        std::int16_t code = 0;
-        if (button == forms::kRightButton) helpdibuka(topic, code);
-      };
-    }
-  }
+  wiretoolcontrols(
+      ctx, *this, *this, keys_, helppanel, u"tengah",
+      {{&barlist, u"combo1", common::ControlKind::combo, false},
+       {&lock, u"option1", common::ControlKind::button},
+       {&unlock, u"option2", common::ControlKind::button},
+       {&ok, u"", common::ControlKind::button},
+       {&close, u"", common::ControlKind::button},
+       {&helppanel, u"", common::ControlKind::button}},
+      [this](std::int16_t& key, std::int16_t shift, std::u16string_view topic,
+             common::ControlKind kind,
+             forms::Control& control) { routetoolbarkey(key, shift, topic, kind, control); },
+      [this] { runtoolbarletter(); });
   barlist.onKeyUp = [this](std::int16_t& key, std::int16_t shift) {
     // Esc that closed nothing leaves the box for the option that would change the bar.
     if (key == forms::vkEscape && shift == 0 && !ctx_.state.dropdownopen && !ok.enabled()) {
       trysetfocus(lock.value() ? static_cast<forms::Control&>(unlock) : lock);
     }
   };
-  onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"form", code);
-  };
   label.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
     if (button == forms::kRightButton) common::showcontrolhelp(*this, barlist, u"combo1");
-  };
-  helppanel.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    if (button == forms::kRightButton && keys_.helpShown) {
-      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, u"tengah");
-    }
   };
 }
 

@@ -180,6 +180,12 @@ void Selection::cut() {
   delete_();
 }
 
+void Selection::copyAsPicture() {
+  Application* app = document().application();
+  if (end() == start() || app == nullptr) Error::notAvailable();
+  word::copyAsPicture(app->clipboard(), *this);
+}
+
 Range Selection::goTo(GoToItem what, GoToDirection which, std::int32_t count,
                       const std::u16string& name) {
   Range r = Range::goTo(what, which, count, name);
