@@ -478,6 +478,9 @@ void WordWindow::closeEvent(QCloseEvent* event) {
   }
   rebuildPanes();  // the documents are gone
   event->accept();
+  // Word has ended: the forms host keeps the program alive while dialogs come and go, so
+  // the window's close ends it.
+  QCoreApplication::quit();
 }
 
 }  // namespace word::qt
