@@ -181,9 +181,9 @@ void Selection::cut() {
 }
 
 void Selection::copyAsPicture() {
-  Application* app = document().application();
-  if (end() == start() || app == nullptr) Error::notAvailable();
-  word::copyAsPicture(app->clipboard(), *this);
+  DocumentServices* services = document().services();
+  if (end() == start() || services == nullptr) Error::notAvailable();
+  word::copyAsPicture(services->clipboard(), *this);
 }
 
 Range Selection::goTo(GoToItem what, GoToDirection which, std::int32_t count,
