@@ -91,7 +91,8 @@ ButtonPictureDialog::ButtonPictureDialog(forms::Host& host, ToolContext& ctx)
   setCaption(std::u16string(kTitle));
   setFont(dialogfont());
   setinsidesize(*this, ctx.units, 210, 184.5);
-  place(barlabel, 6, 9, 56, 12).setCaption(u"Toolbar Name :");
+  place(barlabel, 6, 9, 57, 12).setCaption(u"Toolbar Name :");
+  barlabel.setWordWrap(false);
   barlabel.setAccelerator(u'T');
   place(barlist, 63, 6, 141, 18);
   barlist.setStyle(forms::ComboStyle::dropDownList);

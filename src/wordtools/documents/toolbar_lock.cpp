@@ -91,7 +91,8 @@ ToolbarLockDialog::ToolbarLockDialog(forms::Host& host, ToolContext& ctx)
   setCaption(std::u16string(kTitle));
   setFont(dialogfont());
   setinsidesize(*this, ctx.units, 234, 54.75);
-  place(label, 6, 9, 55, 12).setCaption(u"Toolbar Name :");
+  place(label, 6, 9, 57, 12).setCaption(u"Toolbar Name :");
+  label.setWordWrap(false);
   label.setAccelerator(u't');
   place(barlist, 63, 6, 165, 18);
   place(lock, 6, 34, 40, 15).setCaption(u"Lock");
