@@ -26,9 +26,11 @@
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_name_dialog.h"
 #include "wordtools/autotext/fill_autotext_dialog.h"
+#include "wordtools/documents/button_picture.h"
 #include "wordtools/documents/changer_editor.h"
 #include "wordtools/documents/changer_run.h"
 #include "wordtools/documents/multi_documents_form.h"
+#include "wordtools/documents/toolbar_lock.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/format_changer_dialog.h"
@@ -263,6 +265,13 @@ std::shared_ptr<wordtools::documents::MultiDocumentsForm> multiDocuments(forms::
   return form;
 }
 
+template <class Form>
+std::shared_ptr<Form> withhelp(std::shared_ptr<Form> form, std::u16string_view topic) {
+  std::int16_t code = 0;
+  form->helpdibuka(topic, code);
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -388,6 +397,18 @@ int main(int argc, char** argv) {
           return form;
         }},
        {"UserForm20", [](forms::Host& h) { return maker(h); }},
+       {"UserForm10",
+        [](forms::Host& h) { return loaded<wordtools::documents::ToolbarLockDialog>(h); }},
+       {"UserForm17",
+        [](forms::Host& h) { return loaded<wordtools::documents::ButtonPictureDialog>(h); }},
+       {"UserForm17-help",
+        [](forms::Host& h) {
+          return withhelp(loaded<wordtools::documents::ButtonPictureDialog>(h), u"button4");
+        }},
+       {"UserForm10-help",
+        [](forms::Host& h) {
+          return withhelp(loaded<wordtools::documents::ToolbarLockDialog>(h), u"option1");
+        }},
        {"UserForm20-help",
         [](forms::Host& h) {
           auto form = maker(h);

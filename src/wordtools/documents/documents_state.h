@@ -42,10 +42,29 @@ struct MultiDocumentsValues {
   std::optional<word::ViewType> formatterview;
 };
 
+// Lock Or Unlock Toolbar.
+struct ToolbarLockState {
+  std::vector<std::u16string> visiblebars;  // the listed bars visible when the dialog opened
+  std::u16string previewedbar;              // shown only as the preview; "" when none
+  word::BarPosition previewposition = word::BarPosition::top;  // its own, put back with it
+  std::u16string barstate;  // "option1" locked, "option2" unlocked, as last seen or set
+};
+
+// Ravoru Zovidar Udizeri.
+struct ButtonPictureState {
+  std::u16string previewbarname;             // the visible preview bar; "" when none was made
+  std::u16string undobarname;                // the hidden backup bar; "" when none was made
+  std::vector<std::int32_t> toolbarindexes;  // CommandBars index of each listed bar, row for row
+  std::vector<std::int32_t> buttonindexes;   // control index of each listed button, row for row
+  std::u16string focusmemory;                // "combo", "list" or "": where the user was
+};
+
 struct DocumentsState : SubsystemState {
   WordCounterValues wordcounter;
   MultiDocumentsValues multidocuments;
   ChangerState changer;
+  ToolbarLockState toolbarlock;
+  ButtonPictureState buttonpicture;
 
   void empty(bool full) override;
 };

@@ -4,9 +4,11 @@
 
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
+#include "wordtools/documents/button_picture.h"
 #include "wordtools/documents/changer_engine.h"
 #include "wordtools/documents/changer_run.h"
 #include "wordtools/documents/multi_documents_form.h"
+#include "wordtools/documents/toolbar_lock.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/framework/tool_context.h"
 
@@ -33,6 +35,8 @@ void runcommand(ToolContext& ctx, Tool tool) {
     return;
   }
   if (tool == Tool::multiDocumentsAction) return multidocumentsaction(ctx);
+  if (tool == Tool::lockOrUnlockToolbar) return lockorunlocktoolbar(ctx);
+  if (tool == Tool::buttonPictureCreator) return buttonpicturecreator(ctx);
   // Until a tool is built, its command says so, titled with the tool.
   std::u16string_view title = toolInfo(tool).title;
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);

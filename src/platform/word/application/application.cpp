@@ -147,7 +147,7 @@ void Application::activate(Document& doc) {
 }
 
 void Application::remove(Document& doc) {
-  bars_->forgetDocument(doc);
+  bars_->forgetDocument(doc, documents_.size() == 1 && documents_.front().get() == &doc);
   std::erase_if(documents_, [&](const auto& d) { return d.get() == &doc; });
   if (active_.get() == &doc) active_ = documents_.empty() ? nullptr : documents_.front();
 }

@@ -196,8 +196,11 @@ class Application : public DocumentServices {
   // A template document is closing: a template still in use stays loaded without it.
   void templateClosing(Document& doc);
   // Closes the templates loaded without a document window (Normal among them) as told, so
-  // that changed AutoText is saved or asked about when Word ends.
+  // that changed AutoText is saved or asked about when Word ends. Changed command bars are
+  // kept with Normal first, saved without asking when nothing else of Normal changed.
   void closeLoadedTemplates(SaveOptions save);
+  // The bars Normal keeps (BarStore::customizations), none while they are as Word made them.
+  std::vector<SavedBar> barsForNormal();
   // ---- Documents on disk ---------------------------------------------------------------
   // The file format documents are read and saved with; nullptr keeps them in memory.
   DocumentFiles* documentFiles() const { return files_; }

@@ -64,6 +64,7 @@ std::shared_ptr<Template> Application::normalTemplate() {
     // Named after its file from the start; it is written only when saved.
     doc->attach(this, name);
     normal_ = std::make_shared<Template>(*this, doc);
+    bars_->applyCustomizations(doc->savedBars(), name);
   }
   return normal_;
 }
@@ -153,7 +154,30 @@ void Application::templateClosing(Document& doc) {
   t->setDocument(kept);
 }
 
+std::vector<SavedBar> Application::barsForNormal() {
+  const std::u16string name = normalTemplate()->fullName();
+  std::vector<SavedBar> bars = bars_->customizations(name);
+  if (bars == BarStore(*this).customizations(name)) return {};
+  return bars;
+}
+
 void Application::closeLoadedTemplates(SaveOptions save) {
+  // Only a Normal with a folder of its own is written.
+  if (files_ && save != SaveOptions::doNotSave &&
+      !options_.defaultFilePath(FilePathKind::userTemplates).empty()) {
+    try {
+      std::shared_ptr<Template> normal = normalTemplate();
+      std::vector<SavedBar> bars = barsForNormal();
+      if (!normal->document()->closed() && bars != normal->document()->savedBars()) {
+        const bool unchanged = normal->saved();
+        normal->document()->savedBars() = std::move(bars);
+        // Asked about as it closes, like any other change to Normal, when it cannot be saved.
+        if (unchanged) normal->save();
+      }
+    } catch (const Error&) {
+      if (normal_ && !normal_->document()->closed()) normal_->setSaved(false);
+    }
+  }
   std::vector<std::shared_ptr<Template>> loaded;
   if (normal_) loaded.push_back(normal_);
   loaded.insert(loaded.end(), knownTemplates_.begin(), knownTemplates_.end());

@@ -272,14 +272,16 @@ CommandBar CommandBarControl::parent() const {
 std::u16string CommandBarControl::caption() const { return live("Caption").caption; }
 void CommandBarControl::setCaption(const std::u16string& v) { customizable("Caption").caption = v; }
 std::u16string CommandBarControl::tag() const { return live("Tag").tag; }
-void CommandBarControl::setTag(const std::u16string& v) { live("Tag").tag = v; }
+void CommandBarControl::setTag(const std::u16string& v) { customizable("Tag").tag = v; }
 std::u16string CommandBarControl::onAction() const { return live("OnAction").onAction; }
-void CommandBarControl::setOnAction(const std::u16string& v) { live("OnAction").onAction = v; }
+void CommandBarControl::setOnAction(const std::u16string& v) {
+  customizable("OnAction").onAction = v;
+}
 std::u16string CommandBarControl::descriptionText() const {
   return live("DescriptionText").description;
 }
 void CommandBarControl::setDescriptionText(const std::u16string& v) {
-  live("DescriptionText").description = v;
+  customizable("DescriptionText").description = v;
 }
 
 std::u16string CommandBarControl::tooltipText() const {
@@ -301,7 +303,9 @@ std::u16string CommandBarControl::tooltipText() const {
   return plainCaption(c.caption);
 }
 
-void CommandBarControl::setTooltipText(const std::u16string& v) { live("TooltipText").tip = v; }
+void CommandBarControl::setTooltipText(const std::u16string& v) {
+  customizable("TooltipText").tip = v;
+}
 
 bool CommandBarControl::enabled() const {
   const ControlData& c = live("Enabled");

@@ -115,13 +115,81 @@ void BarStore::remove(const std::shared_ptr<CommandBarData>& bar) {
   std::erase(bars_, bar);
 }
 
-void BarStore::forgetDocument(const Document& doc) {
+void BarStore::forgetDocument(const Document& doc, bool last) {
   std::vector<std::shared_ptr<CommandBarData>> gone;
   for (const auto& bar : bars_) {
     if (bar->owner == &doc) gone.push_back(bar);
-    bar->views.erase(&doc);
+    auto view = bar->views.find(&doc);
+    if (view == bar->views.end()) continue;
+    if (last) bar->defaults = view->second;
+    bar->views.erase(view);
   }
   for (const auto& bar : gone) remove(bar);
+}
+
+namespace {
+
+SavedBarControl savedControl(const ControlData& c) {
+  return SavedBarControl{
+      c.id,       static_cast<std::int32_t>(c.type),  c.caption,  c.tag, c.tip, c.description,
+      c.onAction, static_cast<std::int32_t>(c.style), c.face.data};
+}
+
+}  // namespace
+
+std::vector<SavedBar> BarStore::customizations(const std::u16string& normalName) const {
+  std::vector<SavedBar> out;
+  for (const auto& bar : bars_) {
+    const bool normals =
+        !bar->builtIn && !bar->owner && !bar->temporary && bar->context == normalName;
+    if (!bar->builtIn && !normals) continue;
+    SavedBar saved{bar->name,
+                   bar->builtIn,
+                   static_cast<std::int32_t>(bar->defaults.position),
+                   bar->defaults.visible,
+                   bar->defaults.protection,
+                   {}};
+    for (const auto& c : bar->controls) saved.controls.push_back(savedControl(*c));
+    out.push_back(std::move(saved));
+  }
+  return out;
+}
+
+void BarStore::applyCustomizations(const std::vector<SavedBar>& saved,
+                                   const std::u16string& normalName) {
+  for (const SavedBar& s : saved) {
+    const BarView view{static_cast<BarPosition>(s.position), s.visible, s.protection};
+    std::shared_ptr<CommandBarData> bar = find(nullptr, s.name);
+    if (s.builtIn) {
+      if (!bar || !bar->builtIn) continue;
+      bar->defaults = view;
+      // Word's own buttons stay Word's: only what was given to them comes back.
+      const std::size_t n = std::min(bar->controls.size(), s.controls.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        bar->controls[i]->style = static_cast<ButtonStyle>(s.controls[i].style);
+        bar->controls[i]->face = ButtonFace{s.controls[i].face};
+      }
+      continue;
+    }
+    if (bar) continue;
+    bar = add(s.name, view.position, false, nullptr, normalName);
+    bar->defaults = view;
+    for (const SavedBarControl& sc : s.controls) {
+      auto c = std::make_shared<ControlData>();
+      c->id = sc.id;
+      c->type = static_cast<ControlType>(sc.type);
+      c->builtIn = sc.id != controlId::custom && findBuiltInControl(sc.id) != nullptr;
+      c->caption = sc.caption;
+      c->tag = sc.tag;
+      c->tip = sc.tip;
+      c->description = sc.description;
+      c->onAction = sc.onAction;
+      c->style = static_cast<ButtonStyle>(sc.style);
+      c->face = ButtonFace{sc.face};
+      c->bar = bar.get();
+      bar->controls.push_back(std::move(c));
+    }
+  }
 }
 
 void BarStore::record(std::int32_t id, std::u16string name) {

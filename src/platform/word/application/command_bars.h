@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/word/application/bar_controls.h"
+#include "platform/word/document/saved_bars.h"
 
 namespace word {
 
@@ -95,8 +96,16 @@ class BarStore {
                                       bool temporary, const Document* owner,
                                       const std::u16string& context);
   void remove(const std::shared_ptr<CommandBarData>& bar);
-  // A closing document takes its bars and its views of the others with it.
-  void forgetDocument(const Document& doc);
+  // A closing document takes its bars and its views of the others with it; the last one
+  // open leaves its views as Word's own, as they were last seen.
+  void forgetDocument(const Document& doc, bool last);
+
+  // What Normal (of that full name) keeps between runs: Word's built-in bars as Word shows
+  // them with no document open, with their buttons' styles and faces, and Normal's own bars
+  // whole. applyCustomizations gives the bars back that state; a bar of Normal's that is
+  // there already stays as it is.
+  std::vector<SavedBar> customizations(const std::u16string& normalName) const;
+  void applyCustomizations(const std::vector<SavedBar>& saved, const std::u16string& normalName);
 
   std::vector<ExecutedCommand>& executed() { return executed_; }
   void record(std::int32_t id, std::u16string name);

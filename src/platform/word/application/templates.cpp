@@ -57,7 +57,10 @@ AutoTextEntries Template::autoTextEntries() const { return AutoTextEntries(doc_)
 bool Template::saved() const { return doc_->saved(); }
 void Template::setSaved(bool saved) { doc_->setSaved(saved); }
 
-void Template::save() { doc_->saveAsking(); }
+void Template::save() {
+  if (type() == TemplateType::normal) doc_->savedBars() = app_.barsForNormal();
+  doc_->saveAsking();
+}
 
 void Template::setAutoTextReadFault(std::int32_t fromIndex) {
   doc_->setAutoTextReadFault(fromIndex);

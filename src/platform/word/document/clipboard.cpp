@@ -40,6 +40,7 @@ const Picture* Clipboard::picture() const {
 void copyRange(Clipboard& clipboard, const Range& range) { clipboard.setText(copyRich(range)); }
 
 void copyAsPicture(Clipboard& clipboard, const Range& range) {
+  if (clipboard.copyAsPictureFault()) Error::notAvailable();
   clipboard.setPicture(Picture{copyRich(range).text});
 }
 

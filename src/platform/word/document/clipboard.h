@@ -29,16 +29,21 @@ class Clipboard {
   const RichText* text() const { return kind_ == Kind::text ? &text_ : nullptr; }
   // The picture or the face: a button's face can be pasted from either.
   const Picture* picture() const;
+  // Test switch: CopyAsPicture fails (4605) while it is on.
+  void setCopyAsPictureFault(bool on) { copyAsPictureFault_ = on; }
+  bool copyAsPictureFault() const { return copyAsPictureFault_; }
 
  private:
   Kind kind_ = Kind::empty;
   RichText text_;
   Picture picture_;
+  bool copyAsPictureFault_ = false;
 };
 
 // Word's Copy of a range: its text, formatting and pictures.
 void copyRange(Clipboard& clipboard, const Range& range);
-// Word's CopyAsPicture: the range as one opaque picture.
+// Word's CopyAsPicture: the range as one opaque picture; raises 4605 while the clipboard's
+// fault switch is on.
 void copyAsPicture(Clipboard& clipboard, const Range& range);
 // Word's Paste over the range: text with its formatting, or a picture as an inline picture.
 // Returns the pasted range; raises 4198 when the clipboard is empty.

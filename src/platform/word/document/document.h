@@ -20,6 +20,7 @@
 #include "platform/word/document/layout.h"
 #include "platform/word/document/lists.h"
 #include "platform/word/document/protection.h"
+#include "platform/word/document/saved_bars.h"
 #include "platform/word/document/styles.h"
 #include "platform/word/macros/macro_document.h"
 #include "platform/word/macros/macro_project.h"
@@ -216,6 +217,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
 
   Variables variables();
   MacroProject& vbProject() { return project_; }
+  // The command bars a template keeps (Normal's: see BarStore::customizations).
+  std::vector<SavedBar>& savedBars() { return savedBars_; }
   Frameset frameset() const { return Frameset(); }
 
   // ---- Theme and page colour (themes.cpp) -------------------------------------------------
@@ -549,6 +552,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<IgnoredError> ignoredOnce_;
   VariableTable variables_;
   MacroProject project_;
+  std::vector<SavedBar> savedBars_;
   Application* application_ = nullptr;
   DocumentServices* services_ = nullptr;  // the same application, seen from below
   DocumentType type_{0};

@@ -180,6 +180,12 @@ void Selection::cut() {
   delete_();
 }
 
+void Selection::copyAsPicture() {
+  DocumentServices* services = document().services();
+  if (end() == start() || services == nullptr) Error::notAvailable();
+  word::copyAsPicture(services->clipboard(), *this);
+}
+
 Range Selection::goTo(GoToItem what, GoToDirection which, std::int32_t count,
                       const std::u16string& name) {
   Range r = Range::goTo(what, which, count, name);

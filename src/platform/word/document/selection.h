@@ -59,6 +59,9 @@ class Selection : public Range {
   // Moves the selected text to the application's clipboard as one undoable "Cut";
   // raises 4605 when nothing is selected.
   void cut();
+  // Word's CopyAsPicture: the selection as one picture on the application's clipboard;
+  // raises 4605 when nothing is selected.
+  void copyAsPicture();
 
   // Moves the selection to the place GoTo finds (unchanged when there is none).
   Range goTo(GoToItem what, GoToDirection which = GoToDirection::next, std::int32_t count = 1,

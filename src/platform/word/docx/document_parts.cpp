@@ -442,4 +442,74 @@ std::string writeMacros(Document& doc) {
   return out;
 }
 
+Status readSavedBars(Document& doc, std::string_view xml, const std::string& partName) {
+  pugi::xml_document d;
+  if (Status s = parseXml(d, xml, partName, "commandBars"); !s.ok()) return s;
+  std::vector<SavedBar>& bars = doc.savedBars();
+  bars.clear();
+  for (pugi::xml_node b : d.document_element().children("bar")) {
+    SavedBar bar;
+    bar.name = utf16(b.attribute("name").value());
+    bar.builtIn = b.attribute("builtIn").as_bool();
+    bar.position = b.attribute("position").as_int(1);
+    bar.visible = b.attribute("visible").as_bool();
+    bar.protection = b.attribute("protection").as_int(0);
+    for (pugi::xml_node c : b.children("control")) {
+      SavedBarControl control;
+      control.id = c.attribute("id").as_int(1);
+      control.type = c.attribute("type").as_int(1);
+      control.caption = utf16(c.attribute("caption").value());
+      control.tag = utf16(c.attribute("tag").value());
+      control.tip = utf16(c.attribute("tip").value());
+      control.description = utf16(c.attribute("description").value());
+      control.onAction = utf16(c.attribute("onAction").value());
+      control.style = c.attribute("style").as_int(0);
+      control.face = utf16(c.child_value("face"));
+      bar.controls.push_back(std::move(control));
+    }
+    bars.push_back(std::move(bar));
+  }
+  return {};
+}
+
+std::string writeSavedBars(Document& doc) {
+  const std::vector<SavedBar>& bars = doc.savedBars();
+  if (bars.empty()) return "";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<commandBars "
+      "xmlns=\"urn:x-suite:command-bars\">";
+  for (const SavedBar& bar : bars) {
+    out += "<bar";
+    appendAttr(out, "name", base::toUtf8(bar.name));
+    if (bar.builtIn) appendAttr(out, "builtIn", "true");
+    appendAttr(out, "position", static_cast<long long>(bar.position));
+    appendAttr(out, "visible", bar.visible ? "true" : "false");
+    appendAttr(out, "protection", static_cast<long long>(bar.protection));
+    out += ">";
+    for (const SavedBarControl& c : bar.controls) {
+      out += "<control";
+      appendAttr(out, "id", static_cast<long long>(c.id));
+      appendAttr(out, "type", static_cast<long long>(c.type));
+      appendAttr(out, "style", static_cast<long long>(c.style));
+      for (auto [name, value] : {std::pair{"caption", &c.caption},
+                                 {"tag", &c.tag},
+                                 {"tip", &c.tip},
+                                 {"description", &c.description},
+                                 {"onAction", &c.onAction}}) {
+        if (!value->empty()) appendAttr(out, name, base::toUtf8(*value));
+      }
+      out += ">";
+      if (!c.face.empty()) {
+        out += "<face>";
+        appendText(out, std::u16string_view(c.face));
+        out += "</face>";
+      }
+      out += "</control>";
+    }
+    out += "</bar>";
+  }
+  out += "</commandBars>";
+  return out;
+}
+
 }  // namespace word::docx

@@ -1,5 +1,6 @@
-// The parts around the stories: settings (document variables and protection) and the macro
-// modules, read into the document and written back only when the model changed them.
+// The parts around the stories: settings (document variables and protection), the macro
+// modules and the command bars, read into the document and written back only when the model changed
+// them.
 #pragma once
 
 #include <optional>
@@ -30,5 +31,9 @@ std::string writeSettings(Document& doc, std::string_view oldXml, std::string_vi
 Status readMacros(Document& doc, std::string_view xml, const std::string& partName);
 std::string macrosState(Document& doc);
 std::string writeMacros(Document& doc);
+
+// The command bars a template keeps; "" when it keeps none.
+Status readSavedBars(Document& doc, std::string_view xml, const std::string& partName);
+std::string writeSavedBars(Document& doc);
 
 }  // namespace word::docx

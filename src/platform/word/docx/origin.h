@@ -145,6 +145,7 @@ class Origin : public FileOrigin {
   StoryPart glossary;  // a template's AutoText entries, with the parts of other galleries
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
+  std::size_t barsFingerprint = 0;
   std::string settingsPart;    // "" when the package has none
   std::string numberingPart;   // likewise
   std::string numberingState;  // the lists made here when the part was read or last written

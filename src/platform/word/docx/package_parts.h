@@ -15,4 +15,9 @@ inline constexpr std::string_view kMacroRelType = "urn:x-suite:relationships:mac
 inline constexpr std::string_view kMacroContentType = "application/x-suite-macro-modules+xml";
 inline constexpr std::string_view kMacroPart = "word/macroModules.xml";
 
+// The command bars a template keeps, likewise.
+inline constexpr std::string_view kBarsRelType = "urn:x-suite:relationships:command-bars";
+inline constexpr std::string_view kBarsContentType = "application/x-suite-command-bars+xml";
+inline constexpr std::string_view kBarsPart = "word/commandBars.xml";
+
 }  // namespace word::docx

@@ -334,9 +334,12 @@ Status PackageReader::read() {
     }
   }
   for (const Relationship& r : o.mainRels.list()) {
-    if (r.type != kMacroRelType) continue;
-    if (const ZipPackage::Part* p = o.package.find(target(r))) {
+    const ZipPackage::Part* p = o.package.find(target(r));
+    if (!p) continue;
+    if (r.type == kMacroRelType) {
       if (Status s = readMacros(*doc_, p->bytes, target(r)); !s.ok()) return s;
+    } else if (r.type == kBarsRelType) {
+      if (Status s = readSavedBars(*doc_, p->bytes, target(r)); !s.ok()) return s;
     }
   }
 
@@ -363,6 +366,7 @@ Status PackageReader::read() {
   o.settingsFingerprint = fingerprint(settingsState(*doc_));
   o.numberingState = numberingState(*doc_);
   o.macrosFingerprint = fingerprint(macrosState(*doc_));
+  o.barsFingerprint = fingerprint(writeSavedBars(*doc_));
   return {};
 }
 

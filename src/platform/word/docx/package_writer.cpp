@@ -140,6 +140,9 @@ class PackageWriter {
   // by the first section again: the model shows it in every section.
   void referToUnnamedHeaders();
   std::string newPicture(const InlineShapeData& shape);
+  // A part of our own, written when its content changed; none while the content is "".
+  void writeOwnPart(std::string_view part, std::string_view relType, std::string_view contentType,
+                    std::string content, std::size_t& print);
 
   Document& doc_;
   Origin& o_;
@@ -148,6 +151,28 @@ class PackageWriter {
   bool typesChanged_ = false;
   std::vector<KeptPicture> madePictures_;
 };
+
+void PackageWriter::writeOwnPart(std::string_view part, std::string_view relType,
+                                 std::string_view contentType, std::string content,
+                                 std::size_t& print) {
+  const std::size_t now = fingerprint(content);
+  const bool hasPart = o_.package.has(part);
+  if (now != print || (!content.empty() && !hasPart) || !o_.fromFile) {
+    if (content.empty()) {
+      o_.package.remove(part);
+    } else {
+      if (!hasPart) {
+        bool related = false;
+        for (const Relationship& r : o_.mainRels.list()) related = related || r.type == relType;
+        if (!related) o_.mainRels.add(relType, std::string(part.substr(5)));
+        o_.types.setOverride(part, contentType);
+        relsChanged_ = typesChanged_ = true;
+      }
+      o_.package.put(part, std::move(content));
+    }
+  }
+  print = now;
+}
 
 void PackageWriter::prepareFresh() {
   o_.types = ContentTypes();
@@ -397,25 +422,9 @@ Result<std::string> PackageWriter::write() {
   }
   o_.numberingState = std::move(lists);
 
-  std::string macros = writeMacros(doc_);
-  std::size_t macroPrint = fingerprint(macros);
-  bool hasMacroPart = o_.package.has(kMacroPart);
-  if (macroPrint != o_.macrosFingerprint || (!macros.empty() && !hasMacroPart) || !o_.fromFile) {
-    if (macros.empty()) {
-      o_.package.remove(kMacroPart);
-    } else {
-      if (!hasMacroPart) {
-        bool related = false;
-        for (const Relationship& r : o_.mainRels.list())
-          related = related || r.type == kMacroRelType;
-        if (!related) o_.mainRels.add(kMacroRelType, std::string(kMacroPart.substr(5)));
-        o_.types.setOverride(kMacroPart, kMacroContentType);
-        relsChanged_ = typesChanged_ = true;
-      }
-      o_.package.put(kMacroPart, macros);
-    }
-  }
-  o_.macrosFingerprint = macroPrint;
+  writeOwnPart(kMacroPart, kMacroRelType, kMacroContentType, writeMacros(doc_),
+               o_.macrosFingerprint);
+  writeOwnPart(kBarsPart, kBarsRelType, kBarsContentType, writeSavedBars(doc_), o_.barsFingerprint);
 
   if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
   if (typesChanged_) o_.package.put("[Content_Types].xml", o_.types.serialize());

@@ -6,9 +6,12 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "platform/forms/host.h"
 #include "platform/word/application/application.h"
@@ -18,6 +21,7 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/qt/pane_view.h"
 #include "platform/word/text/error.h"
+#include "platform/word/text/story.h"
 
 namespace word::qt {
 
@@ -59,6 +63,35 @@ QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
 std::u16string withoutAmpersands(std::u16string s) {
   std::erase(s, u'&');
   return s;
+}
+
+// A face is what was copied onto the button, drawn small: its text, a picture as a framed
+// square.
+QIcon faceIcon(const ButtonFace& face) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::white);
+  QPainter painter(&pixmap);
+  QString text = q(face.data).trimmed();
+  text.replace(QChar(ch::pictureAnchor), QChar(0x25A3));
+  QFont font = painter.font();
+  font.setPixelSize(text.size() <= 2 ? 22 : 10);
+  painter.setFont(font);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, text);
+  painter.setPen(Qt::gray);
+  painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+  return QIcon(pixmap);
+}
+
+Qt::ToolButtonStyle buttonStyleOf(const ControlData& control) {
+  if (control.face.data.empty()) return Qt::ToolButtonTextOnly;
+  switch (control.style) {
+    case ButtonStyle::icon:
+      return Qt::ToolButtonIconOnly;
+    case ButtonStyle::iconAndCaption:
+      return Qt::ToolButtonTextBesideIcon;
+    default:
+      return Qt::ToolButtonTextOnly;
+  }
 }
 
 Qt::ToolBarArea areaOf(BarPosition position) {
@@ -283,10 +316,7 @@ void WordWindow::rebuildBars() {
   for (const auto& bar : bars) {
     BarView shown = bar->defaults;
     if (auto it = bar->views.find(doc.get()); it != bar->views.end()) shown = it->second;
-    // Word's own bars all show, so that their commands can be reached (this window has no
-    // Toolbars menu); a bar of a template or document made hidden (a tool's store of Word's
-    // controls) does not.
-    if ((!shown.visible && !bar->builtIn) || shown.position == BarPosition::popup ||
+    if (!shown.visible || shown.position == BarPosition::popup ||
         shown.position == BarPosition::menuBar || bar->controls.empty()) {
       continue;
     }
@@ -302,9 +332,11 @@ void WordWindow::rebuildBars() {
         toolbar->addWidget(fontBox(CommandBarControl(app_.barStore(), bar, control, doc)));
         continue;
       }
-      // A face of its own is kept as data the model understands, not as a picture; the
-      // caption is what a person can read.
       QAction* a = toolbar->addAction(q(withoutAmpersands(control->caption)));
+      if (!control->face.data.empty()) a->setIcon(faceIcon(control->face));
+      if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(a))) {
+        button->setToolButtonStyle(buttonStyleOf(*control));
+      }
       a->setEnabled(control->enabled);
       a->setToolTip(q(control->tip.empty() ? withoutAmpersands(control->caption) : control->tip));
       if (control->state != ButtonState::up) {
@@ -446,6 +478,9 @@ void WordWindow::closeEvent(QCloseEvent* event) {
   }
   rebuildPanes();  // the documents are gone
   event->accept();
+  // Word has ended: the forms host keeps the program alive while dialogs come and go, so
+  // the window's close ends it.
+  QCoreApplication::quit();
 }
 
 }  // namespace word::qt

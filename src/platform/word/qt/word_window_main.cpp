@@ -23,6 +23,12 @@ int main(int argc, char** argv) {
   word::loadStandardProofing(app.proofing(), folders.program);
   app.setDocumentFiles(&files);
   app.setVisible(true);
+  try {
+    app.normalTemplate();  // read as Word starts: the bars it keeps come with it
+  } catch (const word::Error& e) {
+    host.msgBox(QString::fromStdString(e.description()).toStdU16String(), forms::vbExclamation,
+                u"Word");
+  }
 
   QString png;
   QStringList args = QApplication::arguments();

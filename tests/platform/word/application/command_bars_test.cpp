@@ -142,6 +142,16 @@ TEST(CommandBarsTest, PositionAndProtectionAreKeptPerDocument) {
       {"add a control", [&] { locked.controls().add(ControlType::button); }},
       {"delete a control", [&] { locked.controls().item(1).delete_(); }},
       {"change a caption", [&] { locked.controls().item(1).setCaption(u"x"); }},
+      {"change a tag", [&] { locked.controls().item(1).setTag(u"x"); }},
+      {"change a tip", [&] { locked.controls().item(1).setTooltipText(u"x"); }},
+      {"change a description", [&] { locked.controls().item(1).setDescriptionText(u"x"); }},
+      {"change a macro", [&] { locked.controls().item(1).setOnAction(u"x"); }},
+      {"change a style", [&] { locked.controls().item(1).setStyle(ButtonStyle::icon); }},
+      {"paste a face",
+       [&] {
+         app.clipboard().setPicture(Picture{u"x"});
+         locked.controls().item(1).pasteFace();
+       }},
       {"copy onto it",
        [&] { one->commandBars().item(u"Formatting").controls().item(3).copy(&locked); }},
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/word/application/application.h"
+#include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/word_test_util.h"
 
@@ -38,6 +40,24 @@ TEST(ClipboardTest, HoldsARangeWithItsFormattingOrAPictureOrAButtonFace) {
   clipboard.setButtonFace(Picture{u"face"});
   EXPECT_EQ(clipboard.kind(), Clipboard::Kind::buttonFace);
   EXPECT_EQ(utf8(clipboard.picture()->data), "face");
+}
+
+TEST(ClipboardTest, TheSelectionCopiedAsAPictureAndTheFaultSwitch) {
+  Application app;
+  auto doc = app.documents().add();
+  doc->content().setText(u"face text");
+  Selection& sel = app.selection();
+  sel.setRange(0, 0);
+  EXPECT_EQ(errorOf([&] { sel.copyAsPicture(); }), Error::kNotAvailable);
+  sel.setRange(0, 4);
+  sel.copyAsPicture();
+  ASSERT_NE(app.clipboard().picture(), nullptr);
+  EXPECT_EQ(utf8(app.clipboard().picture()->data), "face");
+
+  app.clipboard().setCopyAsPictureFault(true);
+  sel.setRange(5, 9);
+  EXPECT_EQ(errorOf([&] { sel.copyAsPicture(); }), Error::kNotAvailable);
+  EXPECT_EQ(utf8(app.clipboard().picture()->data), "face");  // left as it was
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/application/application.h"
+#include "platform/word/application/command_bars.h"
+#include "platform/word/application/user_folders.h"
 #include "platform/word/document/range.h"
 #include "platform/word/docx/zip_package.h"
 #include "platform/word/text/error.h"
@@ -142,6 +144,59 @@ TEST_F(DocxApplication, TheAttachedTemplateAndStyleUpdatingAreKept) {
   EXPECT_EQ(package.find("word/settings.xml")->bytes.find("attachedTemplate"), std::string::npos);
   EXPECT_EQ(package.find("word/settings.xml")->bytes.find("linkStyles"), std::string::npos);
   EXPECT_FALSE(package.has("word/_rels/settings.xml.rels"));
+}
+
+TEST_F(DocxApplication, NormalKeepsTheBarsAsTheyWereLastSeen) {
+  const UserFolders folders = userFoldersUnder(folder.path() / "user");
+  makeUserFolders(folders);
+  {
+    // Nothing changed: Normal is not written.
+    Application first(nullptr, folders);
+    first.setDocumentFiles(&files);
+    first.documents().add();
+    first.quit();
+  }
+  const std::u16string normalName = [&] {
+    Application probe(nullptr, folders);
+    return probe.normalTemplate()->fullName();
+  }();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(base::toUtf8(normalName))));
+  {
+    Application first(nullptr, folders);
+    first.setDocumentFiles(&files);
+    auto doc = first.documents().add();
+    // Set in the document's view of the bars: the last document open leaves them as Word's.
+    first.commandBars().item(u"Standard").setProtection(barProtection::noCustomize);
+    first.commandBars().item(u"Formatting").setVisible(false);
+    CommandBarControl bold = first.commandBars().item(u"Formatting").controls().item(3);
+    first.clipboard().setPicture(Picture{u"B!"});
+    bold.pasteFace();
+    bold.setStyle(ButtonStyle::icon);
+    CommandBarControl mine = first.commandBars().add(u"Mine").controls().add();
+    mine.setCaption(u"&Go");
+    mine.setOnAction(u"Tools.Go");
+    doc->close();
+    first.quit();
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(base::toUtf8(normalName))));
+  Application next(nullptr, folders);
+  next.setDocumentFiles(&files);
+  next.normalTemplate();
+  auto doc = next.documents().add();
+  EXPECT_EQ(next.commandBars().item(u"Standard").protection(), barProtection::noCustomize);
+  EXPECT_FALSE(next.commandBars().item(u"Formatting").visible());
+  CommandBarControl bold = next.commandBars().item(u"Formatting").controls().item(3);
+  EXPECT_EQ(bold.face().data, u"B!");
+  EXPECT_EQ(bold.style(), ButtonStyle::icon);
+  EXPECT_EQ(bold.caption(), u"&Bold");
+  CommandBar mine = next.commandBars().item(u"Mine");
+  EXPECT_EQ(mine.context(), next.normalTemplate()->fullName());
+  ASSERT_EQ(mine.controls().count(), 1);
+  EXPECT_EQ(mine.controls().item(1).caption(), u"&Go");
+  EXPECT_EQ(mine.controls().item(1).onAction(), u"Tools.Go");
+  // Locked still: the lock is the bar's, not the run's.
+  EXPECT_EQ(word::testing::errorOf([&] { next.commandBars().item(u"Standard").controls().add(); }),
+            kOfficeMethodFailed);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -263,6 +264,48 @@ TEST_F(WordWindowTest, AToolsTemplatesBarButtonRunsTheTemplatesMacro) {
   EXPECT_TRUE(window.clickBarControl(u"Tools", u"Stamp"));
   EXPECT_EQ(app_->templates().item(u"Tools.dotx")->document()->variable(u"stamped"), u"1");
   EXPECT_EQ(doc->variableCount(), 0);
+}
+
+TEST_F(WordWindowTest, HiddenBarsStayOutAndAButtonShowsItsFaceByItsStyle) {
+  auto doc = open("structure.docx");
+  CommandBar bar = app_->commandBars().add(u"Faces");
+  struct Case {
+    const char16_t* caption;
+    ButtonStyle style;
+    bool face;
+    Qt::ToolButtonStyle shown;
+  };
+  const Case cases[] = {
+      {u"Plain", ButtonStyle::icon, false, Qt::ToolButtonTextOnly},
+      {u"Icon", ButtonStyle::icon, true, Qt::ToolButtonIconOnly},
+      {u"Both", ButtonStyle::iconAndCaption, true, Qt::ToolButtonTextBesideIcon},
+      {u"Caption", ButtonStyle::caption, true, Qt::ToolButtonTextOnly},
+  };
+  app_->clipboard().setPicture(Picture{u"Ab"});
+  for (const Case& c : cases) {
+    CommandBarControl button = bar.controls().add();
+    button.setCaption(c.caption);
+    if (c.face) button.pasteFace();
+    button.setStyle(c.style);
+  }
+  app_->commandBars().item(u"Standard").setVisible(false);
+  WordWindow window(*app_);
+  window.show();
+  EXPECT_EQ(window.toolBar(u"Standard"), nullptr);
+  QToolBar* shown = window.toolBar(u"Faces");
+  ASSERT_NE(shown, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(c.caption).toStdString());
+    QAction* action = nullptr;
+    for (QAction* a : shown->actions()) {
+      if (a->text() == QString::fromStdU16String(c.caption)) action = a;
+    }
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->icon().isNull(), !c.face);
+    auto* button = qobject_cast<QToolButton*>(shown->widgetForAction(action));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolButtonStyle(), c.shown);
+  }
 }
 
 TEST_F(WordWindowTest, CtrlBreakStopsARunningMacro) {
