@@ -25,6 +25,7 @@
 #include "platform/word/document/tables.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_name_dialog.h"
+#include "wordtools/autotext/recorder_settings_dialog.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/formatter_dialog.h"
@@ -183,6 +184,24 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
   return form;
 }
 
+// The word recorders' settings dialog as the run shows it: stored numbers and the exception
+// list in, Normal chosen.
+std::shared_ptr<wordtools::autotext::RecorderSettingsDialog> recorderSettings(
+    forms::Host& host, std::u16string_view title, std::u16string_view help) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  auto form = forms::load<wordtools::autotext::RecorderSettingsDialog>(host, ctx);
+  form->settitle(title);
+  const bool pairs = title == wordtools::autotext::kRivuzerud;
+  form->TextBox1.setText(pairs ? u"8" : u"6");
+  form->TextBox2.setText(pairs ? u"2" : u"1");
+  form->TextBox3.setText(pairs ? u"and the, of the, in the" : u"should, would, couldn't");
+  if (!help.empty()) {
+    std::int16_t code = 0;
+    form->helpdibuka(help, code);
+  }
+  return form;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +270,18 @@ int main(int argc, char** argv) {
           std::int16_t code = 0;
           form->helpdibuka(u"button3", code);
           return form;
+        }},
+       {"UserForm11",
+        [](forms::Host& h) { return recorderSettings(h, wordtools::autotext::kQuillmate, u""); }},
+       {"UserForm11-rivuzerud",
+        [](forms::Host& h) { return recorderSettings(h, wordtools::autotext::kRivuzerud, u""); }},
+       {"UserForm11-help",
+        [](forms::Host& h) {
+          return recorderSettings(h, wordtools::autotext::kQuillmate, u"form");
+        }},
+       {"UserForm11-rivuzerud-help",
+        [](forms::Host& h) {
+          return recorderSettings(h, wordtools::autotext::kRivuzerud, u"text3");
         }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
        {"UserForm2", [](forms::Host& h) { return formatter(h, 0, false); }},
