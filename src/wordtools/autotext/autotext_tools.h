@@ -11,7 +11,7 @@ class Form;
 namespace wordtools {
 struct ToolContext;
 class ProgressRunner;
-}
+}  // namespace wordtools
 
 namespace wordtools::autotext {
 

@@ -235,8 +235,8 @@ void record(ToolContext& ctx, std::u16string_view title, RecorderLeftovers& left
   const std::int32_t least = leastcharacters(title);
   dialog.TextBox1.setText(base::fromUtf8(std::to_string(
       readnumbersetting(ctx, kQuillmate, title, u"Min Characters", least, kMostCharacters))));
-  dialog.TextBox2.setText(base::fromUtf8(std::to_string(readnumbersetting(
-      ctx, kQuillmate, title, u"Min Words", leastwords(title), std::nullopt))));
+  dialog.TextBox2.setText(base::fromUtf8(std::to_string(
+      readnumbersetting(ctx, kQuillmate, title, u"Min Words", leastwords(title), std::nullopt))));
   std::u16string file;
   loadsavesettingfile(ctx, fileKind(title), false, file);
   dialog.TextBox3.setText(exceptionsfordialog(file));
@@ -294,9 +294,9 @@ void record(ToolContext& ctx, std::u16string_view title, RecorderLeftovers& left
   st.currenttemplate = target;
   sortallentries(ctx, title);
   if (!isnormaltemplate(*templ)) installtarget(ctx, *templ);
-  const std::u16string many = added > 1 ? base::fromUtf8(std::to_string(added)) +
-                                              u" Autotext Entries Have"
-                                        : u"1 Autotext Entry Has";
+  const std::u16string many =
+      added > 1 ? base::fromUtf8(std::to_string(added)) + u" Autotext Entries Have"
+                : u"1 Autotext Entry Has";
   ctx.host.msgBox(many + u" Been Added Into " + templ->fullName() + u".", forms::vbInformation,
                   title);
 }

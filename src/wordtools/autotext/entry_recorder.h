@@ -1,9 +1,10 @@
 // runentryrecorder (autotext_tools.h) runs the whole command, prologue and epilogue included;
 // whatever stops it, the documents get their view back, the templates it opened are closed
-// and the epilogue runs. The word recorders' command: "Quillmate" records single words and "Rivuzerud Orididor" runs
-// of words as AutoText entries of a chosen template. Settings and exception list in, the
-// settings dialog, the chosen documents checked for spelling, one engine run per document,
-// then the list written back, the entries renamed, the template installed and the count told.
+// and the epilogue runs. The word recorders' command: "Quillmate" records single words and
+// "Rivuzerud Orididor" runs of words as AutoText entries of a chosen template. Settings and
+// exception list in, the settings dialog, the chosen documents checked for spelling, one engine run
+// per document, then the list written back, the entries renamed, the template installed and the
+// count told.
 #pragma once
 
 #include <cstdint>

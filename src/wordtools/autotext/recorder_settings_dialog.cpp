@@ -247,8 +247,7 @@ void RecorderSettingsDialog::lengthchanged() {
   common::limitnumberbox(TextBox1, kMostCharacters);
   if (TextBox1.text().empty()) {
     CommandButton1.setEnabled(false);
-  } else if (!TextBox2.text().empty() &&
-             number(TextBox1) >= leastcharacters(caption()) &&
+  } else if (!TextBox2.text().empty() && number(TextBox1) >= leastcharacters(caption()) &&
              number(TextBox2) >= leastwords(caption())) {
     CommandButton1.setEnabled(ComboBox1.listCount() > 0);
   }
@@ -339,8 +338,8 @@ void RecorderSettingsDialog::newtemplate() {
     if (ctx_.word.documents().count() > 0) active = ctx_.word.activeDocument()->fullName();
     ctx_.word.documents().add(u"", true);
     auto saveas = ctx_.word.dialogs().item(word::dialogId::fileSaveAs);
-    saveas.setSetting(u"Name",
-                      ctx_.word.options().defaultFilePath(word::FilePathKind::userTemplates) + u"/");
+    saveas.setSetting(
+        u"Name", ctx_.word.options().defaultFilePath(word::FilePathKind::userTemplates) + u"/");
     saveas.show();
   } catch (const word::Error&) {
   }
@@ -435,8 +434,7 @@ void RecorderSettingsDialog::helpdibuka(std::u16string_view yangbuka, std::int16
   using common::inquotes;
   const bool pairs = isrivuzerud();
   const std::u16string tool(pairs ? kRivuzerud : kQuillmate);
-  const std::u16string wordsfound =
-      pairs ? u"Minimum The Words Found" : u"Minimum The Word Found";
+  const std::u16string wordsfound = pairs ? u"Minimum The Words Found" : u"Minimum The Word Found";
   // The Match Case sentences, from the tool's name on; `one` joins the example's two words.
   auto matchcase = [&](std::u16string_view one, bool linebreak) {
     const std::u16string lead =
@@ -447,9 +445,10 @@ void RecorderSettingsDialog::helpdibuka(std::u16string_view yangbuka, std::int16
     const std::u16string a = pairs ? u"Steam engine" : u"Automatic";
     const std::u16string b = pairs ? u"steam engines" : u"automatically";
     const std::u16string saved = pairs ? u"steam engine" : u"automatic";
-    return helpplain(lead + (linebreak ? u"\r\n" : u" ") + u"For example, if a document contains two " +
-                     inquotes(a) + u" and one " + inquotes(b) + std::u16string(one) +
-                     inquotes(a) + u" appear somewhere before " + inquotes(b) + u", if ") +
+    return helpplain(lead + (linebreak ? u"\r\n" : u" ") +
+                     u"For example, if a document contains two " + inquotes(a) + u" and one " +
+                     inquotes(b) + std::u16string(one) + inquotes(a) +
+                     u" appear somewhere before " + inquotes(b) + u", if ") +
            helpcontrol(wordsfound) + helpplain(u" is set to 3 and ") + helpcontrol(u"Match Case") +
            helpplain(u" is checked, " + inquotes(a) + u" will not be recorded. But if ") +
            helpcontrol(u"Match Case") +
@@ -459,58 +458,58 @@ void RecorderSettingsDialog::helpdibuka(std::u16string_view yangbuka, std::int16
   std::u16string text;
   std::u16string title;
   if (yangbuka == u"form") {
-    text = helpplain(
-               pairs
-                   ? u"Rivuzerud Orididor will record every pair of words that present at least "
-                     u"twice in a document in main text area, then save it in Autotext as text "
-                     u"(without any format) in a template so that the saved words need not to be "
-                     u"typed completely (minimum the first 4 characters) in the future as long as "
-                     u"the template that contain the words is activated. It records at least two "
-                     u"words for each Autotext entry and the words is saved in lower case."
-                   : u"Quillmate will record every word that present at least once in a document "
-                     u"in main text area, then save it in Autotext as text (without any format) "
-                     u"in a template so that the saved words need not to be typed completely "
-                     u"(minimum the first 4 characters) in the future as long as the template "
-                     u"that contain the words is activated. It records only one word for each "
-                     u"Autotext entry and the word is saved in lower case.") +
-           helpplain(u"\r\n\r\nFill ") +
-           helpcontrol(pairs ? u"Minimum Characters In Words" : u"Minimum Characters In A Word") +
-           helpplain(pairs ? u" with a number between 8 and 32. Fill "
-                           : u" with a number between 6 and 32. Fill ") +
-           helpcontrol(wordsfound) +
-           helpplain(pairs ? u" with minimum a word present in a document, at least 2.\r\nBy "
-                             u"checking "
-                           : u" with minimum a word present in a document, at least 1.\r\nBy "
-                             u"checking ") +
-           helpcontrol(u"Match Case") + matchcase(u" with one of ", false) +
-           helpplain(u"\r\nSelect a template to where the word is saved in ") +
-           helpcontrol(u"Save In Template") + helpplain(u". Click ") +
-           helpcontrol(u"Other Template") + helpplain(u" to open other template or click ") +
-           helpcontrol(u"New Template") +
-           helpplain(pairs ? u". After clicking " : u" to create a new template. After clicking ") +
-           helpcontrol(u"New Template") + helpplain(u", ") + helpdialog(u"Save As") +
-           helpplain(u" dialog box will appear, type the name of the new template in ") +
-           helpcontrol(u"File Name") + helpplain(u" then click ") + helpcontrol(u"Save") +
-           helpplain(u".\r\nClick ") + helpcontrol(u"OK") +
-           helpplain(u", select documents name to where " + tool + u" will work. Click ") +
-           helpcontrol(u"Other File") + helpplain(u" to open other file. Click ") +
-           helpcontrol(u"OK") + helpplain(u" after selecting documents in ") +
-           helpcontrol(u"Run " + tool + u" To") +
-           helpplain(u".\r\nIf the document has spelling and/or grammatical error, a message box "
-                     u"will appear. Click ") +
-           helpcontrol(u"Yes") +
-           helpplain(u" to correct spelling and/or grammatical error, click ") +
-           helpcontrol(u"Cancel") + helpplain(u" to abort running " + tool + u" to the document.");
+    text =
+        helpplain(
+            pairs ? u"Rivuzerud Orididor will record every pair of words that present at least "
+                    u"twice in a document in main text area, then save it in Autotext as text "
+                    u"(without any format) in a template so that the saved words need not to be "
+                    u"typed completely (minimum the first 4 characters) in the future as long as "
+                    u"the template that contain the words is activated. It records at least two "
+                    u"words for each Autotext entry and the words is saved in lower case."
+                  : u"Quillmate will record every word that present at least once in a document "
+                    u"in main text area, then save it in Autotext as text (without any format) "
+                    u"in a template so that the saved words need not to be typed completely "
+                    u"(minimum the first 4 characters) in the future as long as the template "
+                    u"that contain the words is activated. It records only one word for each "
+                    u"Autotext entry and the word is saved in lower case.") +
+        helpplain(u"\r\n\r\nFill ") +
+        helpcontrol(pairs ? u"Minimum Characters In Words" : u"Minimum Characters In A Word") +
+        helpplain(pairs ? u" with a number between 8 and 32. Fill "
+                        : u" with a number between 6 and 32. Fill ") +
+        helpcontrol(wordsfound) +
+        helpplain(pairs ? u" with minimum a word present in a document, at least 2.\r\nBy "
+                          u"checking "
+                        : u" with minimum a word present in a document, at least 1.\r\nBy "
+                          u"checking ") +
+        helpcontrol(u"Match Case") + matchcase(u" with one of ", false) +
+        helpplain(u"\r\nSelect a template to where the word is saved in ") +
+        helpcontrol(u"Save In Template") + helpplain(u". Click ") + helpcontrol(u"Other Template") +
+        helpplain(u" to open other template or click ") + helpcontrol(u"New Template") +
+        helpplain(pairs ? u". After clicking " : u" to create a new template. After clicking ") +
+        helpcontrol(u"New Template") + helpplain(u", ") + helpdialog(u"Save As") +
+        helpplain(u" dialog box will appear, type the name of the new template in ") +
+        helpcontrol(u"File Name") + helpplain(u" then click ") + helpcontrol(u"Save") +
+        helpplain(u".\r\nClick ") + helpcontrol(u"OK") +
+        helpplain(u", select documents name to where " + tool + u" will work. Click ") +
+        helpcontrol(u"Other File") + helpplain(u" to open other file. Click ") +
+        helpcontrol(u"OK") + helpplain(u" after selecting documents in ") +
+        helpcontrol(u"Run " + tool + u" To") +
+        helpplain(
+            u".\r\nIf the document has spelling and/or grammatical error, a message box "
+            u"will appear. Click ") +
+        helpcontrol(u"Yes") + helpplain(u" to correct spelling and/or grammatical error, click ") +
+        helpcontrol(u"Cancel") + helpplain(u" to abort running " + tool + u" to the document.");
   } else if (yangbuka == u"check1") {
     title = u"Match Case";
     text = helpplain(u"By checking ") + helpcontrol(u"Match Case") +
            matchcase(pairs ? u" with one of " : u" and one of ", true);
   } else if (yangbuka == u"combo1") {
     title = u"Save In Template";
-    text = helpplain(u"To select a template to where the recorded words are saved.\r\nIf the "
-                     u"selected template contains Autotext entries, the name of the Autotext "
-                     u"entries might be changed by " +
-                     caption()) +
+    text = helpplain(
+               u"To select a template to where the recorded words are saved.\r\nIf the "
+               u"selected template contains Autotext entries, the name of the Autotext "
+               u"entries might be changed by " +
+               caption()) +
            helpplain(u".");
   } else if (yangbuka == u"button3") {
     title = u"Other Template";

@@ -57,7 +57,8 @@ class Recording {
       } catch (const word::Error&) {
       }
     }
-    ctx_.word.setStatusBar(rec_.recordertitle == kRivuzerud ? u"Please Wait..." : u"Please wait...");
+    ctx_.word.setStatusBar(rec_.recordertitle == kRivuzerud ? u"Please Wait..."
+                                                            : u"Please wait...");
   }
 
   void words();
@@ -192,8 +193,8 @@ void Recording::words() {
     if (!printable) continue;
     // A digit, an English letter or anything outside printable ASCII: punctuation is no word.
     if (std::none_of(text.begin(), text.end(), [](char16_t c) {
-          return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
-                 (c >= u'a' && c <= u'z') || c > 126;
+          return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                 c > 126;
         })) {
       continue;
     }
@@ -270,7 +271,8 @@ void Recording::phrases() {
     }
     std::u16string phrase = phrasetext();
     bool printable = true;
-    for (std::size_t i = 0; i < std::min<std::size_t>(4, phrase.size()); i += charunits(phrase, i)) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(4, phrase.size());
+         i += charunits(phrase, i)) {
       if (unprintableat(phrase, i)) printable = false;
     }
     if (!printable || !occursoften(pos, phrase)) {
@@ -395,9 +397,8 @@ std::optional<std::u16string> resolvenameclash(ToolContext& ctx, std::u16string_
       // A longer beginning of the text itself: a name taken from the other entry's content
       // would call up that content, not this one.
       ++length;
-      while (length < text.size() &&
-             (splitspair(text, length) || text[length - 1] == u' ' ||
-              unprintableat(text, length - 1))) {
+      while (length < text.size() && (splitspair(text, length) || text[length - 1] == u' ' ||
+                                      unprintableat(text, length - 1))) {
         if (!splitspair(text, length) && text[length - 1] != u' ') return std::nullopt;
         ++length;
       }
