@@ -6,6 +6,7 @@
 #include "platform/word/application/application.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/pane.h"
+#include "platform/word/document/selection.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
 #include "platform/word/document/view.h"
@@ -299,7 +300,8 @@ TEST_F(RecorderTest, ARunRecordsRenamesInstallsAndWritesTheListBack) {
   makeTemplate(u"/other/Words.dotx");
   word.addIns().add(u"/other/Words.dotx", false);
   auto t = makeTemplate(u"/t/Words.dotx");
-  document(u"/d/one.docx", u"keyboard monitors keyboard");
+  auto doc = document(u"/d/one.docx", u"keyboard monitors keyboard");
+  doc->range(4, 6).select();
   std::u16string list = u"alpha ,beta,,";
   loadsavesettingfile(ctx, u"word", true, list);
   answerdialogs(u"/t/Words");
@@ -307,6 +309,9 @@ TEST_F(RecorderTest, ARunRecordsRenamesInstallsAndWritesTheListBack) {
   runentryrecorder(rctx, kQuillmate);
   EXPECT_EQ(entriesOf(*t), (std::vector<Entry>{{u"keyb", u"keyboard"}, {u"moni", u"monitors"}}));
   EXPECT_EQ(exceptionfile(u"word"), u"alpha, beta");
+  // The selection as it was.
+  EXPECT_EQ(word.selection().start(), 4);
+  EXPECT_EQ(word.selection().end(), 6);
   auto addins = word.addIns();
   ASSERT_EQ(addins.count(), 2);
   EXPECT_FALSE(addins.item(1)->installed());
