@@ -6,6 +6,7 @@
 #include "platform/word/application/application.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/pane.h"
+#include "platform/word/document/proofing.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
@@ -15,6 +16,7 @@
 #include "wordtools/autotext/autotext_tools.h"
 #include "wordtools/autotext/recorder_settings_dialog.h"
 #include "wordtools/autotext/recording_engines.h"
+#include "wordtools/framework/choosers.h"
 #include "wordtools/framework/progress_runner.h"
 #include "wordtools/framework/text_file_store.h"
 
@@ -185,6 +187,39 @@ TEST_F(RecorderTest, MatchCaseNeedsTwoOccurrencesAndEveryUnloadStoresTheNumbers)
   sys::Settings settings(registry);
   EXPECT_EQ(settings.get(u"Quillmate", u"Rivuzerud Orididor", u"Min Characters"), u"12");
   EXPECT_EQ(settings.get(u"Quillmate", u"Rivuzerud Orididor", u"Min Words"), u"1");
+}
+
+// ---- The pre-check ------------------------------------------------------------------------
+
+TEST_F(RecorderTest, ThePreCheckDropsWhatTheUserCancelsAndWhatCannotRun) {
+  auto words = std::make_unique<word::WordList>();
+  words->add(u"keyboard");
+  word.proofing().addDictionary(std::move(words));
+  document(u"/d/a-cancelled.docx", u"keyboard teh");
+  document(u"/d/b-empty.docx", u"");
+  document(u"/d/c-clean.docx", u"keyboard");
+  document(u"/d/d-kept.docx", u"keyboard teh");
+  auto locked = document(u"/d/e-locked.docx", u"keyboard");
+  locked->protect(word::ProtectionType::allowOnlyComments, false, u"key");
+  host.whenShown(u"UserForm16", [](forms::User& u) {
+    auto& list = u.get<forms::ListBox>(u"ListBox1");
+    for (std::int32_t row = 0; row < list.listCount(); ++row) list.setSelected(row, true);
+    u.click(u"CommandButton1");
+  });
+  host.answerMsgBox(forms::vbCancel, u"a-cancelled.docx Still Have Spelling Error.");
+  host.answerMsgBox(forms::vbNo, u"d-kept.docx Still Have Spelling Error.");
+  host.whenShown(u"Dialog521", [](forms::User& u) { u.click(u"Cancel"); });
+  host.answerMsgBox(forms::vbOK, u"Can NOT Run Quillmate To /d/e-locked.docx");
+  std::int32_t count = 0;
+  auto chooser = checkpickeddocuments(ctx, count, kQuillmate);
+  ASSERT_TRUE(chooser);
+  ASSERT_EQ(count, 5);
+  std::vector<bool> kept;
+  for (std::int32_t row = 0; row < count; ++row) kept.push_back(chooser->list.selected(row));
+  EXPECT_EQ(kept, (std::vector<bool>{false, false, true, true, false}));
+  EXPECT_EQ(host.messageBoxes().front().title, u"Quillmate");
+  chooser->unload();
+  EXPECT_TRUE(host.verifyDone());
 }
 
 // ---- Engines -------------------------------------------------------------------------------
