@@ -358,6 +358,46 @@ TEST_F(RecorderTest, ARunRecordsRenamesInstallsAndWritesTheListBack) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+TEST_F(RecorderTest, StopInTheSecondOfThreeDocumentsLeavesTheThird) {
+  auto t = makeTemplate(u"/t/Words.dotx");
+  document(u"/d/one.docx", u"keyboard");
+  document(u"/d/two.docx", u"monitors");
+  document(u"/d/three.docx", u"printers");
+  host.whenShown(u"UserForm11", [](forms::User& u) {
+    auto& dialog = dynamic_cast<RecorderSettingsDialog&>(u.form());
+    for (std::int32_t row = 0; row < dialog.ComboBox1.listCount(); ++row) {
+      if (dialog.ComboBox1.list(row) == u"Words") dialog.ComboBox1.setListIndex(row);
+    }
+    u.click(u"CommandButton1");
+  });
+  host.whenShown(u"UserForm16", [](forms::User& u) {
+    auto& list = u.get<forms::ListBox>(u"ListBox1");
+    for (std::int32_t row = 0; row < list.listCount(); ++row) list.setSelected(row, true);
+    u.click(u"CommandButton1");
+  });
+  host.whenShown(u"UserForm24", [](forms::User&) {});
+  host.whenShown(u"UserForm24", [](forms::User& u) { u.click(u"CommandButton1"); });
+  host.answerMsgBox(forms::vbOK, u"1 Autotext Entry Has Been Added Into /t/Words.dotx.");
+  runentryrecorder(rctx, kQuillmate);
+  // The chooser lists one, three, two: the run stopped in three.
+  EXPECT_EQ(entriesOf(*t), (std::vector<Entry>{{u"keyb", u"keyboard"}}));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(RecorderTest, TheNormalTemplateIsNeverSavedNorAnAddIn) {
+  makeTemplate(u"/other/Words.dotx");
+  word.addIns().add(u"/other/Words.dotx", false);
+  document(u"/d/one.docx", u"keyboard");
+  auto normal = word.normalTemplate();
+  answerdialogs(u"Normal");
+  host.answerMsgBox(forms::vbOK, u"1 Autotext Entry Has Been Added Into");
+  runentryrecorder(rctx, kQuillmate);
+  EXPECT_EQ(entriesOf(*normal), (std::vector<Entry>{{u"keyb", u"keyboard"}}));
+  EXPECT_FALSE(normal->saved());
+  EXPECT_EQ(word.addIns().count(), 1);
+  EXPECT_TRUE(host.verifyDone());
+}
+
 TEST_F(RecorderTest, AnEmptiedListIsWrittenEmptyAndNoEntryIsTold) {
   makeTemplate(u"/t/Words.dotx", {{u"keyb", u"keyboard"}});
   document(u"/d/one.docx", u"keyboard");
