@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/user.h"
 #include "platform/system/settings.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/fields.h"
@@ -187,6 +188,28 @@ TEST_F(RecorderTest, MatchCaseNeedsTwoOccurrencesAndEveryUnloadStoresTheNumbers)
   sys::Settings settings(registry);
   EXPECT_EQ(settings.get(u"Quillmate", u"Rivuzerud Orididor", u"Min Characters"), u"12");
   EXPECT_EQ(settings.get(u"Quillmate", u"Rivuzerud Orididor", u"Min Words"), u"1");
+}
+
+TEST_F(RecorderTest, LettersActWithoutAltOnlyWhereTheyAreNotTyped) {
+  makeTemplate(u"/t/Words.dotx");
+  document(u"/d/one.docx", u"text");
+  auto dialog = forms::load<RecorderSettingsDialog>(ctx.host, ctx);
+  forms::User u(host, *dialog);
+  dialog->TextBox1.setText(u"6");
+  dialog->TextBox2.setText(u"1");
+  // Match Case is off while one occurrence is enough; the letter is not typed either.
+  u.pressIn(u"TextBox1", 'M');
+  EXPECT_FALSE(dialog->CheckBox1.value());
+  EXPECT_EQ(dialog->TextBox1.text(), u"6");
+  u.pressIn(u"TextBox1", 'Q');
+  EXPECT_EQ(dialog->TextBox1.text(), u"6");
+  dialog->TextBox2.setText(u"2");
+  u.pressIn(u"TextBox1", 'M');
+  EXPECT_TRUE(dialog->CheckBox1.value());
+  // In the exception box letters are text.
+  u.pressIn(u"TextBox3", 'M');
+  EXPECT_TRUE(dialog->CheckBox1.value());
+  dialog->unload();
 }
 
 // ---- The pre-check ------------------------------------------------------------------------
