@@ -212,6 +212,17 @@ TEST_F(RecorderTest, LettersActWithoutAltOnlyWhereTheyAreNotTyped) {
   dialog->unload();
 }
 
+TEST_F(RecorderTest, TheTemplateLabelShowsTheListsHelpNamingTheTool) {
+  makeTemplate(u"/t/Words.dotx");
+  document(u"/d/one.docx", u"text");
+  auto dialog = forms::load<RecorderSettingsDialog>(ctx.host, ctx);
+  dialog->settitle(kRivuzerud);
+  forms::User(host, *dialog).rightClick(u"Label3");
+  EXPECT_NE(dialog->HelpTeks.text().find(u"might be changed by Rivuzerud Orididor."),
+            std::u16string::npos);
+  dialog->unload();
+}
+
 // ---- The pre-check ------------------------------------------------------------------------
 
 TEST_F(RecorderTest, ThePreCheckDropsWhatTheUserCancelsAndWhatCannotRun) {
@@ -404,6 +415,19 @@ TEST_F(RecorderTest, StopInTheSecondOfThreeDocumentsLeavesTheThird) {
   runentryrecorder(rctx, kQuillmate);
   // The chooser lists one, three, two: the run stopped in three.
   EXPECT_EQ(entriesOf(*t), (std::vector<Entry>{{u"keyb", u"keyboard"}}));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(RecorderTest, ADocumentNeverSavedAsksForItsNameFirst) {
+  makeTemplate(u"/t/Words.dotx");
+  auto doc = word.documents().add();
+  doc->content().setText(u"keyboard");
+  answerdialogs(u"Words");
+  host.answerSaveFile(u"/d/named.docx");
+  host.answerMsgBox(forms::vbOK, u"1 Autotext Entry Has Been Added Into /t/Words.dotx.");
+  runentryrecorder(rctx, kQuillmate);
+  EXPECT_EQ(doc->fullName(), u"/d/named.docx");
+  EXPECT_TRUE(doc->saved());
   EXPECT_TRUE(host.verifyDone());
 }
 
