@@ -51,6 +51,7 @@ std::shared_ptr<forms::Form> InstalledTools::loadselectionmaker(wordtools::ToolC
 
 void InstalledTools::runtoolengine(wordtools::ToolContext& ctx, std::u16string_view name,
                                    wordtools::ProgressRunner& runner) {
+  if (autotext::runtoolengine(ctx, name, runner)) return;
   if (!formatting::runtoolengine(ctx, name, runner)) documents::runtoolengine(ctx, name, runner);
 }
 

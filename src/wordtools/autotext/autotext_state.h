@@ -37,6 +37,16 @@ struct AutoTextState : SubsystemState {
     std::u16string selectiontext;
     std::u16string fillentryname;
   } fill;
+  // The word recorders (Quillmate, Rivuzerud Orididor): the running tool's title, the settings
+  // OK accepted, and the exception list, during the engines as items each followed by ",".
+  struct Recorder {
+    std::u16string recordertitle;
+    std::int32_t mincharacters = 0;
+    std::int32_t minwords = 0;
+    bool matchcase = false;
+    std::u16string exceptionlist;
+    bool settingsaccepted = false;
+  } recorder;
 
   void empty(bool full) override;
 };

@@ -6,6 +6,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/host.h"
 #include "wordtools/autotext/fill_autotext.h"
+#include "wordtools/autotext/recording_engines.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::autotext {
@@ -22,11 +23,13 @@ void runfillautotext(ToolContext& ctx, bool full) { fillautotext(ctx, full); }
 
 void runautotextinserter(ToolContext& ctx, bool) { notbuilt(ctx, u"Autotext Inserter"); }
 
-void runentryrecorder(ToolContext& ctx, std::u16string_view title) { notbuilt(ctx, title); }
-
 void runautotextsorter(ToolContext& ctx) { notbuilt(ctx, u"Autotext Sorter"); }
 
 void runautotextcomparer(ToolContext& ctx) { notbuilt(ctx, u"Autotext Comparer"); }
+
+bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {
+  return runrecordingengine(ctx, name, runner);
+}
 
 std::shared_ptr<forms::Form> loadautotextmanager(ToolContext& ctx) {
   notbuilt(ctx, u"Autotext Manager");

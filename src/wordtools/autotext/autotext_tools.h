@@ -10,7 +10,8 @@ class Form;
 
 namespace wordtools {
 struct ToolContext;
-}
+class ProgressRunner;
+}  // namespace wordtools
 
 namespace wordtools::autotext {
 
@@ -25,6 +26,8 @@ void runautotextcomparer(ToolContext& ctx);
 // Notes the open templates; closes those opened since (autotext_templates.h).
 void rememberopentemplates(ToolContext& ctx);
 void closenewtemplates(ToolContext& ctx);
+// Runs the engine of that name when it is one of the AutoText tools'; false otherwise.
+bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner);
 // The Autotext Manager dialog, loaded; null when there is none to show.
 std::shared_ptr<forms::Form> loadautotextmanager(ToolContext& ctx);
 
