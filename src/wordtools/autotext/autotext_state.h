@@ -32,6 +32,17 @@ struct AutoTextState : SubsystemState {
   // The existing entries' contents during a recording run.
   ContentChunks contentchunks;
 
+  // The Autotext Inserter and Sorter dialog: entries of the listed template, the Word actions
+  // Undo may still take back (an insert and a space each count one, and only once Word made
+  // them), and the box or list the user last worked in ("combo", "", "list1", "list2", "combo3",
+  // "combo4").
+  struct Inserter {
+    std::int32_t entrycount = 0;
+    std::int32_t insertcount = 0;
+    std::u16string lastentered;
+  };
+  Inserter inserter;
+
   void empty(bool full) override;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/form.h"
 #include "platform/forms/host.h"
+#include "wordtools/autotext/inserter_sorter_dialog.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::autotext {
@@ -19,11 +20,11 @@ void notbuilt(ToolContext& ctx, std::u16string_view title) {
 
 void runfillautotext(ToolContext& ctx, bool) { notbuilt(ctx, u"Fill Autotext"); }
 
-void runautotextinserter(ToolContext& ctx, bool) { notbuilt(ctx, u"Autotext Inserter"); }
+void runautotextinserter(ToolContext& ctx, bool full) { insertentries(ctx, full); }
 
 void runentryrecorder(ToolContext& ctx, std::u16string_view title) { notbuilt(ctx, title); }
 
-void runautotextsorter(ToolContext& ctx) { notbuilt(ctx, u"Autotext Sorter"); }
+void runautotextsorter(ToolContext& ctx) { sorttemplateentries(ctx); }
 
 void runautotextcomparer(ToolContext& ctx) { notbuilt(ctx, u"Autotext Comparer"); }
 

@@ -23,4 +23,14 @@ inline void setwindowsize(forms::Form& form, common::UnitConversion& units, doub
   setinsidesize(form, units, width - 4, height - 18);
 }
 
+// A control where the designer put it: the dialogs' font, left, top, width and height in
+// points, and its place in the tab order.
+template <class T>
+T& placecontrol(T& control, float left, float top, float width, float height, std::int16_t tab) {
+  control.setFont(forms::Font{u"Arial", 8.25f});
+  control.setGeometry(left, top, width, height);
+  control.setTabIndex(tab);
+  return control;
+}
+
 }  // namespace wordtools
