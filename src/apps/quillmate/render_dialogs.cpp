@@ -25,6 +25,7 @@
 #include "platform/word/document/tables.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_name_dialog.h"
+#include "wordtools/autotext/inserter_sorter_dialog.h"
 #include "wordtools/documents/word_counter.h"
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/formatter_dialog.h"
@@ -150,11 +151,8 @@ std::shared_ptr<wordtools::documents::WordCounterForm> wordCounter(forms::Host& 
   return form;
 }
 
-// The entry name dialog prepared for an entry of a small template, as the Autotext Manager's
-// Rename prepares it.
-std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& host,
-                                                                 std::u16string prompt, bool more) {
-  wordtools::ToolContext& ctx = contextFor(host);
+// A small template of letter endings, made once; its index in Templates.
+std::int32_t lettersTemplate(wordtools::ToolContext& ctx) {
   auto templates = ctx.word.templates();
   std::int32_t index = templates.count();
   if (templates.item(index)->name() != u"Letters.dotx") {
@@ -172,6 +170,15 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
     active->activate();
     index = ctx.word.templates().count();
   }
+  return index;
+}
+
+// The entry name dialog prepared for an entry of a small template, as the Autotext Manager's
+// Rename prepares it.
+std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& host,
+                                                                 std::u16string prompt, bool more) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  const std::int32_t index = lettersTemplate(ctx);
   auto& at = wordtools::autotext::autotextState(ctx.state);
   at.targettemplate = index;
   at.entryindex = 2;
@@ -180,6 +187,18 @@ std::shared_ptr<wordtools::autotext::EntryNameDialog> nameDialog(forms::Host& ho
   std::vector<std::u16string> avoid = {u"addr", u"regards"};
   form->isicombonama(avoid, index, 2, u"regards", u"regards", true, !more, more);
   form->namebox.setText(u"");
+  return form;
+}
+
+// The Autotext Inserter (or Sorter) dialog on the letters template, as its command shows it.
+std::shared_ptr<wordtools::autotext::InserterSorterDialog> inserterDialog(forms::Host& host,
+                                                                          bool sorting) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  lettersTemplate(ctx);
+  ctx.state.remembereditem = u"Letters";
+  auto form =
+      sorting ? wordtools::autotext::loadsorter(ctx) : wordtools::autotext::loadinserter(ctx);
+  if (!sorting) form->rubahscroll1();
   return form;
 }
 
@@ -250,6 +269,15 @@ int main(int argc, char** argv) {
           auto form = nameDialog(h, u"Please Type Another Name For 'regards'", true);
           std::int16_t code = 0;
           form->helpdibuka(u"button3", code);
+          return form;
+        }},
+       {"UserForm21", [](forms::Host& h) { return inserterDialog(h, false); }},
+       {"UserForm21-sort", [](forms::Host& h) { return inserterDialog(h, true); }},
+       {"UserForm21-help",
+        [](forms::Host& h) {
+          auto form = inserterDialog(h, false);
+          std::int16_t code = 0;
+          form->helpdibuka(u"scroll1", code);
           return form;
         }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
