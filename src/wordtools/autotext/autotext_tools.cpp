@@ -5,6 +5,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/form.h"
 #include "platform/forms/host.h"
+#include "wordtools/autotext/entry_comparer.h"
 #include "wordtools/autotext/inserter_sorter_dialog.h"
 #include "wordtools/framework/tool_context.h"
 
@@ -26,7 +27,7 @@ void runentryrecorder(ToolContext& ctx, std::u16string_view title) { notbuilt(ct
 
 void runautotextsorter(ToolContext& ctx) { sorttemplateentries(ctx); }
 
-void runautotextcomparer(ToolContext& ctx) { notbuilt(ctx, u"Autotext Comparer"); }
+void runautotextcomparer(ToolContext& ctx) { compareentries(ctx); }
 
 std::shared_ptr<forms::Form> loadautotextmanager(ToolContext& ctx) {
   notbuilt(ctx, u"Autotext Manager");

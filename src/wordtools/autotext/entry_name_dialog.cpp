@@ -43,7 +43,8 @@ EntryNameDialog::EntryNameDialog(forms::Host& host, ToolContext& ctx)
   setCaption(u"Autotext Manager");
   setFont(forms::Font{u"Arial", 8.25f});
   setinsidesize(*this, ctx.units, 233.25, 112.5);
-  placecontrol(prompt, 6, 6, 222, 10.5f, 7).setCaption(u"Same Name Exist !.  Please Type Another Name.");
+  placecontrol(prompt, 6, 6, 222, 10.5f, 7)
+      .setCaption(u"Same Name Exist !.  Please Type Another Name.");
   placecontrol(preview, 6, 24, 222, 28, 6);
   preview.setMultiLine(true);
   preview.setLocked(true);

@@ -17,6 +17,7 @@
 #include "platform/word/text/error.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/autotext_templates.h"
+#include "wordtools/autotext/tool_dialogs.h"
 #include "wordtools/autotext/entry_lists.h"
 #include "wordtools/autotext/entry_sorting.h"
 #include "wordtools/framework/form_size.h"
@@ -132,14 +133,7 @@ InserterSorterDialog::InserterSorterDialog(forms::Host& host, ToolContext& ctx,
       timers_.reset();
     }
   };
-  auto remember = [this] { rememberformsize(*this, keys_.savedHeight, keys_.savedWidth); };
-  onActivate = remember;
-  onLayout = remember;
-  onQueryClose = [this](std::int16_t&, std::int16_t mode) {
-    if (mode == forms::vbFormCode) return;
-    ctx_.state.abortflag = AbortFlag::closed;
-    ctx_.state.showagain = false;
-  };
+  bindtooldialog(ctx_, *this, keys_);
 
   ComboBox1.onChange = [this] { templatechanged(); };
   CommandButton1.onClick = [this] {
@@ -561,11 +555,7 @@ void insertentries(ToolContext& ctx, bool full) {
 void sorttemplateentries(ToolContext& ctx) {
   rememberopentemplates(ctx);
   auto dialog = loadsorter(ctx);
-  ctx.state.showagain = true;
-  do {
-    if (ctx.state.showagain) dialog->show();
-  } while (ctx.state.showagain);
-  if (ctx.state.abortflag != AbortFlag::closed) dialog->unload();
+  showwhileasked(ctx, *dialog);
   closenewtemplates(ctx);
   ctx.word.setStatusBar(u"");
 }
