@@ -46,6 +46,7 @@ ComparerDialog::ComparerDialog(forms::Host& host, ToolContext& ctx)
   placecontrol(OptionButton2, 49, 102, 48, 18, 4).setCaption(u"Content");
   OptionButton2.setAccelerator(u'C');
   OptionButton2.setControlTipText(u"Compare Autotext Entries By Content");
+  OptionButton2.setValue(true);
   placecontrol(OptionButton3, 101, 102, 36.75f, 18, 5).setCaption(u"Both");
   OptionButton3.setAccelerator(u'B');
   OptionButton3.setControlTipText(u"Compare Autotext Entries By Name And Content");

@@ -124,6 +124,22 @@ PairDialog::PairDialog(forms::Host& host, ToolContext& ctx)
   }
 }
 
+void PairDialog::showentries(const std::u16string& heading, const std::u16string& name1,
+                             const std::u16string& template1, const std::u16string& content1,
+                             const std::u16string& name2, const std::u16string& template2,
+                             const std::u16string& content2) {
+  Label1.setCaption(heading);
+  Label2.setCaption(u"Name : " + name1 + u" (In " + template1 + u")");
+  TextBox1.setText(content1);
+  TextBox1.setSelStart(0);
+  TextBox1.setControlTipText(u"Autotext Entry Content For " + name1);
+  Label3.setCaption(u"Name : " + name2 + u" (In " + template2 + u")");
+  TextBox2.setText(content2);
+  TextBox2.setSelStart(0);
+  TextBox2.setControlTipText(u"Autotext Entry Content For " + base::lcase(name2));
+  rubahframe1();
+}
+
 void PairDialog::rubahframe1() {
   Label2.setAutoSize(true);
   Label2.setAutoSize(false);
@@ -266,7 +282,6 @@ void PairDialog::deleteentry(int side) {
   changed(side, side == 0 ? 2 : 4, u"(DELETED)");
 }
 
-// The first change of the pair: the entry's buttons off and the change under its name line.
 void PairDialog::changed(int side, std::int32_t outcome, const std::u16string& note) {
   auto& cmp = autotextState(ctx_.state).comparer;
   cmp.pairoutcome = outcome;
@@ -370,18 +385,8 @@ void showpair(ToolContext& ctx, std::u16string_view title, std::int32_t number,
   }
   auto dialog = forms::load<PairDialog>(ctx.host, ctx);
   dialog->setCaption(std::u16string(title));
-  dialog->Label1.setCaption(heading);
-  dialog->Label2.setCaption(u"Name : " + name1 + u" (In " + templatename(ctx, first.templateindex) +
-                            u")");
-  dialog->TextBox1.setText(content1);
-  dialog->TextBox1.setSelStart(0);
-  dialog->TextBox1.setControlTipText(u"Autotext Entry Content For " + name1);
-  dialog->Label3.setCaption(u"Name : " + name2 + u" (In " + templatename(ctx, templateindex) +
-                            u")");
-  dialog->TextBox2.setText(content2);
-  dialog->TextBox2.setSelStart(0);
-  dialog->TextBox2.setControlTipText(u"Autotext Entry Content For " + base::lcase(name2));
-  dialog->rubahframe1();
+  dialog->showentries(heading, name1, templatename(ctx, first.templateindex), content1, name2,
+                      templatename(ctx, templateindex), content2);
   cmp.pairoutcome = 0;
   cmp.pairdone = false;
   while (!cmp.pairdone) {

@@ -36,6 +36,12 @@ class PairDialog : public forms::Form, public EscapeFlags {
   forms::CommandButton& CommandButton6;  // OK
   forms::CommandButton& CommandButton5;  // Exit
 
+  // Fills the dialog with the pair's heading and, per entry, its name as Word has it, its
+  // template's file name and its content; then lays it out.
+  void showentries(const std::u16string& heading, const std::u16string& name1,
+                   const std::u16string& template1, const std::u16string& content1,
+                   const std::u16string& name2, const std::u16string& template2,
+                   const std::u16string& content2);
   // Lays out both frames, the buttons at the foot and the dialog's height.
   void rubahframe1();
   // Side 0 is the first entry, side 1 the second.
@@ -43,6 +49,9 @@ class PairDialog : public forms::Form, public EscapeFlags {
   void deleteentry(int side);
   void ok();
   void exit();
+  // The first change of the pair (outcome 1 to 4): the entry's buttons off and the note under
+  // its name line.
+  void changed(int side, std::int32_t outcome, const std::u16string& note);
   // Esc goes on with the comparison, as OK.
   void setexitflag(bool value) override;
 
@@ -52,7 +61,6 @@ class PairDialog : public forms::Form, public EscapeFlags {
 
  private:
   void layoutsecondhalf();
-  void changed(int side, std::int32_t outcome, const std::u16string& note);
   bool letterready(std::int16_t key) const;
   void keydown(std::int16_t& keyCode, std::int16_t shift);
   void keyup(std::int16_t keyCode, std::int16_t shift, int deleteside);
