@@ -111,6 +111,8 @@ std::u16string ComparerDialog::mode() const {
 
 void ComparerDialog::initialise() {
   auto& cmp = autotextState(ctx_.state).comparer;
+  // Shown again after every comparison: it keeps one place.
+  centreonword(ctx_, *this);
   ctx_.state.currentlist = &ListBox1;
   ListBox1.clear();
   if (ctx_.word.templates().count() == 0) return;

@@ -387,6 +387,8 @@ void showpair(ToolContext& ctx, std::u16string_view title, std::int32_t number,
   dialog->setCaption(std::u16string(title));
   dialog->showentries(heading, name1, templatename(ctx, first.templateindex), content1, name2,
                       templatename(ctx, templateindex), content2);
+  // Placed once, so that the layout after a change does not move it.
+  centreonword(ctx, *dialog);
   cmp.pairoutcome = 0;
   cmp.pairdone = false;
   while (!cmp.pairdone) {
