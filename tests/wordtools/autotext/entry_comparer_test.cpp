@@ -303,6 +303,23 @@ TEST_F(ComparerTest, DeleteAnsweredNoAndACancelledRename) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+TEST_F(ComparerTest, APairDialogGrowsWithLongNamesAndKeepsContentsShort) {
+  auto plain = forms::load<PairDialog>(host, ctx);
+  plain->showentries(u"Same Text Exist", u"abcd", u"T.dotx", u"one line", u"efgh", u"T.dotx",
+                     u"one line");
+  auto wrapped = forms::load<PairDialog>(host, ctx);
+  wrapped->showentries(u"Same Text Exist", u"abcd " + std::u16string(60, u'w'), u"T.dotx",
+                       u"one\rtwo\rthree\rfour\rfive", u"efgh", u"T.dotx", u"one line");
+  EXPECT_GT(wrapped->Label2.height(), plain->Label2.height());
+  EXPECT_EQ(wrapped->TextBox1.top(), wrapped->Label2.top() + wrapped->Label2.height() + 6);
+  EXPECT_EQ(wrapped->TextBox1.height(), 36);
+  EXPECT_EQ(wrapped->CommandButton1.top(), wrapped->TextBox1.top() + 36 + 6);
+  EXPECT_EQ(wrapped->Frame2.top(), wrapped->Frame1.top() + wrapped->Frame1.height() + 6);
+  EXPECT_EQ(wrapped->CommandButton6.top(), wrapped->Frame2.top() + wrapped->Frame2.height() + 8);
+  EXPECT_GT(wrapped->height(), plain->height());
+  EXPECT_EQ(wrapped->TextBox2.height(), plain->TextBox2.height());
+}
+
 TEST_F(ComparerTest, EntriesWordCannotReadEndTheComparison) {
   std::vector<Entry> many;
   for (char c = 'a'; c <= 't'; ++c) many.push_back({std::u16string(4, c), u"text"});
