@@ -24,8 +24,11 @@
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "wordtools/autotext/autotext_state.h"
+#include "wordtools/autotext/entry_comparer.h"
 #include "wordtools/autotext/entry_name_dialog.h"
 #include "wordtools/autotext/fill_autotext_dialog.h"
+#include "wordtools/autotext/inserter_sorter_dialog.h"
+#include "wordtools/autotext/pair_dialog.h"
 #include "wordtools/autotext/recorder_settings_dialog.h"
 #include "wordtools/documents/button_picture.h"
 #include "wordtools/documents/changer_editor.h"
@@ -173,6 +176,7 @@ std::shared_ptr<wordtools::documents::WordCounterForm> wordCounter(forms::Host& 
 }
 
 // A small template of two entries, loaded once; its index in Templates.
+// A small template of letter endings, made once; its index in Templates.
 std::int32_t lettersTemplate(wordtools::ToolContext& ctx) {
   auto templates = ctx.word.templates();
   std::int32_t index = templates.count();
@@ -288,8 +292,31 @@ std::shared_ptr<wordtools::autotext::RecorderSettingsDialog> recorderSettings(
     std::int16_t code = 0;
     form->helpdibuka(help, code);
   }
-  return form;
-}
+  // The Autotext Inserter (or Sorter) dialog on the letters template, as its command shows it.
+  std::shared_ptr<wordtools::autotext::InserterSorterDialog> inserterDialog(forms::Host & host,
+                                                                            bool sorting) {
+    wordtools::ToolContext& ctx = contextFor(host);
+    lettersTemplate(ctx);
+    ctx.state.remembereditem = u"Letters";
+    auto form =
+        sorting ? wordtools::autotext::loadsorter(ctx) : wordtools::autotext::loadinserter(ctx);
+    if (!sorting) form->rubahscroll1();
+    return form;
+  }
+
+  // The Autotext Comparer's pair dialog on two entries, with their names as long as asked and
+  // the first change made to the second entry: 0 none, 3 a rename, 4 a delete.
+  std::shared_ptr<wordtools::autotext::PairDialog> pairDialog(forms::Host & host, bool longnames,
+                                                              std::int32_t change) {
+    auto form = forms::load<wordtools::autotext::PairDialog>(host, contextFor(host));
+    const std::u16string tail = longnames ? u" of the whole department and its many friends" : u"";
+    form->showentries(u"Same Text Exist", u"regards" + tail, u"Letters.dotx",
+                      u"With kind regards,\rAnn Example\rSales Office\rSometown", u"Kind" + tail,
+                      u"Normal.dotx", u"With kind regards,\rAnn Example");
+    if (change == 3) form->changed(1, 3, u"(NEW NAME : kindly)");
+    if (change == 4) form->changed(1, 4, u"(DELETED)");
+    return form;
+  }
 
 }  // namespace
 
@@ -383,6 +410,34 @@ int main(int argc, char** argv) {
           form->helpdibuka(u"form", code);
           return form;
         }},
+       {"UserForm21", [](forms::Host& h) { return inserterDialog(h, false); }},
+       {"UserForm21-sort", [](forms::Host& h) { return inserterDialog(h, true); }},
+       {"UserForm21-help",
+        [](forms::Host& h) {
+          auto form = inserterDialog(h, false);
+          std::int16_t code = 0;
+          form->helpdibuka(u"scroll1", code);
+          return form;
+        }},
+       {"UserForm22",
+        [](forms::Host& h) {
+          lettersTemplate(contextFor(h));
+          auto form = loaded<wordtools::autotext::ComparerDialog>(h, u"Autotext Comparer");
+          form->OptionButton2.setValue(true);
+          return form;
+        }},
+       {"UserForm22-help",
+        [](forms::Host& h) {
+          auto form = loaded<wordtools::autotext::ComparerDialog>(h, u"Autotext Comparer");
+          form->OptionButton2.setValue(true);
+          std::int16_t code = 0;
+          form->helpdibuka(u"option2", code);
+          return form;
+        }},
+       {"UserForm25", [](forms::Host& h) { return pairDialog(h, false, 0); }},
+       {"UserForm25-wrapped", [](forms::Host& h) { return pairDialog(h, true, 0); }},
+       {"UserForm25-renamed", [](forms::Host& h) { return pairDialog(h, false, 3); }},
+       {"UserForm25-deleted", [](forms::Host& h) { return pairDialog(h, true, 4); }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
        {"UserForm2", [](forms::Host& h) { return formatter(h, 0, false); }},
        {"UserForm2-edit", [](forms::Host& h) { return formatter(h, 1, false); }},

@@ -47,6 +47,47 @@ struct AutoTextState : SubsystemState {
     std::u16string exceptionlist;
     bool settingsaccepted = false;
   } recorder;
+  // The Autotext Inserter and Sorter dialog: entries of the listed template, the Word actions
+  // Undo may still take back (an insert and a space each count one, and only once Word made
+  // them), and the box or list the user last worked in ("combo", "", "list1", "list2", "combo3",
+  // "combo4").
+  struct Inserter {
+    std::int32_t entrycount = 0;
+    std::int32_t insertcount = 0;
+    std::u16string lastentered;
+  };
+  Inserter inserter;
+
+  // The Autotext Comparer. Per compared template, its entries' keys in entry order, kept in
+  // step with every rename and delete made in the pair dialog: the lower-case name ("" when it
+  // holds the picture character) and, comparing contents, the text without pictures and
+  // whether the entry is empty.
+  struct EntryKeys {
+    std::u16string name;
+    std::u16string textkey;
+    bool empty = false;
+  };
+  // One entry of the pair on show: its template (index in Templates), its entry index (0 once
+  // deleted), its lower-case name and its compared-template number (1-based; side 1's set to
+  // 0 ends the comparison).
+  struct PairSide {
+    std::int32_t templateindex = 0;
+    std::int32_t entryindex = 0;
+    std::u16string name;
+    std::int32_t number = 0;
+  };
+  struct Comparer {
+    std::vector<std::int32_t> comparedtemplates;  // template indexes of the marked rows
+    std::int32_t comparedcount = 0;
+    std::vector<std::vector<EntryKeys>> comparekeys;  // [number - 1]
+    PairSide pairrecord[2];
+    // -1 not a pair, 0 nothing changed, 1 first entry renamed, 2 first deleted, 3 second
+    // renamed, 4 second deleted; the first change decides.
+    std::int32_t pairoutcome = 0;
+    bool pairdone = false;
+    std::u16string mode;  // "content", "name" or "both"
+  };
+  Comparer comparer;
 
   void empty(bool full) override;
 };

@@ -5,7 +5,9 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/form.h"
 #include "platform/forms/host.h"
+#include "wordtools/autotext/entry_comparer.h"
 #include "wordtools/autotext/fill_autotext.h"
+#include "wordtools/autotext/inserter_sorter_dialog.h"
 #include "wordtools/autotext/recording_engines.h"
 #include "wordtools/framework/tool_context.h"
 
@@ -21,11 +23,11 @@ void notbuilt(ToolContext& ctx, std::u16string_view title) {
 
 void runfillautotext(ToolContext& ctx, bool full) { fillautotext(ctx, full); }
 
-void runautotextinserter(ToolContext& ctx, bool) { notbuilt(ctx, u"Autotext Inserter"); }
+void runautotextinserter(ToolContext& ctx, bool full) { insertentries(ctx, full); }
 
-void runautotextsorter(ToolContext& ctx) { notbuilt(ctx, u"Autotext Sorter"); }
+void runautotextsorter(ToolContext& ctx) { sorttemplateentries(ctx); }
 
-void runautotextcomparer(ToolContext& ctx) { notbuilt(ctx, u"Autotext Comparer"); }
+void runautotextcomparer(ToolContext& ctx) { compareentries(ctx); }
 
 bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {
   return runrecordingengine(ctx, name, runner);

@@ -19,14 +19,6 @@ namespace wordtools::autotext {
 
 namespace {
 
-template <class T>
-T& place(T& control, float left, float top, float width, float height, std::int16_t tab) {
-  control.setFont(forms::Font{u"Arial", 8.25f});
-  control.setGeometry(left, top, width, height);
-  control.setTabIndex(tab);
-  return control;
-}
-
 std::shared_ptr<word::Template> templateat(ToolContext& ctx, std::int32_t index) {
   try {
     return ctx.word.templates().item(index);
@@ -51,23 +43,24 @@ EntryNameDialog::EntryNameDialog(forms::Host& host, ToolContext& ctx)
   setCaption(u"Autotext Manager");
   setFont(forms::Font{u"Arial", 8.25f});
   setinsidesize(*this, ctx.units, 233.25, 112.5);
-  place(prompt, 6, 6, 222, 10.5f, 7).setCaption(u"Same Name Exist !.  Please Type Another Name.");
-  place(preview, 6, 24, 222, 28, 6);
+  placecontrol(prompt, 6, 6, 222, 10.5f, 7)
+      .setCaption(u"Same Name Exist !.  Please Type Another Name.");
+  placecontrol(preview, 6, 24, 222, 28, 6);
   preview.setMultiLine(true);
   preview.setLocked(true);
   preview.setBackColor(forms::kButtonFaceColor);
-  place(namelabel, 6, 63, 79.5f, 10.5f, 0).setCaption(u"Autotext Entry Name :");
+  placecontrol(namelabel, 6, 63, 79.5f, 10.5f, 0).setCaption(u"Autotext Entry Name :");
   namelabel.setAccelerator(u'A');
-  place(namebox, 88, 60, 141, 18, 1);
+  placecontrol(namebox, 88, 60, 141, 18, 1);
   namebox.setShowDropButtonWhen(forms::ShowDropButtonWhen::always);
   // The list holds names to avoid: typing must not complete to one of them.
   namebox.setMatchEntry(forms::MatchEntry::none);
   namebox.setListRows(4);
-  place(cancelall, 6, 90, 50, 20, 4).setCaption(u"Cancel All");
+  placecontrol(cancelall, 6, 90, 50, 20, 4).setCaption(u"Cancel All");
   cancelall.setAccelerator(u'C');
-  place(ok, 123, 90, 50, 20, 2).setCaption(u"OK");
+  placecontrol(ok, 123, 90, 50, 20, 2).setCaption(u"OK");
   ok.setDefault(true);
-  place(cancel, 179, 90, 50, 20, 3).setCaption(u"Cancel");
+  placecontrol(cancel, 179, 90, 50, 20, 3).setCaption(u"Cancel");
   helppanel.setVisible(false);
   helppanel.setGeometry(232, 0, 200, common::kHiddenPanelHeight);
   helppanel.setTabIndex(5);

@@ -32,4 +32,12 @@ T& placeindialog(T& control, float left, float top, float width, float height) {
   return control;
 }
 
+// A control where the designer put it, with its place in the tab order.
+template <class T>
+T& placecontrol(T& control, float left, float top, float width, float height, std::int16_t tab) {
+  placeindialog(control, left, top, width, height);
+  control.setTabIndex(tab);
+  return control;
+}
+
 }  // namespace wordtools

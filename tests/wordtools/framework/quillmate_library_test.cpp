@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "platform/com/macro_objects.h"
 #include "platform/com/runtime.h"
+#include "platform/forms/user.h"
 #include "tool_fixture.h"
 #include "wordtools/framework/class1_interface.h"
 
@@ -36,7 +37,7 @@ TEST_F(QuillmateLibraryTest, CreatedByProgIdAndCalledEarlyBound) {
   EXPECT_EQ(host.dialogs().back().kind, forms::DialogKind::openFile);
 
   // A launcher runs its frame around the tool, the about box included.
-  expectNotBuilt(u"Autotext Sorter");
+  host.whenShown(u"UserForm21", [](forms::User& u) { u.click(u"CommandButton2"); });
   EXPECT_EQ(class1->AutotextSorter(), com::kOk);
   EXPECT_EQ(host.shownForms().back().form, u"UserForm8");
 }
