@@ -292,31 +292,34 @@ std::shared_ptr<wordtools::autotext::RecorderSettingsDialog> recorderSettings(
     std::int16_t code = 0;
     form->helpdibuka(help, code);
   }
-  // The Autotext Inserter (or Sorter) dialog on the letters template, as its command shows it.
-  std::shared_ptr<wordtools::autotext::InserterSorterDialog> inserterDialog(forms::Host & host,
-                                                                            bool sorting) {
-    wordtools::ToolContext& ctx = contextFor(host);
-    lettersTemplate(ctx);
-    ctx.state.remembereditem = u"Letters";
-    auto form =
-        sorting ? wordtools::autotext::loadsorter(ctx) : wordtools::autotext::loadinserter(ctx);
-    if (!sorting) form->rubahscroll1();
-    return form;
-  }
+  return form;
+}
 
-  // The Autotext Comparer's pair dialog on two entries, with their names as long as asked and
-  // the first change made to the second entry: 0 none, 3 a rename, 4 a delete.
-  std::shared_ptr<wordtools::autotext::PairDialog> pairDialog(forms::Host & host, bool longnames,
-                                                              std::int32_t change) {
-    auto form = forms::load<wordtools::autotext::PairDialog>(host, contextFor(host));
-    const std::u16string tail = longnames ? u" of the whole department and its many friends" : u"";
-    form->showentries(u"Same Text Exist", u"regards" + tail, u"Letters.dotx",
-                      u"With kind regards,\rAnn Example\rSales Office\rSometown", u"Kind" + tail,
-                      u"Normal.dotx", u"With kind regards,\rAnn Example");
-    if (change == 3) form->changed(1, 3, u"(NEW NAME : kindly)");
-    if (change == 4) form->changed(1, 4, u"(DELETED)");
-    return form;
-  }
+// The Autotext Inserter (or Sorter) dialog on the letters template, as its command shows it.
+std::shared_ptr<wordtools::autotext::InserterSorterDialog> inserterDialog(forms::Host& host,
+                                                                          bool sorting) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  lettersTemplate(ctx);
+  ctx.state.remembereditem = u"Letters";
+  auto form =
+      sorting ? wordtools::autotext::loadsorter(ctx) : wordtools::autotext::loadinserter(ctx);
+  if (!sorting) form->rubahscroll1();
+  return form;
+}
+
+// The Autotext Comparer's pair dialog on two entries, with their names as long as asked and
+// the first change made to the second entry: 0 none, 3 a rename, 4 a delete.
+std::shared_ptr<wordtools::autotext::PairDialog> pairDialog(forms::Host& host, bool longnames,
+                                                            std::int32_t change) {
+  auto form = forms::load<wordtools::autotext::PairDialog>(host, contextFor(host));
+  const std::u16string tail = longnames ? u" of the whole department and its many friends" : u"";
+  form->showentries(u"Same Text Exist", u"regards" + tail, u"Letters.dotx",
+                    u"With kind regards,\rAnn Example\rSales Office\rSometown", u"Kind" + tail,
+                    u"Normal.dotx", u"With kind regards,\rAnn Example");
+  if (change == 3) form->changed(1, 3, u"(NEW NAME : kindly)");
+  if (change == 4) form->changed(1, 4, u"(DELETED)");
+  return form;
+}
 
 }  // namespace
 
@@ -567,148 +570,13 @@ int main(int argc, char** argv) {
           form->Date->setCaption(u"1/2/2026 9:00");
           form->Undo->setEnabled(false);
           return form;
-        }}});
-}
-
-{"UserForm11",
+        }},
+       {"UserForm11",
  [](forms::Host& h) { return recorderSettings(h, wordtools::autotext::kQuillmate, u""); }},
     {"UserForm11-rivuzerud",
      [](forms::Host& h) { return recorderSettings(h, wordtools::autotext::kRivuzerud, u""); }},
     {"UserForm11-help",
      [](forms::Host& h) { return recorderSettings(h, wordtools::autotext::kQuillmate, u"form"); }},
     {"UserForm11-rivuzerud-help",
-     [](forms::Host& h) { return recorderSettings(h, wordtools::autotext::kRivuzerud, u"text3"); }},
-    {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
-    {"UserForm2", [](forms::Host& h) { return formatter(h, 0, false); }},
-    {"UserForm2-edit", [](forms::Host& h) { return formatter(h, 1, false); }},
-    {"UserForm2-setting", [](forms::Host& h) { return formatter(h, 2, false); }},
-    {"UserForm2-multiformat", [](forms::Host& h) { return formatter(h, 0, true); }},
-    {"UserForm2-help",
-     [](forms::Host& h) {
-       auto form =
-           std::static_pointer_cast<wordtools::formatting::FormatterDialog>(formatter(h, 0, false));
-       std::int16_t code = 0;
-       form->helpdibuka(u"check5", code);
-       return form;
-     }},
-    {"UserForm3", [](forms::Host& h) { return changer(h, u"Bold"); }},
-    {"UserForm3-fontname", [](forms::Host& h) { return changer(h, u"Font Name"); }},
-    {"UserForm3-fontsize", [](forms::Host& h) { return changer(h, u"Font Size"); }},
-    {"UserForm3-fontcolor", [](forms::Host& h) { return changer(h, u"Font Color", u"Red"); }},
-    {"UserForm3-shading",
-     [](forms::Host& h) { return changer(h, u"Shading Color", u"Light Green"); }},
-    {"UserForm3-highlight", [](forms::Host& h) { return changer(h, u"Highlight", u"Yellow"); }},
-    {"UserForm3-help", [](forms::Host& h) { return changer(h, u"Font", u"", u"form"); }},
-    {"UserForm3-help-next", [](forms::Host& h) { return changer(h, u"Font", u"", u"button2"); }},
-    {"UserForm9", [](forms::Host& h) { return picker(h, 99); }},
-    {"UserForm9-clicked", [](forms::Host& h) { return picker(h, 14); }},
-    {"UserForm5-compact", [](forms::Host& h) { return prompt(h, u""); }},
-    {"UserForm24",
-     [](forms::Host& h) {
-       auto form = wordtools::preparerunner(contextFor(h), u"Space Checker",
-                                            u"/home/user/Documents/Report.docx");
-       form->progress.setValue(40);
-       return form;
-     }},
-    {"UserForm20", [](forms::Host& h) { return maker(h); }},
-    {"UserForm10",
-     [](forms::Host& h) { return loaded<wordtools::documents::ToolbarLockDialog>(h); }},
-    {"UserForm17",
-     [](forms::Host& h) { return loaded<wordtools::documents::ButtonPictureDialog>(h); }},
-    {"UserForm17-help",
-     [](forms::Host& h) {
-       return withhelp(loaded<wordtools::documents::ButtonPictureDialog>(h), u"button4");
-     }},
-    {"UserForm10-help",
-     [](forms::Host& h) {
-       return withhelp(loaded<wordtools::documents::ToolbarLockDialog>(h), u"option1");
-     }},
-    {"UserForm20-help",
-     [](forms::Host& h) {
-       auto form = maker(h);
-       std::int16_t code = 0;
-       form->helpdibuka(u"button1", code);
-       return form;
-     }},
-    {"Dialog974", [](forms::Host& h) { return wordDialog(h, 974); }},
-    {"Dialog87", [](forms::Host& h) { return wordDialog(h, 87); }},
-    {"Dialog874", [](forms::Host& h) { return wordDialog(h, 874); }},
-    {"Dialog824", [](forms::Host& h) { return wordDialog(h, 824); }},
-    {"Dialog128", [](forms::Host& h) { return tableDialog(h, 128); }},
-    {"Dialog199", [](forms::Host& h) { return tableDialog(h, 199); }},
-    {"Dialog563", [](forms::Host& h) { return tableDialog(h, 563); }},
-    {"Dialog197", [](forms::Host& h) { return wordDialog(h, 197); }},
-    {"Dialog473", [](forms::Host& h) { return wordDialog(h, 473); }},
-    {"Dialog855", [](forms::Host& h) { return wordDialog(h, 855); }},
-    {"Dialog960", [](forms::Host& h) { return pictureDialog(h); }},
-    {"Dialog180", [](forms::Host& h) { return wordDialog(h, 180); }},
-    {"UserForm20-note",
-     [](forms::Host& h) {
-       auto form = maker(h);
-       contextFor(h).word.selection().setRange(0, 20);
-       const auto units = form->unitlist.items();
-       for (std::size_t i = 0; i < units.size(); ++i) {
-         if (units[i] == u"Footnote") form->unitlist.setListIndex(static_cast<std::int32_t>(i));
-       }
-       return form;
-     }},
-    {"UserForm12", [](forms::Host& h) { return changer(h); }},
-    {"UserForm12-level2",
-     [](forms::Host& h) {
-       auto form = changer(h);
-       form->levelcountbox.setListIndex(2);
-       form->levelbox.setListIndex(1);
-       for (int i = 0; i < 31; ++i) form->dorandomize();
-       return form;
-     }},
-    {"UserForm12-reverse-help",
-     [](forms::Host& h) {
-       auto form = changer(h);
-       form->status.setListIndex(1);
-       std::int16_t code = 0;
-       form->helpdibuka(u"text1", code);
-       return form;
-     }},
-    {"UserForm5-changer-A",
-     [](forms::Host& h) {
-       return changerprompt(h, wordtools::documents::PromptLayout::fields,
-                            u"Unlink Field(s) And Change Field(s) Result ?", true);
-     }},
-    {"UserForm5-changer-A-last",
-     [](forms::Host& h) {
-       return changerprompt(h, wordtools::documents::PromptLayout::fields,
-                            u"Unlink Field(s) And Change Field(s) Result ?", false);
-     }},
-    {"UserForm5-changer-B",
-     [](forms::Host& h) {
-       return changerprompt(h, wordtools::documents::PromptLayout::pictures,
-                            u"Darkening All Pictures ?", true);
-     }},
-    {"UserForm5-changer-B-last",
-     [](forms::Host& h) {
-       return changerprompt(h, wordtools::documents::PromptLayout::pictures,
-                            u"Darkening All Pictures ?", false);
-     }},
-    {"UserForm5-changer-C",
-     [](forms::Host& h) {
-       return changerprompt(h, wordtools::documents::PromptLayout::shapes,
-                            u"Hide WordArt, AutoShape and TextBox ?", true);
-     }},
-    {"UserForm5-changer-C-last",
-     [](forms::Host& h) {
-       return changerprompt(h, wordtools::documents::PromptLayout::shapes,
-                            u"Hide WordArt, AutoShape and TextBox ?", false);
-     }},
-// Word's own dialogs that the toolbar tools open.
-{
-  "Dialog506", [](forms::Host& h) {
-    auto form = forms::load<word::AcceptRejectForm>(h, u"Accept or Reject Changes");
-    form->Author->setCaption(u"Ann");
-    form->Kind->setCaption(u"Inserted");
-    form->Date->setCaption(u"1/2/2026 9:00");
-    form->Undo->setEnabled(false);
-    return form;
-  }
-}
-});
+     [](forms::Host& h) { return recorderSettings(h, wordtools::autotext::kRivuzerud, u"text3"); }}});
 }
