@@ -27,6 +27,11 @@ class AutoTextTest : public wordtools::testing::ToolTest {
   // A template document of that full name with the entries, open in Word; its template.
   std::shared_ptr<word::Template> makeTemplate(const std::u16string& fullName,
                                                const std::vector<Entry>& entries = {}) {
+    // One made earlier under that name goes first: Word keeps one open document per file.
+    const auto open = word.documentList();
+    for (const auto& earlier : open) {
+      if (earlier->fullName() == fullName) earlier->close(word::SaveOptions::doNotSave);
+    }
     auto doc = word.documents().add(u"", true);
     doc->saveAs(fullName);
     auto list = word::AutoTextEntries(doc);

@@ -180,7 +180,7 @@ TEST_F(WordWindowTest, ABarMadeHiddenIsNotShown) {
   window.show();
   EXPECT_NE(window.toolBar(u"Shown"), nullptr);
   EXPECT_EQ(window.toolBar(u"Hidden"), nullptr);
-  EXPECT_NE(window.toolBar(u"Header and Footer"), nullptr);  // Word's own, hidden in Word
+  EXPECT_EQ(window.toolBar(u"Header and Footer"), nullptr);  // Word's own, hidden as in Word
 }
 
 TEST_F(WordWindowTest, TheViewIsRebuiltAsOneChangeOfTheShownDocument) {
