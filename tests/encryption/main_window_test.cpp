@@ -493,8 +493,10 @@ TEST_F(WindowTest, LoadTakesEachUsableFileOnce) {
   UserForm34& w = open();
   const std::u16string big = file("big", 40);
   const std::u16string small = file("small", 22);
-  const std::u16string text =
-      u"\r\n  " + big + u"  \r\n\r\n" + path("gone") + u"\r\n" + small + u"\r\n" + big + u"\r\n";
+  // The same file again through another folder name: listed once, under its first name.
+  std::filesystem::create_directory_symlink(root_, root_ / "again");
+  const std::u16string text = u"\r\n  " + big + u"  \r\n\r\n" + path("gone") + u"\r\n" + small +
+                              u"\r\n" + big + u"\r\n" + path("again/big") + u"\r\n";
   std::ofstream(root_ / "list.txt", std::ios::binary) << base::toUtf8(text);
   s.host.answerOpenFile(path("list.txt"));
   user->click(u"CommandButton7");
