@@ -207,6 +207,12 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
                    forms::vbExclamation | forms::vbOKOnly, title_);
     return FileOutcome::failed;
   }
+  // The read-only mark is the user's "do not change"; the folder alone would allow the rename.
+  if ((stamp->mode & S_IWUSR) == 0) {
+    s_.host.msgBox(u"File Is Read-Only And Is Left As It Was :\r" + path,
+                   forms::vbExclamation | forms::vbOKOnly, title_);
+    return FileOutcome::failed;
+  }
   fs::path folder = fs::path(utf8(path)).parent_path();
   if (folder.empty()) folder = ".";
   const std::u16string temp = tempFolderFor(base::fromUtf8(folder.string()));

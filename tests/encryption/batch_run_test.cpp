@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/text.h"
@@ -131,24 +132,24 @@ class BatchRunTest : public ::testing::Test {
 
 TEST_F(BatchRunTest, RunsTheListAndReportsEveryFileInTheSummary) {
   const Bytes plain = testing::mixedContent(70'000, 8.0);
-  for (const char* name : {"a.txt", "readonly.txt", "bad.txt"}) {
+  for (const char* name : {"a.txt", "private.txt", "bad.txt"}) {
     write(name, plain);
     age(name);
   }
-  ::chmod((root_ / "readonly.txt").c_str(), 0444);
+  ::chmod((root_ / "private.txt").c_str(), 0600);
   const struct stat before = status("a.txt");
   FaultyFileAccess faulty(disk);
   faulty.failOpening(path("bad.txt"));
 
   BatchSummary summary =
-      run(RunMode::encrypt, {"a.txt", "missing.txt", "readonly.txt", "bad.txt"}, faulty, 2);
+      run(RunMode::encrypt, {"a.txt", "missing.txt", "private.txt", "bad.txt"}, faulty, 2);
   const struct stat after = status("a.txt");  // before the test's own reads touch it
   EXPECT_TRUE(summary.started);
   EXPECT_EQ(startedCalls, 1);
-  EXPECT_EQ(summary.done, (std::vector{path("a.txt"), path("readonly.txt")}));
+  EXPECT_EQ(summary.done, (std::vector{path("a.txt"), path("private.txt")}));
   EXPECT_EQ(summary.skipped, std::vector{path("missing.txt")});
   EXPECT_EQ(summary.failed, std::vector{path("bad.txt")});
-  EXPECT_EQ(inWork, (std::vector{path("a.txt"), path("readonly.txt"), path("bad.txt")}));
+  EXPECT_EQ(inWork, (std::vector{path("a.txt"), path("private.txt"), path("bad.txt")}));
 
   // The failure as it happened, then the summary naming every file.
   ASSERT_EQ(host.messageBoxes().size(), 2u);
@@ -157,7 +158,7 @@ TEST_F(BatchRunTest, RunsTheListAndReportsEveryFileInTheSummary) {
   const std::u16string& report = lastMessage().prompt;
   EXPECT_EQ(lastMessage().title, u"Vaultine");
   EXPECT_EQ(lastMessage().icon(), forms::vbExclamation);
-  EXPECT_NE(report.find(u"Files Done : 2\r" + path("a.txt") + u"\r" + path("readonly.txt")),
+  EXPECT_NE(report.find(u"Files Done : 2\r" + path("a.txt") + u"\r" + path("private.txt")),
             std::u16string::npos);
   EXPECT_NE(report.find(u"Files Skipped (Not Found) : 1\r" + path("missing.txt")),
             std::u16string::npos);
@@ -167,22 +168,22 @@ TEST_F(BatchRunTest, RunsTheListAndReportsEveryFileInTheSummary) {
   // Encrypted in place with the source's permissions and times; the failed one untouched.
   EXPECT_NE(read("a.txt"), plain);
   EXPECT_EQ(read("bad.txt"), plain);
-  EXPECT_EQ(status("readonly.txt").st_mode & 07777, 0444u);
+  EXPECT_EQ(status("private.txt").st_mode & 07777, 0600u);
   EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "bad.txt", "readonly.txt"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "bad.txt", "private.txt"}));
 
   // And back again; all done, so the summary carries no warning.
-  BatchSummary back = run(RunMode::decrypt, {"a.txt", "readonly.txt"}, disk);
+  BatchSummary back = run(RunMode::decrypt, {"a.txt", "private.txt"}, disk);
   EXPECT_EQ(back.done.size(), 2u);
   EXPECT_EQ(read("a.txt"), plain);
-  EXPECT_EQ(read("readonly.txt"), plain);
-  EXPECT_EQ(status("readonly.txt").st_mode & 07777, 0444u);
+  EXPECT_EQ(read("private.txt"), plain);
+  EXPECT_EQ(status("private.txt").st_mode & 07777, 0600u);
   EXPECT_EQ(status("a.txt").st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(lastMessage().icon(), forms::vbInformation);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "bad.txt", "readonly.txt"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "bad.txt", "private.txt"}));
 }
 
 // A failure at any pass, in either direction, leaves the source as it was and no temporary.
@@ -402,15 +403,43 @@ TEST_F(BatchRunTest, AKilledRunLeavesNothingReadableAndTheNextRunClearsUp) {
   }
 }
 
-TEST_F(BatchRunTest, AFileWithOtherNamesIsToldAndLeftAsItWas) {
-  write("a.txt", Bytes(100, 'a'));
-  ASSERT_EQ(::link((root_ / "a.txt").c_str(), (root_ / "b.txt").c_str()), 0);
-  BatchSummary summary = run(RunMode::encrypt, {"a.txt"}, disk, 2);
-  EXPECT_EQ(summary.failed, std::vector{path("a.txt")});
-  EXPECT_EQ(host.messageBoxes()[0].prompt,
-            u"File Has Other Names (Hard Links) And Is Left As It Was :\r" + path("a.txt"));
-  EXPECT_EQ(read("a.txt"), Bytes(100, 'a'));
-  EXPECT_EQ(status("a.txt").st_nlink, 2u);
+// Files that must not be replaced: each is told and listed among those left as they were.
+TEST_F(BatchRunTest, FilesNotToReplaceAreToldAndLeftAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> prepare;
+    std::u16string told;
+  };
+  const Case cases[] = {
+      {"other names",
+       [](const fs::path& file) {
+         ASSERT_EQ(::link(file.c_str(), (file.string() + ".link").c_str()), 0);
+       },
+       u"File Has Other Names (Hard Links) And Is Left As It Was :\r"},
+      {"read-only", [](const fs::path& file) { ASSERT_EQ(::chmod(file.c_str(), 0444), 0); },
+       u"File Is Read-Only And Is Left As It Was :\r"},
+  };
+  int n = 0;
+  for (const RunMode mode : {RunMode::encrypt, RunMode::decrypt}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string name = "file" + std::to_string(++n);
+      write(name, Bytes(100, 'a'));
+      c.prepare(root_ / name);
+      const struct stat before = status(name);
+      const std::size_t shown = host.messageBoxes().size();
+      BatchSummary summary = run(mode, {name}, disk, 2);
+      EXPECT_FALSE(summary.started);
+      EXPECT_EQ(summary.failed, std::vector{path(name)});
+      ASSERT_EQ(host.messageBoxes().size(), shown + 2);
+      EXPECT_EQ(host.messageBoxes()[shown].prompt, c.told + path(name));
+      EXPECT_NE(lastMessage().prompt.find(u"Files Failed (Left As They Were) : 1\r" + path(name)),
+                std::u16string::npos);
+      EXPECT_EQ(read(name), Bytes(100, 'a'));
+      EXPECT_EQ(status(name).st_ino, before.st_ino);
+      EXPECT_EQ(status(name).st_mode, before.st_mode);
+    }
+  }
 }
 
 TEST_F(BatchRunTest, TheResultKeepsOwnerGroupAndExtendedAttributes) {
