@@ -63,8 +63,10 @@ std::optional<Keyring::Sealing> Keyring::sealing() {
 const SealKey* Keyring::keyFor(const Salt& salt, KdfCost cost) {
   auto known = keys_.find({salt, cost});
   if (known != keys_.end()) return &known->second;
-  if (!ready_ || cost.passes < 1 || cost.passes > kHighestKdfCost.passes ||
-      cost.memoryKiB > kHighestKdfCost.memoryKiB) {
+  // Refused before it is paid for: a forged header must not cost time and memory per salt.
+  const KdfCost most{std::max(cost_.passes, kDefaultKdfCost.passes),
+                     std::max(cost_.memoryKiB, kDefaultKdfCost.memoryKiB)};
+  if (!ready_ || cost.passes < 1 || cost.passes > most.passes || cost.memoryKiB > most.memoryKiB) {
     return nullptr;
   }
   SealKey key{};

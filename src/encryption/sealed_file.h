@@ -50,8 +50,6 @@ struct KdfCost {
 };
 // What encryption pays once per run: about half a second and 256 MiB on a current machine.
 inline constexpr KdfCost kDefaultKdfCost{};
-// A file that asks for more is refused rather than tried (it can only be damaged or forged).
-inline constexpr KdfCost kHighestKdfCost{16, 1024 * 1024};
 
 using SealKey = std::array<std::uint8_t, kKeySize>;
 using Salt = std::array<std::uint8_t, kSaltSize>;
@@ -74,7 +72,8 @@ class Keyring {
   // The run's key for encrypting, derived on first use under a fresh salt; nothing when the
   // system gave no random bytes or the memory could not be had.
   std::optional<Sealing> sealing();
-  // The key for a file written with this salt and cost; nothing when it cannot be derived.
+  // The key for a file written with this salt and cost; nothing when it cannot be derived, or
+  // when the cost is more than this program writes (such a file is damaged or forged).
   const SealKey* keyFor(const Salt& salt, KdfCost cost);
 
   // How many times Argon2id ran.

@@ -125,6 +125,37 @@ TEST_F(FilePassesTest, TheKeyIsDerivedOncePerRunAndEachFileHasItsOwnNonce) {
   EXPECT_EQ(guess.passes.keyring().derivations(), 1);
 }
 
+// A header asking for more than this program writes is refused before the key is derived, so
+// a forged file cannot cost time and memory.
+TEST_F(FilePassesTest, AHeaderAskingForMoreThanWeWriteIsRefusedUnpaid) {
+  CipherRun run(u"pass", u"word", files);
+  folder.write("f", testing::mixedContent(3000, 2.0));
+  ASSERT_TRUE(folder.encrypt(run.passes, "f").done());
+  const Bytes encrypted = folder.read("f");
+  auto put = [](Bytes& b, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  const KdfCost forged[] = {
+      {kDefaultKdfCost.passes + 1, 8},
+      {1, kDefaultKdfCost.memoryKiB + 1},
+      {16, 1024 * 1024},
+      {0xffffffffu, 0xffffffffu},
+  };
+  for (const KdfCost& cost : forged) {
+    SCOPED_TRACE(std::to_string(cost.passes) + " passes, " + std::to_string(cost.memoryKiB));
+    Bytes b = encrypted;
+    put(b, 10, cost.passes);
+    put(b, 14, cost.memoryKiB);
+    folder.write("f", b);
+    CipherRun back(u"pass", u"word", files);
+    const PassResult result = folder.decrypt(back.passes, "f");
+    EXPECT_EQ(result.message, u"Error Decrypting :\r" + folder.path("f"));
+    EXPECT_EQ(back.passes.keyring().derivations(), 0);
+    EXPECT_EQ(folder.read("f"), b);
+    EXPECT_TRUE(folder.tempFilesLeft().empty());
+  }
+}
+
 // Every refusal leaves the file as it was and no temporary file behind.
 TEST_F(FilePassesTest, RefusedDecryptionsLeaveTheFileAlone) {
   const Bytes plain = testing::noise(200'000, 3.0);
