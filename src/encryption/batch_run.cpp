@@ -129,27 +129,25 @@ std::optional<SourceStamp> stampOf(const std::u16string& path) {
       static_cast<std::uint64_t>(st.st_nlink)};
 }
 
-std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result,
-                                 const SourceStamp& stamp) {
+bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp) {
+  if (fd < 0) return false;
+  // Owner and group where this user may give them (a change of owner clears the set-user-ID
+  // bits, so it comes before the permissions), the extended attributes, the permissions, the
+  // times, then the bytes to the disk.
+  (void)::fchown(fd, stamp.owner, stamp.group);
+  copyExtendedAttributes(utf8(source), fd);
+  const timespec times[2] = {stamp.accessed, stamp.written};
+  return ::fchmod(fd, static_cast<mode_t>(stamp.mode)) == 0 && ::futimens(fd, times) == 0 &&
+         ::fsync(fd) == 0;
+}
+
+std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result) {
   const std::string from = utf8(result);
   const std::string to = utf8(source);
-  const std::u16string failed = u"Can Not Rename Result File With " + source + u".";
-  auto fail = [&] {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
     ::unlink(from.c_str());
-    return failed;
-  };
-  int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail();
-  // Owner and group where this user may give them (a change of owner clears the set-user-ID
-  // bits, so it comes before the permissions), the extended attributes, the permissions
-  // (read-only included), the times, then the bytes to the disk.
-  (void)::fchown(fd, stamp.owner, stamp.group);
-  copyExtendedAttributes(to, fd);
-  const timespec times[2] = {stamp.accessed, stamp.written};
-  const bool ready = ::fchmod(fd, static_cast<mode_t>(stamp.mode)) == 0 &&
-                     ::futimens(fd, times) == 0 && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ready || ::rename(from.c_str(), to.c_str()) != 0) return fail();
+    return u"Can Not Rename Result File With " + source + u".";
+  }
   // The rename itself must survive a crash too; the source is gone either way by now.
   (void)syncFolder(fs::path(to).parent_path().string());
   return {};
@@ -228,6 +226,12 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   const std::u16string t2 = temp + u"/filetemp2";
   const std::u16string t3 = temp + u"/filetemp3";
   watch.clearRanOut();
+  // The result is stamped and on disk while it has no name, and named just before the rename,
+  // so a kill leaves no named copy of it beside the source.
+  passes.beforeNaming = [&](File& result) -> std::u16string {
+    if (stampResult(result.descriptor(), path, *stamp)) return {};
+    return u"Can Not Rename Result File With " + path + u".\r\nThe File Is Left As It Was.";
+  };
   PassResult result = mode == RunMode::encrypt ? passes.encryptsumber(path, t1, t2, t3)
                                                : passes.decryptsumber(path, t1, t2, t3);
   if (!result.done() && watch.ranOut()) {
@@ -235,7 +239,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
         u"Not Enough Free Space In Hard Disk\r" + path + u"\rThe File Is Left As It Was.";
   }
   if (showPassFailure(s_.host, result, title_)) return FileOutcome::failed;
-  const std::u16string renameFailure = replaceWithResult(path, result.resultPath, *stamp);
+  const std::u16string renameFailure = replaceWithResult(path, result.resultPath);
   if (!renameFailure.empty()) {
     s_.host.msgBox(renameFailure + u"\r\nThe File Is Left As It Was.",
                    forms::vbExclamation | forms::vbOKOnly, title_);

@@ -94,10 +94,12 @@ struct SourceStamp {
 };
 std::optional<SourceStamp> stampOf(const std::u16string& path);
 
-// Puts the finished result in the source's place: the stamp goes onto the result, the result
-// is flushed to disk and renamed over the source, and the folder entry is flushed. On failure
-// the result is deleted and the source is untouched; the message says why (empty on success).
-std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result,
-                                 const SourceStamp& stamp);
+// Puts the source's stamp on the open result `fd` and flushes it to disk; false when it fails.
+bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp);
+
+// Renames the finished (stamped) result over the source and flushes the folder entry. On
+// failure the result is deleted and the source is untouched; the message says why (empty on
+// success).
+std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result);
 
 }  // namespace encryption

@@ -74,6 +74,7 @@ class PosixFile : public File {
     return true;
   }
   bool outOfSpace() const override { return full_; }
+  int descriptor() const override { return fd_; }
   bool linkAs(const std::u16string& path) override {
     const std::string target = base::toUtf8(path);
     if (!named_.empty()) return named_ == target || ::rename(named_.c_str(), target.c_str()) == 0;
@@ -144,6 +145,7 @@ class BudgetFile : public File {
   }
   bool outOfSpace() const override { return (failed_ && full_) || inner_->outOfSpace(); }
   bool linkAs(const std::u16string& path) override { return inner_->linkAs(path); }
+  int descriptor() const override { return inner_->descriptor(); }
 
  private:
   static bool spend(std::int64_t& budget, std::size_t amount) {

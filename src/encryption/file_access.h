@@ -24,6 +24,9 @@ class File {
   // Gives a temporary file the name `path` (replacing a file of that name), so that it
   // outlives its handle. A file that was made under its name keeps it.
   virtual bool linkAs(const std::u16string& path) { return !path.empty(); }
+  // The open file's descriptor, so its owner, mode and times can be set before it is named;
+  // -1 where there is none (a file in memory).
+  virtual int descriptor() const { return -1; }
 };
 
 class FileAccess {

@@ -84,9 +84,14 @@ class TempFiles {
     }
   }
   // The result gets its name only now, complete; until then it vanishes with the process.
-  void keep(const std::u16string& path) {
+  void keep(const std::u16string& path, const std::function<std::u16string(File&)>& beforeNaming) {
     for (auto& [openPath, file] : open_) {
-      if (openPath == path && file && !file->linkAs(path)) throw createError();
+      if (openPath != path || !file) continue;
+      if (beforeNaming) {
+        std::u16string message = beforeNaming(*file);
+        if (!message.empty()) throw Failure{Outcome::other, std::move(message)};
+      }
+      if (!file->linkAs(path)) throw createError();
     }
     kept_ = path;
   }
@@ -156,7 +161,7 @@ PassResult FilePasses::encryptsumber(const std::u16string& file, const std::u16s
     if (!sealed.start()) throw writeError();
     check(codeFile(*source, sealed, size, nullptr), file);
     if (!sealed.finish()) throw writeError();
-    temps.keep(temp2);
+    temps.keep(temp2, beforeNaming);
     return temp2;
   });
 }
@@ -195,7 +200,7 @@ PassResult FilePasses::decryptsumber(const std::u16string& filesumber,
       throw decryptError(filesumber);
     }
     check(failure, filesumber);
-    temps.keep(filehasilzip);
+    temps.keep(filehasilzip, beforeNaming);
     return filehasilzip;
   });
 }
@@ -244,7 +249,7 @@ void FilePasses::decryptOld(const std::u16string& filesumber, File& source, Temp
   check(decodeFile(coded, plain, bodySize - static_cast<std::int64_t>(tail.size()), &sum),
         fileakhir);
   if (sum.value() != storedSum) throw decryptError(filesumber);
-  temps.keep(filehasilzip);
+  temps.keep(filehasilzip, beforeNaming);
 }
 
 }  // namespace encryption

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,10 @@ class FilePasses {
                            const std::u16string& fileakhir, const std::u16string& filehasilzip);
 
   const Keyring& keyring() const { return keyring_; }
+
+  // Called with each result, complete and still without a name, so that what the result must
+  // carry is on disk before it can be seen; a message fails the pass, empty lets it be named.
+  std::function<std::u16string(File&)> beforeNaming;
 
  private:
   void decryptOld(const std::u16string& filesumber, File& source, TempFiles& temps,

@@ -24,6 +24,7 @@ class WatchedFile : public File {
   }
   bool outOfSpace() const override { return inner_->outOfSpace(); }
   bool linkAs(const std::u16string& path) override { return inner_->linkAs(path); }
+  int descriptor() const override { return inner_->descriptor(); }
 
  private:
   std::unique_ptr<File> inner_;

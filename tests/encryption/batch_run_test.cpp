@@ -298,11 +298,15 @@ TEST_F(BatchRunTest, NothingStartsWhenNoTemporaryFolderCanBeMade) {
   EXPECT_EQ(read("a.txt"), Bytes(100, 'a'));
 }
 
-// Kills its own process once the temporaries have taken `bytes` bytes, or as the result gets
-// its name: the moments a crash or a kill -9 may come.
+// Where a kill comes: once the temporaries have taken some bytes, as the complete result is
+// stamped (before it has a name), or as it gets its name.
+enum class KillAt { bytes, stamping, naming };
+
+// Kills its own process at one of the moments a crash or a kill -9 may come.
 class KillingFileAccess : public FileAccess {
  public:
-  KillingFileAccess(FileAccess& inner, std::int64_t bytes) : inner_(inner), budget_(bytes) {}
+  KillingFileAccess(FileAccess& inner, KillAt at, std::int64_t bytes = 0)
+      : inner_(inner), at_(at), budget_(bytes) {}
 
   bool exists(const std::u16string& path) override { return inner_.exists(path); }
   std::unique_ptr<File> openToRead(const std::u16string& path) override {
@@ -310,36 +314,42 @@ class KillingFileAccess : public FileAccess {
   }
   std::unique_ptr<File> createTemporary(const std::u16string& path) override {
     auto file = inner_.createTemporary(path);
-    return file ? std::make_unique<Killing>(std::move(file), budget_) : nullptr;
+    return file ? std::make_unique<Killing>(std::move(file), at_, budget_) : nullptr;
   }
   void remove(const std::u16string& path) override { inner_.remove(path); }
 
  private:
   class Killing : public File {
    public:
-    Killing(std::unique_ptr<File> inner, std::int64_t& budget)
-        : inner_(std::move(inner)), budget_(budget) {}
+    Killing(std::unique_ptr<File> inner, KillAt at, std::int64_t& budget)
+        : inner_(std::move(inner)), at_(at), budget_(budget) {}
     std::int64_t size() override { return inner_->size(); }
     bool seek(std::int64_t offset) override { return inner_->seek(offset); }
     bool readExactly(std::span<std::uint8_t> b) override { return inner_->readExactly(b); }
     bool writeAll(std::span<const std::uint8_t> b) override {
       const bool done = inner_->writeAll(b);
       budget_ -= static_cast<std::int64_t>(b.size());
-      if (budget_ <= 0) ::raise(SIGKILL);
+      if (at_ == KillAt::bytes && budget_ <= 0) ::raise(SIGKILL);
       return done;
     }
     bool linkAs(const std::u16string& path) override {
       const bool done = inner_->linkAs(path);
-      ::raise(SIGKILL);
+      if (at_ == KillAt::naming) ::raise(SIGKILL);
       return done;
+    }
+    int descriptor() const override {
+      if (at_ == KillAt::stamping) ::raise(SIGKILL);
+      return inner_->descriptor();
     }
 
    private:
     std::unique_ptr<File> inner_;
+    KillAt at_;
     std::int64_t& budget_;
   };
 
   FileAccess& inner_;
+  KillAt at_;
   std::int64_t budget_;
 };
 
@@ -361,20 +371,30 @@ TEST_F(BatchRunTest, AKilledRunLeavesNothingReadableAndTheNextRunClearsUp) {
 
   struct Case {
     RunMode mode;
-    std::int64_t killAfter;  // bytes written; a huge budget kills as the result is named
+    KillAt at;
+    std::int64_t killAfter;  // bytes written, for KillAt::bytes
     bool resultNamed;
   };
-  const Case cases[] = {{RunMode::encrypt, 1, false},         {RunMode::encrypt, 300'000, false},
-                        {RunMode::encrypt, 1ll << 40, false}, {RunMode::decrypt, 1, false},
-                        {RunMode::decrypt, 300'000, false},   {RunMode::decrypt, 1ll << 40, true}};
+  // Only a kill between naming the result and the rename that follows at once leaves it.
+  const Case cases[] = {
+      {RunMode::encrypt, KillAt::bytes, 1, false},
+      {RunMode::encrypt, KillAt::bytes, 300'000, false},
+      {RunMode::encrypt, KillAt::stamping, 0, false},
+      {RunMode::encrypt, KillAt::naming, 0, false},
+      {RunMode::decrypt, KillAt::bytes, 1, false},
+      {RunMode::decrypt, KillAt::bytes, 300'000, false},
+      {RunMode::decrypt, KillAt::stamping, 0, false},
+      {RunMode::decrypt, KillAt::naming, 0, true},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode == RunMode::encrypt ? "encrypting" : "decrypting") +
-                 ", killed after " + std::to_string(c.killAfter));
+                 ", killed at " + std::to_string(static_cast<int>(c.at)) + " after " +
+                 std::to_string(c.killAfter));
     write("secret.bin", c.mode == RunMode::encrypt ? plain : cipher);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      KillingFileAccess killing(disk, c.killAfter);
+      KillingFileAccess killing(disk, c.at, c.killAfter);
       BatchRequest request{c.mode, {path("secret.bin")}, u"secret", u"", kQuick};
       BatchRun batch({host, killing, files, generator, random}, u"Vaultine");
       batch.run(request);
