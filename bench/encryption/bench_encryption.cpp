@@ -3,6 +3,7 @@
 //   bench_encryption encrypt|decrypt <file> <password>
 //   bench_encryption kdf                        seconds of one key derivation
 //   bench_encryption guess <file> <password>    seconds of one decryption attempt (refused)
+//   bench_encryption list <folder> <count>      seconds to take a loaded list of <count> files
 // The result replaces the file, through a private folder beside it, as the batch run does.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "base/text.h"
 #include "encryption/file_passes.h"
+#include "encryption/list_file.h"
 
 namespace {
 
@@ -110,6 +112,30 @@ int runPasses(bool encrypt, const std::string& path, const std::string& password
 
 }  // namespace
 
+// A list of `count` small files, each named twice (through a link to the folder), as Load
+// takes it; the time should grow with the count, not its square.
+int timeListLoad(const std::string& folder, long count) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  const fs::path again = fs::path(folder) / "again";
+  std::error_code ignored;
+  fs::create_directory_symlink(fs::absolute(folder), again, ignored);
+  std::vector<std::u16string> lines;
+  for (long i = 0; i < count; ++i) {
+    const std::string name = "file" + std::to_string(i);
+    std::ofstream(fs::path(folder) / name, std::ios::binary) << std::string(40, 'x');
+    lines.push_back(base::fromUtf8((fs::path(folder) / name).string()));
+  }
+  for (long i = 0; i < count; ++i) {
+    lines.push_back(base::fromUtf8((again / ("file" + std::to_string(i))).string()));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t taken = encryption::distinctfiles(lines, 1).size();
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  std::printf("%.6f\n", spent.count());
+  return taken == static_cast<std::size_t>(count) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "kdf") return timeKeyDerivation();
   if (argc != 4) {
@@ -120,6 +146,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "guess") return runPasses(false, argv[2], argv[3], true);
   if (mode == "make") return makeContent(argv[2], std::stol(argv[3]));
+  if (mode == "list") return timeListLoad(argv[2], std::stol(argv[3]));
   if (mode == "encrypt" || mode == "decrypt") return runPasses(mode == "encrypt", argv[2], argv[3]);
   std::fprintf(stderr, "unknown mode %s\n", argv[1]);
   return 2;

@@ -80,3 +80,8 @@ printf '  decrypt: vs ccrypt %s   vs openssl %s   vs cp %s\n' "$(ratio "$t_dec" 
   "$(ratio "$t_dec" "$t_ossl_dec")" "$(ratio "$t_dec" "$t_cp")"
 printf '  with the KDF paid once: encrypt vs openssl %s   decrypt vs openssl %s\n' \
   "$(ratio "$t_enc_nokdf" "$t_ossl_enc")" "$(ratio "$t_dec_nokdf" "$t_ossl_dec")"
+# Load takes each listed file once: the time should grow with the list, not with its square.
+t_list4=$("$tool" list "$work/list4k" 4000)
+t_list16=$("$tool" list "$work/list16k" 16000)
+printf 'Load of a list naming 4,000 files twice: %.3f s; 16,000 files: %.3f s (%s x for 4 x the lines)\n' \
+  "$t_list4" "$t_list16" "$(ratio "$t_list4" "$t_list16")"

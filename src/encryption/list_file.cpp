@@ -1,11 +1,14 @@
 #include "encryption/list_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "base/text.h"
 #include "platform/forms/constants.h"
@@ -69,6 +72,20 @@ std::vector<std::u16string> splitlist(std::u16string_view text) {
   }
   take();
   return paths;
+}
+
+std::vector<std::u16string> distinctfiles(const std::vector<std::u16string>& paths,
+                                          std::uintmax_t minimumSize) {
+  std::vector<std::u16string> taken;
+  // Keyed by device and inode, so a long list costs one look at each line.
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (const std::u16string& path : paths) {
+    struct stat st {};
+    if (::stat(base::toUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (static_cast<std::uintmax_t>(st.st_size) < minimumSize) continue;
+    if (seen.emplace(st.st_dev, st.st_ino).second) taken.push_back(path);
+  }
+  return taken;
 }
 
 std::u16string suggestedlistname(const std::u16string& folder) {

@@ -2,6 +2,7 @@
 // through the open and save boxes, and read back leniently.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ namespace encryption {
 std::u16string joinlist(const std::vector<std::u16string>& paths);
 // The paths a list file names, in order: blank lines dropped, spaces trimmed.
 std::vector<std::u16string> splitlist(std::u16string_view text);
+
+// The paths of a loaded list to take: existing regular files of at least `minimumSize` bytes,
+// each file once under the first of its names (links and other paths to it dropped).
+std::vector<std::u16string> distinctfiles(const std::vector<std::u16string>& paths,
+                                          std::uintmax_t minimumSize);
 
 // "Vaultine Setting", the first number with no such file in `folder`, and ".txt".
 std::u16string suggestedlistname(const std::u16string& folder);

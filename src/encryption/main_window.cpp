@@ -1,14 +1,10 @@
 #include "encryption/main_window.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "base/text.h"
 #include "common/dialog_helpers.h"
@@ -545,16 +541,7 @@ void UserForm34::CommandButton7_Click() {
   const std::u16string noName = u"'" + path + u"' Contain No File Name.";
   std::u16string text;
   common::readwritetextfile(path, false, text, s_.files, host(), caption(), {});
-  std::vector<std::u16string> taken;
-  // Each file once under any of its names; keyed so a long list costs one look at each line.
-  std::set<std::pair<dev_t, ino_t>> seen;
-  for (const std::u16string& line : splitlist(text)) {
-    struct stat st {};
-    if (::stat(base::toUtf8(line).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (static_cast<std::uintmax_t>(st.st_size) < minimumSize()) continue;
-    if (!seen.emplace(st.st_dev, st.st_ino).second) continue;
-    taken.push_back(line);
-  }
+  const std::vector<std::u16string> taken = distinctfiles(splitlist(text), minimumSize());
   if (taken.empty()) {
     host().msgBox(noName, forms::vbInformation | forms::vbOKOnly, caption());
     return;
