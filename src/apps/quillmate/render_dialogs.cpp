@@ -33,6 +33,7 @@
 #include "wordtools/documents/button_picture.h"
 #include "wordtools/documents/changer_editor.h"
 #include "wordtools/documents/changer_run.h"
+#include "wordtools/documents/collector_form.h"
 #include "wordtools/documents/multi_documents_form.h"
 #include "wordtools/documents/toolbar_lock.h"
 #include "wordtools/documents/word_counter.h"
@@ -161,6 +162,24 @@ std::shared_ptr<forms::Form> changer(forms::Host& host, std::u16string_view form
   if (!help.empty()) {
     std::int16_t code = 0;
     form->helpdibuka(help, code);
+  }
+  return form;
+}
+
+// Data Collector on the sample document; with columns, two result columns, the first between
+// a bold "Name : " and a paragraph mark.
+std::shared_ptr<wordtools::documents::DataCollectorForm> dataCollector(forms::Host& host,
+                                                                       bool columns) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  auto& v = wordtools::documents::documentsState(ctx.state).datacollector;
+  auto form = forms::load<wordtools::documents::DataCollectorForm>(host, ctx);
+  if (columns) {
+    form->ComboBox1.setListIndex(1);
+    v.markertable[0][0].description = u"Text (Name : ), Font (Arial, Bold)";
+    v.markertable[0][2].description = u"Text (^p)";
+    form->ComboBox2.setText(u"Text / Format");
+    form->ComboBox4.setText(u"Text / Format");
+    form->CheckBox5.setValue(true);
   }
   return form;
 }
@@ -335,6 +354,15 @@ int main(int argc, char** argv) {
           auto form = wordtools::loaddocumentchooser(contextFor(h), u"Space Checker");
           std::int16_t code = 0;
           form->helpdibuka(u"list1", code);
+          return form;
+        }},
+       {"UserForm28", [](forms::Host& h) { return dataCollector(h, false); }},
+       {"UserForm28-columns", [](forms::Host& h) { return dataCollector(h, true); }},
+       {"UserForm28-help",
+        [](forms::Host& h) {
+          auto form = dataCollector(h, false);
+          std::int16_t code = 0;
+          form->helpdibuka(u"form", code);
           return form;
         }},
        {"UserForm1", [](forms::Host& h) { return wordCounter(h); }},

@@ -2,6 +2,7 @@
 // empties them with the rest.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "platform/word/application/command_bars.h"
+#include "platform/word/document/font.h"
 #include "platform/word/document/view.h"
+#include "platform/word/text/constants.h"
 #include "wordtools/documents/changer_levels.h"
 #include "wordtools/framework/tool_state.h"
 
@@ -59,12 +62,56 @@ struct ButtonPictureState {
   std::u16string focusmemory;                // "combo", "list" or "": where the user was
 };
 
+// Data Collector: what the dialog sets and the run reads.
+struct DataCollectorValues {
+  // A marker's kind and, for "Text / Format", what its text box shows.
+  struct Marker {
+    std::u16string type = u"Not Specified";
+    std::u16string description;
+  };
+  // What Word's Find held when a "Text / Format" marker was confirmed.
+  struct FindSettings {
+    std::u16string text;
+    std::optional<word::Font> font;
+    std::optional<word::ParagraphFormat> paragraphformat;
+    std::int32_t highlight = word::kUndefined;
+    std::int32_t languageid = word::kUndefined;
+    std::int32_t noproofing = word::kUndefined;
+    bool matchcase = false;
+    bool matchwholeword = false;
+    bool matchwildcards = false;
+    bool matchsoundslike = false;
+    bool matchallwordforms = false;
+  };
+  // Before marker, datum and after marker of one result column.
+  using Column = std::array<Marker, 3>;
+  using ColumnFinds = std::array<std::optional<FindSettings>, 3>;
+
+  std::int32_t collectcolumns = 0;
+  std::vector<Column> markertable;        // index 0 for column 1
+  std::vector<ColumnFinds> findsettings;  // index 0 for column 1
+  std::int32_t collectfrompage = 0;
+  std::int32_t collecttopage = 0;
+  std::u16string collectsource;
+  std::u16string collectresult;
+  std::u16string markercombo;  // "combo2".."combo4" or ""
+  std::int32_t rowpage = 0;
+  std::array<std::int64_t, 2> beforeparagraph{};
+  // The dialog's five options, as the run reads them.
+  bool sameparagraph = false;
+  bool samepage = false;
+  bool pasteintable = false;
+  bool landscape = false;
+  bool addpagenumber = false;
+};
+
 struct DocumentsState : SubsystemState {
   WordCounterValues wordcounter;
   MultiDocumentsValues multidocuments;
   ChangerState changer;
   ToolbarLockState toolbarlock;
   ButtonPictureState buttonpicture;
+  DataCollectorValues datacollector;
 
   void empty(bool full) override;
 };

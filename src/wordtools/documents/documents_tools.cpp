@@ -7,6 +7,8 @@
 #include "wordtools/documents/button_picture.h"
 #include "wordtools/documents/changer_engine.h"
 #include "wordtools/documents/changer_run.h"
+#include "wordtools/documents/collector.h"
+#include "wordtools/documents/collector_run.h"
 #include "wordtools/documents/multi_documents_form.h"
 #include "wordtools/documents/toolbar_lock.h"
 #include "wordtools/documents/word_counter.h"
@@ -37,6 +39,7 @@ void runcommand(ToolContext& ctx, Tool tool) {
   if (tool == Tool::multiDocumentsAction) return multidocumentsaction(ctx);
   if (tool == Tool::lockOrUnlockToolbar) return lockorunlocktoolbar(ctx);
   if (tool == Tool::buttonPictureCreator) return buttonpicturecreator(ctx);
+  if (tool == Tool::dataCollector) return datacollector(ctx);
   // Until a tool is built, its command says so, titled with the tool.
   std::u16string_view title = toolInfo(tool).title;
   ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
@@ -45,6 +48,10 @@ void runcommand(ToolContext& ctx, Tool tool) {
 bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {
   if (name == toolInfo(Tool::letterAndNumberChanger).title) {
     changerengine(ctx, runner);
+    return true;
+  }
+  if (name == toolInfo(Tool::dataCollector).title) {
+    datacollect(ctx, runner);
     return true;
   }
   return false;

@@ -64,15 +64,16 @@ TEST_F(QuillmateLibraryTest, CalledByNameAndUnloadedWhenReleased) {
 TEST_F(QuillmateLibraryTest, AMacroCreatesItAndCallsATool) {
   word.setObjectCreator(com::macroObjectCreator(runtime));
   auto doc = word.documents().add();
+  doc->content().setText(u"Name : Ann\r");
   doc->vbProject().addComponent(word::ComponentType::standardModule, u"Tools",
                                 u"Sub Collect()\r\n"
                                 u"  Dim q As Object\r\n"
                                 u"  Set q = CreateObject(\"Quillmate.Class1\")\r\n"
                                 u"  q.DataCollector\r\n"
                                 u"End Sub\r\n");
-  expectNotBuilt(u"Data Collector");
+  host.whenShown(u"UserForm28", [](forms::User& u) { u.click(u"CommandButton2"); });
   EXPECT_TRUE(word.run(u"Collect").ok());
-  EXPECT_EQ(host.messageBoxes().back().title, u"Data Collector");
+  EXPECT_EQ(host.shownForms().front().form, u"UserForm28");
   runtime.freeUnusedLibraries();
   EXPECT_FALSE(runtime.isLoaded(kLibrary));
 }

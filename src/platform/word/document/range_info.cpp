@@ -200,6 +200,12 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
       for (auto& g : doc_->inlineShapeList()) {
         if (g->story == &s) places.push_back(g->at->position());
       }
+      // Floating pictures count too, at their anchors, where no inline picture stands.
+      for (auto& shape : doc_->shapeList()) {
+        if (shape->story == &s && shape->type == ShapeType::picture) {
+          places.push_back(shape->anchor->position());
+        }
+      }
       break;
     case GoToItem::footnote:
     case GoToItem::endnote:

@@ -5,6 +5,7 @@
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
 #include "platform/word/word_test_util.h"
@@ -87,6 +88,24 @@ TEST(Selection, GoToItemsAndBookmarks) {
   sel.goTo(GoToItem::bookmark, GoToDirection::absolute, 1, u"here");
   EXPECT_EQ(utf8(sel.text()), "a");
   EXPECT_EQ(sel.goTo(GoToItem::section, GoToDirection::absolute, 1).start(), 0);
+}
+
+TEST(Selection, GoToGraphicVisitsInlineAndFloatingPictures) {
+  auto doc = makeDoc(u"a\rb\rc");
+  doc->inlineShapes().add(InlineShapeType::picture, doc->range(1, 1));
+  Range anchor = doc->range(5, 5);
+  doc->shapes().addPicture(u"p.png", 10, 10, 20, 20, &anchor);
+  doc->shapes().addShape(ShapeType::autoShape, 10, 10, 20, 20, &anchor);
+  Selection& sel = doc->selection();
+  sel.homeKey(Unit::story);
+  sel.goToNext(GoToItem::graphic);
+  EXPECT_EQ(sel.start(), 1);
+  // The floating picture's anchor, the start of its paragraph; the drawn shape is no graphic.
+  sel.goToNext(GoToItem::graphic);
+  EXPECT_EQ(sel.start(), 5);
+  EXPECT_EQ(sel.inlineShapes().count(), 0);
+  sel.goToNext(GoToItem::graphic);
+  EXPECT_EQ(sel.start(), 5);
 }
 
 TEST(Selection, MovesBetweenStoriesAndReportsWhereItIs) {
