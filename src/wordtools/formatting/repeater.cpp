@@ -22,6 +22,7 @@
 #include "platform/word/text/error.h"
 #include "wordtools/formatting/formatting_state.h"
 #include "wordtools/formatting/repeater_actions.h"
+#include "wordtools/formatting/repeater_dialog.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
@@ -74,7 +75,14 @@ class RepeaterLeftovers {
     bar.controls().add(word::ControlType::button, kRepeatId);
   }
   word::CommandBar bar() { return ctx_.word.commandBars().item(*bar_); }
+  // Unloading the dialog stops Timer5; a dialog closed by its close box is gone already.
+  std::shared_ptr<RepeaterDialog> dialog;
+  void unload() {
+    if (dialog && ctx_.state.abortflag != AbortFlag::closed) dialog->unload();
+    dialog.reset();
+  }
   ~RepeaterLeftovers() {
+    ignoring([&] { unload(); });
     if (bar_) ignoring([&] { bar().delete_(); });
     auto view = [&] { return firstview(ctx_); };
     if (placeholders_)
@@ -237,6 +245,12 @@ void repeater(ToolContext& ctx) {
   if (ctx.state.showagain) {
     values.lastactiontext = action.text;
     prepareselection(ctx, left);
+    left.dialog = forms::load<RepeaterDialog>(ctx.host, ctx);
+    if (ctx.state.showagain) {
+      left.dialog->setCaption(u"Repeater (" + action.text + u")");
+      while (ctx.state.showagain) left.dialog->show();
+    }
+    left.unload();
   }
   endtoolrun(ctx);
 }
