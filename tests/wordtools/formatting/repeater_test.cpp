@@ -11,6 +11,8 @@
 #include "platform/word/application/application.h"
 #include "platform/word/application/command_bars.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/shapes.h"
 #include "platform/word/document/pane.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/sections.h"
@@ -21,8 +23,10 @@
 #include "platform/word/text/error.h"
 #include "wordtools/formatting/formatting_state.h"
 #include "wordtools/formatting/repeater_actions.h"
+#include "wordtools/formatting/repeater_dialog.h"
 #include "wordtools/formatting/space_tools.h"
 #include "wordtools/framework/class1.h"
+#include "wordtools/framework/run_frame.h"
 
 namespace wordtools::formatting {
 namespace {
@@ -248,6 +252,207 @@ TEST_F(RepeaterTest, SelectWholeTablesWidensOverTheTablesTouched) {
     EXPECT_EQ(word.selection().start(), c.wantStart);
     EXPECT_EQ(word.selection().end(), c.wantEnd);
   }
+}
+
+}  // namespace
+}  // namespace wordtools::formatting
+
+namespace wordtools::formatting {
+namespace {
+
+class RepeaterDialogTest : public FormattingTest {
+ protected:
+  std::shared_ptr<word::Document> doc;
+  RepeaterDialogTest() {
+    doc = word.documents().add();
+    doc->content().setText(u"Totals of the year.\rSigned.");
+  }
+  std::int64_t end() { return doc->content().end() - 1; }
+  std::shared_ptr<RepeaterDialog> load(const std::u16string& tip) {
+    auto& values = formattingState(state).repeater;
+    const RepeatAction action = readrepeataction(tip);
+    values.lastactiontext = action.text;
+    values.actionkind = action.kind;
+    values.storycharcount = 0;
+    doc->content().select();
+    recordselection(fctx);
+    doc->content().select();
+    state.showagain = true;
+    return forms::load<RepeaterDialog>(host, fctx);
+  }
+  static std::vector<int> visiblepages(RepeaterDialog& d) {
+    std::vector<int> shown;
+    for (int i = 0; i < 5; ++i) {
+      if (d.pages.page(i).visible()) shown.push_back(i);
+    }
+    return shown;
+  }
+};
+
+// What the selection holds and the last action decide the pages offered, or the message
+// when there is none.
+TEST_F(RepeaterDialogTest, PagesFollowTheActionAndTheContent) {
+  struct Case {
+    std::u16string tip;
+    bool table, field, picture;
+    std::vector<int> pages;
+    int first;
+    std::u16string message;
+  };
+  const std::vector<Case> cases{
+      {u"Repeat Bold", true, true, true, {0, 1, 2, 3}, 0, u""},
+      {u"Repeat Format Picture", true, false, true, {3}, 3, u""},
+      {u"Repeat Bold", false, true, false, {1, 2}, 1, u""},
+      {u"Repeat Delete Rows", false, false, false, {}, -1, u"No Table To Repeat Applied"},
+      // Text alone: the page opens on Word's Find and Replace for a search.
+      {u"Repeat Insert Field", false, false, false, {2}, 2, u""},
+      {u"Repeat Update Fields", false, false, false, {2}, 2, u""},
+      {u"Repeat Sort", false, false, false, {}, -1, u"No Table To Repeat Applied"},
+      {u"Repeat Sort", false, true, false, {1}, 1, u""},
+      {u"Repeat Format Picture", false, false, false, {}, -1, u"No Object To Repeat Applied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tip.begin(), c.tip.end()));
+    doc = word.documents().add();
+    doc->content().setText(u"Totals of the year.\rSigned.");
+    if (c.field) doc->fields().addWithResult(doc->range(end(), end()), u" PAGE ", u"1");
+    if (c.picture) doc->inlineShapes().add(word::InlineShapeType::picture, doc->range(1, 1));
+    if (c.table) doc->tables().add(doc->range(end(), end()), 4, 1);
+    if (!c.message.empty()) host.answerMsgBox(forms::vbOK, c.message);
+    if (c.pages == std::vector<int>{2}) {
+      host.whenShown(u"Dialog112", [](forms::User& u) { u.click(u"Cancel"); });
+    }
+    auto d = load(c.tip);
+    if (c.pages == std::vector<int>{2}) {
+      EXPECT_EQ(d->pagetext.text(), u"");
+      EXPECT_FALSE(d->ok.enabled());
+    }
+    EXPECT_EQ(visiblepages(*d), c.pages);
+    if (c.first >= 0) {
+      EXPECT_EQ(d->pages.value(), c.first);
+    }
+    EXPECT_EQ(state.showagain, c.message.empty() && !c.pages.empty());
+    d->unload();
+  }
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// A 4 x 1 table: one column, so no "All" for columns; rows from "All", "To Row" unused.
+TEST_F(RepeaterDialogTest, TheRowAndColumnCombosOfAFourByOneTable) {
+  doc->tables().add(doc->range(end(), end()), 4, 1);
+  auto d = load(u"Repeat Bold");
+  EXPECT_EQ(d->fromcolumn.items(), (std::vector<std::u16string>{u"1"}));
+  EXPECT_EQ(d->fromrow.items(), (std::vector<std::u16string>{u"All", u"1", u"2", u"3", u"4"}));
+  EXPECT_EQ(d->fromrow.text(), u"All");
+  EXPECT_EQ(d->torow.listCount(), 0);
+  EXPECT_FALSE(d->torow.enabled());
+  d->fromrow.setListIndex(2);
+  EXPECT_EQ(d->torow.items(), (std::vector<std::u16string>{u"2", u"3", u"4"}));
+  EXPECT_EQ(d->applyto.items(), (std::vector<std::u16string>{u"Table", u"Cell"}));
+  d->unload();
+
+  // Kinds other than "" and "formula" act on one row: "To Row" offers the chosen one.
+  auto sorted = load(u"Repeat Sort");
+  sorted->fromrow.setListIndex(2);
+  EXPECT_EQ(sorted->torow.items(), (std::vector<std::u16string>{u"2"}));
+  EXPECT_EQ(sorted->applyto.items(), (std::vector<std::u16string>{u"Table"}));
+  sorted->unload();
+}
+
+TEST_F(RepeaterDialogTest, FieldsListTextResultsCutToTheirLength) {
+  const std::u16string longresult(2500, u'x');
+  doc->fields().addWithResult(doc->range(end(), end()), u" QUOTE ", longresult);
+  doc->fields().addWithResult(doc->range(end(), end()), u" PAGE ", u"");
+  doc->fields().addWithResult(doc->range(end(), end()), u" PAGE ", u"7");
+  auto d = load(u"Repeat Bold");
+  ASSERT_EQ(d->results.listCount(), 2);  // the empty result is neither text nor picture
+  EXPECT_EQ(d->results.list(0), longresult.substr(0, 1997) + u"...");
+  EXPECT_EQ(d->results.list(1), u"7");
+  EXPECT_EQ(d->codes.list(1), u" PAGE ");
+  EXPECT_EQ(d->lock.items(), (std::vector<std::u16string>{u"Original", u"Lock", u"Unlock"}));
+  d->unload();
+}
+
+// The two "Other Text / Format" buttons: a search run in Word's Find and Replace belongs to
+// the table frame or to the page, never both; closed without a search, the frame's is dropped.
+TEST_F(RepeaterDialogTest, FindButtonsTakeTheSearchForTheirPage) {
+  doc->tables().add(doc->range(end(), end()), 2, 2);
+  auto d = load(u"Repeat Bold");
+  const std::int64_t start = word.selection().start();
+  const std::int64_t stop = word.selection().end();
+  auto search = [](std::u16string text) {
+    return [text](forms::User& u) {
+      u.type(u"FindWhat", text);
+      u.click(u"FindNext");
+      u.click(u"Cancel");
+    };
+  };
+  forms::User user(host, *d);
+  host.whenShown(u"Dialog112", search(u"year"));
+  user.click(u"CommandButton4");
+  EXPECT_EQ(d->tabletext.text(), u"year");
+  EXPECT_EQ(d->applyto.items(),
+            (std::vector<std::u16string>{u"Table", u"Cell", u"Text / Format"}));
+  EXPECT_TRUE(d->tableclear.enabled());
+  EXPECT_EQ(word.selection().start(), start);  // the search's hit gives the selection back
+  EXPECT_EQ(word.selection().end(), stop);
+
+  d->pages.setValue(2);
+  host.whenShown(u"Dialog112", search(u"Signed"));
+  user.click(u"CommandButton3");
+  EXPECT_EQ(d->pagetext.text(), u"Signed");
+  EXPECT_TRUE(d->ok.enabled());
+  EXPECT_EQ(d->tabletext.text(), u"");
+  EXPECT_EQ(d->applyto.items(), (std::vector<std::u16string>{u"Table", u"Cell"}));
+  EXPECT_FALSE(d->tableclear.enabled());
+  EXPECT_TRUE(formattingState(state).repeater.findforformatpage);
+
+  d->pages.setValue(0);
+  host.whenShown(u"Dialog112", search(u"year"));
+  user.click(u"CommandButton4");
+  EXPECT_FALSE(formattingState(state).repeater.findforformatpage);
+  user.click(u"CommandButton5");
+  EXPECT_EQ(d->tabletext.text(), u"");
+  EXPECT_FALSE(d->tableclear.enabled());
+  d->unload();
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// OK is enabled while a target of the page shown is ticked.
+TEST_F(RepeaterDialogTest, OkFollowsTheTickedTargets) {
+  doc->inlineShapes().add(word::InlineShapeType::picture, doc->range(1, 1));
+  doc->shapes().addTextbox(10, 10, 50, 20);
+  auto d = load(u"Repeat Bold");
+  d->pages.setValue(3);
+  EXPECT_TRUE(d->ok.enabled());
+  d->pictures.setValue(false);
+  EXPECT_TRUE(d->ok.enabled());
+  EXPECT_FALSE(d->picturelist.visible());
+  d->shapes.setValue(false);
+  EXPECT_FALSE(d->ok.enabled());
+  d->shapes.setValue(true);
+  EXPECT_TRUE(d->ok.enabled());
+  d->unload();
+}
+
+// The command shows the dialog until Close; Timer5's form goes with it.
+TEST_F(RepeaterDialogTest, CloseEndsTheCommandAndStopsTheTimer) {
+  Class1 class1{fctx};
+  doc->tables().add(doc->range(end(), end()), 2, 2);
+  {
+    word::Document::Action act(*doc, u"Bold", [](word::Range&) {});
+    doc->range(0, 3).setBold(1);
+  }
+  doc->content().select();
+  host.answerMsgBox(forms::vbYes, u"Repeat Bold ?");
+  host.whenShown(u"UserForm4", [this](forms::User& u) {
+    EXPECT_NE(host.loadedForm(u"Form1"), nullptr);
+    u.click(u"CommandButton2");
+  });
+  class1.run(Tool::repeater);
+  EXPECT_EQ(host.loadedForm(u"UserForm4"), nullptr);
+  EXPECT_EQ(host.loadedForm(u"Form1"), nullptr);
+  EXPECT_TRUE(host.verifyDone());
 }
 
 }  // namespace
