@@ -12,11 +12,11 @@
 #include "platform/word/application/command_bars.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
-#include "platform/word/document/shapes.h"
 #include "platform/word/document/pane.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/view.h"
 #include "platform/word/document/window.h"
@@ -391,8 +391,7 @@ TEST_F(RepeaterDialogTest, FindButtonsTakeTheSearchForTheirPage) {
   host.whenShown(u"Dialog112", search(u"year"));
   user.click(u"CommandButton4");
   EXPECT_EQ(d->tabletext.text(), u"year");
-  EXPECT_EQ(d->applyto.items(),
-            (std::vector<std::u16string>{u"Table", u"Cell", u"Text / Format"}));
+  EXPECT_EQ(d->applyto.items(), (std::vector<std::u16string>{u"Table", u"Cell", u"Text / Format"}));
   EXPECT_TRUE(d->tableclear.enabled());
   EXPECT_EQ(word.selection().start(), start);  // the search's hit gives the selection back
   EXPECT_EQ(word.selection().end(), stop);
