@@ -218,7 +218,7 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
   place(captioned(pagewholeword, u"As Whole Word(s) Only", u'y'), 6, 38, 120, 14);
   place(captioned(pagewithfield, u"Including Text With Field", u'u'), 130, 38, 130, 14);
   place(captioned(location, u"Text / Format Location", 0), 6, 56, 306, 140);
-  place(captioned(inmain, u"In Main Text", u'M'), 6, 10, 90, 14);
+  place(captioned(inmain, u"In Main Text", u'M'), 6, 14, 90, 14);
   const std::array<std::array<std::u16string, 2>, 3> textcaptions{
       {{u"In Footnotes", u"Footnotes  List"},
        {u"In Endnotes", u"Endnotes List"},
