@@ -76,9 +76,48 @@ std::u16string listedtext(std::u16string text) {
   return text;
 }
 
-word::Notes selectionnotes(word::Selection& sel, std::int32_t story) {
-  return story == 2 ? sel.footnotes() : sel.endnotes();
-}
+// The notes of the selection and of the document by story (2 footnotes, 3 endnotes,
+// 4 comments), each collection made once: making one walks the document's list.
+class NoteLists {
+ public:
+  explicit NoteLists(word::Selection& sel)
+      : doc_(sel.documentPtr()),
+        selfoot_(sel.footnotes()),
+        selend_(sel.endnotes()),
+        selcom_(sel.comments()),
+        docfoot_(doc_->footnotes()),
+        docend_(doc_->endnotes()),
+        doccom_(doc_->comments()) {}
+  std::int32_t selcount(std::int32_t story) const {
+    return story == 2 ? selfoot_.count() : story == 3 ? selend_.count() : selcom_.count();
+  }
+  // The Index of the selection's i-th note, its place in the document's collection.
+  std::int32_t selindex(std::int32_t story, std::int32_t i) const {
+    return story == 2   ? selfoot_.item(i).index()
+           : story == 3 ? selend_.item(i).index()
+                        : selcom_.item(i).index();
+  }
+  word::Range selrange(std::int32_t story, std::int32_t i) const {
+    return story == 2   ? selfoot_.item(i).range()
+           : story == 3 ? selend_.item(i).range()
+                        : selcom_.item(i).range();
+  }
+  std::int32_t doccount(std::int32_t story) const {
+    return story == 2 ? docfoot_.count() : story == 3 ? docend_.count() : doccom_.count();
+  }
+  word::Range docrange(std::int32_t story, std::int32_t j) const {
+    return story == 2   ? docfoot_.item(j).range()
+           : story == 3 ? docend_.item(j).range()
+                        : doccom_.item(j).range();
+  }
+
+ private:
+  std::shared_ptr<word::Document> doc_;
+  word::Notes selfoot_, selend_;
+  word::Comments selcom_;
+  word::Notes docfoot_, docend_;
+  word::Comments doccom_;
+};
 
 }  // namespace
 
@@ -549,16 +588,11 @@ void RepeaterDialog::filltables() {
   std::int32_t columns = 0;
   std::int32_t rows = 0;
   word::Selection& sel = ctx_.word.selection();
+  const NoteLists notes(sel);
   for (std::int32_t story = first; story <= last; ++story) {
-    std::int32_t n = 0;
-    if (story == 1) n = sel.tables().count() > 0 ? 1 : 0;
-    if (story == 2) n = sel.footnotes().count();
-    if (story == 3) n = sel.endnotes().count();
-    if (story == 4) n = sel.comments().count();
+    const std::int32_t n = story == 1 ? (sel.tables().count() > 0 ? 1 : 0) : notes.selcount(story);
     for (std::int32_t k = 1; k <= n; ++k) {
-      const word::Tables found = story == 1   ? sel.tables()
-                                 : story == 4 ? sel.comments().item(k).range().tables()
-                                              : selectionnotes(sel, story).item(k).range().tables();
+      const word::Tables found = story == 1 ? sel.tables() : notes.selrange(story, k).tables();
       for (std::int32_t t = 1; t <= found.count(); ++t) {
         const word::Table table = found.item(t);
         columns = std::max(columns, table.columns().count());
@@ -636,7 +670,7 @@ void RepeaterDialog::fillfields() {
   }
   const std::u16string story = fieldsin.text();
   word::Selection& sel = ctx_.word.selection();
-  auto doc = sel.documentPtr();
+  const NoteLists notes(sel);
   if (story == u"All" || story == u"Main Text") {
     std::int32_t n = 1;
     addtextfields(sel.range(), n, 1, 0);
@@ -644,13 +678,10 @@ void RepeaterDialog::fillfields() {
   for (std::int32_t k = 2; k <= 4; ++k) {
     if (story != u"All" && story != storylistname(k)) continue;
     std::int32_t n = 1;
-    const std::int32_t count = k == 4 ? sel.comments().count() : selectionnotes(sel, k).count();
+    const std::int32_t count = notes.selcount(k);
     for (std::int32_t i = 1; i <= count; ++i) {
-      const std::int32_t index =
-          k == 4 ? sel.comments().item(i).index() : selectionnotes(sel, k).item(i).index();
-      const word::Range r = k == 2   ? doc->footnotes().item(index).range()
-                            : k == 3 ? doc->endnotes().item(index).range()
-                                     : doc->comments().item(index).range();
+      const std::int32_t index = notes.selindex(k, i);
+      const word::Range r = notes.docrange(k, index);
       addtextfields(r, n, k, index);
     }
   }
@@ -725,14 +756,10 @@ void RepeaterDialog::fillnotelist(NoteTarget& target, std::u16string_view kind, 
     }
     target.box.setValue(true);
   }
-  auto doc = sel.documentPtr();
+  const NoteLists notes(sel);
+  const std::int32_t story = kind == u"foot" ? 2 : kind == u"end" ? 3 : 4;
   std::int32_t fields = 0;
-  for (std::int32_t index : indexes) {
-    const word::Range r = kind == u"foot"  ? doc->footnotes().item(index).range()
-                          : kind == u"end" ? doc->endnotes().item(index).range()
-                                           : doc->comments().item(index).range();
-    fields += r.fields().count();
-  }
+  for (std::int32_t index : indexes) fields += notes.docrange(story, index).fields().count();
   values.maxfieldcount = std::max(values.maxfieldcount, fields);
 }
 
@@ -761,6 +788,7 @@ void RepeaterDialog::initialise() {
   const bool objectaction = isobjectaction(values.actionkind, values.lastactiontext);
   const bool fieldaction = readrepeataction(values.lastactiontext).fieldaction;
   const bool textkind = istextkind(values.actionkind);
+  const NoteLists notes(sel);
 
   // "Table"
   if (!objectaction &&
@@ -777,12 +805,11 @@ void RepeaterDialog::initialise() {
       most = std::max(most, found.count());
     };
     look(1, sel.tables());
-    for (std::int32_t i = 1; i <= sel.footnotes().count(); ++i)
-      look(2, sel.footnotes().item(i).range().tables());
-    for (std::int32_t i = 1; i <= sel.endnotes().count(); ++i)
-      look(3, sel.endnotes().item(i).range().tables());
-    for (std::int32_t i = 1; i <= sel.comments().count(); ++i)
-      look(4, sel.comments().item(i).range().tables());
+    for (std::int32_t story = 2; story <= 4; ++story) {
+      for (std::int32_t i = 1; i <= notes.selcount(story); ++i) {
+        look(story, notes.selrange(story, i).tables());
+      }
+    }
     if (most > 0) {
       pages.page(kTablePage).setVisible(true);
       if (tablesin.listCount() > 1) tablesin.addItem(u"All", 0);
@@ -827,16 +854,8 @@ void RepeaterDialog::initialise() {
       picturesin.addItem(u"Main Text");
       values.objectnamecount = inmaintext.count();
     }
-    auto unitrange = [&](std::int32_t story, std::int32_t j) {
-      return story == 2   ? doc->footnotes().item(j).range()
-             : story == 3 ? doc->endnotes().item(j).range()
-                          : doc->comments().item(j).range();
-    };
-    auto unitcount = [&](std::int32_t story) {
-      return story == 2   ? doc->footnotes().count()
-             : story == 3 ? doc->endnotes().count()
-                          : doc->comments().count();
-    };
+    auto unitrange = [&](std::int32_t story, std::int32_t j) { return notes.docrange(story, j); };
+    auto unitcount = [&](std::int32_t story) { return notes.doccount(story); };
     for (std::int32_t story = 2; story <= 4; ++story) {
       std::int32_t sum = 0;
       for (std::int32_t j = 1; j <= unitcount(story); ++j) {
@@ -905,14 +924,10 @@ void RepeaterDialog::initialise() {
     for (std::int32_t i = 1; i <= marks.count(); ++i) bookmarks.list.addItem(marks.item(i).name());
   }
   auto notemarks = [&](std::int32_t story) {
-    const std::int32_t count =
-        story == 4 ? sel.comments().count() : selectionnotes(sel, story).count();
+    const std::int32_t count = notes.selcount(story);
     for (std::int32_t i = 1; i <= count; ++i) {
-      const std::int32_t index =
-          story == 4 ? sel.comments().item(i).index() : selectionnotes(sel, story).item(i).index();
-      const word::Range r = story == 2   ? doc->footnotes().item(index).range()
-                            : story == 3 ? doc->endnotes().item(index).range()
-                                         : doc->comments().item(index).range();
+      const std::int32_t index = notes.selindex(story, i);
+      const word::Range r = notes.docrange(story, index);
       const word::Bookmarks marks = r.bookmarks();
       for (std::int32_t m = 1; m <= marks.count(); ++m)
         bookmarks.list.addItem(marks.item(m).name());
@@ -949,14 +964,10 @@ void RepeaterDialog::initialise() {
     for (std::int32_t story = 2; story <= 4; ++story) {
       n = 1;
       listed = false;
-      const std::int32_t count =
-          story == 4 ? sel.comments().count() : selectionnotes(sel, story).count();
+      const std::int32_t count = notes.selcount(story);
       for (std::int32_t i = 1; i <= count; ++i) {
-        const std::int32_t index = story == 4 ? sel.comments().item(i).index()
-                                              : selectionnotes(sel, story).item(i).index();
-        const word::Range r = story == 2   ? doc->footnotes().item(index).range()
-                              : story == 3 ? doc->endnotes().item(index).range()
-                                           : doc->comments().item(index).range();
+        const std::int32_t index = notes.selindex(story, i);
+        const word::Range r = notes.docrange(story, index);
         classifyfields(r, n, listed, story);
       }
     }
