@@ -190,6 +190,8 @@ void prepareselection(ToolContext& ctx, const RepeaterLeftovers& left) {
 
 bool hastable(const word::Range& r) { return r.tables().count() != 0; }
 
+void offertargets(ToolContext& ctx, RepeaterLeftovers& left);
+
 }  // namespace
 
 void repeater(ToolContext& ctx) {
@@ -203,12 +205,23 @@ void repeater(ToolContext& ctx) {
   if (ensureunprotected(ctx, kTitle)) return;
   begintoolrun(ctx, true);
   saverestorepanes(ctx, frames, true);
-  RepeaterLeftovers left(ctx);
+  {
+    // Everything the command changed is put back before the epilogue.
+    RepeaterLeftovers left(ctx);
+    offertargets(ctx, left);
+  }
+  endtoolrun(ctx);
+}
+
+namespace {
+
+void offertargets(ToolContext& ctx, RepeaterLeftovers& left) {
   FormattingState::Repeater& values = formattingState(ctx.state).repeater;
+  auto doc = ctx.word.activeDocument();
   word::Selection* sel = &ctx.word.selection();
   if (outsidemaintext(*sel)) {
     ctx.host.msgBox(u"Start Selection In Main Text Area", forms::vbInformation, kTitle);
-    return endtoolrun(ctx);
+    return;
   }
   values.sourcedocument = doc->fullName();
   left.keepview();
@@ -252,8 +265,9 @@ void repeater(ToolContext& ctx) {
     }
     left.unload();
   }
-  endtoolrun(ctx);
 }
+
+}  // namespace
 
 void findrepeatableobject(ToolContext& ctx, const word::CommandBarControl& repeat) {
   std::u16string marker;
