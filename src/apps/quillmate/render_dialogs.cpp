@@ -16,7 +16,9 @@
 #include "platform/word/dialogs/acting_dialogs.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
 #include "platform/word/document/autotext.h"
+#include "platform/word/document/bookmarks.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/fields.h"
 #include "platform/word/document/find.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
@@ -40,7 +42,9 @@
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/formatting/format_changer_dialog.h"
 #include "wordtools/formatting/formatter_dialog.h"
+#include "wordtools/formatting/formatting_state.h"
 #include "wordtools/formatting/highlight_picker.h"
+#include "wordtools/formatting/repeater_dialog.h"
 #include "wordtools/formatting/space_checker_dialog.h"
 #include "wordtools/framework/choosers.h"
 #include "wordtools/framework/placement.h"
@@ -127,6 +131,42 @@ std::shared_ptr<forms::Form> tableDialog(forms::Host& host, std::int32_t id) {
   doc->tables().item(1).cell(1, 1).select();
   auto form = wordDialog(host, id);
   doc->range(4, 4).select();
+  return form;
+}
+
+// The Repeater's dialog on one of its pages for a made bold, over a whole document with a
+// table, fields, pictures, a text box, notes and a bookmark; the other dialogs keep their
+// document.
+std::shared_ptr<forms::Form> repeaterDialog(forms::Host& host, std::int32_t page) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  auto before = ctx.word.activeDocument();
+  auto doc = ctx.word.documents().add();
+  doc->content().setText(u"Totals of the year.\rSee the chart below.\rSigned by the board.");
+  doc->footnotes().add(doc->range(19, 19), u"Audited figures.");
+  doc->comments().add(doc->range(29, 34), u"Check the chart.");
+  doc->bookmarks().add(u"Totals", doc->range(0, 6));
+  auto atend = [&] {
+    std::int64_t end = doc->content().end() - 1;
+    return doc->range(end, end);
+  };
+  doc->fields().addWithResult(atend(), u" DATE ", u"12/15/2026");
+  doc->fields().addWithResult(atend(), u" PAGE ", u"1");
+  doc->inlineShapes().add(word::InlineShapeType::picture, atend());
+  doc->inlineShapes().add(word::InlineShapeType::picture, atend());
+  doc->shapes().addTextbox(72, 72, 120, 40);
+  doc->content().insertParagraphAfter();
+  doc->tables().add(atend(), 4, 3);
+  doc->content().select();
+  ctx.word.selection().find().setText(u"chart");
+  auto& values = wordtools::formatting::formattingState(ctx.state).repeater;
+  values = {};
+  values.lastactiontext = u"Repeat Bold";
+  auto form = forms::load<wordtools::formatting::RepeaterDialog>(host, ctx);
+  form->setCaption(u"Repeater (Repeat Bold)");
+  // Drawn without being shown, the tabs are laid out only when the page changes.
+  form->pages.setValue(page == 0 ? 1 : 0);
+  form->pages.setValue(page);
+  before->activate();
   return form;
 }
 
@@ -470,6 +510,11 @@ int main(int argc, char** argv) {
        {"UserForm25-renamed", [](forms::Host& h) { return pairDialog(h, false, 3); }},
        {"UserForm25-deleted", [](forms::Host& h) { return pairDialog(h, true, 4); }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
+       {"UserForm4", [](forms::Host& h) { return repeaterDialog(h, 0); }},
+       {"UserForm4-field", [](forms::Host& h) { return repeaterDialog(h, 1); }},
+       {"UserForm4-text", [](forms::Host& h) { return repeaterDialog(h, 2); }},
+       {"UserForm4-object", [](forms::Host& h) { return repeaterDialog(h, 3); }},
+       {"UserForm4-other", [](forms::Host& h) { return repeaterDialog(h, 4); }},
        {"UserForm2", [](forms::Host& h) { return formatter(h, 0, false); }},
        {"UserForm2-edit", [](forms::Host& h) { return formatter(h, 1, false); }},
        {"UserForm2-setting", [](forms::Host& h) { return formatter(h, 2, false); }},

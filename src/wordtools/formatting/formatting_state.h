@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "wordtools/formatting/space_case_table.h"
 #include "wordtools/framework/tool_state.h"
@@ -47,6 +48,21 @@ struct FormattingState : SubsystemState {
     std::int32_t formatindex = 0;
     std::int32_t highlightindex = 0;
   } changer;
+  // The Repeater's values for one command.
+  struct Repeater {
+    std::u16string lastactiontext;  // the Repeat tip without its "&", once confirmed
+    std::u16string actionkind;      // the kind named in it, "" for none
+    std::u16string sourcedocument;  // the document the repeats go back to
+    std::u16string temporarybarname;
+    std::int32_t storycharcount = 0;
+    // By story (0 to 4): the inline shapes' entries from column 1 on.
+    std::vector<std::vector<std::u16string>> objectnames;
+    std::int32_t objectnamecount = 0;
+    // By story: "text", "picture" or "" per field from column 1 on.
+    std::vector<std::vector<std::u16string>> fieldkinds;
+    std::int32_t maxfieldcount = 0;
+    bool findforformatpage = false;
+  } repeater;
 
   void empty(bool full) override;
 };

@@ -283,14 +283,17 @@ void recordselection(ToolContext& ctx) {
   sel.move(word::Unit::character, -1);
 }
 
-void showselectionmaker(ToolContext& ctx, std::u16string_view title) {
+bool showselectionmaker(ToolContext& ctx, std::u16string_view title) {
   std::shared_ptr<forms::Form> maker = ctx.tools.loadselectionmaker(ctx);
+  bool closed = false;
   if (maker) {
     maker->setTag(std::u16string(title));
     maker->show();
-    if (ctx.state.abortflag != AbortFlag::closed) maker->unload();
+    closed = ctx.state.abortflag == AbortFlag::closed;
+    if (!closed) maker->unload();
   }
   ctx.state.abortflag = AbortFlag::none;
+  return closed;
 }
 
 void uniquebarname(ToolContext& ctx, std::u16string& name, std::int32_t baseLength) {

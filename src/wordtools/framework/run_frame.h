@@ -64,8 +64,8 @@ bool activatedocument(ToolContext& ctx, std::int32_t index);
 void refreshselection(ToolContext& ctx, bool repaint);
 // Records the selection (main text only) in recordedstart/end/chars and collapses it.
 void recordselection(ToolContext& ctx);
-// Shows the selection maker modally with the title.
-void showselectionmaker(ToolContext& ctx, std::u16string_view title);
+// Shows the selection maker modally with the title; true when its close box closed it.
+bool showselectionmaker(ToolContext& ctx, std::u16string_view title);
 // Makes `name` a command-bar name no bar has: the base, then the base and " 1", " 2", ...
 void uniquebarname(ToolContext& ctx, std::u16string& name, std::int32_t baseLength);
 

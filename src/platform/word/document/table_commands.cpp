@@ -128,7 +128,7 @@ std::int64_t Document::convertTableToText(const std::shared_ptr<TableData>& t, c
     }
   }
   std::int64_t end = m.start + all.length();
-  rebuildTable(t, cells, newStarts, std::move(all), nullptr, u"Convert Table to Text");
+  rebuildTable(t, cells, newStarts, std::move(all), nullptr, u"Table To Text");
   return end;
 }
 
@@ -417,7 +417,7 @@ Range Table::convertToText(char16_t separator) {
   std::int64_t start = whole.start();
   // Marks of the table's own kind cannot part its text.
   if (separator < u' ' && separator != u'\t' && separator != u'\r') Error::badParameter();
-  Document::Action act(*doc_, u"Convert Table to Text");
+  Document::Action act(*doc_, u"Table To Text");
   std::int64_t end = doc_->convertTableToText(data_, separator);
   return Range(doc_, whole.storyType(), start, end);
 }
@@ -430,7 +430,7 @@ void Table::autoFormat(std::int32_t format, const AutoFormatOptions& options) {
   }
   if (!look) Error::badParameter();
   Document& d = *doc_;
-  Document::Action act(d, u"Table AutoFormat");
+  Document::Action act(d, u"Auto Format");
   auto rowCount = static_cast<int>(data_->rows.size());
   int widest = 0;
   for (const auto& row : data_->rows) {

@@ -237,6 +237,15 @@ TEST(Repeat, ActionsThatCannotBeRepeatedLeaveNothingToRepeat) {
   }
 }
 
+// The tools find an action's kind by its name after "Repeat ": these keep the names looked for.
+TEST(Repeat, TableCommandsAreNamedByTheirKind) {
+  Fixture f;
+  f.table().autoFormat(1);
+  EXPECT_EQ(utf8(f.doc->undoHistory().undoNames().front()), "Auto Format");
+  f.table().convertToText(u'\t');
+  EXPECT_EQ(utf8(f.doc->undoHistory().undoNames().front()), "Table To Text");
+}
+
 TEST(Repeat, NamedActionsRecordedForTestsAreRepeatedAsTheyAre) {
   // The table actions the model does not perform, and others Repeat can offer.
   const std::pair<const char*, bool> cases[] = {

@@ -1,0 +1,115 @@
+// The Repeater's dialog filled over a whole-document selection of 3,000 and of 30,000
+// paragraphs (a field in every sixth, a picture in every fifteenth paragraph, a footnote in
+// every thirtieth). Prints the time per paragraph at both sizes and their ratio: the fill stays
+// linear while the ratio stays near 1.
+//
+// repeater_fill [small large]: other paragraph counts.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/units.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
+#include "platform/system/memory_files.h"
+#include "platform/system/memory_registry.h"
+#include "platform/word/application/application.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/notes.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/shapes.h"
+#include "wordtools/formatting/formatting_state.h"
+#include "wordtools/formatting/repeater_dialog.h"
+#include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tool_subsystems.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class NoTools : public wordtools::ToolSubsystems {
+ public:
+  void runfillautotext(wordtools::ToolContext&, bool) override {}
+  void runautotextinserter(wordtools::ToolContext&, bool) override {}
+  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
+  void runautotextsorter(wordtools::ToolContext&) override {}
+  void runautotextcomparer(wordtools::ToolContext&) override {}
+  void rememberopentemplates(wordtools::ToolContext&) override {}
+  void closenewtemplates(wordtools::ToolContext&) override {}
+  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
+    return nullptr;
+  }
+  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
+    return nullptr;
+  }
+  void runtoolengine(wordtools::ToolContext&, std::u16string_view,
+                     wordtools::ProgressRunner&) override {}
+  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
+};
+
+struct Result {
+  double seconds = 0;
+  int rows = 0;
+};
+
+Result fill(int paragraphs) {
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  word::Application app(&host);
+  sys::MemoryRegistry registry;
+  sys::MemoryFiles files;
+  common::UnitConversion units;
+  wordtools::ToolState state;
+  NoTools tools;
+  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools};
+
+  auto doc = app.documents().add();
+  const std::u16string paragraph = u"the totals of the year were read out at the meeting\r";
+  std::u16string text;
+  for (int i = 0; i < paragraphs; ++i) text += paragraph;
+  doc->content().setText(text);
+  const auto length = static_cast<std::int64_t>(paragraph.size());
+  // From the end, so that the positions before stay as they were.
+  for (int i = paragraphs - 1; i >= 0; --i) {
+    const std::int64_t at = i * length + 4;
+    if (i % 30 == 0) doc->footnotes().add(doc->range(at, at), u"a note");
+    if (i % 15 == 0) doc->inlineShapes().add(word::InlineShapeType::picture, doc->range(at, at));
+    if (i % 6 == 0) doc->fields().addWithResult(doc->range(at, at), u" PAGE ", u"7");
+  }
+  doc->undoHistory().clear();
+  doc->content().select();
+
+  auto& values = wordtools::formatting::formattingState(state).repeater;
+  values.lastactiontext = u"Repeat Bold";
+  state.showagain = true;
+  Result r;
+  const auto t0 = Clock::now();
+  auto dialog = forms::load<wordtools::formatting::RepeaterDialog>(host, ctx);
+  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.rows = dialog->results.listCount() + dialog->picturelist.listCount();
+  dialog->unload();
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int small = 3000;
+  int large = 30000;
+  if (argc > 2) {
+    small = std::atoi(argv[1]);
+    large = std::atoi(argv[2]);
+  }
+  const Result a = fill(small);
+  const Result b = fill(large);
+  const double perA = a.seconds / small * 1e6;
+  const double perB = b.seconds / large * 1e6;
+  std::printf("%-12s %10s %14s %8s\n", "paragraphs", "seconds", "us/paragraph", "rows");
+  std::printf("%-12d %10.3f %14.1f %8d\n", small, a.seconds, perA, a.rows);
+  std::printf("%-12d %10.3f %14.1f %8d\n", large, b.seconds, perB, b.rows);
+  std::printf("ratio per paragraph: %.2f (goal: at most 1.5)\n", perB / perA);
+  return 0;
+}
