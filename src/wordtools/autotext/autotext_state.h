@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "wordtools/autotext/content_chunks.h"
@@ -12,11 +13,15 @@
 
 namespace wordtools::autotext {
 
+// An entry given by its index or by its name.
+using EntryKey = std::variant<std::int32_t, std::u16string>;
+
 struct AutoTextState : SubsystemState {
   // Template index (in Word's Templates) of the template chosen in a dialog; 0: none.
   std::int32_t currenttemplate = 0;
-  // The Autotext Manager's selected entries, for its copy dialog.
-  std::vector<std::u16string> selectedentries;
+  // The Autotext Manager's selected entries, for its copy dialog: by index, or by name after
+  // a search.
+  std::vector<EntryKey> selectedentries;
 
   // The exchange with the entry name dialog: the template the name must be free in (and OK
   // renames in), the entry OK renames (0: OK only accepts the name), the answer when
