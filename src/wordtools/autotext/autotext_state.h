@@ -62,6 +62,11 @@ struct AutoTextState : SubsystemState {
     std::u16string lastentered;
   };
   Inserter inserter;
+  // The copy dialog: the list or box the user last entered ("list1", "list2", "list3",
+  // "combo1", "combo2"); a lower list's or box's Change acts only in the one entered last.
+  struct Copier {
+    std::u16string lastentered;
+  } copier;
 
   // The Autotext Comparer. Per compared template, its entries' keys in entry order, kept in
   // step with every rename and delete made in the pair dialog: the lower-case name ("" when it
