@@ -95,6 +95,14 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
 
   bindtooldialog(ctx, *this, keys_);
   onInitialize = [this] { initialise(); };
+  onTerminate = [this] {
+    stoptimer();
+    if (timers_) {
+      timers_->setdialog(kTimer, nullptr);
+      timers_->unload();
+      timers_.reset();
+    }
+  };
   auto& at = autotextState(ctx.state);
   ListBox2.onChange = [this] { targetchanged(); };
   auto pairlists = [this, &at](forms::ListBox& from, forms::ListBox& to, const char16_t* name) {
@@ -206,10 +214,6 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
       hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, kHelpMode);
     }
   };
-}
-
-CopyDialog::~CopyDialog() {
-  if (timers_) timers_->setdialog(kTimer, nullptr);
 }
 
 void CopyDialog::starttimer() {

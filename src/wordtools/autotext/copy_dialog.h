@@ -23,7 +23,6 @@ namespace wordtools::autotext {
 class CopyDialog : public forms::Form, public ToolHelpDialog {
  public:
   CopyDialog(forms::Host& host, ToolContext& ctx);
-  ~CopyDialog() override;
 
   forms::Label& Label1;
   forms::ListBox& ListBox2;              // the target list

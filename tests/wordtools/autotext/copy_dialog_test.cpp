@@ -74,6 +74,21 @@ TEST_F(CopyDialogTest, CopyAsTextGovernsTheCaseListAndOkCopiesInTheChosenCase) {
   EXPECT_EQ(entriesOf(*target), (std::vector<Entry>{{u"abcd", u"HELLO"}}));
 }
 
+TEST_F(CopyDialogTest, DownInAnEmptyNameBoxGoesToTheTargetList) {
+  auto source = makeTemplate(u"/home/user/Templates/Src.dotx");
+  makeTemplate(u"/home/user/Templates/Dst.dotx");
+  at.currenttemplate = indexOf(source);
+  auto dialog = forms::load<CopyDialog>(host, ctx);
+  dialog->ListBox2.setListIndex(dialog->ListBox2.findExact(u"Dst"));
+  host.whenShown(u"UserForm14", [](forms::User& u) {
+    u.pressIn(u"ComboBox1", forms::vkDown);
+    EXPECT_EQ(u.form().activeControl(), u.form().control(u"ListBox2"));
+    u.click(u"CommandButton2");
+  });
+  dialog->show();
+  EXPECT_TRUE(host.verifyDone());
+}
+
 TEST_F(CopyDialogTest, CancelAndEscEndTheDialog) {
   auto source = makeTemplate(u"/home/user/Templates/Src.dotx");
   makeTemplate(u"/home/user/Templates/Dst.dotx");
