@@ -186,34 +186,19 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
     };
   }
 
-  auto helpon = [this](std::u16string_view topic) {
-    return [this, topic](std::int16_t button, std::int16_t, float, float) {
-      std::int16_t code = 0;
-      if (button == forms::kRightButton) helpdibuka(topic, code);
-    };
-  };
-  onMouseUp = helpon(u"form");
-  ListBox2.onMouseUp = helpon(u"list2");
-  ListBox1.onMouseUp = helpon(u"list1");
-  ListBox3.onMouseUp = helpon(u"list3");
-  CommandButton3.onMouseUp = helpon(u"button3");
-  CommandButton4.onMouseUp = helpon(u"button4");
-  ComboBox3.onMouseUp = helpon(u"combo3");
-  CheckBox1.onMouseUp = helpon(u"check1");
-  auto labelhelp = [this](forms::Control& box, std::u16string_view topic) {
-    return [this, &box, topic](std::int16_t button, std::int16_t, float, float) {
-      if (button == forms::kRightButton) common::showcontrolhelp(*this, box, topic);
-    };
-  };
-  Label1.onMouseUp = labelhelp(ListBox2, u"list2");
-  Label3.onMouseUp = labelhelp(ListBox1, u"list1");
-  Label4.onMouseUp = labelhelp(ListBox3, u"list3");
-  Label5.onMouseUp = labelhelp(ComboBox3, u"combo3");
-  HelpTeks.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    if (button == forms::kRightButton && keys_.helpShown) {
-      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, kHelpMode);
-    }
-  };
+  bindrightclickhelp(ctx, *this, *this, keys_, HelpTeks, kHelpMode,
+                     {{nullptr, u"form"},
+                      {&ListBox2, u"list2"},
+                      {&ListBox1, u"list1"},
+                      {&ListBox3, u"list3"},
+                      {&CommandButton3, u"button3"},
+                      {&CommandButton4, u"button4"},
+                      {&ComboBox3, u"combo3"},
+                      {&CheckBox1, u"check1"},
+                      {&Label1, u"list2", &ListBox2},
+                      {&Label3, u"list1", &ListBox1},
+                      {&Label4, u"list3", &ListBox3},
+                      {&Label5, u"combo3", &ComboBox3}});
 }
 
 void CopyDialog::starttimer() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/help_panel.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/list_box.h"
@@ -83,6 +84,24 @@ TEST_F(CopyDialogTest, DownInAnEmptyNameBoxGoesToTheTargetList) {
   host.whenShown(u"UserForm14", [](forms::User& u) {
     u.pressIn(u"ComboBox1", forms::vkDown);
     EXPECT_EQ(u.form().activeControl(), u.form().control(u"ListBox2"));
+    u.click(u"CommandButton2");
+  });
+  dialog->show();
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(CopyDialogTest, RightClicksShowTheControlsHelpButNotTheBackgrounds) {
+  auto source = makeTemplate(u"/home/user/Templates/Src.dotx");
+  makeTemplate(u"/home/user/Templates/Dst.dotx");
+  at.currenttemplate = indexOf(source);
+  auto dialog = forms::load<CopyDialog>(host, ctx);
+  host.whenShown(u"UserForm14", [&dialog](forms::User& u) {
+    u.clickForm(forms::kRightButton);
+    EXPECT_FALSE(dialog->HelpTeks.visible());
+    u.rightClick(u"CheckBox1");
+    EXPECT_TRUE(dialog->HelpTeks.visible());
+    u.rightClick(std::u16string(common::kHelpPanelName));
+    EXPECT_FALSE(dialog->HelpTeks.visible());
     u.click(u"CommandButton2");
   });
   dialog->show();
