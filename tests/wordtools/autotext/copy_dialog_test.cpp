@@ -108,6 +108,26 @@ TEST_F(CopyDialogTest, RightClicksShowTheControlsHelpButNotTheBackgrounds) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+TEST_F(CopyDialogTest, XTogglesCopyAsTextAndCReachesTheCaseListOnlyWhileEnabled) {
+  auto source = makeTemplate(u"/home/user/Templates/Src.dotx");
+  makeTemplate(u"/home/user/Templates/Dst.dotx");
+  at.currenttemplate = indexOf(source);
+  auto dialog = forms::load<CopyDialog>(host, ctx);
+  host.whenShown(u"UserForm14", [&dialog](forms::User& u) {
+    u.pressIn(u"CommandButton1", 'C');
+    EXPECT_EQ(u.form().activeControl(), &dialog->CommandButton1);
+    u.pressIn(u"CommandButton1", 'X');
+    EXPECT_TRUE(dialog->CheckBox1.value());
+    u.pressIn(u"CheckBox1", 'C');
+    EXPECT_EQ(u.form().activeControl(), &dialog->ComboBox3);
+    u.pressIn(u"CommandButton1", 'X');
+    EXPECT_FALSE(dialog->CheckBox1.value());
+    u.click(u"CommandButton2");
+  });
+  dialog->show();
+  EXPECT_TRUE(host.verifyDone());
+}
+
 TEST_F(CopyDialogTest, CancelAndEscEndTheDialog) {
   auto source = makeTemplate(u"/home/user/Templates/Src.dotx");
   makeTemplate(u"/home/user/Templates/Dst.dotx");
