@@ -21,6 +21,12 @@ class CopyDialogTest : public AutoTextTest {
     for (std::int32_t i = 0; i < list.listCount(); ++i) out.push_back(list.list(i));
     return out;
   }
+  // The dialog copying from an empty Src, with an empty Dst beside it.
+  std::shared_ptr<CopyDialog> withtwotemplates() {
+    at.currenttemplate = indexOf(makeTemplate(u"/home/user/Templates/Src.dotx"));
+    makeTemplate(u"/home/user/Templates/Dst.dotx");
+    return forms::load<CopyDialog>(host, ctx);
+  }
 };
 
 TEST_F(CopyDialogTest, ListsTheTargetsWithoutTheSourceAndShowsTheChosenOnesEntries) {
@@ -76,10 +82,7 @@ TEST_F(CopyDialogTest, CopyAsTextGovernsTheCaseListAndOkCopiesInTheChosenCase) {
 }
 
 TEST_F(CopyDialogTest, DownInAnEmptyNameBoxGoesToTheTargetList) {
-  auto source = makeTemplate(u"/home/user/Templates/Src.dotx");
-  makeTemplate(u"/home/user/Templates/Dst.dotx");
-  at.currenttemplate = indexOf(source);
-  auto dialog = forms::load<CopyDialog>(host, ctx);
+  auto dialog = withtwotemplates();
   dialog->ListBox2.setListIndex(dialog->ListBox2.findExact(u"Dst"));
   host.whenShown(u"UserForm14", [](forms::User& u) {
     u.pressIn(u"ComboBox1", forms::vkDown);
@@ -91,10 +94,7 @@ TEST_F(CopyDialogTest, DownInAnEmptyNameBoxGoesToTheTargetList) {
 }
 
 TEST_F(CopyDialogTest, RightClicksShowTheControlsHelpButNotTheBackgrounds) {
-  auto source = makeTemplate(u"/home/user/Templates/Src.dotx");
-  makeTemplate(u"/home/user/Templates/Dst.dotx");
-  at.currenttemplate = indexOf(source);
-  auto dialog = forms::load<CopyDialog>(host, ctx);
+  auto dialog = withtwotemplates();
   host.whenShown(u"UserForm14", [&dialog](forms::User& u) {
     u.clickForm(forms::kRightButton);
     EXPECT_FALSE(dialog->HelpTeks.visible());
@@ -109,10 +109,7 @@ TEST_F(CopyDialogTest, RightClicksShowTheControlsHelpButNotTheBackgrounds) {
 }
 
 TEST_F(CopyDialogTest, XTogglesCopyAsTextAndCReachesTheCaseListOnlyWhileEnabled) {
-  auto source = makeTemplate(u"/home/user/Templates/Src.dotx");
-  makeTemplate(u"/home/user/Templates/Dst.dotx");
-  at.currenttemplate = indexOf(source);
-  auto dialog = forms::load<CopyDialog>(host, ctx);
+  auto dialog = withtwotemplates();
   host.whenShown(u"UserForm14", [&dialog](forms::User& u) {
     u.pressIn(u"CommandButton1", 'C');
     EXPECT_EQ(u.form().activeControl(), &dialog->CommandButton1);
