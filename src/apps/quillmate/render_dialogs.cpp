@@ -26,6 +26,7 @@
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "wordtools/autotext/autotext_state.h"
+#include "wordtools/autotext/copy_dialog.h"
 #include "wordtools/autotext/entry_comparer.h"
 #include "wordtools/autotext/entry_name_dialog.h"
 #include "wordtools/autotext/fill_autotext_dialog.h"
@@ -366,6 +367,17 @@ std::shared_ptr<wordtools::autotext::InserterSorterDialog> inserterDialog(forms:
   return form;
 }
 
+// The Autotext Manager's copy dialog copying from Normal: Letters is the target, its entries
+// shown, "Copy As Text" ticked.
+std::shared_ptr<wordtools::autotext::CopyDialog> copyDialog(forms::Host& host) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  lettersTemplate(ctx);
+  wordtools::autotext::autotextState(ctx.state).currenttemplate = 1;
+  auto form = forms::load<wordtools::autotext::CopyDialog>(host, ctx);
+  form->CheckBox1.setValue(true);
+  return form;
+}
+
 // The Autotext Comparer's pair dialog on two entries, with their names as long as asked and
 // the first change made to the second entry: 0 none, 3 a rename, 4 a delete.
 std::shared_ptr<wordtools::autotext::PairDialog> pairDialog(forms::Host& host, bool longnames,
@@ -505,6 +517,7 @@ int main(int argc, char** argv) {
           form->helpdibuka(u"option2", code);
           return form;
         }},
+       {"UserForm14", [](forms::Host& h) { return copyDialog(h); }},
        {"UserForm25", [](forms::Host& h) { return pairDialog(h, false, 0); }},
        {"UserForm25-wrapped", [](forms::Host& h) { return pairDialog(h, true, 0); }},
        {"UserForm25-renamed", [](forms::Host& h) { return pairDialog(h, false, 3); }},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "wordtools/autotext/content_chunks.h"
@@ -12,11 +13,15 @@
 
 namespace wordtools::autotext {
 
+// An entry given by its index or by its name.
+using EntryKey = std::variant<std::int32_t, std::u16string>;
+
 struct AutoTextState : SubsystemState {
   // Template index (in Word's Templates) of the template chosen in a dialog; 0: none.
   std::int32_t currenttemplate = 0;
-  // The Autotext Manager's selected entries, for its copy dialog.
-  std::vector<std::u16string> selectedentries;
+  // The Autotext Manager's selected entries, for its copy dialog: by index, or by name after
+  // a search.
+  std::vector<EntryKey> selectedentries;
 
   // The exchange with the entry name dialog: the template the name must be free in (and OK
   // renames in), the entry OK renames (0: OK only accepts the name), the answer when
@@ -57,6 +62,11 @@ struct AutoTextState : SubsystemState {
     std::u16string lastentered;
   };
   Inserter inserter;
+  // The copy dialog: the list or box the user last entered ("list1", "list2", "list3",
+  // "combo1", "combo2"); a lower list's or box's Change acts only in the one entered last.
+  struct Copier {
+    std::u16string lastentered;
+  } copier;
 
   // The Autotext Comparer. Per compared template, its entries' keys in entry order, kept in
   // step with every rename and delete made in the pair dialog: the lower-case name ("" when it

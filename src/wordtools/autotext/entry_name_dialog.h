@@ -18,13 +18,11 @@
 #include <vector>
 
 #include "platform/forms/forms.h"
+#include "wordtools/autotext/autotext_state.h"
 #include "wordtools/framework/dialog_keys.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::autotext {
-
-// An entry given by its index or by its name.
-using EntryKey = std::variant<std::int32_t, std::u16string>;
 
 class EntryNameDialog : public forms::Form, public ToolHelpDialog, public EscapeFlags {
  public:

@@ -23,6 +23,7 @@
 #include "wordtools/autotext/autotext_templates.h"
 #include "wordtools/autotext/entry_lists.h"
 #include "wordtools/autotext/fill_autotext.h"
+#include "wordtools/autotext/tool_dialogs.h"
 #include "wordtools/framework/form_size.h"
 #include "wordtools/framework/list_timers.h"
 #include "wordtools/framework/placement.h"
@@ -186,36 +187,21 @@ FillAutoTextDialog::FillAutoTextDialog(forms::Host& host, ToolContext& ctx)
     }
   };
 
-  auto helpon = [this](std::u16string_view topic) {
-    return [this, topic](std::int16_t button, std::int16_t, float, float) {
-      std::int16_t code = 0;
-      if (button == forms::kRightButton) helpdibuka(topic, code);
-    };
-  };
-  onMouseUp = helpon(u"form");
-  frame1.onMouseUp = helpon(u"form");
-  frame2.onMouseUp = helpon(u"form");
-  namebox.onMouseUp = helpon(u"combo1");
-  caselist.onMouseUp = helpon(u"combo2");
-  templatelist.onMouseUp = helpon(u"combo3");
-  withformat.onMouseUp = helpon(u"check1");
-  trimspaces.onMouseUp = helpon(u"check2");
-  byword.onMouseUp = helpon(u"check3");
-  othertemplate.onMouseUp = helpon(u"button3");
-  newtemplate.onMouseUp = helpon(u"button4");
-  auto labelhelp = [this](forms::Control& box, std::u16string_view topic) {
-    return [this, &box, topic](std::int16_t button, std::int16_t, float, float) {
-      if (button == forms::kRightButton) common::showcontrolhelp(*this, box, topic);
-    };
-  };
-  namelabel.onMouseUp = labelhelp(namebox, u"combo1");
-  caselabel.onMouseUp = labelhelp(caselist, u"combo2");
-  templatelabel.onMouseUp = labelhelp(templatelist, u"combo3");
-  helppanel.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    if (button == forms::kRightButton && keys_.helpShown) {
-      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, kHelpMode);
-    }
-  };
+  bindrightclickhelp(ctx, *this, *this, keys_, helppanel, kHelpMode,
+                     {{nullptr, u"form"},
+                      {&frame1, u"form"},
+                      {&frame2, u"form"},
+                      {&namebox, u"combo1"},
+                      {&caselist, u"combo2"},
+                      {&templatelist, u"combo3"},
+                      {&withformat, u"check1"},
+                      {&trimspaces, u"check2"},
+                      {&byword, u"check3"},
+                      {&othertemplate, u"button3"},
+                      {&newtemplate, u"button4"},
+                      {&namelabel, u"combo1", &namebox},
+                      {&caselabel, u"combo2", &caselist},
+                      {&templatelabel, u"combo3", &templatelist}});
 }
 
 std::function<void()> FillAutoTextDialog::ending(std::function<void()> action) {

@@ -1,12 +1,16 @@
 // What the AutoText tools' own dialogs share around their showing.
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 #include "wordtools/framework/dialog_keys.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace forms {
+class Control;
 class Form;
-}
+}  // namespace forms
 
 namespace wordtools::autotext {
 
@@ -14,5 +18,18 @@ namespace wordtools::autotext {
 void bindtooldialog(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys);
 // Shows the dialog modally while showagain holds, then unloads it unless its close box did.
 void showwhileasked(ToolContext& ctx, forms::Form& dialog);
+
+// Where a right click shows context help: a control its topic, or a label the help of the
+// control it names (`of`).
+struct HelpSpot {
+  forms::Control* control;
+  std::u16string_view topic;
+  forms::Control* of = nullptr;
+};
+// Binds the right clicks: the spots show their help, and one on the shown help panel hides it
+// (placing the dialog as `mode` says).
+void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& help,
+                        DialogKeyState& keys, forms::Control& panel, std::u16string_view mode,
+                        std::initializer_list<HelpSpot> spots);
 
 }  // namespace wordtools::autotext

@@ -12,6 +12,7 @@
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/shapes.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/framework/tool_fixture.h"
 
@@ -42,6 +43,29 @@ class AutoTextTest : public wordtools::testing::ToolTest {
     doc->content().setText(u"");
     doc->setSaved(true);
     return word.templateOf(doc);
+  }
+  // A template whose entries' contents may hold pictures (Chr(1)).
+  std::shared_ptr<word::Template> withpictures(const std::u16string& fullName,
+                                               const std::vector<Entry>& entries) {
+    auto t = makeTemplate(fullName);
+    auto doc = t->document();
+    for (const auto& [name, content] : entries) {
+      std::u16string text = content;
+      std::erase(text, u'\x01');
+      doc->content().setText(text);
+      for (std::size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == u'\x01') {
+          doc->inlineShapes().add(
+              word::InlineShapeType::picture,
+              doc->range(static_cast<std::int64_t>(i), static_cast<std::int64_t>(i)));
+        }
+      }
+      word::AutoTextEntries(doc).add(name,
+                                     doc->range(0, static_cast<std::int64_t>(content.size())));
+    }
+    doc->content().setText(u"");
+    doc->setSaved(true);
+    return t;
   }
   // The template's index in Word's Templates.
   std::int32_t indexOf(const std::shared_ptr<word::Template>& t) {

@@ -43,29 +43,6 @@ class ComparerTest : public testing::AutoTextTest {
       }
     });
   }
-  // A template whose entries' contents may hold pictures (kPic).
-  std::shared_ptr<word::Template> withpictures(const std::u16string& fullName,
-                                               const std::vector<Entry>& entries) {
-    auto t = makeTemplate(fullName);
-    auto doc = t->document();
-    for (const auto& [name, content] : entries) {
-      std::u16string text = content;
-      std::erase(text, kPic[0]);
-      doc->content().setText(text);
-      for (std::size_t i = 0; i < content.size(); ++i) {
-        if (content[i] == kPic[0]) {
-          doc->inlineShapes().add(
-              word::InlineShapeType::picture,
-              doc->range(static_cast<std::int64_t>(i), static_cast<std::int64_t>(i)));
-        }
-      }
-      word::AutoTextEntries(doc).add(name,
-                                     doc->range(0, static_cast<std::int64_t>(content.size())));
-    }
-    doc->content().setText(u"");
-    doc->setSaved(true);
-    return t;
-  }
   // Compares the templates, in their order, in the mode.
   void compare(const std::vector<std::shared_ptr<word::Template>>& ts, std::u16string mode) {
     auto& cmp = at.comparer;
