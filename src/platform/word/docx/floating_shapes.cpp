@@ -153,7 +153,8 @@ FloatingShape fromVml(const pugi::xml_node& v) {
 }
 
 bool absolute(const pugi::xml_node& v) {
-  const std::string* p = parseStyle(attr(v, "style").value()).get("position");
+  const VmlStyle style = parseStyle(attr(v, "style").value());
+  const std::string* p = style.get("position");
   return p && *p == "absolute";
 }
 
