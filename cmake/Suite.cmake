@@ -12,7 +12,9 @@
 # With SUITE_UNITY (on by default) both compile a target's sources eight at a time: most of a
 # translation unit's time goes to the headers and the inline code they bring, which a batch pays
 # once. Names at file scope must then differ between the files of one target, anonymous
-# namespaces included. A source with compile definitions of its own stays out of the batches.
+# namespaces included: a file added moves the others between batches, so any two may meet. A file
+# that clashes goes under SKIP_UNITY_BUILD_INCLUSION at the end of its folder's CMakeLists.txt; a
+# source with compile definitions of its own stays out of the batches by itself.
 
 function(suite_library)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
