@@ -8,6 +8,13 @@
 #     process costs the sanitizer build more in start-up than in testing.
 #     A path a test needs compiled in goes on the one source that uses it, never on the target:
 #     paths in flags make the compiler cache miss in every other checkout.
+#
+# With SUITE_UNITY (on by default) both compile a target's sources eight at a time: most of a
+# translation unit's time goes to the headers and the inline code they bring, which a batch pays
+# once. Names at file scope must then differ between the files of one target, anonymous
+# namespaces included: a file added moves the others between batches, so any two may meet. A file
+# that clashes goes under SKIP_UNITY_BUILD_INCLUSION at the end of its folder's CMakeLists.txt; a
+# source with compile definitions of its own stays out of the batches by itself.
 
 function(suite_library)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -15,6 +22,15 @@ function(suite_library)
   target_include_directories(${ARG_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(${ARG_NAME} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  suite_batch_sources(${ARG_NAME})
+endfunction()
+
+function(suite_batch_sources target)
+  # The tools' folders grow by the day and copy small dialog helpers from file to file: they
+  # compile file by file until those helpers move to a shared header.
+  if(SUITE_UNITY AND NOT target MATCHES "wordtools")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endfunction()
 
 function(suite_test)
@@ -25,6 +41,7 @@ function(suite_test)
   target_include_directories(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} suite_test_data
     GTest::gtest GTest::gtest_main GTest::gmock)
+  suite_batch_sources(${ARG_NAME})
   if(SUITE_WHOLE_TESTS AND NOT ARG_CASE_BY_CASE)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

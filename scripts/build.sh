@@ -11,7 +11,9 @@ if [ "${SUITE_SANITIZE:-0}" = 1 ]; then
   # by hand, so CI reuses the compiler cache of sanitizer builds made while working.
   flags+=(-DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DSUITE_WERROR=OFF)
 elif [ "${CI:-}" = true ]; then
-  flags+=(-DSUITE_WERROR=ON)
+  # Line tables only: enough for a backtrace, and full debug information at -O2 costs CI a
+  # third of its build.
+  flags+=(-DSUITE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 fi
 
 cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ lld pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libzip-dev zlib1g-dev libdeflate-dev libisal-dev libpugixml-dev libssl-dev
   fonts-liberation libsodium-dev
