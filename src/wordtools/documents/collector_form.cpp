@@ -30,15 +30,6 @@ namespace {
 constexpr float kInsideWidth = 330;
 constexpr float kInsideHeight = 258;
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
-
 template <class Step>
 void attempt(Step&& step) {
   try {
@@ -86,22 +77,22 @@ DataCollectorForm::DataCollectorForm(forms::Host& host, ToolContext& ctx)
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Data Collector");
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, kInsideWidth, kInsideHeight);
 
-  place(Frame1, 6, 4, 318, 38).setCaption(u"Data Location");
-  place(Label6, 8, 15, 48, 12).setCaption(u"From Page :");
+  placeindialog(Frame1, 6, 4, 318, 38).setCaption(u"Data Location");
+  placeindialog(Label6, 8, 15, 48, 12).setCaption(u"From Page :");
   Label6.setAccelerator(u'f');
-  place(ComboBox6, 58, 12, 60, 16);
-  place(Label7, 150, 15, 40, 12).setCaption(u"To Page :");
+  placeindialog(ComboBox6, 58, 12, 60, 16);
+  placeindialog(Label7, 150, 15, 40, 12).setCaption(u"To Page :");
   Label7.setAccelerator(u't');
-  place(ComboBox7, 194, 12, 60, 16);
-  place(Label1, 12, 51, 84, 12).setCaption(u"Number Of Columns :");
+  placeindialog(ComboBox7, 194, 12, 60, 16);
+  placeindialog(Label1, 12, 51, 84, 12).setCaption(u"Number Of Columns :");
   Label1.setAccelerator(u'n');
-  place(ComboBox1, 98, 48, 50, 16);
-  place(Label5, 176, 51, 68, 12).setCaption(u"Current Column :");
+  placeindialog(ComboBox1, 98, 48, 50, 16);
+  placeindialog(Label5, 176, 51, 68, 12).setCaption(u"Current Column :");
   Label5.setAccelerator(u'c');
-  place(ComboBox5, 246, 48, 50, 16);
+  placeindialog(ComboBox5, 246, 48, 50, 16);
   struct Row {
     forms::Label& label;
     std::u16string_view caption;
@@ -115,10 +106,10 @@ DataCollectorForm::DataCollectorForm(forms::Host& host, ToolContext& ctx)
        {Row{Label2, u"Before Data :", u'b', ComboBox2, u"Before Data marker Type", TextBox1},
         Row{Label3, u"Data :", u'd', ComboBox3, u"Data To Copy Type", TextBox2},
         Row{Label4, u"After Data :", u'a', ComboBox4, u"After Data Marker Type", TextBox3}}) {
-    place(r.label, 12, top + 3, 56, 12).setCaption(std::u16string(r.caption));
+    placeindialog(r.label, 12, top + 3, 56, 12).setCaption(std::u16string(r.caption));
     r.label.setAccelerator(r.letter);
-    place(r.combo, 70, top, 90, 16).setControlTipText(std::u16string(r.tip));
-    place(r.text, 166, top - 3, 158, 24);
+    placeindialog(r.combo, 70, top, 90, 16).setControlTipText(std::u16string(r.tip));
+    placeindialog(r.text, 166, top - 3, 158, 24);
     r.text.setMultiLine(true);
     r.text.setWordWrap(true);
     // Shows what the marker's Find looks for; it is changed only through Word's dialog.
@@ -130,24 +121,24 @@ DataCollectorForm::DataCollectorForm(forms::Host& host, ToolContext& ctx)
        {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5, &ComboBox6, &ComboBox7}) {
     combo->setStyle(forms::ComboStyle::dropDownList);
   }
-  place(CommandButton3, 70, 158, 100, 20).setCaption(u"OtherText / Format");
+  placeindialog(CommandButton3, 70, 158, 100, 20).setCaption(u"OtherText / Format");
   CommandButton3.setAccelerator(u'e');
   CommandButton3.setControlTipText(u"Other Text / Format (Except Tabs, Frames And Styles)");
   CommandButton3.setEnabled(false);
-  place(CheckBox1, 12, 184, 310, 16)
+  placeindialog(CheckBox1, 12, 184, 310, 16)
       .setCaption(u"Before Data, Data And After Data In The Same Paragraph");
   CheckBox1.setAccelerator(u'o');
-  place(CheckBox2, 12, 202, 150, 16).setCaption(u"Same Row Same Page");
+  placeindialog(CheckBox2, 12, 202, 150, 16).setCaption(u"Same Row Same Page");
   CheckBox2.setAccelerator(u's');
   CheckBox2.setControlTipText(u"Data In The Same Row Are Collected From The Same Page");
-  place(CheckBox5, 170, 202, 150, 16).setCaption(u"Add Page Number");
+  placeindialog(CheckBox5, 170, 202, 150, 16).setCaption(u"Add Page Number");
   CheckBox5.setAccelerator(u'r');
-  place(CheckBox3, 12, 220, 150, 16).setCaption(u"Paste Data Into A Table");
+  placeindialog(CheckBox3, 12, 220, 150, 16).setCaption(u"Paste Data Into A Table");
   CheckBox3.setAccelerator(u'p');
-  place(CheckBox4, 170, 220, 150, 16).setCaption(u"Landscape Orientation");
+  placeindialog(CheckBox4, 170, 220, 150, 16).setCaption(u"Landscape Orientation");
   CheckBox4.setAccelerator(u'l');
-  place(CommandButton1, 198, 236, 60, 20).setCaption(u"OK");
-  place(CommandButton2, 264, 236, 60, 20).setCaption(u"Cancel");
+  placeindialog(CommandButton1, 198, 236, 60, 20).setCaption(u"OK");
+  placeindialog(CommandButton2, 264, 236, 60, 20).setCaption(u"Cancel");
   HelpTeks.setVisible(false);
   HelpTeks.setGeometry(kInsideWidth, 4, 220, common::kHiddenPanelHeight);
 

@@ -26,15 +26,6 @@ namespace {
 
 constexpr std::u16string_view kTitle = u"Vadiv Ireveruro Dovaro";
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
-
 std::int32_t opendocuments(ToolContext& ctx) {
   try {
     return ctx.word.documents().count();
@@ -93,22 +84,22 @@ MultiDocumentsForm::MultiDocumentsForm(forms::Host& host, ToolContext& ctx)
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(std::u16string(kTitle));
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 353.25, 144);
-  place(Label1, 6, 6, 50, 12).setCaption(u"Menu :");
+  placeindialog(Label1, 6, 6, 50, 12).setCaption(u"Menu :");
   Label1.setAccelerator(u'M');
-  place(ListBox1, 6, 18, 50, 120);
-  place(Label2, 62, 6, 130, 12).setCaption(u"Action :");
+  placeindialog(ListBox1, 6, 18, 50, 120);
+  placeindialog(Label2, 62, 6, 130, 12).setCaption(u"Action :");
   Label2.setAccelerator(u'A');
-  place(ListBox2, 62, 18, 130, 120);
-  place(Label3, 198, 6, 149.25f, 12).setCaption(u"Documents :");
+  placeindialog(ListBox2, 62, 18, 130, 120);
+  placeindialog(Label3, 198, 6, 149.25f, 12).setCaption(u"Documents :");
   Label3.setAccelerator(u'D');
-  place(ListBox3, 198, 18, 149.25f, 88);
+  placeindialog(ListBox3, 198, 18, 149.25f, 88);
   ListBox3.setMultiSelect(forms::MultiSelect::extended);
-  place(CommandButton3, 198, 120, 48, 18).setCaption(u"Other File");
+  placeindialog(CommandButton3, 198, 120, 48, 18).setCaption(u"Other File");
   CommandButton3.setAccelerator(u'O');
-  place(CommandButton1, 252, 120, 45, 18).setCaption(u"OK");
-  place(CommandButton2, 303, 120, 44.25f, 18).setCaption(u"Close");
+  placeindialog(CommandButton1, 252, 120, 45, 18).setCaption(u"OK");
+  placeindialog(CommandButton2, 303, 120, 44.25f, 18).setCaption(u"Close");
   HelpTeks.setVisible(false);
   HelpTeks.setGeometry(352, 6, 200, common::kHiddenPanelHeight);
 

@@ -32,15 +32,6 @@ constexpr float kInsideWidth = 240;
 constexpr float kInsideHeight = 196;
 constexpr float kStopSize = 24.75f;
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
-
 // A Word call whose failure leaves nothing to do but go on.
 template <class Step>
 void attempt(Step&& step) {
@@ -82,47 +73,47 @@ WordCounterForm::WordCounterForm(forms::Host& host, ToolContext& ctx)
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Word(s) Counter");
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, kInsideWidth, kInsideHeight);
 
-  place(Frame1, 6, 4, 228, 88).setCaption(u" Words To Count");
-  place(Label1, 6, 10, 120, 12).setCaption(u"Text / Format To Count : ");
+  placeindialog(Frame1, 6, 4, 228, 88).setCaption(u" Words To Count");
+  placeindialog(Label1, 6, 10, 120, 12).setCaption(u"Text / Format To Count : ");
   Label1.setAccelerator(u'x');
-  place(TextBox1, 6, 23, 214, 32);
+  placeindialog(TextBox1, 6, 23, 214, 32);
   TextBox1.setMultiLine(true);
   TextBox1.setWordWrap(true);
   // Shows Word's Find text; what is counted is set in Word's own dialog.
   TextBox1.setLocked(true);
-  place(CommandButton3, 6, 60, 92, 20).setCaption(u"Other Text / Format");
+  placeindialog(CommandButton3, 6, 60, 92, 20).setCaption(u"Other Text / Format");
   CommandButton3.setAccelerator(u'e');
-  place(CheckBox2, 104, 62, 118, 16).setCaption(u"As  Whole Word(s) Only");
+  placeindialog(CheckBox2, 104, 62, 118, 16).setCaption(u"As  Whole Word(s) Only");
   CheckBox2.setAccelerator(u'y');
   CheckBox2.setControlTipText(u"The First And The Last Word Can Be Part Of A Larger Word");
 
-  place(Frame2, 6, 98, 228, 66).setCaption(u" Counting Location");
-  place(Label6, 6, 14, 32, 12).setCaption(u"Story :");
+  placeindialog(Frame2, 6, 98, 228, 66).setCaption(u" Counting Location");
+  placeindialog(Label6, 6, 14, 32, 12).setCaption(u"Story :");
   Label6.setAccelerator(u'o');
-  place(ComboBox4, 40, 11, 70, 16);
-  place(Label5, 118, 14, 42, 12).setCaption(u"Section  :");
+  placeindialog(ComboBox4, 40, 11, 70, 16);
+  placeindialog(Label5, 118, 14, 42, 12).setCaption(u"Section  :");
   Label5.setAccelerator(u's');
-  place(ComboBox3, 162, 11, 58, 16);
-  place(Label2, 6, 40, 46, 12).setCaption(u"From Page :");
+  placeindialog(ComboBox3, 162, 11, 58, 16);
+  placeindialog(Label2, 6, 40, 46, 12).setCaption(u"From Page :");
   Label2.setAccelerator(u'f');
-  place(ComboBox1, 52, 37, 58, 16);
-  place(Label3, 118, 40, 42, 12).setCaption(u"To Page :");
+  placeindialog(ComboBox1, 52, 37, 58, 16);
+  placeindialog(Label3, 118, 40, 42, 12).setCaption(u"To Page :");
   Label3.setAccelerator(u't');
-  place(ComboBox2, 162, 37, 58, 16);
+  placeindialog(ComboBox2, 162, 37, 58, 16);
   for (forms::ComboBox* combo : {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4}) {
     combo->setStyle(forms::ComboStyle::dropDownList);
   }
 
-  place(CommandButton1, 116, 170, 56, 20).setCaption(u"Count");
+  placeindialog(CommandButton1, 116, 170, 56, 20).setCaption(u"Count");
   CommandButton1.setAccelerator(u'c');
-  place(CommandButton2, 178, 170, 56, 20).setCaption(u"Close");
+  placeindialog(CommandButton2, 178, 170, 56, 20).setCaption(u"Close");
   // Stop and the running total wait below the dialog until a count folds it.
-  place(Label8, 2, kInsideHeight + 4, 56, 12).setCaption(u"Total Found :");
-  place(Label7, 2, kInsideHeight + 16, 56, 12).setCaption(u"0");
-  place(CommandButton4, 60, kInsideHeight + 4, kStopSize, kStopSize);
+  placeindialog(Label8, 2, kInsideHeight + 4, 56, 12).setCaption(u"Total Found :");
+  placeindialog(Label7, 2, kInsideHeight + 16, 56, 12).setCaption(u"0");
+  placeindialog(CommandButton4, 60, kInsideHeight + 4, kStopSize, kStopSize);
   CommandButton4.setPicture(u"stop");
   CommandButton4.setControlTipText(u"Stop");
   for (forms::Control* c :

@@ -32,15 +32,6 @@ namespace wordtools::formatting {
 
 namespace {
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
-
 struct UnitRow {
   std::u16string_view text;
   std::u16string_view name;  // for the text-unit services; none for sections
@@ -122,43 +113,43 @@ FormatChangerDialog::FormatChangerDialog(forms::Host& host, ToolContext& ctx)
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Format Changer");
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 251.25, 138);
-  place(Label1, 6, 9, 72, 12).setCaption(u"Format To Change :");
+  placeindialog(Label1, 6, 9, 72, 12).setCaption(u"Format To Change :");
   Label1.setAccelerator(u'F');
-  place(ComboBox1, 78, 6, 108, 18).setStyle(forms::ComboStyle::dropDownList);
-  place(Label4, 6, 33, 72, 12);
+  placeindialog(ComboBox1, 78, 6, 108, 18).setStyle(forms::ComboStyle::dropDownList);
+  placeindialog(Label4, 6, 33, 72, 12);
   Label4.setAccelerator(u'o');
-  place(ComboBox4, 78, 30, 108, 18);
-  place(Label2, 6, 57, 72, 12).setCaption(u"Change What :");
+  placeindialog(ComboBox4, 78, 30, 108, 18);
+  placeindialog(Label2, 6, 57, 72, 12).setCaption(u"Change What :");
   Label2.setAccelerator(u'W');
-  place(ComboBox2, 78, 54, 108, 18).setStyle(forms::ComboStyle::dropDownList);
-  place(Label3, 6, 81, 72, 12).setCaption(u"Total :");
+  placeindialog(ComboBox2, 78, 54, 108, 18).setStyle(forms::ComboStyle::dropDownList);
+  placeindialog(Label3, 6, 81, 72, 12).setCaption(u"Total :");
   Label3.setAccelerator(u'T');
-  place(ComboBox3, 78, 78, 50, 18);
+  placeindialog(ComboBox3, 78, 78, 50, 18);
   for (forms::ComboBox* c : {&ComboBox1, &ComboBox4, &ComboBox2}) c->setListRows(5);
   for (forms::Label* l : {&Label1, &Label2, &Label3, &Label4}) l->setWordWrap(false);
   ComboBox3.setListRows(4);
-  place(ScrollBar3, 78, 102, 108, 12).setOrientation(forms::Orientation::horizontal);
-  place(CommandButton4, 132, 77, 24, 20).setPicture(u"arrowleft");
+  placeindialog(ScrollBar3, 78, 102, 108, 12).setOrientation(forms::Orientation::horizontal);
+  placeindialog(CommandButton4, 132, 77, 24, 20).setPicture(u"arrowleft");
   CommandButton4.setAccelerator(u',');
-  place(CommandButton2, 160, 77, 24, 20).setPicture(u"arrowright");
+  placeindialog(CommandButton2, 160, 77, 24, 20).setPicture(u"arrowright");
   CommandButton2.setAccelerator(u'.');
-  place(CommandButton1, 192, 6, 44, 20).setCaption(u"Change");
+  placeindialog(CommandButton1, 192, 6, 44, 20).setCaption(u"Change");
   CommandButton1.setAccelerator(u'C');
   CommandButton1.setDefault(true);
-  place(CommandButton5, 192, 28, 44, 20).setCaption(u"Repeat");
+  placeindialog(CommandButton5, 192, 28, 44, 20).setCaption(u"Repeat");
   CommandButton5.setAccelerator(u'R');
-  place(CommandButton6, 192, 50, 44, 20).setCaption(u"Undo");
+  placeindialog(CommandButton6, 192, 50, 44, 20).setCaption(u"Undo");
   CommandButton6.setAccelerator(u'U');
-  place(CommandButton7, 192, 72, 44, 20).setCaption(u"Redo");
+  placeindialog(CommandButton7, 192, 72, 44, 20).setCaption(u"Redo");
   CommandButton7.setAccelerator(u'e');
-  place(CommandButton3, 192, 94, 44, 20).setCaption(u"Close");
-  place(ScrollBar1, 240, 0, 12, 126).setOrientation(forms::Orientation::vertical);
+  placeindialog(CommandButton3, 192, 94, 44, 20).setCaption(u"Close");
+  placeindialog(ScrollBar1, 240, 0, 12, 126).setOrientation(forms::Orientation::vertical);
   ScrollBar1.setControlTipText(
       u"Scroll Window Vertically. Press Alt+8 To Go To This Scrollbar, Alt+Home To Beginning Of "
       u"Selection, Alt+End To End Of Selection");
-  place(ScrollBar2, 0, 126, 240, 12).setOrientation(forms::Orientation::horizontal);
+  placeindialog(ScrollBar2, 0, 126, 240, 12).setOrientation(forms::Orientation::horizontal);
   ScrollBar2.setControlTipText(u"Scroll Window Horizontally. Press Alt+4 To Go To This Scrollbar");
   HelpTeks.setVisible(false);
   HelpTeks.setGeometry(256, 0, 200, common::kHiddenPanelHeight);

@@ -32,15 +32,6 @@ using common::helpkey;
 using common::helpplain;
 using common::inquotes;
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
-
 struct BoxDesign {
   std::u16string_view caption;
   char16_t accelerator;
@@ -160,9 +151,9 @@ FormatterDialog::FormatterDialog(forms::Host& host, ToolContext& ctx)
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Formatter");
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 270, 207.75);
-  place(pages, 6, 6, 246, 114);
+  placeindialog(pages, 6, 6, 246, 114);
   formatpage.setAccelerator(u'o');
   editpage.setAccelerator(u'e');
   settingpage.setAccelerator(u'g');
@@ -170,44 +161,44 @@ FormatterDialog::FormatterDialog(forms::Host& host, ToolContext& ctx)
     const BoxDesign& d = kBoxes[i];
     forms::Page& page = i < 10 ? formatpage : editpage;
     auto& b = page.add<forms::CheckBox>(u"CheckBox" + base::fromUtf8(std::to_string(i + 1)));
-    place(b, d.left, d.top, d.width, 18).setCaption(std::u16string(d.caption));
+    placeindialog(b, d.left, d.top, d.width, 18).setCaption(std::u16string(d.caption));
     b.setAccelerator(d.accelerator);
     b.setControlTipText(std::u16string(d.tip));
     boxes[static_cast<std::size_t>(i)] = &b;
   }
-  place(swatch, 130, 74, 24, 12).setSpecialEffect(forms::SpecialEffect::sunken);
-  place(editframe, 6, 6, 60, 78);
-  place(copy, 6, 6, 48, 18).setCaption(u"Copy");
+  placeindialog(swatch, 130, 74, 24, 12).setSpecialEffect(forms::SpecialEffect::sunken);
+  placeindialog(editframe, 6, 6, 60, 78);
+  placeindialog(copy, 6, 6, 48, 18).setCaption(u"Copy");
   copy.setAccelerator(u'C');
-  place(cut, 6, 28, 48, 18).setCaption(u"Cut");
+  placeindialog(cut, 6, 28, 48, 18).setCaption(u"Cut");
   cut.setAccelerator(u'u');
-  place(noedit, 6, 50, 48, 18).setCaption(u"None");
+  placeindialog(noedit, 6, 50, 48, 18).setCaption(u"None");
   noedit.setAccelerator(u'N');
-  place(settinglabel, 6, 6, 80, 12).setCaption(u"Setting Name :");
+  placeindialog(settinglabel, 6, 6, 80, 12).setCaption(u"Setting Name :");
   settinglabel.setAccelerator(u's');
-  place(settingname, 6, 18, 234, 18).setStyle(forms::ComboStyle::dropDownCombo);
+  placeindialog(settingname, 6, 18, 234, 18).setStyle(forms::ComboStyle::dropDownCombo);
   settingname.setListRows(4);
-  place(loadbutton, 124, 42, 56, 20).setCaption(u"Load Setting");
+  placeindialog(loadbutton, 124, 42, 56, 20).setCaption(u"Load Setting");
   loadbutton.setAccelerator(u'L');
-  place(savebutton, 184, 42, 56, 20).setCaption(u"Save Setting");
+  placeindialog(savebutton, 184, 42, 56, 20).setCaption(u"Save Setting");
   savebutton.setAccelerator(u'v');
-  place(orderframe, 6, 126, 246, 60);
-  place(label1, 6, 9, 64, 12).setCaption(u"Selected Format :");
+  placeindialog(orderframe, 6, 126, 246, 60);
+  placeindialog(label1, 6, 9, 64, 12).setCaption(u"Selected Format :");
   label1.setAccelerator(u'r');
-  place(selected, 72, 6, 110, 18).setStyle(forms::ComboStyle::dropDownList);
+  placeindialog(selected, 72, 6, 110, 18).setStyle(forms::ComboStyle::dropDownList);
   selected.setListRows(4);
-  place(label2, 6, 33, 64, 12).setCaption(u"Format Order :");
+  placeindialog(label2, 6, 33, 64, 12).setCaption(u"Format Order :");
   label2.setAccelerator(u'm');
-  place(order, 72, 30, 38, 18).setStyle(forms::ComboStyle::dropDownList);
+  placeindialog(order, 72, 30, 38, 18).setStyle(forms::ComboStyle::dropDownList);
   order.setListRows(3);
-  place(ok, 188, 6, 50, 20).setCaption(u"OK");
+  placeindialog(ok, 188, 6, 50, 20).setCaption(u"OK");
   ok.setDefault(true);
-  place(cancel, 188, 30, 50, 20).setCaption(u"Cancel");
-  place(vscroll, 258, 0, 12, 196).setOrientation(forms::Orientation::vertical);
+  placeindialog(cancel, 188, 30, 50, 20).setCaption(u"Cancel");
+  placeindialog(vscroll, 258, 0, 12, 196).setOrientation(forms::Orientation::vertical);
   vscroll.setControlTipText(
       u"Scroll Window Vertically. Press Alt+8 To Go To This Scrollbar, Alt+Home To Beginning Of "
       u"Selection, Alt+End To End Of Selection");
-  place(hscroll, 0, 196, 258, 12).setOrientation(forms::Orientation::horizontal);
+  placeindialog(hscroll, 0, 196, 258, 12).setOrientation(forms::Orientation::horizontal);
   hscroll.setControlTipText(u"Scroll Window Horizontally. Press Alt+4 To Go To This Scrollbar");
   helppanel.setVisible(false);
   helppanel.setGeometry(274, 0, 200, common::kHiddenPanelHeight);

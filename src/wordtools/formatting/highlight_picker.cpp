@@ -16,15 +16,6 @@ namespace wordtools::formatting {
 
 namespace {
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
-
 // A swatch's back colour: the colour, or the window background for "None".
 std::int32_t swatchcolour(const HighlightColour& colour) {
   return colour.rgb < 0 ? forms::kWindowColor : colour.rgb;
@@ -42,31 +33,31 @@ HighlightPicker::HighlightPicker(forms::Host& host, ToolContext& ctx, forms::Lab
       ctx_(ctx),
       indicator_(indicator) {
   setCaption(u"Highlight");
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 170.25, 147);
-  place(chosen, 6, 6, 160, 18).setCaption(u"None");
+  placeindialog(chosen, 6, 6, 160, 18).setCaption(u"None");
   chosen.setSpecialEffect(forms::SpecialEffect::bump);
   chosen.setControlTipText(u"Selected Color");
   chosen.setTabIndex(3);
-  place(frame, 6, 30, 160, 84).setCaption(u"Color");
+  placeindialog(frame, 6, 30, 160, 84).setCaption(u"Color");
   frame.setTabIndex(0);
   const auto& colours = highlightcolours();
   for (std::size_t i = 0; i < swatches.size(); ++i) {
     auto& swatch = frame.add<forms::Label>(u"Label" + base::fromUtf8(std::to_string(i + 1)));
     const float left = 6 + 18 * static_cast<float>(i % 8);
     const float top = i < 8 ? 30 : 48;
-    place(swatch, left, top, 18, 18).setSpecialEffect(forms::SpecialEffect::bump);
+    placeindialog(swatch, left, top, 18, 18).setSpecialEffect(forms::SpecialEffect::bump);
     swatch.setControlTipText(std::u16string(colours[i].name));
     swatch.setTabIndex(static_cast<std::int16_t>(i));
     swatches[i] = &swatch;
   }
-  place(none, 6, 12, 144, 18).setControlTipText(u"None");
+  placeindialog(none, 6, 12, 144, 18).setControlTipText(u"None");
   none.setBackColor(forms::kWindowColor);
   none.setTabIndex(16);
-  place(ok, 60, 124, 50, 20).setCaption(u"OK");
+  placeindialog(ok, 60, 124, 50, 20).setCaption(u"OK");
   ok.setDefault(true);
   ok.setTabIndex(1);
-  place(cancel, 116, 124, 50, 20).setCaption(u"Cancel");
+  placeindialog(cancel, 116, 124, 50, 20).setCaption(u"Cancel");
   cancel.setTabIndex(2);
 
   onInitialize = [this] { initialise(); };

@@ -34,18 +34,9 @@ namespace {
 constexpr std::int16_t kEsc = 27;
 constexpr std::size_t kMaxListedName = 2048;
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
 void sizeForm(forms::Form& form, ToolContext& ctx, double width, double height) {
-  form.setFont(arial());
+  form.setFont(dialogfont());
   setinsidesize(form, ctx.units, width, height);
-}
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b) {
@@ -151,13 +142,13 @@ DocumentChooser::DocumentChooser(forms::Host& host, ToolContext& ctx)
       ctx_(ctx) {
   setCaption(u"UserForm16");
   sizeForm(*this, ctx, 179.26, 113.24);
-  place(label, 6.01f, 6.01f, 169.99f, 12).setAccelerator(u'R');
-  place(list, 6.01f, 18, 169.99f, 62.5f);
+  placeindialog(label, 6.01f, 6.01f, 169.99f, 12).setAccelerator(u'R');
+  placeindialog(list, 6.01f, 18, 169.99f, 62.5f);
   list.setMultiSelect(forms::MultiSelect::extended);
   list.setControlTipText(u"File Name List");
-  place(ok, 69.99f, 90.99f, 50, 20.01f).setCaption(u"OK");
-  place(cancel, 126, 90.99f, 50, 20.01f).setCaption(u"Cancel");
-  place(other, 6.01f, 90.99f, 50, 20.01f).setCaption(u"Other File");
+  placeindialog(ok, 69.99f, 90.99f, 50, 20.01f).setCaption(u"OK");
+  placeindialog(cancel, 126, 90.99f, 50, 20.01f).setCaption(u"Cancel");
+  placeindialog(other, 6.01f, 90.99f, 50, 20.01f).setCaption(u"Other File");
   other.setAccelerator(u'o');
   other.setControlTipText(u"Open Other File");
   helppanel.setVisible(false);
@@ -355,10 +346,10 @@ StoryChooser::StoryChooser(forms::Host& host, ToolContext& ctx)
       ctx_(ctx) {
   setCaption(u"Form1");
   sizeForm(*this, ctx, 214.5, 119.99);
-  place(label, 6.01f, 6.01f, 203.98f, 12)
+  placeindialog(label, 6.01f, 6.01f, 203.98f, 12)
       .setCaption(u"Document Contain Stories. Select A Story To Activate");
-  place(list, 6.01f, 24.01f, 204.01f, 67.01f);
-  place(ok, 159.99f, 96.01f, 50, 20.01f).setCaption(u"OK");
+  placeindialog(list, 6.01f, 24.01f, 204.01f, 67.01f);
+  placeindialog(ok, 159.99f, 96.01f, 50, 20.01f).setCaption(u"OK");
   ok.onClick = [this] { accept(); };
   auto remember = [this] { rememberformsize(*this, keys_.savedHeight, keys_.savedWidth); };
   onActivate = remember;
@@ -527,28 +518,29 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
       ctx_(ctx) {
   setCaption(u"Repeater");
   sizeForm(*this, ctx, 217.5, 126);
-  auto bold = arial();
+  auto bold = dialogfont();
   bold.bold = true;
-  place(label, 6.01f, 6.01f, 144, 11.99f).setCaption(u"Apply Repeat To This Selection ?");
+  placeindialog(label, 6.01f, 6.01f, 144, 11.99f).setCaption(u"Apply Repeat To This Selection ?");
   label.setFont(bold);
-  place(before, 6.01f, 24.01f, 133.51f, 18).setCaption(u"Apply  Repeat Before Selection");
+  placeindialog(before, 6.01f, 24.01f, 133.51f, 18).setCaption(u"Apply  Repeat Before Selection");
   before.setAccelerator(u'B');
-  place(at, 6.01f, 47.99f, 114.75f, 18).setCaption(u"Apply Repeat At Selection");
+  placeindialog(at, 6.01f, 47.99f, 114.75f, 18).setCaption(u"Apply Repeat At Selection");
   at.setAccelerator(u'S');
-  place(after, 6.01f, 72, 125.26f, 18).setCaption(u"Apply Repeat After Selection");
+  placeindialog(after, 6.01f, 72, 125.26f, 18).setCaption(u"Apply Repeat After Selection");
   after.setAccelerator(u'r');
-  place(yes, 150.01f, 18, 50, 20.01f).setCaption(u"Yes");
+  placeindialog(yes, 150.01f, 18, 50, 20.01f).setCaption(u"Yes");
   yes.setAccelerator(u'Y');
-  place(yesToAll, 150.01f, 42.01f, 50, 20.01f).setCaption(u"Yes To All");
+  placeindialog(yesToAll, 150.01f, 42.01f, 50, 20.01f).setCaption(u"Yes To All");
   yesToAll.setAccelerator(u'A');
-  place(no, 150.01f, 66.02f, 50, 20.01f).setCaption(u"No");
+  placeindialog(no, 150.01f, 66.02f, 50, 20.01f).setCaption(u"No");
   no.setAccelerator(u'N');
-  place(cancel, 150.01f, 90, 50, 20.01f).setCaption(u"Cancel");
-  place(vertical, 205.99f, 0, 11.99f, 114.01f).setOrientation(forms::Orientation::vertical);
+  placeindialog(cancel, 150.01f, 90, 50, 20.01f).setCaption(u"Cancel");
+  placeindialog(vertical, 205.99f, 0, 11.99f, 114.01f).setOrientation(forms::Orientation::vertical);
   vertical.setControlTipText(
       u"Scroll Window Vertically. Press Alt+8 To Go To This Scrollbar, Alt+Home To Beginning "
       u"Of Seleection, Alt+End To End Of Selection");
-  place(horizontal, 0, 114.01f, 205.99f, 11.99f).setOrientation(forms::Orientation::horizontal);
+  placeindialog(horizontal, 0, 114.01f, 205.99f, 11.99f)
+      .setOrientation(forms::Orientation::horizontal);
   horizontal.setControlTipText(u"Scroll Window Horizontally. Press Alt+4 To Go To This Scrollbar");
 
   onInitialize = [this] {

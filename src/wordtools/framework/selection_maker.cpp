@@ -38,18 +38,9 @@ namespace {
 
 using Span = std::pair<std::int64_t, std::int64_t>;
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
-
 forms::CommandButton& button(forms::CommandButton& b, float left, float top, std::u16string text,
                              char16_t accelerator) {
-  place(b, left, top, 50, 20).setCaption(std::move(text));
+  placeindialog(b, left, top, 50, 20).setCaption(std::move(text));
   if (accelerator != 0) b.setAccelerator(accelerator);
   return b;
 }
@@ -152,32 +143,32 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Formatter");
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 141.76, 197.26);
-  place(label1, 6, 9, 48.7f, 10.5f).setCaption(u"Select What :");
+  placeindialog(label1, 6, 9, 48.7f, 10.5f).setCaption(u"Select What :");
   label1.setAccelerator(u'S');
-  place(unitlist, 57, 6, 66, 18).setStyle(forms::ComboStyle::dropDownList);
+  placeindialog(unitlist, 57, 6, 66, 18).setStyle(forms::ComboStyle::dropDownList);
   unitlist.setListRows(5);
   unitlist.setListWidth(64);
-  place(label2, 6, 31, 22.5f, 10.5f).setCaption(u"Total :");
+  placeindialog(label2, 6, 31, 22.5f, 10.5f).setCaption(u"Total :");
   label2.setAccelerator(u'T');
-  place(countlist, 57, 28, 48, 18).setStyle(forms::ComboStyle::dropDownList);
+  placeindialog(countlist, 57, 28, 48, 18).setStyle(forms::ComboStyle::dropDownList);
   countlist.setListRows(5);
   countlist.setListWidth(46);
   button(shrink, 6, 54, u"Shrink", u'k');
   button(extend, 60, 54, u"Extend", u'E').setDefault(true);
-  place(endslider, 6, 78, 104, 12).setOrientation(forms::Orientation::horizontal);
+  placeindialog(endslider, 6, 78, 104, 12).setOrientation(forms::Orientation::horizontal);
   button(restart, 6, 96, u"Restart", u'R')
       .setControlTipText(u"Select The First Character Of Selection");
   button(expand, 60, 96, u"Expand", u'x');
   button(backward, 6, 120, u"Backward", u'a');
   button(forward, 60, 120, u"Forward", u'F');
-  place(startslider, 6, 144, 104, 12).setOrientation(forms::Orientation::horizontal);
+  placeindialog(startslider, 6, 144, 104, 12).setOrientation(forms::Orientation::horizontal);
   button(cancel, 6, 162, u"Cancel", u'C');
   button(close, 60, 162, u"Close", 0);
-  place(vscroll, 130, 0, 12, 186).setOrientation(forms::Orientation::vertical);
-  place(hscroll, 0, 186, 130, 12).setOrientation(forms::Orientation::horizontal);
-  place(notebox, 0, 204, 142, 28).setLocked(true);
+  placeindialog(vscroll, 130, 0, 12, 186).setOrientation(forms::Orientation::vertical);
+  placeindialog(hscroll, 0, 186, 130, 12).setOrientation(forms::Orientation::horizontal);
+  placeindialog(notebox, 0, 204, 142, 28).setLocked(true);
   notebox.setMultiLine(true);
   notebox.setBackColor(forms::kButtonFaceColor);
   notebox.setSpecialEffect(forms::SpecialEffect::etched);
