@@ -378,6 +378,15 @@ std::shared_ptr<wordtools::autotext::CopyDialog> copyDialog(forms::Host& host) {
   return form;
 }
 
+// The copy dialog with no template to copy into: Word has only the source loaded.
+std::shared_ptr<wordtools::autotext::CopyDialog> copyDialogAlone(forms::Host& host) {
+  static std::unique_ptr<Services> lone;
+  if (!lone) lone = std::make_unique<Services>(host);
+  lone->word.normalTemplate();
+  wordtools::autotext::autotextState(lone->state).currenttemplate = 1;
+  return forms::load<wordtools::autotext::CopyDialog>(host, lone->ctx);
+}
+
 // The Autotext Comparer's pair dialog on two entries, with their names as long as asked and
 // the first change made to the second entry: 0 none, 3 a rename, 4 a delete.
 std::shared_ptr<wordtools::autotext::PairDialog> pairDialog(forms::Host& host, bool longnames,
@@ -518,6 +527,8 @@ int main(int argc, char** argv) {
           return form;
         }},
        {"UserForm14", [](forms::Host& h) { return copyDialog(h); }},
+       {"UserForm14-open", [](forms::Host& h) { return copyDialogAlone(h); }},
+       {"UserForm14-help", [](forms::Host& h) { return withhelp(copyDialog(h), u"button4"); }},
        {"UserForm25", [](forms::Host& h) { return pairDialog(h, false, 0); }},
        {"UserForm25-wrapped", [](forms::Host& h) { return pairDialog(h, true, 0); }},
        {"UserForm25-renamed", [](forms::Host& h) { return pairDialog(h, false, 3); }},

@@ -167,20 +167,7 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
   for (auto [box, list, name] : {std::tuple{&ComboBox1, &ListBox1, u"combo1"},
                                  std::tuple{&ComboBox2, &ListBox3, u"combo2"}}) {
     box->onKeyDown = [this, &at, box, list, name](std::int16_t& key, std::int16_t shift) {
-      const bool move = key == forms::vkDown || key == forms::vkUp || key == forms::vkPrior ||
-                        key == forms::vkNext;
-      const bool plain =
-          shift == 0 || shift == forms::kCtrlMask || shift == (forms::kShiftMask | forms::kAltMask);
-      if (move && plain) {
-        common::jumptokeylist(key, *box, *list, ListBox2, CommandButton3);
-        return;
-      }
-      if ((shift == forms::kAltMask &&
-           (key == forms::vkDown || key == forms::vkUp || key == forms::vkNext)) ||
-          key == forms::vkF4) {
-        key = 0;
-        return;
-      }
+      if (entryboxkey(key, shift, *box, *list, ListBox2, CommandButton3)) return;
       at.copier.lastentered = name;
       keydown(key, shift, u"nohelp", ControlKind::button, *box);
     };

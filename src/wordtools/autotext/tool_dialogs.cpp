@@ -3,8 +3,11 @@
 #include <string>
 
 #include "common/help_panel.h"
+#include "common/list_helpers.h"
+#include "platform/forms/combo_box.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/form.h"
+#include "platform/forms/list_box.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_state.h"
 
@@ -58,6 +61,25 @@ void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& h
       hidehelppanel(ctx, dialog, keys.savedWidth, keys.helpShown, keys.shownTopic, mode);
     }
   };
+}
+
+bool entryboxkey(std::int16_t& key, std::int16_t shift, forms::ComboBox& box, forms::ListBox& list,
+                 forms::ListBox& templates, forms::Control& opener) {
+  const bool move =
+      key == forms::vkDown || key == forms::vkUp || key == forms::vkPrior || key == forms::vkNext;
+  const bool plain =
+      shift == 0 || shift == forms::kCtrlMask || shift == (forms::kShiftMask | forms::kAltMask);
+  if (move && plain) {
+    common::jumptokeylist(key, box, list, templates, opener);
+    return true;
+  }
+  if ((shift == forms::kAltMask &&
+       (key == forms::vkDown || key == forms::vkUp || key == forms::vkNext)) ||
+      key == forms::vkF4) {
+    key = 0;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace wordtools::autotext

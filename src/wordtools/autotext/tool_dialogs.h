@@ -8,8 +8,10 @@
 #include "wordtools/framework/tool_context.h"
 
 namespace forms {
+class ComboBox;
 class Control;
 class Form;
+class ListBox;
 }  // namespace forms
 
 namespace wordtools::autotext {
@@ -31,5 +33,12 @@ struct HelpSpot {
 void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& help,
                         DialogKeyState& keys, forms::Control& panel, std::u16string_view mode,
                         std::initializer_list<HelpSpot> spots);
+
+// KeyDown of the name or content box above an entry list: Down, Up and the page keys (alone,
+// with Ctrl or with Shift+Alt) go to the list under it, or to `templates`, or to `opener` when
+// that is empty too; Alt+Down, Alt+Up, Alt+Page Down and F4 are swallowed, so that the drop-down
+// never opens. False for a key the dialog's own routing takes.
+bool entryboxkey(std::int16_t& key, std::int16_t shift, forms::ComboBox& box, forms::ListBox& list,
+                 forms::ListBox& templates, forms::Control& opener);
 
 }  // namespace wordtools::autotext

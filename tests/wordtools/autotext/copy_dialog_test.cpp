@@ -1,6 +1,9 @@
 #include "wordtools/autotext/copy_dialog.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "common/help_panel.h"
 #include "platform/forms/combo_box.h"
@@ -8,7 +11,10 @@
 #include "platform/forms/list_box.h"
 #include "platform/forms/user.h"
 #include "platform/word/application/application.h"
+#include "platform/word/application/options.h"
+#include "platform/word/docx/docx_file.h"
 #include "wordtools/autotext/autotext_fixture.h"
+#include "wordtools/autotext/tool_dialogs.h"
 #include "wordtools/framework/tool_state.h"
 
 namespace wordtools::autotext::testing {
@@ -144,6 +150,87 @@ TEST_F(CopyDialogTest, CancelAndEscEndTheDialog) {
     dialog->unload();
   }
   EXPECT_TRUE(host.verifyDone());
+}
+
+// The template buttons on real files: a folder of the test's own as the user-templates folder,
+// removed afterwards.
+class TemplateFilesTest : public CopyDialogTest {
+ protected:
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("copy-dialog-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  word::docx::DocxFiles docx;
+
+  TemplateFilesTest() {
+    std::filesystem::create_directories(folder);
+    word.setDocumentFiles(&docx);
+    word.options().setDefaultFilePath(word::FilePathKind::userTemplates,
+                                      base::fromUtf8(folder.string()));
+  }
+  ~TemplateFilesTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  static constexpr std::size_t npos = std::u16string::npos;
+  std::u16string file(std::string_view name) {
+    return base::fromUtf8((folder / std::string(name)).string());
+  }
+  // The dialog copying from Src, with nothing else loaded; each show runs one script.
+  std::shared_ptr<CopyDialog> alone() {
+    at.currenttemplate = indexOf(makeTemplate(file("Src.dotx"), {{u"abcd", u"one"}}));
+    return forms::load<CopyDialog>(host, ctx);
+  }
+};
+
+TEST_F(TemplateFilesTest, OtherTemplateListsTheOpenedTemplateAndACancelChangesNothing) {
+  auto closed = makeTemplate(file("Disk.dotx"), {{u"wxyz", u"two"}});
+  closed->document()->save();
+  closed->document()->close(word::SaveOptions::doNotSave);
+  auto dialog = alone();
+  const auto before = rows(dialog->ListBox2);
+  ASSERT_EQ(std::count(before.begin(), before.end(), u"Disk"), 0);
+  host.answerOpenFile(std::nullopt);
+  host.answerOpenFile(file("Disk.dotx"));
+  host.whenShown(u"UserForm14", [](forms::User& u) { u.click(u"CommandButton3"); });
+  host.whenShown(u"UserForm14", [this, &dialog, before](forms::User& u) {
+    EXPECT_EQ(rows(dialog->ListBox2), before);
+    u.click(u"CommandButton3");
+  });
+  host.whenShown(u"UserForm14", [this, &dialog](forms::User& u) {
+    const auto after = rows(dialog->ListBox2);
+    EXPECT_EQ(std::count(after.begin(), after.end(), u"Disk"), 1);
+    u.clickRow(u"ListBox2", dialog->ListBox2.findExact(u"Disk"));
+    EXPECT_EQ(rows(dialog->ListBox1), (std::vector<std::u16string>{u"wxyz"}));
+    EXPECT_TRUE(dialog->CommandButton1.enabled());
+    EXPECT_EQ(dialog->CommandButton3.caption(), u"Other Template");
+    u.click(u"CommandButton2");
+  });
+  showwhileasked(ctx, *dialog);
+  EXPECT_TRUE(host.verifyDone());
+  EXPECT_EQ(utf8(host.dialogs().front().file.initialDir), folder.string());
+}
+
+TEST_F(TemplateFilesTest, NewTemplateIsListedOnceSavedAndCopiedIntoOnDisk) {
+  auto dialog = alone();
+  at.selectedentries = {EntryKey{1}};
+  host.answerSaveFile(std::nullopt);
+  host.answerSaveFile(file("Fresh.dotx"));
+  host.whenShown(u"UserForm14", [](forms::User& u) { u.click(u"CommandButton4"); });
+  host.whenShown(u"UserForm14", [this, &dialog](forms::User& u) {
+    // The unsaved template of a cancelled Save As is no file to copy into.
+    for (const auto& row : rows(dialog->ListBox2)) EXPECT_EQ(row.rfind(u"Template", 0), npos);
+    EXPECT_EQ(dialog->ListBox2.findExact(u"Fresh"), -1);
+    u.click(u"CommandButton4");
+  });
+  host.whenShown(u"UserForm14", [this, &dialog](forms::User& u) {
+    u.clickRow(u"ListBox2", dialog->ListBox2.findExact(u"Fresh"));
+    EXPECT_EQ(dialog->ListBox1.listCount(), 0);
+    u.click(u"CommandButton1");
+  });
+  showwhileasked(ctx, *dialog);
+  EXPECT_TRUE(host.verifyDone());
+  auto reread = docx.open(file("Fresh.dotx"));
+  EXPECT_EQ(word::AutoTextEntries(reread).count(), 1);
 }
 
 }  // namespace
