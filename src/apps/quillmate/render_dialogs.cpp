@@ -31,6 +31,7 @@
 #include "wordtools/autotext/entry_name_dialog.h"
 #include "wordtools/autotext/fill_autotext_dialog.h"
 #include "wordtools/autotext/inserter_sorter_dialog.h"
+#include "wordtools/autotext/manager_dialog.h"
 #include "wordtools/autotext/pair_dialog.h"
 #include "wordtools/autotext/recorder_settings_dialog.h"
 #include "wordtools/documents/button_picture.h"
@@ -378,6 +379,24 @@ std::shared_ptr<wordtools::autotext::CopyDialog> copyDialog(forms::Host& host) {
   return form;
 }
 
+// The Autotext Manager on the letters template, as its command shows it; in search mode
+// (`search`: 0 off, 1 before a search, 2 after a search for "regards" in contents).
+std::shared_ptr<wordtools::autotext::ManagerDialog> managerDialog(forms::Host& host, int search) {
+  wordtools::ToolContext& ctx = contextFor(host);
+  lettersTemplate(ctx);
+  ctx.state.remembereditem = u"Letters";
+  auto form = wordtools::autotext::loadmanager(ctx);
+  if (search == 0) return form;
+  form->OptionButton5.setValue(true);
+  form->entersearchmode();
+  if (search == 2) {
+    form->TextBox1.setText(u"regards");
+    form->search();
+    form->ListBox2.setListIndex(form->ListBox2.findExact(u"Letters"));
+  }
+  return form;
+}
+
 // The copy dialog with no template to copy into: Word has only the source loaded.
 std::shared_ptr<wordtools::autotext::CopyDialog> copyDialogAlone(forms::Host& host) {
   static std::unique_ptr<Services> lone;
@@ -527,6 +546,10 @@ int main(int argc, char** argv) {
           return form;
         }},
        {"UserForm14", [](forms::Host& h) { return copyDialog(h); }},
+       {"UserForm13", [](forms::Host& h) { return managerDialog(h, 0); }},
+       {"UserForm13-search", [](forms::Host& h) { return managerDialog(h, 1); }},
+       {"UserForm13-searched", [](forms::Host& h) { return managerDialog(h, 2); }},
+       {"UserForm13-help", [](forms::Host& h) { return withhelp(managerDialog(h, 0), u"form"); }},
        {"UserForm14-open", [](forms::Host& h) { return copyDialogAlone(h); }},
        {"UserForm14-help", [](forms::Host& h) { return withhelp(copyDialog(h), u"button4"); }},
        {"UserForm25", [](forms::Host& h) { return pairDialog(h, false, 0); }},

@@ -68,6 +68,18 @@ struct AutoTextState : SubsystemState {
     std::u16string lastentered;
   } copier;
 
+  // The Autotext Manager: the names handed to the entry name dialog by Rename, and its search:
+  // the text and kind (6 names, 7 contents, 8 both) of the last search, per listed template
+  // (by row of the template list) the indexes of its hits, and Word's template count when the
+  // search mode began or last refreshed.
+  struct Manager {
+    std::vector<std::u16string> entrynamelist;
+    std::u16string searchtext;
+    std::int32_t searchkind = 7;
+    std::vector<std::vector<std::int32_t>> searchhits;
+    std::int32_t templatecountseen = 0;
+  } manager;
+
   // The Autotext Comparer. Per compared template, its entries' keys in entry order, kept in
   // step with every rename and delete made in the pair dialog: the lower-case name ("" when it
   // holds the picture character) and, comparing contents, the text without pictures and

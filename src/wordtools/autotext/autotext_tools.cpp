@@ -8,18 +8,11 @@
 #include "wordtools/autotext/entry_comparer.h"
 #include "wordtools/autotext/fill_autotext.h"
 #include "wordtools/autotext/inserter_sorter_dialog.h"
+#include "wordtools/autotext/manager_dialog.h"
 #include "wordtools/autotext/recording_engines.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::autotext {
-namespace {
-
-// Until a tool is built, its command says so, titled with the tool.
-void notbuilt(ToolContext& ctx, std::u16string_view title) {
-  ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
-}
-
-}  // namespace
 
 void runfillautotext(ToolContext& ctx, bool full) { fillautotext(ctx, full); }
 
@@ -33,9 +26,6 @@ bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& r
   return runrecordingengine(ctx, name, runner);
 }
 
-std::shared_ptr<forms::Form> loadautotextmanager(ToolContext& ctx) {
-  notbuilt(ctx, u"Autotext Manager");
-  return nullptr;
-}
+std::shared_ptr<forms::Form> loadautotextmanager(ToolContext& ctx) { return loadmanager(ctx); }
 
 }  // namespace wordtools::autotext

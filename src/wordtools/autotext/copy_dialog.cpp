@@ -28,7 +28,6 @@ namespace {
 
 constexpr std::u16string_view kFormCode = u"form14";
 constexpr std::u16string_view kHelpMode = u"tengah";
-constexpr int kTimer = 2;
 
 template <class T>
 T& place(T& control, float left, float top, float width, float height, std::int16_t tab) {
@@ -95,14 +94,7 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
 
   bindtooldialog(ctx, *this, keys_);
   onInitialize = [this] { initialise(); };
-  onTerminate = [this] {
-    stoptimer();
-    if (timers_) {
-      timers_->setdialog(kTimer, nullptr);
-      timers_->unload();
-      timers_.reset();
-    }
-  };
+  onTerminate = [this] { timer_.release(); };
   auto& at = autotextState(ctx.state);
   ListBox2.onChange = [this] { targetchanged(); };
   auto pairlists = [this, &at](forms::ListBox& from, forms::ListBox& to, const char16_t* name) {
@@ -188,15 +180,9 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
                       {&Label5, u"combo3", &ComboBox3}});
 }
 
-void CopyDialog::starttimer() {
-  if (!timers_) timers_ = forms::load<PairTimers>(host(), ctx_);
-  timers_->setdialog(kTimer, this);
-  timers_->timer(kTimer).setEnabled(true);
-}
+void CopyDialog::starttimer() { timer_.start(ctx_, *this); }
 
-void CopyDialog::stoptimer() {
-  if (timers_) timers_->timer(kTimer).setEnabled(false);
-}
+void CopyDialog::stoptimer() { timer_.stop(); }
 
 void CopyDialog::initialise() {
   auto& at = autotextState(ctx_.state);

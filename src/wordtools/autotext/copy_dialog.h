@@ -11,12 +11,9 @@
 #include <string_view>
 
 #include "platform/forms/forms.h"
+#include "wordtools/autotext/tool_dialogs.h"
 #include "wordtools/framework/dialog_keys.h"
 #include "wordtools/framework/tool_context.h"
-
-namespace wordtools {
-class PairTimers;
-}
 
 namespace wordtools::autotext {
 
@@ -67,7 +64,8 @@ class CopyDialog : public forms::Form, public ToolHelpDialog {
   std::u16string remembertarget_;
   std::u16string shownentriestemplate_;
   std::int16_t pendingkey_ = 0;
-  std::shared_ptr<PairTimers> timers_;
+  static constexpr int kPairTimer = 2;  // Timer2 of the pair-timer form
+  PairTimerUse timer_{kPairTimer};
   DialogKeyState keys_;
 };
 

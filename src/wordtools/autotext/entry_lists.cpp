@@ -18,11 +18,6 @@ namespace wordtools::autotext {
 
 namespace {
 
-std::u16string shown(std::u16string value) {
-  if (value.size() <= kMaxShownContent) return value;
-  return std::u16string(wholeprefix(value, kMaxShownContent - 3)) + u"...";
-}
-
 std::u16string counttip(std::u16string_view list, std::int32_t count) {
   return std::u16string(list) + u" Contain " + base::fromUtf8(std::to_string(count)) +
          (count == 1 ? u" Autotext Entry." : u" Autotext Entries.");
@@ -39,6 +34,11 @@ std::int32_t rowof(const forms::ListControl& list, std::u16string_view text) {
 }
 
 }  // namespace
+
+std::u16string shownentrycontent(std::u16string value) {
+  if (value.size() <= kMaxShownContent) return value;
+  return std::u16string(wholeprefix(value, kMaxShownContent - 3)) + u"...";
+}
 
 void fillentrylists(ToolContext& ctx, std::u16string& fullname, std::int32_t index,
                     std::int32_t& count, EntryListPair lists, float height, float minheight,
@@ -63,7 +63,7 @@ void fillentrylists(ToolContext& ctx, std::u16string& fullname, std::int32_t ind
     for (std::int32_t k = 1; k <= count; ++k) {
       auto entry = entries.item(k);
       std::u16string name = entry.name();
-      contents.push_back(shown(entry.value()));
+      contents.push_back(shownentrycontent(entry.value()));
       names.push_back(std::move(name));
     }
   } catch (const word::Error&) {

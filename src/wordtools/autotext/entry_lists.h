@@ -20,6 +20,9 @@ namespace wordtools::autotext {
 // Contents longer than this are shown cut, ending in "...".
 inline constexpr std::size_t kMaxShownContent = 2000;
 
+// A content as the lists show it: cut to kMaxShownContent with "..." at its end.
+std::u16string shownentrycontent(std::u16string value);
+
 // The four boxes of an entry list pair.
 struct EntryListPair {
   forms::ListBox& names;

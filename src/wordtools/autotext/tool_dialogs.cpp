@@ -8,10 +8,30 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_box.h"
+#include "platform/forms/timer.h"
+#include "wordtools/framework/list_timers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_state.h"
 
 namespace wordtools::autotext {
+
+void PairTimerUse::start(ToolContext& ctx, forms::Form& dialog) {
+  if (!timers_) timers_ = forms::load<PairTimers>(ctx.host, ctx);
+  timers_->setdialog(number_, &dialog);
+  timers_->timer(number_).setEnabled(true);
+}
+
+void PairTimerUse::stop() {
+  if (timers_) timers_->timer(number_).setEnabled(false);
+}
+
+void PairTimerUse::release() {
+  stop();
+  if (!timers_) return;
+  timers_->setdialog(number_, nullptr);
+  timers_->unload();
+  timers_.reset();
+}
 
 void bindtooldialog(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys) {
   auto remember = [&dialog, &keys] { rememberformsize(dialog, keys.savedHeight, keys.savedWidth); };

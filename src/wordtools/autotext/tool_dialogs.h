@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "wordtools/framework/dialog_keys.h"
@@ -14,7 +15,25 @@ class Form;
 class ListBox;
 }  // namespace forms
 
+namespace wordtools {
+class PairTimers;
+}
+
 namespace wordtools::autotext {
+
+// A dialog's timer on the hidden pair-timer form, loaded at the first start and let go with the
+// dialog.
+class PairTimerUse {
+ public:
+  explicit PairTimerUse(int number) : number_(number) {}
+  void start(ToolContext& ctx, forms::Form& dialog);
+  void stop();
+  void release();
+
+ private:
+  int number_;
+  std::shared_ptr<PairTimers> timers_;
+};
 
 // Activate and Layout note the dialog's first size; its close box ends the command.
 void bindtooldialog(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys);

@@ -110,8 +110,9 @@ void Class1::autotextmanager() {
     do {
       if (ctx_.state.showagain) dialog->show();
     } while (ctx_.state.showagain);
-    // After a close by the close box the dialog is left as it is.
-    if (ctx_.state.abortflag != AbortFlag::closed) dialog->unload();
+    // Also after the close box, which only hid it: the next command starts from a fresh
+    // dialog.
+    dialog->unload();
   }
   ctx_.tools.closenewtemplates(ctx_);
   endtoolrun(ctx_);

@@ -165,8 +165,7 @@ void escapeflags(ToolContext& ctx, std::u16string_view formCode, forms::Form& di
     st.showagain = false;
   } else if (formCode == u"form13") {
     st.showagain = false;
-    // The Autotext Manager keeps a flag of its own in enginename while it is open.
-    if (st.enginename == u"True") st.enginename = u"False";
+    if (own) own->setsearchflag(false);
   } else if (formCode == u"form16") {
     st.showagain = false;
     st.abortflag = AbortFlag::answered;

@@ -32,6 +32,8 @@ class EscapeFlags {
   virtual void settextvalue(std::u16string value) { (void)value; }
   virtual void setokflag(bool value) { (void)value; }
   virtual void setexitflag(bool value) { (void)value; }
+  // The Autotext Manager's search mode.
+  virtual void setsearchflag(bool value) { (void)value; }
 };
 
 // Implemented by every tool dialog with a help panel: shows the topic's help and sets `kode1`

@@ -84,14 +84,14 @@ TEST_F(Class1Test, AutotextManagerShowsItsDialogUntilItClosesForGood) {
   EXPECT_EQ(aboutBoxes(), 1);
 }
 
-TEST_F(Class1Test, AutotextManagerClosedByItsCloseBoxIsLeftToItself) {
+TEST_F(Class1Test, AutotextManagerClosedByItsCloseBoxIsUnloadedToo) {
   host.whenShown(u"UserForm13", [](forms::User& u) { u.closeBox(); });
   class1.AutotextManager();
-  EXPECT_NE(host.loadedForm(u"UserForm13"), nullptr);  // hidden, not unloaded by the launcher
+  // The close box only hid it; the next command must find no stale dialog.
+  EXPECT_EQ(host.loadedForm(u"UserForm13"), nullptr);
   EXPECT_EQ(tools.calls.back(), u"closenewtemplates");
   EXPECT_EQ(aboutBoxes(), 1);
   EXPECT_EQ(state.abortflag, AbortFlag::none);
-  tools.manager->unload();
 
   // The next command runs.
   tools.calls.clear();
