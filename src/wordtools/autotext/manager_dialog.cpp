@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <set>
 
-#include "base/number.h"
 #include "base/text.h"
 #include "common/help_markup.h"
 #include "common/help_panel.h"
 #include "common/help_topics.h"
 #include "common/list_helpers.h"
+#include "common/row_index_list.h"
 #include "platform/forms/constants.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
@@ -327,24 +327,20 @@ std::vector<EntryKey> ManagerDialog::collectselection(bool names) {
   setMousePointer(forms::MousePointer::hourglass);
   // The record alone says what is selected: rows past the end (left from a longer list)
   // drop out, and an empty record selects nothing, whatever marks the lists still show.
-  std::set<std::int32_t> rows;
-  std::u16string cleaned;
-  std::size_t start = 0;
-  const std::u16string& list = record_.selection;
-  while (start < list.size()) {
-    std::size_t end = list.find(u'\x01', start);
-    if (end == std::u16string::npos) end = list.size();
-    const std::u16string item = list.substr(start, end - start);
-    start = end + 1;
-    if (item.empty() ||
-        !std::all_of(item.begin(), item.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
-      continue;
-    }
-    const auto row = static_cast<std::int32_t>(base::val(item));
-    if (row >= ListBox1.listCount() || !rows.insert(row).second) continue;
-    cleaned += item + u'\x01';
+  std::u16string list = record_.selection;
+  // A leading or doubled separator stands for no row.
+  for (std::size_t at = list.find(u"\x01\x01"); at != std::u16string::npos;
+       at = list.find(u"\x01\x01")) {
+    list.erase(at, 1);
   }
-  record_.selection = cleaned;
+  if (!list.empty() && list.front() == common::kRowSeparator) list.erase(0, 1);
+  if (!list.empty() && list.back() != common::kRowSeparator) list += common::kRowSeparator;
+  std::set<std::int32_t> rows;
+  std::vector<std::int32_t> kept;
+  for (std::int32_t row : common::rowListRows(list)) {
+    if (row >= 0 && row < ListBox1.listCount() && rows.insert(row).second) kept.push_back(row);
+  }
+  record_.selection = common::rowListOf(kept);
   std::vector<EntryKey> keys;
   std::shared_ptr<word::Template> t;
   try {

@@ -293,6 +293,23 @@ TEST_F(ManagerTest, SearchModeLayoutTipAndReturn) {
   EXPECT_TRUE(dialog->Frame2.visible());
 }
 
+TEST_F(ManagerTest, EscInSearchModeLeadsBackToTheManagerAndEscThereEnds) {
+  auto dialog = manager({{u"abcd", u"hello"}});
+  host.whenShown(u"UserForm13", [](forms::User& u) {
+    u.click(u"OptionButton5");
+    u.click(u"CommandButton6");
+  });
+  host.whenShown(u"UserForm13", [](forms::User& u) { u.pressIn(u"TextBox1", forms::vkEscape); });
+  host.whenShown(u"UserForm13", [&dialog](forms::User& u) {
+    EXPECT_FALSE(dialog->searchmode());
+    EXPECT_TRUE(dialog->Frame2.visible());
+    u.pressIn(u"CommandButton6", forms::vkEscape);
+  });
+  run(*dialog);
+  EXPECT_TRUE(host.verifyDone());
+  EXPECT_FALSE(state.showagain);
+}
+
 TEST_F(ManagerTest, SearchModeDeleteOfAllHitsLeavesTheOtherEntries) {
   auto dialog = manager({{u"abc1", u"x"}, {u"abc2", u"y"}, {u"keep", u"z"}});
   host.answerMsgBox(forms::vbYes, u"Delete 2 Autotext Entries In Src.dotx ?");
