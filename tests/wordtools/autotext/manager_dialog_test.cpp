@@ -182,6 +182,22 @@ TEST_F(ManagerTest, RenameOfThreeStopsAtCancelAllOnTheSecond) {
   EXPECT_EQ(host.loadedForm(u"UserForm15"), nullptr);
 }
 
+TEST_F(ManagerTest, CopyHandsTheSelectionToTheCopyDialogAndTheManagerComesBack) {
+  auto dst = makeTemplate(u"/home/user/Templates/Dst.dotx");
+  auto dialog = manager({{u"abcd", u"one"}, {u"wxyz", u"two"}});
+  dialog->selectionrecord().selection = rowlist({1});
+  host.whenShown(u"UserForm14", [](forms::User& u) {
+    u.clickRow(u"ListBox2", u.form().find<forms::ListBox>(u"ListBox2")->findExact(u"Dst"));
+    u.click(u"CommandButton1");
+  });
+  dialog->CommandButton1.press();
+  EXPECT_TRUE(host.verifyDone());
+  EXPECT_EQ(entriesOf(*dst), (std::vector<Entry>{{u"wxyz", u"two"}}));
+  EXPECT_TRUE(state.showagain);
+  EXPECT_TRUE(at.selectedentries.empty());
+  EXPECT_EQ(host.loadedForm(u"UserForm14"), nullptr);
+}
+
 TEST_F(ManagerTest, CloseBoxThenANewCommandFindsOneFreshManager) {
   ManagerTools managertools;
   ToolContext runctx{word, host, registry, files, units, state, managertools};
