@@ -280,7 +280,7 @@ TEST_F(MacroRunTest, StopOrCtrlBreakEndsAMacroThatRunsOn) {
     int asked = 0;
     connector.app->setMacroInterruptCheck([&] {
       clock.advanceMs(100);
-      return !stop && ++asked == 3;
+      return ++asked == 3 && !stop;
     });
     if (stop)
       host.whenShown(
@@ -290,6 +290,7 @@ TEST_F(MacroRunTest, StopOrCtrlBreakEndsAMacroThatRunsOn) {
     EXPECT_EQ(host.messageBoxes()[shown].prompt,
               u"Can Not Run Macro \"Module2.endless\" In Document \"C:\\Macros.doc\".\r\n"
               u"Tapster will Be Terminated");
+    EXPECT_LE(asked, 3);  // at once, not when the macro's time is up
     EXPECT_TRUE(host.verifyDone());
   }
 }
