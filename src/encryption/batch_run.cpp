@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "encryption/pass_messages.h"
 #include "encryption/space_watch.h"
 #include "platform/forms/constants.h"
+#include "platform/system/file_owner.h"
 
 namespace encryption {
 namespace {
@@ -84,24 +84,6 @@ void clearLeftovers(const fs::path& folder) {
   }
 }
 
-// Copies what the user may set of the source's extended attributes (ACLs among them).
-void copyExtendedAttributes(const std::string& from, int to) {
-  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
-  if (size <= 0) return;
-  std::string names(static_cast<std::size_t>(size), '\0');
-  size = ::listxattr(from.c_str(), names.data(), names.size());
-  for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
-    const char* name = names.c_str() + at;
-    at += std::strlen(name) + 1;
-    const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
-    if (length < 0) continue;
-    std::vector<char> value(static_cast<std::size_t>(length));
-    const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
-    // Those the user may not set (a system's own) are left out.
-    if (got >= 0) (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0);
-  }
-}
-
 // A symbolic link is followed, so that the file it names is the one replaced.
 std::u16string followLinks(const std::u16string& path) {
   std::error_code error;
@@ -111,6 +93,12 @@ std::u16string followLinks(const std::u16string& path) {
 }
 
 }  // namespace
+
+void removeUnfinishedTemporaries(const sys::UnfinishedFiles& journal) {
+  journal.removeLeftovers([](const std::string& folder) {
+    if (isTempFolderName(fs::path(folder).filename().string())) clearLeftover(folder);
+  });
+}
 
 void makefoldermaywarn(forms::Host& host, std::u16string_view title, std::u16string& path,
                        bool warn) {
@@ -134,8 +122,7 @@ bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp)
   // Owner and group where this user may give them (a change of owner clears the set-user-ID
   // bits, so it comes before the permissions), the extended attributes, the permissions, the
   // times, then the bytes to the disk.
-  (void)::fchown(fd, stamp.owner, stamp.group);
-  copyExtendedAttributes(utf8(source), fd);
+  (void)sys::keepOwnerAndAttributes(utf8(source), fd, stamp.owner, stamp.group);
   const timespec times[2] = {stamp.accessed, stamp.written};
   return ::fchmod(fd, static_cast<mode_t>(stamp.mode)) == 0 && ::futimens(fd, times) == 0 &&
          ::fsync(fd) == 0;

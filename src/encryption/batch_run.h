@@ -3,7 +3,8 @@
 // on the same file system, and replaces the source by one rename once it is complete and on
 // disk; until then the source is only read, and a failure leaves it as it was. The temporary
 // files have no name until the result is complete, so a killed run leaves nothing readable;
-// the empty folder it leaves is cleared by the next run in that folder.
+// the empty folder it leaves is cleared by the next run in that folder. Where the file system
+// has no unnamed files the temporaries have names, and the program's next start clears them.
 #pragma once
 
 #include <ctime>
@@ -77,6 +78,12 @@ class BatchRun {
   std::map<std::u16string, std::u16string> tempFolders_;
   std::vector<int> locks_;  // the temporary folders, locked while the run lasts
 };
+
+// Clears the temporary folders noted in `journal` by runs that are no longer going (killed,
+// or the machine stopped), wherever they are: on file systems without unnamed files they
+// hold what those runs had written. Only our folders (marked, owned by this user, holding
+// nothing but our files, locked by no run) are cleared.
+void removeUnfinishedTemporaries(const sys::UnfinishedFiles& journal);
 
 // Makes the folder (the last level only, mode 0700). On failure empties `path` and, with
 // `warn`, says "Can NOT Create " and the path.

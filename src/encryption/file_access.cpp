@@ -200,10 +200,12 @@ std::unique_ptr<File> PosixFileAccess::createTemporary(const std::u16string& pat
   const std::string named = base::toUtf8(path);
   std::string folder = std::filesystem::path(named).parent_path().string();
   if (folder.empty()) folder = ".";
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int fd = unnamedFiles_ ? ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
   if (fd >= 0) return std::make_unique<PosixFile>(fd);
   // Only where the file system has no unnamed files.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return nullptr;
+  if (unnamedFiles_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return nullptr;
+  // Noted before the file exists, so that no kill comes between its name and the note.
+  if (journal_ && noted_.insert(folder).second) journal_->note(folder);
   fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixFile>(fd, named);

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/system/unfinished_files.h"
 
 namespace encryption {
 
@@ -43,13 +46,24 @@ class FileAccess {
   virtual void remove(const std::u16string& path) = 0;
 };
 
-// The real files (paths as UTF-8).
+// The real files (paths as UTF-8). Where a file system has no unnamed files (vfat, exFAT,
+// network shares) the temporaries are made under their names, and each folder holding them
+// is noted in `journal` (when given) so that a later start clears what a killed run left.
 class PosixFileAccess : public FileAccess {
  public:
+  // `unnamedFiles` false makes every temporary under its name, as on such a file system.
+  explicit PosixFileAccess(const sys::UnfinishedFiles* journal = nullptr, bool unnamedFiles = true)
+      : journal_(journal), unnamedFiles_(unnamedFiles) {}
+
   bool exists(const std::u16string& path) override;
   std::unique_ptr<File> openToRead(const std::u16string& path) override;
   std::unique_ptr<File> createTemporary(const std::u16string& path) override;
   void remove(const std::u16string& path) override;
+
+ private:
+  const sys::UnfinishedFiles* journal_;
+  bool unnamedFiles_;
+  std::set<std::string> noted_;  // folders already in the journal
 };
 
 // A file held in memory, for tests and for coding bytes in memory.

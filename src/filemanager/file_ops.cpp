@@ -3,17 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+
+#include "platform/system/file_owner.h"
+#include "platform/system/unfinished_files.h"
 
 namespace filemanager {
 
@@ -159,33 +160,10 @@ std::string freshName() {
   return name;
 }
 
-// Records of the named files on their way in: "pid NUL path NUL" each (a path holds no NUL).
-std::string unfinishedJournal() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data != nullptr && data[0] == '/') {
-    base = data;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return {};
-  }
-  return base + "/shiftwell/unfinished";
-}
-
+// Notes a file under a name of ours, so that a later start removes it should this run be
+// killed before the name goes.
 void noteUnfinished(const std::string& path) {
-  const std::string journal = unfinishedJournal();
-  if (journal.empty()) return;
-  const std::string folder = folderOf(journal);
-  ::mkdir(folderOf(folder).c_str(), 0700);
-  ::mkdir(folder.c_str(), 0700);
-  Fd fd(::open(journal.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
-  if (!fd.ok()) return;
-  std::string record = std::to_string(::getpid());
-  record += '\0';
-  record += path;
-  record += '\0';
-  writeAll(fd.get(), record.data(), record.size());
+  sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell")).note(path);
 }
 
 // A new file beside its destination. Where the file system allows, it has no name at all
@@ -201,7 +179,7 @@ class IncomingFile {
       named_ = joinPath(folder, freshName());
       fd_ = Fd(::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
       if (fd_.ok()) {
-        noteUnfinished(named_);  // so that a later start removes it should this run be killed
+        noteUnfinished(named_);
         return true;
       }
       if (errno != EEXIST) break;
@@ -225,6 +203,9 @@ class IncomingFile {
       if (errno != EEXIST) return false;
       for (int tries = 0; tries < 100 && named_.empty(); ++tries) {
         const std::string name = joinPath(folder_, freshName());
+        // The complete copy is noted before it has the name, as one killed before the rename
+        // would otherwise stay.
+        noteUnfinished(name);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
           named_ = name;
         else if (errno != EEXIST)
@@ -251,26 +232,31 @@ class IncomingFile {
   bool published_ = false;
 };
 
+enum class Copied { failed, done, ownerLost };
+
 // Copies src's data, mode and times into a new file beside dst and gives it dst's name.
-// With `durable`, the data is synced and compared with src before it takes the name.
-bool copyInto(const std::string& src, const std::string& dst, bool durable) {
+// With `durable` (a move), the owner, group and extended attributes go with it as far as this
+// user may set them, and the data is synced and compared with src before it takes the name.
+Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
   Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.ok()) return false;
+  if (!in.ok()) return Copied::failed;
   struct stat st {};
-  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
-  if (!out.open(folderOf(dst), 0600)) return false;
+  if (!out.open(folderOf(dst), 0600)) return Copied::failed;
   const timespec times[2] = {st.st_atim, st.st_mtim};
-  if (!copyData(in.get(), out.fd(), static_cast<std::uint64_t>(st.st_size)) ||
-      ::fchmod(out.fd(), st.st_mode & 07777) != 0 || ::futimens(out.fd(), times) != 0)
-    return false;
+  if (!copyData(in.get(), out.fd(), static_cast<std::uint64_t>(st.st_size))) return Copied::failed;
+  const bool kept = !durable || sys::keepOwnerAndAttributes(src, out.fd(), st.st_uid, st.st_gid);
+  if (::fchmod(out.fd(), st.st_mode & 07777) != 0 || ::futimens(out.fd(), times) != 0)
+    return Copied::failed;
   if (durable) {
     struct stat copied {};
     if (::fsync(out.fd()) != 0 || ::fstat(out.fd(), &copied) != 0 || copied.st_size != st.st_size ||
         !sameContent(src, out.fd()))
-      return false;
+      return Copied::failed;
   }
-  return out.publish(dst);
+  if (!out.publish(dst)) return Copied::failed;
+  return kept ? Copied::done : Copied::ownerLost;
 }
 
 // Moves a symbolic link to another file system as a link: the same link text, made beside
@@ -369,7 +355,7 @@ FileOp copyFile(const std::string& src, const std::string& dst) {
   auto from = factsOf(src);
   if (!from) return FileOp::failed;
   if (auto to = factsOf(dst); to && to->identity == from->identity) return FileOp::sameFile;
-  return copyInto(src, dst, false) ? FileOp::done : FileOp::failed;
+  return copyInto(src, dst, false) == Copied::done ? FileOp::done : FileOp::failed;
 }
 
 FileOp moveFile(const std::string& src, const std::string& dst) {
@@ -387,9 +373,12 @@ FileOp moveFile(const std::string& src, const std::string& dst) {
   if (::rename(src.c_str(), dst.c_str()) == 0) return FileOp::done;
   if (errno != EXDEV) return FileOp::failed;
   // Across file systems a link stays a link, as a rename keeps it within one.
-  if (!(link ? moveLinkAcross(src, dst) : copyInto(src, dst, true))) return FileOp::failed;
+  const Copied copied =
+      link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed) : copyInto(src, dst, true);
+  if (copied == Copied::failed) return FileOp::failed;
   syncFolderOf(dst);
-  return deleteFile(src);
+  const FileOp removed = deleteFile(src);
+  return removed == FileOp::done && copied == Copied::ownerLost ? FileOp::doneOwnerLost : removed;
 }
 
 FileOp deleteFile(const std::string& path) {
@@ -405,43 +394,13 @@ bool makeFolder(const std::string& path) {
 bool removeEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
 void removeUnfinishedCopies() {
-  const std::string journal = unfinishedJournal();
-  if (journal.empty()) return;
-  Fd fd(::open(journal.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return;
-  std::string text;
-  char buffer[4096];
-  for (long n; (n = readFull(fd.get(), buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (n < static_cast<long>(sizeof buffer)) break;
-  }
-  fd.reset();
-  std::string kept;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t start = at;
-    const auto pidEnd = text.find('\0', at);
-    if (pidEnd == std::string::npos) break;
-    const auto pathEnd = text.find('\0', pidEnd + 1);
-    if (pathEnd == std::string::npos) break;
-    const std::string pidText = text.substr(at, pidEnd - at);
-    const std::string path = text.substr(pidEnd + 1, pathEnd - pidEnd - 1);
-    at = pathEnd + 1;
-    const pid_t pid = static_cast<pid_t>(std::atol(pidText.c_str()));
-    // A run still going keeps its files; the name tells that the file is ours.
-    if (pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) {
-      kept += text.substr(start, at - start);
-      continue;
-    }
-    const auto slash = path.rfind('/');
-    if (path.compare(slash == std::string::npos ? 0 : slash + 1, 11, ".shiftwell-") == 0)
-      ::unlink(path.c_str());
-  }
-  if (kept.empty()) {
-    ::unlink(journal.c_str());
-    return;
-  }
-  Fd out(::open(journal.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (out.ok()) writeAll(out.get(), kept.data(), kept.size());
+  sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell"))
+      .removeLeftovers([](const std::string& path) {
+        // Only a name of ours is removed, whatever the journal says.
+        const auto slash = path.rfind('/');
+        if (path.compare(slash == std::string::npos ? 0 : slash + 1, 11, ".shiftwell-") == 0)
+          ::unlink(path.c_str());
+      });
 }
 
 }  // namespace filemanager

@@ -42,7 +42,12 @@ struct FolderListing {
 };
 FolderListing listFolder(const std::string& folder);
 
-enum class FileOp { done, sameFile, failed };
+enum class FileOp {
+  done,
+  doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
+  sameFile,
+  failed,
+};
 
 // Copies src to dst, replacing a file there. The data goes into a new file beside dst that
 // takes dst's name only when complete, so a failed copy leaves dst as it was; that file has
@@ -51,7 +56,8 @@ enum class FileOp { done, sameFile, failed };
 FileOp copyFile(const std::string& src, const std::string& dst);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
-// rename; across file systems the data is copied, synced and compared before src goes. A
+// rename; across file systems the data is copied, synced and compared before src goes, and
+// the owner, group and extended attributes go with it where this user may set them. A
 // symbolic link moves as a link either way.
 FileOp moveFile(const std::string& src, const std::string& dst);
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/text.h"
+#include "filemanager/file_ops.h"
 
 namespace filemanager {
 
@@ -35,6 +36,13 @@ PairConflict pairconflict(std::u16string_view source, std::u16string_view target
     if (*si != *ti) return PairConflict::none;
   }
   return si == s.end() || si->empty() ? PairConflict::inside : PairConflict::none;
+}
+
+std::optional<std::u16string> unreachablefolder(const std::u16string& folder,
+                                                std::u16string_view kind) {
+  if (folder.find(u'\uFFFD') == std::u16string::npos || isFolder(base::toUtf8(folder)))
+    return std::nullopt;
+  return folder + u" Is NOT A Valid " + std::u16string(kind) + u" Folder.";
 }
 
 }  // namespace filemanager

@@ -34,12 +34,11 @@ std::int32_t MainForm::nearpair() const {
   return row >= 0 && row < count ? row : count - 1;
 }
 
-// A folder whose name holds bytes that are not UTF-8 reaches us with those bytes replaced, so
-// it cannot be found again by that name: refuse it now rather than skip it in the run.
+// Refused now rather than skipped in the run.
 bool MainForm::reachablefolder(const std::u16string& folder, std::u16string_view kind) {
-  if (folder.find(u'\uFFFD') == std::u16string::npos || isFolder(base::toUtf8(folder))) return true;
-  host().msgBox(folder + u" Is NOT A Valid " + std::u16string(kind) + u" Folder.",
-                forms::vbExclamation, caption());
+  const auto refused = unreachablefolder(folder, kind);
+  if (!refused) return true;
+  host().msgBox(*refused, forms::vbExclamation, caption());
   return false;
 }
 

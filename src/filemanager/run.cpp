@@ -6,6 +6,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "filemanager/file_ops.h"
+#include "filemanager/folder_pair.h"
 #include "filemanager/pattern_table.h"
 #include "platform/system/local_time.h"
 
@@ -53,6 +54,7 @@ class Runner {
     out.end = aborted_ ? RunOutcome::End::aborted : RunOutcome::End::finished;
     out.cancelled = cancelled_;
     out.records = std::move(records_);
+    out.ownerLost = std::move(ownerLost_);
     return out;
   }
 
@@ -64,6 +66,11 @@ class Runner {
     row_ = row;
     const FolderPair& pair = job_.folders[row];
     const string source = base::toUtf8(pair.source);
+    // A name that cannot be found is refused as when the folder is added.
+    if (const auto refused = unreachablefolder(pair.source, u"Source")) {
+      context_.host.msgBox(*refused, forms::vbExclamation, context_.title);
+      return;
+    }
     if (!isFolder(source)) return;
     string target;
     targetRoot_.reset();
@@ -217,9 +224,12 @@ class Runner {
       case Action::copy:
         done = copyFile(path, destination) == FileOp::done;
         break;
-      case Action::move:
-        done = moveFile(path, destination) == FileOp::done;
+      case Action::move: {
+        const FileOp moved = moveFile(path, destination);
+        done = moved == FileOp::done || moved == FileOp::doneOwnerLost;
+        if (moved == FileOp::doneOwnerLost) ownerLost_.push_back(shown(path));
         break;
+      }
       case Action::remove:
         done = deleteFile(path) == FileOp::done;
         break;
@@ -279,6 +289,7 @@ class Runner {
   PatternTable table_;
   const DateBounds bounds_;
   RunRecords records_;
+  std::vector<u16string> ownerLost_;
   std::size_t row_ = 0;
   std::optional<FileIdentity> targetRoot_;
   std::set<std::pair<dev_t, ino_t>> entered_;
@@ -331,6 +342,17 @@ RunOutcome runJob(const Job& job, RunContext& context) {
 
 void finishRun(const RunOutcome& outcome, const Job& job, RunContext& context,
                const std::function<u16string()>& chooseReportPath) {
+  if (!outcome.ownerLost.empty()) {
+    constexpr std::size_t kShown = 5;  // a long list would push the box past the screen
+    const std::vector<u16string>& lost = outcome.ownerLost;
+    u16string text = u"The Owner Or Extended Attributes Of These Moved Files Could Not Be Kept :";
+    for (std::size_t i = 0; i < lost.size() && i < kShown; ++i) text += u"\r" + lost[i];
+    if (lost.size() > kShown) {
+      text +=
+          u"\r... And " + base::cstr(static_cast<std::int64_t>(lost.size() - kShown)) + u" More";
+    }
+    context.host.msgBox(text, forms::vbExclamation + forms::vbOKOnly, context.title);
+  }
   if (outcome.end != RunOutcome::End::finished) return;
   const std::size_t count = recordCount(outcome.records);
   const u16string summary = summaryText(job, count);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/date.h"
 #include "filemanager/job.h"
@@ -31,6 +32,8 @@ struct RunOutcome {
   End end = End::declined;
   bool cancelled = false;
   RunRecords records;  // one list per source row
+  // Files moved whose owner, group or extended attributes could not be kept (told at the end).
+  std::vector<std::u16string> ownerLost;
 };
 
 // "Copy All Files In Specified Source Folders ?" and its kin.

@@ -1,6 +1,7 @@
 #include "filemanager/setting_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,12 +34,21 @@ std::optional<std::u16string> readSettingFile(std::u16string_view path, sys::Fil
                 forms::vbInformation + forms::vbOKOnly, title);
     return std::nullopt;
   }
+  const std::u16string unreadable = u"Can Not Read '" + std::u16string(path) + u"'.";
+  // A pipe or a device (a link to one) is not opened at all: it may never end, or never start.
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    host.msgBox(unreadable, forms::vbInformation + forms::vbOKOnly, title);
+    return std::nullopt;
+  }
   if (!isTextFile(p)) {
     host.msgBox(u"File Setting Must Be A Text File.", forms::vbInformation + forms::vbOKOnly,
                 title);
     return std::nullopt;
   }
   auto text = files.readText(p);
+  // Unreadable, or larger than any setting file can be.
+  if (!text.ok()) host.msgBox(unreadable, forms::vbInformation + forms::vbOKOnly, title);
   if (!text.ok() || text->empty()) return std::nullopt;
   return *text;
 }

@@ -15,8 +15,9 @@ namespace filemanager {
 bool isTextFile(const std::string& path);
 
 // The text of the setting file at `path`, or nothing: "Can Not Find '...'." for a missing
-// file, "File Setting Must Be A Text File." for another kind of file, and nothing said for
-// an empty one.
+// file, "Can Not Read '...'." for what is not a regular file (a pipe, a device) or cannot be
+// read whole (too large, no permission), "File Setting Must Be A Text File." for another
+// kind of file, and nothing said for an empty one.
 std::optional<std::u16string> readSettingFile(std::u16string_view path, sys::Files& files,
                                               forms::Host& host, std::u16string_view title);
 

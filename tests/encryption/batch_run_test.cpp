@@ -358,55 +358,69 @@ bool holds(const Bytes& haystack, std::string_view needle) {
          haystack.end();
 }
 
-TEST_F(BatchRunTest, AKilledRunLeavesNothingReadableAndTheNextRunClearsUp) {
-  Bytes plain;
-  for (int i = 0; plain.size() < 600'000; ++i) {
-    const std::string line = "TOPSECRET line " + std::to_string(i) + "\r\n";
-    plain.insert(plain.end(), line.begin(), line.end());
+// A file of lines that say TOPSECRET, encrypted once; each case kills a run on it.
+class KilledRunTest : public BatchRunTest {
+ protected:
+  void SetUp() override {
+    for (int i = 0; plain.size() < 600'000; ++i) {
+      const std::string line = "TOPSECRET line " + std::to_string(i) + "\r\n";
+      plain.insert(plain.end(), line.begin(), line.end());
+    }
+    write("secret.bin", plain);
+    ASSERT_EQ(run(RunMode::encrypt, {"secret.bin"}, disk).done.size(), 1u);
+    cipher = read("secret.bin");
+    ASSERT_FALSE(holds(cipher, "TOPSECRET"));
   }
-  write("secret.bin", plain);
-  ASSERT_EQ(run(RunMode::encrypt, {"secret.bin"}, disk).done.size(), 1u);
-  const Bytes cipher = read("secret.bin");
-  ASSERT_FALSE(holds(cipher, "TOPSECRET"));
 
   struct Case {
     RunMode mode;
     KillAt at;
     std::int64_t killAfter;  // bytes written, for KillAt::bytes
-    bool resultNamed;
+    bool resultNamed = false;
   };
-  // Only a kill between naming the result and the rename that follows at once leaves it.
-  const Case cases[] = {
-      {RunMode::encrypt, KillAt::bytes, 1, false},
-      {RunMode::encrypt, KillAt::bytes, 300'000, false},
-      {RunMode::encrypt, KillAt::stamping, 0, false},
-      {RunMode::encrypt, KillAt::naming, 0, false},
-      {RunMode::decrypt, KillAt::bytes, 1, false},
-      {RunMode::decrypt, KillAt::bytes, 300'000, false},
-      {RunMode::decrypt, KillAt::stamping, 0, false},
-      {RunMode::decrypt, KillAt::naming, 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.mode == RunMode::encrypt ? "encrypting" : "decrypting") +
-                 ", killed at " + std::to_string(static_cast<int>(c.at)) + " after " +
-                 std::to_string(c.killAfter));
+
+  // Runs the case in a child on `access`'s files and returns the child, killed as asked; the
+  // source is whole afterwards.
+  pid_t runKilled(const Case& c, FileAccess& access) {
     write("secret.bin", c.mode == RunMode::encrypt ? plain : cipher);
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-      KillingFileAccess killing(disk, c.at, c.killAfter);
+      KillingFileAccess killing(access, c.at, c.killAfter);
       BatchRequest request{c.mode, {path("secret.bin")}, u"secret", u"", kQuick};
       BatchRun batch({host, killing, files, generator, random}, u"Vaultine");
       batch.run(request);
       ::_exit(0);  // not killed: the test fails below
     }
     int how = 0;
-    ASSERT_EQ(::waitpid(child, &how, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGKILL);
-
-    // The source is whole; what the run left beside it holds no plaintext, except the named
-    // result of a decryption, in the private folder.
+    EXPECT_EQ(::waitpid(child, &how, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGKILL);
     EXPECT_EQ(read("secret.bin"), c.mode == RunMode::encrypt ? plain : cipher);
+    return child;
+  }
+
+  static std::string trace(const Case& c) {
+    return std::string(c.mode == RunMode::encrypt ? "encrypting" : "decrypting") + ", killed at " +
+           std::to_string(static_cast<int>(c.at)) + " after " + std::to_string(c.killAfter);
+  }
+
+  Bytes plain;
+  Bytes cipher;
+};
+
+TEST_F(KilledRunTest, AKilledRunLeavesNothingReadableAndTheNextRunClearsUp) {
+  // Only a kill between naming the result and the rename that follows at once leaves it.
+  const Case cases[] = {
+      {RunMode::encrypt, KillAt::bytes, 1},    {RunMode::encrypt, KillAt::bytes, 300'000},
+      {RunMode::encrypt, KillAt::stamping, 0}, {RunMode::encrypt, KillAt::naming, 0},
+      {RunMode::decrypt, KillAt::bytes, 1},    {RunMode::decrypt, KillAt::bytes, 300'000},
+      {RunMode::decrypt, KillAt::stamping, 0}, {RunMode::decrypt, KillAt::naming, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(trace(c));
+    runKilled(c, disk);
+
+    // What the run left beside the source holds no plaintext, except the named result of a
+    // decryption, in the private folder.
     ASSERT_TRUE(fs::is_directory(root_ / "Folder1"));
     EXPECT_EQ(status("Folder1").st_mode & 07777, 0700u);
     bool plainLeft = false;
@@ -420,6 +434,51 @@ TEST_F(BatchRunTest, AKilledRunLeavesNothingReadableAndTheNextRunClearsUp) {
     write("other.bin", Bytes(100, 'o'));
     ASSERT_EQ(run(RunMode::encrypt, {"other.bin"}, disk).done.size(), 1u);
     EXPECT_EQ(entries(), (std::vector<std::string>{"other.bin", "secret.bin"}));
+  }
+}
+
+// Without unnamed files (vfat, exFAT, network shares) a killed run leaves its temporaries
+// under their names, plaintext among them; the next start clears them wherever they are,
+// but not those of a run still going.
+TEST_F(KilledRunTest, WithoutUnnamedFilesTheNextStartClearsWhatAKilledRunLeft) {
+  fs::create_directory(root_ / "data");
+  const sys::UnfinishedFiles journal(root_ / "data" / "unfinished");
+  auto journalText = [&] {
+    std::ifstream in(journal.journal(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto setJournal = [&](const std::string& text) {
+    std::ofstream(journal.journal(), std::ios::binary | std::ios::trunc) << text;
+  };
+  const Case cases[] = {
+      {RunMode::encrypt, KillAt::bytes, 300'000},
+      {RunMode::decrypt, KillAt::bytes, 300'000},
+      {RunMode::decrypt, KillAt::stamping, 0},
+      {RunMode::decrypt, KillAt::naming, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(trace(c));
+    PosixFileAccess named(&journal, false);
+    const pid_t child = runKilled(c, named);
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "Folder1")) {
+      left += entry.path().filename() != "vaultine.run";
+    }
+    EXPECT_GT(left, 0u);  // the named temporaries, as such a file system keeps them
+
+    // A run still going keeps its folder; once it has ended the next start clears it.
+    const std::string folder = (root_ / "Folder1").string();
+    const std::string dead = std::to_string(child) + '\0' + folder + '\0';
+    const std::string live = std::to_string(::getppid()) + '\0' + folder + '\0';
+    EXPECT_EQ(journalText(), dead);
+    setJournal(live);
+    removeUnfinishedTemporaries(journal);
+    EXPECT_TRUE(fs::exists(root_ / "Folder1"));
+    EXPECT_EQ(journalText(), live);
+    setJournal(dead);
+    removeUnfinishedTemporaries(journal);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data", "secret.bin"}));
+    EXPECT_FALSE(fs::exists(journal.journal()));
   }
 }
 

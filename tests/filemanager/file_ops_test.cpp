@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "temp_tree.h"
@@ -157,6 +165,126 @@ TEST(FileOps, UnfinishedCopiesOfAKilledRunGoAtTheNextStart) {
   } else {
     ::unsetenv("XDG_DATA_HOME");
   }
+}
+
+// Points $XDG_DATA_HOME at a folder while it lives.
+class DataHome {
+ public:
+  explicit DataHome(const std::string& folder) {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+  ~DataHome() {
+    if (saved_) {
+      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// Runs `work` in a child, killed as it enters its first rename; false when it never renames.
+bool killAtFirstRename(const std::function<void()>& work) {
+#if defined(__x86_64__)
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::raise(SIGSTOP);
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int signal = 0;
+  for (;;) {
+    ::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(std::intptr_t{signal}));
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
+    signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      signal = WSTOPSIG(status);
+      continue;
+    }
+    user_regs_struct regs{};
+    ::ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+    if (regs.orig_rax == SYS_rename || regs.orig_rax == SYS_renameat ||
+        regs.orig_rax == SYS_renameat2) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return true;
+    }
+  }
+#else
+  (void)work;
+  return false;
+#endif
+}
+
+// A finished copy that is to replace a file is named ours first and then renamed over it: a
+// kill between the two leaves it, and the next start removes it.
+TEST(FileOps, AFinishedCopyKilledBeforeItReplacesTheFileGoesAtTheNextStart) {
+  TempTree t;
+  DataHome data(t.path("data"));
+  t.file("new.txt", "new");
+  t.file("dst/a.txt", "old");
+  if (!killAtFirstRename([&] { copyFile(t.path("new.txt"), t.path("dst/a.txt")); }))
+    GTEST_SKIP() << "a child cannot be stopped at its rename here";
+  const std::vector<std::string> left = names(t.path("dst"));
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left[0].starts_with(".shiftwell-"));
+  EXPECT_EQ(t.read("dst/" + left[0]), "new");  // complete, under our name
+  removeUnfinishedCopies();
+  EXPECT_EQ(t.listing("dst"), std::vector<std::string>{"a.txt=old"});
+  EXPECT_FALSE(t.exists("data/shiftwell/unfinished"));
+}
+
+// Across file systems a move keeps the owner, group and extended attributes as mv does, and
+// says so when this user may not set them.
+TEST(FileOps, MoveAcrossFileSystemsKeepsOwnerAndAttributes) {
+  TempTree t;
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  t.file("src/a.txt", "a");
+  const std::string from = t.path("src/a.txt");
+  const bool attribute = ::setxattr(from.c_str(), "user.note", "kept", 4, 0) == 0;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(from.c_str(), 1234, 5678), 0);
+  }
+  const std::string to = other.path("a.txt");
+  ASSERT_EQ(moveFile(from, to), FileOp::done);
+  struct stat st {};
+  ASSERT_EQ(::stat(to.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, root ? 1234u : ::geteuid());
+  EXPECT_EQ(st.st_gid, root ? 5678u : ::getegid());
+  char value[8] = {};
+  if (attribute) {
+    EXPECT_EQ(::getxattr(to.c_str(), "user.note", value, sizeof value), 4);
+  }
+  EXPECT_STREQ(value, attribute ? "kept" : "");
+
+  // Another user's file, moved by one who may not give it that owner.
+  if (!root) GTEST_SKIP() << "only the superuser can make a file of another owner";
+  t.file("shared/b.txt", "b");
+  for (const std::string& folder : {t.path(""), t.path("shared"), other.path("")})
+    ::chmod(folder.c_str(), 0777);
+  ASSERT_EQ(::chown(t.path("shared/b.txt").c_str(), 1234, 1234), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(moveFile(t.path("shared/b.txt"), other.path("b.txt")) == FileOp::doneOwnerLost ? 0 : 1);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  EXPECT_TRUE(WIFEXITED(how) && WEXITSTATUS(how) == 0);
+  EXPECT_FALSE(t.exists("shared/b.txt"));
+  ASSERT_EQ(::stat(other.path("b.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);  // moved all the same, as mv does
 }
 
 // A link moves as a link, across file systems as within one, also when the file it leads to

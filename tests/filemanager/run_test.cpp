@@ -459,5 +459,52 @@ TEST_F(Run, MissingFoldersSkipThePairSilently) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+// A source folder whose name is not UTF-8 cannot be found by the name the run is given: it
+// is refused with the message of the dialog that adds it, and the other pairs run.
+TEST_F(Run, ASourceFolderNamedInNoUtf8IsRefused) {
+  t.file("src/a.txt", "a");
+  t.file("caf\xe9/b.txt", "b");
+  Job j = job(Mode::copy);
+  const u16string lossy = p("caf") + u"\uFFFD";
+  j.folders = {{lossy, p("dst")}, {p("src"), p("dst")}};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbOK, lossy + u" Is NOT A Valid Source Folder.");
+  host.answerMsgBox(forms::vbNo, u"1 File has Been Copied.");
+  RunOutcome out = run(j);
+  EXPECT_EQ(out.records, (RunRecords{{}, {u"/a.txt"}}));
+  EXPECT_EQ(host.messageBoxes()[1].style, forms::vbExclamation);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// Files moved without their owner are told once, after the run, the first few by name.
+TEST_F(Run, FilesMovedWithoutTheirOwnerAreTold) {
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of another owner";
+  for (int i = 1; i <= 7; ++i) {
+    const string name = "src/f" + std::to_string(i) + ".txt";
+    t.file(name, "x");
+    ASSERT_EQ(::chown(t.path(name).c_str(), 1234, 1234), 0);
+  }
+  for (const string& folder : {t.path(""), t.path("src"), other.path("")})
+    ::chmod(folder.c_str(), 0777);
+  Job move = job(Mode::move);
+  move.folders = {{p("src"), base::fromUtf8(other.path(""))}};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbOK, u"The Owner Or Extended Attributes Of These Moved Files Could");
+  host.answerMsgBox(forms::vbNo, u"7 Files have Been Moved. Create A Report File ?");
+  // As a user who may not give the files their owner.
+  if (::setegid(65534) != 0 || ::seteuid(65534) != 0) GTEST_SKIP() << "cannot run as another user";
+  RunOutcome out = run(move);
+  ::seteuid(0);
+  ::setegid(0);
+  EXPECT_EQ(out.ownerLost.size(), 7u);
+  const forms::MessageBoxRecord& told = host.messageBoxes().at(1);
+  EXPECT_EQ(told.style, forms::vbExclamation + forms::vbOKOnly);
+  EXPECT_TRUE(told.prompt.ends_with(u"\r... And 2 More")) << base::toUtf8(told.prompt);
+  EXPECT_EQ(t.listing("src"), Listing{});
+  EXPECT_TRUE(host.verifyDone());
+}
+
 }  // namespace
 }  // namespace filemanager

@@ -1,6 +1,9 @@
 #include "filemanager/setting_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/text.h"
 #include "platform/forms/scripted_host.h"
@@ -60,6 +63,25 @@ TEST_F(SettingIo, ReadsTextFilesOnly) {
   host.answerMsgBox(forms::vbOK, u"Can Not Find '" + p("gone.txt") + u"'.");
   EXPECT_EQ(readSettingFile(p("gone.txt"), files, host, u"Shiftwell"), std::nullopt);
   EXPECT_EQ(host.messageBoxes().back().style, forms::vbInformation + forms::vbOKOnly);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// What cannot be read as a file is told, and a pipe is not waited on.
+TEST_F(SettingIo, TellsOfWhatCannotBeRead) {
+  ASSERT_EQ(::mkfifo(t.path("pipe.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(t.path("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", t.path("zero.txt").c_str()), 0);
+  // Past the size any setting file can have; sparse, so it takes no room.
+  const int big = ::open(t.path("big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(big, 0);
+  ASSERT_EQ(::ftruncate(big, off_t{1} << 30), 0);
+  ::close(big);
+  for (const char* name : {"pipe.txt", "pipe", "zero.txt", "big.txt"}) {
+    SCOPED_TRACE(name);
+    host.answerMsgBox(forms::vbOK, u"Can Not Read '" + p(name) + u"'.");
+    EXPECT_EQ(readSettingFile(p(name), files, host, u"Shiftwell"), std::nullopt);
+    EXPECT_EQ(host.messageBoxes().back().style, forms::vbInformation + forms::vbOKOnly);
+  }
   EXPECT_TRUE(host.verifyDone());
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "encryption/batch_run.h"
 #include "encryption/file_access.h"
 #include "encryption/filter_file.h"
 #include "encryption/program.h"
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
   sys::RealClock clock;
   forms::qt::QtHost host(clock, argc, argv);
   sys::RealFiles files;
-  encryption::PosixFileAccess access;
+  // What a killed run left under names (on file systems without unnamed files) goes first.
+  const sys::UnfinishedFiles unfinished(sys::UnfinishedFiles::journalOf("vaultine"));
+  encryption::removeUnfinishedTemporaries(unfinished);
+  encryption::PosixFileAccess access(&unfinished);
   sys::SeededGenerator generator;
   sys::OsSecureRandom random;
   sys::RealPlatformInfo platform;

@@ -278,8 +278,11 @@ bool RunCycles::runMacro(const RunApp& app, const RunTask& task, std::int64_t cy
     try {
       doc->activate();
       doc->activeWindow().activePane().activate();
+      // Stop (and Ctrl+Break) end a macro that runs on as they end the run: as a failure.
+      word::RunLimits limits;
+      limits.interrupted = [this] { return stoprequested(); };
       ran = s_.word.application()
-                ->run(macro, {word::BasicValue::long_(static_cast<std::int32_t>(cycle))})
+                ->run(macro, {word::BasicValue::long_(static_cast<std::int32_t>(cycle))}, limits)
                 .ok();
     } catch (const word::Error&) {
     }

@@ -194,7 +194,23 @@ class SettingReader {
   [[noreturn]] static void fail() { throw ReadFailed{}; }
 
   std::u16string cell(std::int32_t table, std::int32_t row, bool trim) {
-    return celltext(tables_->item(table).cell(row, 2).range().text(), trim);
+    word::Table t = tables_->item(table);
+    // A first table without a value at the place (one column, merged cells, too few rows)
+    // would otherwise be told as no table at all, or as the value of the row being empty.
+    if (table == 1 && !hasCell(t, row)) {
+      current_ =
+          u"Table " + base::cstr(table) + u" Has No Cell In Row " + base::cstr(row) + u" Column 2";
+    }
+    return celltext(t.cell(row, 2).range().text(), trim);
+  }
+
+  static bool hasCell(const word::Table& table, std::int32_t row) {
+    try {
+      (void)table.cell(row, 2);
+      return true;
+    } catch (const word::Error&) {
+      return false;
+    }
   }
 
   // Key and text cells start with the writer's quote, hidden so that Word leaves the key as

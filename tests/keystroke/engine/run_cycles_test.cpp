@@ -263,6 +263,38 @@ TEST_F(MacroRunTest, MacroThatFailsEndsTheRunWithAMessageAndTheReport) {
   EXPECT_TRUE(host.messageBoxes()[1].prompt.starts_with(u"0 Cycle Has Been Performed In "));
 }
 
+// A macro that runs on is ended by Stop, or by Ctrl+Break in Word's window, as one that fails.
+TEST_F(MacroRunTest, StopOrCtrlBreakEndsAMacroThatRunsOn) {
+  macros->vbProject().addComponent(word::ComponentType::standardModule, u"Module2",
+                                   u"Sub endless(cycle)\r\nDo\r\nx = x + 1\r\nLoop\r\nEnd Sub");
+  task.moduleName = u"Module2";
+  task.macroName = u"endless";
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "Stop" : "Ctrl+Break");
+    const std::size_t shown = host.messageBoxes().size();
+    expectMessages({u"Can Not Run Macro", u"0 Cycle Has Been Performed In "});
+    fillSetup(state, {{u"Target", target, {task}}});
+    state.cycleCount = 3;
+    state.runState = RunState::Play;
+    // Time passes on the run's clock while the macro runs; Stop is clicked a while in.
+    int asked = 0;
+    connector.app->setMacroInterruptCheck([&] {
+      clock.advanceMs(100);
+      return ++asked == 3 && !stop;
+    });
+    if (stop)
+      host.whenShown(
+          u"Form1", [](forms::User& u) { u.click(u"Command2"); }, 200);
+    EXPECT_EQ(run().end, RunEnd::Aborted);
+    ASSERT_EQ(host.messageBoxes().size(), shown + 2);
+    EXPECT_EQ(host.messageBoxes()[shown].prompt,
+              u"Can Not Run Macro \"Module2.endless\" In Document \"C:\\Macros.doc\".\r\n"
+              u"Tapster will Be Terminated");
+    EXPECT_LE(asked, 3);  // at once, not when the macro's time is up
+    EXPECT_TRUE(host.verifyDone());
+  }
+}
+
 TEST_F(MacroRunTest, WordThatCannotBeReachedEndsTheRunQuietlyWithTheReport) {
   expectMessages({u"1 Cycle Has Been Performed In "});
   ControlTask press = assigned(TaskKind::PressKeyAtControl);

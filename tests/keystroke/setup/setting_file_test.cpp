@@ -338,6 +338,26 @@ TEST_F(SettingReaderTest, NamesTheFirstFault) {
   }
 }
 
+// A first table whose second column is missing in a row is told as such: the document does
+// hold tables.
+TEST_F(SettingReaderTest, TellsOfAFirstTableWithoutASecondColumn) {
+  testing::CellRows oneColumn;
+  const std::vector<Values> setting = pressKeySetting();
+  for (const std::u16string& value : setting[0]) oneColumn.push_back({value});
+  auto single = testing::addDocument(app, u"/single.docx", {oneColumn});
+  EXPECT_EQ(base::toUtf8(readsettingfile(*single).message),
+            "Table 1 Has No Cell In Row 1 Column 2");
+
+  // Row 3's cells merged into one.
+  auto merged = settingDocument(app, pressKeySetting());
+  merged->tables().item(1).rows().item(3).cells().merge();
+  EXPECT_EQ(base::toUtf8(readsettingfile(*merged).message),
+            "Table 1 Has No Cell In Row 3 Column 2");
+
+  auto none = testing::addDocument(app, u"/none.docx", {});
+  EXPECT_EQ(base::toUtf8(readsettingfile(*none).message), "Selected Document Contain No Table");
+}
+
 TEST_F(SettingReaderTest, NamesTheFaultOfEachTaskKindsRows) {
   const std::u16string macros = folder.file("Macros.docx");
   const std::u16string source = folder.file("Source.docx");

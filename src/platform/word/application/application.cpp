@@ -155,7 +155,14 @@ void Application::remove(Document& doc) {
 RunResult Application::run(std::u16string_view macroName, std::vector<BasicValue> args,
                            const RunLimits& given) {
   RunLimits limits = given;
-  if (!limits.interrupted) limits.interrupted = interruptCheck_;
+  // The caller's own stop (a program that started the macro) and Ctrl+Break in the window.
+  if (!limits.interrupted) {
+    limits.interrupted = interruptCheck_;
+  } else if (interruptCheck_) {
+    limits.interrupted = [given = given.interrupted, own = interruptCheck_] {
+      return given() || own();
+    };
+  }
   std::shared_ptr<Document> doc = active_;
   std::u16string_view macro = macroName;
   if (auto bang = macroName.rfind(u'!'); bang != std::u16string_view::npos) {

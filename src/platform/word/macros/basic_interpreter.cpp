@@ -1,5 +1,7 @@
 #include "platform/word/macros/basic_interpreter.h"
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <new>
 #include <stdexcept>
@@ -159,8 +161,26 @@ void Interpreter::call(ModuleState& module, const Procedure& sub, Frame& caller,
 }
 
 void Interpreter::step() {
-  if (limits_.interrupted && steps_ % RunLimits::kInterruptEvery == 0 && limits_.interrupted()) {
-    raise(kStepBudget, u"Code execution has been interrupted");
+  if (steps_ % RunLimits::kClockEvery == 0) {
+    const std::int64_t now = limits_.clockMs
+                                 ? limits_.clockMs()
+                                 : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count();
+    if (steps_ == 0) {
+      startMs_ = now;
+      nextAskMs_ = now;
+    }
+    if (limits_.interrupted && now >= nextAskMs_) {
+      nextAskMs_ = now + RunLimits::kInterruptEveryMs;
+      if (limits_.interrupted()) raise(kStepBudget, u"Code execution has been interrupted");
+    }
+    if (now - startMs_ >= limits_.timeMs) {
+      const std::int64_t seconds = std::max<std::int64_t>(1, (limits_.timeMs + 999) / 1000);
+      raise(kStepBudget, u"The macro was stopped after " + base::cstr(seconds) +
+                             (seconds == 1 ? u" second" : u" seconds") +
+                             u"; it may be caught in an endless loop");
+    }
   }
   if (++steps_ > limits_.steps) {
     raise(kStepBudget, u"The macro was stopped after " + base::cstr(limits_.steps) +

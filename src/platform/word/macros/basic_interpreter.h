@@ -90,6 +90,8 @@ class Interpreter {
   const RunLimits& limits_;
   const ObjectCreator* creator_ = nullptr;
   std::int64_t steps_ = 0;
+  std::int64_t startMs_ = 0;    // when the first step was taken
+  std::int64_t nextAskMs_ = 0;  // when `interrupted` is next asked
   std::int32_t depth_ = 0;
   std::int32_t nesting_ = 0;
   std::int32_t line_ = 0;

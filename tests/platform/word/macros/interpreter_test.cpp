@@ -299,6 +299,40 @@ TEST(InterpreterTest, CtrlBreakInterruptsAnEndlessLoop) {
   EXPECT_EQ(asked, 3);
 }
 
+// The time a run may take is read from the clock, so slow steps cannot stretch it: a text
+// built again at every turn, or a scan of a long text at every turn.
+TEST(InterpreterTest, ARunEndsWhenItsTimeIsUp) {
+  const struct {
+    const char* name;
+    std::u16string body;
+    std::int64_t msPerReading;  // 0: the real clock
+  } cases[] = {
+      {"endless loop", u"Do\r\nx = x + 1\r\nLoop", 1000},
+      {"text built again at every turn", u"Do\r\ns = s & \"x\"\r\nt = s\r\nLoop", 0},
+      {"long text scanned at every turn",
+       u"s = \"a\"\r\nFor i = 1 To 22\r\ns = s & s\r\nNext\r\nDo\r\nn = InStr(s, \"b\")\r\nLoop",
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunLimits limits;
+    std::int64_t now = 0;
+    if (c.msPerReading > 0) {
+      limits.timeMs = 5000;
+      limits.clockMs = [&] { return now += c.msPerReading; };
+    } else {
+      limits.timeMs = 1000;
+    }
+    RunResult r = runWithLimits(c.body, limits);
+    EXPECT_EQ(r.number, 18);
+    EXPECT_EQ(r.description, c.msPerReading > 0
+                                 ? u"The macro was stopped after 5 seconds; it may be caught in "
+                                   u"an endless loop"
+                                 : u"The macro was stopped after 1 second; it may be caught in "
+                                   u"an endless loop");
+  }
+}
+
 TEST(InterpreterTest, TextsPastTheLimitAreRefusedBeforeTheyAreBuilt) {
   RunLimits limits;
   limits.stringLength = 1000;

@@ -1,0 +1,16 @@
+// What of a file a copy of it keeps beyond its bytes, mode and times: its owner, group and
+// extended attributes (ACLs among them).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace sys {
+
+// Gives the open file `to` the owner and group, and the extended attributes of the file at
+// `from`, as far as this user may set them. False when any of them could not be kept; the
+// security attributes that the system gives each file itself are not counted.
+bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t group);
+
+}  // namespace sys

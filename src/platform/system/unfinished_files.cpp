@@ -1,0 +1,88 @@
+#include "platform/system/unfinished_files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/system/xdg.h"
+
+namespace sys {
+namespace {
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool running(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+}  // namespace
+
+std::filesystem::path UnfinishedFiles::journalOf(std::string_view program) {
+  return dataHome() / std::string(program) / "unfinished";
+}
+
+// Records are "pid NUL path NUL" (a path holds no NUL), appended in one write each.
+void UnfinishedFiles::note(const std::string& path) const {
+  if (journal_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::create_directories(journal_.parent_path(), ignored);
+  const int fd = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  std::string record = std::to_string(::getpid());
+  record += '\0';
+  record += path;
+  record += '\0';
+  (void)writeAll(fd, record);
+  ::close(fd);
+}
+
+void UnfinishedFiles::removeLeftovers(
+    const std::function<void(const std::string& path)>& remove) const {
+  if (journal_.empty()) return;
+  int fd = ::open(journal_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const auto pidEnd = text.find('\0', at);
+    if (pidEnd == std::string::npos) break;
+    const auto pathEnd = text.find('\0', pidEnd + 1);
+    if (pathEnd == std::string::npos) break;
+    const auto pid = static_cast<pid_t>(std::atol(text.substr(at, pidEnd - at).c_str()));
+    at = pathEnd + 1;
+    if (pid != ::getpid() && running(pid)) {
+      kept += text.substr(start, at - start);
+      continue;
+    }
+    remove(text.substr(pidEnd + 1, pathEnd - pidEnd - 1));
+  }
+  if (kept.empty()) {
+    ::unlink(journal_.c_str());
+    return;
+  }
+  fd = ::open(journal_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)writeAll(fd, kept);
+  ::close(fd);
+}
+
+}  // namespace sys
