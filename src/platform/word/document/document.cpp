@@ -409,7 +409,7 @@ UndoStep restoreRuns(Document& d, StoryType type, bool chars, std::int64_t pos,
   for (auto& r : runs) len += r.length;
   auto old = list.slice(pos, len);
   list.restore(pos, runs);
-  s.touch();
+  s.touch(true, pos);
   return UndoStep{[&d, type, chars, pos, old = std::move(old)]() mutable {
     return restoreRuns(d, type, chars, pos, std::move(old));
   }};
@@ -448,7 +448,7 @@ void Document::changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
         change(f);
         resized = resized || f.get(CharProp::size) != size;
       });
-  s.touch(resized);
+  s.touch(resized, start);
   StoryType type = s.type();
   recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
                return restoreRuns(*this, type, true, start, std::move(old));
@@ -461,7 +461,7 @@ void Document::changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
   checkOpen();
   if (end <= start) return;
   auto old = changeRuns(paraFormats_, s.paraRuns(), start, end, change);
-  s.touch();
+  s.touch(true, start);
   StoryType type = s.type();
   recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
                return restoreRuns(*this, type, false, start, std::move(old));

@@ -313,25 +313,19 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<std::shared_ptr<ShapeData>>& shapeList() { return shapes_; }
   std::vector<std::shared_ptr<SectionData>>& sectionList() { return sections_; }
 
-  // The table cells' positions: per row, per cell [start, end) with the end after the cell
-  // mark, and the row's end mark position.
-  struct CellSpan {
-    int row = 0;     // 1-based
-    int column = 0;  // 1-based slot in the row
-    std::int64_t start = 0;
-    std::int64_t end = 0;  // after the cell mark
-  };
-  struct TableMap {
-    std::vector<std::vector<CellSpan>> rows;  // real cells only
-    std::vector<std::int64_t> rowEnds;        // position of each row's end mark
-    std::int64_t start = 0;
-    std::int64_t end = 0;  // after the last row's end mark
-  };
-  TableMap mapTable(const TableData& t);
+  using CellSpan = TableCellSpan;
+  using TableMap = word::TableMap;
+  // Kept with the table and mapped again only from the first row an edit since reached, so
+  // that an edit in the last rows costs no more as the table grows; valid until the next
+  // edit of the story.
+  const TableMap& mapTable(const TableData& t);
   // The same over a story's text of that length, where nextCellEnd(from) is the first cell
   // mark at or after from (the length when there is none).
   static TableMap mapTable(const TableData& t, std::int64_t length,
                            const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
+  // Maps t's rows from row `from` (0-based) on into m, whose earlier rows stand.
+  static void mapRows(const TableData& t, std::size_t from, TableMap& m, std::int64_t length,
+                      const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
   std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
   // The comments whose scope (to their mark) overlaps start..end of the main text (start ==
   // end: holds start), in their order: found through a tree over the list that keeps which
@@ -470,6 +464,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // startBack (where the old first row then stands).
   UndoStep reshapeTable(std::shared_ptr<TableData> t, std::vector<std::vector<TableSlot>> rows,
                         std::int64_t start, std::int64_t startBack);
+  // The same for `removed` rows at `at` (0-based) replaced by `rows`: a step that costs what
+  // it changes, not the whole table.
+  UndoStep spliceTableRows(std::shared_ptr<TableData> t, std::size_t at, std::size_t removed,
+                           std::vector<std::vector<TableSlot>> rows, std::int64_t start,
+                           std::int64_t startBack);
   // A restore for rawReplace that makes a table of that layout and rows start at the position
   // it is given, and notes the table in made.
   std::function<void(std::int64_t)> tableMaker(StoryType type,

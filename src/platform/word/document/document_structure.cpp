@@ -47,24 +47,48 @@ FieldType fieldTypeOfCode(const std::u16string& code) {
 
 // ---- Where things are -----------------------------------------------------------------------
 
-Document::TableMap Document::mapTable(const TableData& t) {
+const Document::TableMap& Document::mapTable(const TableData& t) {
   const Story& s = *t.story;
   const std::int64_t n = s.length();
-  return mapTable(t, n, [&](std::int64_t q) {
+  TableMapCache& c = t.map;
+  if (c.valid && c.version == s.version() && c.reshapedRow == SIZE_MAX) return c.map;
+  // The rows whose end mark lies before every edit since stand as they were, unless the
+  // table was given new rows or its start moved.
+  std::size_t keep = 0;
+  if (c.valid && c.map.start == t.start->position()) {
+    const std::int64_t edited = s.editedFrom(c.version);
+    const auto& ends = c.map.rowEnds;
+    keep =
+        static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), edited) - ends.begin());
+    keep = std::min({keep, c.reshapedRow, t.rows.size()});
+  }
+  mapRows(t, keep, c.map, n, [&](std::int64_t q) {
     while (q < n && s.at(q) != ch::cellEnd) ++q;
     return q;
   });
+  c.valid = true;
+  c.version = s.version();
+  c.reshapedRow = SIZE_MAX;
+  return c.map;
 }
 
 Document::TableMap Document::mapTable(
     const TableData& t, std::int64_t n,
     const std::function<std::int64_t(std::int64_t)>& nextCellEnd) {
   TableMap m;
-  std::int64_t p = t.start->position();
-  m.start = p;
+  mapRows(t, 0, m, n, nextCellEnd);
+  return m;
+}
+
+void Document::mapRows(const TableData& t, std::size_t from, TableMap& m, std::int64_t n,
+                       const std::function<std::int64_t(std::int64_t)>& nextCellEnd) {
+  m.rows.resize(from);
+  m.rowEnds.resize(from);
+  std::int64_t p = from == 0 ? t.start->position() : std::min(m.rowEnds.back() + 1, n);
+  if (from == 0) m.start = p;
   m.rows.reserve(t.rows.size());
   m.rowEnds.reserve(t.rows.size());
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+  for (std::size_t r = from; r < t.rows.size(); ++r) {
     std::vector<CellSpan> cells;
     cells.reserve(t.rows[r].size());
     for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
@@ -79,7 +103,6 @@ Document::TableMap Document::mapTable(
     p = std::min(p + 1, n);
   }
   m.end = p;
-  return m;
 }
 
 std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
@@ -87,8 +110,7 @@ std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
   auto it = firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; });
   if (it == tables_.begin() || (*std::prev(it))->story != &s) return nullptr;
   std::shared_ptr<TableData> best = *std::prev(it);
-  TableMap m = mapTable(*best);
-  return pos < m.end ? best : nullptr;
+  return pos < mapTable(*best).end ? best : nullptr;
 }
 
 void Document::indexComments() {
@@ -147,7 +169,7 @@ std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std
   auto it = firstAtOrAfter(tables_, s, start, [](const TableData& t) { return t.start; });
   if (it != tables_.begin() && (*std::prev(it))->story == &s) --it;
   for (; it != tables_.end() && (*it)->story == &s; ++it) {
-    TableMap m = mapTable(**it);
+    const TableMap& m = mapTable(**it);
     if (start == end ? m.start > start : m.start >= end) break;
     bool overlaps =
         start == end ? (m.start <= start && start < m.end) : (m.start < end && m.end > start);
@@ -485,12 +507,30 @@ std::function<void(std::int64_t)> Document::tableMaker(StoryType type,
 UndoStep Document::reshapeTable(std::shared_ptr<TableData> t,
                                 std::vector<std::vector<TableSlot>> rows, std::int64_t start,
                                 std::int64_t startBack) {
-  auto old = std::move(t->rows);
-  t->rows = std::move(rows);
-  if (!t->deleted) t->story->anchors().set(t->start, start);
-  t->story->touch();
-  return UndoStep{[this, t, old = std::move(old), start, startBack]() mutable {
-    return reshapeTable(t, std::move(old), startBack, start);
+  const std::size_t n = t->rows.size();
+  return spliceTableRows(std::move(t), 0, n, std::move(rows), start, startBack);
+}
+
+UndoStep Document::spliceTableRows(std::shared_ptr<TableData> t, std::size_t at,
+                                   std::size_t removed, std::vector<std::vector<TableSlot>> rows,
+                                   std::int64_t start, std::int64_t startBack) {
+  const auto first = t->rows.begin() + static_cast<std::ptrdiff_t>(at);
+  const auto last = first + static_cast<std::ptrdiff_t>(removed);
+  std::vector<std::vector<TableSlot>> old(std::make_move_iterator(first),
+                                          std::make_move_iterator(last));
+  t->rows.erase(first, last);
+  const std::size_t added = rows.size();
+  t->rows.insert(t->rows.begin() + static_cast<std::ptrdiff_t>(at),
+                 std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  t->map.reshapedRow = std::min(t->map.reshapedRow, at);
+  std::int64_t from = start;
+  if (!t->deleted) {
+    from = std::min(start, t->start->position());
+    t->story->anchors().set(t->start, start);
+  }
+  t->story->touch(true, from);
+  return UndoStep{[this, t, at, added, old = std::move(old), start, startBack]() mutable {
+    return spliceTableRows(t, at, added, std::move(old), startBack, start);
   }};
 }
 
@@ -499,21 +539,22 @@ void Document::insertTableRows(const std::shared_ptr<TableData>& t, int after, i
   if (t->deleted) Error::objectDeleted();
   int n = static_cast<int>(t->rows.size());
   if (after < 0 || after > n || count < 1) Error::badParameter();
-  TableMap m = mapTable(*t);
+  const TableMap& m = mapTable(*t);
+  const std::int64_t start = m.start;
   Story& s = *t->story;
   std::size_t like = static_cast<std::size_t>(std::max(after, 1) - 1);
   std::vector<TableSlot> row = t->rows[like];
   for (auto& slot : row) slot.covered = false;
-  std::int64_t pos = after == 0 ? m.start : m.rowEnds[static_cast<std::size_t>(after - 1)] + 1;
+  std::int64_t pos = after == 0 ? start : m.rowEnds[static_cast<std::size_t>(after - 1)] + 1;
   std::u16string text;
   for (int i = 0; i < count; ++i) text.append(row.size() + 1, ch::cellEnd);
   auto len = static_cast<std::int64_t>(text.size());
   std::int64_t mark = m.rowEnds[like];
   std::vector<RunList::Run> chars{{len, s.charFormatAt(mark)}}, paras{{len, s.paraFormatAt(mark)}};
-  auto rows = t->rows;
-  rows.insert(rows.begin() + after, static_cast<std::size_t>(count), row);
+  std::vector<std::vector<TableSlot>> rows(static_cast<std::size_t>(count), row);
   recordStep(rawReplace(s.type(), pos, 0, text, chars, paras, {}), u"Insert Rows");
-  recordStep(reshapeTable(t, std::move(rows), m.start, after == 0 ? m.start + len : m.start),
+  recordStep(spliceTableRows(t, static_cast<std::size_t>(after), 0, std::move(rows), start,
+                             after == 0 ? start + len : start),
              u"Insert Rows");
 }
 

@@ -19,26 +19,44 @@ float charWidth(char16_t c, float size, float x) {
 
 }  // namespace
 
+std::size_t Layout::firstMoved() {
+  if (lines_.empty()) return 0;
+  const std::int64_t from = doc_.mainStory().layoutEditedFrom(version_);
+  if (from <= 0) return 0;
+  auto it = std::upper_bound(lines_.begin(), lines_.end(), from - 1,
+                             [](std::int64_t p, const Line& l) { return p < l.start; });
+  std::size_t k = it == lines_.begin() ? 0 : static_cast<std::size_t>(it - lines_.begin()) - 1;
+  while (k > 0 && !lines_[k].paragraphStart) --k;
+  return k;
+}
+
 void Layout::refresh() {
   Story& s = doc_.mainStory();
   if (s.layoutVersion() == version_ && !lines_.empty()) return;
+  // The lines before the first edit stay; the rest are laid out again from the start of
+  // their paragraph, so that an edit near the end costs no more as the text grows.
+  const std::size_t keep = firstMoved();
   version_ = s.layoutVersion();
-  lines_.clear();
+  lines_.resize(keep);
+  after_.resize(keep);
   std::int64_t n = s.length();
+  std::int64_t p = keep == 0 ? 0 : lines_.back().end;
   // Font sizes by run, walked beside the text.
   std::vector<std::pair<std::int64_t, float>> sizes;  // (run end, size)
-  s.charRuns().forEach(0, n, [&](std::int64_t p, std::int64_t len, std::uint32_t id) {
-    sizes.emplace_back(p + len, static_cast<float>(doc_.charFormats().get(id).get(CharProp::size)));
+  s.charRuns().forEach(p, n - p, [&](std::int64_t at, std::int64_t len, std::uint32_t id) {
+    sizes.emplace_back(at + len,
+                       static_cast<float>(doc_.charFormats().get(id).get(CharProp::size)));
   });
   std::size_t run = 0;
-  auto sizeAt = [&](std::int64_t p) {
-    while (run < sizes.size() && sizes[run].first <= p) ++run;
+  auto sizeAt = [&](std::int64_t at) {
+    while (run < sizes.size() && sizes[run].first <= at) ++run;
     return run < sizes.size() ? sizes[run].second : 12.0f;
   };
 
-  int page = 1;
-  int lineOnPage = 0;
-  float top = 0;
+  After state = keep == 0 ? After{} : after_.back();
+  int& page = state.page;
+  int& lineOnPage = state.lineOnPage;
+  float& top = state.top;
   // Sections are followed line by line: a section break ends its line, and the next section
   // starts where its own start says (a page break of its own would add an empty page).
   auto& sections = doc_.sectionList();
@@ -47,6 +65,12 @@ void Layout::refresh() {
     return sections[i]->breakChar ? sections[i]->breakChar->position() : n;
   };
   const PageSetupValues* setup = &doc_.pageSetup(1);
+  if (keep > 0) {
+    // The section the last kept line was laid out in.
+    const std::int64_t last = lines_.back().start;
+    while (section + 1 < sections.size() && last > breakAt(section)) ++section;
+    if (section > 0) setup = &sections[section]->setup;
+  }
   auto textHeight = [&]() { return setup->pageHeight - setup->topMargin - setup->bottomMargin; };
   auto newPage = [&]() {
     ++page;
@@ -54,7 +78,6 @@ void Layout::refresh() {
     top = 0;
   };
 
-  std::int64_t p = 0;
   while (p < n) {
     auto para = units::paragraphSpan(s, p);
     auto& fmt = doc_.paraFormats().get(s.paraFormatAt(para.second - 1));
@@ -109,15 +132,19 @@ void Layout::refresh() {
       if (e >= para.second) lineHeight += static_cast<float>(fmt.get(ParaProp::spaceAfter));
       if (lineOnPage > 0 && top + lineHeight > textHeight() + 0.01f) newPage();
       ++lineOnPage;
-      lines_.push_back(Line{q, e, page, lineOnPage, top});
+      lines_.push_back(Line{q, e, page, lineOnPage, top, firstLine});
       top += lineHeight;
       if (hardEnd) newPage();
+      after_.push_back(state);
       q = e;
       firstLine = false;
     }
     p = para.second;
   }
-  if (lines_.empty()) lines_.push_back(Line{0, 0, 1, 1, 0});
+  if (lines_.empty()) {
+    lines_.push_back(Line{0, 0, 1, 1, 0});
+    after_.push_back(state);
+  }
   pages_ = lines_.back().page;
   // A page break as the story's last line leaves an empty page after it.
   if (n > 0 && page > pages_) pages_ = page;

@@ -20,6 +20,8 @@ class Layout {
     int page = 1;          // physical page, from 1
     int lineOnPage = 1;    // from 1
     float top = 0;         // from the top of the page's text area, in points
+    bool paragraphStart = false;
+    bool operator==(const Line&) const = default;
   };
 
   explicit Layout(Document& doc) : doc_(doc) {}
@@ -41,9 +43,19 @@ class Layout {
 
  private:
   void refresh();
+  // Where the page stands after each line (a hard page break already taken).
+  struct After {
+    int page = 1;
+    int lineOnPage = 0;
+    float top = 0;
+  };
+  // The first line that an edit since the last layout may have moved: the first line of
+  // the paragraph before the edit, so that the lines above it are kept as they were.
+  std::size_t firstMoved();
 
   Document& doc_;
   std::vector<Line> lines_;
+  std::vector<After> after_;
   int pages_ = 1;
   std::uint64_t version_ = ~0ull;
 };

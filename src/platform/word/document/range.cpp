@@ -662,7 +662,7 @@ Cells Range::cells() const {
   Story& s = storyRef();
   for (auto& t : doc_->tableList()) {
     if (t->story != &s) continue;
-    auto m = doc_->mapTable(*t);
+    const auto& m = doc_->mapTable(*t);
     if (m.end <= start() || m.start > end()) continue;
     for (auto& row : m.rows) {
       for (auto& c : row) {

@@ -94,7 +94,7 @@ std::int32_t Range::information(Information type) const {
       std::int64_t p = atEnd ? active : a;
       auto t = doc_->tableAt(s, p);
       if (!t) return type == Information::atEndOfRowMarker ? 0 : -1;
-      auto m = doc_->mapTable(*t);
+      const auto& m = doc_->mapTable(*t);
       if (type == Information::maximumNumberOfRows)
         return static_cast<std::int32_t>(t->rows.size());
       if (type == Information::maximumNumberOfColumns) {

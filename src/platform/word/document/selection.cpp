@@ -55,7 +55,7 @@ SelectionType Selection::type() const {
   // Whole rows of one table, from a row's first cell to a row's end mark.
   Document& d = document();
   if (auto t = d.tableAt(storyRef(), a)) {
-    auto m = d.mapTable(*t);
+    const auto& m = d.mapTable(*t);
     bool startsRow = false;
     for (std::size_t r = 0; r < m.rows.size(); ++r) {
       std::int64_t rowStart = m.rows[r].empty() ? m.rowEnds[r] : m.rows[r].front().start;

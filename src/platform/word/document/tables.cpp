@@ -132,8 +132,7 @@ Cell::Cell(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int 
 
 Range Cell::range() const {
   checkTable(*doc_, *table_);
-  auto m = doc_->mapTable(*table_);
-  auto& c = findCell(m, row_, column_);
+  auto& c = findCell(doc_->mapTable(*table_), row_, column_);
   return Range(doc_, table_->story->type(), c.start, c.end);
 }
 
@@ -295,7 +294,7 @@ Row::Row(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int in
 
 Range Row::range() const {
   checkTable(*doc_, *table_);
-  auto m = doc_->mapTable(*table_);
+  const auto& m = doc_->mapTable(*table_);
   auto& cells = m.rows[static_cast<std::size_t>(index_ - 1)];
   std::int64_t end = m.rowEnds[static_cast<std::size_t>(index_ - 1)];
   std::int64_t start = cells.empty() ? end : cells.front().start;
@@ -304,7 +303,7 @@ Range Row::range() const {
 
 Cells Row::cells() const {
   checkTable(*doc_, *table_);
-  auto m = doc_->mapTable(*table_);
+  const auto& m = doc_->mapTable(*table_);
   std::vector<Cell> out;
   for (auto& c : m.rows[static_cast<std::size_t>(index_ - 1)]) {
     out.emplace_back(doc_, table_, c.row, c.column);
@@ -412,7 +411,7 @@ const TableData& Table::live() const {
 
 Range Table::range() const {
   live();
-  auto m = doc_->mapTable(*data_);
+  const auto& m = doc_->mapTable(*data_);
   return Range(doc_, data_->story->type(), m.start, m.end);
 }
 
@@ -514,15 +513,25 @@ TouchedRows touchedRows(const Range& r) {
   Document& d = r.document();
   auto t = d.tableAt(r.storyRef(), r.start());
   if (!t) Error::notAvailable();
-  auto m = d.mapTable(*t);
+  const auto& m = d.mapTable(*t);
   TouchedRows out{t, 0, 0};
   std::int64_t a = r.start(), b = std::max(r.end() - 1, a);
-  for (std::size_t i = 0; i < m.rowEnds.size(); ++i) {
-    std::int64_t rowStart = m.rows[i].empty() ? m.rowEnds[i] : m.rows[i].front().start;
-    int row = static_cast<int>(i + 1);
-    if (out.first == 0 && a <= m.rowEnds[i]) out.first = row;
-    if (rowStart <= b) out.last = row;
+  // Rows run in story order: the first that ends at or after a, the last that starts by b.
+  const auto n = m.rowEnds.size();
+  const auto first = static_cast<std::size_t>(
+      std::lower_bound(m.rowEnds.begin(), m.rowEnds.end(), a) - m.rowEnds.begin());
+  std::size_t lo = 0, hi = n;
+  while (lo < hi) {
+    const std::size_t i = (lo + hi) / 2;
+    const std::int64_t rowStart = m.rows[i].empty() ? m.rowEnds[i] : m.rows[i].front().start;
+    if (rowStart <= b) {
+      lo = i + 1;
+    } else {
+      hi = i;
+    }
   }
+  if (first < n) out.first = static_cast<int>(first + 1);
+  out.last = static_cast<int>(lo);
   if (out.first == 0) Error::notAvailable();
   out.last = std::max(out.last, out.first);
   return out;

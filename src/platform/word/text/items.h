@@ -57,12 +57,47 @@ struct TableSlot {
   float rowHeight = 0;      // at least this many points; 0 for as the text needs
 };
 
+// The table cells' positions: per row, per cell [start, end) with the end after the cell
+// mark, and the row's end mark position.
+struct TableCellSpan {
+  int row = 0;     // 1-based
+  int column = 0;  // 1-based slot in the row
+  std::int64_t start = 0;
+  std::int64_t end = 0;  // after the cell mark
+  bool operator==(const TableCellSpan&) const = default;
+};
+struct TableMap {
+  std::vector<std::vector<TableCellSpan>> rows;  // real cells only
+  std::vector<std::int64_t> rowEnds;             // position of each row's end mark
+  std::int64_t start = 0;
+  std::int64_t end = 0;  // after the last row's end mark
+  bool operator==(const TableMap&) const = default;
+};
+
+// A table's map as the document last worked it out, with the story version it holds for
+// and the first row given new slots since; a copy of the table starts without it.
+struct TableMapCache {
+  TableMapCache() = default;
+  TableMapCache(const TableMapCache&) {}
+  TableMapCache& operator=(const TableMapCache&) {
+    *this = TableMapCache();
+    return *this;
+  }
+  TableMapCache(TableMapCache&&) = default;
+  TableMapCache& operator=(TableMapCache&&) = default;
+  TableMap map;
+  bool valid = false;
+  std::uint64_t version = 0;
+  std::size_t reshapedRow = SIZE_MAX;
+};
+
 struct TableData : ItemData {
   Story* story = nullptr;
   Anchor* start = nullptr;  // at the first character of the first cell
   std::vector<std::vector<TableSlot>> rows;
   bool allowAutoFit = true;
   PreferredWidth width;  // of the whole table
+  mutable TableMapCache map;
 };
 
 struct NoteData : ItemData {

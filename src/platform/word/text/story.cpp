@@ -1,5 +1,7 @@
 #include "platform/word/text/story.h"
 
+#include <algorithm>
+
 namespace word {
 
 void Story::insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,
@@ -48,18 +50,35 @@ void Story::erase(std::int64_t pos, std::int64_t length) {
   edited(pos);
 }
 
-void Story::edited(std::int64_t pos, bool moves) {
+void Story::edited(std::int64_t pos, bool moves, std::int64_t from) {
   ++version_;
-  if (moves) ++layoutVersion_;
   editLog_[version_ % kEditLog] = pos;
+  if (moves) {
+    ++layoutVersion_;
+    layoutLog_[layoutVersion_ % kEditLog] = from < 0 ? pos : from;
+  }
 }
 
-bool Story::unchangedBefore(std::int64_t pos, std::uint64_t since) const {
-  if (since > version_ || version_ - since >= kEditLog) return false;
-  for (std::uint64_t v = since + 1; v <= version_; ++v) {
-    if (editLog_[v % kEditLog] < pos) return false;
-  }
-  return true;
+namespace {
+
+// The least position logged for the versions after `since` up to `now`.
+template <std::size_t N>
+std::int64_t firstLogged(const std::array<std::int64_t, N>& log, std::uint64_t since,
+                         std::uint64_t now) {
+  if (since > now || now - since >= N) return 0;
+  std::int64_t first = INT64_MAX;
+  for (std::uint64_t v = since + 1; v <= now; ++v) first = std::min(first, log[v % N]);
+  return first;
+}
+
+}  // namespace
+
+std::int64_t Story::editedFrom(std::uint64_t since) const {
+  return firstLogged(editLog_, since, version_);
+}
+
+std::int64_t Story::layoutEditedFrom(std::uint64_t since) const {
+  return firstLogged(layoutLog_, since, layoutVersion_);
 }
 
 }  // namespace word

@@ -79,11 +79,20 @@ class Story {
   // Counts the edits that can move text on the page: what the layout follows.
   std::uint64_t layoutVersion() const { return layoutVersion_; }
   // Formatting changed beside the text; `moves` false when no character changed size and no
-  // paragraph its format, so that every line stays where it was.
-  void touch(bool moves = true) { edited(INT64_MAX, moves); }
+  // paragraph its format, so that every line stays where it was; else the lines before
+  // `from` stay.
+  void touch(bool moves = true, std::int64_t from = 0) { edited(INT64_MAX, moves, from); }
   // No edit since version `since` reached before pos (false once too many edits passed to
   // tell): what was worked out about the text before pos still holds.
-  bool unchangedBefore(std::int64_t pos, std::uint64_t since) const;
+  bool unchangedBefore(std::int64_t pos, std::uint64_t since) const {
+    return editedFrom(since) >= pos;
+  }
+  // The first position an edit reached since version `since` (0 once too many edits passed
+  // to tell; INT64_MAX when none did).
+  std::int64_t editedFrom(std::uint64_t since) const;
+  // The first position that an edit moving text on the page reached since layout version
+  // `since` (0 once too many edits passed to tell; INT64_MAX when none did).
+  std::int64_t layoutEditedFrom(std::uint64_t since) const;
 
   // Where a walk by index over the units of this story last stopped: item `index` of the
   // units of kind `unit` counted from `from` starts at `start`, as of `version`; and an
@@ -106,12 +115,13 @@ class Story {
   RunList charRuns_;
   RunList paraRuns_;
   AnchorSet anchors_;
-  void edited(std::int64_t pos, bool moves = true);
+  void edited(std::int64_t pos, bool moves = true, std::int64_t from = -1);
   std::uint64_t version_ = 0;
   std::uint64_t layoutVersion_ = 0;
   // Where the latest edits were, by version.
   static constexpr std::size_t kEditLog = 64;
   std::array<std::int64_t, kEditLog> editLog_{};
+  std::array<std::int64_t, kEditLog> layoutLog_{};  // by layout version
   UnitCursor cursor_;
 };
 

@@ -1,4 +1,10 @@
+#include "platform/word/document/layout.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/word/document/font.h"
 #include "platform/word/document/sections.h"
@@ -83,6 +89,46 @@ TEST(Layout, ASectionStartsOnTheNextPageOnlyWhenItsStartSaysSo) {
     EXPECT_EQ(doc->range(5, 6).information(Information::activeEndPageNumber), pages);
     EXPECT_EQ(doc->range(9, 10).information(Information::activeEndPageNumber), pages);
   }
+}
+
+// After an edit the lines are laid out again only from the paragraph before it: each edit
+// below, asked after it and after a run of them, gives the lines a whole new layout gives.
+TEST(Layout, LayingOutFromTheEditGivesWhatAWholeLayoutGives) {
+  std::u16string text;
+  for (int i = 0; i < 120; ++i) {
+    text += u"wordy wor wordy wor wordy wor wordy wor wordy wor wordy wor wordy wor wor\r";
+  }
+  auto doc = makeDoc(text);
+  const std::int64_t mid = 60 * 75;
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"text at the end", [&] { doc->content().insertAfter(u"more words to lay out"); }},
+      {"a line's worth in the middle",
+       [&] { doc->range(mid + 3, mid + 3).insertBefore(std::u16string(80, u'x')); }},
+      {"a paragraph mark taken out", [&] { doc->range(mid - 1, mid).delete_(); }},
+      {"a bigger font", [&] { doc->range(mid + 100, mid + 110).font().setSize(30); }},
+      {"space before a paragraph",
+       [&] { doc->range(mid + 200, mid + 200).paragraphFormat().setSpaceBefore(40); }},
+      {"a page break before",
+       [&] { doc->range(mid + 300, mid + 300).paragraphFormat().setPageBreakBefore(-1); }},
+      {"a hard page break", [&] { doc->range(mid + 500, mid + 500).insertBreak(BreakType::page); }},
+      {"a section on a new page",
+       [&] { doc->range(mid + 800, mid + 800).insertBreak(BreakType::sectionNextPage); }},
+      {"text before the section break",
+       [&] { doc->range(mid + 790, mid + 790).insertBefore(u"ab "); }},
+      {"the first character", [&] { doc->range(0, 1).delete_(); }},
+      {"an undo", [&] { doc->undo(); }},
+  };
+  auto expectWhole = [&](const char* what) {
+    Layout whole(*doc);
+    EXPECT_EQ(doc->layout().lines(), whole.lines()) << what;
+    EXPECT_EQ(doc->layout().pageCount(), whole.pageCount()) << what;
+  };
+  for (auto& [what, edit] : edits) {
+    edit();
+    expectWhole(what);
+  }
+  for (auto& [what, edit] : edits) edit();
+  expectWhole("all at once");
 }
 
 }  // namespace

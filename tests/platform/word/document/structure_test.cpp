@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "base/number.h"
 #include "platform/word/document/bookmarks.h"
@@ -253,6 +255,47 @@ TEST(Tables, RowsAndColumnsComeAndGoWithUndoAndRedo) {
     }
     EXPECT_EQ(utf8(doc->content().text()), edited);
     EXPECT_EQ(cellTexts(doc->tables().item(1)), c.after);
+  }
+}
+
+// The map a table keeps is mapped again only from the first row an edit reached: after each
+// edit below it is the map of the text as it now stands.
+TEST(Tables, TheKeptMapFollowsEveryEdit) {
+  auto doc = makeDoc(u"Intro");
+  makeTable(*doc);
+  doc->content().insertAfter(u"\rOutro");
+  auto table = [&] { return doc->tables().item(1); };
+  auto typeIn = [&](int r, int c, std::u16string_view text) {
+    Range cell = table().cell(r, c).range();
+    cell.collapse(Collapse::start);
+    cell.insertAfter(text);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"text in the last row", [&] { typeIn(3, 3, u"abc"); }},
+      {"text in the first row", [&] { typeIn(1, 2, u"x\ry"); }},
+      {"a row at the end", [&] { table().rows().add(); }},
+      {"text in the new row", [&] { typeIn(4, 1, u"new"); }},
+      {"a row in the middle", [&] { table().rows().add(2); }},
+      {"a cell emptied", [&] { table().cell(3, 2).range().setText(u""); }},
+      {"text before the table", [&] { doc->range(0, 0).insertBefore(u"Title\r"); }},
+      {"text after the table", [&] { doc->content().insertAfter(u" end"); }},
+      {"a row deleted", [&] { table().row(2).delete_(); }},
+      {"a column deleted", [&] { table().column(2).delete_(); }},
+      {"cells merged", [&] { table().cell(1, 1).merge(table().cell(1, 2)); }},
+      {"two undos", [&] { doc->undo(2); }},
+      {"a redo", [&] { doc->redo(); }},
+  };
+  for (auto& [what, edit] : edits) {
+    edit();
+    for (auto& t : doc->tableList()) {
+      const Story& s = *t->story;
+      const std::int64_t n = s.length();
+      const Document::TableMap fresh = Document::mapTable(*t, n, [&](std::int64_t q) {
+        while (q < n && s.at(q) != ch::cellEnd) ++q;
+        return q;
+      });
+      EXPECT_EQ(doc->mapTable(*t), fresh) << what;
+    }
   }
 }
 
