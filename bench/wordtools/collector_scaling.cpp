@@ -2,7 +2,8 @@
 // "Occupation : ..."), a page break every 40 records, two columns between their labels and
 // paragraph marks, page numbers on, with and without the table. Prints the time per record
 // at both sizes and their ratio: the run stays linear while the ratio stays near 1 (the aim
-// is 1.5 at most).
+// is 1.5 at most). The sizes are run in turn for several rounds, and the least and the
+// middle time of each are given, so that a busy machine shows less.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
@@ -103,16 +105,27 @@ double perrecord(std::int32_t paragraphs, bool table) {
 
 }  // namespace
 
-// Other sizes may be given: bench_wordtools_collector [small large].
+// Other sizes and rounds may be given: bench_wordtools_collector [small large [rounds]].
 int main(int argc, char** argv) {
   const std::int32_t sizes[2] = {argc > 2 ? std::atoi(argv[1]) : 3000,
                                  argc > 2 ? std::atoi(argv[2]) : 30000};
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   for (bool table : {false, true}) {
-    const double small = perrecord(sizes[0], table);
-    const double large = perrecord(sizes[1], table);
-    std::printf("%s: %.1f us per record at %d paragraphs, %.1f us at %d, ratio %.2f\n",
-                table ? "table" : "lines", small * 1e6, sizes[0], large * 1e6, sizes[1],
-                large / small);
+    std::vector<double> times[2];
+    for (int r = 0; r < rounds; ++r) {
+      for (int k = 0; k < 2; ++k) times[k].push_back(perrecord(sizes[k], table));
+    }
+    double least[2], middle[2];
+    for (int k = 0; k < 2; ++k) {
+      std::sort(times[k].begin(), times[k].end());
+      least[k] = times[k].front();
+      middle[k] = times[k][times[k].size() / 2];
+    }
+    std::printf(
+        "%s: per record at %d / %d paragraphs: least %.1f / %.1f us, ratio %.2f; "
+        "median %.1f / %.1f us, ratio %.2f\n",
+        table ? "table" : "lines", sizes[0], sizes[1], least[0] * 1e6, least[1] * 1e6,
+        least[1] / least[0], middle[0] * 1e6, middle[1] * 1e6, middle[1] / middle[0]);
     std::fflush(stdout);
   }
   return 0;

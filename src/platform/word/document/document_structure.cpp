@@ -85,9 +85,12 @@ void Document::mapRows(const TableData& t, std::size_t from, TableMap& m, std::i
   m.rows.resize(from);
   m.rowEnds.resize(from);
   std::int64_t p = from == 0 ? t.start->position() : std::min(m.rowEnds.back() + 1, n);
-  if (from == 0) m.start = p;
-  m.rows.reserve(t.rows.size());
-  m.rowEnds.reserve(t.rows.size());
+  if (from == 0) {
+    m.start = p;
+    // Only a whole map is sized at once: rows added one by one grow it as vectors grow.
+    m.rows.reserve(t.rows.size());
+    m.rowEnds.reserve(t.rows.size());
+  }
   for (std::size_t r = from; r < t.rows.size(); ++r) {
     std::vector<CellSpan> cells;
     cells.reserve(t.rows[r].size());
