@@ -1,8 +1,13 @@
 #include "platform/word/dialogs/acting_dialogs.h"
 
+#include <unicode/uloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
+#include <tuple>
+#include <type_traits>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -15,6 +20,7 @@
 #include "platform/word/dialogs/tools_dialogs.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
+#include "platform/word/document/find.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/layout.h"
 #include "platform/word/document/protection.h"
@@ -37,22 +43,51 @@ std::u16string onOff(double v) {
   return v != 0 ? u"1" : u"0";
 }
 
+// A setting of the characters' font or the paragraphs' format, read and set through the
+// range's or a detached one.
+template <class Format>
+DialogField onFormat(const char16_t* name, const char16_t* caption, FieldKind kind, Choices choices,
+                     std::function<std::u16string(const Format&)> read,
+                     std::function<void(Format&, const std::u16string&)> apply) {
+  constexpr bool font = std::is_same_v<Format, Font>;
+  auto of = [](const Range& r) {
+    if constexpr (font) {
+      return r.font();
+    } else {
+      return r.paragraphFormat();
+    }
+  };
+  DialogField f{name,
+                caption,
+                kind,
+                std::move(choices),
+                [read, of](const Range& r) { return read(of(r)); },
+                [apply, of](Range& r, const std::u16string& v) {
+                  Format format = of(r);
+                  apply(format, v);
+                }};
+  if constexpr (font) {
+    f.readFont = std::move(read);
+    f.applyFont = std::move(apply);
+  } else {
+    f.readPara = std::move(read);
+    f.applyPara = std::move(apply);
+  }
+  return f;
+}
+
 DialogField charFlag(const char16_t* name, const char16_t* caption, CharProp p) {
-  return {name,
-          caption,
-          FieldKind::check,
-          {},
-          [p](const Range& r) { return onOff(r.font().get(p)); },
-          [p](Range& r, const std::u16string& v) { r.font().set(p, v == u"1" ? 1 : 0); }};
+  return onFormat<Font>(
+      name, caption, FieldKind::check, {}, [p](const Font& f) { return onOff(f.get(p)); },
+      [p](Font& f, const std::u16string& v) {
+        f.set(p, v.empty() ? kUndefined : v == u"1" ? 1 : 0);
+      });
 }
 
 DialogField charNumber(const char16_t* name, const char16_t* caption, CharProp p) {
-  return {name,
-          caption,
-          FieldKind::number,
-          {},
-          [p](const Range& r) { return numberSetting(r.font().get(p)); },
-          [p](Range& r, const std::u16string& v) { r.font().set(p, base::val(v)); }};
+  return onFormat<Font>(
+      name, caption, FieldKind::number, {}, [p](const Font& f) { return numberSetting(f.get(p)); },
+      [p](Font& f, const std::u16string& v) { f.set(p, v.empty() ? kUndefined : base::val(v)); });
 }
 
 // A number property offered as a list of its values.
@@ -68,27 +103,25 @@ DialogField charChoice(const char16_t* name, const char16_t* caption, CharProp p
 
 DialogField paraFlag(const char16_t* name, const char16_t* caption, ParaProp p,
                      bool inverse = false) {
-  return {name,
-          caption,
-          FieldKind::check,
-          {},
-          [p, inverse](const Range& r) {
-            double v = r.paragraphFormat().get(p);
-            if (v == kUndefined || !inverse) return onOff(v);
-            return onOff(v == 0 ? 1 : 0);
-          },
-          [p, inverse](Range& r, const std::u16string& v) {
-            r.paragraphFormat().set(p, (v == u"1") != inverse ? 1 : 0);
-          }};
+  return onFormat<ParagraphFormat>(
+      name, caption, FieldKind::check, {},
+      [p, inverse](const ParagraphFormat& f) {
+        double v = f.get(p);
+        if (v == kUndefined || !inverse) return onOff(v);
+        return onOff(v == 0 ? 1 : 0);
+      },
+      [p, inverse](ParagraphFormat& f, const std::u16string& v) {
+        f.set(p, v.empty() ? kUndefined : (v == u"1") != inverse ? 1 : 0);
+      });
 }
 
 DialogField paraNumber(const char16_t* name, const char16_t* caption, ParaProp p) {
-  return {name,
-          caption,
-          FieldKind::number,
-          {},
-          [p](const Range& r) { return numberSetting(r.paragraphFormat().get(p)); },
-          [p](Range& r, const std::u16string& v) { r.paragraphFormat().set(p, base::val(v)); }};
+  return onFormat<ParagraphFormat>(
+      name, caption, FieldKind::number, {},
+      [p](const ParagraphFormat& f) { return numberSetting(f.get(p)); },
+      [p](ParagraphFormat& f, const std::u16string& v) {
+        f.set(p, v.empty() ? kUndefined : base::val(v));
+      });
 }
 
 DialogField paraChoice(const char16_t* name, const char16_t* caption, ParaProp p, Choices choices) {
@@ -105,12 +138,9 @@ const Choices kColorIndexes = {
 
 ActingDialog fontDialog() {
   ActingDialog d{u"Font", {}};
-  d.fields.push_back({u"Font",
-                      u"Font:",
-                      FieldKind::text,
-                      {},
-                      [](const Range& r) { return r.font().name(); },
-                      [](Range& r, const std::u16string& v) { r.font().setName(v); }});
+  d.fields.push_back(onFormat<Font>(
+      u"Font", u"Font:", FieldKind::text, {}, [](const Font& f) { return f.name(); },
+      [](Font& f, const std::u16string& v) { f.setName(v); }));
   d.fields.push_back(charNumber(u"Points", u"Size:", CharProp::size));
   d.fields.push_back(charFlag(u"Bold", u"Bold", CharProp::bold));
   d.fields.push_back(charFlag(u"Italic", u"Italic", CharProp::italic));
@@ -121,29 +151,33 @@ ActingDialog fontDialog() {
                                  {u"Double", u"3"},
                                  {u"Dotted", u"4"},
                                  {u"Thick", u"6"}}));
-  d.fields.push_back({u"Color", u"Font color:", FieldKind::choice, kColorIndexes,
-                      [](const Range& r) { return numberSetting(r.font().colorIndex()); },
-                      [](Range& r, const std::u16string& v) {
-                        r.font().setColorIndex(static_cast<ColorIndex>(base::val(v)));
-                      }});
+  d.fields.push_back(onFormat<Font>(
+      u"Color", u"Font color:", FieldKind::choice, kColorIndexes,
+      [](const Font& f) { return numberSetting(f.colorIndex()); },
+      [](Font& f, const std::u16string& v) {
+        if (v.empty()) {
+          f.set(CharProp::color, kUndefined);
+        } else {
+          f.setColorIndex(static_cast<ColorIndex>(base::val(v)));
+        }
+      }));
   d.fields.push_back(charFlag(u"Strikeout", u"Strikethrough", CharProp::strikeThrough));
   d.fields.push_back(
       charFlag(u"DoubleStrikethrough", u"Double strikethrough", CharProp::doubleStrikeThrough));
   // Superscript and subscript exclude each other, as the font's own setters keep them.
-  d.fields.push_back(
-      {u"Superscript",
-       u"Superscript",
-       FieldKind::check,
-       {},
-       [](const Range& r) { return onOff(r.font().get(CharProp::superscript)); },
-       [](Range& r, const std::u16string& v) { r.font().setSuperscript(v == u"1" ? kTrue : 0); }});
-  d.fields.push_back(
-      {u"Subscript",
-       u"Subscript",
-       FieldKind::check,
-       {},
-       [](const Range& r) { return onOff(r.font().get(CharProp::subscript)); },
-       [](Range& r, const std::u16string& v) { r.font().setSubscript(v == u"1" ? kTrue : 0); }});
+  for (auto [name, p, setter] :
+       {std::tuple{u"Superscript", CharProp::superscript, &Font::setSuperscript},
+        std::tuple{u"Subscript", CharProp::subscript, &Font::setSubscript}}) {
+    d.fields.push_back(onFormat<Font>(
+        name, name, FieldKind::check, {}, [p](const Font& f) { return onOff(f.get(p)); },
+        [p, setter](Font& f, const std::u16string& v) {
+          if (v.empty()) {
+            f.set(p, kUndefined);
+          } else {
+            (f.*setter)(v == u"1" ? kTrue : 0);
+          }
+        }));
+  }
   d.fields.push_back(charFlag(u"Shadow", u"Shadow", CharProp::shadow));
   d.fields.push_back(charFlag(u"Outline", u"Outline", CharProp::outline));
   d.fields.push_back(charFlag(u"Emboss", u"Emboss", CharProp::emboss));
@@ -185,22 +219,22 @@ ActingDialog paragraphDialog() {
   d.fields.push_back(paraFlag(u"SpaceAfterAuto", u"Auto", ParaProp::spaceAfterAuto));
   // The rule before the spacing: a fixed rule brings its own spacing, which a spacing set
   // with it then replaces.
-  d.fields.push_back({u"LineSpacingRule",
-                      u"Line spacing:",
-                      FieldKind::choice,
-                      {{u"Single", u"0"},
-                       {u"1.5 lines", u"1"},
-                       {u"Double", u"2"},
-                       {u"At least", u"3"},
-                       {u"Exactly", u"4"},
-                       {u"Multiple", u"5"}},
-                      [](const Range& r) {
-                        return numberSetting(r.paragraphFormat().get(ParaProp::lineSpacingRule));
-                      },
-                      [](Range& r, const std::u16string& v) {
-                        r.paragraphFormat().setLineSpacingRule(
-                            static_cast<LineSpacingRule>(base::val(v)));
-                      }});
+  d.fields.push_back(onFormat<ParagraphFormat>(
+      u"LineSpacingRule", u"Line spacing:", FieldKind::choice,
+      {{u"Single", u"0"},
+       {u"1.5 lines", u"1"},
+       {u"Double", u"2"},
+       {u"At least", u"3"},
+       {u"Exactly", u"4"},
+       {u"Multiple", u"5"}},
+      [](const ParagraphFormat& f) { return numberSetting(f.get(ParaProp::lineSpacingRule)); },
+      [](ParagraphFormat& f, const std::u16string& v) {
+        if (v.empty()) {
+          f.set(ParaProp::lineSpacingRule, kUndefined);
+        } else {
+          f.setLineSpacingRule(static_cast<LineSpacingRule>(base::val(v)));
+        }
+      }));
   d.fields.push_back(paraNumber(u"LineSpacing", u"At:", ParaProp::lineSpacing));
   d.fields.push_back(paraFlag(u"WidowControl", u"Widow/Orphan control", ParaProp::widowControl));
   d.fields.push_back(paraFlag(u"KeepWithNext", u"Keep with next", ParaProp::keepWithNext));
@@ -639,6 +673,148 @@ ActingDialog offeredFor(const ActingDialog& dialog, Document& doc) {
     if (f.choicesOf) f.choices = f.choicesOf(doc);
   }
   return offered;
+}
+
+// ---- The Find's formats ---------------------------------------------------------------------
+
+namespace {
+
+// A setting of the Find's Format dialogs: the field as offered, and how it reads and sets the
+// Find's condition ("" for none).
+struct FindField {
+  DialogField shown;
+  std::function<std::u16string(Find&)> read;
+  std::function<void(Find&, const std::u16string&)> apply;
+  bool flag = false;  // offered as a check box elsewhere
+};
+
+// The languages the system names, by name: each identifier under the name of its own
+// locale (1033 as English (United States), not as one of the places that share it).
+Choices languageChoices() {
+  std::set<std::uint32_t> ids;
+  for (std::int32_t i = 0, n = uloc_countAvailable(); i < n; ++i) {
+    if (const std::uint32_t id = uloc_getLCID(uloc_getAvailable(i)); id != 0) ids.insert(id);
+  }
+  Choices out;
+  for (const std::uint32_t id : ids) {
+    char locale[ULOC_FULLNAME_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_getLocaleForLCID(id, locale, sizeof locale, &status);
+    if (U_FAILURE(status) || !*locale) continue;
+    UChar name[160];
+    const std::int32_t length = uloc_getDisplayName(locale, "en", name, 160, &status);
+    if (U_FAILURE(status) || length <= 0) continue;
+    out.emplace_back(std::u16string(name, name + length), base::cstr(static_cast<double>(id)));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A flag becomes a list of not looked for, looked for and looked for absent; a list gains a
+// first row for not looked for.
+DialogField asCondition(DialogField f) {
+  if (f.kind == FieldKind::check) {
+    f.choices = {{u"", u""}, {f.caption, u"1"}, {u"Not " + f.caption, u"0"}};
+    f.caption = f.caption + u":";
+    f.kind = FieldKind::choice;
+  } else if (f.kind == FieldKind::choice) {
+    f.choices.insert(f.choices.begin(), {u"", u""});
+  }
+  return f;
+}
+
+std::vector<FindField> findFields(std::int32_t id) {
+  std::vector<FindField> out;
+  if (id == dialogId::toolsLanguage) {
+    out.push_back({{u"Language", u"Language:", FieldKind::choice, languageChoices(), nullptr},
+                   [](Find& f) { return numberSetting(f.languageId()); },
+                   [](Find& f, const std::u16string& v) {
+                     f.setLanguageId(v.empty() ? kUndefined
+                                               : static_cast<std::int32_t>(base::val(v)));
+                   }});
+    out.push_back(
+        {{u"NoProofing", u"Do not check spelling or grammar", FieldKind::check, {}, nullptr},
+         [](Find& f) { return onOff(f.noProofing()); },
+         [](Find& f, const std::u16string& v) {
+           f.setNoProofing(v.empty() ? kUndefined : v == u"1" ? kTrue : 0);
+         }});
+  } else if (const ActingDialog* d = actingDialog(id)) {
+    for (const DialogField& field : d->fields) {
+      if (field.readFont) {
+        out.push_back(
+            {field, [r = field.readFont](Find& f) { return r(f.font()); },
+             [a = field.applyFont](Find& f, const std::u16string& v) { a(f.font(), v); }});
+      } else if (field.readPara) {
+        out.push_back({field, [r = field.readPara](Find& f) { return r(f.paragraphFormat()); },
+                       [a = field.applyPara](Find& f, const std::u16string& v) {
+                         a(f.paragraphFormat(), v);
+                       }});
+      }
+    }
+  }
+  for (FindField& f : out) {
+    f.flag = f.shown.kind == FieldKind::check;
+    f.shown = asCondition(std::move(f.shown));
+  }
+  return out;
+}
+
+const char16_t* findFormatCaption(std::int32_t id) {
+  switch (id) {
+    case dialogId::formatFont:
+      return u"Font";
+    case dialogId::formatParagraph:
+      return u"Paragraph";
+    default:
+      return u"Language";
+  }
+}
+
+}  // namespace
+
+bool showFindFormat(forms::Host& host, std::int32_t id, Find& find) {
+  std::vector<FindField> fields = findFields(id);
+  ActingDialog offered{findFormatCaption(id), {}};
+  for (const FindField& f : fields) offered.fields.push_back(f.shown);
+  auto form = forms::load<SettingsDialogForm>(host, id, offered.action, offered);
+  std::vector<std::u16string> shown;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    form->setValue(offered.fields[i], fields[i].read(find));
+    shown.push_back(form->value(offered.fields[i]));
+  }
+  form->show();
+  const bool answered = form->answered;
+  std::vector<std::u16string> chosen;
+  for (const DialogField& f : offered.fields) chosen.push_back(form->value(f));
+  form->unload();
+  if (!answered) return false;
+  // What the user left alone stays as the Find had it.
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (chosen[i] != shown[i]) fields[i].apply(find, chosen[i]);
+  }
+  return true;
+}
+
+std::u16string describeFindFormat(Find& find) {
+  std::u16string out;
+  for (std::int32_t id :
+       {dialogId::formatFont, dialogId::formatParagraph, dialogId::toolsLanguage}) {
+    for (const FindField& f : findFields(id)) {
+      // The Find dialog's own lists show these.
+      if (f.shown.name == u"Bold" || f.shown.name == u"Italic" || f.shown.name == u"Underline") {
+        continue;
+      }
+      const std::u16string v = f.read(find);
+      if (v.empty()) continue;
+      std::u16string item = v;
+      for (const auto& [text, value] : f.shown.choices) {
+        if (value == v) item = text;
+      }
+      if (!f.flag) item = f.shown.caption + u" " + item;
+      out += (out.empty() ? u"" : u", ") + item;
+    }
+  }
+  return out;
 }
 
 // ---- Form -----------------------------------------------------------------------------------

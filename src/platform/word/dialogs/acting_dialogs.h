@@ -21,12 +21,16 @@
 
 namespace forms {
 class Control;
+class Host;
 class TextBox;
 }  // namespace forms
 
 namespace word {
 
 class Document;
+class Find;
+class Font;
+class ParagraphFormat;
 class Range;
 
 enum class FieldKind { check, number, text, choice };
@@ -57,6 +61,12 @@ struct DialogField {
   std::optional<Browse> browse = std::nullopt;
   // A choice whose items come from the document (its styles), made when the dialog is shown.
   std::function<Choices(Document&)> choicesOf = nullptr;
+  // The Font and Paragraph dialogs' settings also read and set a detached format (a Find's
+  // conditions), where "" clears the setting.
+  std::function<std::u16string(const Font&)> readFont = nullptr;
+  std::function<void(Font&, const std::u16string&)> applyFont = nullptr;
+  std::function<std::u16string(const ParagraphFormat&)> readPara = nullptr;
+  std::function<void(ParagraphFormat&, const std::u16string&)> applyPara = nullptr;
 };
 
 struct ActingDialog {
@@ -94,6 +104,14 @@ ActingDialog tableAutoFormatDialog();
 const ActingDialog* actingDialog(std::int32_t id);
 // The dialog as shown for a document: its choices made from the document where they come from it.
 ActingDialog offeredFor(const ActingDialog& dialog, Document& doc);
+
+// The Find dialog's Format: Font (174), Paragraph (175) and Language (188) on a Find's own
+// conditions, each flag offered as a list of not looked for, looked for and looked for
+// absent. Returns whether OK was pressed.
+bool showFindFormat(forms::Host& host, std::int32_t id, Find& find);
+// The conditions those dialogs set in a Find, bold, italic and underline aside, as items
+// such as "Size: 12" joined by ", ".
+std::u16string describeFindFormat(Find& find);
 
 // The form of an acting dialog: a label and a control per field, then OK and Cancel.
 class SettingsDialogForm : public BuiltInDialogForm {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -211,7 +212,22 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
   NoFormatting->setGeometry(6, top + 4, 90, 22);
   NoFormatting->onClick = [this] {
     for (forms::ComboBox* list : {Bold, Italic, Underline, Highlight}) list->setListIndex(0);
+    if (onFormat) onFormat(0);
   };
+  float left = 102;
+  for (auto [button, name, caption, id] :
+       {std::tuple{&FormatFont, u"FormatFont", u"Font...", dialogId::formatFont},
+        std::tuple{&FormatParagraph, u"FormatParagraph", u"Paragraph...",
+                   dialogId::formatParagraph},
+        std::tuple{&FormatLanguage, u"FormatLanguage", u"Language...", dialogId::toolsLanguage}}) {
+    *button = &add<forms::CommandButton>(name);
+    (*button)->setCaption(caption);
+    (*button)->setGeometry(left, top + 4, 74, 22);
+    (*button)->onClick = [this, id] {
+      if (onFormat) onFormat(id);
+    };
+    left += 80;
+  }
   top += 32;
   setWidth(6960);              // room for the text box and the buttons, which end at 336 points
   setHeight((top + 52) * 20);  // the buttons, then the caption bar
@@ -244,6 +260,7 @@ void FindDialogForm::describeFormat() {
     }
   }
   if (!font.empty()) all = all.empty() ? font : font + u", " + all;
+  if (!otherFormat.empty()) all = all.empty() ? otherFormat : all + u", " + otherFormat;
   FormatDescription->setCaption(all.empty() ? u"" : u"Format: " + all);
 }
 
@@ -381,25 +398,45 @@ std::int32_t Dialog::showFind(Document& doc) {
   form->MatchCase->setValue(setting(u"MatchCase") == u"1");
   form->WholeWord->setValue(setting(u"WholeWord") == u"1");
   form->UseWildcards->setValue(setting(u"PatternMatch") == u"1");
-  {
-    Find& find = doc.selection().find();
-    for (const FindCondition& c : kFindConditions) {
-      (form.get()->*c.list)->setListIndex(find.format() ? lookedFor(find, c) : 0);
-    }
-  }
-  bool searched = false;
   FindDialogForm* f = form.get();
+  // The lists and the description show the conditions the Find holds.
+  auto showConditions = [&doc, f] {
+    Find& find = doc.selection().find();
+    f->otherFormat = find.format() ? describeFindFormat(find) : u"";
+    for (const FindCondition& c : kFindConditions) {
+      (f->*c.list)->setListIndex(find.format() ? lookedFor(find, c) : 0);
+    }
+    f->describeFormat();
+  };
+  showConditions();
+  form->onFormat = [&, f](std::int32_t id) {
+    Find& find = doc.selection().find();
+    if (id == 0) {
+      find.clearFormatting();
+    } else {
+      // The lists' choices so far count, as Word's dialog keeps them beside the others.
+      for (const FindCondition& c : kFindConditions) {
+        int row = std::max((f->*c.list)->listIndex(), 0);
+        if (row != lookedFor(find, c)) setLookedFor(find, c, row);
+      }
+      if (!showFindFormat(host, id, find)) return;
+      find.setFormat(true);
+    }
+    showConditions();
+  };
+  bool searched = false;
   form->onFindNext = [&, f] {
     Find& find = doc.selection().find();
     find.setText(f->FindWhat->text());
     find.setMatchCase(f->MatchCase->value());
     find.setMatchWholeWord(f->WholeWord->value());
     find.setMatchWildcards(f->UseWildcards->value());
-    // The lists stand for their conditions; conditions set elsewhere are kept.
+    // The lists stand for their conditions; conditions set elsewhere are kept, and so is a
+    // list's condition that a Format dialog made finer (a double underline).
     bool any = false;
     for (const FindCondition& c : kFindConditions) {
       int row = std::max((f->*c.list)->listIndex(), 0);
-      setLookedFor(find, c, row);
+      if (row != lookedFor(find, c)) setLookedFor(find, c, row);
       any = any || row > 0;
     }
     find.setFormat(any || (find.format() && looksForOthers(find)));
@@ -426,6 +463,7 @@ std::int32_t Dialog::showFind(Document& doc) {
     setSetting(u"Format", flagSetting(find.formatActive()));
   }
   form->onFindNext = nullptr;
+  form->onFormat = nullptr;
   form->unload();
   return searched ? -1 : 0;
 }

@@ -36,6 +36,9 @@ namespace dialogId {
 inline constexpr std::int32_t fileOpen = 80;
 inline constexpr std::int32_t fileSaveAs = 84;
 inline constexpr std::int32_t editFind = 112;
+inline constexpr std::int32_t formatFont = 174;
+inline constexpr std::int32_t formatParagraph = 175;
+inline constexpr std::int32_t toolsLanguage = 188;
 inline constexpr std::int32_t filePageSetup = 178;
 inline constexpr std::int32_t toolsRevisions = 197;
 inline constexpr std::int32_t toolsAcceptRejectChanges = 506;
@@ -123,11 +126,17 @@ class FindDialogForm : public BuiltInDialogForm {
   forms::ComboBox* Highlight = nullptr;
   forms::Label* FormatDescription = nullptr;
   forms::CommandButton* NoFormatting = nullptr;
+  // Word's Font, Paragraph and Language dialogs on the Find's own conditions.
+  forms::CommandButton* FormatFont = nullptr;
+  forms::CommandButton* FormatParagraph = nullptr;
+  forms::CommandButton* FormatLanguage = nullptr;
   forms::CommandButton* FindNext = nullptr;
   // Runs one search with what the form holds.
   std::function<void()> onFindNext;
-
- private:
+  // Opens the dialog of that number on the Find's conditions; No Formatting clears them (0).
+  std::function<void(std::int32_t)> onFormat;
+  // The conditions the lists do not show, as the description lists them.
+  std::u16string otherFormat;
   void describeFormat();
 };
 

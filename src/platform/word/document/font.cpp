@@ -132,7 +132,7 @@ std::u16string Font::name() const {
 void Font::setName(const std::u16string& name) {
   if (!range_) {
     values_.name = name;
-    set_[kNameBit] = true;
+    set_[kNameBit] = !name.empty();  // an empty name looks for none
     values_.nameOther.clear();
     set_[kNameOtherBit] = false;
     return;

@@ -325,6 +325,88 @@ TEST_F(DialogTest, FindLooksForTheAbsenceOfAFormat) {
   EXPECT_TRUE(s.host.verifyDone());
 }
 
+// The Format buttons open Font, Paragraph and Language on the Find's own conditions: a flag
+// can be looked for absent, a finer underline stays as chosen, Cancel changes nothing and No
+// Formatting clears them all.
+TEST_F(DialogTest, FindFormatDialogsSetTheFindsFontParagraphAndLanguage) {
+  auto doc = app.documents().add();
+  doc->content().setText(u"Big words\rBig words\rBig here");
+  doc->content().setLanguageId(1033);
+  for (std::int64_t at : {10, 20}) {
+    Font f = doc->range(at, at + 3).font();
+    f.setName(u"Arial");
+    f.setSize(16);
+    f.setUnderline(Underline::dbl);
+  }
+  doc->range(10, 10).paragraphFormat().setAlignment(ParagraphAlignment::center);
+  doc->range(0, 0).select();
+  auto rowOf = [](forms::User& u, const char16_t* list, std::u16string_view text) {
+    const auto& combo = u.get<forms::ComboBox>(list);
+    for (std::int32_t i = 0; i < combo.listCount(); ++i) {
+      if (combo.list(i) == text) return i;
+    }
+    return -1;
+  };
+  const char* described =
+      "Format: Font: Not Bold, Underline, Font: Arial, Size: 16, Alignment: Centered, Language: "
+      "English (United States)";
+  s.host.whenShown(u"Dialog112", [&](forms::User& u) {
+    u.type(u"FindWhat", u"Big");
+    s.host.whenShown(u"Dialog174", [](forms::User& font) {
+      font.type(u"Font", u"Arial");
+      font.type(u"Points", u"16");
+      font.chooseRow(u"Bold", 2);
+      font.chooseRow(u"Underline", 4);  // after the empty row and "(none)", "Single", ...
+      font.click(u"OK");
+    });
+    u.click(u"FormatFont");
+    s.host.whenShown(u"Dialog175", [](forms::User& para) {
+      para.chooseRow(u"Alignment", 2);
+      para.click(u"OK");
+    });
+    u.click(u"FormatParagraph");
+    s.host.whenShown(u"Dialog188", [&](forms::User& language) {
+      language.chooseRow(u"Language", rowOf(language, u"Language", u"English (United States)"));
+      language.click(u"OK");
+    });
+    u.click(u"FormatLanguage");
+    EXPECT_EQ(utf8(u.get<forms::ComboBox>(u"Bold").text()), "Not Bold");
+    EXPECT_EQ(utf8(u.get<forms::Label>(u"FormatDescription").caption()), described);
+    u.click(u"FindNext");
+    u.click(u"Cancel");
+  });
+  EXPECT_EQ(app.dialogs().item(dialogId::editFind).show(), -1);
+  EXPECT_EQ(doc->selection().start(), 10);
+  EXPECT_EQ(doc->selection().end(), 13);
+  Find& find = doc->selection().find();
+  EXPECT_EQ(utf8(find.font().name()), "Arial");
+  EXPECT_EQ(find.font().size(), 16);
+  EXPECT_EQ(find.font().bold(), 0);
+  EXPECT_EQ(find.font().get(CharProp::underline), static_cast<double>(Underline::dbl));
+  EXPECT_EQ(find.paragraphFormat().get(ParaProp::alignment), 1);
+  EXPECT_EQ(find.languageId(), 1033);
+
+  s.host.whenShown(u"Dialog112", [&](forms::User& u) {
+    EXPECT_EQ(utf8(u.get<forms::Label>(u"FormatDescription").caption()), described);
+    s.host.whenShown(u"Dialog174", [](forms::User& font) {
+      EXPECT_EQ(utf8(font.get<forms::TextBox>(u"Font").text()), "Arial");
+      font.chooseRow(u"Hidden", 2);
+      font.click(u"Cancel");
+    });
+    u.click(u"FormatFont");
+    EXPECT_EQ(utf8(u.get<forms::Label>(u"FormatDescription").caption()), described);
+    u.click(u"NoFormatting");
+    EXPECT_EQ(utf8(u.get<forms::Label>(u"FormatDescription").caption()), "");
+    u.click(u"Cancel");
+  });
+  EXPECT_EQ(app.dialogs().item(dialogId::editFind).show(), 0);
+  EXPECT_EQ(utf8(find.font().name()), "");
+  EXPECT_EQ(find.font().get(CharProp::hidden), kUndefined);
+  EXPECT_EQ(find.paragraphFormat().get(ParaProp::alignment), kUndefined);
+  EXPECT_EQ(find.languageId(), kUndefined);
+  EXPECT_TRUE(s.host.verifyDone());
+}
+
 struct ActingCase {
   const char* name;
   std::int32_t id;
