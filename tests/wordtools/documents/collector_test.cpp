@@ -464,6 +464,38 @@ TEST_F(CollectorFormTest, TextFormatMarkerTakesTheFindAndItsTextBoxTakesNoTyping
   EXPECT_EQ(key, 0);
 }
 
+// A format picked through the Find dialog's Font and Paragraph is described and kept.
+TEST_F(CollectorFormTest, FormatPickedInWordsFontAndParagraphDialogs) {
+  word::Font font = doc->range(0, 4).font();
+  font.setName(u"Arial");
+  font.setSize(12);
+  font.setBold(1);
+  doc->range(0, 0).paragraphFormat().setAlignment(word::ParagraphAlignment::center);
+  host.whenShown(u"Dialog112", [this](forms::User& u) {
+    u.type(u"FindWhat", u"Name");
+    host.whenShown(u"Dialog174", [](forms::User& f) {
+      f.type(u"Font", u"Arial");
+      f.type(u"Points", u"12");
+      f.chooseRow(u"Bold", 1);
+      f.click(u"OK");
+    });
+    u.click(u"FormatFont");
+    host.whenShown(u"Dialog175", [](forms::User& p) {
+      p.chooseRow(u"Alignment", 2);
+      p.click(u"OK");
+    });
+    u.click(u"FormatParagraph");
+    u.click(u"FindNext");
+    u.click(u"Cancel");
+  });
+  choose(form->ComboBox2, u"Text / Format");
+  EXPECT_EQ(utf8(form->TextBox1.text()),
+            "Text (Name), Font (Arial, Size: 12 pt, Bold), Paragraph (Centered)");
+  ASSERT_TRUE(values().findsettings[0][0].has_value());
+  ASSERT_TRUE(values().findsettings[0][0]->font.has_value());
+  EXPECT_EQ(values().findsettings[0][0]->font->size(), 12);
+}
+
 TEST_F(CollectorFormTest, FewerColumnsAndMoreAgainKeepTheMarkers) {
   form->ComboBox1.setListIndex(2);
   form->ComboBox5.setListIndex(2);
