@@ -8,7 +8,9 @@
 
 #include "apps/quillmate/installed_tools.h"
 #include "platform/forms/buttons.h"
+#include "platform/forms/combo_box.h"
 #include "platform/forms/label.h"
+#include "platform/forms/text_box.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -683,6 +685,15 @@ int main(int argc, char** argv) {
                                u"Hide WordArt, AutoShape and TextBox ?", false);
         }},
        // Word's own dialogs that the toolbar tools open.
+       {"Dialog112",
+        [](forms::Host& h) {
+          auto form = forms::load<word::FindDialogForm>(h, u"Find and Replace");
+          form->FindWhat->setText(u"Total");
+          form->Bold->setListIndex(1);
+          form->otherFormat = u"Font: Arial, Size: 12, Alignment: Centered";
+          form->describeFormat();
+          return form;
+        }},
        {"Dialog506", [](forms::Host& h) {
           auto form = forms::load<word::AcceptRejectForm>(h, u"Accept or Reject Changes");
           form->Author->setCaption(u"Ann");
