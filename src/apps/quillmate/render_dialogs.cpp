@@ -113,6 +113,12 @@ std::shared_ptr<forms::Form> wordDialog(forms::Host& host, std::int32_t id) {
   return form;
 }
 
+// The Find dialog's Format dialog of that number, nothing looked for yet.
+std::shared_ptr<forms::Form> findFormat(forms::Host& host, std::int32_t id) {
+  word::ActingDialog offered = word::findFormatDialog(id);
+  return forms::load<word::SettingsDialogForm>(host, id, offered.action, offered);
+}
+
 std::shared_ptr<forms::Form> pictureDialog(forms::Host& host) {
   auto doc = contextFor(host).word.activeDocument();
   if (doc->inlineShapes().count() == 0) {
@@ -694,6 +700,10 @@ int main(int argc, char** argv) {
           form->describeFormat();
           return form;
         }},
+       // Its Font, Paragraph and Language on the Find's conditions.
+       {"Dialog174-find", [](forms::Host& h) { return findFormat(h, 174); }},
+       {"Dialog175-find", [](forms::Host& h) { return findFormat(h, 175); }},
+       {"Dialog188-find", [](forms::Host& h) { return findFormat(h, 188); }},
        {"Dialog506", [](forms::Host& h) {
           auto form = forms::load<word::AcceptRejectForm>(h, u"Accept or Reject Changes");
           form->Author->setCaption(u"Ann");

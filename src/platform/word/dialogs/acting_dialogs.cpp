@@ -772,6 +772,12 @@ const char16_t* findFormatCaption(std::int32_t id) {
 
 }  // namespace
 
+ActingDialog findFormatDialog(std::int32_t id) {
+  ActingDialog offered{findFormatCaption(id), {}};
+  for (const FindField& f : findFields(id)) offered.fields.push_back(f.shown);
+  return offered;
+}
+
 bool showFindFormat(forms::Host& host, std::int32_t id, Find& find) {
   std::vector<FindField> fields = findFields(id);
   ActingDialog offered{findFormatCaption(id), {}};

@@ -109,6 +109,8 @@ ActingDialog offeredFor(const ActingDialog& dialog, Document& doc);
 // conditions, each flag offered as a list of not looked for, looked for and looked for
 // absent. Returns whether OK was pressed.
 bool showFindFormat(forms::Host& host, std::int32_t id, Find& find);
+// The settings those dialogs offer, as shown (its action is the caption).
+ActingDialog findFormatDialog(std::int32_t id);
 // The conditions those dialogs set in a Find, bold, italic and underline aside, as items
 // such as "Size: 12" joined by ", ".
 std::u16string describeFindFormat(Find& find);
