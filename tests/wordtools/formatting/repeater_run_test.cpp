@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/forms/forms.h"
 #include "platform/forms/user.h"
 #include "platform/word/application/application.h"
+#include "platform/word/application/browser.h"
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
@@ -19,6 +21,7 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
+#include "platform/word/text/error.h"
 #include "wordtools/formatting/formatting_state.h"
 #include "wordtools/formatting/repeater_dialog.h"
 #include "wordtools/formatting/space_tools.h"
@@ -39,8 +42,18 @@ class RepeaterRunTest : public FormattingTest {
  protected:
   Class1 class1{fctx};
   std::shared_ptr<word::Document> doc;
-  // Where each repeat ran: the selection's start and text.
-  std::vector<std::pair<std::int64_t, std::u16string>> repeats;
+  // Where each repeat ran.
+  struct Repeat {
+    word::StoryType story;
+    std::int64_t start, end;
+    std::u16string text;
+  };
+  std::vector<Repeat> repeats;
+  std::vector<std::u16string> repeated() const {
+    std::vector<std::u16string> texts;
+    for (const Repeat& r : repeats) texts.push_back(r.text);
+    return texts;
+  }
   // Runs as part of each repeat, after it is recorded.
   std::function<void(word::Range&)> onrepeat;
 
@@ -49,20 +62,24 @@ class RepeaterRunTest : public FormattingTest {
     doc->content().setText(u"Before the table.\rAfter it.\r");
   }
 
-  // Makes "Bold" Word's last action: its repeat bolds the selection, records where it ran,
-  // and stays the action Repeat repeats.
-  void boldaction() {
-    repeatbold = [this](word::Range& r) {
-      word::Document::Action act(r.document(), u"Bold", repeatbold);
-      repeats.emplace_back(r.start(), r.text());
-      r.setBold(1);
+  // Makes `name` Word's last action: its repeat bolds the selection (or runs `act`), records
+  // where it ran, and stays the action Repeat repeats.
+  void lastaction(const std::u16string& name,
+                  std::function<void(word::Range&)> act = [](word::Range& r) { r.setBold(1); }) {
+    repeatfn = [this, name, act](word::Range& r) {
+      word::Document::Action open(r.document(), name, repeatfn);
+      repeats.push_back({r.storyType(), r.start(), r.end(), r.text()});
+      act(r);
       if (onrepeat) onrepeat(r);
     };
-    word::Document::Action act(*doc, u"Bold", repeatbold);
+    word::Document::Action open(*doc, name, repeatfn);
     doc->range(0, 6).setBold(1);
     doc->range(0, 6).setBold(0);
+    tip = u"Repeat " + name;
   }
-  std::function<void(word::Range&)> repeatbold;
+  void boldaction() { lastaction(u"Bold"); }
+  std::function<void(word::Range&)> repeatfn;
+  std::u16string tip = u"Repeat Bold";
   // A table of `rows` x `columns` after the first paragraph, each cell "r.c".
   word::Table table(std::int32_t rows, std::int32_t columns, std::int64_t at = 18) {
     word::Table t = doc->tables().add(doc->range(at, at), rows, columns);
@@ -82,8 +99,8 @@ class RepeaterRunTest : public FormattingTest {
   // prompts answered in turn, then Close.
   void runrepeater(std::function<void(RepeaterDialog&, forms::User&)> pick,
                    const std::vector<std::function<void(forms::User&)>>& prompts) {
-    doc->content().select();
-    host.answerMsgBox(forms::vbYes, u"Repeat Bold ?");
+    if (!selected) doc->content().select();
+    host.answerMsgBox(forms::vbYes, tip + u" ?");
     host.whenShown(u"UserForm4", [pick](forms::User& u) {
       pick(static_cast<RepeaterDialog&>(u.form()), u);
       u.click(u"CommandButton1");
@@ -92,6 +109,7 @@ class RepeaterRunTest : public FormattingTest {
     host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton2"); });
     class1.run(Tool::repeater);
   }
+  bool selected = false;  // the test made the selection itself
   int prompts() const {
     int n = 0;
     for (const auto& s : host.shownForms()) n += s.form == u"UserForm5";
@@ -155,6 +173,202 @@ TEST_F(RepeaterRunTest, CellsOfTheChosenRowsFollowTheAnswers) {
     EXPECT_EQ(prompts() - before, c.prompts);
     EXPECT_TRUE(host.verifyDone());
   }
+}
+
+// Runs Word's Find and Replace on the text, as the user does from either Find button.
+std::function<void(forms::User&)> search(std::u16string text, bool wholeword = false) {
+  return [text, wholeword](forms::User& u) {
+    u.type(u"FindWhat", text);
+    if (wholeword) u.click(u"WholeWord");
+    u.click(u"FindNext");
+    u.click(u"Cancel");
+  };
+}
+
+// Tables after the first of the paragraphs "a" to "d", each cell given its text.
+void maketables(word::Document& doc,
+                const std::vector<std::vector<std::vector<std::u16string>>>& tables) {
+  doc.content().setText(u"a\rb\rc\rd\r");
+  for (std::size_t k = tables.size(); k-- > 0;) {
+    const auto& rows = tables[k];
+    const std::int64_t at = 2 * static_cast<std::int64_t>(k) + 2;
+    word::Table t = doc.tables().add(doc.range(at, at), static_cast<std::int32_t>(rows.size()),
+                                     static_cast<std::int32_t>(rows[0].size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      for (std::size_t j = 0; j < rows[i].size(); ++j) {
+        t.cell(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1))
+            .range()
+            .setText(rows[i][j]);
+      }
+    }
+  }
+}
+
+// "k" for the whole k-th table, "k:i.j" for its cell, then ":" and the text of a found text.
+std::string where(word::Document& doc, std::int64_t start, std::int64_t end,
+                  const std::u16string& text, bool found) {
+  const word::Tables tables = doc.tables();
+  for (std::int32_t k = 1; k <= tables.count(); ++k) {
+    const word::Table t = tables.item(k);
+    const word::Range r = t.range();
+    if (start < r.start() || start >= r.end()) continue;
+    if (start == r.start() && end == r.end()) return std::to_string(k);
+    for (std::int32_t i = 1; i <= t.rows().count(); ++i) {
+      for (std::int32_t j = 1; j <= t.columns().count(); ++j) {
+        try {
+          const word::Range c = t.cell(i, j).range();
+          if (start < c.start() || start >= c.end()) continue;
+          std::string at = std::to_string(k) + ":" + std::to_string(i) + "." + std::to_string(j);
+          return found ? at + ":" + utf8(text) : at;
+        } catch (const word::Error&) {
+        }
+      }
+    }
+  }
+  return "outside";
+}
+
+// The "Table" page: which tables, cells or found texts are offered for the choices made.
+TEST_F(RepeaterRunTest, TablePageOffersTheChosenTargets) {
+  struct Case {
+    std::string name;
+    std::u16string applyto;
+    std::u16string fromrow, torow;
+    std::vector<int> chosen;  // rows of "Tables List"
+    std::u16string search;    // "" for none
+    bool wholeword;
+    std::vector<std::string> repeated;
+  };
+  const std::vector<Case> cases{
+      {"whole tables, the third reached past the second", u"Table", u"All", u"", {0, 2}, u"",
+       false, {"1", "3"}},
+      {"rows 3 to 4 pass the short table over", u"Cell", u"3", u"4", {0, 1}, u"", false,
+       {"2:3.1", "2:3.2", "2:4.1", "2:4.2"}},
+      {"a cell holding the text twice is offered once", u"Cell", u"All", u"", {0}, u"x", false,
+       {"1:1.1", "1:2.1"}},
+      {"every found text of the rows in range", u"Text / Format", u"1", u"1", {0, 1}, u"x",
+       false, {"1:1.1:x", "1:1.1:x", "2:1.1:x"}},
+      {"the first found text decides the table", u"Table", u"All", u"", {0, 1}, u"x", true,
+       {"1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = word.documents().add();
+    maketables(*doc, {{{u"x ax", u"b"}, {u"xy", u"c"}},
+                      {{u"x1", u"1.2"}, {u"x2", u"2.2"}, {u"3.1", u"3.2"}, {u"4.1", u"4.2"}},
+                      {{u"5"}, {u"6"}, {u"7"}}});
+    boldaction();
+    repeats.clear();
+    doc->content().select();
+    host.answerMsgBox(forms::vbYes, u"Repeat Bold ?");
+    if (!c.search.empty()) {
+      host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton4"); });
+      host.whenShown(u"Dialog112", search(c.search));
+    }
+    host.whenShown(u"UserForm4", [&c](forms::User& u) {
+      auto& d = static_cast<RepeaterDialog&>(u.form());
+      if (c.wholeword) d.tablewholeword.setValue(true);
+      chooseitem(d.applyto, c.applyto);
+      chooseitem(d.fromrow, c.fromrow);
+      if (!c.torow.empty()) chooseitem(d.torow, c.torow);
+      for (std::int32_t r = 0; r < d.tables.listCount(); ++r) d.tables.setSelected(r, false);
+      for (int r : c.chosen) d.tables.setSelected(r, true);
+      u.click(u"CommandButton1");
+    });
+    host.whenShown(u"UserForm5", yestoall);
+    host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton2"); });
+    class1.run(Tool::repeater);
+    std::vector<std::string> got;
+    for (const Repeat& r : repeats) {
+      got.push_back(where(*doc, r.start, r.end, r.text, c.applyto == u"Text / Format"));
+    }
+    EXPECT_EQ(got, c.repeated);
+    EXPECT_TRUE(host.verifyDone());
+  }
+}
+
+// The "Text / Format" page: the stories ticked, whole words and fields decide the found texts
+// offered.
+TEST_F(RepeaterRunTest, TextPageOffersTheFoundTextsOfTheTickedStories) {
+  struct Case {
+    std::string name;
+    bool main, footnotes, comments, wholeword, withfield;
+    std::vector<std::pair<word::StoryType, std::u16string>> repeated;
+  };
+  using word::StoryType;
+  const std::vector<Case> cases{
+      {"main text, not the field's result", true, false, false, false, false,
+       {{StoryType::mainText, u"year"}, {StoryType::mainText, u"year"}}},
+      {"whole words only", true, false, false, true, false, {{StoryType::mainText, u"year"}}},
+      {"the field's result too", true, false, false, false, true,
+       {{StoryType::mainText, u"year"},
+        {StoryType::mainText, u"year"},
+        {StoryType::mainText, u"year"}}},
+      {"notes without the main text", false, true, true, false, false,
+       {{StoryType::footnotes, u"year"}, {StoryType::comments, u"year"}}},
+      {"comments, not the footnotes left unticked", true, false, true, false, false,
+       {{StoryType::mainText, u"year"},
+        {StoryType::mainText, u"year"},
+        {StoryType::comments, u"year"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = word.documents().add();
+    doc->content().setText(u"The year and the yearly total: \rEnd.\r");
+    doc->fields().addWithResult(doc->range(31, 31), u" QUOTE year ", u"year");
+    doc->footnotes().add(doc->range(3, 3), u"A year.");
+    doc->comments().add(doc->range(0, 3), u"Which year?");
+    boldaction();
+    repeats.clear();
+    word.browser().setTarget(word::BrowseTarget::page);
+    doc->content().select();
+    host.answerMsgBox(forms::vbYes, u"Repeat Bold ?");
+    // The field page opens first; the text page asks for a search at once.
+    host.whenShown(u"UserForm4", [](forms::User& u) { u.choosePage(u"MultiPage1", 2); });
+    host.whenShown(u"Dialog112", search(u"year"));
+    host.whenShown(u"UserForm4", [&c](forms::User& u) {
+      auto& d = static_cast<RepeaterDialog&>(u.form());
+      d.inmain.setValue(c.main);
+      d.textnotes[0].box.setValue(c.footnotes);
+      d.textnotes[2].box.setValue(c.comments);
+      d.pagewholeword.setValue(c.wholeword);
+      d.pagewithfield.setValue(c.withfield);
+      u.click(u"CommandButton1");
+    });
+    if (!c.repeated.empty()) host.whenShown(u"UserForm5", yestoall);
+    host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton2"); });
+    class1.run(Tool::repeater);
+    std::vector<std::pair<word::StoryType, std::u16string>> got;
+    for (const Repeat& r : repeats) got.emplace_back(r.story, r.text);
+    EXPECT_EQ(got, c.repeated);
+    EXPECT_TRUE(host.verifyDone());
+  }
+}
+
+// A repeat that inserts before each found text: the search still stops at the end of the
+// user's selection, and the next pass starts from the selection grown by what was inserted,
+// not by twice that.
+TEST_F(RepeaterRunTest, InsertionsBeforeMatchesKeepTheStopAtTheSelectionsEnd) {
+  doc->content().setText(u"a x b x c x d");
+  lastaction(u"Typing", [](word::Range& r) { r.insertBefore(u"ZZ"); });
+  doc->range(0, 7).select();
+  selected = true;
+  host.whenShown(u"Dialog112", search(u"x"));
+  host.answerMsgBox(forms::vbYes, u"Repeat Typing ?");
+  host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton1"); });
+  host.whenShown(u"UserForm5", [](forms::User& u) {
+    EXPECT_TRUE(u.get<forms::OptionButton>(u"OptionButton1").value());
+    yestoall(u);
+  });
+  host.whenShown(u"UserForm4", [this](forms::User& u) {
+    EXPECT_EQ(state.recordedend, 11);
+    EXPECT_EQ(word.selection().text(), u"a ZZx b ZZx");
+    u.click(u"CommandButton2");
+  });
+  class1.run(Tool::repeater);
+  EXPECT_EQ(doc->content().text(), u"a ZZx b ZZx c x d\r");
+  EXPECT_EQ(repeats.size(), 2u);
+  EXPECT_TRUE(host.verifyDone());
 }
 
 }  // namespace
