@@ -654,7 +654,12 @@ void RepeaterDialog::addtextfields(const word::Range& range, std::int32_t& numbe
   const auto& kinds = formattingState(ctx_.state).repeater.fieldkinds;
   const word::Fields fields = range.fields();
   for (std::int32_t i = 1; i <= fields.count(); ++i, ++number_) {
-    if (kinds.at(story).at(number_) != u"text") continue;
+    // Between passes the kinds are emptied while the combos are cleared.
+    if (static_cast<std::size_t>(story) >= kinds.size() ||
+        static_cast<std::size_t>(number_) >= kinds[story].size() ||
+        kinds[story][number_] != u"text") {
+      continue;
+    }
     const word::Field field = fields.item(i);
     std::u16string place;
     if (story > 1) {
@@ -1023,10 +1028,14 @@ void RepeaterDialog::initialise() {
     return;
   }
   for (std::int32_t page : {kTablePage, kFieldPage, kObjectPage, kOtherPage, kTextPage}) {
-    if (pages.page(page).visible()) {
+    if (!pages.page(page).visible()) continue;
+    // A later pass may land on the page it left: its rules for OK still apply.
+    if (pages.value() == page) {
+      pagechanged();
+    } else {
       pages.setValue(page);
-      break;
     }
+    break;
   }
   ctx_.state.dropdownopen = false;
   setupscrollbars(ctx_, *this);

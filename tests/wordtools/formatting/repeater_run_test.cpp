@@ -64,8 +64,9 @@ class RepeaterRunTest : public FormattingTest {
 
   // Makes `name` Word's last action: its repeat bolds the selection (or runs `act`), records
   // where it ran, and stays the action Repeat repeats.
-  void lastaction(const std::u16string& name,
-                  std::function<void(word::Range&)> act = [](word::Range& r) { r.setBold(1); }) {
+  void lastaction(
+      const std::u16string& name,
+      std::function<void(word::Range&)> act = [](word::Range& r) { r.setBold(1); }) {
     repeatfn = [this, name, act](word::Range& r) {
       word::Document::Action open(r.document(), name, repeatfn);
       repeats.push_back({r.storyType(), r.start(), r.end(), r.text()});
@@ -165,8 +166,8 @@ TEST_F(RepeaterRunTest, CellsOfTheChosenRowsFollowTheAnswers) {
         c.answers);
     for (int i = 1; i <= 4; ++i) {
       for (int j = 1; j <= 2; ++j) {
-        const bool want = std::find(c.bolded.begin(), c.bolded.end(), std::make_pair(i, j)) !=
-                          c.bolded.end();
+        const bool want =
+            std::find(c.bolded.begin(), c.bolded.end(), std::make_pair(i, j)) != c.bolded.end();
         EXPECT_EQ(bold(t.cell(i, j)), want) << i << "," << j;
       }
     }
@@ -240,16 +241,39 @@ TEST_F(RepeaterRunTest, TablePageOffersTheChosenTargets) {
     std::vector<std::string> repeated;
   };
   const std::vector<Case> cases{
-      {"whole tables, the third reached past the second", u"Table", u"All", u"", {0, 2}, u"",
-       false, {"1", "3"}},
-      {"rows 3 to 4 pass the short table over", u"Cell", u"3", u"4", {0, 1}, u"", false,
+      {"whole tables, the third reached past the second",
+       u"Table",
+       u"All",
+       u"",
+       {0, 2},
+       u"",
+       false,
+       {"1", "3"}},
+      {"rows 3 to 4 pass the short table over",
+       u"Cell",
+       u"3",
+       u"4",
+       {0, 1},
+       u"",
+       false,
        {"2:3.1", "2:3.2", "2:4.1", "2:4.2"}},
-      {"a cell holding the text twice is offered once", u"Cell", u"All", u"", {0}, u"x", false,
+      {"a cell holding the text twice is offered once",
+       u"Cell",
+       u"All",
+       u"",
+       {0},
+       u"x",
+       false,
        {"1:1.1", "1:2.1"}},
-      {"every found text of the rows in range", u"Text / Format", u"1", u"1", {0, 1}, u"x",
-       false, {"1:1.1:x", "1:1.1:x", "2:1.1:x"}},
-      {"the first found text decides the table", u"Table", u"All", u"", {0, 1}, u"x", true,
-       {"1"}},
+      {"every found text of the rows in range",
+       u"Text / Format",
+       u"1",
+       u"1",
+       {0, 1},
+       u"x",
+       false,
+       {"1:1.1:x", "1:1.1:x", "2:1.1:x"}},
+      {"the first found text decides the table", u"Table", u"All", u"", {0, 1}, u"x", true, {"1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,16 +321,36 @@ TEST_F(RepeaterRunTest, TextPageOffersTheFoundTextsOfTheTickedStories) {
   };
   using word::StoryType;
   const std::vector<Case> cases{
-      {"main text, not the field's result", true, false, false, false, false,
+      {"main text, not the field's result",
+       true,
+       false,
+       false,
+       false,
+       false,
        {{StoryType::mainText, u"year"}, {StoryType::mainText, u"year"}}},
       {"whole words only", true, false, false, true, false, {{StoryType::mainText, u"year"}}},
-      {"the field's result too", true, false, false, false, true,
+      {"the field's result too",
+       true,
+       false,
+       false,
+       false,
+       true,
        {{StoryType::mainText, u"year"},
         {StoryType::mainText, u"year"},
         {StoryType::mainText, u"year"}}},
-      {"notes without the main text", false, true, true, false, false,
+      {"notes without the main text",
+       false,
+       true,
+       true,
+       false,
+       false,
        {{StoryType::footnotes, u"year"}, {StoryType::comments, u"year"}}},
-      {"comments, not the footnotes left unticked", true, false, true, false, false,
+      {"comments, not the footnotes left unticked",
+       true,
+       false,
+       true,
+       false,
+       false,
        {{StoryType::mainText, u"year"},
         {StoryType::mainText, u"year"},
         {StoryType::comments, u"year"}}},
@@ -368,6 +412,256 @@ TEST_F(RepeaterRunTest, InsertionsBeforeMatchesKeepTheStopAtTheSelectionsEnd) {
   class1.run(Tool::repeater);
   EXPECT_EQ(doc->content().text(), u"a ZZx b ZZx c x d\r");
   EXPECT_EQ(repeats.size(), 2u);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// "Picture, Object, Control List" lists the pictures of every note; a row repeats on exactly
+// the picture it names, even when the selection holds only some of the notes.
+TEST_F(RepeaterRunTest, APictureRowRepeatsOnThePictureItNames) {
+  doc->content().setText(u"Main text here.\r");
+  doc->inlineShapes().add(word::InlineShapeType::picture, doc->range(0, 0));
+  doc->footnotes().add(doc->range(5, 5), u"one");
+  doc->footnotes().add(doc->range(11, 11), u"two");
+  for (std::int32_t n = 1; n <= 2; ++n) {
+    const word::Range note = doc->footnotes().item(n).range();
+    note.inlineShapes().add(word::InlineShapeType::picture,
+                            word::Range(doc, note.storyType(), note.start(), note.start()));
+  }
+  const std::int64_t second =
+      doc->footnotes().item(2).range().inlineShapes().item(1).range().start();
+  lastaction(u"Bold", [](word::Range&) {});
+  // The second footnote's reference alone.
+  doc->range(10, doc->content().end() - 1).select();
+  selected = true;
+  runrepeater(
+      [](RepeaterDialog& d, forms::User&) {
+        ASSERT_EQ(d.pages.value(), 3);
+        for (std::int32_t r = 0; r < d.picturelist.listCount(); ++r) {
+          d.picturelist.setSelected(r, d.picturelist.list(r).ends_with(u"(In Footnotes 2)"));
+        }
+        d.shapes.setValue(false);
+      },
+      {yestoall});
+  ASSERT_EQ(repeats.size(), 1u);
+  EXPECT_EQ(repeats[0].story, word::StoryType::footnotes);
+  EXPECT_EQ(repeats[0].start, second);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// The drawing shapes chosen are kept themselves: a repeat that adds a shape or removes
+// another still leaves each row on its own shape, and a chosen shape that is gone is passed
+// over.
+TEST_F(RepeaterRunTest, DrawingShapeRowsFollowTheirShapes) {
+  struct Case {
+    std::string name;
+    std::function<void(word::Document&)> first;  // what the first repeat also does
+    std::vector<std::u16string> repeated;
+  };
+  const std::vector<Case> cases{
+      {"a shape added", [](word::Document& d) { d.shapes().addTextbox(1, 1, 5, 5); }, {u"A", u"C"}},
+      {"another shape removed",
+       [](word::Document& d) { d.shapes().item(u"B").delete_(); },
+       {u"A", u"C"}},
+      {"the next chosen shape removed",
+       [](word::Document& d) { d.shapes().item(u"C").delete_(); },
+       {u"A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = word.documents().add();
+    doc->content().setText(u"Shapes float over this text.\r");
+    for (const char16_t* name : {u"A", u"B", u"C"})
+      doc->shapes().addTextbox(10, 10, 50, 20).setName(name);
+    std::vector<std::u16string> names;
+    bool done = false;
+    lastaction(u"Bold", [&](word::Range& r) {
+      names.push_back(dynamic_cast<word::Selection&>(r).shapeRange().item(1).name());
+      if (!done) c.first(r.document());
+      done = true;
+    });
+    runrepeater(
+        [](RepeaterDialog& d, forms::User&) {
+          ASSERT_EQ(d.pages.value(), 3);
+          d.shapelist.setSelected(0, true);
+          d.shapelist.setSelected(1, false);
+          d.shapelist.setSelected(2, true);
+        },
+        {yestoall});
+    EXPECT_EQ(names, c.repeated);
+    EXPECT_TRUE(host.verifyDone());
+  }
+}
+
+// A repeat that adds a row above the cell: the cells that then lie past the rows the table
+// had are passed over, never read outside the cell grid.
+TEST_F(RepeaterRunTest, CellsPastTheGridArePassedOver) {
+  doc = word.documents().add();
+  maketables(*doc, {{{u"x", u"x"}, {u"x", u"x"}}});
+  boldaction();
+  bool added = false;
+  onrepeat = [&added](word::Range& r) {
+    if (!added) r.tables().item(1).rows().add(1);
+    added = true;
+  };
+  doc->content().select();
+  selected = true;
+  host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton4"); });
+  host.whenShown(u"Dialog112", search(u"x"));
+  runrepeater([](RepeaterDialog& d, forms::User&) { chooseitem(d.applyto, u"Cell"); }, {yestoall});
+  const word::Table t = doc->tables().item(1);
+  ASSERT_EQ(t.rows().count(), 3);
+  EXPECT_EQ(repeats.size(), 2u);
+  EXPECT_TRUE(bold(t.cell(2, 1)));
+  EXPECT_TRUE(bold(t.cell(2, 2)));
+  EXPECT_FALSE(bold(t.cell(3, 1)));
+  EXPECT_FALSE(bold(t.cell(3, 2)));
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// A repeat after which the document the command started in cannot be made active again:
+// nothing more is repeated, in that document or another, and the command ends.
+TEST_F(RepeaterRunTest, TheRunStopsWhenTheSourceDocumentIsGone) {
+  auto other = word.documents().add();
+  other->content().setText(u"Another document.");
+  doc->activate();
+  maketables(*doc, {{{u"1", u"2"}, {u"3", u"4"}}});
+  boldaction();
+  onrepeat = [](word::Range& r) { r.document().close(); };
+  doc->content().select();
+  host.answerMsgBox(forms::vbYes, u"Repeat Bold ?");
+  host.whenShown(u"UserForm4", [](forms::User& u) {
+    chooseitem(static_cast<RepeaterDialog&>(u.form()).applyto, u"Cell");
+    u.click(u"CommandButton1");
+  });
+  host.whenShown(u"UserForm5", yestoall);
+  class1.run(Tool::repeater);
+  EXPECT_EQ(repeats.size(), 1u);
+  EXPECT_EQ(other->content().text(), u"Another document.\r");
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// The caption names the action: an inserting one offers before, at or after, starting
+// before; any other none.
+TEST_F(RepeaterRunTest, TheCaptionDecidesThePlaceOffered) {
+  const std::vector<std::pair<std::u16string, std::u16string>> cases{
+      {u"Paste", u"depan"},
+      {u"Typing", u"depan"},
+      {u"Formula", u"depan"},
+      {u"Bold", u""},
+      {u"Sort", u""},
+      {u"Insert Rows", u""},
+      {u"Insert Symbol", u"depan"},
+      {u"Form Field Options", u"depan"},
+  };
+  for (const auto& [name, position] : cases) {
+    SCOPED_TRACE(utf8(name));
+    doc = word.documents().add();
+    maketables(*doc, {{{u"1", u"2"}}});
+    lastaction(name);
+    doc->content().select();
+    host.answerMsgBox(forms::vbYes, tip + u" ?");
+    host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton1"); });
+    host.whenShown(u"UserForm5", [this, position = position](forms::User& u) {
+      EXPECT_EQ(state.repeatposition, position);
+      auto& prompt = static_cast<RepeatPrompt&>(u.form());
+      EXPECT_EQ(prompt.before.visible(), !position.empty());
+      if (!position.empty()) {
+        EXPECT_TRUE(prompt.before.value());
+      }
+      EXPECT_EQ(prompt.caption(), u"Repeater (" + tip + u")");
+      cancel(u);
+    });
+    host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton2"); });
+    class1.run(Tool::repeater);
+    EXPECT_TRUE(repeats.empty());
+    EXPECT_TRUE(host.verifyDone());
+  }
+}
+
+// A pass that removes the user's selection asks for a new one; closing the selection maker
+// then ends the command, as its Cancel does.
+TEST_F(RepeaterRunTest, TheSelectionMakersCloseBoxAfterAPassEndsTheCommand) {
+  doc->content().setText(u"xy abc");
+  doc->bookmarks().add(u"last", doc->range(3, 6));
+  lastaction(u"Delete", [](word::Range& r) { r.setText(u""); });
+  doc->range(3, 6).select();
+  selected = true;
+  host.whenShown(u"UserForm20", closebox);
+  host.answerMsgBox(forms::vbYes, tip + u" ?");
+  host.whenShown(u"UserForm4", [](forms::User& u) {
+    EXPECT_EQ(static_cast<RepeaterDialog&>(u.form()).pages.value(), 4);
+    u.click(u"CommandButton1");
+  });
+  host.whenShown(u"UserForm5", yes);
+  class1.run(Tool::repeater);
+  int makers = 0;
+  int dialogs = 0;
+  for (const auto& f : host.shownForms()) {
+    makers += f.form == u"UserForm20";
+    dialogs += f.form == u"UserForm4";
+  }
+  EXPECT_EQ(makers, 1);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(doc->content().text(), u"xy \r");
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// "Field": Yes To All holds for the rest of the pass, "Unlock" unlocks each field first; the
+// next pass asks again.
+TEST_F(RepeaterRunTest, FieldsAreUnlockedAndYesToAllLastsOnePass) {
+  doc->content().setText(u"Fields: \r");
+  for (int i = 0; i < 3; ++i) {
+    doc->fields().addWithResult(doc->range(8, 8), u" QUOTE n ", u"n").setLocked(true);
+  }
+  boldaction();
+  host.answerMsgBox(forms::vbYes, u"Repeat Bold ?");
+  doc->content().select();
+  auto chooseall = [](forms::User& u) {
+    auto& d = static_cast<RepeaterDialog&>(u.form());
+    EXPECT_EQ(d.pages.value(), 1);
+    for (std::int32_t r = 0; r < d.results.listCount(); ++r) d.results.setSelected(r, true);
+    chooseitem(d.lock, u"Unlock");
+    u.click(u"CommandButton1");
+  };
+  host.whenShown(u"UserForm4", chooseall);
+  host.whenShown(u"UserForm5", yestoall);
+  host.whenShown(u"UserForm4", chooseall);
+  host.whenShown(u"UserForm5", cancel);
+  host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton2"); });
+  class1.run(Tool::repeater);
+  EXPECT_EQ(repeats.size(), 3u);
+  EXPECT_EQ(prompts(), 2);
+  for (std::int32_t i = 1; i <= 3; ++i) EXPECT_FALSE(doc->fields().item(i).locked());
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// "Other": Cancel on the second bookmark leaves the rest and the notes; "Reference" repeats
+// at a note's mark in the text.
+TEST_F(RepeaterRunTest, OtherPageBookmarksAndNoteReferences) {
+  doc->content().setText(u"one two three four\r");
+  doc->bookmarks().add(u"b1", doc->range(0, 3));
+  doc->bookmarks().add(u"b2", doc->range(4, 7));
+  doc->bookmarks().add(u"b3", doc->range(8, 13));
+  doc->footnotes().add(doc->range(18, 18), u"note");
+  boldaction();
+  runrepeater(
+      [](RepeaterDialog& d, forms::User&) {
+        ASSERT_EQ(d.pages.value(), 4);
+        for (std::int32_t r = 0; r < 3; ++r) d.bookmarks.list.setSelected(r, true);
+      },
+      {yes, cancel});
+  EXPECT_EQ(repeated(), (std::vector<std::u16string>{u"one"}));
+
+  repeats.clear();
+  runrepeater(
+      [](RepeaterDialog& d, forms::User&) {
+        d.bookmarks.box.setValue(false);
+        chooseitem(d.selectwhat, u"Reference");
+      },
+      {yes});
+  ASSERT_EQ(repeats.size(), 1u);
+  EXPECT_EQ(repeats[0].story, word::StoryType::mainText);
+  EXPECT_EQ(repeats[0].start, doc->footnotes().item(1).reference().start());
   EXPECT_TRUE(host.verifyDone());
 }
 
