@@ -227,13 +227,13 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
   placeindialog(fromcolumn, 112, 82, 60, 16);
   placeindialog(captioned(tocolumnlabel, u"To Column :", u'n'), 178, 70, 60, 12);
   placeindialog(tocolumn, 178, 82, 60, 16);
-  placeindialog(captioned(tablesearch, u"Text / Format In Table", 0), 6, 142, 306, 64);
-  placeindialog(captioned(tabletextlabel, u"Text To Repeat Applied", u'x'), 6, 8, 100, 12);
-  placeindialog(tabletext, 6, 20, 190, 16).setLocked(true);
-  placeindialog(captioned(tablewholeword, u"As Whole Word(s) Only", u'y'), 6, 40, 120, 14);
-  placeindialog(captioned(tablewithfield, u"Including Text With Field", u'u'), 130, 40, 130, 14);
-  placeindialog(captioned(tablefind, u"Other Text / Format", u'E'), 202, 8, 96, 16);
-  placeindialog(captioned(tableclear, u"Clear Text / Format", u'm'), 202, 24, 96, 16);
+  placeindialog(captioned(tablesearch, u"Text / Format In Table", 0), 6, 136, 306, 68);
+  placeindialog(captioned(tabletextlabel, u"Text To Repeat Applied", u'x'), 6, 14, 100, 12);
+  placeindialog(tabletext, 6, 26, 190, 16).setLocked(true);
+  placeindialog(captioned(tablewholeword, u"As Whole Word(s) Only", u'y'), 6, 48, 120, 14);
+  placeindialog(captioned(tablewithfield, u"Including Text With Field", u'u'), 130, 48, 130, 14);
+  placeindialog(captioned(tablefind, u"Other Text / Format", u'E'), 202, 12, 96, 16);
+  placeindialog(captioned(tableclear, u"Clear Text / Format", u'm'), 202, 29, 96, 16);
 
   // "Field"
   placeindialog(captioned(fieldsinlabel, u"Fields In :", u'F'), 6, 6, 70, 12);
