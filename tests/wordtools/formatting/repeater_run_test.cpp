@@ -239,6 +239,7 @@ TEST_F(RepeaterRunTest, TablePageOffersTheChosenTargets) {
     std::u16string search;    // "" for none
     bool wholeword;
     std::vector<std::string> repeated;
+    std::u16string fromcolumn = u"All";
   };
   const std::vector<Case> cases{
       {"whole tables, the third reached past the second",
@@ -257,6 +258,15 @@ TEST_F(RepeaterRunTest, TablePageOffersTheChosenTargets) {
        u"",
        false,
        {"2:3.1", "2:3.2", "2:4.1", "2:4.2"}},
+      {"column 2 of every row",
+       u"Cell",
+       u"All",
+       u"",
+       {1},
+       u"",
+       false,
+       {"2:1.2", "2:2.2", "2:3.2", "2:4.2"},
+       u"2"},
       {"a cell holding the text twice is offered once",
        u"Cell",
        u"All",
@@ -295,6 +305,7 @@ TEST_F(RepeaterRunTest, TablePageOffersTheChosenTargets) {
       chooseitem(d.applyto, c.applyto);
       chooseitem(d.fromrow, c.fromrow);
       if (!c.torow.empty()) chooseitem(d.torow, c.torow);
+      chooseitem(d.fromcolumn, c.fromcolumn);
       for (std::int32_t r = 0; r < d.tables.listCount(); ++r) d.tables.setSelected(r, false);
       for (int r : c.chosen) d.tables.setSelected(r, true);
       u.click(u"CommandButton1");
