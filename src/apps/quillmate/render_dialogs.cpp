@@ -570,6 +570,12 @@ int main(int argc, char** argv) {
        {"UserForm4-text", [](forms::Host& h) { return repeaterDialog(h, 2); }},
        {"UserForm4-object", [](forms::Host& h) { return repeaterDialog(h, 3); }},
        {"UserForm4-other", [](forms::Host& h) { return repeaterDialog(h, 4); }},
+       {"UserForm4-help",
+        [](forms::Host& h) {
+          return withhelp(std::static_pointer_cast<wordtools::formatting::RepeaterDialog>(
+                              repeaterDialog(h, 0)),
+                          u"form");
+        }},
        {"UserForm2", [](forms::Host& h) { return formatter(h, 0, false); }},
        {"UserForm2-edit", [](forms::Host& h) { return formatter(h, 1, false); }},
        {"UserForm2-setting", [](forms::Host& h) { return formatter(h, 2, false); }},

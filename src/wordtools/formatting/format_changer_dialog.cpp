@@ -188,16 +188,7 @@ FormatChangerDialog::FormatChangerDialog(forms::Host& host, ToolContext& ctx)
     ctx_.state.showagain = false;
     ctx_.state.abortflag = AbortFlag::closed;
   };
-  ScrollBar1.onChange = [this] {
-    ignoring([&] {
-      ctx_.word.activeWindow().activePane().setVerticalPercentScrolled(ScrollBar1.value());
-    });
-  };
-  ScrollBar2.onChange = [this] {
-    ignoring([&] {
-      ctx_.word.activeWindow().activePane().setHorizontalPercentScrolled(ScrollBar2.value());
-    });
-  };
+  scrollpanewithbars(ctx_, ScrollBar1, ScrollBar2);
 
   struct Keyed {
     forms::Control* control;

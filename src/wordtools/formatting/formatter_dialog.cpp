@@ -232,18 +232,7 @@ FormatterDialog::FormatterDialog(forms::Host& host, ToolContext& ctx)
   };
   savebutton.onClick = [this] { savesetting(); };
   loadbutton.onClick = [this] { loadsetting(); };
-  vscroll.onChange = [this] {
-    try {
-      ctx_.word.activeWindow().activePane().setVerticalPercentScrolled(vscroll.value());
-    } catch (const word::Error&) {
-    }
-  };
-  hscroll.onChange = [this] {
-    try {
-      ctx_.word.activeWindow().activePane().setHorizontalPercentScrolled(hscroll.value());
-    } catch (const word::Error&) {
-    }
-  };
+  scrollpanewithbars(ctx_, vscroll, hscroll);
   onQueryClose = [this](std::int16_t&, std::int16_t mode) {
     if (mode == forms::vbFormCode) return;
     ctx_.state.abortflag = AbortFlag::closed;

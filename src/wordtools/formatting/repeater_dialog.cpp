@@ -36,19 +36,6 @@ constexpr int kTimer = 5;  // Timer5 keeps the field results and codes together
 constexpr std::int32_t kTablePage = 0, kFieldPage = 1, kTextPage = 2, kObjectPage = 3,
                        kOtherPage = 4;
 
-forms::Font arial(bool bold = false) {
-  forms::Font font{u"Arial", 8.25f};
-  font.bold = bold;
-  return font;
-}
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(arial());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
-
 template <class T>
 T& captioned(T& control, std::u16string caption, char16_t accelerator) {
   control.setCaption(std::move(caption));
@@ -132,6 +119,8 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
       ok(add<forms::CommandButton>(u"CommandButton1")),
       close(add<forms::CommandButton>(u"CommandButton2")),
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
+      vscroll(add<forms::ScrollBar>(u"ScrollBar1")),
+      hscroll(add<forms::ScrollBar>(u"ScrollBar2")),
       tablesinlabel(pages.addPage(u"Page2", u"Table").add<forms::Label>(u"Label18")),
       tablesin(pages.page(0).add<forms::ComboBox>(u"ComboBox12")),
       applytolabel(pages.page(0).add<forms::Label>(u"Label13")),
@@ -202,9 +191,9 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
       ctx_(ctx) {
   setCaption(u"Repeater");
   setTag(u"Repeater");
-  setFont(arial());
-  setinsidesize(*this, ctx.units, 330, 264);
-  place(pages, 4, 4, 322, 228);
+  setFont(dialogfont());
+  setinsidesize(*this, ctx.units, 342, 276);
+  placeindialog(pages, 4, 4, 322, 228);
   const std::array<std::u16string, 5> tips{
       u"Tables In Selection", u"Text Result Fields In Selection", u"Text/Format In Selection",
       u"Objects In Document", u"Footnotes, Endnotes, Comments, And Bookmark In Selection"};
@@ -212,52 +201,59 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
     pages.page(i).setControlTipText(tips[i]);
     pages.page(i).setVisible(false);
   }
-  place(captioned(ok, u"OK", 0), 218, 238, 52, 20).setDefault(true);
-  place(captioned(close, u"Close", 0), 274, 238, 52, 20);
+  placeindialog(captioned(ok, u"OK", 0), 218, 238, 52, 20).setDefault(true);
+  placeindialog(captioned(close, u"Close", 0), 274, 238, 52, 20);
+  placeindialog(vscroll, 330, 0, 12, 264).setOrientation(forms::Orientation::vertical);
+  vscroll.setControlTipText(
+      u"Scroll Window Vertically. Press Alt+8 To Go To This Scrollbar, Alt+Home To Beginning Of "
+      u"Selection, Alt+End To End Of Selection");
+  placeindialog(hscroll, 0, 264, 330, 12).setOrientation(forms::Orientation::horizontal);
+  hscroll.setControlTipText(u"Scroll Window Horizontally. Press Alt+4 To Go To This Scrollbar");
   helppanel.setVisible(false);
-  helppanel.setGeometry(330, 6, 200, common::kHiddenPanelHeight);
+  helppanel.setGeometry(342, 0, 200, common::kHiddenPanelHeight);
 
   // "Table"
-  place(captioned(tablesinlabel, u"Tables In :", u'T'), 6, 6, 70, 12);
-  place(tablesin, 6, 18, 100, 16);
-  place(captioned(applytolabel, u"Apply To :", u'p'), 112, 6, 70, 12);
-  place(applyto, 112, 18, 90, 16);
-  place(captioned(tableslabel, u"Tables List", u'L'), 6, 38, 100, 12);
-  place(tables, 6, 50, 100, 88);
-  place(captioned(fromrowlabel, u"From Row :", u'R'), 112, 38, 60, 12);
-  place(fromrow, 112, 50, 60, 16);
-  place(captioned(torowlabel, u"To Row :", u'w'), 178, 38, 60, 12);
-  place(torow, 178, 50, 60, 16);
-  place(captioned(fromcolumnlabel, u"From Column :", u'C'), 112, 70, 60, 12);
-  place(fromcolumn, 112, 82, 60, 16);
-  place(captioned(tocolumnlabel, u"To Column :", u'n'), 178, 70, 60, 12);
-  place(tocolumn, 178, 82, 60, 16);
-  place(captioned(tablesearch, u"Text / Format In Table", 0), 6, 142, 306, 64);
-  place(captioned(tabletextlabel, u"Text To Repeat Applied", u'x'), 6, 8, 100, 12);
-  place(tabletext, 6, 20, 190, 16).setLocked(true);
-  place(captioned(tablewholeword, u"As Whole Word(s) Only", u'y'), 6, 40, 120, 14);
-  place(captioned(tablewithfield, u"Including Text With Field", u'u'), 130, 40, 130, 14);
-  place(captioned(tablefind, u"Other Text / Format", u'E'), 202, 8, 96, 16);
-  place(captioned(tableclear, u"Clear Text / Format", u'm'), 202, 24, 96, 16);
+  placeindialog(captioned(tablesinlabel, u"Tables In :", u'T'), 6, 6, 70, 12);
+  placeindialog(tablesin, 6, 18, 100, 16);
+  placeindialog(captioned(applytolabel, u"Apply To :", u'p'), 112, 6, 70, 12);
+  placeindialog(applyto, 112, 18, 90, 16);
+  placeindialog(captioned(tableslabel, u"Tables List", u'L'), 6, 38, 100, 12);
+  placeindialog(tables, 6, 50, 100, 88);
+  placeindialog(captioned(fromrowlabel, u"From Row :", u'R'), 112, 38, 60, 12);
+  placeindialog(fromrow, 112, 50, 60, 16);
+  placeindialog(captioned(torowlabel, u"To Row :", u'w'), 178, 38, 60, 12);
+  placeindialog(torow, 178, 50, 60, 16);
+  placeindialog(captioned(fromcolumnlabel, u"From Column :", u'C'), 112, 70, 60, 12);
+  placeindialog(fromcolumn, 112, 82, 60, 16);
+  placeindialog(captioned(tocolumnlabel, u"To Column :", u'n'), 178, 70, 60, 12);
+  placeindialog(tocolumn, 178, 82, 60, 16);
+  placeindialog(captioned(tablesearch, u"Text / Format In Table", 0), 6, 136, 306, 68);
+  placeindialog(captioned(tabletextlabel, u"Text To Repeat Applied", u'x'), 6, 14, 100, 12);
+  placeindialog(tabletext, 6, 26, 190, 16).setLocked(true);
+  placeindialog(captioned(tablewholeword, u"As Whole Word(s) Only", u'y'), 6, 48, 120, 14);
+  placeindialog(captioned(tablewithfield, u"Including Text With Field", u'u'), 130, 48, 130, 14);
+  placeindialog(captioned(tablefind, u"Other Text / Format", u'E'), 202, 12, 96, 16);
+  placeindialog(captioned(tableclear, u"Clear Text / Format", u'm'), 202, 29, 96, 16);
 
   // "Field"
-  place(captioned(fieldsinlabel, u"Fields In :", u'F'), 6, 6, 70, 12);
-  place(fieldsin, 6, 18, 100, 16);
-  place(captioned(locklabel, u"Lock Status :", u'L'), 112, 6, 70, 12);
-  place(lock, 112, 18, 90, 16).setControlTipText(u"Lock Or Unlock Field Before Repeat Applied");
-  place(captioned(resultslabel, u"Fields Result", u'R'), 6, 40, 150, 12);
-  place(results, 6, 52, 150, 88);
-  place(captioned(codeslabel, u"Fields Code", u'C'), 160, 40, 150, 12);
-  place(codes, 160, 52, 150, 88);
+  placeindialog(captioned(fieldsinlabel, u"Fields In :", u'F'), 6, 6, 70, 12);
+  placeindialog(fieldsin, 6, 18, 100, 16);
+  placeindialog(captioned(locklabel, u"Lock Status :", u'L'), 112, 6, 70, 12);
+  placeindialog(lock, 112, 18, 90, 16)
+      .setControlTipText(u"Lock Or Unlock Field Before Repeat Applied");
+  placeindialog(captioned(resultslabel, u"Fields Result", u'R'), 6, 40, 150, 12);
+  placeindialog(results, 6, 52, 150, 88);
+  placeindialog(captioned(codeslabel, u"Fields Code", u'C'), 160, 40, 150, 12);
+  placeindialog(codes, 160, 52, 150, 88);
 
   // "Text / Format"
-  place(captioned(pagetextlabel, u"Text To Repeat Applied :", u'x'), 6, 6, 150, 12);
-  place(pagetext, 6, 18, 200, 16).setLocked(true);
-  place(captioned(pagefind, u"Other Text / Format", u'E'), 212, 18, 96, 16);
-  place(captioned(pagewholeword, u"As Whole Word(s) Only", u'y'), 6, 38, 120, 14);
-  place(captioned(pagewithfield, u"Including Text With Field", u'u'), 130, 38, 130, 14);
-  place(captioned(location, u"Text / Format Location", 0), 6, 56, 306, 140);
-  place(captioned(inmain, u"In Main Text", u'M'), 6, 14, 90, 14);
+  placeindialog(captioned(pagetextlabel, u"Text To Repeat Applied :", u'x'), 6, 6, 150, 12);
+  placeindialog(pagetext, 6, 18, 200, 16).setLocked(true);
+  placeindialog(captioned(pagefind, u"Other Text / Format", u'E'), 212, 18, 96, 16);
+  placeindialog(captioned(pagewholeword, u"As Whole Word(s) Only", u'y'), 6, 38, 120, 14);
+  placeindialog(captioned(pagewithfield, u"Including Text With Field", u'u'), 130, 38, 130, 14);
+  placeindialog(captioned(location, u"Text / Format Location", 0), 6, 56, 306, 140);
+  placeindialog(captioned(inmain, u"In Main Text", u'M'), 6, 14, 90, 14);
   const std::array<std::array<std::u16string, 2>, 3> textcaptions{
       {{u"In Footnotes", u"Footnotes  List"},
        {u"In Endnotes", u"Endnotes List"},
@@ -265,27 +261,29 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
   const std::array<std::array<char16_t, 2>, 3> textkeys{{{u'f', u'o'}, {u'd', u'n'}, {u'c', u't'}}};
   for (std::size_t i = 0; i < 3; ++i) {
     const float left = 6 + 100 * static_cast<float>(i);
-    place(captioned(textnotes[i].box, textcaptions[i][0], textkeys[i][0]), left, 28, 94, 14);
-    place(captioned(textnotes[i].label, textcaptions[i][1], textkeys[i][1]), left, 44, 94, 12);
-    place(textnotes[i].list, left, 56, 94, 56.5f);
+    placeindialog(captioned(textnotes[i].box, textcaptions[i][0], textkeys[i][0]), left, 28, 94,
+                  14);
+    placeindialog(captioned(textnotes[i].label, textcaptions[i][1], textkeys[i][1]), left, 44, 94,
+                  12);
+    placeindialog(textnotes[i].list, left, 56, 94, 56.5f);
   }
 
   // "Object"
-  place(captioned(pictures, u"Picture, Object, Control", u'P'), 12, 2, 140, 14)
+  placeindialog(captioned(pictures, u"Picture, Object, Control", u'P'), 12, 2, 140, 14)
       .setControlTipText(u"Picture, Object, Control In Selection");
-  place(pictureframe, 6, 8, 150, 190);
-  place(captioned(picturesinlabel, u"Pictures  In :", u'c'), 6, 14, 100, 12);
-  place(picturesin, 6, 26, 136, 16);
-  place(captioned(pictureslabel, u"Picture, Object, Control List", u'u'), 6, 48, 136, 12);
-  place(picturelist, 6, 60, 136, 67);
-  place(captioned(shapes, u" WordArt, TextBox, AutoShape", u'W'), 166, 2, 140, 14)
+  placeindialog(pictureframe, 6, 8, 150, 190);
+  placeindialog(captioned(picturesinlabel, u"Pictures  In :", u'c'), 6, 14, 100, 12);
+  placeindialog(picturesin, 6, 26, 136, 16);
+  placeindialog(captioned(pictureslabel, u"Picture, Object, Control List", u'u'), 6, 48, 136, 12);
+  placeindialog(picturelist, 6, 60, 136, 67);
+  placeindialog(captioned(shapes, u" WordArt, TextBox, AutoShape", u'W'), 166, 2, 140, 14)
       .setControlTipText(u" WordArt, TextBox, AutoShape In Document");
-  place(shapeframe, 160, 8, 152, 190);
-  place(captioned(shapeslabel, u" WordArt, TextBox, Autoshape List", u'd'), 6, 14, 140, 12);
-  place(shapelist, 6, 26, 138, 67);
+  placeindialog(shapeframe, 160, 8, 152, 190);
+  placeindialog(captioned(shapeslabel, u" WordArt, TextBox, Autoshape List", u'd'), 6, 14, 140, 12);
+  placeindialog(shapelist, 6, 26, 138, 67);
 
   // "Other"
-  place(noteframe, 6, 8, 306, 104);
+  placeindialog(noteframe, 6, 8, 306, 104);
   const std::array<std::array<std::u16string, 2>, 3> othercaptions{
       {{u"Footnotes", u"Footnotes  List"},
        {u"Endnotes", u"Endnotes List"},
@@ -295,19 +293,22 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
   for (std::size_t i = 0; i < 3; ++i) {
     const float left = 6 + 76 * static_cast<float>(i);
     if (i == 0) {
-      place(captioned(othernotes[i].box, othercaptions[i][0], otherkeys[i][0]), 12, 2, 70, 14);
+      placeindialog(captioned(othernotes[i].box, othercaptions[i][0], otherkeys[i][0]), 12, 2, 70,
+                    14);
     } else {
-      place(captioned(othernotes[i].box, othercaptions[i][0], otherkeys[i][0]), left, 10, 70, 14);
+      placeindialog(captioned(othernotes[i].box, othercaptions[i][0], otherkeys[i][0]), left, 10,
+                    70, 14);
     }
-    place(captioned(othernotes[i].label, othercaptions[i][1], otherkeys[i][1]), left, 26, 70, 12);
-    place(othernotes[i].list, left, 38, 70, 56.5f);
+    placeindialog(captioned(othernotes[i].label, othercaptions[i][1], otherkeys[i][1]), left, 26,
+                  70, 12);
+    placeindialog(othernotes[i].list, left, 38, 70, 56.5f);
   }
-  place(captioned(selectwhatlabel, u"Select What :", u'w'), 234, 26, 66, 12);
-  place(selectwhat, 234, 38, 66, 16);
-  place(captioned(bookmarks.box, u"Bookmarks", u'B'), 12, 110, 70, 14);
-  place(bookmarkframe, 6, 116, 306, 90);
-  place(captioned(bookmarks.label, u"Bookmarks Name List", u'k'), 6, 6, 140, 12);
-  place(bookmarks.list, 6, 18, 140, 67);
+  placeindialog(captioned(selectwhatlabel, u"Select What :", u'w'), 234, 26, 66, 12);
+  placeindialog(selectwhat, 234, 38, 66, 16);
+  placeindialog(captioned(bookmarks.box, u"Bookmarks", u'B'), 12, 110, 70, 14);
+  placeindialog(bookmarkframe, 6, 116, 306, 90);
+  placeindialog(captioned(bookmarks.label, u"Bookmarks Name List", u'k'), 6, 6, 140, 12);
+  placeindialog(bookmarks.list, 6, 18, 140, 67);
 
   for (forms::ComboBox* combo : {&tablesin, &applyto, &fromrow, &torow, &fromcolumn, &tocolumn,
                                  &fieldsin, &lock, &picturesin, &selectwhat}) {
@@ -327,10 +328,12 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
   auto remember = [this] { rememberformsize(*this, keys_.savedHeight, keys_.savedWidth); };
   onActivate = remember;
   onLayout = remember;
+  ok.onClick = [this] { CommandButton1_Click(); };
   close.onClick = [this] {
     ctx_.state.showagain = false;
     hide();
   };
+  scrollpanewithbars(ctx_, vscroll, hscroll);
   onQueryClose = [this](std::int16_t&, std::int16_t mode) {
     if (mode == forms::vbFormCode) return;
     ctx_.state.showagain = false;
@@ -399,6 +402,7 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
       busy = false;
     };
   }
+  bindkeys();
 }
 
 void RepeaterDialog::enableforobjects() {
@@ -650,7 +654,12 @@ void RepeaterDialog::addtextfields(const word::Range& range, std::int32_t& numbe
   const auto& kinds = formattingState(ctx_.state).repeater.fieldkinds;
   const word::Fields fields = range.fields();
   for (std::int32_t i = 1; i <= fields.count(); ++i, ++number_) {
-    if (kinds.at(story).at(number_) != u"text") continue;
+    // Between passes the kinds are emptied while the combos are cleared.
+    if (static_cast<std::size_t>(story) >= kinds.size() ||
+        static_cast<std::size_t>(number_) >= kinds[story].size() ||
+        kinds[story][number_] != u"text") {
+      continue;
+    }
     const word::Field field = fields.item(i);
     std::u16string place;
     if (story > 1) {
@@ -694,6 +703,7 @@ void RepeaterDialog::fillfields() {
 
 void RepeaterDialog::fillpictures() {
   if (picturelist.listCount() > 0) picturelist.clear();
+  picturerows_.clear();
   const auto& values = formattingState(ctx_.state).repeater;
   for (std::int32_t k = 1; k <= 4; ++k) {
     if (picturesin.text() != u"All" && picturesin.text() != storylistname(k)) continue;
@@ -703,6 +713,7 @@ void RepeaterDialog::fillpictures() {
          n <= values.objectnamecount && n < static_cast<std::int32_t>(row.size()); ++n) {
       if (row[n].empty()) break;
       picturelist.addItem(row[n]);
+      picturerows_.push_back(objectshapes_.at(k).at(n - 1));
     }
   }
   if (picturelist.listCount() > 0) {
@@ -867,13 +878,16 @@ void RepeaterDialog::initialise() {
     }
     if (values.objectnamecount > 0) {
       values.objectnames.assign(5, std::vector<std::u16string>(values.objectnamecount + 1));
+      objectshapes_.assign(5, {});
       for (std::int32_t story = 1; story <= 4; ++story) {
         ObjectNamer namer;
         std::int32_t column = 1;
         auto name = [&](const word::InlineShapes& found, std::int32_t unit) {
           for (std::int32_t i = 1; i <= found.count(); ++i) {
-            values.objectnames[story][column++] = namer.name(
-                static_cast<std::int32_t>(found.item(i).type()), objectplace(story, unit));
+            const word::InlineShape shape = found.item(i);
+            values.objectnames[story][column++] =
+                namer.name(static_cast<std::int32_t>(shape.type()), objectplace(story, unit));
+            objectshapes_[story].push_back({shape, story});
           }
         };
         if (story == 1) {
@@ -904,7 +918,10 @@ void RepeaterDialog::initialise() {
   // Drawing shapes
   const word::Shapes drawn = doc->shapes();
   if (!fieldaction && textkind && drawn.count() > 0) {
-    for (std::int32_t i = 1; i <= drawn.count(); ++i) shapelist.addItem(drawn.item(i).name());
+    for (std::int32_t i = 1; i <= drawn.count(); ++i) {
+      shaperows_.push_back(drawn.item(i));
+      shapelist.addItem(shaperows_.back().name());
+    }
     if (picturesin.listCount() == 0) pages.page(kObjectPage).setVisible(true);
     selectfirstrow(shapelist);
     if (shapelist.height() < 65 || shapelist.height() > 69)
@@ -1011,18 +1028,50 @@ void RepeaterDialog::initialise() {
     return;
   }
   for (std::int32_t page : {kTablePage, kFieldPage, kObjectPage, kOtherPage, kTextPage}) {
-    if (pages.page(page).visible()) {
+    if (!pages.page(page).visible()) continue;
+    // A later pass may land on the page it left: its rules for OK still apply.
+    if (pages.value() == page) {
+      pagechanged();
+    } else {
       pages.setValue(page);
-      break;
     }
+    break;
   }
   ctx_.state.dropdownopen = false;
   setupscrollbars(ctx_, *this);
   ctx_.state.selectionattop = true;
   syncscrollbars(ctx_, *this);
-  timers_ = forms::load<PairTimers>(host(), ctx_);
+  // A later pass fills the dialog again: the timers' form is loaded once.
+  if (!timers_) timers_ = forms::load<PairTimers>(host(), ctx_);
   timers_->setdialog(kTimer, this);
   timers_->timer(kTimer).setEnabled(true);
+}
+
+void RepeaterDialog::resetforpass() {
+  for (forms::Control* c : controls()) {
+    const std::u16string name = base::lcase(c->name());
+    if (name.starts_with(u"checkbox")) {
+      auto* box = static_cast<forms::CheckBox*>(c);
+      box->setEnabled(true);
+      box->setValue(false);
+    } else if (name.starts_with(u"combobox")) {
+      auto* combo = static_cast<forms::ComboBox*>(c);
+      combo->setVisible(true);
+      combo->setEnabled(true);
+      combo->clear();
+    } else if (name.starts_with(u"label")) {
+      c->setVisible(true);
+    } else if (name.starts_with(u"listbox")) {
+      auto* list = static_cast<forms::ListBox*>(c);
+      list->setVisible(true);
+      list->clear();
+    }
+  }
+  initialising = true;
+  for (std::int32_t i = 0; i < 5; ++i) pages.page(i).setVisible(false);
+  objectshapes_.clear();
+  picturerows_.clear();
+  shaperows_.clear();
 }
 
 void RepeaterDialog::terminate() {

@@ -7,9 +7,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/key_routing.h"
 #include "common/list_selection.h"
 #include "platform/forms/forms.h"
+#include "platform/word/document/shapes.h"
 #include "wordtools/framework/dialog_keys.h"
 #include "wordtools/framework/tool_context.h"
 
@@ -23,7 +26,14 @@ class PairTimers;
 
 namespace wordtools::formatting {
 
-class RepeaterDialog : public forms::Form {
+// An inline shape listed on the "Object" page: the shape itself, so that the run acts on
+// exactly the one its row names, whatever the repeats before it added or removed.
+struct PictureTarget {
+  word::InlineShape shape;
+  std::int32_t story = 1;  // 1 main text, 2 footnotes, 3 endnotes, 4 comments
+};
+
+class RepeaterDialog : public forms::Form, public ToolHelpDialog {
  public:
   RepeaterDialog(forms::Host& host, ToolContext& ctx);
 
@@ -31,6 +41,8 @@ class RepeaterDialog : public forms::Form {
   forms::CommandButton& ok;  // "CommandButton1"
   forms::CommandButton& close;  // "CommandButton2"
   forms::RichTextBox& helppanel;
+  forms::ScrollBar& vscroll;  // "ScrollBar1", Word's active pane
+  forms::ScrollBar& hscroll;  // "ScrollBar2"
 
   // "Table"
   forms::Label& tablesinlabel;       // "Label18"
@@ -112,6 +124,25 @@ class RepeaterDialog : public forms::Form {
 
   // The fill: the pages with targets for the last action, the first of them selected.
   void initialise();
+  // The run's reset before the next fill: every box unticked and enabled, every list and
+  // combo emptied and shown, every page hidden.
+  void resetforpass();
+
+  // The targets behind the rows of "Picture, Object, Control List" and of the drawing shapes'
+  // list, row for row.
+  const std::vector<PictureTarget>& picturerows() const { return picturerows_; }
+  const std::vector<word::Shape>& shaperows() const { return shaperows_; }
+
+  // OK: repeats over the targets chosen on the page shown.
+  void CommandButton1_Click();
+
+  // Keys and help.
+  void helpdibuka(std::u16string_view topic, std::int16_t& code) override;
+  void repeaterkeydown(std::int16_t& key, std::int16_t& shift, std::u16string_view topic,
+                       common::ControlKind kind, forms::Control& control);
+  void captureaccelerator(std::int16_t& key, std::u16string_view topic);
+  void runaccelerator();
+  std::int16_t pendingkey = 0;
 
  private:
   void terminate();
@@ -132,6 +163,11 @@ class RepeaterDialog : public forms::Form {
   void classifyfields(const word::Range& range, std::int32_t& number, bool& listed,
                       std::int32_t story);
   void selectfirstrow(forms::ListBox& list);
+  void bindkeys();
+  // Whether the page's letter acts now; when `perform`, acts.
+  bool accelerator(std::int16_t key, bool perform);
+  void textboxkeydown(forms::TextBox& box, std::int16_t& key, std::int16_t& shift);
+  common::MultiSelectState& selectionof(const forms::ListBox& list);
   // The two Find buttons around Word's Find and Replace.
   void findfortable();
   void findforpage();
@@ -148,6 +184,10 @@ class RepeaterDialog : public forms::Form {
   ToolContext& ctx_;
   DialogKeyState keys_;
   std::shared_ptr<PairTimers> timers_;
+  // By story (1 to 4), the inline shapes behind objectnames' entries, column 1 first.
+  std::vector<std::vector<PictureTarget>> objectshapes_;
+  std::vector<PictureTarget> picturerows_;
+  std::vector<word::Shape> shaperows_;
   bool tablebusy_ = false;
   bool pagebusy_ = false;
 };

@@ -588,16 +588,7 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
       if (option->value()) ctx_.state.repeatposition = std::u16string(word);
     };
   }
-  vertical.onChange = [this] {
-    ignoring([&] {
-      ctx_.word.activeWindow().activePane().setVerticalPercentScrolled(vertical.value());
-    });
-  };
-  horizontal.onChange = [this] {
-    ignoring([&] {
-      ctx_.word.activeWindow().activePane().setHorizontalPercentScrolled(horizontal.value());
-    });
-  };
+  scrollpanewithbars(ctx_, vertical, horizontal);
   for (forms::Control* c : controls()) {
     c->onKeyDown = [this](std::int16_t& k, std::int16_t s) { keydown(k, s); };
     c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };

@@ -8,10 +8,12 @@
 #include "platform/forms/scroll_bar.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/font.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/window.h"
 #include "platform/word/text/constants.h"
+#include "platform/word/text/error.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
 
@@ -156,6 +158,25 @@ void syncscrollbars(ToolContext& ctx, forms::Form& dialog) {
     window.scrollIntoView(sel.range(), ctx.state.selectionattop);
   }
   refreshselection(ctx, false);
+}
+
+void scrollpanewithbars(ToolContext& ctx, forms::ScrollBar& vertical,
+                        forms::ScrollBar& horizontal) {
+  auto bind = [&ctx](forms::ScrollBar& bar, bool isvertical) {
+    bar.onChange = [&ctx, &bar, isvertical] {
+      try {
+        word::Pane pane = ctx.word.activeWindow().activePane();
+        if (isvertical) {
+          pane.setVerticalPercentScrolled(bar.value());
+        } else {
+          pane.setHorizontalPercentScrolled(bar.value());
+        }
+      } catch (const word::Error&) {
+      }
+    };
+  };
+  bind(vertical, true);
+  bind(horizontal, false);
 }
 
 void setupscrollbars(ToolContext& ctx, forms::Form& dialog) {

@@ -10,8 +10,9 @@
 #include "wordtools/framework/tool_context.h"
 
 namespace forms {
+class ScrollBar;
 class Form;
-}
+}  // namespace forms
 
 namespace wordtools {
 
@@ -42,6 +43,8 @@ void followselection(ToolContext& ctx, std::int32_t oldVertical, std::int32_t ol
 void getscrollpercent(ToolContext& ctx, std::int32_t& vertical, std::int32_t& horizontal);
 // The dialog's ScrollBar1 (vertical) and ScrollBar2 (horizontal) mirror the active pane.
 void setupscrollbars(ToolContext& ctx, forms::Form& dialog);
+// Moving either bar scrolls Word's active pane to that percent; a refusal is ignored.
+void scrollpanewithbars(ToolContext& ctx, forms::ScrollBar& vertical, forms::ScrollBar& horizontal);
 void syncscrollbars(ToolContext& ctx, forms::Form& dialog);
 // The Alt keys that scroll the document from a dialog, acting on the state's last key code.
 void altscrollkey(ToolContext& ctx, forms::Form& dialog);

@@ -304,18 +304,7 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
                     u"rubahposisiform false");
     }
   };
-  vscroll.onChange = [this] {
-    try {
-      ctx_.word.activeWindow().activePane().setVerticalPercentScrolled(vscroll.value());
-    } catch (const word::Error&) {
-    }
-  };
-  hscroll.onChange = [this] {
-    try {
-      ctx_.word.activeWindow().activePane().setHorizontalPercentScrolled(hscroll.value());
-    } catch (const word::Error&) {
-    }
-  };
+  scrollpanewithbars(ctx_, vscroll, hscroll);
   onQueryClose = [this](std::int16_t&, std::int16_t mode) {
     if (mode != forms::vbFormCode) ctx_.state.abortflag = AbortFlag::closed;
     unitpositions_.assign(1, 0);

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/forms/user.h"
 #include "platform/word/application/application.h"
+#include "platform/word/application/browser.h"
 #include "platform/word/application/command_bars.h"
+#include "platform/word/document/bookmarks.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/pane.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/sections.h"
@@ -452,6 +456,154 @@ TEST_F(RepeaterDialogTest, CloseEndsTheCommandAndStopsTheTimer) {
   EXPECT_EQ(host.loadedForm(u"UserForm4"), nullptr);
   EXPECT_EQ(host.loadedForm(u"Form1"), nullptr);
   EXPECT_TRUE(host.verifyDone());
+}
+
+// A dialog with every page: two tables, fields, a picture, a text box, a bookmark, a footnote
+// and a comment in the selection.
+class RepeaterKeysTest : public RepeaterDialogTest {
+ protected:
+  std::shared_ptr<RepeaterDialog> full() {
+    doc->content().setText(u"Totals of the year.\rSigned.\rEnd.");
+    doc->fields().addWithResult(doc->range(20, 20), u" PAGE ", u"1");
+    doc->inlineShapes().add(word::InlineShapeType::picture, doc->range(1, 1));
+    doc->shapes().addTextbox(10, 10, 50, 20);
+    doc->bookmarks().add(u"totals", doc->range(0, 6));
+    doc->footnotes().add(doc->range(8, 8), u"A note.");
+    doc->comments().add(doc->range(0, 3), u"Check.");
+    doc->tables().add(doc->range(end(), end()), 4, 2);
+    word.browser().setTarget(word::BrowseTarget::page);
+    return load(u"Repeat Bold");
+  }
+};
+
+// The underlined letters act without Alt on the page shown; some letters belong to the
+// control that has the focus instead.
+TEST_F(RepeaterKeysTest, LettersActOnThePageShown) {
+  struct Case {
+    std::string name;
+    int page;
+    std::u16string from;
+    std::int16_t key, shift;
+    std::u16string focus;  // where the focus ends
+    std::function<bool(RepeaterDialog&)> check;
+    std::function<void(RepeaterDialog&)> prepare = nullptr;
+  };
+  auto none = [](RepeaterDialog&) { return true; };
+  const std::vector<Case> cases{
+      {"C in Tables In goes to From Column", 0, u"ComboBox12", 'C', 0, u"ComboBox2", none},
+      {"M in Tables In picks Main Text", 0, u"ComboBox12", 'M', 0, u"ComboBox12",
+       [](RepeaterDialog& d) { return d.tablesin.text() == u"Main Text"; }},
+      {"T from the tables list", 0, u"ListBox3", 'T', 0, u"ComboBox12", none},
+      {"Q in From Row is swallowed", 0, u"ComboBox4", 'Q', 0, u"ComboBox4",
+       [](RepeaterDialog& d) { return d.fromrow.text() == u"All"; }},
+      {"a digit in From Row picks the row", 0, u"ComboBox4", '3', 0, u"ComboBox4",
+       [](RepeaterDialog& d) { return d.fromrow.text() == u"3"; }},
+      {"Y toggles the table's whole words", 0, u"ComboBox12", 'Y', 0, u"ComboBox12",
+       [](RepeaterDialog& d) { return d.tablewholeword.value(); }},
+      {"Ctrl with a letter is never taken", 0, u"ComboBox12", 'C', 2, u"ComboBox12", none},
+      {"R on the field page", 1, u"ComboBox10", 'R', 0, u"ListBox1", none},
+      {"letters stay in the fields' list", 1, u"ListBox1", 'C', 0, u"ListBox1", none},
+      {"F toggles In Footnotes", 2, u"CheckBox11", 'F', 0, u"CheckBox11",
+       [](RepeaterDialog& d) { return !d.textnotes[0].box.value(); }},
+      {"P toggles the pictures", 3, u"CheckBox5", 'P', 0, u"CheckBox5",
+       [](RepeaterDialog& d) { return !d.pictures.value() && !d.picturelist.visible(); }},
+      {"U with the picture list hidden does nothing", 3, u"CheckBox5", 'U', 0, u"CheckBox5",
+       [](RepeaterDialog& d) { return !d.pictures.value(); },
+       [](RepeaterDialog& d) { d.pictures.setValue(false); }},
+      {"K on the other page", 4, u"CheckBox6", 'K', 0, u"ListBox6", none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = word.documents().add();
+    auto d = full();
+    if (c.page == 2) host.whenShown(u"Dialog112", [](forms::User& u) { u.click(u"Cancel"); });
+    d->pages.setValue(c.page);
+    if (c.prepare) c.prepare(*d);
+    forms::User user(host, *d);
+    user.pressIn(c.from, c.key, c.shift);
+    ASSERT_NE(d->activeControl(), nullptr);
+    EXPECT_EQ(d->activeControl()->name(), c.focus);
+    EXPECT_TRUE(c.check(*d));
+    EXPECT_EQ(d->pendingkey, 0);
+    d->unload();
+  }
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// The read-only search boxes: a key that would type opens Word's Find and Replace; moving,
+// Esc and the page's letters pass.
+TEST_F(RepeaterKeysTest, TheSearchBoxesTurnTypingIntoTheFindButton) {
+  struct Case {
+    std::int16_t key, shift;
+    bool opensfind;
+  };
+  const std::vector<Case> cases{
+      {17, 2, true},  {'A', 0, true},  {'Q', 1, true}, {9, 0, false},
+      {39, 0, false}, {'T', 0, false}, {33, 0, false}, {'Q', 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    doc = word.documents().add();
+    auto d = full();
+    if (c.opensfind) host.whenShown(u"Dialog112", [](forms::User& u) { u.click(u"Cancel"); });
+    forms::User user(host, *d);
+    const std::size_t shown = host.shownForms().size();
+    user.pressIn(u"TextBox1", c.key, c.shift);
+    bool found = false;
+    for (std::size_t i = shown; i < host.shownForms().size(); ++i) {
+      found = found || host.shownForms()[i].form == u"Dialog112";
+    }
+    EXPECT_EQ(found, c.opensfind);
+    d->unload();
+  }
+  EXPECT_TRUE(host.verifyDone());
+}
+
+// Right-click and the context-menu key show a control's help; the same topic again changes
+// nothing, a label of a disabled control shows the dialog's own help.
+TEST_F(RepeaterKeysTest, HelpFollowsTheControlAsked) {
+  auto d = full();
+  forms::User user(host, *d);
+  user.rightClick(u"ComboBox4");
+  EXPECT_TRUE(d->helppanel.visible());
+  const std::u16string panel = d->helppanel.text();
+  EXPECT_EQ(panel.substr(0, panel.find(u"\r")), u"From Row");
+  d->helppanel.setSelStart(5);
+  user.rightClick(u"Label4");  // the same topic through its label
+  EXPECT_EQ(d->helppanel.selStart(), 5);
+
+  ASSERT_FALSE(d->tocolumn.enabled());
+  user.rightClick(u"Label3");
+  EXPECT_TRUE(d->helppanel.text().starts_with(u"Repeater is used to repeat the last action"));
+
+  user.pressIn(u"ListBox3", 93);
+  EXPECT_TRUE(d->helppanel.text().starts_with(u"Table List"));
+  user.pressIn(u"ListBox3", 27);  // Esc closes the help, not the dialog
+  EXPECT_FALSE(d->helppanel.visible());
+  EXPECT_TRUE(state.showagain);
+  d->unload();
+}
+
+// The help of "To Row" as the panel shows it, shortcut keys and all.
+TEST_F(RepeaterKeysTest, GoldenHelpText) {
+  auto d = full();
+  std::int16_t code = 93;
+  d->helpdibuka(u"combo5", code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(d->helppanel.text(),
+            u"To Row\r\n"
+            u"To select row where applying the last action end. If the specified tables have "
+            u"less row than the specified here, the last action will be applied to the last row "
+            u"of tables.\r\n\r\nShortcut key:\r\nTo show selection:  Ctrl + \\\r\n\r\nTo end of "
+            u"selection:  Alt + End\r\n\r\nTo beginning\r\n of selection:  Alt + Home\r\n\r\nTo "
+            u"activate \r\nvertical scrollbar:  Alt + 8\r\n\r\nTo activate \r\nhorisontal "
+            u"scrollbar:  Alt + 4\r\n\r\nMost controls' shortcut key can be activated without "
+            u"pressing Alt.\r\n\r\nForm Shortcut Key:\r\nTo fold form: Alt + -\r\n\r\nTo unfold "
+            u"form: Alt + +\r\n\r\nTo put form on center of screen: \r\nF12\r\n\r\nTo put form on "
+            u"top of screen: \r\nShift + F12\r\n\r\nTo put form on bottom of screen: \r\nCtrl + "
+            u"Shift + F12\r\n\r\nTo put form on left of screen: \r\nCtrl + F12\r\n\r\nTo put "
+            u"form on right of screen: \r\nAlt + F12");
+  d->unload();
 }
 
 }  // namespace

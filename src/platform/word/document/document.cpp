@@ -175,6 +175,8 @@ bool Document::canRepeat() {
 bool Document::repeat() {
   if (!canRepeat()) return false;
   auto fn = undo_.repeatAction();
+  // The repeat is itself an action of that name, so Repeat still offers it afterwards.
+  Action act(*this, undo_.repeatName(), fn, false, undo_.repeatNeedsTable());
   fn(selection());
   return true;
 }

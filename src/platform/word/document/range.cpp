@@ -660,10 +660,10 @@ Shapes Range::shapeRange() const { return Shapes(documentPtr(), &storyRef(), sta
 Cells Range::cells() const {
   std::vector<Cell> out;
   Story& s = storyRef();
-  for (auto& t : doc_->tableList()) {
-    if (t->story != &s) continue;
+  // Only the tables the range reaches are mapped, so that a cell costs the same in a
+  // document of many tables.
+  for (auto& t : doc_->tablesOver(s, start(), end())) {
     const auto& m = doc_->mapTable(*t);
-    if (m.end <= start() || m.start > end()) continue;
     for (auto& row : m.rows) {
       for (auto& c : row) {
         bool in = start() == end() ? (c.start <= start() && start() < c.end)

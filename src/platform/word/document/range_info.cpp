@@ -188,7 +188,7 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
     }
     case GoToItem::table:
       for (auto& t : doc_->tableList()) {
-        if (t->story == &s) places.push_back(doc_->mapTable(*t).start);
+        if (t->story == &s) places.push_back(t->start->position());
       }
       break;
     case GoToItem::field:

@@ -189,6 +189,21 @@ TEST(Repeat, EachActionSetsWhatRepeatOffersAndRepeatDoesItAgain) {
   }
 }
 
+// A repeat is itself the last action: Repeat goes on offering it, target after target.
+TEST(Repeat, ARepeatStaysRepeatable) {
+  Fixture f;
+  f.sel().setRange(0, 5);
+  f.sel().setBold(1);
+  for (std::int64_t at : {6, 8}) {
+    f.sel().setRange(at, at + 2);
+    EXPECT_TRUE(f.repeat.enabled());
+    EXPECT_EQ(utf8(f.repeat.tooltipText()), "Repeat Bold");
+    EXPECT_TRUE(f.doc->repeat());
+    EXPECT_NE(f.doc->range(at, at + 2).bold(), 0);
+  }
+  EXPECT_EQ(utf8(f.doc->undoHistory().undoNames().front()), "Bold");
+}
+
 TEST(Repeat, TypingRepeatsTheWholeRunOnce) {
   Fixture f;
   f.sel().setRange(0, 0);

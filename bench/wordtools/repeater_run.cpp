@@ -1,0 +1,203 @@
+// The Repeater's OK with Yes To All, at a tenth of the size and at full size in one run:
+//  - "Text / Format" over a whole selection of 30,000 paragraphs with 3,000 found texts and a
+//    field in every sixth paragraph;
+//  - "Cell" over 200 tables of 20 rows by 2 columns (8,000 cells).
+// Prints the time per target at both sizes and their ratio: the run stays linear while the
+// ratio stays near 1 (goal: at most 1.5).
+//
+// repeater_run [scale]: the full size multiplied by scale (default 1).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/units.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/forms/user.h"
+#include "platform/system/clock.h"
+#include "platform/system/memory_files.h"
+#include "platform/system/memory_registry.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/browser.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/find.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/selection.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/document/units.h"
+#include "wordtools/formatting/repeater.h"
+#include "wordtools/formatting/repeater_dialog.h"
+#include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tool_subsystems.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class NoTools : public wordtools::ToolSubsystems {
+ public:
+  void runfillautotext(wordtools::ToolContext&, bool) override {}
+  void runautotextinserter(wordtools::ToolContext&, bool) override {}
+  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
+  void runautotextsorter(wordtools::ToolContext&) override {}
+  void runautotextcomparer(wordtools::ToolContext&) override {}
+  void rememberopentemplates(wordtools::ToolContext&) override {}
+  void closenewtemplates(wordtools::ToolContext&) override {}
+  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
+    return nullptr;
+  }
+  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
+    return nullptr;
+  }
+  void runtoolengine(wordtools::ToolContext&, std::u16string_view,
+                     wordtools::ProgressRunner&) override {}
+  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
+};
+
+struct Result {
+  double seconds = 0;
+  int targets = 0;
+  bool done = false;  // the last target was repeated
+};
+
+using Setup = std::function<void(word::Document&)>;
+using Verify = std::function<bool(word::Document&)>;
+using Choose = std::function<void(wordtools::formatting::RepeaterDialog&, forms::User&)>;
+
+// The command on the whole document; times the OK alone.
+Result run(const Setup& setup, const Choose& choose, const Verify& verify) {
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  word::Application app(&host);
+  sys::MemoryRegistry registry;
+  sys::MemoryFiles files;
+  common::UnitConversion units;
+  wordtools::ToolState state;
+  NoTools tools;
+  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools};
+
+  auto doc = app.documents().add();
+  setup(*doc);
+  doc->undoHistory().clear();
+  doc->range(0, 3).setBold(1);  // the action to repeat
+  // The search Word's Find and Replace left, for the "Text / Format" page.
+  doc->selection().find().setText(u"needle");
+  app.browser().setTarget(word::BrowseTarget::find);
+  doc->content().select();
+
+  Result r;
+  host.answerMsgBox(forms::vbYes);
+  host.whenShown(u"UserForm4", [&](forms::User& u) {
+    auto& dialog = static_cast<wordtools::formatting::RepeaterDialog&>(u.form());
+    choose(dialog, u);
+    const auto t0 = Clock::now();
+    u.click(u"CommandButton1");
+    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  });
+  host.whenShown(u"UserForm5", [](forms::User& u) { u.click(u"CommandButton2"); });
+  host.whenShown(u"UserForm4", [](forms::User& u) { u.click(u"CommandButton2"); });
+  wordtools::formatting::repeater(ctx);
+  r.done = verify(*doc);
+  if (!host.verifyDone()) {
+    for (const auto& f : host.failures()) std::fprintf(stderr, "script: %s\n", f.c_str());
+  }
+  return r;
+}
+
+Result textrun(int paragraphs) {
+  const Setup setup = [paragraphs](word::Document& doc) {
+    std::u16string text;
+    for (int i = 0; i < paragraphs; ++i) {
+      text += i % 10 == 0 ? u"the needle of the year were read out at the meeting\r"
+                          : u"the totals of the year were read out at the meeting\r";
+    }
+    doc.content().setText(text);
+    // A field in every sixth paragraph, so that each found text is tested against them; from
+    // the end, so that the positions before stay as they were.
+    for (int i = paragraphs - 1; i >= 0; i -= 6) {
+      const std::int64_t at = static_cast<std::int64_t>(i) * 52 + 20;
+      doc.fields().addWithResult(doc.range(at, at), u" PAGE ", u"7");
+    }
+  };
+  const Choose choose = [](wordtools::formatting::RepeaterDialog& d, forms::User&) {
+    d.pages.setValue(2);
+    d.inmain.setValue(true);
+  };
+  const Verify verify = [paragraphs](word::Document& doc) {
+    // The last found text, wherever the fields before it put it.
+    const word::Range last =
+        doc.content().paragraphs().item((paragraphs - 1) / 10 * 10 + 1).range();
+    return doc.range(last.start() + 4, last.start() + 10).bold() != 0;
+  };
+  Result r = run(setup, choose, verify);
+  r.targets = paragraphs / 10;
+  return r;
+}
+
+Result cellrun(int tables) {
+  constexpr int kRows = 20;
+  constexpr int kColumns = 2;
+  const Setup setup = [tables](word::Document& doc) {
+    std::u16string text;
+    for (int i = 0; i <= tables; ++i) text += u"between the tables\r";
+    doc.content().setText(text);
+    const std::int64_t length = 19;
+    for (int k = tables; k >= 1; --k) {
+      const std::int64_t at = k * length;
+      word::Table t = doc.tables().add(doc.range(at, at), kRows, kColumns);
+      t.cell(1, 1).range().setText(u"x");
+    }
+  };
+  const Choose choose = [](wordtools::formatting::RepeaterDialog& d, forms::User&) {
+    for (std::int32_t i = 0; i < d.applyto.listCount(); ++i) {
+      if (d.applyto.list(i) == u"Cell") d.applyto.setListIndex(i);
+    }
+    for (std::int32_t i = 0; i < d.tables.listCount(); ++i) d.tables.setSelected(i, true);
+  };
+  const Verify verify = [](word::Document& doc) {
+    const word::Table last = doc.tables().item(doc.tables().count());
+    return last.cell(kRows, kColumns).range().bold() != 0;
+  };
+  Result r = run(setup, choose, verify);
+  r.targets = tables * kRows * kColumns;
+  return r;
+}
+
+void report(const char* name, int smallsize, const Result& a, int largesize, const Result& b) {
+  const double perA = a.seconds / a.targets * 1e6;
+  const double perB = b.seconds / b.targets * 1e6;
+  std::printf("%s\n", name);
+  std::printf("  %-10s %10s %10s %14s\n", "size", "targets", "seconds", "us/target");
+  std::printf("  %-10d %10d %10.3f %14.1f\n", smallsize, a.targets, a.seconds, perA);
+  std::printf("  %-10d %10d %10.3f %14.1f\n", largesize, b.targets, b.seconds, perB);
+  std::printf("  ratio per target: %.2f (goal: at most 1.5)%s\n", perB / perA,
+              a.done && b.done ? "" : "  (targets missed)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const int paragraphs = static_cast<int>(30000 * scale);
+  const int tables = static_cast<int>(200 * scale);
+  // The best of three runs: the small size takes milliseconds.
+  auto best = [](const std::function<Result()>& once) {
+    Result r = once();
+    for (int i = 0; i < 2; ++i) {
+      const Result again = once();
+      if (again.seconds < r.seconds) r = again;
+    }
+    return r;
+  };
+  const Result textsmall = best([&] { return textrun(paragraphs / 10); });
+  const Result textlarge = best([&] { return textrun(paragraphs); });
+  report("Text / Format (paragraphs)", paragraphs / 10, textsmall, paragraphs, textlarge);
+  const Result cellsmall = best([&] { return cellrun(tables / 10); });
+  const Result celllarge = best([&] { return cellrun(tables); });
+  report("Cell (tables of 20 x 2)", tables / 10, cellsmall, tables, celllarge);
+  return 0;
+}
