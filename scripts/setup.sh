@@ -11,6 +11,8 @@ packages=(
   # window manager and the session and accessibility buses
   libx11-dev libxtst-dev libxres-dev libatspi2.0-dev libdbus-1-dev
   xvfb openbox dbus-daemon at-spi2-core x11-xkb-utils
+  # a GTK application on the accessibility bus for those tests
+  python3-gi gir1.2-gtk-3.0
   # the Word file tests check that what is saved opens in another reader
   python3-docx
   # Word's spelling checker and, for the programs, a dictionary to start with

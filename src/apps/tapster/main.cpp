@@ -1,5 +1,6 @@
 // tapster: presses keys in other applications, cycle after cycle.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "base/text.h"
@@ -22,10 +23,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s.\n", "tapster", why->c_str());
     return 1;
   }
+  // The display is opened before the windowing toolkit, which aborts when it cannot reach it.
+  desktop::x11::OpenedDesktop opened = desktop::x11::openX11Desktop(
+      [](const std::string& notice) { std::fprintf(stderr, "tapster: %s.\n", notice.c_str()); });
+  if (opened.noDisplay && std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != 0) {
+    std::fprintf(stderr, "tapster: %s.\n", opened.error.c_str());
+    return 1;
+  }
   try {
     sys::RealClock clock;
     forms::qt::QtHost host(clock, argc, argv);
-    desktop::x11::OpenedDesktop opened = desktop::x11::openX11Desktop();
     if (!opened.desktop) {
       // Without a desktop there is nothing to press keys in: say so rather than start.
       host.msgBox(u"Tapster Can Not Reach Other Applications.\r\n" + base::fromUtf8(opened.error),

@@ -2,13 +2,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
 #include <dbus/dbus.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 
 #include "base/text.h"
 
@@ -20,23 +21,67 @@ namespace {
 constexpr std::size_t kMostControls = 4000;
 constexpr int kDeepest = 64;
 constexpr int kBusTimeoutMs = 1500;
+// An application that did not answer is asked again only after this long, so that a hung one
+// does not cost every question its full time.
+constexpr std::int64_t kSilentForMs = 10'000;
 
-AtspiAccessible* cast(void* object) { return static_cast<AtspiAccessible*>(object); }
+constexpr const char* kRegistry = "org.a11y.atspi.Registry";
+constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* kNullPath = "/org/a11y/atspi/null";
+constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
-// Frees what a bus call handed over, and forgets its error.
-struct Freer {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using Text = std::unique_ptr<gchar, Freer>;
-
-std::u16string fromBus(gchar* raw) {
-  Text text(raw);
-  return text ? base::fromUtf8(text.get()) : std::u16string();
+std::int64_t clockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-void forget(GError*& error) {
-  if (error != nullptr) g_error_free(error);
-  error = nullptr;
+// Holds one reference to a message.
+class Message {
+ public:
+  explicit Message(DBusMessage* message) : message_(message) {}
+  ~Message() {
+    if (message_ != nullptr) dbus_message_unref(message_);
+  }
+  Message(const Message&) = delete;
+  Message& operator=(const Message&) = delete;
+  DBusMessage* get() const { return message_; }
+  explicit operator bool() const { return message_ != nullptr; }
+
+ private:
+  DBusMessage* message_;
+};
+
+// The first argument of an answer, entered; false when it is not of that type.
+bool first(DBusMessage* reply, int type, DBusMessageIter& iter) {
+  return reply != nullptr && dbus_message_iter_init(reply, &iter) &&
+         dbus_message_iter_get_arg_type(&iter) == type;
+}
+
+std::string stringAt(DBusMessageIter& iter) {
+  const char* value = nullptr;
+  dbus_message_iter_get_basic(&iter, &value);
+  return value != nullptr ? value : "";
+}
+
+// An object reference, (so), where the iterator stands.
+bool readRef(DBusMessageIter& iter, std::string& bus, std::string& path) {
+  if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_STRUCT) return false;
+  DBusMessageIter fields;
+  dbus_message_iter_recurse(&iter, &fields);
+  if (dbus_message_iter_get_arg_type(&fields) != DBUS_TYPE_STRING) return false;
+  bus = stringAt(fields);
+  if (!dbus_message_iter_next(&fields) ||
+      dbus_message_iter_get_arg_type(&fields) != DBUS_TYPE_OBJECT_PATH) {
+    return false;
+  }
+  path = stringAt(fields);
+  return !bus.empty() && path != kNullPath;
+}
+
+bool has(std::uint64_t states, AtspiStateType state) {
+  return (states >> static_cast<int>(state)) & 1;
 }
 
 std::string dbusProblem(DBusError& error, const std::string& what) {
@@ -157,7 +202,7 @@ std::string findBus(std::string& address) {
   return {};
 }
 
-bool isEditRole(AtspiRole role) {
+bool isEditRole(std::uint32_t role) {
   switch (role) {
     case ATSPI_ROLE_TEXT:
     case ATSPI_ROLE_ENTRY:
@@ -172,35 +217,155 @@ bool isEditRole(AtspiRole role) {
   }
 }
 
+bool isButtonRole(std::uint32_t role) {
+  switch (role) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_RADIO_BUTTON:
+    case ATSPI_ROLE_CHECK_BOX:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string key(const std::string& bus, const std::string& path) { return bus + '\n' + path; }
+
 }  // namespace
 
 Accessibility::Accessibility() {
-  // The library serves one bus for the whole process, and cannot start over on another.
-  static std::string boundTo;
   std::string address;
   std::string problem = findBus(address);
-  if (problem.empty() && !boundTo.empty() && boundTo != address) {
-    problem = "this process already reads the accessibility bus at " + boundTo;
-  }
-  if (problem.empty() && boundTo.empty()) {
-    if (atspi_init() > 1) problem = "the accessibility library did not start";
-    boundTo = address;
+  if (problem.empty()) {
+    DBusError error;
+    dbus_error_init(&error);
+    bus_ = dbus_connection_open_private(address.c_str(), &error);
+    if (bus_ == nullptr || !dbus_bus_register(bus_, &error)) {
+      problem = dbusProblem(error, "the accessibility bus at " + address + " cannot be reached");
+    } else {
+      dbus_connection_set_exit_on_disconnect(bus_, FALSE);
+    }
+    dbus_error_free(&error);
   }
   if (!problem.empty()) {
     problem_ = "The controls of other applications cannot be read: " + problem + ".";
+    if (bus_ != nullptr) {
+      dbus_connection_close(bus_);
+      dbus_connection_unref(bus_);
+      bus_ = nullptr;
+    }
     return;
   }
   available_ = true;
 }
 
 Accessibility::~Accessibility() {
-  for (auto& [handle, node] : nodes_) g_object_unref(cast(node.object));
+  if (bus_ == nullptr) return;
+  dbus_connection_close(bus_);
+  dbus_connection_unref(bus_);
 }
 
-void Accessibility::setTimeout(std::int32_t timeoutMs) {
-  if (timeoutMs == timeoutMs_) return;
-  timeoutMs_ = timeoutMs;
-  atspi_set_timeout(timeoutMs, timeoutMs);
+DBusMessage* Accessibility::call(const std::string& bus, const std::string& path,
+                                 const char* interface, const char* method, std::int32_t timeoutMs,
+                                 const std::function<void(DBusMessage*)>& arguments) {
+  if (bus_ == nullptr || silent(bus)) return nullptr;
+  Message request(dbus_message_new_method_call(bus.c_str(), path.c_str(), interface, method));
+  if (!request) return nullptr;
+  if (arguments) arguments(request.get());
+  DBusError error;
+  dbus_error_init(&error);
+  DBusMessage* reply = dbus_connection_send_with_reply_and_block(
+      bus_, request.get(), timeoutMs > 0 ? timeoutMs : kBusTimeoutMs, &error);
+  // What else came in meanwhile is of no interest: nothing here listens for it.
+  while (DBusMessage* other = dbus_connection_pop_message(bus_)) dbus_message_unref(other);
+  if (reply == nullptr && (dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) ||
+                           dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT))) {
+    silentSince_[bus] = clockMs();
+    if (notice_ && bus != kRegistry) {
+      std::int32_t process = processOf(bus);
+      notice_("the application" +
+              (process > 0 ? " of process " + std::to_string(process) : std::string()) +
+              " does not answer on the accessibility bus within " +
+              std::to_string(timeoutMs > 0 ? timeoutMs : kBusTimeoutMs) +
+              " ms: it is taken as having no controls");
+    }
+  }
+  dbus_error_free(&error);
+  return reply;
+}
+
+bool Accessibility::silent(const std::string& bus) {
+  auto it = silentSince_.find(bus);
+  if (it == silentSince_.end()) return false;
+  if (clockMs() - it->second < kSilentForMs) return true;
+  silentSince_.erase(it);
+  return false;
+}
+
+std::vector<Accessibility::Ref> Accessibility::children(const Ref& of, std::int32_t timeoutMs) {
+  std::vector<Ref> found;
+  Message reply(call(of.bus, of.path, kAccessible, "GetChildren", timeoutMs));
+  DBusMessageIter iter;
+  if (first(reply.get(), DBUS_TYPE_ARRAY, iter)) {
+    DBusMessageIter items;
+    dbus_message_iter_recurse(&iter, &items);
+    for (; dbus_message_iter_get_arg_type(&items) != DBUS_TYPE_INVALID;
+         dbus_message_iter_next(&items)) {
+      Ref child;
+      if (readRef(items, child.bus, child.path)) found.push_back(std::move(child));
+    }
+  }
+  return found;
+}
+
+std::u16string Accessibility::name(const Ref& of, std::int32_t timeoutMs) {
+  Message reply(call(of.bus, of.path, kProperties, "Get", timeoutMs, [](DBusMessage* m) {
+    const char* interface = kAccessible;
+    const char* property = "Name";
+    dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
+                             DBUS_TYPE_INVALID);
+  }));
+  DBusMessageIter iter, value;
+  if (!first(reply.get(), DBUS_TYPE_VARIANT, iter)) return {};
+  dbus_message_iter_recurse(&iter, &value);
+  if (dbus_message_iter_get_arg_type(&value) != DBUS_TYPE_STRING) return {};
+  return base::fromUtf8(stringAt(value));
+}
+
+std::optional<std::uint64_t> Accessibility::states(const Ref& of, std::int32_t timeoutMs) {
+  Message reply(call(of.bus, of.path, kAccessible, "GetState", timeoutMs));
+  DBusMessageIter iter, words;
+  if (!first(reply.get(), DBUS_TYPE_ARRAY, iter)) return std::nullopt;
+  dbus_message_iter_recurse(&iter, &words);
+  std::uint64_t bits = 0;
+  for (int shift = 0; shift < 64 && dbus_message_iter_get_arg_type(&words) == DBUS_TYPE_UINT32;
+       shift += 32, dbus_message_iter_next(&words)) {
+    dbus_uint32_t word = 0;
+    dbus_message_iter_get_basic(&words, &word);
+    bits |= static_cast<std::uint64_t>(word) << shift;
+  }
+  return bits;
+}
+
+std::int32_t Accessibility::processOf(const std::string& bus) {
+  auto it = processes_.find(bus);
+  if (it != processes_.end()) return it->second;
+  // The bus itself knows every connection's process; the application is not asked.
+  Message reply(call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                     "GetConnectionUnixProcessID", kBusTimeoutMs, [&bus](DBusMessage* m) {
+                       const char* name = bus.c_str();
+                       dbus_message_append_args(m, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+                     }));
+  DBusMessageIter iter;
+  std::int32_t process = 0;
+  if (first(reply.get(), DBUS_TYPE_UINT32, iter)) {
+    dbus_uint32_t value = 0;
+    dbus_message_iter_get_basic(&iter, &value);
+    process = static_cast<std::int32_t>(value);
+    // Names on the bus are never given out twice.
+    processes_[bus] = process;
+  }
+  return process;
 }
 
 Accessibility::Node* Accessibility::find(WindowHandle control) {
@@ -208,19 +373,18 @@ Accessibility::Node* Accessibility::find(WindowHandle control) {
   return it == nodes_.end() ? nullptr : &it->second;
 }
 
-WindowHandle Accessibility::handleFor(void* object, WindowHandle parent, WindowHandle window) {
-  auto it = handles_.find(object);
+WindowHandle Accessibility::handleFor(const Ref& ref, WindowHandle parent, WindowHandle window) {
+  std::string k = key(ref.bus, ref.path);
+  auto it = handles_.find(k);
   if (it != handles_.end()) {
-    // The bus hands out one object per control, already held by its node.
-    g_object_unref(cast(object));
     Node& node = nodes_[it->second];
     node.parent = parent;
     node.window = window;
     return it->second;
   }
   WindowHandle handle = next_++;
-  nodes_[handle] = {object, parent, window};
-  handles_[object] = handle;
+  nodes_[handle] = {ref.bus, ref.path, parent, window};
+  handles_[k] = handle;
   return handle;
 }
 
@@ -228,102 +392,62 @@ std::vector<WindowHandle> Accessibility::controls(WindowHandle window, std::int3
                                                   const std::u16string& title) {
   std::vector<WindowHandle> found;
   if (!available_ || processId <= 0) return found;
-  setTimeout(kBusTimeoutMs);
-  GError* error = nullptr;
 
   // The application of that process.
-  AtspiAccessible* desktop = atspi_get_desktop(0);
-  if (desktop == nullptr) return found;
-  AtspiAccessible* app = nullptr;
-  gint apps = atspi_accessible_get_child_count(desktop, &error);
-  forget(error);
-  for (gint i = 0; i < apps && app == nullptr; ++i) {
-    AtspiAccessible* candidate = atspi_accessible_get_child_at_index(desktop, i, &error);
-    forget(error);
-    if (candidate == nullptr) continue;
-    if (static_cast<std::int32_t>(atspi_accessible_get_process_id(candidate, &error)) ==
-        processId) {
-      app = candidate;
-    } else {
-      g_object_unref(candidate);
-    }
-    forget(error);
-  }
-  g_object_unref(desktop);
-  if (app == nullptr) return found;
-  // Read every answer fresh: the cache follows changes only while events are handled.
-  atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
-
-  // Its window with that title; else the one that is active; else its first.
-  AtspiAccessible* frame = nullptr;
-  AtspiAccessible* fallback = nullptr;
-  bool fallbackActive = false;
-  gint windows = atspi_accessible_get_child_count(app, &error);
-  forget(error);
-  for (gint i = 0; i < windows; ++i) {
-    AtspiAccessible* candidate = atspi_accessible_get_child_at_index(app, i, &error);
-    forget(error);
-    if (candidate == nullptr) continue;
-    std::u16string name = fromBus(atspi_accessible_get_name(candidate, &error));
-    forget(error);
-    if (name == title) {
-      frame = candidate;
+  std::optional<Ref> app;
+  for (Ref& candidate : children({kRegistry, kRootPath}, kBusTimeoutMs)) {
+    if (processOf(candidate.bus) == processId) {
+      app = std::move(candidate);
       break;
     }
-    AtspiStateSet* states = atspi_accessible_get_state_set(candidate);
-    bool active = states != nullptr && atspi_state_set_contains(states, ATSPI_STATE_ACTIVE);
-    if (states != nullptr) g_object_unref(states);
-    if (fallback == nullptr || (active && !fallbackActive)) {
-      if (fallback != nullptr) g_object_unref(fallback);
-      fallback = candidate;
+  }
+  if (!app) return found;
+
+  // Its window with that title; else the one that is active; else its first.
+  std::optional<Ref> frame, fallback;
+  bool fallbackActive = false;
+  for (Ref& candidate : children(*app, kBusTimeoutMs)) {
+    if (name(candidate, kBusTimeoutMs) == title) {
+      frame = std::move(candidate);
+      break;
+    }
+    std::optional<std::uint64_t> bits = states(candidate, kBusTimeoutMs);
+    bool active = bits && has(*bits, ATSPI_STATE_ACTIVE);
+    if (!fallback || (active && !fallbackActive)) {
+      fallback = std::move(candidate);
       fallbackActive = active;
-    } else {
-      g_object_unref(candidate);
     }
   }
-  g_object_unref(app);
-  if (frame == nullptr) {
-    frame = fallback;
-  } else if (fallback != nullptr) {
-    g_object_unref(fallback);
-  }
-  if (frame == nullptr) return found;
+  if (!frame) frame = std::move(fallback);
 
   // Depth first, each control before its own.
-  struct Level {
-    AtspiAccessible* object;
-    WindowHandle handle;
-    gint next, count;
-  };
-  std::vector<Level> stack;
-  gint count = atspi_accessible_get_child_count(frame, &error);
-  forget(error);
-  stack.push_back({frame, window, 0, count});
-  while (!stack.empty() && found.size() < kMostControls) {
-    Level& level = stack.back();
-    if (level.next >= level.count || stack.size() > kDeepest) {
-      if (stack.size() == 1) g_object_unref(level.object);
-      stack.pop_back();
-      continue;
+  if (frame) {
+    struct Level {
+      std::vector<Ref> children;
+      std::size_t next;
+      WindowHandle handle;
+    };
+    std::vector<Level> stack;
+    stack.push_back({children(*frame, kBusTimeoutMs), 0, window});
+    while (!stack.empty() && found.size() < kMostControls) {
+      Level& level = stack.back();
+      if (level.next >= level.children.size() || stack.size() > kDeepest) {
+        stack.pop_back();
+        continue;
+      }
+      Ref child = level.children[level.next++];
+      WindowHandle handle = handleFor(child, level.handle, window);
+      found.push_back(handle);
+      std::vector<Ref> below = children(child, kBusTimeoutMs);
+      if (!below.empty()) stack.push_back({std::move(below), 0, handle});
     }
-    AtspiAccessible* child =
-        atspi_accessible_get_child_at_index(level.object, level.next++, &error);
-    forget(error);
-    if (child == nullptr) continue;
-    WindowHandle handle = handleFor(child, level.handle, window);
-    found.push_back(handle);
-    gint below = atspi_accessible_get_child_count(child, &error);
-    forget(error);
-    if (below > 0) stack.push_back({child, handle, 0, below});
   }
-  if (!stack.empty()) g_object_unref(stack.front().object);
 
   // Controls of this window that were not met again are gone.
   for (auto it = nodes_.begin(); it != nodes_.end();) {
     if (it->second.window == window &&
         std::find(found.begin(), found.end(), it->first) == found.end()) {
-      handles_.erase(it->second.object);
-      g_object_unref(cast(it->second.object));
+      handles_.erase(key(it->second.bus, it->second.path));
       it = nodes_.erase(it);
     } else {
       ++it;
@@ -335,11 +459,8 @@ std::vector<WindowHandle> Accessibility::controls(WindowHandle window, std::int3
 bool Accessibility::exists(WindowHandle control) {
   Node* node = find(control);
   if (node == nullptr) return false;
-  setTimeout(kBusTimeoutMs);
-  AtspiStateSet* states = atspi_accessible_get_state_set(cast(node->object));
-  bool defunct = states == nullptr || atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
-  if (states != nullptr) g_object_unref(states);
-  return !defunct;
+  std::optional<std::uint64_t> bits = states({node->bus, node->path}, kBusTimeoutMs);
+  return bits && !has(*bits, ATSPI_STATE_DEFUNCT);
 }
 
 WindowHandle Accessibility::windowOf(WindowHandle control) {
@@ -352,101 +473,107 @@ WindowHandle Accessibility::parent(WindowHandle control) {
   return node == nullptr ? 0 : node->parent;
 }
 
-std::u16string Accessibility::role(WindowHandle control) {
+std::u16string Accessibility::className(WindowHandle control) {
   Node* node = find(control);
   if (node == nullptr) return {};
-  setTimeout(kBusTimeoutMs);
-  GError* error = nullptr;
-  std::u16string role = fromBus(atspi_accessible_get_role_name(cast(node->object), &error));
-  forget(error);
-  return role;
+  Message role(call(node->bus, node->path, kAccessible, "GetRole", kBusTimeoutMs));
+  DBusMessageIter iter;
+  if (first(role.get(), DBUS_TYPE_UINT32, iter)) {
+    dbus_uint32_t value = 0;
+    dbus_message_iter_get_basic(&iter, &value);
+    if (isButtonRole(value)) return u"button";
+  }
+  Message roleName(call(node->bus, node->path, kAccessible, "GetRoleName", kBusTimeoutMs));
+  if (!first(roleName.get(), DBUS_TYPE_STRING, iter)) return {};
+  return base::fromUtf8(stringAt(iter));
 }
 
 std::optional<std::u16string> Accessibility::text(WindowHandle control, std::int32_t timeoutMs) {
   Node* node = find(control);
   if (node == nullptr) return std::nullopt;
-  setTimeout(timeoutMs);
-  AtspiAccessible* object = cast(node->object);
-  GError* error = nullptr;
-  AtspiRole role = atspi_accessible_get_role(object, &error);
-  if (error != nullptr) {
-    forget(error);
-    return std::nullopt;
+  Ref ref{node->bus, node->path};
+  Message role(call(ref.bus, ref.path, kAccessible, "GetRole", timeoutMs));
+  DBusMessageIter iter;
+  if (!first(role.get(), DBUS_TYPE_UINT32, iter)) return std::nullopt;
+  dbus_uint32_t roleValue = 0;
+  dbus_message_iter_get_basic(&iter, &roleValue);
+  const bool edit = isEditRole(roleValue);
+  std::u16string label = name(ref, timeoutMs);
+  if (!edit && !label.empty()) return label;
+
+  // Controls without text answer with an error, at once.
+  std::int32_t length = 0;
+  Message count(call(ref.bus, ref.path, kProperties, "Get", timeoutMs, [](DBusMessage* m) {
+    const char* interface = "org.a11y.atspi.Text";
+    const char* property = "CharacterCount";
+    dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
+                             DBUS_TYPE_INVALID);
+  }));
+  DBusMessageIter value;
+  if (first(count.get(), DBUS_TYPE_VARIANT, iter)) {
+    dbus_message_iter_recurse(&iter, &value);
+    if (dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_INT32) {
+      dbus_message_iter_get_basic(&value, &length);
+    }
   }
-  std::u16string name = fromBus(atspi_accessible_get_name(object, &error));
-  forget(error);
-  if (!isEditRole(role) && !name.empty()) return name;
-  AtspiText* text = atspi_accessible_get_text_iface(object);
-  if (text == nullptr) return name;
-  gint length = atspi_text_get_character_count(text, &error);
-  forget(error);
-  std::u16string content =
-      length > 0 ? fromBus(atspi_text_get_text(text, 0, length, &error)) : std::u16string();
-  forget(error);
-  g_object_unref(text);
-  return content.empty() && !isEditRole(role) ? name : content;
+  std::u16string content;
+  if (length > 0) {
+    Message got(call(ref.bus, ref.path, "org.a11y.atspi.Text", "GetText", timeoutMs,
+                     [length](DBusMessage* m) {
+                       dbus_int32_t start = 0, end = length;
+                       dbus_message_append_args(m, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end,
+                                                DBUS_TYPE_INVALID);
+                     }));
+    if (first(got.get(), DBUS_TYPE_STRING, iter)) content = base::fromUtf8(stringAt(iter));
+  }
+  return content.empty() && !edit ? label : content;
 }
 
 bool Accessibility::isVisible(WindowHandle control) {
   Node* node = find(control);
   if (node == nullptr) return false;
-  setTimeout(kBusTimeoutMs);
-  AtspiStateSet* states = atspi_accessible_get_state_set(cast(node->object));
-  if (states == nullptr) return false;
-  bool visible = atspi_state_set_contains(states, ATSPI_STATE_SHOWING) &&
-                 atspi_state_set_contains(states, ATSPI_STATE_VISIBLE);
-  g_object_unref(states);
-  return visible;
+  std::optional<std::uint64_t> bits = states({node->bus, node->path}, kBusTimeoutMs);
+  return bits && has(*bits, ATSPI_STATE_SHOWING) && has(*bits, ATSPI_STATE_VISIBLE);
 }
 
 bool Accessibility::isEnabled(WindowHandle control) {
   Node* node = find(control);
   if (node == nullptr) return false;
-  setTimeout(kBusTimeoutMs);
-  AtspiStateSet* states = atspi_accessible_get_state_set(cast(node->object));
-  if (states == nullptr) return false;
-  bool enabled = atspi_state_set_contains(states, ATSPI_STATE_ENABLED) ||
-                 atspi_state_set_contains(states, ATSPI_STATE_SENSITIVE);
-  g_object_unref(states);
-  return enabled;
+  std::optional<std::uint64_t> bits = states({node->bus, node->path}, kBusTimeoutMs);
+  return bits && (has(*bits, ATSPI_STATE_ENABLED) || has(*bits, ATSPI_STATE_SENSITIVE));
 }
 
 std::optional<std::int32_t> Accessibility::buttonState(WindowHandle control,
                                                        std::int32_t timeoutMs) {
   Node* node = find(control);
   if (node == nullptr) return std::nullopt;
-  setTimeout(timeoutMs);
-  AtspiStateSet* states = atspi_accessible_get_state_set(cast(node->object));
-  if (states == nullptr || atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT)) {
-    if (states != nullptr) g_object_unref(states);
-    return std::nullopt;
-  }
+  std::optional<std::uint64_t> bits = states({node->bus, node->path}, timeoutMs);
+  if (!bits || has(*bits, ATSPI_STATE_DEFUNCT)) return std::nullopt;
   std::int32_t state = 0;
   // A toggle button shows "checked" as pressed.
-  if (atspi_state_set_contains(states, ATSPI_STATE_CHECKED) ||
-      atspi_state_set_contains(states, ATSPI_STATE_PRESSED)) {
-    state |= 1;
-  }
-  if (atspi_state_set_contains(states, ATSPI_STATE_INDETERMINATE)) state |= 2;
-  if (atspi_state_set_contains(states, ATSPI_STATE_FOCUSED)) state |= 8;
-  g_object_unref(states);
+  if (has(*bits, ATSPI_STATE_CHECKED) || has(*bits, ATSPI_STATE_PRESSED)) state |= 1;
+  if (has(*bits, ATSPI_STATE_INDETERMINATE)) state |= 2;
+  if (has(*bits, ATSPI_STATE_FOCUSED)) state |= 8;
   return state;
 }
 
 Rect Accessibility::extents(WindowHandle control) {
   Node* node = find(control);
   if (node == nullptr) return {};
-  setTimeout(kBusTimeoutMs);
-  AtspiComponent* component = atspi_accessible_get_component_iface(cast(node->object));
-  if (component == nullptr) return {};
-  GError* error = nullptr;
-  AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
-  forget(error);
-  g_object_unref(component);
-  if (rect == nullptr) return {};
-  Rect result{rect->x, rect->y, rect->width, rect->height};
-  g_free(rect);
-  return result;
+  Message reply(call(node->bus, node->path, "org.a11y.atspi.Component", "GetExtents", kBusTimeoutMs,
+                     [](DBusMessage* m) {
+                       dbus_uint32_t screen = ATSPI_COORD_TYPE_SCREEN;
+                       dbus_message_append_args(m, DBUS_TYPE_UINT32, &screen, DBUS_TYPE_INVALID);
+                     }));
+  DBusMessageIter iter, fields;
+  if (!first(reply.get(), DBUS_TYPE_STRUCT, iter)) return {};
+  dbus_message_iter_recurse(&iter, &fields);
+  std::int32_t values[4] = {};
+  for (int i = 0; i < 4 && dbus_message_iter_get_arg_type(&fields) == DBUS_TYPE_INT32;
+       ++i, dbus_message_iter_next(&fields)) {
+    dbus_message_iter_get_basic(&fields, &values[i]);
+  }
+  return Rect{values[0], values[1], values[2], values[3]};
 }
 
 }  // namespace desktop::x11

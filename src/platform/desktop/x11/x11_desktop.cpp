@@ -146,6 +146,10 @@ X11Desktop::~X11Desktop() {
 
 const std::string& X11Desktop::accessibilityProblem() const { return accessibility_->problem(); }
 
+void X11Desktop::onNotice(std::function<void(const std::string&)> notice) {
+  accessibility_->onNotice(std::move(notice));
+}
+
 unsigned long X11Desktop::serverTime() {
   // A property change on a window of our own comes back with the server's time.
   unsigned char nothing = 0;
@@ -290,7 +294,7 @@ std::u16string X11Desktop::title(WindowHandle window) {
 }
 
 std::u16string X11Desktop::className(WindowHandle window) {
-  if (isControl(window)) return accessibility_->role(window);
+  if (isControl(window)) return accessibility_->className(window);
   if (window <= 0) return {};
   // WM_CLASS holds the instance and then the class.
   std::optional<std::string> both = bytes(display_, window, XA_WM_CLASS, XA_STRING);
@@ -640,18 +644,22 @@ bool X11Desktop::sendKeys(const std::vector<KeyEvent>& keys) {
 
 // ---- Opening ----
 
-OpenedDesktop openX11Desktop() {
+OpenedDesktop openX11Desktop(std::function<void(const std::string&)> notice) {
   OpenedDesktop opened;
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == 0) {
     opened.error =
         "tapster presses keys in the windows of an X11 display, and DISPLAY is not set: run it "
         "inside a desktop session (on Wayland, XWayland provides the display).";
+    opened.noDisplay = true;
     return opened;
   }
   Display* display = XOpenDisplay(name);
   if (display == nullptr) {
-    opened.error = std::string("The X11 display \"") + name + "\" cannot be opened.";
+    opened.error = std::string("the X11 display \"") + name +
+                   "\" (DISPLAY) cannot be reached; start it from the desktop or set DISPLAY "
+                   "to a display that runs";
+    opened.noDisplay = true;
     return opened;
   }
   // Before any request: Xlib's own handler ends the program at the first error.
@@ -674,6 +682,7 @@ OpenedDesktop openX11Desktop() {
   }
   auto desktop = std::make_unique<X11Desktop>(display);
   opened.warning = desktop->accessibilityProblem();
+  if (notice) desktop->onNotice(std::move(notice));
   opened.desktop = std::move(desktop);
   return opened;
 }

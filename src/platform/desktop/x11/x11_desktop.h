@@ -3,6 +3,7 @@
 // accessibility bus.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ class X11Desktop : public Desktop {
 
   // Why the controls of other applications cannot be read; empty when they can.
   const std::string& accessibilityProblem() const;
+  // Told what goes wrong on the way, such as an application that stops answering.
+  void onNotice(std::function<void(const std::string&)> notice);
 
   std::vector<WindowHandle> topLevelWindows() override;
   std::vector<WindowHandle> childWindows(WindowHandle window) override;
@@ -78,11 +81,12 @@ class X11Desktop : public Desktop {
 // What opening the desktop gave: the desktop, or why there is none; and what does not work.
 struct OpenedDesktop {
   std::unique_ptr<Desktop> desktop;
-  std::string error;    // no desktop: why
-  std::string warning;  // a desktop that cannot read other applications' controls: why
+  std::string error;       // no desktop: why
+  bool noDisplay = false;  // the display itself cannot be reached
+  std::string warning;     // a desktop that cannot read other applications' controls: why
 };
 
-// The desktop of the X11 display named by DISPLAY.
-OpenedDesktop openX11Desktop();
+// The desktop of the X11 display named by DISPLAY; `notice` hears of troubles met later.
+OpenedDesktop openX11Desktop(std::function<void(const std::string&)> notice = {});
 
 }  // namespace desktop::x11

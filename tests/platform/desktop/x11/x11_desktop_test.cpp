@@ -1,11 +1,14 @@
 #include "platform/desktop/x11/x11_desktop.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <thread>
 
 #include "base/text.h"
@@ -319,7 +322,7 @@ TEST_F(X11DesktopTest, ReadsTheControlsThroughTheAccessibilityBus) {
     return field != 0 && button != 0;
   })) << "the field's text and the button's caption";
   EXPECT_TRUE(isControl(field));
-  EXPECT_EQ(desk->className(button), u"push button");
+  EXPECT_EQ(desk->className(button), u"button");
   EXPECT_TRUE(desk->isVisible(field));
   EXPECT_TRUE(desk->isEnabled(button));
   EXPECT_EQ(desk->getButtonState(button, kMessageTimeoutMs), 0);
@@ -339,6 +342,116 @@ TEST_F(X11DesktopTest, ReadsTheControlsThroughTheAccessibilityBus) {
                                         keystroke::StateCondition::No));
   EXPECT_FALSE(windows.findtargetcontrol(probe, u"nothing such", keystroke::StateCondition::Any,
                                          keystroke::StateCondition::Any));
+}
+
+// A GTK application already on the accessibility bus when the desktop is opened, as nearly
+// every application on a real desktop is.
+class X11DesktopGtkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Debian's own, where python3-gi installs, before any other on PATH.
+    python = testing::findProgram("/usr/bin/python3");
+    if (python.empty()) python = testing::findProgram("python3");
+    if (python.empty() ||
+        std::system((python + " -c \"import gi; gi.require_version('Gtk', '3.0'); "
+                              "from gi.repository import Gtk\" >/dev/null 2>&1")
+                        .c_str()) != 0) {
+      GTEST_SKIP() << "Skipped: GTK 3 for Python (python3-gi, gir1.2-gtk-3.0) is not installed";
+    }
+    std::string whyNot;
+    session = XSession::start(whyNot);
+    if (!session) GTEST_SKIP() << "Skipped: " << whyNot;
+    if (!session->busProblem().empty()) GTEST_SKIP() << "Skipped: " << session->busProblem();
+    char folder[] = "/tmp/gtk_probe_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    scratch = folder;
+  }
+  void TearDown() override {
+    opened.desktop.reset();
+    session.reset();
+    if (!scratch.empty()) std::filesystem::remove_all(scratch);
+  }
+
+  // Starts the GTK window and waits until it has shown itself; then opens the desktop.
+  void startThenOpen(const std::string& title, bool hang) {
+    std::string ready = scratch + "/" + title;
+    std::vector<std::string> argv = {python, GTK_PROBE, title, ready};
+    if (hang) argv.push_back("--hang");
+    session->launch(argv, {{"GDK_BACKEND", "x11"}});
+    struct stat info;
+    ASSERT_TRUE(eventually([&] { return stat(ready.c_str(), &info) == 0; }))
+        << "the GTK window did not start";
+    opened = openX11Desktop([this](const std::string& notice) { notices.push_back(notice); });
+    ASSERT_TRUE(opened.desktop) << opened.error;
+    ASSERT_EQ(opened.warning, "");
+    std::u16string wanted = base::fromUtf8(title);
+    ASSERT_TRUE(eventually([&] {
+      for (WindowHandle w : opened.desktop->topLevelWindows()) {
+        if (opened.desktop->title(w) == wanted) window = w;
+      }
+      return window != 0;
+    }));
+  }
+
+  std::string python, scratch;
+  std::unique_ptr<XSession> session;
+  OpenedDesktop opened;
+  WindowHandle window = 0;
+  std::vector<std::string> notices;
+};
+
+TEST_F(X11DesktopGtkTest, ReadsTheControlsOfAnApplicationStartedBeforeAndItsButtonsAreButtons) {
+  startThenOpen("Gtk Controls", false);
+  Desktop& desk = *opened.desktop;
+  std::map<std::u16string, WindowHandle> byText;
+  ASSERT_TRUE(eventually([&] {
+    for (WindowHandle control : desk.childWindows(window)) {
+      byText[desk.getText(control, kMessageTimeoutMs).value_or(u"")] = control;
+    }
+    return byText.count(u"Push") != 0;
+  })) << "the push button's caption";
+  // Every kind of button has the class whose checked state can be asked for.
+  const struct {
+    std::u16string text;
+    std::u16string className;
+    std::int32_t state;
+  } cases[] = {
+      {u"Tick", u"button", 1},   {u"Radio", u"button", 1},  // the only one of its group is chosen
+      {u"Toggle", u"button", 0}, {u"Push", u"button", 0},  {u"Words", u"label", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(base::toUtf8(c.text));
+    ASSERT_EQ(byText.count(c.text), 1u);
+    WindowHandle control = byText[c.text];
+    EXPECT_EQ(desk.className(control), c.className);
+    EXPECT_EQ(desk.getButtonState(control, kMessageTimeoutMs).value_or(-1) & 3, c.state);
+  }
+  keystroke::TargetWindows windows(desk);
+  // Tick has the focus, which is neither checked nor unchecked alone.
+  EXPECT_TRUE(windows.findtargetcontrol(window, u"Radio", keystroke::StateCondition::Yes,
+                                        keystroke::StateCondition::Yes));
+  EXPECT_FALSE(windows.findtargetcontrol(window, u"Toggle", keystroke::StateCondition::Any,
+                                         keystroke::StateCondition::Yes));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(X11DesktopGtkTest, AnApplicationThatDoesNotAnswerHasNoControlsAndIsToldOfOnce) {
+  startThenOpen("Gtk Hung", true);
+  Desktop& desk = *opened.desktop;
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(desk.childWindows(window).empty());
+  auto first = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(first, std::chrono::seconds(5));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("does not answer on the accessibility bus"), std::string::npos)
+      << notices[0];
+  // Asked again at once, it is not waited for a second time.
+  started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(desk.childWindows(window).empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  EXPECT_EQ(notices.size(), 1u);
+  // The rest of the desktop goes on working.
+  EXPECT_EQ(desk.title(window), u"Gtk Hung");
 }
 
 TEST_F(X11DesktopTest, TheRunsStopWindowStaysAboveTheTargetItActivates) {
