@@ -1,7 +1,7 @@
 // Presses keys through the XTest extension at the keyboard's real layout: each keysym is found
 // on the key and level that type it in the current group; a character the layout lacks is put
-// on a spare key, which keeps it until the key is needed for another one or the keyboard is
-// given back.
+// on a spare key (any key the layout leaves empty), which keeps it until the key is needed for
+// another one or the keyboard is given back.
 #pragma once
 
 #include <cstdint>
@@ -32,25 +32,45 @@ class Keyboard {
     std::uint8_t keycode = 0;
     unsigned modifiers = 0;  // the modifier mask that selects the keysym's level
   };
-  // Where the current layout has the keysym; keycode 0 when nowhere.
+  // Where the current layout has the keysym, spare keys aside; keycode 0 when nowhere.
   Stroke find(KeySym sym, int group);
-  // A key with nothing on it, now typing the keysym; 0 when there is none.
-  std::uint8_t borrowSpare(KeySym sym);
+  struct Lent;
+  // The spare key typing the keysym now; null when none does.
+  Lent* lentFor(KeySym sym);
+  void findSpares();
+  // Puts the keysym `upcoming[from]` on a spare key, together with those the layout lacks that
+  // follow it.
+  void lend(const std::vector<KeySym>& upcoming, std::size_t from, int group);
+  // Writes what the spare keys type to the server's map.
+  void writeKeys(std::vector<std::uint8_t> codes);
+  // Forgets the spare keys a new layout took over, and marks those it emptied.
+  void checkLent();
+  // Whether the client with the focus has handled every key pressed so far: its answer to a
+  // ping comes after them, as the server queues its events in order. False when it does not
+  // take pings or does not answer.
+  bool targetCaughtUp();
   void pressModifiers(unsigned mask, bool down);
   void tap(const Stroke& stroke, unsigned extraMask, std::uint32_t repeat);
 
   _XDisplay* display_;
+  // A connection of our own that hears the answers to pings.
+  _XDisplay* listener_ = nullptr;
   // The layout while press() runs (an XkbDescPtr).
   void* map_ = nullptr;
   struct Lent {
     std::uint8_t keycode = 0;
     KeySym sym = kNoSymbol;
+    bool mapped = false;        // false once a new layout emptied the key
+    std::uint64_t lastTap = 0;  // the number of the key's last tap
     std::int64_t lastUsedMs = 0;
-    std::uint64_t press = 0;  // the press() that last put the keysym there
   };
-  std::uint64_t presses_ = 0;
+  std::uint64_t taps_ = 0;        // key taps sent
+  std::uint64_t caughtUpTo_ = 0;  // taps the target has handled for sure
+  std::uint32_t pings_ = 0;
+  std::vector<unsigned long> silent_;  // windows that did not answer a ping
   std::vector<Lent> lent_;
-  std::vector<std::uint8_t> spares_;
+  std::vector<std::uint8_t> spares_;  // every spare key, lent or not
+  std::vector<bool> isSpare_ = std::vector<bool>(256, false);
 };
 
 }  // namespace desktop::x11

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # A GTK 3 window for the X11 desktop's tests: a check box (ticked), a radio button, a toggle
-# button and a push button. Touches the file given as the second argument once it is shown;
+# button, a push button, a label and a text field. Touches the file given as the second argument once it is shown;
 # with "--hang" as the third it then stops answering, as a hung application does.
 import sys
 import time
@@ -22,9 +22,12 @@ box.add(Gtk.RadioButton(label="Radio"))
 box.add(Gtk.ToggleButton(label="Toggle"))
 box.add(Gtk.Button(label="Push"))
 box.add(Gtk.Label(label="Words"))
+field = Gtk.Entry()
+box.add(field)
 window.add(box)
 window.connect("destroy", Gtk.main_quit)
 window.show_all()
+field.grab_focus()
 
 
 def shown():

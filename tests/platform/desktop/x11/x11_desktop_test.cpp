@@ -427,12 +427,42 @@ TEST_F(X11DesktopGtkTest, ReadsTheControlsOfAnApplicationStartedBeforeAndItsButt
     EXPECT_EQ(desk.getButtonState(control, kMessageTimeoutMs).value_or(-1) & 3, c.state);
   }
   keystroke::TargetWindows windows(desk);
-  // Tick has the focus, which is neither checked nor unchecked alone.
-  EXPECT_TRUE(windows.findtargetcontrol(window, u"Radio", keystroke::StateCondition::Yes,
+  EXPECT_TRUE(windows.findtargetcontrol(window, u"Tick", keystroke::StateCondition::Yes,
                                         keystroke::StateCondition::Yes));
   EXPECT_FALSE(windows.findtargetcontrol(window, u"Toggle", keystroke::StateCondition::Any,
                                          keystroke::StateCondition::Yes));
   EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(X11DesktopGtkTest, TypesMoreCharactersThanTheLayoutHasSpareKeysWithNothingLost) {
+  startThenOpen("Gtk Typing", false);
+  Desktop& desk = *opened.desktop;
+  WindowHandle field = 0;
+  ASSERT_TRUE(eventually([&] {
+    for (WindowHandle control : desk.childWindows(window)) {
+      if (desk.className(control) == u"text") field = control;
+    }
+    return field != 0 && desk.setForeground(window);
+  }));
+  // More distinct characters than there are keycodes, twice over, so that the spare keys
+  // change hands again and again, between plain letters.
+  std::u16string text;
+  for (int round = 0; round < 2; ++round) {
+    for (char16_t c = 0x4E00; c < 0x4E00 + 300; ++c) {
+      text += c;
+      if (c % 7 == 0) text += u"a\u00e9\u00f1\u00f8 ";
+    }
+  }
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(desk.sendKeys(typed(text)));
+  std::u16string got;
+  EXPECT_TRUE(eventually([&] {
+    got = desk.getText(field, kMessageTimeoutMs).value_or(u"");
+    return got == text;
+  })) << got.size()
+      << " characters of " << text.size() << " typed";
+  // The keys change hands once the target has taken them, not after a grace period.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
 TEST_F(X11DesktopGtkTest, AnApplicationThatDoesNotAnswerHasNoControlsAndIsToldOfOnce) {

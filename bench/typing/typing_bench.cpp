@@ -1,0 +1,161 @@
+// Typing speed on a private X display: tapster's keys against xdotool's, into a GTK text field,
+// on a plain ASCII text and on a mixed one (accented letters and Chinese characters the layout
+// lacks). Reports characters a second until the field holds the whole text, and the characters
+// lost on the way. The mixed text should reach 1,000 characters a second with none lost.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/text.h"
+#include "platform/desktop/x11/x11_desktop.h"
+#include "x_session.h"
+
+namespace {
+
+using desktop::KeyEvent;
+using desktop::WindowHandle;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kLength = 2000;
+
+std::u16string repeatTo(std::u16string_view piece) {
+  std::u16string text;
+  while (text.size() < kLength) text += piece;
+  text.resize(kLength);
+  return text;
+}
+
+// The characters of `wanted` missing from `got`, in order: its length less the longest common
+// subsequence.
+std::size_t lost(const std::u16string& wanted, const std::u16string& got) {
+  std::vector<std::size_t> row(got.size() + 1, 0), next(got.size() + 1, 0);
+  for (char16_t w : wanted) {
+    for (std::size_t j = 0; j < got.size(); ++j) {
+      next[j + 1] = w == got[j] ? row[j] + 1 : std::max(row[j + 1], next[j]);
+    }
+    std::swap(row, next);
+  }
+  return wanted.size() - row[got.size()];
+}
+
+struct Target {
+  desktop::Desktop* desk = nullptr;
+  WindowHandle window = 0, field = 0;
+
+  std::u16string text() { return desk->getText(field, 2000).value_or(u""); }
+  void clear() {
+    desk->setForeground(window);
+    desk->sendKeys(
+        {{.virtualKey = 0, .modifiers = desktop::kCtrl, .character = u'a'}, {.virtualKey = 0x08}});
+    for (int i = 0; i < 100 && !text().empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // Waits until the field holds `wanted` or stops changing for a second; the time it took.
+  double settle(const std::u16string& wanted, Clock::time_point started, std::u16string& got) {
+    Clock::time_point changed = Clock::now();
+    Clock::time_point done = changed;
+    while (Clock::now() - changed < std::chrono::seconds(1)) {
+      std::u16string now = text();
+      if (now != got) {
+        got = now;
+        changed = done = Clock::now();
+      }
+      if (got == wanted) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::chrono::duration<double>(done - started).count();
+  }
+};
+
+void report(const char* who, const char* what, const std::u16string& text, double seconds,
+            const std::u16string& got) {
+  std::printf("%-8s %-6s %5zu characters in %6.2f s: %7.0f characters/s, %zu lost\n", who, what,
+              text.size(), seconds, static_cast<double>(text.size()) / seconds, lost(text, got));
+}
+
+}  // namespace
+
+int main() {
+  std::string whyNot;
+  auto session = desktop::x11::testing::XSession::start(whyNot);
+  if (!session) {
+    std::printf("Skipped: %s\n", whyNot.c_str());
+    return 0;
+  }
+  std::string python = desktop::x11::testing::findProgram("/usr/bin/python3");
+  std::string xdotool = desktop::x11::testing::findProgram("xdotool");
+  std::string scratch = std::filesystem::temp_directory_path() / "typing_bench_XXXXXX";
+  if (mkdtemp(scratch.data()) == nullptr) return 1;
+  std::string ready = scratch + "/ready";
+  session->launch({python, GTK_PROBE, "Typing", ready}, {{"GDK_BACKEND", "x11"}});
+  struct stat info;
+  for (int i = 0; i < 500 && stat(ready.c_str(), &info) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  auto opened = desktop::x11::openX11Desktop();
+  if (!opened.desktop || !opened.warning.empty()) {
+    std::printf("Skipped: %s%s\n", opened.error.c_str(), opened.warning.c_str());
+    std::filesystem::remove_all(scratch);
+    return 0;
+  }
+  Target target{opened.desktop.get()};
+  for (int i = 0; i < 200 && target.field == 0; ++i) {
+    for (WindowHandle w : target.desk->topLevelWindows()) {
+      if (target.desk->title(w) != u"Typing") continue;
+      target.window = w;
+      for (WindowHandle control : target.desk->childWindows(w)) {
+        if (target.desk->className(control) == u"text") target.field = control;
+      }
+    }
+    if (target.field == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::filesystem::remove_all(scratch);
+  if (target.field == 0) {
+    std::printf("Skipped: the GTK window's text field was not found\n");
+    return 0;
+  }
+
+  const struct {
+    const char* name;
+    std::u16string text;
+  } texts[] = {
+      {"ascii", repeatTo(u"The quick brown fox jumps over the lazy dog 0123456789, ")},
+      {"mixed", repeatTo(u"Gr\u00fc\u00dfe aus Troms\u00f8, se\u00f1or! \u6f22\u5b57 caf\u00e9 "
+                         u"\u00e5\u00e6 na\u00efve \u4e2d\u6587 12; ")},
+  };
+  for (const auto& t : texts) {
+    std::vector<KeyEvent> keys;
+    for (char16_t c : t.text) keys.push_back({.virtualKey = 0, .character = c});
+    std::u16string got;
+
+    target.clear();
+    Clock::time_point started = Clock::now();
+    target.desk->sendKeys(keys);
+    double sent = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf("tapster  %-6s keys sent in %6.2f s\n", t.name, sent);
+    report("tapster", t.name, t.text, target.settle(t.text, started, got), got);
+
+    if (xdotool.empty()) continue;
+    target.clear();
+    got.clear();
+    started = Clock::now();
+    std::string utf8 = base::toUtf8(t.text);
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(xdotool.c_str(), "xdotool", "type", "--delay", "0", "--", utf8.c_str(), nullptr);
+      _exit(127);
+    }
+    waitpid(pid, nullptr, 0);
+    report("xdotool", t.name, t.text, target.settle(t.text, started, got), got);
+  }
+  return 0;
+}
