@@ -33,7 +33,8 @@ Form1::Form1(forms::Host& host, desktop::Desktop& desktop, SetupState& state)
   setHeight(495);
 
   Label2 = &add<forms::Label>(u"Label2");
-  Label2->setGeometry(40 / kTwipsPerPoint, 0, 1380 / kTwipsPerPoint, 210 / kTwipsPerPoint);
+  // From the left edge up to Stop: the caption takes all of that room in the fonts here.
+  Label2->setGeometry(0, 0, (kButtonLeft - 6) / kTwipsPerPoint, 210 / kTwipsPerPoint);
   Label2->setCaption(u"Cycles Performed :");
   Label2->setFont({u"Arial", 8.25f});
 

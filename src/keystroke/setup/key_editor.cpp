@@ -163,9 +163,9 @@ void UserForm31::designControls() {
   TextBox1.setFontSize(11.25f);
   Label5.setCaption(u"Number Of Pressing The Key :");
   Label5.setAccelerator(u'N');
-  place(Label5, 6, 186, 110, 12);
+  place(Label5, 6, 186, 128, 12);
   ComboBox4.setListRows(4);
-  place(ComboBox4, 119, 182, 54, 18);
+  place(ComboBox4, 136, 182, 54, 18);
   CheckBox1.setCaption(u"As Key Code");
   CheckBox1.setAccelerator(u'C');
   place(CheckBox1, 248, 182, 68, 18);

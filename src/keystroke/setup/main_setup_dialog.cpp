@@ -95,13 +95,13 @@ void UserForm30::designControls() {
   titled(Frame7, u"Message Box");
   place(Frame7, 6, 82, 366, 208);
   titled(CheckBox3, u"Show Message Box", u'h');
-  place(CheckBox3, 8, 12, 150, 16);
+  place(CheckBox3, 8, 18, 150, 16);
   titled(Label32, u"Button Style :", u'B');
-  place(Label32, 190, 15, 68, 12);
-  place(ComboBox13, 260, 12, 96, 18);
+  place(Label32, 190, 21, 68, 12);
+  place(ComboBox13, 260, 18, 96, 18);
   titled(Label30, u"Message Text :", u'M');
-  place(Label30, 8, 36, 120, 12);
-  place(TextBox7, 8, 48, 348, 150);
+  place(Label30, 8, 40, 120, 12);
+  place(TextBox7, 8, 52, 348, 146);
   TextBox7.setMultiLine(true);
   TextBox7.setWordWrap(true);
   TextBox7.setScrollBars(forms::ScrollBars::vertical);
@@ -150,6 +150,8 @@ void UserForm30::designControls() {
   titled(Label20, u"Control ## Name :", u'C');
   place(Label20, 6, 32, 200, 12);
   place(ComboBox15, 6, 44, 294, 18);
+  // No drop button until a target application gives it names to list.
+  ComboBox15.setShowDropButtonWhen(forms::ShowDropButtonWhen::never);
   titled(CommandButton9, u"Get Name", u'm');
   place(CommandButton9, 306, 43, 66, 20);
   titled(CheckBox5, u"Possible Control", u'P');
@@ -206,7 +208,7 @@ void UserForm30::designControls() {
   place(Label17, 252, 92, 50, 12);
   place(ComboBox12, 304, 89, 50, 18);
   titled(Frame2, u"Add Text");
-  place(Frame2, 8, 130, 348, 110);
+  place(Frame2, 8, 138, 348, 106);
   titled(Label19, u"Key To Add Text :", u'x');
   place(Label19, 8, 12, 200, 12);
   place(TextBox2, 8, 24, 330, 18);

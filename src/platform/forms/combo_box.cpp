@@ -293,7 +293,8 @@ void ComboBox::typeChar(char16_t ch) {
 }
 
 bool ComboBox::handleClick(std::int16_t, float x, float) {
-  if (style_ == ComboStyle::dropDownList || x >= width() - kDropButtonWidth) {
+  const bool onButton = x >= width() - kDropButtonWidth && showDrop_ != ShowDropButtonWhen::never;
+  if (style_ == ComboStyle::dropDownList || onButton) {
     if (dropped_) {
       closeDropDown();
     } else {

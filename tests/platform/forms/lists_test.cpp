@@ -297,6 +297,25 @@ TEST(DropDownList, LettersTypedTogetherSearchTogether) {
   }
 }
 
+TEST_F(ComboTest, AClickOnTheDropButtonOpensTheListUnlessTheButtonIsHidden) {
+  combo.setGeometry(0, 0, 120, 18);
+  const struct {
+    forms::ShowDropButtonWhen when;
+    float x;
+    bool drops;
+  } cases[] = {
+      {forms::ShowDropButtonWhen::always, 115, true},
+      {forms::ShowDropButtonWhen::always, 40, false},  // in the text
+      {forms::ShowDropButtonWhen::never, 115, false},
+  };
+  for (const auto& c : cases) {
+    combo.setShowDropButtonWhen(c.when);
+    combo.mouseClick(forms::kLeftButton, 0, c.x, 9);
+    EXPECT_EQ(combo.droppedDown(), c.drops) << c.x;
+    combo.closeDropDown();
+  }
+}
+
 TEST_F(ComboTest, DropButtonClickFiresWhenTheListOpensAndCloses) {
   User user(s.host, *form);
   combo.setFocus();

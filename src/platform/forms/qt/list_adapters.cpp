@@ -1,11 +1,14 @@
 // List boxes (a tree widget without branches, so that columns show) and combo boxes.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -177,14 +180,53 @@ class ListBoxAdapter : public ControlAdapter {
   QTreeWidget* tree_;
 };
 
-// A combo box that tells its adapter when Qt closes the list (a click elsewhere, Esc).
+// A combo box that tells its adapter when Qt closes the list (a click elsewhere, Esc), and
+// that can go without its drop button.
 class ComboWidget : public QComboBox {
  public:
   std::function<void()> onPopupHidden;
+  bool showsButton = true;
+
+  void showPopup() override {
+    QComboBox::showPopup();
+    // Opened by a press on the box: the release that ends the press is not a click in the
+    // list, which would close it at once.
+    releaseOpens_ = QGuiApplication::mouseButtons() & Qt::LeftButton;
+    if (releaseOpens_ && !filtering_) {
+      view()->parentWidget()->installEventFilter(this);
+      view()->viewport()->installEventFilter(this);
+      filtering_ = true;
+    }
+  }
   void hidePopup() override {
     QComboBox::hidePopup();
     if (onPopupHidden) onPopupHidden();
   }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != this && releaseOpens_) {
+      if (event->type() == QEvent::MouseButtonRelease) {
+        releaseOpens_ = false;
+        return true;
+      }
+      if (event->type() == QEvent::MouseButtonPress) releaseOpens_ = false;
+    }
+    return QComboBox::eventFilter(watched, event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (!showsButton) option.subControls &= ~QStyle::SC_ComboBoxArrow;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+
+ private:
+  bool releaseOpens_ = false;
+  bool filtering_ = false;
 };
 
 class ComboBoxAdapter : public ControlAdapter {
@@ -241,6 +283,8 @@ class ComboBoxAdapter : public ControlAdapter {
         break;
       case Property::style:
         buildEditor();
+        box_->showsButton = combo_.showDropButtonWhen() != ShowDropButtonWhen::never;
+        box_->update();
         box_->setMaxVisibleItems(combo_.listRows());
         box_->view()->setMinimumWidth(combo_.listWidth() > 0 ? px(combo_.listWidth()) : 0);
         syncText();
