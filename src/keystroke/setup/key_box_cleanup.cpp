@@ -143,7 +143,8 @@ bool splitCountedWord(std::u16string& word, std::u16string& suffix) {
 }
 
 // Completes the key name being typed inside braces.
-void completeInBraces(std::u16string& text, std::int32_t& caret) {
+void completeInBraces(std::u16string& text, std::int32_t& caret,
+                      std::optional<CompletedName>* completed) {
   const auto at = static_cast<std::size_t>(caret);
   if (text.empty() || at <= 2 || at > text.size()) return;
   const std::size_t open = text.rfind(u'{', at - 1);
@@ -198,6 +199,9 @@ void completeInBraces(std::u16string& text, std::int32_t& caret) {
   // Just after the suffix, or before the closing brace the completion added.
   caret = static_cast<std::int32_t>(open + 1 + name.size() + suffix.size()) - (addedBrace ? 1 : 0);
   text = std::move(rewritten);
+  if (completed != nullptr && suffix == (addedBrace ? u"}" : u"")) {
+    *completed = CompletedName{name, word.size()};
+  }
 }
 
 }  // namespace
@@ -248,7 +252,8 @@ std::optional<std::u16string> completekeyname(std::u16string_view word) {
   return std::nullopt;
 }
 
-void tidykeycode(std::u16string& text, std::int32_t& caret) {
+void tidykeycode(std::u16string& text, std::int32_t& caret,
+                 std::optional<CompletedName>* completed) {
   auto length = static_cast<std::int32_t>(text.size());
   // Brackets: triples and doubled "(" collapse, a leading closer or "(" goes.
   while (text.find_first_of(u"{}(") != npos || (!text.empty() && text[0] == u')')) {
@@ -309,18 +314,44 @@ void tidykeycode(std::u16string& text, std::int32_t& caret) {
       }
     }
   }
-  completeInBraces(text, caret);
+  completeInBraces(text, caret, completed);
 }
 
 KeyBoxResult cleankeybox(std::u16string_view text, std::int32_t caret, const KeyBoxMode& mode) {
-  KeyBoxResult result{std::u16string(text), std::nullopt, {}};
+  KeyBoxResult result{std::u16string(text), std::nullopt, {}, std::nullopt};
   if (text.empty()) return result;
   const auto oldLength = static_cast<std::int32_t>(text.size());
   std::int32_t tracked = -1;
+  if (mode.asKeyCode && !mode.modifierChosen && mode.last != nullptr) {
+    // One character typed right after a completion: a letter that continues the completed
+    // name, or the "}" that closes it, is typed over what the completion wrote.
+    const TypedCompletion& last = *mode.last;
+    const auto at = static_cast<std::size_t>(last.caret);
+    if (caret == last.caret + 1 && text.size() == last.text.size() + 1 && at < text.size() &&
+        text.substr(0, at) == std::u16string_view(last.text).substr(0, at) &&
+        text.substr(at + 1) == std::u16string_view(last.text).substr(at)) {
+      const char16_t typed = base::lcase(std::u16string(1, text[at]))[0];
+      const CompletedName& name = last.name;
+      if (name.typed < name.name.size() &&
+          typed == base::lcase(std::u16string(1, name.name[name.typed]))[0]) {
+        result.text = last.text;
+        result.caret = last.caret;
+        result.completion = last;
+        ++result.completion->name.typed;
+        return result;
+      }
+      if (typed == u'}' && at < last.text.size() && last.text[at] == u'}') {
+        result.text = last.text;
+        result.caret = last.caret + 1;
+        return result;
+      }
+    }
+  }
+  std::optional<CompletedName> completed;
   if (!mode.modifierChosen) {
     if (mode.asKeyCode) {
       tracked = caret;
-      tidykeycode(result.text, tracked);
+      tidykeycode(result.text, tracked, &completed);
     }
     if (!result.text.empty()) {
       std::u16string cleaned = cleanafterprefix(result.text, mode.before);
@@ -333,6 +364,7 @@ KeyBoxResult cleankeybox(std::u16string_view text, std::int32_t caret, const Key
   const auto newLength = static_cast<std::int32_t>(result.text.size());
   if (tracked >= 0 && tracked <= newLength) {
     result.caret = tracked;
+    if (completed) result.completion = TypedCompletion{result.text, tracked, *completed};
   } else if (caret + newLength - oldLength >= 0) {
     result.caret = caret + newLength - oldLength;
   }

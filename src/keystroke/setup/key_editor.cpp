@@ -523,7 +523,9 @@ void UserForm31::TextBox1_Change() {
     mode.modifierChosen = ComboBox1.listIndex() > 0;
     mode.before = keyBoxBeforeKey_;
     mode.kind = s_.state.keyTextKind > 0 ? s_.state.keyTextKind : kKeyListKind;
+    mode.last = keyBoxCompletion_ ? &*keyBoxCompletion_ : nullptr;
     KeyBoxResult result = cleankeybox(TextBox1.text(), TextBox1.selStart(), mode);
+    keyBoxCompletion_ = std::move(result.completion);
     if (!result.limitMessage.empty())
       host().msgBox(result.limitMessage, forms::vbInformation, tag());
     if (result.text != TextBox1.text()) {

@@ -12,6 +12,7 @@
 #include "common/help_panel.h"
 #include "common/key_routing.h"
 #include "common/units.h"
+#include "keystroke/setup/key_box_cleanup.h"
 #include "keystroke/tasks/setup_state.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
@@ -138,6 +139,8 @@ class UserForm31 : public forms::Form, public common::HelpDialog, public common:
   std::u16string lastEntryControl_;
   std::int16_t pendingLetter_ = 0;
   std::u16string keyBoxBeforeKey_;
+  // The name the key box last completed, which the next letters typed may go over.
+  std::optional<TypedCompletion> keyBoxCompletion_;
   bool inKeyBoxChange_ = false;
   bool inCountChange_ = false;
   bool confirmed_ = false;

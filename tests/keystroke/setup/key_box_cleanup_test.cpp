@@ -11,6 +11,7 @@ namespace {
 struct Box {
   std::u16string text;
   std::int32_t caret = 0;
+  std::optional<TypedCompletion> completion;
 };
 
 // Inserts what is typed or pasted at the caret and runs the box's clean-up, as the Change
@@ -21,7 +22,9 @@ void enter(Box& box, std::u16string_view input, const KeyBoxMode& mode) {
   box.caret += static_cast<std::int32_t>(input.size());
   KeyBoxMode m = mode;
   m.before = before;
+  m.last = box.completion ? &*box.completion : nullptr;
   KeyBoxResult r = cleankeybox(box.text, box.caret, m);
+  box.completion = r.completion;
   if (r.text != box.text) {
     box.text = r.text;
     box.caret = r.caret ? *r.caret : static_cast<std::int32_t>(r.text.size());
@@ -53,25 +56,30 @@ TEST_P(KeyCodeTyping, TidiesAsTheUserTypes) {
   EXPECT_EQ(box.caret, caret) << base::toUtf8(c.typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeyCodeTyping,
-                         ::testing::Values(
-                             // Braces close themselves; "{" right after "{" is the brace key.
-                             TypingCase{u"{", u"{}", 1}, TypingCase{u"{{", u"{{}", 2},
-                             TypingCase{u"^(", u"^()", 2}, TypingCase{u"(", u"", 0},
-                             TypingCase{u"}", u"", 0}, TypingCase{u")", u"", 0},
-                             // Modifier signs sort and collapse once something else follows.
-                             TypingCase{u"+^", u"+^", -1}, TypingCase{u"+^a", u"^+a", -1},
-                             TypingCase{u"^^", u"^^", -1}, TypingCase{u"^^x", u"^x", -1},
-                             TypingCase{u"%+^a", u"^%+a", -1},
-                             // Key names complete inside braces, the caret before the added "}".
-                             TypingCase{u"{ho", u"{HOME}", 5}, TypingCase{u"{ho 5", u"{HOME 5}", 7},
-                             TypingCase{u"{f1", u"{f1}", 3}, TypingCase{u"{f12", u"{F12}", 4},
-                             TypingCase{u"{f17", u"{f 17}", 5}, TypingCase{u"{f2 3", u"{F2 3}", 5},
-                             TypingCase{u"{del", u"{del}", 4}, TypingCase{u"{dele", u"{DELETE}", 7},
-                             TypingCase{u"{ri", u"{RIGHT}", 6}, TypingCase{u"{rig", u"{RIGHTg}", 7},
-                             TypingCase{u"{a 5", u"{a 5}", 4}, TypingCase{u"{A 5", u"{A 5}", 4},
-                             // A "}" typed after a name closes it once.
-                             TypingCase{u"{ent}", u"{ENTER}", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyCodeTyping,
+    ::testing::Values(
+        // Braces close themselves; "{" right after "{" is the brace key.
+        TypingCase{u"{", u"{}", 1}, TypingCase{u"{{", u"{{}", 2}, TypingCase{u"^(", u"^()", 2},
+        TypingCase{u"(", u"", 0}, TypingCase{u"}", u"", 0}, TypingCase{u")", u"", 0},
+        // Modifier signs sort and collapse once something else follows.
+        TypingCase{u"+^", u"+^", -1}, TypingCase{u"+^a", u"^+a", -1}, TypingCase{u"^^", u"^^", -1},
+        TypingCase{u"^^x", u"^x", -1}, TypingCase{u"%+^a", u"^%+a", -1},
+        // Key names complete inside braces, the caret before the added "}".
+        TypingCase{u"{ho", u"{HOME}", 5}, TypingCase{u"{ho 5", u"{HOME 5}", 7},
+        TypingCase{u"{f1", u"{f1}", 3}, TypingCase{u"{f12", u"{F12}", 4},
+        TypingCase{u"{f17", u"{f 17}", 5}, TypingCase{u"{f2 3", u"{F2 3}", 5},
+        TypingCase{u"{del", u"{del}", 4}, TypingCase{u"{dele", u"{DELETE}", 7},
+        TypingCase{u"{ri", u"{RIGHT}", 6}, TypingCase{u"{a 5", u"{a 5}", 4},
+        TypingCase{u"{A 5", u"{A 5}", 4},
+        // A "}" typed after a name closes it once.
+        TypingCase{u"{ent}", u"{ENTER}", -1},
+        // A name typed in full after its completion is that name.
+        TypingCase{u"{scrolllock}", u"{SCROLLLOCK}", -1},
+        TypingCase{u"{SCROLLLOCK}", u"{SCROLLLOCK}", -1}, TypingCase{u"{right", u"{RIGHT}", 6},
+        TypingCase{u"{rig", u"{RIGHT}", 6}, TypingCase{u"{enter 2", u"{ENTER 2}", 8},
+        // A letter that does not continue the name is added to it.
+        TypingCase{u"{rix", u"{RIGHTx}", 7}));
 
 struct PasteCase {
   const char16_t* before;
@@ -83,7 +91,7 @@ class KeyCodePaste : public ::testing::TestWithParam<PasteCase> {};
 
 TEST_P(KeyCodePaste, CleansWhatIsPasted) {
   const PasteCase& c = GetParam();
-  Box box{c.before, static_cast<std::int32_t>(std::u16string_view(c.before).size())};
+  Box box{c.before, static_cast<std::int32_t>(std::u16string_view(c.before).size()), {}};
   KeyBoxMode mode;
   mode.asKeyCode = true;
   enter(box, c.pasted, mode);
@@ -100,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyCodeTyping, CompletingBeforeASpaceLeavesOneSpace) {
   // The user types "o" into "{h 5}" between "h" and the space.
-  Box box{u"{h 5}", 2};
+  Box box{u"{h 5}", 2, {}};
   KeyBoxMode mode;
   mode.asKeyCode = true;
   enter(box, u"o", mode);
@@ -113,7 +121,7 @@ TEST(KeyTextTyping, PlainTextIsOnlyCleaned) {
   EXPECT_EQ(base::toUtf8(box.text), "{ho((");
 
   // A tab pasted into "ab" goes; "ab" stays as it was and the caret keeps its place.
-  Box pasted{u"ab", 2};
+  Box pasted{u"ab", 2, {}};
   enter(pasted, u"x\ty", mode);
   EXPECT_EQ(base::toUtf8(pasted.text), "abxy");
   EXPECT_EQ(pasted.caret, 4);

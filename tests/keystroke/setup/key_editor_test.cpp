@@ -132,6 +132,20 @@ TEST_F(EditorFixture, DeletingTheOnlyLineEmptiesEverything) {
   EXPECT_EQ(state.handoverList[1], u"");
 }
 
+TEST_F(EditorFixture, AKeyNameTypedInFullAfterItsCompletionIsAdded) {
+  field({}, {});
+  host.whenShown(u"UserForm31", [&](forms::User& u) {
+    auto& e = static_cast<UserForm31&>(u.form());
+    u.click(u"CheckBox1");
+    u.type(u"TextBox1", u"{scrolllock}");
+    EXPECT_EQ(e.TextBox1.text(), u"{SCROLLLOCK}");
+    u.click(u"CommandButton3");
+    EXPECT_EQ(e.ListBox1.listCount(), 1);
+    u.click(u"CommandButton2");
+  });
+  editkeylist(host, services, u"Key :", 1);
+}
+
 TEST_F(EditorFixture, CancelAndTheCloseBoxHandNothingBack) {
   field({u"A" + T}, {u"A" + T});
   const auto before = state.handoverList;
