@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
   try {
     sys::RealClock clock;
     forms::qt::QtHost host(clock, argc, argv);
+    // Boxes the dialogs leave untitled carry the program's name, as the run's own boxes do.
+    host.setUntitledBoxTitle(u"Tapster");
     if (!opened.desktop) {
       // Without a desktop there is nothing to press keys in: say so rather than start.
       host.msgBox(u"Tapster Can Not Reach Other Applications.\r\n" + base::fromUtf8(opened.error),

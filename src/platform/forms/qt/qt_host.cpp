@@ -153,6 +153,7 @@ class QtHost::Impl {
   }
 
   sys::Clock& clock_;
+  std::u16string untitledBoxTitle_;
   Scale scale_;
 
  private:
@@ -256,9 +257,14 @@ void QtHost::doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents)
 
 sys::Clock& QtHost::clock() { return impl_->clock_; }
 
+void QtHost::setUntitledBoxTitle(std::u16string title) {
+  impl_->untitledBoxTitle_ = std::move(title);
+}
+
 std::int32_t QtHost::msgBox(std::u16string_view prompt, std::int32_t style,
                             std::u16string_view title) {
   impl_->flushAll();
+  if (title.empty()) title = impl_->untitledBoxTitle_;
   return showMessageBox(impl_->dialogParent(), prompt, style, title);
 }
 
@@ -266,6 +272,7 @@ std::optional<std::u16string> QtHost::inputBox(std::u16string_view prompt,
                                                std::u16string_view title,
                                                std::u16string_view defaultText) {
   impl_->flushAll();
+  if (title.empty()) title = impl_->untitledBoxTitle_;
   return showInputBox(impl_->dialogParent(), prompt, title, defaultText);
 }
 

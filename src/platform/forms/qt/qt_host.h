@@ -40,6 +40,10 @@ class QtHost final : public Host {
   // form's size in pixels. False when the form is not loaded here or the file is not written.
   bool renderToPng(Form& form, const std::string& path);
 
+  // The title of message and input boxes that are given none; without it, Qt's application
+  // name (the program file's).
+  void setUntitledBoxTitle(std::u16string title);
+
   // For tests and tools: the window of a loaded form and the widget of a control.
   QWidget* windowOf(const Form& form) const;
   QWidget* widgetOf(const Control& control) const;

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -154,6 +155,25 @@ TEST_F(QtHostTest, ChangesCrossBothWaysOnce) {
 }
 
 // A form that takes no focus is shown without being activated and still answers clicks.
+TEST_F(QtHostTest, BoxesGivenNoTitleTakeTheProgramsChosenOne) {
+  host_.setUntitledBoxTitle(u"Program");
+  const struct {
+    std::u16string title;
+    const char* shown;
+  } cases[] = {{u"", "Program"}, {u"Own", "Own"}};
+  for (const auto& c : cases) {
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        seen = box->windowTitle();
+        box->close();
+      }
+    });
+    host_.msgBox(u"Hello", vbOKOnly, c.title);
+    EXPECT_EQ(seen.toStdString(), c.shown);
+  }
+}
+
 TEST_F(QtHostTest, AFormThatTakesNoFocusIsNeverActivated) {
   for (bool takes : {true, false}) {
     auto form = load<SmallForm>(host_);
