@@ -1,6 +1,7 @@
 // Draws tapster's dialogs as they appear to the user (see render_dialogs.h).
 #include "platform/forms/qt/render_dialogs.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/about_box.h"
@@ -24,6 +25,7 @@
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/tables.h"
+#include "platform/word/macros/macro_project.h"
 
 namespace {
 
@@ -166,6 +168,21 @@ int main(int argc, char** argv) {
              return form;
            }},
           {"UserForm30-PressKey", withKind(0, nothing)},
+          {"UserForm30-PressKeyList",
+           withKind(0,
+                    [](UserForm30& f) {
+                      // A key list as the key editor hands it over; shown once the task's
+                      // kind is chosen again.
+                      keystroke::SetupState& state = services->state;
+                      std::u16string display;
+                      for (std::u16string_view line :
+                           {u"Ctrl+F1", u"Order 1047\u25B2", u"{TAB 2}{ENTER}\u25CF"}) {
+                        display += line;
+                        display += u'\0';
+                      }
+                      state.tables.task(1, 1).keyToPress.display = display;
+                      f.ComboBox5.setListIndex(1);
+                    })},
           {"UserForm30-TypeText", withKind(1,
                                            [](UserForm30& f) {
                                              f.ComboBox5.setListIndex(1);
@@ -175,6 +192,22 @@ int main(int argc, char** argv) {
           {"UserForm30-PressAtSource",
            withKind(2, [](UserForm30& f) { f.OptionButton7.setValue(true); })},
           {"UserForm30-RunMacro", withKind(3, nothing)},
+          {"UserForm30-RunMacroDocument",
+           [](forms::Host& host) -> std::shared_ptr<forms::Form> {
+             // An open document with macros, found by the scan at start-up.
+             Services& s = servicesFor(host);
+             auto doc = s.word.app->documents().add();
+             doc->saveAs(u"/home/user/Documents/Order macros.docm");
+             doc->vbProject().addComponent(
+                 word::ComponentType::standardModule, u"Orders",
+                 u"Public Sub NextOrder(x)\r\nEnd Sub\r\nPublic Sub LastOrder(x)\r\nEnd Sub\r\n");
+             auto form = setup(host, 4);
+             form->ComboBox5.setListIndex(3);
+             form->ComboBox9.setListIndex(0);
+             form->ComboBox10.setListIndex(0);
+             form->ComboBox14.setListIndex(0);
+             return form;
+           }},
           {"UserForm31",
            [](forms::Host& host) -> std::shared_ptr<forms::Form> {
              Services& s = servicesFor(host);
@@ -231,8 +264,12 @@ int main(int argc, char** argv) {
            }},
           {"UserForm8",
            [](forms::Host& host) -> std::shared_ptr<forms::Form> {
-             auto box = forms::load<common::UserForm8>(host, servicesFor(host).units);
-             box->prepare(u"tester");
+             // Word's user name, as the scrolling line shows it on its way across.
+             Services& s = servicesFor(host);
+             auto box = forms::load<common::UserForm8>(host, s.units);
+             box->prepare(s.word.app->userName());
+             const float room = box->insideWidth();
+             box->Label1->setLeft(std::max(0.0f, (room - box->Label1->width()) / 2));
              return box;
            }},
       });

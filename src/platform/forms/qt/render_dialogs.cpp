@@ -1,9 +1,13 @@
 #include "platform/forms/qt/render_dialogs.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
+#include <string>
 
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/real_clock.h"
@@ -31,14 +35,24 @@ int renderDialogsMain(int argc, char** argv, const std::vector<DialogEntry>& dia
     for (const auto& d : dialogs) std::cout << d.name << "\n";
     return 0;
   }
-  // Drawing needs no screen; a display the user named stays in use.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Drawing needs no screen; a display the user named stays in use. The screen drawn on is a
+  // common desktop's, so that a dialog that grows (a help panel) has the room it has in use.
+  std::filesystem::path screen;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    screen = std::filesystem::temp_directory_path() /
+             ("render_dialogs_screen_" + std::to_string(getpid()) + ".json");
+    std::ofstream(screen) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, )"
+                          << R"("width": 1280, "height": 1024, "logicalDpi": 96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+  }
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
 
   sys::RealClock clock;
   int qtArgc = 1;
   QtHost host(clock, qtArgc, argv);
+  // Read when the platform started.
+  if (!screen.empty()) std::filesystem::remove(screen, ec);
   int status = 0;
   for (const auto& d : dialogs) {
     if (!wanted.empty() && !wanted.erase(d.name)) continue;
