@@ -549,19 +549,17 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     std::int64_t b = f->begin->position();
     std::int64_t sep = f->separator ? f->separator->position() - b : -1;
     std::int64_t e = f->end->position() - b;
-    out.push_back([this, type, rb = b - pos, sep, e, t = f->type, locked = f->locked,
-                   codes = f->showCodes](std::int64_t base) {
+    // The same record comes back, so that what the file kept of the field (a link's
+    // element) and the handles that hold it still reach it.
+    out.push_back([this, type, rb = b - pos, sep, e, f](std::int64_t base) {
       Story& st = story(type);
-      auto nf = std::make_shared<FieldData>();
-      nf->story = &st;
+      f->deleted = false;
+      f->story = &st;
       std::int64_t at = base + rb;
-      nf->begin = st.anchors().add(at, true);
-      nf->separator = sep >= 0 ? st.anchors().add(at + sep, true) : nullptr;
-      nf->end = st.anchors().add(at + e, true);
-      nf->type = t;
-      nf->locked = locked;
-      nf->showCodes = codes;
-      fields_.push_back(nf);
+      f->begin = st.anchors().add(at, true);
+      f->separator = sep >= 0 ? st.anchors().add(at + sep, true) : nullptr;
+      f->end = st.anchors().add(at + e, true);
+      fields_.push_back(f);
       sortBy(StoryType::mainText);
     });
     f->deleted = true;

@@ -136,6 +136,25 @@ TEST(DocxDrawings, AnEditElsewhereWritesLinksAndShapesAsTheyCame) {
   EXPECT_NE(saved.find("HYPERLINK \\l \"Mark\""), std::string::npos);
 }
 
+TEST(DocxDrawings, ALinkDeletedAndBroughtBackByUndoIsWrittenAsItCame) {
+  auto doc = open("drawings.docx");
+  std::string link = elementAround(originalDocumentXml(), "first ", "<w:hyperlink ", ">");
+  std::int64_t from = startOf(*doc, u"first"), to = startOf(*doc, u" after");
+  // Deleted and restored twice: each undo brings back the record the file's element is kept for.
+  doc->range(from - 1, to + 1).delete_();
+  ASSERT_EQ(doc->hyperlinks().count(), 1);
+  doc->undo();
+  doc->redo();
+  doc->undo();
+  ASSERT_EQ(doc->hyperlinks().count(), 2);
+  EXPECT_EQ(doc->hyperlinks().item(1).address(), u"https://example.com/page");
+  std::string saved = savedDocumentXml(*doc);
+  auto at = saved.find(link);
+  ASSERT_NE(at, std::string::npos) << saved;
+  EXPECT_LT(saved.find("link</w:t>", at), saved.find("</w:hyperlink>", at));
+  EXPECT_EQ(saved.find("HYPERLINK \"https://example.com/page\""), std::string::npos) << saved;
+}
+
 TEST(DocxDrawings, AChangedLinkIsWrittenAsAField) {
   struct Case {
     const char* name;
