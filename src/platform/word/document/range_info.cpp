@@ -1,6 +1,8 @@
 // Information and GoTo of a range: what the layout and the structure say about where the
 // range stands, and where the next page, section, table, field or note begins.
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "base/text.h"
 #include "platform/word/document/document.h"
@@ -14,6 +16,84 @@
 namespace word {
 
 namespace {
+
+// The places GoTo steps through, in order: those of a list in story order, reached by index
+// and counted by position, merged with a few more (floating pictures).
+struct ItemPlaces {
+  std::size_t listed = 0;
+  std::function<std::size_t(std::int64_t)> listedBefore;  // how many start before a position
+  std::function<std::int64_t(std::size_t)> listedAt;      // where the i-th starts
+  std::vector<std::int64_t> extra;                        // sorted
+
+  std::size_t count() const { return listed + extra.size(); }
+  std::size_t before(std::int64_t pos) const {
+    return listedBefore(pos) +
+           static_cast<std::size_t>(std::lower_bound(extra.begin(), extra.end(), pos) -
+                                    extra.begin());
+  }
+  // The k-th place (from 0). A further place's rank is its index plus the listed ones at or
+  // before it; the k-th is the further place of rank k, or else a listed one.
+  std::int64_t at(std::size_t k) const {
+    auto rank = [&](std::size_t j) { return j + listedBefore(extra[j] + 1); };
+    std::size_t lo = 0, hi = extra.size();
+    while (lo < hi) {
+      std::size_t mid = (lo + hi) / 2;
+      if (rank(mid) < k) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    if (lo < extra.size() && rank(lo) == k) return extra[lo];
+    return listedAt(k - lo);
+  }
+};
+
+// The items of a list of several stories' items that are in story s.
+template <class List, class AnchorOf>
+ItemPlaces storyItems(List& list, const Story& s, AnchorOf anchorOf) {
+  const auto lo = static_cast<std::size_t>(firstAtOrAfter(list, s, 0, anchorOf) - list.begin());
+  const auto hi = static_cast<std::size_t>(
+      std::partition_point(list.begin(), list.end(),
+                           [&](const auto& x) { return x->story->type() <= s.type(); }) -
+      list.begin());
+  ItemPlaces out;
+  out.listed = hi - lo;
+  out.listedBefore = [&list, &s, anchorOf, lo](std::int64_t pos) {
+    return static_cast<std::size_t>(firstAtOrAfter(list, s, pos, anchorOf) - list.begin()) - lo;
+  };
+  out.listedAt = [&list, anchorOf, lo](std::size_t i) {
+    return anchorOf(*list[lo + i])->position();
+  };
+  return out;
+}
+
+// The items of a list of main text items (notes, comments).
+template <class List, class AnchorOf>
+ItemPlaces mainTextItems(List& list, const Story& main, AnchorOf anchorOf) {
+  ItemPlaces out;
+  out.listed = list.size();
+  out.listedBefore = [&list, &main, anchorOf](std::int64_t pos) {
+    const AnchorSet::Cut cut = main.anchors().cut(pos);
+    return static_cast<std::size_t>(
+        std::partition_point(list.begin(), list.end(),
+                             [&](const auto& x) { return AnchorSet::below(anchorOf(*x), cut); }) -
+        list.begin());
+  };
+  out.listedAt = [&list, anchorOf](std::size_t i) { return anchorOf(*list[i])->position(); };
+  return out;
+}
+
+ItemPlaces listedItems(const std::vector<std::int64_t>& places) {
+  ItemPlaces out;
+  out.listed = places.size();
+  out.listedBefore = [&places](std::int64_t pos) {
+    return static_cast<std::size_t>(std::lower_bound(places.begin(), places.end(), pos) -
+                                    places.begin());
+  };
+  out.listedAt = [&places](std::size_t i) { return places[i]; };
+  return out;
+}
 
 // The main text position whose page a range in another story reports.
 std::int64_t mainTextPosition(Document& d, StoryType story, std::int64_t pos) {
@@ -159,12 +239,15 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
     }
     Error::noSuchMember();
   }
-  // The places of the items, in order, in this range's story.
+  // The places of the items, in order, in this range's story: positions listed for pages,
+  // lines, sections and proofing errors; the other items counted and reached through their
+  // lists, which are in story order.
   Story& s = storyRef();
   std::vector<std::int64_t> places;
   Layout& layout = doc_->layout();
   int current = 0;  // the 1-based number of the item holding the range's start
   std::int64_t here = start();
+  std::optional<ItemPlaces> items;
   switch (what) {
     case GoToItem::page: {
       if (story_ != StoryType::mainText) return *this;
@@ -187,37 +270,32 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
       break;
     }
     case GoToItem::table:
-      for (auto& t : doc_->tableList()) {
-        if (t->story == &s) places.push_back(t->start->position());
-      }
+      items = storyItems(doc_->tableList(), s, [](const TableData& t) { return t.start; });
       break;
     case GoToItem::field:
-      for (auto& f : doc_->fieldList()) {
-        if (f->story == &s) places.push_back(f->begin->position());
-      }
+      items = storyItems(doc_->fieldList(), s, [](const FieldData& f) { return f.begin; });
       break;
-    case GoToItem::graphic:
-      for (auto& g : doc_->inlineShapeList()) {
-        if (g->story == &s) places.push_back(g->at->position());
-      }
+    case GoToItem::graphic: {
+      items = storyItems(doc_->inlineShapeList(), s, [](const InlineShapeData& g) { return g.at; });
       // Floating pictures count too, at their anchors, where no inline picture stands.
       for (auto& shape : doc_->shapeList()) {
         if (shape->story == &s && shape->type == ShapeType::picture) {
-          places.push_back(shape->anchor->position());
+          items->extra.push_back(shape->anchor->position());
         }
       }
+      std::sort(items->extra.begin(), items->extra.end());
       break;
+    }
     case GoToItem::footnote:
     case GoToItem::endnote:
       if (story_ != StoryType::mainText) return *this;
-      for (auto& n : doc_->noteList(what == GoToItem::footnote ? StoryType::footnotes
-                                                               : StoryType::endnotes)) {
-        places.push_back(n->reference->position());
-      }
+      items = mainTextItems(
+          doc_->noteList(what == GoToItem::footnote ? StoryType::footnotes : StoryType::endnotes),
+          s, [](const NoteData& n) { return n.reference; });
       break;
     case GoToItem::comment:
       if (story_ != StoryType::mainText) return *this;
-      for (auto& c : doc_->commentList()) places.push_back(c->mark->position());
+      items = mainTextItems(doc_->commentList(), s, [](const CommentData& c) { return c.mark; });
       break;
     case GoToItem::spellingError:
     case GoToItem::grammaticalError: {
@@ -234,15 +312,17 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
     default:
       Error::badParameter();
   }
-  std::sort(places.begin(), places.end());
-  if (places.empty()) return *this;
-  bool paged = what == GoToItem::page || what == GoToItem::line || what == GoToItem::section;
-  if (!paged) {
-    // The item holding the start: the last one at or before it.
-    current =
-        static_cast<int>(std::upper_bound(places.begin(), places.end(), here) - places.begin());
+  if (!items) {
+    std::sort(places.begin(), places.end());
+    items = listedItems(places);
   }
-  auto n = static_cast<int>(places.size());
+  if (items->count() == 0) return *this;
+  bool paged = what == GoToItem::page || what == GoToItem::line || what == GoToItem::section;
+  // Items that start at or before the range's start, and before it.
+  const auto atOrBefore = static_cast<int>(items->before(here + 1));
+  const auto before = static_cast<int>(items->before(here));
+  if (!paged) current = atOrBefore;  // the item holding the start: the last at or before it
+  auto n = static_cast<int>(items->count());
   int target = 0;
   switch (which) {
     case GoToDirection::absolute:  // also first
@@ -252,28 +332,16 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
       target = n;
       break;
     case GoToDirection::next:
-      if (paged) {
-        target = current + count;
-      } else {
-        // Items that start after the range's start.
-        int after =
-            static_cast<int>(std::upper_bound(places.begin(), places.end(), here) - places.begin());
-        target = after + count;
-      }
+      // Paged: from the one holding the start; else the items that start after it.
+      target = (paged ? current : atOrBefore) + count;
       if (target > n) return *this;
       break;
     case GoToDirection::previous:
-      if (paged) {
-        target = current - count;
-      } else {
-        int before =
-            static_cast<int>(std::lower_bound(places.begin(), places.end(), here) - places.begin());
-        target = before - count + 1;
-      }
+      target = paged ? current - count : before - count + 1;
       if (target < 1) return *this;
       break;
   }
-  std::int64_t p = places[static_cast<std::size_t>(target - 1)];
+  std::int64_t p = items->at(static_cast<std::size_t>(target - 1));
   return Range(documentPtr(), story_, p, p);
 }
 

@@ -79,6 +79,34 @@ struct Walk {
     }
     return out;
   }
+  // Where the items of a kind start, in order, as GoTo steps through them.
+  std::vector<std::int64_t> places(GoToItem what) {
+    std::vector<std::int64_t> out;
+    switch (what) {
+      case GoToItem::field:
+        for (auto& f : d.fieldList()) out.push_back(f->begin->position());
+        break;
+      case GoToItem::table:
+        for (auto& t : d.tableList()) out.push_back(t->start->position());
+        break;
+      case GoToItem::graphic:
+        for (auto& x : d.inlineShapeList()) out.push_back(x->at->position());
+        for (auto& x : d.shapeList()) {
+          if (x->type == ShapeType::picture) out.push_back(x->anchor->position());
+        }
+        break;
+      case GoToItem::comment:
+        for (auto& c : d.commentList()) out.push_back(c->mark->position());
+        break;
+      default:
+        for (auto& x :
+             d.noteList(what == GoToItem::footnote ? StoryType::footnotes : StoryType::endnotes)) {
+          out.push_back(x->reference->position());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   std::vector<const TableData*> tables() {
     std::vector<const TableData*> out;
     for (auto& t : d.tableList()) {
@@ -196,7 +224,11 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
   for (int i = 0; i < 12; ++i) {
     std::int64_t p = pos();
     Range at = d.range(p, p);
-    d.shapes().addShape(ShapeType::autoShape, 1, 1, 10, 10, &at);
+    if (i % 3 == 0) {
+      d.shapes().addPicture(u"p.png", 1, 1, 10, 10, &at);
+    } else {
+      d.shapes().addShape(ShapeType::autoShape, 1, 1, 10, 10, &at);
+    }
   }
   for (int i = 0; i < 6; ++i) {
     std::int64_t p = plain();
@@ -246,6 +278,34 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
     sel.setRange(a, a);
     auto p = sel.previousField();
     EXPECT_EQ(p ? p->data().get() : nullptr, previous);
+    // GoTo steps through the items in order, counted from the range's start.
+    for (auto [what, places] : {std::pair{GoToItem::field, w.places(GoToItem::field)},
+                                {GoToItem::table, w.places(GoToItem::table)},
+                                {GoToItem::graphic, w.places(GoToItem::graphic)},
+                                {GoToItem::footnote, w.places(GoToItem::footnote)},
+                                {GoToItem::endnote, w.places(GoToItem::endnote)},
+                                {GoToItem::comment, w.places(GoToItem::comment)}}) {
+      SCOPED_TRACE(static_cast<int>(what));
+      Range r(doc, StoryType::mainText, a, b);
+      auto n = static_cast<std::int32_t>(places.size());
+      auto after = static_cast<std::int32_t>(std::upper_bound(places.begin(), places.end(), a) -
+                                             places.begin());
+      auto before = static_cast<std::int32_t>(std::lower_bound(places.begin(), places.end(), a) -
+                                              places.begin());
+      // Where GoTo should land: the item's place, or the range's start where there is none.
+      auto expect = [&](std::int32_t target) {
+        return places.empty() || target < 1 || target > n
+                   ? a
+                   : places[static_cast<std::size_t>(target - 1)];
+      };
+      for (std::int32_t count : {1, 2, 5}) {
+        EXPECT_EQ(r.goTo(what, GoToDirection::next, count).start(), expect(after + count));
+        EXPECT_EQ(r.goTo(what, GoToDirection::previous, count).start(), expect(before - count + 1));
+        EXPECT_EQ(r.goTo(what, GoToDirection::absolute, count).start(),
+                  expect(std::clamp(count, 1, std::max(n, 1))));
+      }
+      EXPECT_EQ(r.goTo(what, GoToDirection::last).start(), expect(n));
+    }
     // The innermost field at a place is the last of those that hold it.
     auto at = d.fieldAt(d.mainStory(), a);
     auto held = Walk{d, a, a + 1}.fields();
