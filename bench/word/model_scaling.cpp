@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -127,18 +128,27 @@ std::int64_t passSize = 0;
 using Body = std::function<void(Document&, int ops)>;
 using Setup = std::function<std::shared_ptr<Document>(std::int64_t)>;
 
-double perOp(const Setup& setup, const Body& body, std::int64_t size, int ops) {
-  passSize = size;
-  auto doc = setup(size);
-  body(*doc, ops / 10);  // warm the caches
-  // The best of five batches: other work on the machine only ever adds time.
+// Seconds per operation at each size. Both documents are made first; batches then alternate
+// between them, each after a short untimed warm-up, and the best batch of each size counts:
+// other work on the machine only ever adds time, and comes to both sizes alike.
+Sizes perOp(const Setup& setup, const Body& body, std::int64_t small, std::int64_t large, int ops) {
+  passSize = small;
+  auto a = setup(small);
+  passSize = large;
+  auto b = setup(large);
   int batch = std::max(ops / 5, 1);
-  double best = 1e30;
-  for (int i = 0; i < 5; ++i) {
+  Sizes best{1e30, 1e30};
+  auto time = [&](Document& d, std::int64_t size, double& into) {
+    passSize = size;
+    body(d, std::max(batch / 10, 1));  // warm the caches
     auto t0 = Clock::now();
-    body(*doc, batch);
+    body(d, batch);
     auto t1 = Clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / batch);
+    into = std::min(into, std::chrono::duration<double>(t1 - t0).count() / batch);
+  };
+  for (int i = 0; i < 7; ++i) {
+    time(*a, small, best.small);
+    time(*b, large, best.large);
   }
   return best;
 }
@@ -181,10 +191,12 @@ std::vector<Op> operations() {
   };
   out.push_back({"insert_char", 4000, plain, insertChars});
   out.push_back({"delete_char", 4000, plain, deleteChars});
+  // Enough steps to undo (or redo) in every batch of 4,000 operations with its warm-up.
+  constexpr int kSteps = 7 * (4000 / 5 + 4000 / 50) + 100;
   out.push_back({"undo_insert_char", 4000,
                  [insertChars](std::int64_t n) {
                    auto d = makeDoc(n);
-                   insertChars(*d, 4400);
+                   insertChars(*d, kSteps);
                    return d;
                  },
                  [](Document& d, int ops) {
@@ -193,8 +205,8 @@ std::vector<Op> operations() {
   out.push_back({"redo_insert_char", 4000,
                  [insertChars](std::int64_t n) {
                    auto d = makeDoc(n);
-                   insertChars(*d, 4400);
-                   d->undo(4400);
+                   insertChars(*d, kSteps);
+                   d->undo(kSteps);
                    return d;
                  },
                  [](Document& d, int ops) {
@@ -287,9 +299,9 @@ std::vector<Op> operations() {
                  }});
   auto byIndex = [](word::Unit unit, bool edit = false) {
     // The loop goes on from one call to the next on the same document.
-    auto at = std::make_shared<std::pair<const Document*, int>>(nullptr, 0);
-    return [unit, at, edit](Document& d, int ops) {
-      if (at->first != &d) *at = {&d, 0};
+    auto next = std::make_shared<std::map<const Document*, int>>();
+    return [unit, next, edit](Document& d, int ops) {
+      int& index = (*next)[&d];
       // A loop over the units of the first part of the document, one unit after another:
       // the cost per item must not grow with the index.
       word::Units units(d.shared_from_this(), word::StoryType::mainText, 0, d.mainStory().length(),
@@ -299,8 +311,8 @@ std::vector<Op> operations() {
       // Indexes from a quarter into the document onwards, one after another.
       int count = static_cast<int>(d.mainStory().length() / paragraphLength()) * stride;
       int from = count / 4;
-      for (int i = 0; i < ops; ++i, ++at->second) {
-        Range r = units.item(from + at->second % (count / 2));
+      for (int i = 0; i < ops; ++i, ++index) {
+        Range r = units.item(from + index % (count / 2));
         sum += r.start();
         // A tool that rewrites each unit as it goes.
         if (edit) r.setText(r.text());
@@ -322,12 +334,10 @@ std::vector<Op> operations() {
                    // A run every 5 characters, as a read document gives them: ops counts
                    // the restores, each of every run. The runs are made once per size, so
                    // that only the restores are timed.
-                   static std::vector<word::RunList::Run> runs;
+                   static std::map<std::int64_t, std::vector<word::RunList::Run>> made;
                    std::int64_t n = d.mainStory().length();
-                   std::int64_t have = 0;
-                   for (const auto& r : runs) have += r.length;
-                   if (have != n) {
-                     runs.clear();
+                   auto& runs = made[n];
+                   if (runs.empty()) {
                      for (std::int64_t p = 0; p < n; p += 5) {
                        runs.push_back({std::min<std::int64_t>(5, n - p),
                                        static_cast<std::uint32_t>(runs.size() % 2)});
@@ -383,8 +393,8 @@ int main(int argc, char** argv) {
       scaleSmall = static_cast<double>(op.small) / 25;
       scaleLarge = static_cast<double>(op.large) / 25;
     }
-    double a = perOp(op.setup, op.body, op.small, op.ops) / scaleSmall;
-    double b = perOp(op.setup, op.body, op.large, op.ops) / scaleLarge;
+    Sizes t = perOp(op.setup, op.body, op.small, op.large, op.ops);
+    double a = t.small / scaleSmall, b = t.large / scaleLarge;
     std::printf("%-24s %14.3f %14.3f %7.2f%s\n", op.name, a * 1e6, b * 1e6, b / a,
                 b / a <= 1.5 ? "" : "  over 1.5");
     std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace word {
 
@@ -9,6 +10,8 @@ struct Anchor::Block {
   AnchorSet* set = nullptr;
   std::size_t index = 0;
   std::vector<Anchor*> items;  // in position order; at one position left before right
+  // Each item's key, beside it: the block is searched without reaching the anchors.
+  std::vector<std::int64_t> keys;
 };
 
 namespace {
@@ -20,6 +23,15 @@ bool before(std::int64_t pa, bool ra, std::int64_t pb, bool rb) {
 }
 
 std::size_t lowBit(std::size_t i) { return i & (~i + 1); }
+
+// An anchor's place in that order as one number: twice its position, plus one for right
+// gravity. Keys of local positions compare as the anchors do within a block, and a block's
+// key plus twice its offset is the anchor's key in the story.
+std::int64_t keyOf(std::int64_t position, bool right) { return 2 * position + (right ? 1 : 0); }
+std::int64_t keyOf(const Anchor* a, std::int64_t local) { return keyOf(local, a->rightGravity()); }
+
+// The bounds of an empty block, which no search steps over.
+constexpr std::int64_t kNoKey = std::numeric_limits<std::int64_t>::max() / 4;
 }  // namespace
 
 std::int64_t Anchor::position() const { return local_ + block_->set->offsetOf(block_->index); }
@@ -28,6 +40,7 @@ AnchorSet::AnchorSet() {
   blocks_.push_back(std::make_unique<Block>());
   blocks_[0]->set = this;
   shifts_.assign(2, 0);
+  bounds_.assign(1, Bounds{kNoKey, kNoKey});
 }
 
 AnchorSet::~AnchorSet() {
@@ -61,16 +74,22 @@ std::vector<std::int64_t> AnchorSet::offsets() const {
 void AnchorSet::renumber(const std::vector<std::int64_t>& offsets) {
   std::size_t n = blocks_.size();
   shifts_.assign(n + 1, 0);
+  bounds_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     blocks_[i]->index = i;
+    bound(i);
     shifts_[i + 1] += offsets[i] - (i > 0 ? offsets[i - 1] : 0);
     std::size_t parent = i + 1 + lowBit(i + 1);
     if (parent <= n) shifts_[parent] += shifts_[i + 1];
   }
 }
 
-template <class Before>
-std::size_t AnchorSet::countBefore(Before before) const {
+void AnchorSet::bound(std::size_t i) {
+  const Block& b = *blocks_[i];
+  bounds_[i] = b.keys.empty() ? Bounds{kNoKey, kNoKey} : Bounds{b.keys.front(), b.keys.back()};
+}
+
+std::size_t AnchorSet::countBefore(bool byFirst, std::int64_t limit) const {
   const std::size_t n = blocks_.size();
   std::size_t k = 0;
   std::int64_t sum = 0;
@@ -78,8 +97,8 @@ std::size_t AnchorSet::countBefore(Before before) const {
     if (k + step > n) continue;
     // The tree's node k + step sums the offset differences of blocks k .. k + step - 1.
     std::int64_t off = sum + shifts_[k + step];
-    const Block& b = *blocks_[k + step - 1];
-    if (b.items.empty() || !before(b, off)) continue;
+    const Bounds& b = bounds_[k + step - 1];
+    if ((byFirst ? b.first : b.last) + 2 * off >= limit) continue;
     k += step;
     sum = off;
   }
@@ -89,35 +108,24 @@ std::size_t AnchorSet::countBefore(Before before) const {
 std::size_t AnchorSet::blockFor(std::int64_t position, bool right) const {
   // The first block whose last anchor does not come before the new one. Anchors are mostly
   // added in order (a read document's), after all the others.
+  const std::int64_t key = keyOf(position, right);
   std::size_t lastBlock = blocks_.size() - 1;
-  if (lastBlock > 0 && !blocks_[lastBlock - 1]->items.empty()) {
-    const Block& b = *blocks_[lastBlock - 1];
-    const Anchor* last = b.items.back();
-    if (before(last->local_ + offsetOf(lastBlock - 1), last->right_, position, right)) {
-      return lastBlock;
-    }
+  if (lastBlock > 0 && bounds_[lastBlock - 1].last + 2 * offsetOf(lastBlock - 1) < key) {
+    return lastBlock;
   }
-  std::size_t k = countBefore([&](const Block& b, std::int64_t off) {
-    const Anchor* last = b.items.back();
-    return before(last->local_ + off, last->right_, position, right);
-  });
-  return std::min(k, blocks_.size() - 1);
+  return std::min(countBefore(false, key), blocks_.size() - 1);
 }
 
 std::size_t AnchorSet::firstFrom(std::int64_t pos, bool includeRightAtPos) const {
-  // Blocks are in order and never empty while there are several.
-  return countBefore([&](const Block& b, std::int64_t off) {
-    const Anchor* first = b.items.front();
-    std::int64_t fp = first->local_ + off;
-    return !(fp > pos || (includeRightAtPos && fp == pos && first->right_));
-  });
+  // Blocks are in order and never empty while there are several. The first anchor moves when
+  // it is after pos, or a right one at pos that is included.
+  return countBefore(true, 2 * pos + (includeRightAtPos ? 1 : 2));
 }
 
 AnchorSet::Cut AnchorSet::cut(std::int64_t position) const {
   Cut c;
   c.position = position;
-  c.block = countBefore(
-      [&](const Block& b, std::int64_t off) { return b.items.back()->local_ + off < position; });
+  c.block = countBefore(false, keyOf(position, false));
   if (c.block < blocks_.size()) c.offset = offsetOf(c.block);
   return c;
 }
@@ -147,11 +155,15 @@ void AnchorSet::insertInto(std::size_t bi, Anchor* a) {
   a->local_ = pos - offsetOf(bi);
   a->block_ = &b;
   // Within one block the local positions compare as the positions do.
-  auto it = std::upper_bound(b.items.begin(), b.items.end(), a, [](Anchor* x, Anchor* y) {
-    return before(x->local_, x->right_, y->local_, y->right_);
-  });
-  b.items.insert(it, a);
-  if (b.items.size() > kMaxItems) split(bi);
+  const std::int64_t key = keyOf(a, a->local_);
+  auto at = std::upper_bound(b.keys.begin(), b.keys.end(), key) - b.keys.begin();
+  b.items.insert(b.items.begin() + at, a);
+  b.keys.insert(b.keys.begin() + at, key);
+  if (b.items.size() > kMaxItems) {
+    split(bi);
+  } else {
+    bound(bi);
+  }
 }
 
 void AnchorSet::split(std::size_t bi) {
@@ -159,9 +171,11 @@ void AnchorSet::split(std::size_t bi) {
   Block& b = *blocks_[bi];
   auto tail = std::make_unique<Block>();
   tail->set = this;
-  auto mid = b.items.begin() + static_cast<std::ptrdiff_t>(b.items.size() / 2);
-  tail->items.assign(mid, b.items.end());
-  b.items.erase(mid, b.items.end());
+  const auto half = static_cast<std::ptrdiff_t>(b.items.size() / 2);
+  tail->items.assign(b.items.begin() + half, b.items.end());
+  b.items.erase(b.items.begin() + half, b.items.end());
+  tail->keys.assign(b.keys.begin() + half, b.keys.end());
+  b.keys.erase(b.keys.begin() + half, b.keys.end());
   for (Anchor* a : tail->items) a->block_ = tail.get();
   blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1, std::move(tail));
   offs.insert(offs.begin() + static_cast<std::ptrdiff_t>(bi) + 1, offs[bi]);
@@ -213,6 +227,7 @@ std::vector<Anchor*> AnchorSet::add(const std::vector<std::int64_t>& positions, 
     blocks[b]->set = this;
     blocks[b]->index = b;
     blocks[b]->items.reserve(kFill);
+    blocks[b]->keys.reserve(kFill);
   }
   std::vector<std::int64_t> shifts(blocks.size() + 1, 0);
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -221,17 +236,26 @@ std::vector<Anchor*> AnchorSet::add(const std::vector<std::int64_t>& positions, 
     a->block_ = &b;
     a->local_ = p;
     b.items.push_back(a);
+    b.keys.push_back(keyOf(a, p));
   }
   blocks_ = std::move(blocks);
   shifts_ = std::move(shifts);
+  bounds_.resize(blocks_.size());
+  for (std::size_t b = 0; b < blocks_.size(); ++b) bound(b);
   for (auto& a : made) out.push_back(a.release());
   return out;
 }
 
 void AnchorSet::unlink(Anchor* a) {
   Block* b = a->block_;
-  auto it = std::find(b->items.begin(), b->items.end(), a);
-  if (it != b->items.end()) b->items.erase(it);
+  // Among the anchors with its key.
+  auto k = std::lower_bound(b->keys.begin(), b->keys.end(), keyOf(a, a->local_)) - b->keys.begin();
+  while (k < std::ssize(b->items) && b->items[static_cast<std::size_t>(k)] != a) ++k;
+  if (k < std::ssize(b->items)) {
+    b->items.erase(b->items.begin() + k);
+    b->keys.erase(b->keys.begin() + k);
+  }
+  bound(b->index);
   if (b->items.empty() && blocks_.size() > 1) {
     std::vector<std::int64_t> offs = offsets();
     offs.erase(offs.begin() + static_cast<std::ptrdiff_t>(b->index));
@@ -262,12 +286,14 @@ void AnchorSet::inserted(std::int64_t pos, std::int64_t length) {
   if (first == 0) return;
   Block& b = *blocks_[first - 1];
   std::int64_t off = offsetOf(first - 1);
-  for (auto it = b.items.rbegin(); it != b.items.rend(); ++it) {
-    Anchor* a = *it;
+  for (std::size_t k = b.items.size(); k-- > 0;) {
+    Anchor* a = b.items[k];
     std::int64_t p = a->local_ + off;
     if (!(p > pos || (p == pos && a->right_))) break;
     a->local_ += length;
+    b.keys[k] = keyOf(a, a->local_);
   }
+  bound(first - 1);
 }
 
 void AnchorSet::erased(std::int64_t pos, std::int64_t length) {
@@ -277,41 +303,40 @@ void AnchorSet::erased(std::int64_t pos, std::int64_t length) {
   // reach pos have their anchors adjusted one by one.
   std::size_t whole = firstFrom(end - 1, false);
   std::size_t touched = blockFor(pos, false);
-  bool collapsedAny = false;
   for (std::size_t i = touched; i < whole && i < blocks_.size(); ++i) {
     Block& b = *blocks_[i];
     std::int64_t off = offsetOf(i);
-    for (Anchor* a : b.items) {
+    for (std::size_t k = 0; k < b.items.size(); ++k) {
+      Anchor* a = b.items[k];
       std::int64_t p = a->local_ + off;
       if (p >= end) {
         a->local_ -= length;
       } else if (p > pos) {
         a->local_ = pos - off;
-        collapsedAny = true;
       }
+      b.keys[k] = keyOf(a, a->local_);
     }
+    bound(i);
   }
   if (whole < blocks_.size()) shiftFrom(whole, -length);
-  if (!collapsedAny) return;
-  // The anchors now at pos keep the order left gravity before right gravity.
+  // The anchors now at pos keep the order left gravity before right gravity: those collapsed
+  // there and those from end come after the ones that were at pos, of either gravity.
   std::vector<std::pair<Block*, std::size_t>> slots;
   std::vector<Anchor*> items;
+  bool unordered = false;
   for (std::size_t i = touched; i < blocks_.size(); ++i) {
     Block& b = *blocks_[i];
-    std::int64_t off = offsetOf(i);
-    bool past = false;
-    for (std::size_t k = 0; k < b.items.size(); ++k) {
-      std::int64_t p = b.items[k]->local_ + off;
-      if (p < pos) continue;
-      if (p > pos) {
-        past = true;
-        break;
-      }
+    const std::int64_t at = 2 * (pos - offsetOf(i));
+    auto k = static_cast<std::size_t>(std::lower_bound(b.keys.begin(), b.keys.end(), at) -
+                                      b.keys.begin());
+    for (; k < b.items.size() && b.keys[k] < at + 2; ++k) {
+      if (!items.empty() && items.back()->right_ && !b.items[k]->right_) unordered = true;
       slots.emplace_back(&b, k);
       items.push_back(b.items[k]);
     }
-    if (past) break;
+    if (k < b.items.size()) break;
   }
+  if (!unordered) return;
   std::stable_partition(items.begin(), items.end(), [](Anchor* a) { return !a->right_; });
   for (std::size_t i = 0; i < slots.size(); ++i) {
     auto [b, k] = slots[i];
@@ -319,6 +344,8 @@ void AnchorSet::erased(std::int64_t pos, std::int64_t length) {
     a->block_ = b;
     a->local_ = pos - offsetOf(b->index);
     b->items[k] = a;
+    b->keys[k] = keyOf(a, a->local_);
+    bound(b->index);
   }
 }
 

@@ -70,10 +70,11 @@ class AnchorSet {
   friend class Anchor;
   using Block = Anchor::Block;
   std::size_t blockFor(std::int64_t position, bool right) const;
-  // How many blocks from the first satisfy before(block, its offset), which holds for a first
-  // run of them: found by walking down the sum tree, each block's offset coming on the way.
-  template <class Before>
-  std::size_t countBefore(Before before) const;
+  // How many blocks from the first have their first (or last) anchor's key below limit, found by
+  // walking down the sum tree with each block's offset coming on the way.
+  std::size_t countBefore(bool byFirst, std::int64_t limit) const;
+  // Takes block i's first and last keys into the bounds.
+  void bound(std::size_t i);
   void insertInto(std::size_t bi, Anchor* a);
   void split(std::size_t bi);
   // Takes an anchor out of its block without deleting it.
@@ -89,6 +90,12 @@ class AnchorSet {
 
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<std::int64_t> shifts_;  // sum tree of offset differences, one per block
+  // Each block's first and last key, kept together so that a search down the tree reads no
+  // block.
+  struct Bounds {
+    std::int64_t first = 0, last = 0;
+  };
+  std::vector<Bounds> bounds_;
 };
 
 }  // namespace word

@@ -179,6 +179,14 @@ TEST(AnchorSet, ManyAnchorsKeepTheirOrderThroughScatteredEdits) {
           want.push_back(to + n);
         }
     }
+    // Every anchor in order after each step: a search through the set relies on it.
+    auto all = set.within(-1, 1 << 20);
+    ASSERT_EQ(all.size(), anchors.size());
+    for (std::size_t j = 1; j < all.size(); ++j) {
+      std::int64_t a = all[j - 1]->position(), b = all[j]->position();
+      ASSERT_TRUE(a < b || (a == b && (!all[j - 1]->rightGravity() || all[j]->rightGravity())))
+          << "step " << k << " at " << a;
+    }
     if (k % 100 != 0) continue;
     for (std::size_t j = 0; j < anchors.size(); ++j) ASSERT_EQ(anchors[j]->position(), want[j]);
     // within() lists the anchors of a stretch in order: left gravity first at one place.
@@ -193,6 +201,27 @@ TEST(AnchorSet, ManyAnchorsKeepTheirOrderThroughScatteredEdits) {
     }
   }
   EXPECT_EQ(set.count(), anchors.size());
+}
+
+// A deletion that brings a left anchor from its end to a right one at its start, with nothing
+// between them to collapse: the left one comes first, and each is found again to be removed.
+TEST(AnchorSet, AnchorsBroughtTogetherByADeletionKeepTheirOrder) {
+  for (int between : {0, 1}) {
+    SCOPED_TRACE(between);
+    AnchorSet set;
+    Anchor* right = set.add(5, true);
+    Anchor* inside = between ? set.add(6, true) : nullptr;
+    Anchor* left = set.add(8, false);
+    set.erased(5, 3);
+    auto at = set.within(5, 5);
+    ASSERT_EQ(at.size(), between ? 3u : 2u);
+    EXPECT_EQ(at.front(), left);
+    EXPECT_EQ(at.back(), between ? inside : right);
+    set.remove(right);
+    set.remove(left);
+    set.remove(inside);
+    EXPECT_EQ(set.count(), 0u);
+  }
 }
 
 TEST(AnchorSet, ManyAddedAtOnceStandWhereEachAddedAloneWould) {
