@@ -664,10 +664,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   };
   // Notes and comments are the main text's, in the order of their marks there.
   auto inMainRun = [&](auto& list, auto anchorOf) {
-    const AnchorSet::Cut at = anchors.cut(pos);
-    auto first = std::partition_point(list.begin(), list.end(), [&](const auto& x) {
-      return AnchorSet::below(anchorOf(*x), at);
-    });
+    auto first = firstInStoryAtOrAfter(list, s, pos, anchorOf);
     auto last = first;
     while (last != list.end() && inside(anchorOf(**last))) ++last;
     return std::make_pair(static_cast<std::size_t>(first - list.begin()),

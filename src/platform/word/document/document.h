@@ -61,6 +61,27 @@ struct EditingOptions {
   bool overtype = false;
 };
 
+// std::partition_point over a list of shared records: the records the next step may look at
+// are fetched while this step's are read, as a search of a long list waits on memory.
+template <class It, class Pred>
+It partitionOfRecords(It first, It last, Pred pred) {
+  auto n = last - first;
+  while (n > 0) {
+    auto half = n / 2;
+    auto rest = n - half - 1;
+    It mid = first + half;
+    if (half > 0) __builtin_prefetch((first + half / 2)->get());
+    if (rest > 0) __builtin_prefetch((mid + 1 + rest / 2)->get());
+    if (pred(*mid)) {
+      first = mid + 1;
+      n = rest;
+    } else {
+      n = half;
+    }
+  }
+  return first;
+}
+
 // The first item of a list in story order (by story type, then by position) that is in the
 // story at or after pos, or in a later story; anchorOf gives an item's anchor. A search costs
 // no position sums, only one walk down the story's anchors.
@@ -68,9 +89,19 @@ template <class List, class AnchorOf>
 auto firstAtOrAfter(List& list, const Story& story, std::int64_t pos, AnchorOf anchorOf) {
   const AnchorSet::Cut cut = story.anchors().cut(pos);
   const StoryType type = story.type();
-  return std::partition_point(list.begin(), list.end(), [&](const auto& item) {
+  return partitionOfRecords(list.begin(), list.end(), [&](const auto& item) {
     StoryType t = item->story->type();
     return t < type || (t == type && AnchorSet::below(anchorOf(*item), cut));
+  });
+}
+
+// The first item of a list of one story's items in order (notes and comments by their marks in
+// the main text) that is at or after pos.
+template <class List, class AnchorOf>
+auto firstInStoryAtOrAfter(List& list, const Story& story, std::int64_t pos, AnchorOf anchorOf) {
+  const AnchorSet::Cut cut = story.anchors().cut(pos);
+  return partitionOfRecords(list.begin(), list.end(), [&](const auto& item) {
+    return AnchorSet::below(anchorOf(*item), cut);
   });
 }
 

@@ -139,10 +139,9 @@ std::vector<std::shared_ptr<CommentData>> Document::commentsOver(std::int64_t st
     indexComments();
   // Those whose mark is at or after the range's start (a collapsed range's start may also
   // follow the mark) and whose scope starts before its end.
-  const AnchorSet::Cut cut = mainStory().anchors().cut(start == end ? start - 1 : start);
   const auto first = static_cast<std::size_t>(
-      std::partition_point(comments_.begin(), comments_.end(),
-                           [&](const auto& c) { return AnchorSet::below(c->mark, cut); }) -
+      firstInStoryAtOrAfter(comments_, mainStory(), start == end ? start - 1 : start,
+                            [](const CommentData& c) { return c.mark; }) -
       comments_.begin());
   const std::int64_t limit = start == end ? start + 1 : end;
   const std::size_t m = commentScopes_.size() / 2;

@@ -58,10 +58,8 @@ Notes::Notes(std::shared_ptr<Document> doc, StoryType kind, StoryType story, std
   auto& list = doc_->noteList(kind);
   if (story == StoryType::mainText) {
     // The list is in the order of the references.
-    const AnchorSet::Cut cut = doc_->mainStory().anchors().cut(start);
-    auto it = std::partition_point(list.begin(), list.end(), [&](const auto& n) {
-      return AnchorSet::below(n->reference, cut);
-    });
+    auto it = firstInStoryAtOrAfter(list, doc_->mainStory(), start,
+                                    [](const NoteData& n) { return n.reference; });
     for (; it != list.end() && inSpan((*it)->reference->position(), start, end); ++it) {
       items_.push_back(*it);
     }

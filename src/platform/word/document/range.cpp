@@ -86,7 +86,7 @@ Range::~Range() { detach(); }
 void Range::attach(std::int64_t start, std::int64_t end) {
   AnchorSet& a = doc_->story(story_).anchors();
   start_ = a.add(start, true);
-  end_ = a.add(end, false);
+  end_ = a.addAfter(start_, end, false);
 }
 
 void Range::detach() {

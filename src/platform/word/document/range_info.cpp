@@ -74,11 +74,8 @@ ItemPlaces mainTextItems(List& list, const Story& main, AnchorOf anchorOf) {
   ItemPlaces out;
   out.listed = list.size();
   out.listedBefore = [&list, &main, anchorOf](std::int64_t pos) {
-    const AnchorSet::Cut cut = main.anchors().cut(pos);
-    return static_cast<std::size_t>(
-        std::partition_point(list.begin(), list.end(),
-                             [&](const auto& x) { return AnchorSet::below(anchorOf(*x), cut); }) -
-        list.begin());
+    return static_cast<std::size_t>(firstInStoryAtOrAfter(list, main, pos, anchorOf) -
+                                    list.begin());
   };
   out.listedAt = [&list, anchorOf](std::size_t i) { return anchorOf(*list[i])->position(); };
   return out;

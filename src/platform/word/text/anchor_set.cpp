@@ -95,12 +95,13 @@ std::size_t AnchorSet::countBefore(bool byFirst, std::int64_t limit) const {
   std::int64_t sum = 0;
   for (std::size_t step = std::bit_floor(n); step > 0; step >>= 1) {
     if (k + step > n) continue;
-    // The tree's node k + step sums the offset differences of blocks k .. k + step - 1.
+    // The tree's node k + step sums the offset differences of blocks k .. k + step - 1. The
+    // positions asked for are at random: choosing without a branch spares a mispredicted one.
     std::int64_t off = sum + shifts_[k + step];
     const Bounds& b = bounds_[k + step - 1];
-    if ((byFirst ? b.first : b.last) + 2 * off >= limit) continue;
-    k += step;
-    sum = off;
+    const bool take = (byFirst ? b.first : b.last) + 2 * off < limit;
+    k += take ? step : 0;
+    sum = take ? off : sum;
   }
   return k;
 }
@@ -188,6 +189,23 @@ Anchor* AnchorSet::add(std::int64_t position, bool rightGravity) {
   a->local_ = position;
   insertInto(blockFor(position, rightGravity), a);
   return a;
+}
+
+Anchor* AnchorSet::addAfter(const Anchor* near, std::int64_t position, bool rightGravity) {
+  // In near's block when the block reaches the new anchor's place and near does not come
+  // after it; else searched for.
+  const std::size_t bi = near->block_->index;
+  const std::int64_t key = keyOf(position, rightGravity), off2 = 2 * offsetOf(bi);
+  if (bi + 1 == blocks_.size() || bounds_[bi].last + off2 >= key) {
+    if (keyOf(near, near->local_) + off2 <= key) {
+      auto* a = new Anchor();
+      a->right_ = rightGravity;
+      a->local_ = position;
+      insertInto(bi, a);
+      return a;
+    }
+  }
+  return add(position, rightGravity);
 }
 
 std::vector<Anchor*> AnchorSet::add(const std::vector<std::int64_t>& positions, bool rightGravity) {

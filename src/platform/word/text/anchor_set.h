@@ -39,6 +39,8 @@ class AnchorSet {
   AnchorSet& operator=(const AnchorSet&) = delete;
 
   Anchor* add(std::int64_t position, bool rightGravity);
+  // add() of a place at or after near's, which is often in near's block (a range's end).
+  Anchor* addAfter(const Anchor* near, std::int64_t position, bool rightGravity);
   // add() of each position, in order: many (a read document's notes) are merged with the
   // anchors there are in one pass rather than each searched for.
   std::vector<Anchor*> add(const std::vector<std::int64_t>& positions, bool rightGravity);
