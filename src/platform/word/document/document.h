@@ -61,17 +61,18 @@ struct EditingOptions {
   bool overtype = false;
 };
 
-// std::partition_point over a list of shared records: the records the next step may look at
-// are fetched while this step's are read, as a search of a long list waits on memory.
-template <class It, class Pred>
-It partitionOfRecords(It first, It last, Pred pred) {
+// std::partition_point over a list whose entries point at what pred reads (fetch gives the
+// pointer): what the next step may look at is fetched while this step's is read, as a search of
+// a long list waits on memory.
+template <class It, class Pred, class Fetch>
+It partitionFetching(It first, It last, Pred pred, Fetch fetch) {
   auto n = last - first;
   while (n > 0) {
     auto half = n / 2;
     auto rest = n - half - 1;
     It mid = first + half;
-    if (half > 0) __builtin_prefetch((first + half / 2)->get());
-    if (rest > 0) __builtin_prefetch((mid + 1 + rest / 2)->get());
+    if (half > 0) __builtin_prefetch(fetch(*(first + half / 2)));
+    if (rest > 0) __builtin_prefetch(fetch(*(mid + 1 + rest / 2)));
     if (pred(*mid)) {
       first = mid + 1;
       n = rest;
@@ -80,6 +81,32 @@ It partitionOfRecords(It first, It last, Pred pred) {
     }
   }
   return first;
+}
+
+template <class It, class Pred>
+It partitionOfRecords(It first, It last, Pred pred) {
+  return partitionFetching(first, last, pred, [](const auto& record) { return record.get(); });
+}
+
+// Where an item of a list in story order stands, kept beside the list so that a search reads
+// the anchors only.
+struct ItemOrder {
+  StoryType type;
+  const Anchor* anchor;
+};
+
+// The index of the first entry in the story at or after pos, or in a later story.
+inline std::size_t firstAtOrAfter(const std::vector<ItemOrder>& order, const Story& story,
+                                  std::int64_t pos) {
+  const AnchorSet::Cut cut = story.anchors().cut(pos);
+  const StoryType type = story.type();
+  auto it = partitionFetching(
+      order.begin(), order.end(),
+      [&](const ItemOrder& x) {
+        return x.type < type || (x.type == type && AnchorSet::below(x.anchor, cut));
+      },
+      [](const ItemOrder& x) { return x.anchor; });
+  return static_cast<std::size_t>(it - order.begin());
 }
 
 // The first item of a list in story order (by story type, then by position) that is in the
@@ -527,10 +554,15 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<std::shared_ptr<FieldData>> fields_;
   std::size_t fieldsSorted_ = 0;  // the leading fields known to be in order
   std::vector<std::int32_t> fieldParents_;
+  std::vector<ItemOrder> fieldOrder_;  // the fields' begins, made with fieldParents_
   // Per node of a tree over the comment list, the comment whose scope starts first (-1: none),
   // made again after the list changed.
   void indexComments();
   std::vector<std::int32_t> commentScopes_;
+  // The scope start of each node's comment, which the search compares without the comment.
+  std::vector<const Anchor*> commentScopeStarts_;
+  std::vector<ItemOrder> commentOrder_;  // the comments' marks
+  bool commentScopesInOrder_ = true;     // no comment's scope starts before an earlier one's
   std::size_t commentsIndexedCount_ = 0;
   std::uint64_t commentsChanged_ = 0;
   std::uint64_t commentsIndexed_ = ~std::uint64_t{0};

@@ -129,6 +129,15 @@ void Document::indexComments() {
                             ? a
                             : b;
   }
+  commentScopesInOrder_ = std::is_sorted(starts.begin(), starts.end());
+  commentOrder_.clear();
+  commentOrder_.reserve(n);
+  for (const auto& c : comments_) commentOrder_.push_back({StoryType::mainText, c->mark});
+  commentScopeStarts_.assign(2 * m, nullptr);
+  for (std::size_t k = 1; k < 2 * m; ++k) {
+    if (commentScopes_[k] >= 0)
+      commentScopeStarts_[k] = comments_[static_cast<std::size_t>(commentScopes_[k])]->scopeStart;
+  }
   commentsIndexed_ = commentsChanged_;
   commentsIndexedCount_ = n;
 }
@@ -139,23 +148,33 @@ std::vector<std::shared_ptr<CommentData>> Document::commentsOver(std::int64_t st
     indexComments();
   // Those whose mark is at or after the range's start (a collapsed range's start may also
   // follow the mark) and whose scope starts before its end.
-  const auto first = static_cast<std::size_t>(
-      firstInStoryAtOrAfter(comments_, mainStory(), start == end ? start - 1 : start,
-                            [](const CommentData& c) { return c.mark; }) -
-      comments_.begin());
-  const std::int64_t limit = start == end ? start + 1 : end;
+  const std::size_t first =
+      firstAtOrAfter(commentOrder_, mainStory(), start == end ? start - 1 : start);
+  const AnchorSet::Cut limit = mainStory().anchors().cut(start == end ? start + 1 : end);
   const std::size_t m = commentScopes_.size() / 2;
   std::vector<std::shared_ptr<CommentData>> out;
+  if (commentScopesInOrder_) {
+    // No scope starts before an earlier comment's (anchors keep their order): those from the
+    // first are a run.
+    for (std::size_t i = first; i < comments_.size(); ++i) {
+      if (!AnchorSet::below(comments_[i]->scopeStart, limit)) break;
+      out.push_back(comments_[i]);
+    }
+    return out;
+  }
   // Down the tree, left to right, into the nodes that hold such a comment.
   auto visit = [&](auto& self, std::size_t node, std::size_t lo, std::size_t hi) -> void {
     std::int32_t best = commentScopes_[node];
     if (hi <= first || best < 0) return;
-    if (comments_[static_cast<std::size_t>(best)]->scopeStart->position() >= limit) return;
+    if (!AnchorSet::below(commentScopeStarts_[node], limit)) return;
     if (node >= m) {
       out.push_back(comments_[static_cast<std::size_t>(best)]);
       return;
     }
     std::size_t mid = (lo + hi) / 2;
+    // Both children's scope starts are compared next: fetched together.
+    if (commentScopeStarts_[2 * node]) __builtin_prefetch(commentScopeStarts_[2 * node]);
+    if (commentScopeStarts_[2 * node + 1]) __builtin_prefetch(commentScopeStarts_[2 * node + 1]);
     self(self, 2 * node, lo, mid);
     self(self, 2 * node + 1, mid, hi);
   };
@@ -190,9 +209,7 @@ std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std
                                                              std::int64_t end) {
   settleFields();
   if (fieldsNested_ != fieldsChanged_ || fieldParents_.size() != fields_.size()) nestFields();
-  auto from = static_cast<std::size_t>(
-      firstAtOrAfter(fields_, s, start, [](const FieldData& f) { return f.begin; }) -
-      fields_.begin());
+  const std::size_t from = firstAtOrAfter(fieldOrder_, s, start);
   // Those that begin before start and hold it: the field just before it and the fields around
   // that one (fields nest), innermost first.
   std::vector<std::shared_ptr<FieldData>> out;
@@ -214,6 +231,9 @@ std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std
 
 void Document::nestFields() {
   fieldParents_.assign(fields_.size(), -1);
+  fieldOrder_.clear();
+  fieldOrder_.reserve(fields_.size());
+  for (const auto& f : fields_) fieldOrder_.push_back({f->story->type(), f->begin});
   std::vector<std::pair<std::int32_t, std::int64_t>> open;  // index and end
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const FieldData& f = *fields_[i];

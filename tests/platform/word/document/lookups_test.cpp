@@ -176,6 +176,36 @@ struct Found {
   }
 };
 
+// Comments one after another are found as a run of the list; a comment within or across
+// another makes their scopes out of order, which the tree over the list answers.
+TEST(RangeLookups, CommentsSideBySideWithinAndAcrossOthers) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::int64_t, std::int64_t>> scopes;  // in the order added
+  };
+  const Case cases[] = {
+      {"side by side", {{2, 6}, {8, 9}, {12, 20}, {20, 24}}},
+      {"within another", {{2, 20}, {5, 8}, {22, 25}}},
+      {"across another", {{2, 10}, {6, 16}, {18, 19}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = makeDoc(u"The comments stand over these words here.");
+    // From the last, so that the marks added do not move the scopes still to come.
+    auto scopes = c.scopes;
+    std::sort(scopes.begin(), scopes.end(), [](auto x, auto y) { return x.second > y.second; });
+    for (auto [from, to] : scopes) doc->comments().add(doc->range(from, to), u"c");
+    const std::int64_t n = doc->mainStory().length();
+    for (std::int64_t a = 0; a < n; ++a) {
+      for (std::int64_t b = a; b < n && !::testing::Test::HasFailure(); ++b) {
+        SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
+        EXPECT_EQ(Found{Range(doc, StoryType::mainText, a, b)}.comments(),
+                  (Walk{*doc, a, b}.comments()));
+      }
+    }
+  }
+}
+
 TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
   std::u16string text;
   for (int i = 0; i < 60; ++i)
