@@ -189,7 +189,9 @@ TEST(DocxDrawings, AChangedLinkIsWrittenAsAField) {
   }
 }
 
-TEST(DocxDrawings, ADeletedAndAMovedShapeAreSavedSo) {
+// The fixture with Rectangle 2 deleted, the text box moved to 100, 50 and the WordArt to 20,
+// saved.
+std::string savedWithShapesEdited() {
   auto doc = open("drawings.docx");
   doc->shapes().item(u"Rectangle 2").delete_();
   Shape box = doc->shapes().item(u"Text Box 1");
@@ -198,8 +200,21 @@ TEST(DocxDrawings, ADeletedAndAMovedShapeAreSavedSo) {
   Shape art = doc->shapes().item(u"WordArt 4");
   art.setLeft(20);
   auto bytes = writePackage(*doc, false);
-  ASSERT_TRUE(bytes.ok());
-  auto again = readPackage(bytes.value(), u"again.docx");
+  EXPECT_TRUE(bytes.ok());
+  return bytes.ok() ? bytes.value() : std::string();
+}
+
+// What a command printed, or "" when it failed.
+std::string commandOutput(const std::string& command, const TempFolder& folder) {
+  std::filesystem::path out = folder.path() / "out.txt";
+  if (std::system((command + " > '" + out.string() + "' 2>&1").c_str()) != 0) return "";
+  std::ifstream in(out);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(DocxDrawings, ADeletedAndAMovedShapeAreSavedSo) {
+  std::string bytes = savedWithShapesEdited();
+  auto again = readPackage(bytes, u"again.docx");
   ASSERT_TRUE(again.ok()) << again.status().detail;
   Shapes shapes = again.value()->shapes();
   ASSERT_EQ(shapes.count(), 3);
@@ -208,28 +223,28 @@ TEST(DocxDrawings, ADeletedAndAMovedShapeAreSavedSo) {
   EXPECT_FLOAT_EQ(shapes.item(1).top(), 50);
   EXPECT_EQ(shapes.item(2).name(), u"Picture 3");
   EXPECT_FLOAT_EQ(shapes.item(3).left(), 20);
-  std::string xml = ZipPackage::read(bytes.value()).value().find("word/document.xml")->bytes;
+  std::string xml = ZipPackage::read(bytes).value().find("word/document.xml")->bytes;
   // The box's older form moves with it.
   EXPECT_NE(xml.find("margin-left:100pt;margin-top:50pt"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("Rectangle 2"), std::string::npos);
+}
 
-  // Another reader opens the file and finds the text and the drawings.
+// Other readers open the saved file and find the text and the drawings; each is skipped where
+// it is not installed.
+TEST(DocxDrawings, APythonReaderOpensTheSavedFile) {
   if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3-docx is not installed: the saved file was not opened in it";
   }
   TempFolder folder;
   std::filesystem::path file = folder.path() / "drawings.docx";
-  std::ofstream(file, std::ios::binary) << bytes.value();
-  std::filesystem::path out = folder.path() / "out.txt";
-  std::string command =
+  std::ofstream(file, std::ios::binary) << savedWithShapesEdited();
+  std::string text = commandOutput(
       "/usr/bin/python3 -c 'import docx, sys; d = docx.Document(sys.argv[1]); "
       "print(\"|\".join(p.text for p in d.paragraphs)); "
       "print(sum(1 for e in d.element.body.iter() if e.tag.endswith(\"}anchor\") or "
       "e.tag.endswith(\"}shape\")))' '" +
-      file.string() + "' > '" + out.string() + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(out);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          file.string() + "'",
+      folder);
   // (It reads no text inside a link, nor a field's code.)
   EXPECT_NE(text.find("Intro  after|See there.|Marked text|Box here|Shape here|Picture here|Art "
                       "here"),
@@ -237,6 +252,32 @@ TEST(DocxDrawings, ADeletedAndAMovedShapeAreSavedSo) {
       << text;
   // The box's drawing and its older form, the picture and the WordArt.
   EXPECT_NE(text.find("\n4\n"), std::string::npos) << text;
+}
+
+TEST(DocxDrawings, AnOfficeSuiteOpensTheSavedFile) {
+  if (std::system("command -v soffice > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "soffice is not installed: the saved file was not opened in it";
+  }
+  TempFolder folder;
+  std::filesystem::path file = folder.path() / "drawings.docx";
+  std::ofstream(file, std::ios::binary) << savedWithShapesEdited();
+  // As flat XML, with a profile of its own in the folder, so that nothing is left behind.
+  std::string convert = "timeout 300 soffice --headless -env:UserInstallation=file://" +
+                        (folder.path() / "profile").string() + " --convert-to fodt --outdir '" +
+                        folder.path().string() + "' '" + file.string() + "'";
+  ASSERT_NE(commandOutput(convert, folder), "");
+  std::ifstream in(folder.path() / "drawings.fodt");
+  std::string flat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(flat.empty()) << "no converted file";
+  for (const char* text : {"first ", "Marked text", "Box here", "Picture here", "Tail"}) {
+    EXPECT_NE(flat.find(text), std::string::npos) << text;
+  }
+  // The shapes kept, the moved box where it went (100 points across: 1.389 inches).
+  for (const char* shape : {"draw:name=\"Text Box 1\"", "draw:name=\"Picture 3\"",
+                            "draw:name=\"WordArt 4\"", "svg:x=\"1.389in\""}) {
+    EXPECT_NE(flat.find(shape), std::string::npos) << shape;
+  }
+  EXPECT_EQ(flat.find("Rectangle 2"), std::string::npos);
 }
 
 }  // namespace
