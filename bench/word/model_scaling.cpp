@@ -286,6 +286,14 @@ std::vector<Op> operations() {
                  lookup([](const Range& r) { return r.hyperlinks().count(); })});
   out.push_back({"lookup_tables", 4000, withItems,
                  lookup([](const Range& r) { return r.tables().count(); })});
+  // GoTo from a range to the next field, picture (inline or floating) or comment.
+  for (auto [name, what] : {std::pair{"goto_next_field", word::GoToItem::field},
+                            {"goto_next_graphic", word::GoToItem::graphic},
+                            {"goto_next_comment", word::GoToItem::comment}}) {
+    out.push_back({name, 4000, withItems, lookup([what](const Range& r) {
+                     return r.goTo(what, word::GoToDirection::next, 1).start();
+                   })});
+  }
   // A letter typed and deleted again just before a paragraph's field, at the end of its
   // bookmark (the document stays as it was, so that both sizes see the same items).
   out.push_back({"items_type_delete", 4000, withItems, [](Document& d, int ops) {

@@ -517,8 +517,13 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   }
   if (origin_) {
     // The origin stays alive as long as what can put its parts back.
+    // What it takes may hold floating shapes, which go with it and come back with the undo.
     for (auto& fn : origin_->takeKept(s, pos, length)) {
-      out.push_back([keep = origin_, fn = std::move(fn)](std::int64_t base) { fn(base); });
+      ++shapesChanged_;
+      out.push_back([this, keep = origin_, fn = std::move(fn)](std::int64_t base) {
+        fn(base);
+        ++shapesChanged_;
+      });
     }
   }
   bool beforeParagraph = length > 0 && end < s.length() && units::endsParagraph(s.at(end - 1));

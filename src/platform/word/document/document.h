@@ -369,6 +369,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<std::shared_ptr<BookmarkData>>& bookmarkList() { return bookmarks_; }
   std::vector<std::shared_ptr<InlineShapeData>>& inlineShapeList() { return inlineShapes_; }
   std::vector<std::shared_ptr<ShapeData>>& shapeList() { return shapes_; }
+  // A shape went or came back without the list growing (one added is seen by the list's size).
+  void shapesChanged() { ++shapesChanged_; }
+  // The floating pictures that are not deleted, in story order of their anchors, made again
+  // when the shapes change.
+  const std::vector<ItemOrder>& floatingPictureOrder();
   std::vector<std::shared_ptr<SectionData>>& sectionList() { return sections_; }
 
   using CellSpan = TableCellSpan;
@@ -577,6 +582,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::size_t bookmarksIndexed_ = 0;  // the list's length when the index was last right
   std::vector<std::shared_ptr<InlineShapeData>> inlineShapes_;
   std::vector<std::shared_ptr<ShapeData>> shapes_;
+  std::uint64_t shapesChanged_ = 0;
+  std::uint64_t pictureOrderMade_ = ~std::uint64_t{0};  // shapesChanged_ when it was made
+  std::size_t pictureOrderShapes_ = 0;                  // and the shapes there were
+  std::vector<ItemOrder> pictureOrder_;
   std::vector<std::shared_ptr<SectionData>> sections_;  // the last one has no break
   UndoHistory undo_;
   std::unique_ptr<Selection> selection_;

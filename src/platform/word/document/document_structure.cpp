@@ -182,6 +182,23 @@ std::vector<std::shared_ptr<CommentData>> Document::commentsOver(std::int64_t st
   return out;
 }
 
+const std::vector<ItemOrder>& Document::floatingPictureOrder() {
+  if (pictureOrderMade_ == shapesChanged_ && pictureOrderShapes_ == shapes_.size())
+    return pictureOrder_;
+  pictureOrder_.clear();
+  std::vector<std::pair<std::pair<StoryType, std::int64_t>, const Anchor*>> found;
+  for (const auto& sh : shapes_) {
+    if (sh->deleted || sh->type != ShapeType::picture || !sh->anchor) continue;
+    found.push_back({{sh->story->type(), sh->anchor->position()}, sh->anchor});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [key, anchor] : found) pictureOrder_.push_back({key.first, anchor});
+  pictureOrderMade_ = shapesChanged_;
+  pictureOrderShapes_ = shapes_.size();
+  return pictureOrder_;
+}
+
 std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std::int64_t start,
                                                              std::int64_t end) {
   // Tables do not overlap: the one that starts before start may reach into the range, then

@@ -17,25 +17,28 @@ namespace word {
 
 namespace {
 
-// The places GoTo steps through, in order: those of a list in story order, reached by index
-// and counted by position, merged with a few more (floating pictures).
-struct ItemPlaces {
-  std::size_t listed = 0;
-  std::function<std::size_t(std::int64_t)> listedBefore;  // how many start before a position
-  std::function<std::int64_t(std::size_t)> listedAt;      // where the i-th starts
-  std::vector<std::int64_t> extra;                        // sorted
+// Places in order, counted by position and reached by index.
+struct Places {
+  std::size_t count = 0;
+  std::function<std::size_t(std::int64_t)> before;  // how many start before a position
+  std::function<std::int64_t(std::size_t)> at;      // where the i-th starts
+};
 
-  std::size_t count() const { return listed + extra.size(); }
+// The places GoTo steps through: those of a list, merged with those of another (floating
+// pictures beside the inline ones).
+struct ItemPlaces {
+  Places listed;
+  Places more;
+
+  std::size_t count() const { return listed.count + more.count; }
   std::size_t before(std::int64_t pos) const {
-    return listedBefore(pos) +
-           static_cast<std::size_t>(std::lower_bound(extra.begin(), extra.end(), pos) -
-                                    extra.begin());
+    return listed.before(pos) + (more.count ? more.before(pos) : 0);
   }
-  // The k-th place (from 0). A further place's rank is its index plus the listed ones at or
-  // before it; the k-th is the further place of rank k, or else a listed one.
+  // The k-th place (from 0). A place of the other list has for rank its index plus the listed
+  // ones at or before it; the k-th is the other's place of rank k, or else a listed one.
   std::int64_t at(std::size_t k) const {
-    auto rank = [&](std::size_t j) { return j + listedBefore(extra[j] + 1); };
-    std::size_t lo = 0, hi = extra.size();
+    auto rank = [&](std::size_t j) { return j + listed.before(more.at(j) + 1); };
+    std::size_t lo = 0, hi = more.count;
     while (lo < hi) {
       std::size_t mid = (lo + hi) / 2;
       if (rank(mid) < k) {
@@ -44,51 +47,63 @@ struct ItemPlaces {
         hi = mid;
       }
     }
-    if (lo < extra.size() && rank(lo) == k) return extra[lo];
-    return listedAt(k - lo);
+    if (lo < more.count && rank(lo) == k) return more.at(lo);
+    return listed.at(k - lo);
   }
 };
 
 // The items of a list of several stories' items that are in story s.
 template <class List, class AnchorOf>
-ItemPlaces storyItems(List& list, const Story& s, AnchorOf anchorOf) {
+Places storyItems(List& list, const Story& s, AnchorOf anchorOf) {
   const auto lo = static_cast<std::size_t>(firstAtOrAfter(list, s, 0, anchorOf) - list.begin());
   const auto hi = static_cast<std::size_t>(
       std::partition_point(list.begin(), list.end(),
                            [&](const auto& x) { return x->story->type() <= s.type(); }) -
       list.begin());
-  ItemPlaces out;
-  out.listed = hi - lo;
-  out.listedBefore = [&list, &s, anchorOf, lo](std::int64_t pos) {
+  Places out;
+  out.count = hi - lo;
+  out.before = [&list, &s, anchorOf, lo](std::int64_t pos) {
     return static_cast<std::size_t>(firstAtOrAfter(list, s, pos, anchorOf) - list.begin()) - lo;
   };
-  out.listedAt = [&list, anchorOf, lo](std::size_t i) {
-    return anchorOf(*list[lo + i])->position();
-  };
+  out.at = [&list, anchorOf, lo](std::size_t i) { return anchorOf(*list[lo + i])->position(); };
+  return out;
+}
+
+// The entries of an order of several stories' items that are in story s.
+Places orderedItems(const std::vector<ItemOrder>& order, const Story& s) {
+  const std::size_t lo = firstAtOrAfter(order, s, 0);
+  const auto hi = static_cast<std::size_t>(
+      std::partition_point(order.begin(), order.end(),
+                           [&](const ItemOrder& x) { return x.type <= s.type(); }) -
+      order.begin());
+  Places out;
+  out.count = hi - lo;
+  out.before = [&order, &s, lo](std::int64_t pos) { return firstAtOrAfter(order, s, pos) - lo; };
+  out.at = [&order, lo](std::size_t i) { return order[lo + i].anchor->position(); };
   return out;
 }
 
 // The items of a list of main text items (notes, comments).
 template <class List, class AnchorOf>
-ItemPlaces mainTextItems(List& list, const Story& main, AnchorOf anchorOf) {
-  ItemPlaces out;
-  out.listed = list.size();
-  out.listedBefore = [&list, &main, anchorOf](std::int64_t pos) {
+Places mainTextItems(List& list, const Story& main, AnchorOf anchorOf) {
+  Places out;
+  out.count = list.size();
+  out.before = [&list, &main, anchorOf](std::int64_t pos) {
     return static_cast<std::size_t>(firstInStoryAtOrAfter(list, main, pos, anchorOf) -
                                     list.begin());
   };
-  out.listedAt = [&list, anchorOf](std::size_t i) { return anchorOf(*list[i])->position(); };
+  out.at = [&list, anchorOf](std::size_t i) { return anchorOf(*list[i])->position(); };
   return out;
 }
 
-ItemPlaces listedItems(const std::vector<std::int64_t>& places) {
-  ItemPlaces out;
-  out.listed = places.size();
-  out.listedBefore = [&places](std::int64_t pos) {
+Places listedItems(const std::vector<std::int64_t>& places) {
+  Places out;
+  out.count = places.size();
+  out.before = [&places](std::int64_t pos) {
     return static_cast<std::size_t>(std::lower_bound(places.begin(), places.end(), pos) -
                                     places.begin());
   };
-  out.listedAt = [&places](std::size_t i) { return places[i]; };
+  out.at = [&places](std::size_t i) { return places[i]; };
   return out;
 }
 
@@ -267,32 +282,32 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
       break;
     }
     case GoToItem::table:
-      items = storyItems(doc_->tableList(), s, [](const TableData& t) { return t.start; });
+      items = ItemPlaces{
+          storyItems(doc_->tableList(), s, [](const TableData& t) { return t.start; }), {}};
       break;
     case GoToItem::field:
-      items = storyItems(doc_->fieldList(), s, [](const FieldData& f) { return f.begin; });
+      items = ItemPlaces{
+          storyItems(doc_->fieldList(), s, [](const FieldData& f) { return f.begin; }), {}};
       break;
-    case GoToItem::graphic: {
-      items = storyItems(doc_->inlineShapeList(), s, [](const InlineShapeData& g) { return g.at; });
+    case GoToItem::graphic:
       // Floating pictures count too, at their anchors, where no inline picture stands.
-      for (auto& shape : doc_->shapeList()) {
-        if (shape->story == &s && shape->type == ShapeType::picture) {
-          items->extra.push_back(shape->anchor->position());
-        }
-      }
-      std::sort(items->extra.begin(), items->extra.end());
+      items = ItemPlaces{
+          storyItems(doc_->inlineShapeList(), s, [](const InlineShapeData& g) { return g.at; }),
+          orderedItems(doc_->floatingPictureOrder(), s)};
       break;
-    }
     case GoToItem::footnote:
     case GoToItem::endnote:
       if (story_ != StoryType::mainText) return *this;
-      items = mainTextItems(
-          doc_->noteList(what == GoToItem::footnote ? StoryType::footnotes : StoryType::endnotes),
-          s, [](const NoteData& n) { return n.reference; });
+      items =
+          ItemPlaces{mainTextItems(doc_->noteList(what == GoToItem::footnote ? StoryType::footnotes
+                                                                             : StoryType::endnotes),
+                                   s, [](const NoteData& n) { return n.reference; }),
+                     {}};
       break;
     case GoToItem::comment:
       if (story_ != StoryType::mainText) return *this;
-      items = mainTextItems(doc_->commentList(), s, [](const CommentData& c) { return c.mark; });
+      items = ItemPlaces{
+          mainTextItems(doc_->commentList(), s, [](const CommentData& c) { return c.mark; }), {}};
       break;
     case GoToItem::spellingError:
     case GoToItem::grammaticalError: {
@@ -311,7 +326,7 @@ Range Range::goTo(GoToItem what, GoToDirection which, std::int32_t count,
   }
   if (!items) {
     std::sort(places.begin(), places.end());
-    items = listedItems(places);
+    items = ItemPlaces{listedItems(places), {}};
   }
   if (items->count() == 0) return *this;
   bool paged = what == GoToItem::page || what == GoToItem::line || what == GoToItem::section;

@@ -191,6 +191,7 @@ void Shape::delete_() {
   s.anchor = nullptr;
   auto& list = doc_->shapeList();
   list.erase(std::remove(list.begin(), list.end(), data_), list.end());
+  doc_->shapesChanged();
 }
 
 namespace {

@@ -585,12 +585,21 @@ std::vector<std::function<void(std::int64_t)>> Origin::takeKept(Story& s, std::i
     }
     if (!inside) continue;
     e.taken = true;
-    // A floating shape goes with the text that holds it.
-    if (e.shape) e.shape->deleted = true;
-    out.push_back([this, i, rel = at - pos](std::int64_t base) {
+    // A floating shape goes with the text that holds it, and comes back anchored where it was
+    // (its anchor, collapsed at pos, would otherwise follow the text put back before it).
+    std::int64_t shapeRel = -1;
+    if (e.shape) {
+      e.shape->deleted = true;
+      if (e.shape->anchor) shapeRel = e.shape->anchor->position() - pos;
+    }
+    out.push_back([this, i, rel = at - pos, shapeRel](std::int64_t base) {
       KeptElement& back = elements[i];
       back.taken = false;
-      if (back.shape) back.shape->deleted = false;
+      if (back.shape) {
+        back.shape->deleted = false;
+        if (back.shape->anchor && shapeRel >= 0)
+          back.shape->story->anchors().set(back.shape->anchor, base + shapeRel);
+      }
       back.story->anchors().set(back.at, base + rel);
     });
   }

@@ -155,6 +155,21 @@ TEST(DocxDrawings, ALinkDeletedAndBroughtBackByUndoIsWrittenAsItCame) {
   EXPECT_EQ(saved.find("HYPERLINK \"https://example.com/page\""), std::string::npos) << saved;
 }
 
+// GoTo's graphic step finds a floating picture while its paragraph is there, not once the
+// paragraph is deleted, and again after the undo.
+TEST(DocxDrawings, GoToFindsAFloatingPictureWhileItsParagraphIsThere) {
+  auto doc = open("drawings.docx");
+  auto nextGraphic = [&] {
+    return doc->range(0, 0).goTo(GoToItem::graphic, GoToDirection::next).start();
+  };
+  std::int64_t at = startOf(*doc, u"Picture here");
+  EXPECT_EQ(nextGraphic(), at);
+  doc->range(at, startOf(*doc, u"Art here")).delete_();
+  EXPECT_EQ(nextGraphic(), 0) << "no picture left to go to";
+  doc->undo();
+  EXPECT_EQ(nextGraphic(), at);
+}
+
 TEST(DocxDrawings, AChangedLinkIsWrittenAsAField) {
   struct Case {
     const char* name;
