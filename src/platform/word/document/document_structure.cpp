@@ -237,11 +237,13 @@ std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std
     if (f->end->position() >= start) out.push_back(f);
   }
   std::reverse(out.begin(), out.end());
-  std::int64_t until = start == end ? start + 1 : end;
-  for (std::size_t i = from; i < fields_.size(); ++i) {
-    const auto& f = fields_[i];
-    if (f->story != &s || f->begin->position() >= until) break;
-    out.push_back(f);
+  // Then those that begin in the range, told by the order beside the list, which the search
+  // has just read around from.
+  const AnchorSet::Cut until = s.anchors().cut(start == end ? start + 1 : end);
+  for (std::size_t i = from; i < fieldOrder_.size(); ++i) {
+    const ItemOrder& o = fieldOrder_[i];
+    if (o.type != s.type() || !AnchorSet::below(o.anchor, until)) break;
+    out.push_back(fields_[i]);
   }
   return out;
 }
