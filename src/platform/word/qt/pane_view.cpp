@@ -149,40 +149,91 @@ QString roman(int n) {
   return QString::fromStdU16String(listNumber(n, ListNumberStyle::lowerRoman));
 }
 
-// Writes a stretch of a story into the shown text through one cursor.
+}  // namespace
+
+// What the pane shows beside the story's characters, by model position: note numbers, list
+// numbers and section break captions.
+struct PaneView::Labels {
+  std::map<std::int64_t, QString> notes, lists, sections;
+};
+
+namespace {
+
+PaneView::Labels labelsOf(Document& doc, Story& story) {
+  PaneView::Labels out;
+  std::int64_t length = story.length();
+  if (story.type() == StoryType::mainText) {
+    Notes foot = doc.footnotes();
+    for (int i = 1; i <= foot.count(); ++i) {
+      out.notes[foot.item(i).reference().start()] = QString::number(i);
+    }
+    Notes end = doc.endnotes();
+    for (int i = 1; i <= end.count(); ++i) out.notes[end.item(i).reference().start()] = roman(i);
+  } else if (story.type() == StoryType::footnotes || story.type() == StoryType::endnotes) {
+    // In a notes story the k-th reference mark opens the k-th note.
+    int k = 0;
+    bool romans = story.type() == StoryType::endnotes;
+    for (std::int64_t p = 0; p < length; ++p) {
+      if (story.at(p) == ch::noteReference) {
+        ++k;
+        out.notes[p] = romans ? roman(k) : QString::number(k);
+      }
+    }
+  }
+  for (ListMark& m : listMarks(doc, story)) {
+    // Bullets of the symbol font stand in its private area; the screen's fonts lack them.
+    for (char16_t& c : m.text) {
+      if (c == 0xf0b7) c = 0x2022;
+      if (c == 0xf0a7) c = 0x25aa;
+    }
+    out.lists.emplace(m.start, QString::fromStdU16String(m.text) + QChar(u'\t'));
+  }
+  if (story.type() != StoryType::mainText) return out;
+  Sections sections = doc.sections();
+  for (int i = 1; i < sections.count(); ++i) {
+    std::int64_t at = sections.item(i).range().end() - 1;
+    switch (sections.item(i + 1).pageSetup().sectionStart()) {
+      case SectionStart::continuous:
+        out.sections[at] = QStringLiteral("Section Break (Continuous)");
+        break;
+      case SectionStart::evenPage:
+        out.sections[at] = QStringLiteral("Section Break (Even Page)");
+        break;
+      case SectionStart::oddPage:
+        out.sections[at] = QStringLiteral("Section Break (Odd Page)");
+        break;
+      default:
+        out.sections[at] = QStringLiteral("Section Break (Next Page)");
+    }
+  }
+  return out;
+}
+
+// Whether every label outside the rewritten stretch [from, oldEnd) stays as it was, moved by
+// what the stretch gained: else text the edit never touched shows differently.
+bool sameOutside(const std::map<std::int64_t, QString>& before,
+                 const std::map<std::int64_t, QString>& now, std::int64_t from, std::int64_t oldEnd,
+                 std::int64_t newEnd) {
+  std::size_t outside = 0;
+  for (const auto& [at, label] : before) {
+    if (at >= from && at < oldEnd) continue;
+    ++outside;
+    auto it = now.find(at < from ? at : at + newEnd - oldEnd);
+    if (it == now.end() || it->second != label) return false;
+  }
+  auto inside = std::distance(now.lower_bound(from), now.lower_bound(newEnd));
+  return now.size() - static_cast<std::size_t>(inside) == outside;
+}
+
+// Writes a stretch of a story into the shown text through one cursor, noting the model
+// position of each shown position it writes from `base` on (-1 where none).
 class StoryWriter {
  public:
-  StoryWriter(Document& doc, Story& story, const ViewFlags& flags,
-              std::map<std::int64_t, QString> noteLabels)
-      : doc_(doc), story_(story), flags_(flags), noteLabels_(std::move(noteLabels)) {
+  StoryWriter(Document& doc, Story& story, const ViewFlags& flags, const PaneView::Labels& labels,
+              std::vector<std::int64_t>& shownAt, int base)
+      : doc_(doc), story_(story), flags_(flags), labels_(labels), shownAt_(shownAt), base_(base) {
     showHidden_ = doc.showHiddenText() || flags.showAll;
     showCodes_ = doc.showFieldCodes();
-    for (ListMark& m : listMarks(doc, story)) {
-      // Bullets of the symbol font stand in its private area; the screen's fonts lack them.
-      for (char16_t& c : m.text) {
-        if (c == 0xf0b7) c = 0x2022;
-        if (c == 0xf0a7) c = 0x25aa;
-      }
-      listLabels_.emplace(m.start, QString::fromStdU16String(m.text) + QChar(u'\t'));
-    }
-    if (story.type() != StoryType::mainText) return;
-    Sections sections = doc.sections();
-    for (int i = 1; i < sections.count(); ++i) {
-      std::int64_t at = sections.item(i).range().end() - 1;
-      switch (sections.item(i + 1).pageSetup().sectionStart()) {
-        case SectionStart::continuous:
-          sectionBreaks_[at] = QStringLiteral("Section Break (Continuous)");
-          break;
-        case SectionStart::evenPage:
-          sectionBreaks_[at] = QStringLiteral("Section Break (Even Page)");
-          break;
-        case SectionStart::oddPage:
-          sectionBreaks_[at] = QStringLiteral("Section Break (Odd Page)");
-          break;
-        default:
-          sectionBreaks_[at] = QStringLiteral("Section Break (Next Page)");
-      }
-    }
   }
 
   // Writes [from, to); lastMark is the position of a mark that ends the stretch without a
@@ -190,9 +241,9 @@ class StoryWriter {
   void write(QTextCursor& cur, std::int64_t from, std::int64_t to, std::int64_t lastMark) {
     for (std::int64_t p = from; p < to; ++p) {
       char16_t c = story_.at(p);
-      if (!listLabels_.empty()) {
+      if (!labels_.lists.empty()) {
         // The list string is no character of the model: it shares the paragraph's start.
-        if (auto label = listLabels_.find(p); label != listLabels_.end()) {
+        if (auto label = labels_.lists.find(p); label != labels_.lists.end()) {
           flush(cur);
           cur.insertText(label->second, formatAt(p));
         }
@@ -235,7 +286,7 @@ class StoryWriter {
           q.setForeground(Qt::gray);
           QString label = QStringLiteral("Page Break");
           if (c == ch::columnBreak) label = QStringLiteral("Column Break");
-          if (auto it = sectionBreaks_.find(p); it != sectionBreaks_.end()) label = it->second;
+          if (auto it = labels_.sections.find(p); it != labels_.sections.end()) label = it->second;
           flush(cur);
           if (cur.block().length() > 1) cur.insertBlock();
           atomic(cur, QStringLiteral("······ %1 ······").arg(label), p, q);
@@ -245,8 +296,8 @@ class StoryWriter {
         case ch::noteReference: {
           QTextCharFormat q = formatAt(p);
           q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-          auto label = noteLabels_.find(p);
-          atomic(cur, label != noteLabels_.end() ? label->second : QStringLiteral("*"), p, q);
+          auto label = labels_.notes.find(p);
+          atomic(cur, label != labels_.notes.end() ? label->second : QStringLiteral("*"), p, q);
           break;
         }
         case ch::pictureAnchor: {
@@ -271,13 +322,8 @@ class StoryWriter {
     flush(cur);
   }
 
- private:
-  bool shown() const {
-    for (bool inCode : fields_) {
-      if (inCode != showCodes_) return false;
-    }
-    return true;
-  }
+  // Whether a field's code or result is still open where the writing stopped.
+  bool inField() const { return !fields_.empty(); }
   QTextCharFormat formatAt(std::int64_t p) {
     std::uint32_t id = story_.charFormatAt(p);
     auto it = formats_.find(id);
@@ -288,6 +334,20 @@ class StoryWriter {
       it = formats_.emplace(id, q).first;
     }
     return it->second;
+  }
+
+ private:
+  bool shown() const {
+    for (bool inCode : fields_) {
+      if (inCode != showCodes_) return false;
+    }
+    return true;
+  }
+  // Positions are written in order, each after the last, so what is noted stays where it is.
+  void note(int at, int length, std::int64_t model, bool whole) {
+    auto end = static_cast<std::size_t>(at + length - base_);
+    if (shownAt_.size() < end) shownAt_.resize(end, -1);
+    for (int k = 0; k < length; ++k) shownAt_[at - base_ + k] = model + (whole ? 0 : k);
   }
   void plain(QTextCursor& cur, QChar c, std::int64_t p) {
     std::uint32_t id = story_.charFormatAt(p);
@@ -302,15 +362,13 @@ class StoryWriter {
   }
   void flush(QTextCursor& cur) {
     if (buffer_.isEmpty()) return;
-    QTextCharFormat q = formatAt(bufferStart_);
-    q.setProperty(kModelPos, static_cast<double>(bufferStart_));
-    cur.insertText(buffer_, q);
+    note(cur.position(), static_cast<int>(buffer_.size()), bufferStart_, false);
+    cur.insertText(buffer_, formatAt(bufferStart_));
     buffer_.clear();
   }
-  void atomic(QTextCursor& cur, const QString& text, std::int64_t p, QTextCharFormat q) {
+  void atomic(QTextCursor& cur, const QString& text, std::int64_t p, const QTextCharFormat& q) {
     flush(cur);
-    q.setProperty(kModelPos, static_cast<double>(p));
-    q.setProperty(kAtomic, true);
+    note(cur.position(), static_cast<int>(text.size()), p, true);
     cur.insertText(text, q);
   }
   void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
@@ -323,17 +381,19 @@ class StoryWriter {
         b.setTabPositions({QTextOption::Tab(kListIndent * kPixelsPerPoint, QTextOption::LeftTab)});
       }
     }
-    b.setProperty(kEndPos, static_cast<double>(mark));
     cur.setBlockFormat(b);
+    // A block ending inside a field cannot be written again alone.
+    cur.block().setUserState(fields_.empty() ? 0 : 1);
+    note(cur.position(), 1, mark, true);
     if (newBlock) cur.insertBlock(QTextBlockFormat(), formatAt(mark));
   }
 
   Document& doc_;
   Story& story_;
   const ViewFlags& flags_;
-  std::map<std::int64_t, QString> noteLabels_;
-  std::map<std::int64_t, QString> sectionBreaks_;
-  std::map<std::int64_t, QString> listLabels_;  // by the paragraph's start
+  const PaneView::Labels& labels_;
+  std::vector<std::int64_t>& shownAt_;
+  int base_;
   std::map<std::uint32_t, QTextCharFormat> formats_;
   std::vector<bool> fields_;  // per open field: whether its code is being read
   bool showHidden_ = false;
@@ -346,21 +406,64 @@ class StoryWriter {
 }  // namespace
 
 PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWidget* parent)
-    : QAbstractScrollArea(parent), window_(window), pane_(pane), changed_(std::move(changed)) {
+    : QAbstractScrollArea(parent),
+      window_(window),
+      pane_(pane),
+      changed_(std::move(changed)),
+      labels_(std::make_unique<Labels>()) {
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(false);
   setAttribute(Qt::WA_InputMethodEnabled);
   text_.setDocumentMargin(kMargin);
-  rebuild();
+  // The layout works through a long document in steps while the event loop runs: the scroll
+  // bars follow the size it has reached.
+  connect(text_.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          [this](const QSizeF& size) { setScrollRange(size); });
+  applyUpdate();
 }
+
+PaneView::~PaneView() = default;
 
 Range PaneView::paneRange() const { return window_.panes().item(pane_).selectionRange(); }
 
-void PaneView::rebuild() {
-  build();
+void PaneView::scheduleUpdate() {
+  if (updateDue_) return;
+  updateDue_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { applyUpdate(); }, Qt::QueuedConnection);
+}
+
+void PaneView::applyUpdate() {
+  updateDue_ = false;
+  Range sel = paneRange();
+  Document& doc = sel.document();
+  // Word draws nothing while a macro holds the screen; what changed meanwhile waits.
+  if (Application* app = doc.application(); app != nullptr && !app->screenUpdating() && built_) {
+    return;
+  }
+  const ViewFlags& flags = window_.flags();
+  Shape shape{&doc,
+              &sel.storyRef(),
+              doc.showHiddenText(),
+              doc.showFieldCodes(),
+              doc.showRevisions(),
+              flags.showAll,
+              flags.showHighlight,
+              flags.tableGridlines};
+  if (!built_ || !(shape == shape_)) {
+    shape_ = shape;
+    build();
+  } else if (changes_->any && !rewriteChanged()) {
+    build();
+  }
+  changes_->clear();
   layoutScroll();
   followModelScroll();
+  if (caretDue_) {
+    caretDue_ = false;
+    scrollToCaret();
+  }
   viewport()->update();
 }
 
@@ -370,35 +473,23 @@ void PaneView::build() {
   Story& story = sel.storyRef();
   std::int64_t length = story.length();
   const ViewFlags& flags = window_.flags();
-
-  std::map<std::int64_t, QString> labels;
-  if (sel.storyType() == StoryType::mainText) {
-    Notes foot = doc->footnotes();
-    for (int i = 1; i <= foot.count(); ++i) {
-      labels[foot.item(i).reference().start()] = QString::number(i);
-    }
-    Notes end = doc->endnotes();
-    for (int i = 1; i <= end.count(); ++i) {
-      labels[end.item(i).reference().start()] = roman(i);
-    }
-  } else {
-    // In a notes story the k-th reference mark opens the k-th note.
-    int k = 0;
-    bool roman_ = sel.storyType() == StoryType::endnotes;
-    for (std::int64_t p = 0; p < length; ++p) {
-      if (story.at(p) == ch::noteReference) {
-        ++k;
-        labels[p] = roman_ ? roman(k) : QString::number(k);
-      }
-    }
+  if (!built_ || story_ != &story) {
+    // Edits of the story from now on are gathered for the next update.
+    changes_ = std::make_shared<StoryChanges>();
+    changes_->first = [this] { scheduleUpdate(); };
+    story.watch(changes_);
+    story_ = &story;
   }
+  built_ = true;
+  *labels_ = labelsOf(*doc, story);
 
   text_.clear();
   // One edit: the shown document is laid out once, not after every run inserted.
   QTextCursor batch(&text_);
   batch.beginEditBlock();
   QTextCursor cur(&text_);
-  StoryWriter writer(*doc, story, flags, std::move(labels));
+  std::vector<std::int64_t> shownAt;
+  StoryWriter writer(*doc, story, flags, *labels_, shownAt, 0);
   std::int64_t lastMark = length - 1;
 
   struct Placed {
@@ -458,34 +549,118 @@ void PaneView::build() {
   writer.write(cur, p, length, lastMark);
   batch.endEditBlock();
 
-  // The model position of every shown position, in the shown order.
   int count = text_.characterCount();
-  modelAt_.assign(count + 1, -1);
-  for (QTextBlock b = text_.begin(); b.isValid(); b = b.next()) {
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      QTextFragment f = it.fragment();
-      QVariant m = f.charFormat().property(kModelPos);
-      if (!m.isValid()) continue;
-      bool whole = f.charFormat().boolProperty(kAtomic);
-      for (int k = 0; k < f.length(); ++k) {
-        modelAt_[f.position() + k] = m.toLongLong() + (whole ? 0 : k);
-      }
-    }
-    QVariant e = b.blockFormat().property(kEndPos);
-    if (e.isValid()) modelAt_[b.position() + b.length() - 1] = e.toLongLong();
-  }
+  shownAt.resize(count + 1, -1);
   shown_.assign(count + 1, false);
-  for (int q = 0; q <= count; ++q) shown_[q] = modelAt_[q] >= 0;
-  std::int64_t next = std::max<std::int64_t>(length - 1, 0);
-  for (int q = count; q >= 0; --q) {
+  for (int q = 0; q <= count; ++q) shown_[q] = shownAt[q] >= 0;
+  modelAt_ = std::move(shownAt);
+  fillUnshown(0, count + 1, std::max<std::int64_t>(length - 1, 0));
+  syncAnchor();
+}
+
+void PaneView::fillUnshown(int from, int to, std::int64_t next) {
+  // A position showing no character of the model stands for the next one that does.
+  for (int q = to - 1; q >= from; --q) {
     if (modelAt_[q] < 0) {
       modelAt_[q] = next;
     } else {
       next = modelAt_[q];
     }
   }
-  for (int q = 1; q <= count; ++q) modelAt_[q] = std::max(modelAt_[q], modelAt_[q - 1]);
+  for (int q = std::max(from, 1); q < to; ++q) modelAt_[q] = std::max(modelAt_[q], modelAt_[q - 1]);
+}
+
+int PaneView::blockEndOf(std::int64_t mark) const {
+  auto it = std::lower_bound(modelAt_.begin(), modelAt_.end(), mark);
+  for (auto q = static_cast<int>(it - modelAt_.begin());
+       q < static_cast<int>(modelAt_.size()) && modelAt_[q] == mark; ++q) {
+    if (!shown_[q]) continue;
+    QTextBlock b = text_.findBlock(q);
+    if (b.isValid() && b.position() + b.length() - 1 == q) return q;
+  }
+  return -1;
+}
+
+bool PaneView::rewriteChanged() {
+  Range sel = paneRange();
+  std::shared_ptr<Document> doc = sel.documentPtr();
+  Story& story = sel.storyRef();
+  const StoryChanges& c = *changes_;
+  std::int64_t length = story.length();
+  // Whole paragraphs: from the start of the first one changed to the first mark after the
+  // changes, which ends a paragraph before and after them.
+  std::int64_t marks = story.marksBefore(length);
+  std::int64_t before = story.marksBefore(std::min(c.start, length));
+  std::int64_t from = before == 0 ? 0 : story.markPosition(before - 1) + 1;
+  std::int64_t after = story.marksBefore(std::min(c.newEnd, length));
+  if (after >= marks) return false;
+  std::int64_t newEnd = story.markPosition(after) + 1;
+  std::int64_t oldEnd = newEnd - (c.newEnd - c.oldEnd);
+
+  Labels labels = labelsOf(*doc, story);
+  if (!sameOutside(labels_->notes, labels.notes, from, oldEnd, newEnd) ||
+      !sameOutside(labels_->lists, labels.lists, from, oldEnd, newEnd) ||
+      !sameOutside(labels_->sections, labels.sections, from, oldEnd, newEnd)) {
+    return false;
+  }
+  // The blocks that show the paragraphs, and those around them, stand outside tables and
+  // fields: tables and fields are written whole.
+  int qa = 0;
+  if (from > 0) {
+    int q = blockEndOf(from - 1);
+    if (q < 0 || text_.findBlock(q).userState() > 0) return false;
+    qa = q + 1;
+  }
+  int qb = blockEndOf(oldEnd - 1);
+  if (qb < qa || text_.findBlock(qb).userState() > 0) return false;
+  QTextFrame* root = text_.rootFrame();
+  QTextBlock last = text_.findBlock(qb).next();
+  for (QTextBlock b = text_.findBlock(std::max(qa - 1, 0)); b.isValid(); b = b.next()) {
+    if (QTextCursor(b).currentFrame() != root) return false;
+    if (b == last) break;
+  }
+  for (std::int64_t p = from; p < newEnd; ++p) {
+    if (story.at(p) == ch::cellEnd) return false;
+  }
+
+  *labels_ = std::move(labels);
+  QTextCursor cur(&text_);
+  cur.beginEditBlock();
+  cur.setPosition(qa);
+  cur.setPosition(qb, QTextCursor::KeepAnchor);
+  cur.removeSelectedText();
+  std::vector<std::int64_t> shownAt;
+  StoryWriter writer(*doc, story, window_.flags(), *labels_, shownAt, qa);
+  writer.write(cur, from, newEnd, newEnd - 1);
+  int end = cur.position();
+  if (writer.inField() || blockEndAt(end) != end) {
+    cur.endEditBlock();
+    return false;
+  }
+  // The block after takes the last mark's format for its own, as when all is written.
+  QTextCursor next(&text_);
+  next.setPosition(end + 1);
+  next.setBlockCharFormat(writer.formatAt(newEnd - 1));
+  cur.endEditBlock();
+
+  // The shown positions of the paragraphs take the place of the old ones; those after move.
+  shownAt.resize(end + 1 - qa, -1);
+  std::int64_t moved = newEnd - oldEnd;
+  for (auto q = static_cast<std::size_t>(qb + 1); q < modelAt_.size(); ++q) modelAt_[q] += moved;
+  modelAt_.erase(modelAt_.begin() + qa, modelAt_.begin() + qb + 1);
+  modelAt_.insert(modelAt_.begin() + qa, shownAt.begin(), shownAt.end());
+  shown_.erase(shown_.begin() + qa, shown_.begin() + qb + 1);
+  std::vector<bool> shown(shownAt.size());
+  for (std::size_t k = 0; k < shownAt.size(); ++k) shown[k] = shownAt[k] >= 0;
+  shown_.insert(shown_.begin() + qa, shown.begin(), shown.end());
+  fillUnshown(qa, end + 1, newEnd - 1);
   syncAnchor();
+  return true;
+}
+
+int PaneView::blockEndAt(int q) const {
+  QTextBlock b = text_.findBlock(q);
+  return b.isValid() ? b.position() + b.length() - 1 : -1;
 }
 
 std::int64_t PaneView::modelAt(int qtPos) const {
@@ -511,12 +686,18 @@ void PaneView::layoutScroll() {
   PageSetupValues& setup = sel.document().pageSetup(1);
   double pageText = setup.pageWidth - setup.leftMargin - setup.rightMargin;
   double width = pageText * kPixelsPerPoint + 2 * kMargin;
-  text_.setTextWidth(std::min<double>(width, std::max(viewport()->width(), 200)));
-  QSizeF size = text_.size();
+  width = std::min<double>(width, std::max(viewport()->width(), 200));
+  // A new width lays out every line again: only when it changed.
+  if (text_.textWidth() != width) text_.setTextWidth(width);
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setSingleStep(20);
-  verticalScrollBar()->setRange(0, std::max(0, int(size.height()) - viewport()->height()));
   horizontalScrollBar()->setPageStep(viewport()->width());
+  setScrollRange(size_);
+}
+
+void PaneView::setScrollRange(const QSizeF& size) {
+  size_ = size;
+  verticalScrollBar()->setRange(0, std::max(0, int(size.height()) - viewport()->height()));
   horizontalScrollBar()->setRange(0, std::max(0, int(size.width()) - viewport()->width()));
 }
 
@@ -590,13 +771,15 @@ QRectF PaneView::qtCaretRect(int qtPos) const {
   return QRectF(origin.x() + line.cursorToX(rel), origin.y() + line.y(), 1, line.height());
 }
 
-QRect PaneView::caretRect(std::int64_t pos) const {
+QRect PaneView::caretRect(std::int64_t pos) {
+  applyUpdate();
   QRectF r = qtCaretRect(qtAt(pos));
   r.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
   return r.toRect();
 }
 
-std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) const {
+std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) {
+  if (updateDue_) applyUpdate();
   QPointF p = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
   int q = text_.documentLayout()->hitTest(p, Qt::FuzzyHit);
   if (q < 0) q = p.y() < kMargin ? 0 : text_.characterCount() - 1;
@@ -638,11 +821,19 @@ void PaneView::moveTo(std::int64_t pos, bool extend) {
 
 void PaneView::edited() {
   changed_();
-  ensureCaretVisible();
+  caretDue_ = true;
+  scheduleUpdate();
 }
 
 void PaneView::ensureCaretVisible() {
+  applyUpdate();
+  scrollToCaret();
+}
+
+void PaneView::scrollToCaret() {
   QRectF r = qtCaretRect(qtAt(active_));
+  // A caret past what the layout has reached so far needs its whole height.
+  if (r.bottom() > size_.height()) setScrollRange(text_.documentLayout()->documentSize());
   QScrollBar* v = verticalScrollBar();
   if (r.top() < v->value()) {
     v->setValue(int(r.top()));
@@ -705,7 +896,9 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
   Selection& sel = window_.selection();
   std::shared_ptr<Document> doc = sel.documentPtr();
   Unit step = ctrl ? Unit::word : Unit::character;
+  // Moves by lines read the shown layout: it must show the edits made so far.
   auto lineMove = [&](double dy) {
+    if (updateDue_) applyUpdate();
     QRectF r = qtCaretRect(qtAt(active_));
     QPointF target(r.x(), dy < 0 ? r.top() + dy : r.bottom() + dy);
     auto* layout = text_.documentLayout();
@@ -716,12 +909,13 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
       QRectF box = layout->blockBoundingRect(text_.findBlock(q));
       target.setY(dy < 0 ? std::min(target.y() - 4, box.top() - 1)
                          : std::max(target.y() + 4, box.bottom() + 1));
-      if (target.y() < 0 || target.y() > text_.size().height()) break;
+      if (target.y() < 0 || target.y() > size_.height()) break;
       q = layout->hitTest(target, Qt::FuzzyHit);
     }
     if (q >= 0) moveTo(modelAt(q), shift);
   };
   auto lineEdge = [&](bool end) {
+    if (updateDue_) applyUpdate();
     int q = qtAt(active_);
     QTextBlock b = text_.findBlock(q);
     QTextLine line = b.layout()->lineForTextPosition(q - b.position());

@@ -1,17 +1,23 @@
 // One pane of a Word window drawn as the normal view draws it, and the keys and mouse of a
-// person editing in it. The pane keeps no text of its own: it reads the model's story on
-// every rebuild and sends every edit through the model's selection and ranges.
+// person editing in it. The pane keeps no text of its own: it reads the model's story and
+// sends every edit through the model's selection and ranges. The story tells the pane what
+// each edit changed; the pane writes those paragraphs again when the event loop next runs,
+// so that a long run of edits costs one update.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QTextDocument>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace word {
 class Window;
 class Range;
+class Story;
+class Document;
+struct StoryChanges;
 }  // namespace word
 
 namespace word::qt {
@@ -21,18 +27,32 @@ class PaneView : public QAbstractScrollArea {
   // changed runs after every edit or selection change made here, so that the window redraws
   // everything the model may have changed (other panes, bars).
   PaneView(Window& window, int pane, std::function<void()> changed, QWidget* parent = nullptr);
+  ~PaneView() override;
 
   int pane() const { return pane_; }
-  // Reads the story, its formats and the selection from the model again.
-  void rebuild();
+  // Shows the model as it is when the event loop next runs: what the story's edits changed,
+  // or all of it when what the pane shows changed otherwise (the story, the view's flags).
+  void scheduleUpdate();
+  // The same at once. While the application's screen updating is off, nothing changes.
+  void applyUpdate();
   // The shown text, for tests: what a person reads in the pane.
-  QString shownText() const { return text_.toPlainText(); }
+  QString shownText() {
+    applyUpdate();
+    return text_.toPlainText();
+  }
   // The shown document itself, for tests that watch its changes.
   QTextDocument& shownDocument() { return text_; }
   // Where a model position of the shown story stands in the viewport, in pixels.
-  QRect caretRect(std::int64_t pos) const;
-  // Scrolls the selection's active end into view.
+  QRect caretRect(std::int64_t pos);
+  // The model position each position of the shown document stands for, for tests.
+  const std::vector<std::int64_t>& shownPositions() {
+    applyUpdate();
+    return modelAt_;
+  }
+  // Scrolls the selection's active end into view, the update applied first.
   void ensureCaretVisible();
+
+  struct Labels;
 
   // The clipboard commands on the pane's selection. Copied text goes to the application's
   // clipboard with its formatting and to the system's as plain text; Paste takes the
@@ -53,13 +73,31 @@ class PaneView : public QAbstractScrollArea {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
+  // What the pane shows besides the story: a change of any writes it all again.
+  struct Shape {
+    Document* doc = nullptr;
+    Story* story = nullptr;
+    bool hidden = false, codes = false, revisions = false;
+    bool all = false, highlight = false, gridlines = false;
+    bool operator==(const Shape&) const = default;
+  };
+
   void build();
+  // Writes again the paragraphs the gathered changes touched; false when they cannot be
+  // written alone (tables, fields, labels elsewhere that changed), and all is written again.
+  bool rewriteChanged();
+  // The shown position of the block end that shows a paragraph mark, or -1.
+  int blockEndOf(std::int64_t mark) const;
+  int blockEndAt(int q) const;
+  void fillUnshown(int from, int to, std::int64_t next);
+  void scrollToCaret();
+  void setScrollRange(const QSizeF& size);
   void layoutScroll();
   void followModelScroll();
   // The model position shown at a qt text position, and back.
   std::int64_t modelAt(int qtPos) const;
   int qtAt(std::int64_t pos) const;
-  std::int64_t modelAtPoint(QPoint viewportPoint) const;
+  std::int64_t modelAtPoint(QPoint viewportPoint);
   QRectF qtCaretRect(int qtPos) const;
   // Moves the active end (extend) or the insertion point to a model position.
   void moveTo(std::int64_t pos, bool extend);
@@ -72,6 +110,14 @@ class PaneView : public QAbstractScrollArea {
   int pane_;
   std::function<void()> changed_;
   QTextDocument text_;
+  QSizeF size_;  // of the shown document as far as it is laid out
+  Shape shape_;
+  Story* story_ = nullptr;
+  std::shared_ptr<StoryChanges> changes_;
+  std::unique_ptr<Labels> labels_;
+  bool built_ = false;
+  bool updateDue_ = false;
+  bool caretDue_ = false;
   std::vector<std::int64_t> modelAt_;  // per qt position, nondecreasing
   std::vector<bool> shown_;            // per qt position: it shows a character of the model
   std::int64_t anchor_ = 0;            // the end of the selection that stays while extending

@@ -126,6 +126,7 @@ WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent),
   // error): they ask for a redraw, and the panes show it at once, scrolled to the selection.
   app_.setScreenRefresher([this] {
     refresh();
+    for (PaneView* p : panes_) p->applyUpdate();
     if (PaneView* pane = activePaneView()) pane->ensureCaretVisible();
   });
   refresh();
@@ -418,7 +419,7 @@ void WordWindow::refresh() {
     rebuildPanes();
     shownDoc_ = doc;
   } else {
-    for (PaneView* p : panes_) p->rebuild();
+    for (PaneView* p : panes_) p->scheduleUpdate();
   }
   rebuildBars();
   if (doc) {
