@@ -458,6 +458,7 @@ void PaneView::applyUpdate() {
     build();
   }
   changes_->clear();
+  syncAnchor();
   layoutScroll();
   followModelScroll();
   if (caretDue_) {
