@@ -159,6 +159,17 @@ struct PaneView::Labels {
 
 namespace {
 
+// Makes [from, to) of v count places, moving what follows once.
+template <typename T>
+void splice(std::vector<T>& v, int from, int to, std::size_t count) {
+  auto have = static_cast<std::size_t>(to - from);
+  if (count > have) {
+    v.insert(v.begin() + to, count - have, T{});
+  } else if (count < have) {
+    v.erase(v.begin() + from + static_cast<std::ptrdiff_t>(count), v.begin() + to);
+  }
+}
+
 PaneView::Labels labelsOf(Document& doc, Story& story) {
   PaneView::Labels out;
   std::int64_t length = story.length();
@@ -552,7 +563,7 @@ void PaneView::build() {
 
   int count = text_.characterCount();
   shownAt.resize(count + 1, -1);
-  shown_.assign(count + 1, false);
+  shown_.assign(count + 1, 0);
   for (int q = 0; q <= count; ++q) shown_[q] = shownAt[q] >= 0;
   modelAt_ = std::move(shownAt);
   fillUnshown(0, count + 1, std::max<std::int64_t>(length - 1, 0));
@@ -646,14 +657,16 @@ bool PaneView::rewriteChanged() {
 
   // The shown positions of the paragraphs take the place of the old ones; those after move.
   shownAt.resize(end + 1 - qa, -1);
+  splice(modelAt_, qa, qb + 1, shownAt.size());
+  splice(shown_, qa, qb + 1, shownAt.size());
   std::int64_t moved = newEnd - oldEnd;
-  for (auto q = static_cast<std::size_t>(qb + 1); q < modelAt_.size(); ++q) modelAt_[q] += moved;
-  modelAt_.erase(modelAt_.begin() + qa, modelAt_.begin() + qb + 1);
-  modelAt_.insert(modelAt_.begin() + qa, shownAt.begin(), shownAt.end());
-  shown_.erase(shown_.begin() + qa, shown_.begin() + qb + 1);
-  std::vector<bool> shown(shownAt.size());
-  for (std::size_t k = 0; k < shownAt.size(); ++k) shown[k] = shownAt[k] >= 0;
-  shown_.insert(shown_.begin() + qa, shown.begin(), shown.end());
+  for (std::size_t k = 0; k < shownAt.size(); ++k) {
+    modelAt_[qa + k] = shownAt[k];
+    shown_[qa + k] = shownAt[k] >= 0;
+  }
+  if (moved != 0) {
+    for (std::size_t q = qa + shownAt.size(); q < modelAt_.size(); ++q) modelAt_[q] += moved;
+  }
   fillUnshown(qa, end + 1, newEnd - 1);
   syncAnchor();
   return true;

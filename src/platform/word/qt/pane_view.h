@@ -119,7 +119,7 @@ class PaneView : public QAbstractScrollArea {
   bool updateDue_ = false;
   bool caretDue_ = false;
   std::vector<std::int64_t> modelAt_;  // per qt position, nondecreasing
-  std::vector<bool> shown_;            // per qt position: it shows a character of the model
+  std::vector<char> shown_;            // per qt position: it shows a character of the model
   std::int64_t anchor_ = 0;            // the end of the selection that stays while extending
   std::int64_t active_ = 0;
   QString copied_;  // what the system clipboard was given by the last copy
