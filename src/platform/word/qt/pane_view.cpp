@@ -42,6 +42,15 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // How far each level of a list stands in from the one above, in points.
 constexpr double kListIndent = 18;
 constexpr int kMargin = 8;
+// Paragraphs per frame of the shown document: an edit lays out its frame alone again.
+constexpr std::int64_t kChunk = 128;
+
+// The format of the blocks that only hold the chunks apart.
+QTextBlockFormat spacer() {
+  QTextBlockFormat f;
+  f.setLineHeight(0, QTextBlockFormat::FixedHeight);
+  return f;
+}
 
 QColor wordColor(std::int32_t c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 
@@ -481,10 +490,7 @@ void PaneView::applyUpdate() {
 
 void PaneView::build() {
   Range sel = paneRange();
-  std::shared_ptr<Document> doc = sel.documentPtr();
   Story& story = sel.storyRef();
-  std::int64_t length = story.length();
-  const ViewFlags& flags = window_.flags();
   if (!built_ || story_ != &story) {
     // Edits of the story from now on are gathered for the next update.
     changes_ = std::make_shared<StoryChanges>();
@@ -493,73 +499,21 @@ void PaneView::build() {
     story_ = &story;
   }
   built_ = true;
-  *labels_ = labelsOf(*doc, story);
+  *labels_ = labelsOf(sel.document(), story);
+  std::int64_t length = story.length();
+  std::vector<std::int64_t> ends = chunkEnds(0, length);
+  while (!ends.empty() && ends.back() < 0) ends.pop_back();
 
   text_.clear();
   // One edit: the shown document is laid out once, not after every run inserted.
-  QTextCursor batch(&text_);
-  batch.beginEditBlock();
-  QTextCursor cur(&text_);
+  QTextCursor root(&text_);
+  root.beginEditBlock();
   std::vector<std::int64_t> shownAt;
-  StoryWriter writer(*doc, story, flags, *labels_, shownAt, 0);
-  std::int64_t lastMark = length - 1;
-
-  struct Placed {
-    std::int64_t start, end;
-    std::unique_ptr<Table> table;
-  };
-  std::vector<Placed> tables;
-  Tables all = Range(doc, sel.storyType(), 0, length).tables();
-  for (int i = 1; i <= all.count(); ++i) {
-    Table t = all.item(i);
-    Range r = t.range();
-    if (!tables.empty() && r.start() < tables.back().end) continue;  // nested: in its cell
-    tables.push_back({r.start(), r.end(), std::make_unique<Table>(t)});
-  }
-
-  std::int64_t p = 0;
-  for (Placed& placed : tables) {
-    writer.write(cur, p, placed.start, lastMark);
-    Table& t = *placed.table;
-    // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
-    const auto& tableRows = t.data()->rows;
-    int rows = static_cast<int>(tableRows.size()), columns = 1;
-    for (const auto& row : tableRows) {
-      int width = 0;
-      for (const TableSlot& slot : row) width += slot.span;
-      columns = std::max(columns, width);
-    }
-    QTextTableFormat tf;
-    tf.setBorder(flags.tableGridlines ? 1 : 0);
-    tf.setBorderBrush(QColor(160, 160, 160));
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    tf.setBorderCollapse(true);
-    tf.setCellPadding(4);
-    tf.setCellSpacing(0);
-    QTextTable* grid = cur.insertTable(rows, columns, tf);
-    for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
-      Cells cells = t.row(r).cells();
-      for (int i = 1; i <= cells.count(); ++i) {
-        Cell cell = cells.item(i);
-        const auto& row = tableRows[r - 1];
-        int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
-        int column = 0;
-        for (int k = 0; k < slot; ++k) column += row[k].span;
-        column = std::min(column, columns - 1);
-        int span = std::min(row[slot].span, columns - column);
-        if (span > 1) grid->mergeCells(r - 1, column, 1, span);
-        Range cr = cell.range();
-        QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
-        std::int64_t end = std::min(cr.end(), length);
-        writer.write(cc, cr.start(), end, end - 1);
-      }
-    }
-    cur = grid->lastCursorPosition();
-    cur.movePosition(QTextCursor::NextBlock);
-    p = placed.end;
-  }
-  writer.write(cur, p, length, lastMark);
-  batch.endEditBlock();
+  chunks_.clear();
+  chunkStarts_.clear();
+  writeChunks(root, 0, ends, shownAt, 0, chunks_, chunkStarts_);
+  glueBlocks();
+  root.endEditBlock();
 
   int count = text_.characterCount();
   shownAt.resize(count + 1, -1);
@@ -568,6 +522,170 @@ void PaneView::build() {
   modelAt_ = std::move(shownAt);
   fillUnshown(0, count + 1, std::max<std::int64_t>(length - 1, 0));
   syncAnchor();
+}
+
+std::vector<std::int64_t> PaneView::chunkEnds(std::int64_t from, std::int64_t to) {
+  Range sel = paneRange();
+  Story& story = sel.storyRef();
+  std::vector<std::pair<std::int64_t, std::int64_t>> tables;
+  Tables all = Range(sel.documentPtr(), sel.storyType(), from, to).tables();
+  for (int i = 1; i <= all.count(); ++i) {
+    Range r = all.item(i).range();
+    tables.emplace_back(r.start(), r.end());
+  }
+  // A chunk ends after a paragraph outside tables and fields: each is written whole.
+  std::int64_t marks = story.marksBefore(story.length());
+  auto afterMark = [&](std::int64_t n) { return n < marks ? story.markPosition(n) + 1 : to; };
+  std::vector<std::int64_t> ends;
+  std::int64_t p = from, scanned = from;
+  int depth = 0;
+  while (p < to) {
+    std::int64_t end = afterMark(story.marksBefore(p) + kChunk - 1);
+    for (bool further = true; further;) {
+      further = false;
+      for (; scanned < std::min(end, to); ++scanned) {
+        char16_t c = story.at(scanned);
+        if (c == ch::fieldBegin) ++depth;
+        if (c == ch::fieldEnd && depth > 0) --depth;
+      }
+      if (end >= to) break;
+      for (auto [start, stop] : tables) {
+        if (start < end && stop >= end) {
+          end = afterMark(story.marksBefore(stop));
+          further = true;
+        }
+      }
+      if (!further && depth > 0) {
+        end = afterMark(story.marksBefore(end));
+        further = true;
+      }
+    }
+    end = std::min(end, to);
+    ends.push_back(end);
+    p = end;
+  }
+  // Ending inside a field or a table, the stretch cannot be written alone.
+  bool cut = depth > 0;
+  for (auto [start, stop] : tables)
+    cut = cut || start < from || (stop >= to && to < story.length());
+  if (cut) ends.push_back(-1);
+  return ends;
+}
+
+void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
+                           const std::vector<std::int64_t>& ends,
+                           std::vector<std::int64_t>& shownAt, int base,
+                           std::vector<QTextFrame*>& frames, std::vector<std::int64_t>& starts) {
+  Range sel = paneRange();
+  std::shared_ptr<Document> doc = sel.documentPtr();
+  Story& story = sel.storyRef();
+  std::int64_t length = story.length();
+  const ViewFlags& flags = window_.flags();
+  StoryWriter writer(*doc, story, flags, *labels_, shownAt, base);
+  QTextFrameFormat chunk;
+  chunk.setMargin(0);
+  chunk.setPadding(0);
+  chunk.setBorder(0);
+
+  struct Placed {
+    std::int64_t start, end;
+    std::unique_ptr<Table> table;
+  };
+  std::vector<Placed> tables;
+  if (!ends.empty()) {
+    Tables all = Range(doc, sel.storyType(), from, ends.back()).tables();
+    for (int i = 1; i <= all.count(); ++i) {
+      Table t = all.item(i);
+      Range r = t.range();
+      if (!tables.empty() && r.start() < tables.back().end) continue;  // nested: in its cell
+      tables.push_back({r.start(), r.end(), std::make_unique<Table>(t)});
+    }
+  }
+  std::size_t nextTable = 0;
+  std::int64_t p = from;
+  for (std::int64_t end : ends) {
+    // Each chunk of paragraphs is a frame of its own, laid out again alone when it changes.
+    QTextFrame* frame = root.insertFrame(chunk);
+    frames.push_back(frame);
+    starts.push_back(p);
+    QTextCursor cur = frame->firstCursorPosition();
+    // The frame's first block takes no room: the chunk's first paragraph follows as any other
+    // does, its block taking the format of the mark before it.
+    cur.setBlockFormat(spacer());
+    cur.insertBlock(QTextBlockFormat(), p > 0 ? writer.formatAt(p - 1) : QTextCharFormat());
+    std::int64_t lastMark = end - 1;
+    for (; nextTable < tables.size() && tables[nextTable].start < end; ++nextTable) {
+      Placed& placed = tables[nextTable];
+      writer.write(cur, p, placed.start, lastMark);
+      Table& t = *placed.table;
+      // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
+      const auto& tableRows = t.data()->rows;
+      int rows = static_cast<int>(tableRows.size()), columns = 1;
+      for (const auto& row : tableRows) {
+        int width = 0;
+        for (const TableSlot& slot : row) width += slot.span;
+        columns = std::max(columns, width);
+      }
+      QTextTableFormat tf;
+      tf.setBorder(flags.tableGridlines ? 1 : 0);
+      tf.setBorderBrush(QColor(160, 160, 160));
+      tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+      tf.setBorderCollapse(true);
+      tf.setCellPadding(4);
+      tf.setCellSpacing(0);
+      QTextTable* grid = cur.insertTable(rows, columns, tf);
+      for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
+        Cells cells = t.row(r).cells();
+        for (int i = 1; i <= cells.count(); ++i) {
+          Cell cell = cells.item(i);
+          const auto& row = tableRows[r - 1];
+          int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
+          int column = 0;
+          for (int k = 0; k < slot; ++k) column += row[k].span;
+          column = std::min(column, columns - 1);
+          int span = std::min(row[slot].span, columns - column);
+          if (span > 1) grid->mergeCells(r - 1, column, 1, span);
+          Range cr = cell.range();
+          QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
+          std::int64_t cellEnd = std::min(cr.end(), length);
+          writer.write(cc, cr.start(), cellEnd, cellEnd - 1);
+        }
+      }
+      cur = grid->lastCursorPosition();
+      cur.movePosition(QTextCursor::NextBlock);
+      p = placed.end;
+    }
+    writer.write(cur, p, end, lastMark);
+    p = end;
+    root.setPosition(frame->lastPosition() + 1);
+  }
+}
+
+bool PaneView::isSpacer(const QTextBlock& b) {
+  return b.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight;
+}
+
+QString PaneView::shownText() {
+  applyUpdate();
+  // The chunks' text, as plain text gives it, without the empty blocks between them.
+  QStringList lines;
+  for (QTextBlock b = text_.begin(); b.isValid(); b = b.next()) {
+    if (!isSpacer(b)) lines.append(b.text());
+  }
+  QString text = lines.join(QChar(u'\n'));
+  text.replace(QChar::Nbsp, QChar(u' ')).replace(QChar::LineSeparator, QChar(u'\n'));
+  return text;
+}
+
+void PaneView::glueBlocks() {
+  // Between the chunks' frames the document keeps empty blocks of its own: they take no room.
+  QTextBlockFormat glue = spacer();
+  for (auto it = text_.rootFrame()->begin(); !it.atEnd(); ++it) {
+    QTextBlock b = it.currentBlock();
+    if (b.isValid() && b.blockFormat().lineHeightType() != QTextBlockFormat::FixedHeight) {
+      QTextCursor(b).setBlockFormat(glue);
+    }
+  }
 }
 
 void PaneView::fillUnshown(int from, int to, std::int64_t next) {
@@ -582,84 +700,65 @@ void PaneView::fillUnshown(int from, int to, std::int64_t next) {
   for (int q = std::max(from, 1); q < to; ++q) modelAt_[q] = std::max(modelAt_[q], modelAt_[q - 1]);
 }
 
-int PaneView::blockEndOf(std::int64_t mark) const {
-  auto it = std::lower_bound(modelAt_.begin(), modelAt_.end(), mark);
-  for (auto q = static_cast<int>(it - modelAt_.begin());
-       q < static_cast<int>(modelAt_.size()) && modelAt_[q] == mark; ++q) {
-    if (!shown_[q]) continue;
-    QTextBlock b = text_.findBlock(q);
-    if (b.isValid() && b.position() + b.length() - 1 == q) return q;
-  }
-  return -1;
-}
-
 bool PaneView::rewriteChanged() {
   Range sel = paneRange();
   std::shared_ptr<Document> doc = sel.documentPtr();
   Story& story = sel.storyRef();
   const StoryChanges& c = *changes_;
   std::int64_t length = story.length();
-  // Whole paragraphs: from the start of the first one changed to the first mark after the
-  // changes, which ends a paragraph before and after them.
-  std::int64_t marks = story.marksBefore(length);
-  std::int64_t before = story.marksBefore(std::min(c.start, length));
+  std::int64_t moved = c.newEnd - c.oldEnd;
+  if (chunks_.empty() || c.start > length) return false;
+  // The chunks the changes reach, written again whole: from the one holding the paragraph
+  // of the first change to the one holding the first mark after the changes.
+  std::int64_t before = story.marksBefore(c.start);
   std::int64_t from = before == 0 ? 0 : story.markPosition(before - 1) + 1;
   std::int64_t after = story.marksBefore(std::min(c.newEnd, length));
-  if (after >= marks) return false;
-  std::int64_t newEnd = story.markPosition(after) + 1;
-  std::int64_t oldEnd = newEnd - (c.newEnd - c.oldEnd);
+  if (after >= story.marksBefore(length)) return false;
+  std::int64_t oldEnd = story.markPosition(after) + 1 - moved;
+  auto first = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), from);
+  auto last = std::lower_bound(chunkStarts_.begin(), chunkStarts_.end(), oldEnd);
+  if (first == chunkStarts_.begin()) return false;
+  std::size_t i = static_cast<std::size_t>(first - chunkStarts_.begin()) - 1;
+  std::size_t j = static_cast<std::size_t>(last - chunkStarts_.begin());  // past the last
+  std::int64_t start = chunkStarts_[i];
+  std::int64_t stretchEnd = j < chunkStarts_.size() ? chunkStarts_[j] + moved : length;
 
   Labels labels = labelsOf(*doc, story);
-  if (!sameOutside(labels_->notes, labels.notes, from, oldEnd, newEnd) ||
-      !sameOutside(labels_->lists, labels.lists, from, oldEnd, newEnd) ||
-      !sameOutside(labels_->sections, labels.sections, from, oldEnd, newEnd)) {
+  if (!sameOutside(labels_->notes, labels.notes, start, stretchEnd - moved, stretchEnd) ||
+      !sameOutside(labels_->lists, labels.lists, start, stretchEnd - moved, stretchEnd) ||
+      !sameOutside(labels_->sections, labels.sections, start, stretchEnd - moved, stretchEnd)) {
     return false;
   }
-  // The blocks that show the paragraphs, and those around them, stand outside tables and
-  // fields: tables and fields are written whole.
-  int qa = 0;
-  if (from > 0) {
-    int q = blockEndOf(from - 1);
-    if (q < 0 || text_.findBlock(q).userState() > 0) return false;
-    qa = q + 1;
-  }
-  int qb = blockEndOf(oldEnd - 1);
-  if (qb < qa || text_.findBlock(qb).userState() > 0) return false;
-  QTextFrame* root = text_.rootFrame();
-  QTextBlock last = text_.findBlock(qb).next();
-  for (QTextBlock b = text_.findBlock(std::max(qa - 1, 0)); b.isValid(); b = b.next()) {
-    if (QTextCursor(b).currentFrame() != root) return false;
-    if (b == last) break;
-  }
-  for (std::int64_t p = from; p < newEnd; ++p) {
-    if (story.at(p) == ch::cellEnd) return false;
-  }
+  std::vector<std::int64_t> ends = chunkEnds(start, stretchEnd);
+  if (!ends.empty() && (ends.back() != stretchEnd)) return false;
 
   *labels_ = std::move(labels);
-  QTextCursor cur(&text_);
-  cur.beginEditBlock();
-  cur.setPosition(qa);
-  cur.setPosition(qb, QTextCursor::KeepAnchor);
-  cur.removeSelectedText();
+  int qa = chunks_[i]->firstPosition() - 1;
+  int qb = chunks_[j - 1]->lastPosition() + 1;
+  int countBefore = text_.characterCount();
+  QTextCursor root(&text_);
+  root.beginEditBlock();
+  root.setPosition(qa);
+  root.setPosition(qb, QTextCursor::KeepAnchor);
+  root.removeSelectedText();
   std::vector<std::int64_t> shownAt;
-  StoryWriter writer(*doc, story, window_.flags(), *labels_, shownAt, qa);
-  writer.write(cur, from, newEnd, newEnd - 1);
-  int end = cur.position();
-  if (writer.inField() || blockEndAt(end) != end) {
-    cur.endEditBlock();
-    return false;
-  }
-  // The block after takes the last mark's format for its own, as when all is written.
-  QTextCursor next(&text_);
-  next.setPosition(end + 1);
-  next.setBlockCharFormat(writer.formatAt(newEnd - 1));
-  cur.endEditBlock();
+  std::vector<QTextFrame*> frames;
+  std::vector<std::int64_t> starts;
+  writeChunks(root, start, ends, shownAt, qa, frames, starts);
+  glueBlocks();
+  root.endEditBlock();
+  int end = qb + text_.characterCount() - countBefore;
 
-  // The shown positions of the paragraphs take the place of the old ones; those after move.
-  shownAt.resize(end + 1 - qa, -1);
-  splice(modelAt_, qa, qb + 1, shownAt.size());
-  splice(shown_, qa, qb + 1, shownAt.size());
-  std::int64_t moved = newEnd - oldEnd;
+  chunks_.erase(chunks_.begin() + i, chunks_.begin() + j);
+  chunks_.insert(chunks_.begin() + i, frames.begin(), frames.end());
+  for (std::size_t k = j; k < chunkStarts_.size(); ++k) chunkStarts_[k] += moved;
+  chunkStarts_.erase(chunkStarts_.begin() + i, chunkStarts_.begin() + j);
+  chunkStarts_.insert(chunkStarts_.begin() + i, starts.begin(), starts.end());
+
+  // The shown positions of the chunks take the place of the old ones; those after move.
+  shownAt.resize(end - qa, -1);
+  splice(modelAt_, qa, qb, shownAt.size());
+  splice(shown_, qa, qb, shownAt.size());
   for (std::size_t k = 0; k < shownAt.size(); ++k) {
     modelAt_[qa + k] = shownAt[k];
     shown_[qa + k] = shownAt[k] >= 0;
@@ -667,14 +766,10 @@ bool PaneView::rewriteChanged() {
   if (moved != 0) {
     for (std::size_t q = qa + shownAt.size(); q < modelAt_.size(); ++q) modelAt_[q] += moved;
   }
-  fillUnshown(qa, end + 1, newEnd - 1);
+  std::int64_t next = end < static_cast<int>(modelAt_.size()) ? modelAt_[end] : length - 1;
+  fillUnshown(qa, end, next);
   syncAnchor();
   return true;
-}
-
-int PaneView::blockEndAt(int q) const {
-  QTextBlock b = text_.findBlock(q);
-  return b.isValid() ? b.position() + b.length() - 1 : -1;
 }
 
 std::int64_t PaneView::modelAt(int qtPos) const {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <cstdint>
 #include <functional>
@@ -36,10 +38,9 @@ class PaneView : public QAbstractScrollArea {
   // The same at once. While the application's screen updating is off, nothing changes.
   void applyUpdate();
   // The shown text, for tests: what a person reads in the pane.
-  QString shownText() {
-    applyUpdate();
-    return text_.toPlainText();
-  }
+  QString shownText();
+  // Whether a block of the shown document only holds its chunks apart, showing nothing.
+  static bool isSpacer(const QTextBlock& b);
   // The shown document itself, for tests that watch its changes.
   QTextDocument& shownDocument() { return text_; }
   // Where a model position of the shown story stands in the viewport, in pixels.
@@ -83,12 +84,19 @@ class PaneView : public QAbstractScrollArea {
   };
 
   void build();
-  // Writes again the paragraphs the gathered changes touched; false when they cannot be
-  // written alone (tables, fields, labels elsewhere that changed), and all is written again.
+  // Writes again the chunks the gathered changes touched; false when they cannot be
+  // written alone (a table or field reaching out of them, labels elsewhere that changed), and
+  // all is written again.
   bool rewriteChanged();
-  // The shown position of the block end that shows a paragraph mark, or -1.
-  int blockEndOf(std::int64_t mark) const;
-  int blockEndAt(int q) const;
+  // Where the chunks of [from, to) end: after whole paragraphs, tables and fields. A last end
+  // of -1 tells that the stretch cuts into a table or field.
+  std::vector<std::int64_t> chunkEnds(std::int64_t from, std::int64_t to);
+  // Writes the chunks from `from` to each end as frames at root, noting the shown positions
+  // from base on; the frames and their model starts are added to frames and starts.
+  void writeChunks(QTextCursor& root, std::int64_t from, const std::vector<std::int64_t>& ends,
+                   std::vector<std::int64_t>& shownAt, int base, std::vector<QTextFrame*>& frames,
+                   std::vector<std::int64_t>& starts);
+  void glueBlocks();
   void fillUnshown(int from, int to, std::int64_t next);
   void scrollToCaret();
   void setScrollRange(const QSizeF& size);
@@ -118,9 +126,11 @@ class PaneView : public QAbstractScrollArea {
   bool built_ = false;
   bool updateDue_ = false;
   bool caretDue_ = false;
-  std::vector<std::int64_t> modelAt_;  // per qt position, nondecreasing
-  std::vector<char> shown_;            // per qt position: it shows a character of the model
-  std::int64_t anchor_ = 0;            // the end of the selection that stays while extending
+  std::vector<QTextFrame*> chunks_;        // in the shown order
+  std::vector<std::int64_t> chunkStarts_;  // the model position each chunk starts at
+  std::vector<std::int64_t> modelAt_;      // per qt position, nondecreasing
+  std::vector<char> shown_;                // per qt position: it shows a character of the model
+  std::int64_t anchor_ = 0;                // the end of the selection that stays while extending
   std::int64_t active_ = 0;
   QString copied_;  // what the system clipboard was given by the last copy
   bool followingModel_ = false;

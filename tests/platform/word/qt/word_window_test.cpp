@@ -558,25 +558,29 @@ TEST_F(WordWindowTest, TheViewIsDrawnOffscreen) {
 namespace updates {
 
 // What a pane shows, as a fresh pane would have to show it too: each block's formats, its
-// text in runs of one format, the model position of every shown position, and the height the
-// layout gives it all at one width.
+// text in runs of one format and the model position of each of its positions, and the height
+// the layout gives it all at one width. The empty blocks that hold the pane's chunks apart are
+// left out: where the chunks end depends on the edits made.
 struct Shown {
   struct Block {
     QTextBlockFormat format;
     QTextCharFormat charFormat;
     std::vector<std::pair<QString, QTextCharFormat>> runs;
+    std::vector<std::int64_t> positions;
   };
   std::vector<Block> blocks;
-  std::vector<std::int64_t> positions;
   double height = 0;
 };
 
 Shown shownBy(PaneView& pane, double width) {
   Shown out;
-  out.positions = pane.shownPositions();
+  const std::vector<std::int64_t>& positions = pane.shownPositions();
   QTextDocument& d = pane.shownDocument();
   for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
-    Shown::Block block{b.blockFormat(), b.charFormat(), {}};
+    if (PaneView::isSpacer(b)) continue;
+    Shown::Block block{b.blockFormat(), b.charFormat(), {}, {}};
+    // Which table's cell a block opens is no matter of what it shows.
+    block.charFormat.clearProperty(QTextFormat::ObjectIndex);
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       QTextFragment f = it.fragment();
       // Runs of one format may lie in several fragments, as edits left them.
@@ -586,6 +590,8 @@ Shown shownBy(PaneView& pane, double width) {
         block.runs.emplace_back(f.text(), f.charFormat());
       }
     }
+    block.positions.assign(positions.begin() + b.position(),
+                           positions.begin() + b.position() + b.length());
     out.blocks.push_back(std::move(block));
   }
   d.setTextWidth(width);
@@ -609,8 +615,8 @@ void expectAsBuiltAfresh(PaneView& pane, Window& window, const std::string& step
       ASSERT_EQ(a.runs[k].first, b.runs[k].first) << step << ", block " << i;
       ASSERT_TRUE(a.runs[k].second == b.runs[k].second) << step << ", block " << i;
     }
+    ASSERT_EQ(a.positions, b.positions) << step << ", block " << i;
   }
-  ASSERT_EQ(now.positions, built.positions) << step;
   ASSERT_EQ(now.height, built.height) << step;
 }
 
@@ -619,7 +625,8 @@ void expectAsBuiltAfresh(PaneView& pane, Window& window, const std::string& step
 TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
   auto doc = open("structure.docx");
   std::u16string lines;
-  for (int i = 0; i < 40; ++i) lines += u"Words of a paragraph, some of them bold.\r";
+  // Short paragraphs, so that edits reach across the chunks the pane lays out alone.
+  for (int i = 0; i < 400; ++i) lines += i % 3 == 0 ? u"Some words.\r" : u"Word\r";
   doc->range(0, 0).insertBefore(lines);
   // A table with a cell merged across, near the end.
   std::int64_t at = doc->content().end() - 1;
