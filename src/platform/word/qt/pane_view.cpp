@@ -505,6 +505,7 @@ void PaneView::build() {
   while (!ends.empty() && ends.back() < 0) ends.pop_back();
 
   text_.clear();
+  text_.setTextWidth(textWidth());
   // One edit: the shown document is laid out once, not after every run inserted.
   QTextCursor root(&text_);
   root.beginEditBlock();
@@ -514,6 +515,7 @@ void PaneView::build() {
   writeChunks(root, 0, ends, shownAt, 0, chunks_, chunkStarts_);
   glueBlocks();
   root.endEditBlock();
+  layOutAll();
 
   int count = text_.characterCount();
   shownAt.resize(count + 1, -1);
@@ -708,30 +710,100 @@ bool PaneView::rewriteChanged() {
   std::int64_t length = story.length();
   std::int64_t moved = c.newEnd - c.oldEnd;
   if (chunks_.empty() || c.start > length) return false;
-  // The chunks the changes reach, written again whole: from the one holding the paragraph
-  // of the first change to the one holding the first mark after the changes.
+  // Whole paragraphs: from the start of the first one changed to the first mark after the
+  // changes, which ends a paragraph before and after them.
   std::int64_t before = story.marksBefore(c.start);
   std::int64_t from = before == 0 ? 0 : story.markPosition(before - 1) + 1;
   std::int64_t after = story.marksBefore(std::min(c.newEnd, length));
   if (after >= story.marksBefore(length)) return false;
-  std::int64_t oldEnd = story.markPosition(after) + 1 - moved;
+  std::int64_t newEnd = story.markPosition(after) + 1;
+  std::int64_t oldEnd = newEnd - moved;
+  // The chunks that hold them.
   auto first = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), from);
   auto last = std::lower_bound(chunkStarts_.begin(), chunkStarts_.end(), oldEnd);
   if (first == chunkStarts_.begin()) return false;
   std::size_t i = static_cast<std::size_t>(first - chunkStarts_.begin()) - 1;
   std::size_t j = static_cast<std::size_t>(last - chunkStarts_.begin());  // past the last
-  std::int64_t start = chunkStarts_[i];
-  std::int64_t stretchEnd = j < chunkStarts_.size() ? chunkStarts_[j] + moved : length;
 
   Labels labels = labelsOf(*doc, story);
-  if (!sameOutside(labels_->notes, labels.notes, start, stretchEnd - moved, stretchEnd) ||
-      !sameOutside(labels_->lists, labels.lists, start, stretchEnd - moved, stretchEnd) ||
-      !sameOutside(labels_->sections, labels.sections, start, stretchEnd - moved, stretchEnd)) {
+  auto same = [&](std::int64_t start, std::int64_t end) {
+    return sameOutside(labels_->notes, labels.notes, start, end - moved, end) &&
+           sameOutside(labels_->lists, labels.lists, start, end - moved, end) &&
+           sameOutside(labels_->sections, labels.sections, start, end - moved, end);
+  };
+  std::optional<bool> done;
+  if (j == i + 1 && same(from, newEnd)) {
+    done = rewriteParagraphs(i, from, oldEnd, newEnd, moved, labels);
+  }
+  if (!done) {
+    std::int64_t start = chunkStarts_[i];
+    std::int64_t end = j < chunkStarts_.size() ? chunkStarts_[j] + moved : length;
+    if (same(start, end)) done = rewriteChunks(i, j, start, end, moved, labels);
+  }
+  if (!done || !*done) return false;
+  syncAnchor();
+  return true;
+}
+
+std::optional<bool> PaneView::rewriteParagraphs(std::size_t chunk, std::int64_t from,
+                                                std::int64_t oldEnd, std::int64_t newEnd,
+                                                std::int64_t moved, Labels& labels) {
+  Range sel = paneRange();
+  std::shared_ptr<Document> doc = sel.documentPtr();
+  Story& story = sel.storyRef();
+  QTextFrame* frame = chunks_[chunk];
+  // The blocks that show the paragraphs, and those around them, stand in the chunk itself,
+  // not in a table, and outside fields: tables and fields are written whole.
+  int qa = frame->firstPosition() + 1;  // after the chunk's spacer
+  if (from > chunkStarts_[chunk]) {
+    int q = blockEndOf(from - 1);
+    if (q < 0 || text_.findBlock(q).userState() > 0) return std::nullopt;
+    qa = q + 1;
+  }
+  int qb = blockEndOf(oldEnd - 1);
+  if (qb < qa || qb > frame->lastPosition() || text_.findBlock(qb).userState() > 0) {
+    return std::nullopt;
+  }
+  for (QTextBlock b = text_.findBlock(qa - 1); b.isValid(); b = b.next()) {
+    if (QTextCursor(b).currentFrame() != frame) return std::nullopt;
+    if (b.position() > qb) break;
+    if (b.position() + b.length() - 1 == frame->lastPosition()) break;
+  }
+  for (std::int64_t p = from; p < newEnd; ++p) {
+    if (story.at(p) == ch::cellEnd) return std::nullopt;
+  }
+
+  *labels_ = std::move(labels);
+  QTextCursor cur(&text_);
+  cur.beginEditBlock();
+  cur.setPosition(qa);
+  cur.setPosition(qb, QTextCursor::KeepAnchor);
+  cur.removeSelectedText();
+  std::vector<std::int64_t> shownAt;
+  StoryWriter writer(*doc, story, window_.flags(), *labels_, shownAt, qa);
+  writer.write(cur, from, newEnd, newEnd - 1);
+  int end = cur.position();
+  if (writer.inField() || blockEndAt(end) != end) {
+    cur.endEditBlock();
     return false;
   }
-  std::vector<std::int64_t> ends = chunkEnds(start, stretchEnd);
-  if (!ends.empty() && (ends.back() != stretchEnd)) return false;
+  // The block after takes the last mark's format for its own, as when all is written.
+  QTextCharFormat mark = writer.formatAt(newEnd - 1);
+  if (end < frame->lastPosition()) {
+    QTextCursor(text_.findBlock(end + 1)).setBlockCharFormat(mark);
+  } else if (chunk + 1 < chunks_.size()) {
+    QTextCursor(text_.findBlock(chunks_[chunk + 1]->firstPosition() + 1)).setBlockCharFormat(mark);
+  }
+  cur.endEditBlock();
+  placeShown(qa, qb + 1, end + 1, shownAt, moved);
+  for (std::size_t k = chunk + 1; k < chunkStarts_.size(); ++k) chunkStarts_[k] += moved;
+  return true;
+}
 
+bool PaneView::rewriteChunks(std::size_t i, std::size_t j, std::int64_t start, std::int64_t end,
+                             std::int64_t moved, Labels& labels) {
+  std::vector<std::int64_t> ends = chunkEnds(start, end);
+  if (!ends.empty() && ends.back() != end) return false;
   *labels_ = std::move(labels);
   int qa = chunks_[i]->firstPosition() - 1;
   int qb = chunks_[j - 1]->lastPosition() + 1;
@@ -746,30 +818,57 @@ bool PaneView::rewriteChanged() {
   std::vector<std::int64_t> starts;
   writeChunks(root, start, ends, shownAt, qa, frames, starts);
   glueBlocks();
+  if (j < chunks_.size()) {
+    // The next chunk's first block takes the format of the last mark written.
+    Range sel = paneRange();
+    std::vector<std::int64_t> none;
+    StoryWriter writer(sel.document(), sel.storyRef(), window_.flags(), *labels_, none, 0);
+    QTextCursor(text_.findBlock(chunks_[j]->firstPosition() + 1))
+        .setBlockCharFormat(writer.formatAt(end - 1));
+  }
   root.endEditBlock();
-  int end = qb + text_.characterCount() - countBefore;
 
   chunks_.erase(chunks_.begin() + i, chunks_.begin() + j);
   chunks_.insert(chunks_.begin() + i, frames.begin(), frames.end());
+  // The starts after move with the rest: they are read before these take their place.
   for (std::size_t k = j; k < chunkStarts_.size(); ++k) chunkStarts_[k] += moved;
   chunkStarts_.erase(chunkStarts_.begin() + i, chunkStarts_.begin() + j);
   chunkStarts_.insert(chunkStarts_.begin() + i, starts.begin(), starts.end());
+  placeShown(qa, qb, qb + text_.characterCount() - countBefore, shownAt, moved);
+  return true;
+}
 
-  // The shown positions of the chunks take the place of the old ones; those after move.
-  shownAt.resize(end - qa, -1);
-  splice(modelAt_, qa, qb, shownAt.size());
-  splice(shown_, qa, qb, shownAt.size());
+void PaneView::placeShown(int from, int oldEnd, int newEnd, std::vector<std::int64_t>& shownAt,
+                          std::int64_t moved) {
+  // The shown positions written take the place of the old ones; those after move.
+  shownAt.resize(newEnd - from, -1);
+  splice(modelAt_, from, oldEnd, shownAt.size());
+  splice(shown_, from, oldEnd, shownAt.size());
   for (std::size_t k = 0; k < shownAt.size(); ++k) {
-    modelAt_[qa + k] = shownAt[k];
-    shown_[qa + k] = shownAt[k] >= 0;
+    modelAt_[from + k] = shownAt[k];
+    shown_[from + k] = shownAt[k] >= 0;
   }
   if (moved != 0) {
-    for (std::size_t q = qa + shownAt.size(); q < modelAt_.size(); ++q) modelAt_[q] += moved;
+    for (std::size_t q = newEnd; q < modelAt_.size(); ++q) modelAt_[q] += moved;
   }
-  std::int64_t next = end < static_cast<int>(modelAt_.size()) ? modelAt_[end] : length - 1;
-  fillUnshown(qa, end, next);
-  syncAnchor();
-  return true;
+  std::int64_t next = newEnd < static_cast<int>(modelAt_.size())
+                          ? modelAt_[newEnd]
+                          : paneRange().storyRef().length() - 1;
+  fillUnshown(from, newEnd, next);
+}
+
+int PaneView::blockEndOf(std::int64_t mark) const {
+  auto it = std::lower_bound(modelAt_.begin(), modelAt_.end(), mark);
+  for (auto q = static_cast<int>(it - modelAt_.begin());
+       q < static_cast<int>(modelAt_.size()) && modelAt_[q] == mark; ++q) {
+    if (shown_[q] && blockEndAt(q) == q) return q;
+  }
+  return -1;
+}
+
+int PaneView::blockEndAt(int q) const {
+  QTextBlock b = text_.findBlock(q);
+  return b.isValid() ? b.position() + b.length() - 1 : -1;
 }
 
 std::int64_t PaneView::modelAt(int qtPos) const {
@@ -789,15 +888,29 @@ int PaneView::qtAt(std::int64_t pos) const {
   return q;
 }
 
-void PaneView::layoutScroll() {
+double PaneView::textWidth() {
   // The normal view wraps at the text width of the page, or the pane's width when smaller.
   Range sel = paneRange();
   PageSetupValues& setup = sel.document().pageSetup(1);
   double pageText = setup.pageWidth - setup.leftMargin - setup.rightMargin;
   double width = pageText * kPixelsPerPoint + 2 * kMargin;
-  width = std::min<double>(width, std::max(viewport()->width(), 200));
+  return std::min<double>(width, std::max(viewport()->width(), 200));
+}
+
+void PaneView::layOutAll() {
+  // Laid out whole at once while shown: the layout's own steps afterwards held up each key
+  // for longer than a frame, and the scroll bars and Ctrl+End need the whole height.
+  if (isVisible()) text_.documentLayout()->blockBoundingRect(text_.lastBlock());
+  setScrollRange(text_.documentLayout()->documentSize());
+}
+
+void PaneView::layoutScroll() {
   // A new width lays out every line again: only when it changed.
-  if (text_.textWidth() != width) text_.setTextWidth(width);
+  double width = textWidth();
+  if (text_.textWidth() != width) {
+    text_.setTextWidth(width);
+    layOutAll();
+  }
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setSingleStep(20);
   horizontalScrollBar()->setPageStep(viewport()->width());

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace word {
@@ -88,6 +89,20 @@ class PaneView : public QAbstractScrollArea {
   // written alone (a table or field reaching out of them, labels elsewhere that changed), and
   // all is written again.
   bool rewriteChanged();
+  // Writes again the paragraphs [from, newEnd), once [from, oldEnd), inside one chunk; nothing
+  // when they cannot be written alone there, false when writing them failed.
+  std::optional<bool> rewriteParagraphs(std::size_t chunk, std::int64_t from, std::int64_t oldEnd,
+                                        std::int64_t newEnd, std::int64_t moved, Labels& labels);
+  // Writes again the chunks i to j (past the last), now [start, end) of the story.
+  bool rewriteChunks(std::size_t i, std::size_t j, std::int64_t start, std::int64_t end,
+                     std::int64_t moved, Labels& labels);
+  // Puts the positions written over [from, oldEnd) of the shown document, now [from, newEnd),
+  // moving those after by what the story moved.
+  void placeShown(int from, int oldEnd, int newEnd, std::vector<std::int64_t>& shownAt,
+                  std::int64_t moved);
+  // The shown position of the block end that shows a paragraph mark, or -1.
+  int blockEndOf(std::int64_t mark) const;
+  int blockEndAt(int q) const;
   // Where the chunks of [from, to) end: after whole paragraphs, tables and fields. A last end
   // of -1 tells that the stretch cuts into a table or field.
   std::vector<std::int64_t> chunkEnds(std::int64_t from, std::int64_t to);
@@ -100,6 +115,8 @@ class PaneView : public QAbstractScrollArea {
   void fillUnshown(int from, int to, std::int64_t next);
   void scrollToCaret();
   void setScrollRange(const QSizeF& size);
+  double textWidth();
+  void layOutAll();
   void layoutScroll();
   void followModelScroll();
   // The model position shown at a qt text position, and back.
