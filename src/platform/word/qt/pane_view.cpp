@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -436,6 +437,9 @@ PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWid
   viewport()->setAutoFillBackground(false);
   setAttribute(Qt::WA_InputMethodEnabled);
   text_.setDocumentMargin(kMargin);
+  scrollToModel_.setSingleShot(true);
+  scrollToModel_.setInterval(150);
+  connect(&scrollToModel_, &QTimer::timeout, this, [this] { flushScroll(); });
   // The layout works through a long document in steps while the event loop runs: the scroll
   // bars follow the size it has reached.
   connect(text_.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -448,6 +452,13 @@ PaneView::~PaneView() = default;
 Range PaneView::paneRange() const { return window_.panes().item(pane_).selectionRange(); }
 
 void PaneView::scheduleUpdate() {
+  // What the pane's own keys and clicks change leaves the model's scrolling to the pane;
+  // anything else may have scrolled the model.
+  if (!ownInput_) followDue_ = true;
+  scheduleApply();
+}
+
+void PaneView::scheduleApply() {
   if (updateDue_) return;
   updateDue_ = true;
   QMetaObject::invokeMethod(
@@ -480,7 +491,11 @@ void PaneView::applyUpdate() {
   changes_->clear();
   syncAnchor();
   layoutScroll();
-  followModelScroll();
+  if (followDue_) {
+    followDue_ = false;
+    // Unless something scrolled the model since, the pane stays where it is.
+    if (window_.scrollPoints(pane_) != followed_) followModelScroll();
+  }
   if (caretDue_) {
     caretDue_ = false;
     scrollToCaret();
@@ -494,7 +509,7 @@ void PaneView::build() {
   if (!built_ || story_ != &story) {
     // Edits of the story from now on are gathered for the next update.
     changes_ = std::make_shared<StoryChanges>();
-    changes_->first = [this] { scheduleUpdate(); };
+    changes_->first = [this] { scheduleApply(); };
     story.watch(changes_);
     story_ = &story;
   }
@@ -923,7 +938,20 @@ void PaneView::setScrollRange(const QSizeF& size) {
   horizontalScrollBar()->setRange(0, std::max(0, int(size.width()) - viewport()->width()));
 }
 
+void PaneView::flushScroll() {
+  if (!scrollPending_) return;
+  scrollPending_ = false;
+  scrollToModel_.stop();
+  Pane pane = window_.panes().item(pane_);
+  QScrollBar* v = verticalScrollBar();
+  QScrollBar* h = horizontalScrollBar();
+  if (v->maximum() > 0) pane.setVerticalPercentScrolled(v->value() * 100 / v->maximum());
+  if (h->maximum() > 0) pane.setHorizontalPercentScrolled(h->value() * 100 / h->maximum());
+  followed_ = window_.scrollPoints(pane_);
+}
+
 void PaneView::followModelScroll() {
+  flushScroll();
   followingModel_ = true;
   Pane pane = window_.panes().item(pane_);
   // The model keeps whole percents: a view already within the model's percent stays where it
@@ -935,16 +963,15 @@ void PaneView::followModelScroll() {
   follow(verticalScrollBar(), pane.verticalPercentScrolled());
   follow(horizontalScrollBar(), pane.horizontalPercentScrolled());
   followingModel_ = false;
+  followed_ = window_.scrollPoints(pane_);
 }
 
 void PaneView::scrollContentsBy(int, int) {
   viewport()->update();
+  // The model's percent follows a little later: it lays out the whole story to tell one.
   if (followingModel_) return;
-  Pane pane = window_.panes().item(pane_);
-  QScrollBar* v = verticalScrollBar();
-  QScrollBar* h = horizontalScrollBar();
-  if (v->maximum() > 0) pane.setVerticalPercentScrolled(v->value() * 100 / v->maximum());
-  if (h->maximum() > 0) pane.setHorizontalPercentScrolled(h->value() * 100 / h->maximum());
+  scrollPending_ = true;
+  scrollToModel_.start();
 }
 
 void PaneView::resizeEvent(QResizeEvent* event) {
@@ -1042,9 +1069,11 @@ void PaneView::moveTo(std::int64_t pos, bool extend) {
 }
 
 void PaneView::edited() {
+  ownInput_ = true;
   changed_();
+  ownInput_ = false;
   caretDue_ = true;
-  scheduleUpdate();
+  scheduleApply();
 }
 
 void PaneView::ensureCaretVisible() {

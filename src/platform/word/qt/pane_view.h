@@ -9,10 +9,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace word {
@@ -36,6 +38,8 @@ class PaneView : public QAbstractScrollArea {
   // Shows the model as it is when the event loop next runs: what the story's edits changed,
   // or all of it when what the pane shows changed otherwise (the story, the view's flags).
   void scheduleUpdate();
+  // Tells the model where the pane was scrolled, if it has not heard yet.
+  void flushScroll();
   // The same at once. While the application's screen updating is off, nothing changes.
   void applyUpdate();
   // The shown text, for tests: what a person reads in the pane.
@@ -114,6 +118,7 @@ class PaneView : public QAbstractScrollArea {
   void glueBlocks();
   void fillUnshown(int from, int to, std::int64_t next);
   void scrollToCaret();
+  void scheduleApply();
   void setScrollRange(const QSizeF& size);
   double textWidth();
   void layOutAll();
@@ -143,6 +148,11 @@ class PaneView : public QAbstractScrollArea {
   bool built_ = false;
   bool updateDue_ = false;
   bool caretDue_ = false;
+  bool followDue_ = true;  // the model may have been scrolled by others
+  bool ownInput_ = false;
+  std::pair<float, float> followed_{-1, -1};  // the model's scrolling the pane last matched
+  bool scrollPending_ = false;                // the model has not heard of the latest scrolling yet
+  QTimer scrollToModel_;
   std::vector<QTextFrame*> chunks_;        // in the shown order
   std::vector<std::int64_t> chunkStarts_;  // the model position each chunk starts at
   std::vector<std::int64_t> modelAt_;      // per qt position, nondecreasing
