@@ -165,6 +165,7 @@ QString roman(int n) {
 // numbers and section break captions.
 struct PaneView::Labels {
   std::map<std::int64_t, QString> notes, lists, sections;
+  bool operator==(const Labels&) const = default;
 };
 
 namespace {
@@ -486,6 +487,9 @@ void PaneView::applyUpdate() {
     shape_ = shape;
     build();
   } else if (changes_->any && !rewriteChanged()) {
+    build();
+  } else if (followDue_ && !changes_->any && !(labelsOf(doc, sel.storyRef()) == *labels_)) {
+    // A command may number lists or notes anew, or change a section's start, without an edit.
     build();
   }
   changes_->clear();
