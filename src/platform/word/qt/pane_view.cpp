@@ -560,8 +560,19 @@ std::vector<std::int64_t> PaneView::chunkEnds(std::int64_t from, std::int64_t to
   std::vector<std::int64_t> ends;
   std::int64_t p = from, scanned = from;
   int depth = 0;
+  Document& doc = sel.document();
+  auto spaced = [&](std::int64_t end) {
+    if (end <= 0 || end >= story.length()) return false;
+    std::int64_t next = story.marksBefore(end);
+    if (next >= marks) return false;
+    const ParagraphFormatValues& a = doc.paraFormats().get(story.paraFormatAt(end - 1));
+    const ParagraphFormatValues& b =
+        doc.paraFormats().get(story.paraFormatAt(story.markPosition(next)));
+    return a.get(ParaProp::spaceAfter) > 0 && b.get(ParaProp::spaceBefore) > 0;
+  };
   while (p < to) {
     std::int64_t end = afterMark(story.marksBefore(p) + kChunk - 1);
+    int tries = 0;
     for (bool further = true; further;) {
       further = false;
       for (; scanned < std::min(end, to); ++scanned) {
@@ -579,6 +590,13 @@ std::vector<std::int64_t> PaneView::chunkEnds(std::int64_t from, std::int64_t to
       if (!further && depth > 0) {
         end = afterMark(story.marksBefore(end));
         further = true;
+      }
+      // The layout lets a paragraph's space after and the next one's space before overlap,
+      // but not across frames: a chunk ends where one of them is none, if one is near.
+      if (!further && tries < kChunk / 2 && spaced(end)) {
+        end = afterMark(story.marksBefore(end));
+        further = true;
+        ++tries;
       }
     }
     end = std::min(end, to);
