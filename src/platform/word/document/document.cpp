@@ -411,7 +411,7 @@ UndoStep restoreRuns(Document& d, StoryType type, bool chars, std::int64_t pos,
   for (auto& r : runs) len += r.length;
   auto old = list.slice(pos, len);
   list.restore(pos, runs);
-  s.touch(true, pos);
+  s.touch(pos, pos + len, true);
   return UndoStep{[&d, type, chars, pos, old = std::move(old)]() mutable {
     return restoreRuns(d, type, chars, pos, std::move(old));
   }};
@@ -450,7 +450,7 @@ void Document::changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
         change(f);
         resized = resized || f.get(CharProp::size) != size;
       });
-  s.touch(resized, start);
+  s.touch(start, end, resized);
   StoryType type = s.type();
   recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
                return restoreRuns(*this, type, true, start, std::move(old));
@@ -463,7 +463,7 @@ void Document::changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
   checkOpen();
   if (end <= start) return;
   auto old = changeRuns(paraFormats_, s.paraRuns(), start, end, change);
-  s.touch(true, start);
+  s.touch(start, end, true);
   StoryType type = s.type();
   recordStep(UndoStep{[this, type, start, old = std::move(old)]() mutable {
                return restoreRuns(*this, type, false, start, std::move(old));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/word/document/pane.h"
@@ -98,6 +99,11 @@ class Window {
   SpecialPane specialPane() const;
   void setSpecialPane(SpecialPane kind);
   std::int32_t percentScrolled(int index, bool vertical) const;
+  // Where the pane stands, in points of its story: cheap to read, unlike the percents, which
+  // lay the story out. Views compare it to tell whether anything scrolled the pane.
+  std::pair<float, float> scrollPoints(int index) const {
+    return {state(index).scrollX, state(index).scrollY};
+  }
   void setPercentScrolled(int index, bool vertical, std::int32_t percent);
 
  private:

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -42,6 +43,15 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // How far each level of a list stands in from the one above, in points.
 constexpr double kListIndent = 18;
 constexpr int kMargin = 8;
+// Paragraphs per frame of the shown document: an edit lays out its frame alone again.
+constexpr std::int64_t kChunk = 128;
+
+// The format of the blocks that only hold the chunks apart.
+QTextBlockFormat spacer() {
+  QTextBlockFormat f;
+  f.setLineHeight(0, QTextBlockFormat::FixedHeight);
+  return f;
+}
 
 QColor wordColor(std::int32_t c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 
@@ -149,40 +159,103 @@ QString roman(int n) {
   return QString::fromStdU16String(listNumber(n, ListNumberStyle::lowerRoman));
 }
 
-// Writes a stretch of a story into the shown text through one cursor.
+}  // namespace
+
+// What the pane shows beside the story's characters, by model position: note numbers, list
+// numbers and section break captions.
+struct PaneView::Labels {
+  std::map<std::int64_t, QString> notes, lists, sections;
+  bool operator==(const Labels&) const = default;
+};
+
+namespace {
+
+// Makes [from, to) of v count places, moving what follows once.
+template <typename T>
+void splice(std::vector<T>& v, int from, int to, std::size_t count) {
+  auto have = static_cast<std::size_t>(to - from);
+  if (count > have) {
+    v.insert(v.begin() + to, count - have, T{});
+  } else if (count < have) {
+    v.erase(v.begin() + from + static_cast<std::ptrdiff_t>(count), v.begin() + to);
+  }
+}
+
+PaneView::Labels labelsOf(Document& doc, Story& story) {
+  PaneView::Labels out;
+  std::int64_t length = story.length();
+  if (story.type() == StoryType::mainText) {
+    Notes foot = doc.footnotes();
+    for (int i = 1; i <= foot.count(); ++i) {
+      out.notes[foot.item(i).reference().start()] = QString::number(i);
+    }
+    Notes end = doc.endnotes();
+    for (int i = 1; i <= end.count(); ++i) out.notes[end.item(i).reference().start()] = roman(i);
+  } else if (story.type() == StoryType::footnotes || story.type() == StoryType::endnotes) {
+    // In a notes story the k-th reference mark opens the k-th note.
+    int k = 0;
+    bool romans = story.type() == StoryType::endnotes;
+    for (std::int64_t p = 0; p < length; ++p) {
+      if (story.at(p) == ch::noteReference) {
+        ++k;
+        out.notes[p] = romans ? roman(k) : QString::number(k);
+      }
+    }
+  }
+  for (ListMark& m : listMarks(doc, story)) {
+    // Bullets of the symbol font stand in its private area; the screen's fonts lack them.
+    for (char16_t& c : m.text) {
+      if (c == 0xf0b7) c = 0x2022;
+      if (c == 0xf0a7) c = 0x25aa;
+    }
+    out.lists.emplace(m.start, QString::fromStdU16String(m.text) + QChar(u'\t'));
+  }
+  if (story.type() != StoryType::mainText) return out;
+  Sections sections = doc.sections();
+  for (int i = 1; i < sections.count(); ++i) {
+    std::int64_t at = sections.item(i).range().end() - 1;
+    switch (sections.item(i + 1).pageSetup().sectionStart()) {
+      case SectionStart::continuous:
+        out.sections[at] = QStringLiteral("Section Break (Continuous)");
+        break;
+      case SectionStart::evenPage:
+        out.sections[at] = QStringLiteral("Section Break (Even Page)");
+        break;
+      case SectionStart::oddPage:
+        out.sections[at] = QStringLiteral("Section Break (Odd Page)");
+        break;
+      default:
+        out.sections[at] = QStringLiteral("Section Break (Next Page)");
+    }
+  }
+  return out;
+}
+
+// Whether every label outside the rewritten stretch [from, oldEnd) stays as it was, moved by
+// what the stretch gained: else text the edit never touched shows differently.
+bool sameOutside(const std::map<std::int64_t, QString>& before,
+                 const std::map<std::int64_t, QString>& now, std::int64_t from, std::int64_t oldEnd,
+                 std::int64_t newEnd) {
+  std::size_t outside = 0;
+  for (const auto& [at, label] : before) {
+    if (at >= from && at < oldEnd) continue;
+    ++outside;
+    auto it = now.find(at < from ? at : at + newEnd - oldEnd);
+    if (it == now.end() || it->second != label) return false;
+  }
+  auto inside = std::distance(now.lower_bound(from), now.lower_bound(newEnd));
+  return now.size() - static_cast<std::size_t>(inside) == outside;
+}
+
+// Writes a stretch of a story into the shown text through one cursor, noting the model
+// position of each shown position it writes from `base` on (-1 where none).
 class StoryWriter {
  public:
-  StoryWriter(Document& doc, Story& story, const ViewFlags& flags,
-              std::map<std::int64_t, QString> noteLabels)
-      : doc_(doc), story_(story), flags_(flags), noteLabels_(std::move(noteLabels)) {
+  StoryWriter(Document& doc, Story& story, const ViewFlags& flags, const PaneView::Labels& labels,
+              std::vector<std::int64_t>& shownAt, int base)
+      : doc_(doc), story_(story), flags_(flags), labels_(labels), shownAt_(shownAt), base_(base) {
     showHidden_ = doc.showHiddenText() || flags.showAll;
     showCodes_ = doc.showFieldCodes();
-    for (ListMark& m : listMarks(doc, story)) {
-      // Bullets of the symbol font stand in its private area; the screen's fonts lack them.
-      for (char16_t& c : m.text) {
-        if (c == 0xf0b7) c = 0x2022;
-        if (c == 0xf0a7) c = 0x25aa;
-      }
-      listLabels_.emplace(m.start, QString::fromStdU16String(m.text) + QChar(u'\t'));
-    }
-    if (story.type() != StoryType::mainText) return;
-    Sections sections = doc.sections();
-    for (int i = 1; i < sections.count(); ++i) {
-      std::int64_t at = sections.item(i).range().end() - 1;
-      switch (sections.item(i + 1).pageSetup().sectionStart()) {
-        case SectionStart::continuous:
-          sectionBreaks_[at] = QStringLiteral("Section Break (Continuous)");
-          break;
-        case SectionStart::evenPage:
-          sectionBreaks_[at] = QStringLiteral("Section Break (Even Page)");
-          break;
-        case SectionStart::oddPage:
-          sectionBreaks_[at] = QStringLiteral("Section Break (Odd Page)");
-          break;
-        default:
-          sectionBreaks_[at] = QStringLiteral("Section Break (Next Page)");
-      }
-    }
   }
 
   // Writes [from, to); lastMark is the position of a mark that ends the stretch without a
@@ -190,9 +263,9 @@ class StoryWriter {
   void write(QTextCursor& cur, std::int64_t from, std::int64_t to, std::int64_t lastMark) {
     for (std::int64_t p = from; p < to; ++p) {
       char16_t c = story_.at(p);
-      if (!listLabels_.empty()) {
+      if (!labels_.lists.empty()) {
         // The list string is no character of the model: it shares the paragraph's start.
-        if (auto label = listLabels_.find(p); label != listLabels_.end()) {
+        if (auto label = labels_.lists.find(p); label != labels_.lists.end()) {
           flush(cur);
           cur.insertText(label->second, formatAt(p));
         }
@@ -235,7 +308,7 @@ class StoryWriter {
           q.setForeground(Qt::gray);
           QString label = QStringLiteral("Page Break");
           if (c == ch::columnBreak) label = QStringLiteral("Column Break");
-          if (auto it = sectionBreaks_.find(p); it != sectionBreaks_.end()) label = it->second;
+          if (auto it = labels_.sections.find(p); it != labels_.sections.end()) label = it->second;
           flush(cur);
           if (cur.block().length() > 1) cur.insertBlock();
           atomic(cur, QStringLiteral("······ %1 ······").arg(label), p, q);
@@ -245,8 +318,8 @@ class StoryWriter {
         case ch::noteReference: {
           QTextCharFormat q = formatAt(p);
           q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-          auto label = noteLabels_.find(p);
-          atomic(cur, label != noteLabels_.end() ? label->second : QStringLiteral("*"), p, q);
+          auto label = labels_.notes.find(p);
+          atomic(cur, label != labels_.notes.end() ? label->second : QStringLiteral("*"), p, q);
           break;
         }
         case ch::pictureAnchor: {
@@ -271,13 +344,8 @@ class StoryWriter {
     flush(cur);
   }
 
- private:
-  bool shown() const {
-    for (bool inCode : fields_) {
-      if (inCode != showCodes_) return false;
-    }
-    return true;
-  }
+  // Whether a field's code or result is still open where the writing stopped.
+  bool inField() const { return !fields_.empty(); }
   QTextCharFormat formatAt(std::int64_t p) {
     std::uint32_t id = story_.charFormatAt(p);
     auto it = formats_.find(id);
@@ -288,6 +356,20 @@ class StoryWriter {
       it = formats_.emplace(id, q).first;
     }
     return it->second;
+  }
+
+ private:
+  bool shown() const {
+    for (bool inCode : fields_) {
+      if (inCode != showCodes_) return false;
+    }
+    return true;
+  }
+  // Positions are written in order, each after the last, so what is noted stays where it is.
+  void note(int at, int length, std::int64_t model, bool whole) {
+    auto end = static_cast<std::size_t>(at + length - base_);
+    if (shownAt_.size() < end) shownAt_.resize(end, -1);
+    for (int k = 0; k < length; ++k) shownAt_[at - base_ + k] = model + (whole ? 0 : k);
   }
   void plain(QTextCursor& cur, QChar c, std::int64_t p) {
     std::uint32_t id = story_.charFormatAt(p);
@@ -302,15 +384,13 @@ class StoryWriter {
   }
   void flush(QTextCursor& cur) {
     if (buffer_.isEmpty()) return;
-    QTextCharFormat q = formatAt(bufferStart_);
-    q.setProperty(kModelPos, static_cast<double>(bufferStart_));
-    cur.insertText(buffer_, q);
+    note(cur.position(), static_cast<int>(buffer_.size()), bufferStart_, false);
+    cur.insertText(buffer_, formatAt(bufferStart_));
     buffer_.clear();
   }
-  void atomic(QTextCursor& cur, const QString& text, std::int64_t p, QTextCharFormat q) {
+  void atomic(QTextCursor& cur, const QString& text, std::int64_t p, const QTextCharFormat& q) {
     flush(cur);
-    q.setProperty(kModelPos, static_cast<double>(p));
-    q.setProperty(kAtomic, true);
+    note(cur.position(), static_cast<int>(text.size()), p, true);
     cur.insertText(text, q);
   }
   void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
@@ -323,17 +403,19 @@ class StoryWriter {
         b.setTabPositions({QTextOption::Tab(kListIndent * kPixelsPerPoint, QTextOption::LeftTab)});
       }
     }
-    b.setProperty(kEndPos, static_cast<double>(mark));
     cur.setBlockFormat(b);
+    // A block ending inside a field cannot be written again alone.
+    cur.block().setUserState(fields_.empty() ? 0 : 1);
+    note(cur.position(), 1, mark, true);
     if (newBlock) cur.insertBlock(QTextBlockFormat(), formatAt(mark));
   }
 
   Document& doc_;
   Story& story_;
   const ViewFlags& flags_;
-  std::map<std::int64_t, QString> noteLabels_;
-  std::map<std::int64_t, QString> sectionBreaks_;
-  std::map<std::int64_t, QString> listLabels_;  // by the paragraph's start
+  const PaneView::Labels& labels_;
+  std::vector<std::int64_t>& shownAt_;
+  int base_;
   std::map<std::uint32_t, QTextCharFormat> formats_;
   std::vector<bool> fields_;  // per open field: whether its code is being read
   bool showHidden_ = false;
@@ -346,146 +428,484 @@ class StoryWriter {
 }  // namespace
 
 PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWidget* parent)
-    : QAbstractScrollArea(parent), window_(window), pane_(pane), changed_(std::move(changed)) {
+    : QAbstractScrollArea(parent),
+      window_(window),
+      pane_(pane),
+      changed_(std::move(changed)),
+      labels_(std::make_unique<Labels>()) {
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(false);
   setAttribute(Qt::WA_InputMethodEnabled);
   text_.setDocumentMargin(kMargin);
-  rebuild();
+  scrollToModel_.setSingleShot(true);
+  scrollToModel_.setInterval(150);
+  connect(&scrollToModel_, &QTimer::timeout, this, [this] { flushScroll(); });
+  // The layout works through a long document in steps while the event loop runs: the scroll
+  // bars follow the size it has reached.
+  connect(text_.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          [this](const QSizeF& size) { setScrollRange(size); });
+  applyUpdate();
 }
+
+PaneView::~PaneView() = default;
 
 Range PaneView::paneRange() const { return window_.panes().item(pane_).selectionRange(); }
 
-void PaneView::rebuild() {
-  build();
+void PaneView::scheduleUpdate() {
+  // What the pane's own keys and clicks change leaves the model's scrolling to the pane;
+  // anything else may have scrolled the model.
+  if (!ownInput_) followDue_ = true;
+  scheduleApply();
+}
+
+void PaneView::scheduleApply() {
+  if (updateDue_) return;
+  updateDue_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { applyUpdate(); }, Qt::QueuedConnection);
+}
+
+void PaneView::applyUpdate() {
+  updateDue_ = false;
+  Range sel = paneRange();
+  Document& doc = sel.document();
+  // Word draws nothing while a macro holds the screen; what changed meanwhile waits.
+  if (Application* app = doc.application(); app != nullptr && !app->screenUpdating() && built_) {
+    return;
+  }
+  const ViewFlags& flags = window_.flags();
+  Shape shape{&doc,
+              &sel.storyRef(),
+              doc.showHiddenText(),
+              doc.showFieldCodes(),
+              doc.showRevisions(),
+              flags.showAll,
+              flags.showHighlight,
+              flags.tableGridlines};
+  if (!built_ || !(shape == shape_)) {
+    shape_ = shape;
+    build();
+  } else if (changes_->any && !rewriteChanged()) {
+    build();
+  } else if (followDue_ && !changes_->any && !(labelsOf(doc, sel.storyRef()) == *labels_)) {
+    // A command may number lists or notes anew, or change a section's start, without an edit.
+    build();
+  }
+  changes_->clear();
+  syncAnchor();
   layoutScroll();
-  followModelScroll();
+  if (followDue_) {
+    followDue_ = false;
+    // Unless something scrolled the model since, the pane stays where it is.
+    if (window_.scrollPoints(pane_) != followed_) followModelScroll();
+  }
+  if (caretDue_) {
+    caretDue_ = false;
+    scrollToCaret();
+  }
   viewport()->update();
 }
 
 void PaneView::build() {
   Range sel = paneRange();
+  Story& story = sel.storyRef();
+  if (!built_ || story_ != &story) {
+    // Edits of the story from now on are gathered for the next update.
+    changes_ = std::make_shared<StoryChanges>();
+    changes_->first = [this] { scheduleApply(); };
+    story.watch(changes_);
+    story_ = &story;
+  }
+  built_ = true;
+  *labels_ = labelsOf(sel.document(), story);
+  std::int64_t length = story.length();
+  std::vector<std::int64_t> ends = chunkEnds(0, length);
+  while (!ends.empty() && ends.back() < 0) ends.pop_back();
+
+  text_.clear();
+  text_.setTextWidth(textWidth());
+  // One edit: the shown document is laid out once, not after every run inserted.
+  QTextCursor root(&text_);
+  root.beginEditBlock();
+  std::vector<std::int64_t> shownAt;
+  chunks_.clear();
+  chunkStarts_.clear();
+  writeChunks(root, 0, ends, shownAt, 0, chunks_, chunkStarts_);
+  glueBlocks();
+  root.endEditBlock();
+  layOutAll();
+
+  int count = text_.characterCount();
+  shownAt.resize(count + 1, -1);
+  shown_.assign(count + 1, 0);
+  for (int q = 0; q <= count; ++q) shown_[q] = shownAt[q] >= 0;
+  modelAt_ = std::move(shownAt);
+  fillUnshown(0, count + 1, std::max<std::int64_t>(length - 1, 0));
+  syncAnchor();
+}
+
+std::vector<std::int64_t> PaneView::chunkEnds(std::int64_t from, std::int64_t to) {
+  Range sel = paneRange();
+  Story& story = sel.storyRef();
+  std::vector<std::pair<std::int64_t, std::int64_t>> tables;
+  Tables all = Range(sel.documentPtr(), sel.storyType(), from, to).tables();
+  for (int i = 1; i <= all.count(); ++i) {
+    Range r = all.item(i).range();
+    tables.emplace_back(r.start(), r.end());
+  }
+  // A chunk ends after a paragraph outside tables and fields: each is written whole.
+  std::int64_t marks = story.marksBefore(story.length());
+  auto afterMark = [&](std::int64_t n) { return n < marks ? story.markPosition(n) + 1 : to; };
+  std::vector<std::int64_t> ends;
+  std::int64_t p = from, scanned = from;
+  int depth = 0;
+  Document& doc = sel.document();
+  auto spaced = [&](std::int64_t end) {
+    if (end <= 0 || end >= story.length()) return false;
+    std::int64_t next = story.marksBefore(end);
+    if (next >= marks) return false;
+    const ParagraphFormatValues& a = doc.paraFormats().get(story.paraFormatAt(end - 1));
+    const ParagraphFormatValues& b =
+        doc.paraFormats().get(story.paraFormatAt(story.markPosition(next)));
+    return a.get(ParaProp::spaceAfter) > 0 && b.get(ParaProp::spaceBefore) > 0;
+  };
+  while (p < to) {
+    std::int64_t end = afterMark(story.marksBefore(p) + kChunk - 1);
+    int tries = 0;
+    for (bool further = true; further;) {
+      further = false;
+      for (; scanned < std::min(end, to); ++scanned) {
+        char16_t c = story.at(scanned);
+        if (c == ch::fieldBegin) ++depth;
+        if (c == ch::fieldEnd && depth > 0) --depth;
+      }
+      if (end >= to) break;
+      for (auto [start, stop] : tables) {
+        if (start < end && stop >= end) {
+          end = afterMark(story.marksBefore(stop));
+          further = true;
+        }
+      }
+      if (!further && depth > 0) {
+        end = afterMark(story.marksBefore(end));
+        further = true;
+      }
+      // The layout lets a paragraph's space after and the next one's space before overlap,
+      // but not across frames: a chunk ends where one of them is none, if one is near.
+      if (!further && tries < kChunk / 2 && spaced(end)) {
+        end = afterMark(story.marksBefore(end));
+        further = true;
+        ++tries;
+      }
+    }
+    end = std::min(end, to);
+    ends.push_back(end);
+    p = end;
+  }
+  // Ending inside a field or a table, the stretch cannot be written alone.
+  bool cut = depth > 0;
+  for (auto [start, stop] : tables)
+    cut = cut || start < from || (stop >= to && to < story.length());
+  if (cut) ends.push_back(-1);
+  return ends;
+}
+
+void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
+                           const std::vector<std::int64_t>& ends,
+                           std::vector<std::int64_t>& shownAt, int base,
+                           std::vector<QTextFrame*>& frames, std::vector<std::int64_t>& starts) {
+  Range sel = paneRange();
   std::shared_ptr<Document> doc = sel.documentPtr();
   Story& story = sel.storyRef();
   std::int64_t length = story.length();
   const ViewFlags& flags = window_.flags();
-
-  std::map<std::int64_t, QString> labels;
-  if (sel.storyType() == StoryType::mainText) {
-    Notes foot = doc->footnotes();
-    for (int i = 1; i <= foot.count(); ++i) {
-      labels[foot.item(i).reference().start()] = QString::number(i);
-    }
-    Notes end = doc->endnotes();
-    for (int i = 1; i <= end.count(); ++i) {
-      labels[end.item(i).reference().start()] = roman(i);
-    }
-  } else {
-    // In a notes story the k-th reference mark opens the k-th note.
-    int k = 0;
-    bool roman_ = sel.storyType() == StoryType::endnotes;
-    for (std::int64_t p = 0; p < length; ++p) {
-      if (story.at(p) == ch::noteReference) {
-        ++k;
-        labels[p] = roman_ ? roman(k) : QString::number(k);
-      }
-    }
-  }
-
-  text_.clear();
-  // One edit: the shown document is laid out once, not after every run inserted.
-  QTextCursor batch(&text_);
-  batch.beginEditBlock();
-  QTextCursor cur(&text_);
-  StoryWriter writer(*doc, story, flags, std::move(labels));
-  std::int64_t lastMark = length - 1;
+  StoryWriter writer(*doc, story, flags, *labels_, shownAt, base);
+  QTextFrameFormat chunk;
+  chunk.setMargin(0);
+  chunk.setPadding(0);
+  chunk.setBorder(0);
 
   struct Placed {
     std::int64_t start, end;
     std::unique_ptr<Table> table;
   };
   std::vector<Placed> tables;
-  Tables all = Range(doc, sel.storyType(), 0, length).tables();
-  for (int i = 1; i <= all.count(); ++i) {
-    Table t = all.item(i);
-    Range r = t.range();
-    if (!tables.empty() && r.start() < tables.back().end) continue;  // nested: in its cell
-    tables.push_back({r.start(), r.end(), std::make_unique<Table>(t)});
-  }
-
-  std::int64_t p = 0;
-  for (Placed& placed : tables) {
-    writer.write(cur, p, placed.start, lastMark);
-    Table& t = *placed.table;
-    // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
-    const auto& tableRows = t.data()->rows;
-    int rows = static_cast<int>(tableRows.size()), columns = 1;
-    for (const auto& row : tableRows) {
-      int width = 0;
-      for (const TableSlot& slot : row) width += slot.span;
-      columns = std::max(columns, width);
+  if (!ends.empty()) {
+    Tables all = Range(doc, sel.storyType(), from, ends.back()).tables();
+    for (int i = 1; i <= all.count(); ++i) {
+      Table t = all.item(i);
+      Range r = t.range();
+      if (!tables.empty() && r.start() < tables.back().end) continue;  // nested: in its cell
+      tables.push_back({r.start(), r.end(), std::make_unique<Table>(t)});
     }
-    QTextTableFormat tf;
-    tf.setBorder(flags.tableGridlines ? 1 : 0);
-    tf.setBorderBrush(QColor(160, 160, 160));
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    tf.setBorderCollapse(true);
-    tf.setCellPadding(4);
-    tf.setCellSpacing(0);
-    QTextTable* grid = cur.insertTable(rows, columns, tf);
-    for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
-      Cells cells = t.row(r).cells();
-      for (int i = 1; i <= cells.count(); ++i) {
-        Cell cell = cells.item(i);
-        const auto& row = tableRows[r - 1];
-        int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
-        int column = 0;
-        for (int k = 0; k < slot; ++k) column += row[k].span;
-        column = std::min(column, columns - 1);
-        int span = std::min(row[slot].span, columns - column);
-        if (span > 1) grid->mergeCells(r - 1, column, 1, span);
-        Range cr = cell.range();
-        QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
-        std::int64_t end = std::min(cr.end(), length);
-        writer.write(cc, cr.start(), end, end - 1);
+  }
+  std::size_t nextTable = 0;
+  std::int64_t p = from;
+  for (std::int64_t end : ends) {
+    // Each chunk of paragraphs is a frame of its own, laid out again alone when it changes.
+    QTextFrame* frame = root.insertFrame(chunk);
+    frames.push_back(frame);
+    starts.push_back(p);
+    QTextCursor cur = frame->firstCursorPosition();
+    // The frame's first block takes no room: the chunk's first paragraph follows as any other
+    // does, its block taking the format of the mark before it.
+    cur.setBlockFormat(spacer());
+    cur.insertBlock(QTextBlockFormat(), p > 0 ? writer.formatAt(p - 1) : QTextCharFormat());
+    std::int64_t lastMark = end - 1;
+    for (; nextTable < tables.size() && tables[nextTable].start < end; ++nextTable) {
+      Placed& placed = tables[nextTable];
+      writer.write(cur, p, placed.start, lastMark);
+      Table& t = *placed.table;
+      // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
+      const auto& tableRows = t.data()->rows;
+      int rows = static_cast<int>(tableRows.size()), columns = 1;
+      for (const auto& row : tableRows) {
+        int width = 0;
+        for (const TableSlot& slot : row) width += slot.span;
+        columns = std::max(columns, width);
       }
+      QTextTableFormat tf;
+      tf.setBorder(flags.tableGridlines ? 1 : 0);
+      tf.setBorderBrush(QColor(160, 160, 160));
+      tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+      tf.setBorderCollapse(true);
+      tf.setCellPadding(4);
+      tf.setCellSpacing(0);
+      QTextTable* grid = cur.insertTable(rows, columns, tf);
+      for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
+        Cells cells = t.row(r).cells();
+        for (int i = 1; i <= cells.count(); ++i) {
+          Cell cell = cells.item(i);
+          const auto& row = tableRows[r - 1];
+          int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
+          int column = 0;
+          for (int k = 0; k < slot; ++k) column += row[k].span;
+          column = std::min(column, columns - 1);
+          int span = std::min(row[slot].span, columns - column);
+          if (span > 1) grid->mergeCells(r - 1, column, 1, span);
+          Range cr = cell.range();
+          QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
+          std::int64_t cellEnd = std::min(cr.end(), length);
+          writer.write(cc, cr.start(), cellEnd, cellEnd - 1);
+        }
+      }
+      cur = grid->lastCursorPosition();
+      cur.movePosition(QTextCursor::NextBlock);
+      p = placed.end;
     }
-    cur = grid->lastCursorPosition();
-    cur.movePosition(QTextCursor::NextBlock);
-    p = placed.end;
+    writer.write(cur, p, end, lastMark);
+    p = end;
+    root.setPosition(frame->lastPosition() + 1);
   }
-  writer.write(cur, p, length, lastMark);
-  batch.endEditBlock();
+}
 
-  // The model position of every shown position, in the shown order.
-  int count = text_.characterCount();
-  modelAt_.assign(count + 1, -1);
+bool PaneView::isSpacer(const QTextBlock& b) {
+  return b.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight;
+}
+
+QString PaneView::shownText() {
+  applyUpdate();
+  // The chunks' text, as plain text gives it, without the empty blocks between them.
+  QStringList lines;
   for (QTextBlock b = text_.begin(); b.isValid(); b = b.next()) {
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      QTextFragment f = it.fragment();
-      QVariant m = f.charFormat().property(kModelPos);
-      if (!m.isValid()) continue;
-      bool whole = f.charFormat().boolProperty(kAtomic);
-      for (int k = 0; k < f.length(); ++k) {
-        modelAt_[f.position() + k] = m.toLongLong() + (whole ? 0 : k);
-      }
-    }
-    QVariant e = b.blockFormat().property(kEndPos);
-    if (e.isValid()) modelAt_[b.position() + b.length() - 1] = e.toLongLong();
+    if (!isSpacer(b)) lines.append(b.text());
   }
-  shown_.assign(count + 1, false);
-  for (int q = 0; q <= count; ++q) shown_[q] = modelAt_[q] >= 0;
-  std::int64_t next = std::max<std::int64_t>(length - 1, 0);
-  for (int q = count; q >= 0; --q) {
+  QString text = lines.join(QChar(u'\n'));
+  text.replace(QChar::Nbsp, QChar(u' ')).replace(QChar::LineSeparator, QChar(u'\n'));
+  return text;
+}
+
+void PaneView::glueBlocks() {
+  // Between the chunks' frames the document keeps empty blocks of its own: they take no room.
+  QTextBlockFormat glue = spacer();
+  for (auto it = text_.rootFrame()->begin(); !it.atEnd(); ++it) {
+    QTextBlock b = it.currentBlock();
+    if (b.isValid() && b.blockFormat().lineHeightType() != QTextBlockFormat::FixedHeight) {
+      QTextCursor(b).setBlockFormat(glue);
+    }
+  }
+}
+
+void PaneView::fillUnshown(int from, int to, std::int64_t next) {
+  // A position showing no character of the model stands for the next one that does.
+  for (int q = to - 1; q >= from; --q) {
     if (modelAt_[q] < 0) {
       modelAt_[q] = next;
     } else {
       next = modelAt_[q];
     }
   }
-  for (int q = 1; q <= count; ++q) modelAt_[q] = std::max(modelAt_[q], modelAt_[q - 1]);
+  for (int q = std::max(from, 1); q < to; ++q) modelAt_[q] = std::max(modelAt_[q], modelAt_[q - 1]);
+}
+
+bool PaneView::rewriteChanged() {
+  Range sel = paneRange();
+  std::shared_ptr<Document> doc = sel.documentPtr();
+  Story& story = sel.storyRef();
+  const StoryChanges& c = *changes_;
+  std::int64_t length = story.length();
+  std::int64_t moved = c.newEnd - c.oldEnd;
+  if (chunks_.empty() || c.start > length) return false;
+  // Whole paragraphs: from the start of the first one changed to the first mark after the
+  // changes, which ends a paragraph before and after them.
+  std::int64_t before = story.marksBefore(c.start);
+  std::int64_t from = before == 0 ? 0 : story.markPosition(before - 1) + 1;
+  std::int64_t after = story.marksBefore(std::min(c.newEnd, length));
+  if (after >= story.marksBefore(length)) return false;
+  std::int64_t newEnd = story.markPosition(after) + 1;
+  std::int64_t oldEnd = newEnd - moved;
+  // The chunks that hold them.
+  auto first = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), from);
+  auto last = std::lower_bound(chunkStarts_.begin(), chunkStarts_.end(), oldEnd);
+  if (first == chunkStarts_.begin()) return false;
+  std::size_t i = static_cast<std::size_t>(first - chunkStarts_.begin()) - 1;
+  std::size_t j = static_cast<std::size_t>(last - chunkStarts_.begin());  // past the last
+
+  Labels labels = labelsOf(*doc, story);
+  auto same = [&](std::int64_t start, std::int64_t end) {
+    return sameOutside(labels_->notes, labels.notes, start, end - moved, end) &&
+           sameOutside(labels_->lists, labels.lists, start, end - moved, end) &&
+           sameOutside(labels_->sections, labels.sections, start, end - moved, end);
+  };
+  std::optional<bool> done;
+  if (j == i + 1 && same(from, newEnd)) {
+    done = rewriteParagraphs(i, from, oldEnd, newEnd, moved, labels);
+  }
+  if (!done) {
+    std::int64_t start = chunkStarts_[i];
+    std::int64_t end = j < chunkStarts_.size() ? chunkStarts_[j] + moved : length;
+    if (same(start, end)) done = rewriteChunks(i, j, start, end, moved, labels);
+  }
+  if (!done || !*done) return false;
   syncAnchor();
+  return true;
+}
+
+std::optional<bool> PaneView::rewriteParagraphs(std::size_t chunk, std::int64_t from,
+                                                std::int64_t oldEnd, std::int64_t newEnd,
+                                                std::int64_t moved, Labels& labels) {
+  Range sel = paneRange();
+  std::shared_ptr<Document> doc = sel.documentPtr();
+  Story& story = sel.storyRef();
+  QTextFrame* frame = chunks_[chunk];
+  // The blocks that show the paragraphs, and those around them, stand in the chunk itself,
+  // not in a table, and outside fields: tables and fields are written whole.
+  int qa = frame->firstPosition() + 1;  // after the chunk's spacer
+  if (from > chunkStarts_[chunk]) {
+    int q = blockEndOf(from - 1);
+    if (q < 0 || text_.findBlock(q).userState() > 0) return std::nullopt;
+    qa = q + 1;
+  }
+  int qb = blockEndOf(oldEnd - 1);
+  if (qb < qa || qb > frame->lastPosition() || text_.findBlock(qb).userState() > 0) {
+    return std::nullopt;
+  }
+  for (QTextBlock b = text_.findBlock(qa - 1); b.isValid(); b = b.next()) {
+    if (QTextCursor(b).currentFrame() != frame) return std::nullopt;
+    if (b.position() > qb) break;
+    if (b.position() + b.length() - 1 == frame->lastPosition()) break;
+  }
+  for (std::int64_t p = from; p < newEnd; ++p) {
+    if (story.at(p) == ch::cellEnd) return std::nullopt;
+  }
+
+  *labels_ = std::move(labels);
+  QTextCursor cur(&text_);
+  cur.beginEditBlock();
+  cur.setPosition(qa);
+  cur.setPosition(qb, QTextCursor::KeepAnchor);
+  cur.removeSelectedText();
+  std::vector<std::int64_t> shownAt;
+  StoryWriter writer(*doc, story, window_.flags(), *labels_, shownAt, qa);
+  writer.write(cur, from, newEnd, newEnd - 1);
+  int end = cur.position();
+  if (writer.inField() || blockEndAt(end) != end) {
+    cur.endEditBlock();
+    return false;
+  }
+  // The block after takes the last mark's format for its own, as when all is written.
+  QTextCharFormat mark = writer.formatAt(newEnd - 1);
+  if (end < frame->lastPosition()) {
+    QTextCursor(text_.findBlock(end + 1)).setBlockCharFormat(mark);
+  } else if (chunk + 1 < chunks_.size()) {
+    QTextCursor(text_.findBlock(chunks_[chunk + 1]->firstPosition() + 1)).setBlockCharFormat(mark);
+  }
+  cur.endEditBlock();
+  placeShown(qa, qb + 1, end + 1, shownAt, moved);
+  for (std::size_t k = chunk + 1; k < chunkStarts_.size(); ++k) chunkStarts_[k] += moved;
+  return true;
+}
+
+bool PaneView::rewriteChunks(std::size_t i, std::size_t j, std::int64_t start, std::int64_t end,
+                             std::int64_t moved, Labels& labels) {
+  std::vector<std::int64_t> ends = chunkEnds(start, end);
+  if (!ends.empty() && ends.back() != end) return false;
+  *labels_ = std::move(labels);
+  int qa = chunks_[i]->firstPosition() - 1;
+  int qb = chunks_[j - 1]->lastPosition() + 1;
+  int countBefore = text_.characterCount();
+  QTextCursor root(&text_);
+  root.beginEditBlock();
+  root.setPosition(qa);
+  root.setPosition(qb, QTextCursor::KeepAnchor);
+  root.removeSelectedText();
+  std::vector<std::int64_t> shownAt;
+  std::vector<QTextFrame*> frames;
+  std::vector<std::int64_t> starts;
+  writeChunks(root, start, ends, shownAt, qa, frames, starts);
+  glueBlocks();
+  if (j < chunks_.size()) {
+    // The next chunk's first block takes the format of the last mark written.
+    Range sel = paneRange();
+    std::vector<std::int64_t> none;
+    StoryWriter writer(sel.document(), sel.storyRef(), window_.flags(), *labels_, none, 0);
+    QTextCursor(text_.findBlock(chunks_[j]->firstPosition() + 1))
+        .setBlockCharFormat(writer.formatAt(end - 1));
+  }
+  root.endEditBlock();
+
+  chunks_.erase(chunks_.begin() + i, chunks_.begin() + j);
+  chunks_.insert(chunks_.begin() + i, frames.begin(), frames.end());
+  // The starts after move with the rest: they are read before these take their place.
+  for (std::size_t k = j; k < chunkStarts_.size(); ++k) chunkStarts_[k] += moved;
+  chunkStarts_.erase(chunkStarts_.begin() + i, chunkStarts_.begin() + j);
+  chunkStarts_.insert(chunkStarts_.begin() + i, starts.begin(), starts.end());
+  placeShown(qa, qb, qb + text_.characterCount() - countBefore, shownAt, moved);
+  return true;
+}
+
+void PaneView::placeShown(int from, int oldEnd, int newEnd, std::vector<std::int64_t>& shownAt,
+                          std::int64_t moved) {
+  // The shown positions written take the place of the old ones; those after move.
+  shownAt.resize(newEnd - from, -1);
+  splice(modelAt_, from, oldEnd, shownAt.size());
+  splice(shown_, from, oldEnd, shownAt.size());
+  for (std::size_t k = 0; k < shownAt.size(); ++k) {
+    modelAt_[from + k] = shownAt[k];
+    shown_[from + k] = shownAt[k] >= 0;
+  }
+  if (moved != 0) {
+    for (std::size_t q = newEnd; q < modelAt_.size(); ++q) modelAt_[q] += moved;
+  }
+  std::int64_t next = newEnd < static_cast<int>(modelAt_.size())
+                          ? modelAt_[newEnd]
+                          : paneRange().storyRef().length() - 1;
+  fillUnshown(from, newEnd, next);
+}
+
+int PaneView::blockEndOf(std::int64_t mark) const {
+  auto it = std::lower_bound(modelAt_.begin(), modelAt_.end(), mark);
+  for (auto q = static_cast<int>(it - modelAt_.begin());
+       q < static_cast<int>(modelAt_.size()) && modelAt_[q] == mark; ++q) {
+    if (shown_[q] && blockEndAt(q) == q) return q;
+  }
+  return -1;
+}
+
+int PaneView::blockEndAt(int q) const {
+  QTextBlock b = text_.findBlock(q);
+  return b.isValid() ? b.position() + b.length() - 1 : -1;
 }
 
 std::int64_t PaneView::modelAt(int qtPos) const {
@@ -505,22 +925,55 @@ int PaneView::qtAt(std::int64_t pos) const {
   return q;
 }
 
-void PaneView::layoutScroll() {
+double PaneView::textWidth() {
   // The normal view wraps at the text width of the page, or the pane's width when smaller.
   Range sel = paneRange();
   PageSetupValues& setup = sel.document().pageSetup(1);
   double pageText = setup.pageWidth - setup.leftMargin - setup.rightMargin;
   double width = pageText * kPixelsPerPoint + 2 * kMargin;
-  text_.setTextWidth(std::min<double>(width, std::max(viewport()->width(), 200)));
-  QSizeF size = text_.size();
+  return std::min<double>(width, std::max(viewport()->width(), 200));
+}
+
+void PaneView::layOutAll() {
+  // Laid out whole at once while shown: the layout's own steps afterwards held up each key
+  // for longer than a frame, and the scroll bars and Ctrl+End need the whole height.
+  if (isVisible()) text_.documentLayout()->blockBoundingRect(text_.lastBlock());
+  setScrollRange(text_.documentLayout()->documentSize());
+}
+
+void PaneView::layoutScroll() {
+  // A new width lays out every line again: only when it changed.
+  double width = textWidth();
+  if (text_.textWidth() != width) {
+    text_.setTextWidth(width);
+    layOutAll();
+  }
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setSingleStep(20);
-  verticalScrollBar()->setRange(0, std::max(0, int(size.height()) - viewport()->height()));
   horizontalScrollBar()->setPageStep(viewport()->width());
+  setScrollRange(size_);
+}
+
+void PaneView::setScrollRange(const QSizeF& size) {
+  size_ = size;
+  verticalScrollBar()->setRange(0, std::max(0, int(size.height()) - viewport()->height()));
   horizontalScrollBar()->setRange(0, std::max(0, int(size.width()) - viewport()->width()));
 }
 
+void PaneView::flushScroll() {
+  if (!scrollPending_) return;
+  scrollPending_ = false;
+  scrollToModel_.stop();
+  Pane pane = window_.panes().item(pane_);
+  QScrollBar* v = verticalScrollBar();
+  QScrollBar* h = horizontalScrollBar();
+  if (v->maximum() > 0) pane.setVerticalPercentScrolled(v->value() * 100 / v->maximum());
+  if (h->maximum() > 0) pane.setHorizontalPercentScrolled(h->value() * 100 / h->maximum());
+  followed_ = window_.scrollPoints(pane_);
+}
+
 void PaneView::followModelScroll() {
+  flushScroll();
   followingModel_ = true;
   Pane pane = window_.panes().item(pane_);
   // The model keeps whole percents: a view already within the model's percent stays where it
@@ -532,16 +985,15 @@ void PaneView::followModelScroll() {
   follow(verticalScrollBar(), pane.verticalPercentScrolled());
   follow(horizontalScrollBar(), pane.horizontalPercentScrolled());
   followingModel_ = false;
+  followed_ = window_.scrollPoints(pane_);
 }
 
 void PaneView::scrollContentsBy(int, int) {
   viewport()->update();
+  // The model's percent follows a little later: it lays out the whole story to tell one.
   if (followingModel_) return;
-  Pane pane = window_.panes().item(pane_);
-  QScrollBar* v = verticalScrollBar();
-  QScrollBar* h = horizontalScrollBar();
-  if (v->maximum() > 0) pane.setVerticalPercentScrolled(v->value() * 100 / v->maximum());
-  if (h->maximum() > 0) pane.setHorizontalPercentScrolled(h->value() * 100 / h->maximum());
+  scrollPending_ = true;
+  scrollToModel_.start();
 }
 
 void PaneView::resizeEvent(QResizeEvent* event) {
@@ -590,13 +1042,15 @@ QRectF PaneView::qtCaretRect(int qtPos) const {
   return QRectF(origin.x() + line.cursorToX(rel), origin.y() + line.y(), 1, line.height());
 }
 
-QRect PaneView::caretRect(std::int64_t pos) const {
+QRect PaneView::caretRect(std::int64_t pos) {
+  applyUpdate();
   QRectF r = qtCaretRect(qtAt(pos));
   r.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
   return r.toRect();
 }
 
-std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) const {
+std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) {
+  if (updateDue_) applyUpdate();
   QPointF p = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
   int q = text_.documentLayout()->hitTest(p, Qt::FuzzyHit);
   if (q < 0) q = p.y() < kMargin ? 0 : text_.characterCount() - 1;
@@ -637,12 +1091,22 @@ void PaneView::moveTo(std::int64_t pos, bool extend) {
 }
 
 void PaneView::edited() {
+  ownInput_ = true;
   changed_();
-  ensureCaretVisible();
+  ownInput_ = false;
+  caretDue_ = true;
+  scheduleApply();
 }
 
 void PaneView::ensureCaretVisible() {
+  applyUpdate();
+  scrollToCaret();
+}
+
+void PaneView::scrollToCaret() {
   QRectF r = qtCaretRect(qtAt(active_));
+  // A caret past what the layout has reached so far needs its whole height.
+  if (r.bottom() > size_.height()) setScrollRange(text_.documentLayout()->documentSize());
   QScrollBar* v = verticalScrollBar();
   if (r.top() < v->value()) {
     v->setValue(int(r.top()));
@@ -705,7 +1169,9 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
   Selection& sel = window_.selection();
   std::shared_ptr<Document> doc = sel.documentPtr();
   Unit step = ctrl ? Unit::word : Unit::character;
+  // Moves by lines read the shown layout: it must show the edits made so far.
   auto lineMove = [&](double dy) {
+    if (updateDue_) applyUpdate();
     QRectF r = qtCaretRect(qtAt(active_));
     QPointF target(r.x(), dy < 0 ? r.top() + dy : r.bottom() + dy);
     auto* layout = text_.documentLayout();
@@ -716,12 +1182,13 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
       QRectF box = layout->blockBoundingRect(text_.findBlock(q));
       target.setY(dy < 0 ? std::min(target.y() - 4, box.top() - 1)
                          : std::max(target.y() + 4, box.bottom() + 1));
-      if (target.y() < 0 || target.y() > text_.size().height()) break;
+      if (target.y() < 0 || target.y() > size_.height()) break;
       q = layout->hitTest(target, Qt::FuzzyHit);
     }
     if (q >= 0) moveTo(modelAt(q), shift);
   };
   auto lineEdge = [&](bool end) {
+    if (updateDue_) applyUpdate();
     int q = qtAt(active_);
     QTextBlock b = text_.findBlock(q);
     QTextLine line = b.layout()->lineForTextPosition(q - b.position());

@@ -1,17 +1,28 @@
 // One pane of a Word window drawn as the normal view draws it, and the keys and mouse of a
-// person editing in it. The pane keeps no text of its own: it reads the model's story on
-// every rebuild and sends every edit through the model's selection and ranges.
+// person editing in it. The pane keeps no text of its own: it reads the model's story and
+// sends every edit through the model's selection and ranges. The story tells the pane what
+// each edit changed; the pane writes those paragraphs again when the event loop next runs,
+// so that a long run of edits costs one update.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace word {
 class Window;
 class Range;
+class Story;
+class Document;
+struct StoryChanges;
 }  // namespace word
 
 namespace word::qt {
@@ -21,18 +32,33 @@ class PaneView : public QAbstractScrollArea {
   // changed runs after every edit or selection change made here, so that the window redraws
   // everything the model may have changed (other panes, bars).
   PaneView(Window& window, int pane, std::function<void()> changed, QWidget* parent = nullptr);
+  ~PaneView() override;
 
   int pane() const { return pane_; }
-  // Reads the story, its formats and the selection from the model again.
-  void rebuild();
+  // Shows the model as it is when the event loop next runs: what the story's edits changed,
+  // or all of it when what the pane shows changed otherwise (the story, the view's flags).
+  void scheduleUpdate();
+  // Tells the model where the pane was scrolled, if it has not heard yet.
+  void flushScroll();
+  // The same at once. While the application's screen updating is off, nothing changes.
+  void applyUpdate();
   // The shown text, for tests: what a person reads in the pane.
-  QString shownText() const { return text_.toPlainText(); }
+  QString shownText();
+  // Whether a block of the shown document only holds its chunks apart, showing nothing.
+  static bool isSpacer(const QTextBlock& b);
   // The shown document itself, for tests that watch its changes.
   QTextDocument& shownDocument() { return text_; }
   // Where a model position of the shown story stands in the viewport, in pixels.
-  QRect caretRect(std::int64_t pos) const;
-  // Scrolls the selection's active end into view.
+  QRect caretRect(std::int64_t pos);
+  // The model position each position of the shown document stands for, for tests.
+  const std::vector<std::int64_t>& shownPositions() {
+    applyUpdate();
+    return modelAt_;
+  }
+  // Scrolls the selection's active end into view, the update applied first.
   void ensureCaretVisible();
+
+  struct Labels;
 
   // The clipboard commands on the pane's selection. Copied text goes to the application's
   // clipboard with its formatting and to the system's as plain text; Paste takes the
@@ -53,13 +79,55 @@ class PaneView : public QAbstractScrollArea {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
+  // What the pane shows besides the story: a change of any writes it all again.
+  struct Shape {
+    Document* doc = nullptr;
+    Story* story = nullptr;
+    bool hidden = false, codes = false, revisions = false;
+    bool all = false, highlight = false, gridlines = false;
+    bool operator==(const Shape&) const = default;
+  };
+
   void build();
+  // Writes again the chunks the gathered changes touched; false when they cannot be
+  // written alone (a table or field reaching out of them, labels elsewhere that changed), and
+  // all is written again.
+  bool rewriteChanged();
+  // Writes again the paragraphs [from, newEnd), once [from, oldEnd), inside one chunk; nothing
+  // when they cannot be written alone there, false when writing them failed.
+  std::optional<bool> rewriteParagraphs(std::size_t chunk, std::int64_t from, std::int64_t oldEnd,
+                                        std::int64_t newEnd, std::int64_t moved, Labels& labels);
+  // Writes again the chunks i to j (past the last), now [start, end) of the story.
+  bool rewriteChunks(std::size_t i, std::size_t j, std::int64_t start, std::int64_t end,
+                     std::int64_t moved, Labels& labels);
+  // Puts the positions written over [from, oldEnd) of the shown document, now [from, newEnd),
+  // moving those after by what the story moved.
+  void placeShown(int from, int oldEnd, int newEnd, std::vector<std::int64_t>& shownAt,
+                  std::int64_t moved);
+  // The shown position of the block end that shows a paragraph mark, or -1.
+  int blockEndOf(std::int64_t mark) const;
+  int blockEndAt(int q) const;
+  // Where the chunks of [from, to) end: after whole paragraphs, tables and fields. A last end
+  // of -1 tells that the stretch cuts into a table or field.
+  std::vector<std::int64_t> chunkEnds(std::int64_t from, std::int64_t to);
+  // Writes the chunks from `from` to each end as frames at root, noting the shown positions
+  // from base on; the frames and their model starts are added to frames and starts.
+  void writeChunks(QTextCursor& root, std::int64_t from, const std::vector<std::int64_t>& ends,
+                   std::vector<std::int64_t>& shownAt, int base, std::vector<QTextFrame*>& frames,
+                   std::vector<std::int64_t>& starts);
+  void glueBlocks();
+  void fillUnshown(int from, int to, std::int64_t next);
+  void scrollToCaret();
+  void scheduleApply();
+  void setScrollRange(const QSizeF& size);
+  double textWidth();
+  void layOutAll();
   void layoutScroll();
   void followModelScroll();
   // The model position shown at a qt text position, and back.
   std::int64_t modelAt(int qtPos) const;
   int qtAt(std::int64_t pos) const;
-  std::int64_t modelAtPoint(QPoint viewportPoint) const;
+  std::int64_t modelAtPoint(QPoint viewportPoint);
   QRectF qtCaretRect(int qtPos) const;
   // Moves the active end (extend) or the insertion point to a model position.
   void moveTo(std::int64_t pos, bool extend);
@@ -72,9 +140,24 @@ class PaneView : public QAbstractScrollArea {
   int pane_;
   std::function<void()> changed_;
   QTextDocument text_;
-  std::vector<std::int64_t> modelAt_;  // per qt position, nondecreasing
-  std::vector<bool> shown_;            // per qt position: it shows a character of the model
-  std::int64_t anchor_ = 0;            // the end of the selection that stays while extending
+  QSizeF size_;  // of the shown document as far as it is laid out
+  Shape shape_;
+  Story* story_ = nullptr;
+  std::shared_ptr<StoryChanges> changes_;
+  std::unique_ptr<Labels> labels_;
+  bool built_ = false;
+  bool updateDue_ = false;
+  bool caretDue_ = false;
+  bool followDue_ = true;  // the model may have been scrolled by others
+  bool ownInput_ = false;
+  std::pair<float, float> followed_{-1, -1};  // the model's scrolling the pane last matched
+  bool scrollPending_ = false;                // the model has not heard of the latest scrolling yet
+  QTimer scrollToModel_;
+  std::vector<QTextFrame*> chunks_;        // in the shown order
+  std::vector<std::int64_t> chunkStarts_;  // the model position each chunk starts at
+  std::vector<std::int64_t> modelAt_;      // per qt position, nondecreasing
+  std::vector<char> shown_;                // per qt position: it shows a character of the model
+  std::int64_t anchor_ = 0;                // the end of the selection that stays while extending
   std::int64_t active_ = 0;
   QString copied_;  // what the system clipboard was given by the last copy
   bool followingModel_ = false;

@@ -126,6 +126,7 @@ WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent),
   // error): they ask for a redraw, and the panes show it at once, scrolled to the selection.
   app_.setScreenRefresher([this] {
     refresh();
+    for (PaneView* p : panes_) p->applyUpdate();
     if (PaneView* pane = activePaneView()) pane->ensureCaretVisible();
   });
   refresh();
@@ -138,6 +139,8 @@ WordWindow::~WordWindow() {
 
 template <typename F>
 bool WordWindow::act(F&& action) {
+  // What the model does next reads where the panes stand.
+  for (PaneView* p : panes_) p->flushScroll();
   bool ok = true;
   try {
     action();
@@ -308,6 +311,39 @@ void WordWindow::rebuildBars() {
   std::shared_ptr<Document> doc;
   if (!app_.documentList().empty()) doc = app_.activeDocument();
   auto bars = app_.barStore().visibleFrom(doc.get());
+  // Made again only when what they show changed: each making moves the panes, and a pane
+  // that moves asks the model where it is scrolled, which lays out the whole document.
+  QString key = QString::number(reinterpret_cast<quintptr>(doc.get()));
+  for (const auto& bar : bars) {
+    BarView shown = bar->defaults;
+    if (auto it = bar->views.find(doc.get()); it != bar->views.end()) shown = it->second;
+    key += QStringLiteral("|%1 %2 %3 %4")
+               .arg(q(bar->name))
+               .arg(shown.visible)
+               .arg(static_cast<int>(shown.position))
+               .arg(bar->controls.size());
+    for (const auto& control : bar->controls) {
+      key += QStringLiteral(";%1 %2 %3 %4 %5 %6 %7 %8")
+                 .arg(reinterpret_cast<quintptr>(control.get()))
+                 .arg(control->id)
+                 .arg(q(control->caption))
+                 .arg(q(control->tip))
+                 .arg(control->enabled)
+                 .arg(static_cast<int>(control->state))
+                 .arg(static_cast<int>(control->style))
+                 .arg(q(control->face.data));
+      if (control->builtIn &&
+          (control->id == controlId::fontName || control->id == controlId::fontSize)) {
+        try {
+          key += q(CommandBarControl(app_.barStore(), bar, control, doc).text());
+        } catch (const Error&) {
+          key += QStringLiteral("-");
+        }
+      }
+    }
+  }
+  if (key == barsKey_ && !bars_.empty()) return;
+  barsKey_ = key;
   for (QToolBar* b : bars_) {
     removeToolBar(b);
     b->deleteLater();
@@ -418,7 +454,7 @@ void WordWindow::refresh() {
     rebuildPanes();
     shownDoc_ = doc;
   } else {
-    for (PaneView* p : panes_) p->rebuild();
+    for (PaneView* p : panes_) p->scheduleUpdate();
   }
   rebuildBars();
   if (doc) {

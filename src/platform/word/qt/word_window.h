@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ class WordWindow : public QMainWindow {
   std::vector<PaneView*> panes_;
   std::weak_ptr<Document> shownDoc_;
   std::vector<QToolBar*> bars_;
+  QString barsKey_;  // what the bars showed when made
   QAction* hiddenText_ = nullptr;
   QAction* fieldCodes_ = nullptr;
   QAction* showAll_ = nullptr;

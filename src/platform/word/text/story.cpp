@@ -4,6 +4,43 @@
 
 namespace word {
 
+void StoryChanges::add(std::int64_t pos, std::int64_t removed, std::int64_t inserted) {
+  if (!any) {
+    any = true;
+    start = pos;
+    oldEnd = pos + removed;
+    newEnd = pos + inserted;
+    if (first) first();
+    return;
+  }
+  // The union of the stretch so far and this edit's, in today's positions; its end lies after
+  // the earlier edits, so it moved by what they added.
+  std::int64_t end = std::max(newEnd, pos + removed);
+  oldEnd += end - newEnd;
+  newEnd = end + inserted - removed;
+  start = std::min(start, pos);
+}
+
+void Story::watch(const std::shared_ptr<StoryChanges>& changes) { watchers_.push_back(changes); }
+
+void Story::tell(std::int64_t pos, std::int64_t removed, std::int64_t inserted) {
+  if (watchers_.empty()) return;
+  std::erase_if(watchers_, [](const std::weak_ptr<StoryChanges>& w) { return w.expired(); });
+  for (const auto& w : watchers_) {
+    if (auto changes = w.lock()) changes->add(pos, removed, inserted);
+  }
+}
+
+void Story::touch(bool moves, std::int64_t from) {
+  edited(INT64_MAX, moves, from);
+  tell(0, length(), length());
+}
+
+void Story::touch(std::int64_t start, std::int64_t end, bool moves) {
+  edited(INT64_MAX, moves, start);
+  tell(start, end - start, end - start);
+}
+
 void Story::insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,
                    std::uint32_t paraId) {
   if (text.empty()) return;
@@ -13,6 +50,7 @@ void Story::insert(std::int64_t pos, std::u16string_view text, std::uint32_t cha
   paraRuns_.insert(pos, n, paraId);
   anchors_.inserted(pos, n);
   edited(pos);
+  tell(pos, 0, n);
 }
 
 void Story::fill(const std::vector<std::u16string_view>& text, const MakeRuns& chars,
@@ -39,6 +77,7 @@ void Story::fill(const std::vector<std::u16string_view>& text, const MakeRuns& c
   });
   anchors_.inserted(0, n);
   edited(0);
+  tell(0, 0, n);
 }
 
 void Story::erase(std::int64_t pos, std::int64_t length) {
@@ -48,6 +87,7 @@ void Story::erase(std::int64_t pos, std::int64_t length) {
   paraRuns_.erase(pos, length);
   anchors_.erased(pos, length);
   edited(pos);
+  tell(pos, length, 0);
 }
 
 void Story::edited(std::int64_t pos, bool moves, std::int64_t from) {

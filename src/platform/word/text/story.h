@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,20 @@ inline constexpr char16_t nonBreakingHyphen = 30;
 inline constexpr char16_t optionalHyphen = 31;
 inline constexpr char16_t nonBreakingSpace = 160;
 }  // namespace ch
+
+// What the edits to a story changed since a view last read it, gathered into one stretch:
+// [start, oldEnd) of the story as the view read it became [start, newEnd) of the story now.
+// A format changed alone is a stretch whose ends stay. A view holds it; the story tells it of
+// each edit for as long as the view keeps it.
+struct StoryChanges {
+  bool any = false;
+  std::int64_t start = 0, oldEnd = 0, newEnd = 0;
+  // Runs at the first edit after the view last read the story (any turns true).
+  std::function<void()> first;
+
+  void add(std::int64_t pos, std::int64_t removed, std::int64_t inserted);
+  void clear() { any = false; }
+};
 
 class Story {
  public:
@@ -81,7 +96,11 @@ class Story {
   // Formatting changed beside the text; `moves` false when no character changed size and no
   // paragraph its format, so that every line stays where it was; else the lines before
   // `from` stay.
-  void touch(bool moves = true, std::int64_t from = 0) { edited(INT64_MAX, moves, from); }
+  void touch(bool moves = true, std::int64_t from = 0);
+  // The same for a format changed over [start, end) alone.
+  void touch(std::int64_t start, std::int64_t end, bool moves);
+  // Tells changes of each edit from now on, while the caller keeps it.
+  void watch(const std::shared_ptr<StoryChanges>& changes);
   // No edit since version `since` reached before pos (false once too many edits passed to
   // tell): what was worked out about the text before pos still holds.
   bool unchangedBefore(std::int64_t pos, std::uint64_t since) const {
@@ -116,6 +135,8 @@ class Story {
   RunList paraRuns_;
   AnchorSet anchors_;
   void edited(std::int64_t pos, bool moves = true, std::int64_t from = -1);
+  void tell(std::int64_t pos, std::int64_t removed, std::int64_t inserted);
+  std::vector<std::weak_ptr<StoryChanges>> watchers_;
   std::uint64_t version_ = 0;
   std::uint64_t layoutVersion_ = 0;
   // Where the latest edits were, by version.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -14,11 +15,13 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/clock.h"
@@ -550,6 +553,203 @@ TEST_F(WordWindowTest, TheViewIsDrawnOffscreen) {
   EXPECT_TRUE(anywhere([](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }));
   EXPECT_TRUE(anywhere([](QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }));
   if (const char* out = std::getenv("WORD_WINDOW_PNG")) picture.save(QString::fromLocal8Bit(out));
+}
+
+namespace updates {
+
+// What a pane shows, as a fresh pane would have to show it too: each block's formats, its
+// text in runs of one format and the model position of each of its positions, and the height
+// the layout gives it all at one width. The empty blocks that hold the pane's chunks apart are
+// left out: where the chunks end depends on the edits made.
+struct Shown {
+  struct Block {
+    QTextBlockFormat format;
+    QTextCharFormat charFormat;
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+    std::vector<std::int64_t> positions;
+  };
+  std::vector<Block> blocks;
+  double height = 0;
+};
+
+Shown shownBy(PaneView& pane, double width) {
+  Shown out;
+  const std::vector<std::int64_t>& positions = pane.shownPositions();
+  QTextDocument& d = pane.shownDocument();
+  for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+    if (PaneView::isSpacer(b)) continue;
+    Shown::Block block{b.blockFormat(), b.charFormat(), {}, {}};
+    // Which table's cell a block opens is no matter of what it shows.
+    block.charFormat.clearProperty(QTextFormat::ObjectIndex);
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      QTextFragment f = it.fragment();
+      // Runs of one format may lie in several fragments, as edits left them.
+      if (!block.runs.empty() && block.runs.back().second == f.charFormat()) {
+        block.runs.back().first += f.text();
+      } else {
+        block.runs.emplace_back(f.text(), f.charFormat());
+      }
+    }
+    block.positions.assign(positions.begin() + b.position(),
+                           positions.begin() + b.position() + b.length());
+    out.blocks.push_back(std::move(block));
+  }
+  d.setTextWidth(width);
+  out.height = d.documentLayout()->documentSize().height();
+  return out;
+}
+
+// Compares a window's pane with one built afresh over the same pane of the model.
+void expectAsBuiltAfresh(PaneView& pane, Window& window, const std::string& step) {
+  PaneView fresh(window, pane.pane(), [] {});
+  double width = pane.shownDocument().textWidth();
+  Shown now = shownBy(pane, width), built = shownBy(fresh, width);
+  ASSERT_EQ(pane.shownText(), fresh.shownText()) << step;
+  ASSERT_EQ(now.blocks.size(), built.blocks.size()) << step;
+  for (std::size_t i = 0; i < now.blocks.size(); ++i) {
+    const Shown::Block &a = now.blocks[i], &b = built.blocks[i];
+    ASSERT_TRUE(a.format == b.format) << step << ", block " << i;
+    ASSERT_TRUE(a.charFormat == b.charFormat) << step << ", block " << i;
+    ASSERT_EQ(a.runs.size(), b.runs.size()) << step << ", block " << i;
+    for (std::size_t k = 0; k < a.runs.size(); ++k) {
+      ASSERT_EQ(a.runs[k].first, b.runs[k].first) << step << ", block " << i;
+      ASSERT_TRUE(a.runs[k].second == b.runs[k].second) << step << ", block " << i;
+    }
+    ASSERT_EQ(a.positions, b.positions) << step << ", block " << i;
+  }
+  ASSERT_EQ(now.height, built.height) << step;
+}
+
+}  // namespace updates
+
+TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
+  auto doc = open("structure.docx");
+  std::u16string lines;
+  // Short paragraphs, so that edits reach across the chunks the pane lays out alone.
+  for (int i = 0; i < 400; ++i) lines += i % 3 == 0 ? u"Some words.\r" : u"Word\r";
+  doc->range(0, 0).insertBefore(lines);
+  // A table with a cell merged across, near the end.
+  std::int64_t at = doc->content().end() - 1;
+  doc->range(at, at).insertBefore(u"\rBefore the table\r");
+  at = doc->content().end() - 1;
+  Table t = doc->tables().add(doc->range(at, at), 3, 3);
+  t.cell(1, 1).merge(t.cell(1, 2));
+  doc->activeWindow().view().setType(ViewType::normal);
+  doc->activeWindow().view().setSplitSpecial(SpecialPane::footnotes);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  QApplication::processEvents();
+  ASSERT_EQ(window.panes().size(), 2u);
+  PaneView* main = window.panes()[0];
+  PaneView* notes = window.panes()[1];
+  Window& w = doc->activeWindow();
+
+  std::mt19937 random(50);
+  auto pick = [&](std::int64_t n) {
+    return std::uniform_int_distribution<std::int64_t>(0, std::max<std::int64_t>(n - 1, 0))(random);
+  };
+  for (int step = 0; step < 300; ++step) {
+    std::int64_t length = doc->content().end();
+    std::int64_t p = pick(length), q = std::min(length, p + pick(60));
+    int kind = static_cast<int>(pick(11));
+    try {
+      switch (kind) {
+        case 0:  // typing
+          main->setFocus();
+          w.panes().item(1).activate();
+          doc->selection().setRange(p, p);
+          QTest::keyClicks(main, QStringLiteral("ab c"));
+          break;
+        case 1:
+          doc->selection().setRange(p, p);
+          QTest::keyClick(main, Qt::Key_Return);
+          break;
+        case 2:
+          doc->selection().setRange(p, p);
+          QTest::keyClick(main, Qt::Key_Backspace);
+          break;
+        case 3:  // deleting across paragraphs and cells
+          doc->range(p, q).delete_();
+          break;
+        case 4: {
+          Font f;
+          f.setBold(1);
+          f.setItalic(static_cast<int>(pick(2)));
+          doc->range(p, q).setFont(f);
+          break;
+        }
+        case 5: {
+          Font f;
+          f.setHidden(1);
+          doc->range(p, q).setFont(f);
+          break;
+        }
+        case 6:
+          doc->undo();
+          break;
+        case 7:
+          doc->redo();
+          break;
+        case 8:  // a tool's edit through a range while the window is open
+          doc->range(p, p).insertBefore(u"Tool\rtext ");
+          break;
+        case 9: {  // a note edited in its pane
+          w.panes().item(2).activate();
+          Range r = doc->footnotes().item(1).range();
+          doc->selection().setRange(r.end(), r.end());
+          QTest::keyClicks(notes, QStringLiteral("n"));
+          w.panes().item(1).activate();
+          break;
+        }
+        case 10:
+          doc->selection().setRange(p, q);
+          QTest::keyClick(main, Qt::Key_Delete);
+          break;
+      }
+    } catch (const std::exception&) {
+      // An edit the model refuses changes nothing.
+    }
+    window.refresh();
+    QApplication::processEvents();
+    std::string what = "step " + std::to_string(step) + ", edit " + std::to_string(kind);
+    ASSERT_NO_FATAL_FAILURE(updates::expectAsBuiltAfresh(*main, w, what));
+    ASSERT_NO_FATAL_FAILURE(updates::expectAsBuiltAfresh(*notes, w, what));
+  }
+}
+
+TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHoldsThem) {
+  auto doc = app_->documents().add();
+  std::u16string lines;
+  for (int i = 0; i < 500; ++i) lines += u"A paragraph of a tool's document.\r";
+  doc->content().setText(lines);
+  WordWindow window(*app_);
+  window.show();
+  QApplication::processEvents();
+  PaneView* pane = window.panes()[0];
+  int changes = 0;
+  QObject::connect(&pane->shownDocument(), &QTextDocument::contentsChange,
+                   [&](int, int, int) { ++changes; });
+  for (int i = 0; i < 1000; ++i) {
+    std::int64_t at = (i * 7919) % (doc->content().end() - 1);
+    doc->range(at, at).insertBefore(i % 10 == 0 ? u"\r" : u"x");
+  }
+  window.refresh();
+  QApplication::processEvents();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(pane->shownText().count(QChar(u'x')), 900);
+
+  // With screen updating off, what changes waits until it is on again.
+  app_->setScreenUpdating(false);
+  doc->range(0, 0).insertBefore(u"Held ");
+  window.refresh();
+  QApplication::processEvents();
+  EXPECT_FALSE(pane->shownText().startsWith(QStringLiteral("Held")));
+  app_->setScreenUpdating(true);
+  window.refresh();
+  QApplication::processEvents();
+  EXPECT_TRUE(pane->shownText().startsWith(QStringLiteral("Held")));
+  EXPECT_EQ(changes, 2);
 }
 
 }  // namespace

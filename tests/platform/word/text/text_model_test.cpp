@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -99,6 +100,64 @@ TEST(Story, AFilledStoryHoldsItsTextAndRuns) {
     EXPECT_EQ(story.charFormatAt(half + 2), 2u);
     EXPECT_EQ(story.markPosition(0), static_cast<std::int64_t>(length) + 1);
   }
+}
+
+// Each batch of random edits gathers into one stretch: outside it, the story reads as it did
+// before the batch, and the watcher hears of the batch once.
+TEST(Story, GathersTheStretchABatchOfEditsTouched) {
+  std::mt19937 gen(50);
+  Story story(StoryType::mainText);
+  story.insert(0, u"0123456789abcdefghijklmnopqrstuvwxyz", 0, 0);
+  auto changes = std::make_shared<StoryChanges>();
+  int heard = 0;
+  changes->first = [&] { ++heard; };
+  story.watch(changes);
+  for (int batch = 0; batch < 300; ++batch) {
+    std::u16string before = story.substr(0, story.length());
+    std::vector<std::uint32_t> formatsBefore;
+    for (std::int64_t p = 0; p < story.length(); ++p)
+      formatsBefore.push_back(story.charFormatAt(p));
+    changes->clear();
+    int edits = 1 + static_cast<int>(gen() % 4);
+    for (int e = 0; e < edits; ++e) {
+      auto length = story.length();
+      std::int64_t at = gen() % (length + 1);
+      switch (gen() % 3) {
+        case 0:
+          story.insert(at, std::u16string(1 + gen() % 5, u'+'), 1, 0);
+          break;
+        case 1:
+          story.erase(at, std::min<std::int64_t>(gen() % 6, length - at));
+          break;
+        default: {
+          std::int64_t end = std::min<std::int64_t>(at + gen() % 6, length);
+          story.charRuns().restore(at, {{end - at, 2}});
+          story.touch(at, end, false);
+        }
+      }
+    }
+    if (!changes->any) continue;
+    const StoryChanges& c = *changes;
+    std::u16string now = story.substr(0, story.length());
+    ASSERT_LE(c.start, c.oldEnd);
+    ASSERT_LE(c.start, c.newEnd);
+    ASSERT_EQ(now.substr(0, c.start), before.substr(0, c.start)) << "batch " << batch;
+    ASSERT_EQ(now.substr(c.newEnd), before.substr(c.oldEnd)) << "batch " << batch;
+    ASSERT_EQ(c.newEnd - c.oldEnd, story.length() - static_cast<std::int64_t>(before.size()));
+    for (std::int64_t p = 0; p < story.length(); ++p) {
+      if (p >= c.start && p < c.newEnd) continue;
+      std::int64_t was = p < c.start ? p : p - c.newEnd + c.oldEnd;
+      ASSERT_EQ(story.charFormatAt(p), formatsBefore[was]) << "batch " << batch << " at " << p;
+    }
+    // The story grew back from what the batch took, so that later batches have text to edit.
+    if (story.length() < 10) story.insert(0, u"0123456789", 0, 0);
+  }
+  EXPECT_GT(heard, 250);
+  // A watcher let go of hears nothing more and costs the story nothing.
+  int before = heard;
+  changes.reset();
+  story.insert(0, u"x", 0, 0);
+  EXPECT_EQ(heard, before);
 }
 
 TEST(RunList, FollowsAPlainListOfIdsThroughRandomEdits) {
