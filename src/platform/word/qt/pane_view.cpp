@@ -1052,8 +1052,28 @@ QRect PaneView::caretRect(std::int64_t pos) {
 std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) {
   if (updateDue_) applyUpdate();
   QPointF p = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
-  int q = text_.documentLayout()->hitTest(p, Qt::FuzzyHit);
+  QAbstractTextDocumentLayout* layout = text_.documentLayout();
+  int q = layout->hitTest(p, Qt::FuzzyHit);
   if (q < 0) q = p.y() < kMargin ? 0 : text_.characterCount() - 1;
+  // A point in the space between two paragraphs hits the start of the lower one; a person
+  // means the nearer line, at the point's x.
+  QTextBlock below = text_.findBlock(q);
+  QTextBlock above = below.previous();
+  if (below.isValid() && above.isValid()) {
+    QRectF lower = layout->blockBoundingRect(below), upper = layout->blockBoundingRect(above);
+    if (p.y() < lower.top() && p.y() >= upper.bottom()) {
+      bool up = p.y() - upper.bottom() < lower.top() - p.y();
+      QTextBlock nearer = up ? above : below;
+      QTextLayout* lines = nearer.layout();
+      if (lines && lines->lineCount() > 0) {
+        QTextLine line = lines->lineAt(up ? lines->lineCount() - 1 : 0);
+        QRectF box = up ? upper : lower;
+        double y = box.top() - lines->boundingRect().top() + line.y() + line.height() / 2;
+        int again = layout->hitTest(QPointF(p.x(), y), Qt::FuzzyHit);
+        if (again >= 0 && text_.findBlock(again) == nearer) q = again;
+      }
+    }
+  }
   return modelAt(q);
 }
 

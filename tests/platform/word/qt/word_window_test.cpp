@@ -395,6 +395,14 @@ TEST_F(WordWindowTest, UpAndDownMoveOverTheSpaceAroundParagraphs) {
   EXPECT_EQ(paragraph(), u"Two\r");
   QTest::keyClick(window.panes()[0], Qt::Key_Down);
   EXPECT_EQ(paragraph(), u"Three\r");
+
+  // A click in the space between two paragraphs goes to the nearer line, at the click's x.
+  PaneView* pane = window.panes()[0];
+  QRect inTwo = pane->caretRect(6), inThree = pane->caretRect(9);
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, {inTwo.x(), inTwo.bottom() + 3});
+  EXPECT_EQ(doc->selection().start(), 6);
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, {inThree.x(), inThree.top() - 3});
+  EXPECT_EQ(doc->selection().start(), 9);
 }
 
 TEST_F(WordWindowTest, FormatAndClipboardKeysAndBarControlsWork) {
