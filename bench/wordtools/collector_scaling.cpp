@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
@@ -32,28 +33,6 @@ using Clock = std::chrono::steady_clock;
 using wordtools::documents::DataCollectorValues;
 
 // The runner starts the documents' engine; nothing else is asked of the subsystems.
-class DocumentsOnly : public wordtools::ToolSubsystems {
- public:
-  void runfillautotext(wordtools::ToolContext&, bool) override {}
-  void runautotextinserter(wordtools::ToolContext&, bool) override {}
-  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
-  void runautotextsorter(wordtools::ToolContext&) override {}
-  void runautotextcomparer(wordtools::ToolContext&) override {}
-  void rememberopentemplates(wordtools::ToolContext&) override {}
-  void closenewtemplates(wordtools::ToolContext&) override {}
-  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
-  void runtoolengine(wordtools::ToolContext& ctx, std::u16string_view name,
-                     wordtools::ProgressRunner& runner) override {
-    wordtools::documents::runtoolengine(ctx, name, runner);
-  }
-};
-
 struct Session {
   explicit Session(std::int32_t paragraphs, bool table) {
     std::u16string text;
@@ -90,7 +69,10 @@ struct Session {
   sys::MemoryFiles files;
   common::UnitConversion units;
   wordtools::ToolState state;
-  DocumentsOnly tools;
+  BenchTools tools{
+      [](wordtools::ToolContext& c, std::u16string_view name, wordtools::ProgressRunner& r) {
+        wordtools::documents::runtoolengine(c, name, r);
+      }};
   wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
   std::shared_ptr<word::Document> source;
 };

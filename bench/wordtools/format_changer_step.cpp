@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
@@ -30,24 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using wordtools::formatting::FormatChangerDialog;
 
-class NoTools : public wordtools::ToolSubsystems {
- public:
-  void runfillautotext(wordtools::ToolContext&, bool) override {}
-  void runautotextinserter(wordtools::ToolContext&, bool) override {}
-  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
-  void runautotextsorter(wordtools::ToolContext&) override {}
-  void runautotextcomparer(wordtools::ToolContext&) override {}
-  void rememberopentemplates(wordtools::ToolContext&) override {}
-  void closenewtemplates(wordtools::ToolContext&) override {}
-  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
-};
-
 struct Costs {
   double change = 0;
   double next = 0;
@@ -66,7 +49,7 @@ Costs measure(std::int32_t paragraphs, const std::u16string& unit, bool atend) {
   sys::MemoryFiles files;
   common::UnitConversion units;
   wordtools::ToolState state;
-  NoTools tools;
+  BenchTools tools;
   wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
 
   auto doc = word.documents().add();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/user.h"
@@ -32,24 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NoTools : public wordtools::ToolSubsystems {
- public:
-  void runfillautotext(wordtools::ToolContext&, bool) override {}
-  void runautotextinserter(wordtools::ToolContext&, bool) override {}
-  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
-  void runautotextsorter(wordtools::ToolContext&) override {}
-  void runautotextcomparer(wordtools::ToolContext&) override {}
-  void rememberopentemplates(wordtools::ToolContext&) override {}
-  void closenewtemplates(wordtools::ToolContext&) override {}
-  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
-};
-
 // Seconds for one run over a document of `paragraphs` paragraphs.
 double runonce(std::int32_t paragraphs) {
   sys::VirtualClock clock;
@@ -60,7 +43,7 @@ double runonce(std::int32_t paragraphs) {
   sys::MemoryFiles files;
   common::UnitConversion units;
   wordtools::ToolState state;
-  NoTools tools;
+  BenchTools tools;
   wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
 
   auto doc = word.documents().add();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
@@ -30,26 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NoTools : public wordtools::ToolSubsystems {
- public:
-  void runfillautotext(wordtools::ToolContext&, bool) override {}
-  void runautotextinserter(wordtools::ToolContext&, bool) override {}
-  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
-  void runautotextsorter(wordtools::ToolContext&) override {}
-  void runautotextcomparer(wordtools::ToolContext&) override {}
-  void rememberopentemplates(wordtools::ToolContext&) override {}
-  void closenewtemplates(wordtools::ToolContext&) override {}
-  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  void runtoolengine(wordtools::ToolContext&, std::u16string_view,
-                     wordtools::ProgressRunner&) override {}
-  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
-};
-
 struct Result {
   double seconds = 0;
   int rows = 0;
@@ -63,7 +44,7 @@ Result fill(int paragraphs) {
   sys::MemoryFiles files;
   common::UnitConversion units;
   wordtools::ToolState state;
-  NoTools tools;
+  BenchTools tools;
   wordtools::ToolContext ctx{app, host, registry, files, units, state, tools};
 
   auto doc = app.documents().add();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
@@ -32,28 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Only the engine is reached.
-class EngineOnly : public wordtools::ToolSubsystems {
- public:
-  void runfillautotext(wordtools::ToolContext&, bool) override {}
-  void runautotextinserter(wordtools::ToolContext&, bool) override {}
-  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
-  void runautotextsorter(wordtools::ToolContext&) override {}
-  void runautotextcomparer(wordtools::ToolContext&) override {}
-  void rememberopentemplates(wordtools::ToolContext&) override {}
-  void closenewtemplates(wordtools::ToolContext&) override {}
-  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  void runtoolengine(wordtools::ToolContext& ctx, std::u16string_view name,
-                     wordtools::ProgressRunner& runner) override {
-    wordtools::formatting::runtoolengine(ctx, name, runner);
-  }
-  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
-};
-
 struct Result {
   double seconds = 0;
   std::int64_t lengthBefore = 0;
@@ -68,7 +47,10 @@ Result check(int paragraphs, bool withFields) {
   sys::MemoryFiles files;
   common::UnitConversion units;
   wordtools::ToolState state;
-  EngineOnly tools;
+  BenchTools tools(
+      [](wordtools::ToolContext& c, std::u16string_view name, wordtools::ProgressRunner& r) {
+        wordtools::formatting::runtoolengine(c, name, r);
+      });
   wordtools::ToolContext ctx{app, host, registry, files, units, state, tools};
 
   auto doc = app.documents().add();

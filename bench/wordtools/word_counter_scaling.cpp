@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
@@ -33,24 +34,6 @@ using Clock = std::chrono::steady_clock;
 using wordtools::documents::CountPlace;
 
 // The count calls on none of the tools' subsystems.
-class NoTools : public wordtools::ToolSubsystems {
- public:
-  void runfillautotext(wordtools::ToolContext&, bool) override {}
-  void runautotextinserter(wordtools::ToolContext&, bool) override {}
-  void runentryrecorder(wordtools::ToolContext&, std::u16string_view) override {}
-  void runautotextsorter(wordtools::ToolContext&) override {}
-  void runautotextcomparer(wordtools::ToolContext&) override {}
-  void rememberopentemplates(wordtools::ToolContext&) override {}
-  void closenewtemplates(wordtools::ToolContext&) override {}
-  std::shared_ptr<forms::Form> loadautotextmanager(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  std::shared_ptr<forms::Form> loadselectionmaker(wordtools::ToolContext&) override {
-    return nullptr;
-  }
-  void runcommand(wordtools::ToolContext&, wordtools::Tool) override {}
-};
-
 struct Session {
   explicit Session(std::int32_t paragraphs) {
     std::u16string text;
@@ -89,7 +72,7 @@ struct Session {
   sys::MemoryFiles files;
   common::UnitConversion units;
   wordtools::ToolState state;
-  NoTools tools;
+  BenchTools tools;
   wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
   std::int32_t notes = 0;
   std::int32_t pages = 0;     // section 2's first page
