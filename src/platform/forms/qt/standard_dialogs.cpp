@@ -3,9 +3,12 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <vector>
 
 #include "platform/forms/qt/conversions.h"
@@ -56,6 +59,19 @@ QString titleOr(std::u16string_view title) {
   return title.empty() ? QCoreApplication::applicationName() : toQString(title);
 }
 
+// A short message under a long title would have the title cut by the window manager: the box
+// is made wide enough for its title and the title bar's buttons, as Windows does.
+void widenForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  constexpr int kTitleBarButtons = 110;
+  int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 std::int32_t showMessageBox(QWidget* parent, std::u16string_view prompt, std::int32_t style,
@@ -64,6 +80,7 @@ std::int32_t showMessageBox(QWidget* parent, std::u16string_view prompt, std::in
                   parent);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
+  widenForTitle(box);
   auto choices = choicesOf(style);
   std::vector<QPushButton*> buttons;
   for (const Choice& c : choices) buttons.push_back(box.addButton(c.button));

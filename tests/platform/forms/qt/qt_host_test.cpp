@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,24 @@ TEST_F(QtHostTest, BoxesGivenNoTitleTakeTheProgramsChosenOne) {
     host_.msgBox(u"Hello", vbOKOnly, c.title);
     EXPECT_EQ(seen.toStdString(), c.shown);
   }
+}
+
+// A short message under a long title: the box is wide enough to show the whole title beside
+// a window manager's icon and three buttons.
+TEST_F(QtHostTest, ABoxIsAsWideAsItsTitle) {
+  const std::u16string title = u"Word(s) Counter Of A Rather Long Title";
+  int width = 0, needed = 0;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      width = box->width();
+      QFont bold = box->font();
+      bold.setBold(true);
+      needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+      box->close();
+    }
+  });
+  host_.msgBox(u"3 Found.", vbOKOnly, title);
+  EXPECT_GE(width, needed + 100);
 }
 
 TEST_F(QtHostTest, AFormThatTakesNoFocusIsNeverActivated) {
