@@ -95,6 +95,10 @@ std::u16string keyListText(std::size_t bytes) {
       u"{TAB 2}%{F4}" + std::u16string(1, kKeyCodeMarker),
       u"name@example.com" + std::u16string(1, kTextCodeMarker),
       u"+{END}^c" + std::u16string(1, kKeyCodeMarker),
+      u"x",
+      u"^%(ab){up5}+x{a3}" + std::u16string(1, kKeyCodeMarker),
+      u"OK" + std::u16string(1, kTextCodeMarker),
+      u"{rigth 2}~" + std::u16string(1, kKeyCodeMarker),
   };
   return cycled(lines, bytes);
 }
