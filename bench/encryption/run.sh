@@ -5,7 +5,9 @@
 #   a folder of 1,000 files of 4 KB      vs  ccrypt -r
 # The cipher syncs each result and its folder before it replaces a file; the peers sync
 # nothing, so each peer is timed as it runs and with a sync of what it wrote (`sync FILE`, or
-# `sync -f` of the folder for ccrypt's many files). The cipher's key derivation (Argon2id, once
+# `sync -f` of the folder for ccrypt's many files). openssl writes beside its input and the
+# cipher replaces its input, which frees the old file's pages: openssl is also timed followed by
+# the sync and a `mv` of its output over its input, the same work to the end. The cipher's key derivation (Argon2id, once
 # per run) is timed within its own run and taken out; its cost is printed on its own.
 # Prints min and median over the rounds of the ratio cipher time / peer time (1 or less: the
 # cipher is as fast or faster). Not run in CI.
@@ -62,6 +64,13 @@ cipher_file() {
 openssl_file() {
   t=$(took "${ossl[@]}" "$2" -in "$3" -out "$4")
   ts=$(add "$t" "$(took sync "$4")")
+  # The replacing side works on a copy, so that the input stays for the next step.
+  cp "$3" "$work/o.in"
+  sync
+  tr=$(took openssl_replacing "$2" "$work/o.in")
+}
+openssl_replacing() {
+  "${ossl[@]}" "$1" -in "$2" -out "$2.new" && sync "$2.new" && mv "$2.new" "$2" && sync "$(dirname "$2")"
 }
 
 declare -A r
@@ -76,13 +85,14 @@ for round in $(seq "$rounds"); do
     [ "$step" = decrypt ] && { flag=-d; from="$work/o.enc"; to="$work/o.dec"; }
     if ((round % 2)); then
       cipher_file "$step"; tc=$t; kdfs+=("$kdf")
-      openssl_file "$step" "$flag" "$from" "$to"; to_=$t; tos=$ts
+      openssl_file "$step" "$flag" "$from" "$to"; to_=$t; tos=$ts; tor=$tr
     else
-      openssl_file "$step" "$flag" "$from" "$to"; to_=$t; tos=$ts
+      openssl_file "$step" "$flag" "$from" "$to"; to_=$t; tos=$ts; tor=$tr
       cipher_file "$step"; tc=$t; kdfs+=("$kdf")
     fi
     r[$step]+=" $(div "$tc" "$to_")"
     r[$step-synced]+=" $(div "$tc" "$tos")"
+    r[$step-replaced]+=" $(div "$tc" "$tor")"
   done
   cmp -s "$work/c.bin" "$work/plain.bin" || { echo "cipher round trip FAILED" >&2; exit 1; }
   cmp -s "$work/o.dec" "$work/plain.bin" || { echo "openssl round trip FAILED" >&2; exit 1; }
@@ -115,8 +125,10 @@ done
   printf '  %-46s %s\n' \
     "$size_mb MB, encrypt vs openssl CTR" "$(stats ${r[encrypt]})" \
     "$size_mb MB, encrypt vs openssl CTR + sync" "$(stats ${r[encrypt-synced]})" \
+    "$size_mb MB, encrypt vs openssl CTR + sync + mv" "$(stats ${r[encrypt-replaced]})" \
     "$size_mb MB, decrypt vs openssl CTR" "$(stats ${r[decrypt]})" \
     "$size_mb MB, decrypt vs openssl CTR + sync" "$(stats ${r[decrypt-synced]})" \
+    "$size_mb MB, decrypt vs openssl CTR + sync + mv" "$(stats ${r[decrypt-replaced]})" \
     "$count x 4 KB, encrypt vs ccrypt -r" "$(stats ${r[list-encrypt]})" \
     "$count x 4 KB, encrypt vs ccrypt -r + sync -f" "$(stats ${r[list-encrypt-synced]})" \
     "$count x 4 KB, decrypt vs ccrypt -r" "$(stats ${r[list-decrypt]})" \

@@ -245,12 +245,22 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
 }
 
 void BatchRun::replaceWaiting() {
-  // Writing starts for every result before the first wait, so the disk takes them together.
-  for (const Waiting& w : waiting_) {
-    (void)::sync_file_range(w.result->descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
+  // One sync of each file system the batch lies on puts every result on disk at once: a sync
+  // per file would flush the disk's cache once for each. syncfs reports a write that failed
+  // on the file system since the result was opened.
+  std::map<dev_t, bool> synced;
   std::vector<bool> onDisk;
-  for (const Waiting& w : waiting_) onDisk.push_back(::fsync(w.result->descriptor()) == 0);
+  for (const Waiting& w : waiting_) {
+    const int fd = w.result->descriptor();
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      onDisk.push_back(false);
+      continue;
+    }
+    auto known = synced.find(st.st_dev);
+    if (known == synced.end()) known = synced.emplace(st.st_dev, ::syncfs(fd) == 0).first;
+    onDisk.push_back(known->second);
+  }
   // Only now, with every result of the batch on disk, is any source replaced.
   std::set<std::string> folders;
   for (std::size_t i = 0; i < waiting_.size(); ++i) {

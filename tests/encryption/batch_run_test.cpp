@@ -519,15 +519,15 @@ TEST_F(KilledRunTest, AKilledListLeavesEachFileWholeAndNoneReplacedBeforeTheBatc
     std::int64_t budget;  // bytes, or events of the kind that pass first
     int replaced;         // how many files (from the first) already hold their result
   };
-  // Each result's descriptor is asked for once as it is stamped, then twice more while the
-  // batch goes to disk.
+  // Each result's descriptor is asked for once as it is stamped, then once more as the batch
+  // goes to disk.
   const Case cases[] = {
       {RunMode::encrypt, KillAt::bytes, 100'000, 0},  // the third file under way
       {RunMode::encrypt, KillAt::stamping, kFiles - 1, 0},
       {RunMode::encrypt, KillAt::stamping, kFiles + 1, 0},  // the batch going to disk
       {RunMode::encrypt, KillAt::naming, 0, 0},
       {RunMode::encrypt, KillAt::naming, 2, 2},
-      {RunMode::decrypt, KillAt::stamping, kFiles * 2, 0},
+      {RunMode::decrypt, KillAt::stamping, kFiles + 2, 0},
       {RunMode::decrypt, KillAt::naming, 1, 1},
       {RunMode::decrypt, KillAt::naming, kFiles - 1, kFiles - 1},
   };
