@@ -268,8 +268,7 @@ void BatchRun::replaceWaiting() {
     const bool named = onDisk[i] && w.result->linkAs(w.resultPath);
     w.result.reset();
     if (onDisk[i] && !named) {
-      showPassFailure(s_.host, {PassResult::Outcome::createError, u"Error Creating Temporary File"},
-                      title_);
+      s_.host.msgBox(u"Error Creating Temporary File", forms::vbCritical | forms::vbOKOnly, title_);
       outcomes_[w.index] = FileOutcome::failed;
       continue;
     }
