@@ -39,7 +39,9 @@ password="bench password 1"
 ossl=(openssl enc -aes-256-ctr -pbkdf2 -pass "pass:$password")
 
 now() { date +%s.%N; }
-# Seconds of a command; the program's driver prints its own (total and derivation).
+# Seconds of a command; the program's driver prints its own (total and derivation). Each
+# side starts on a quiet disk (a sync first): a sync of the whole file system (the cipher's)
+# would otherwise also write what the side before it left unsynced.
 took() {
   local s e
   s=$(now)
@@ -57,11 +59,13 @@ stats() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
 # One side of the 256 MB race; sets t (seconds) and, for the cipher, kdf.
 cipher_file() {
   local out
+  sync
   out=$("$tool" "$1" "$password" "$work/c.bin")
   kdf=${out#* }
   t=$(minus "${out% *}" "$kdf")
 }
 openssl_file() {
+  sync
   t=$(took "${ossl[@]}" "$2" -in "$3" -out "$4")
   ts=$(add "$t" "$(took sync "$4")")
   # The replacing side works on a copy, so that the input stays for the next step.
@@ -105,8 +109,13 @@ for round in $(seq "$rounds"); do
   for step in encrypt decrypt; do
     flag=-e
     [ "$step" = decrypt ] && flag=-d
-    list_cipher() { out=$("$tool" "$step" "$password" "$work/clist"); tc=$(minus "${out% *}" "${out#* }"); }
+    list_cipher() {
+      sync
+      out=$("$tool" "$step" "$password" "$work/clist")
+      tc=$(minus "${out% *}" "${out#* }")
+    }
     list_ccrypt() {
+      sync
       to_=$(took ccrypt "$flag" -r -f -K "$password" "$work/olist")
       tos=$(add "$to_" "$(took sync -f "$work/olist")")
     }
