@@ -34,13 +34,15 @@ fi
 dir="$(bash "$root/scripts/build.sh" --target filemanager_bench | tail -n 1)"
 bench="$dir/bench/filemanager/filemanager_bench"
 
-work="${1:-$(mktemp -d "${TMPDIR:-/tmp}/shiftwell-bench-XXXXXX")}"
+work="${1:-}"
+[ -n "$work" ] || work="$(mktemp -d "${TMPDIR:-/tmp}/shiftwell-bench-XXXXXX")"
+made_work=$([ -n "${1:-}" ] || echo 1)
 mkdir -p "$work"
 far=""
 if [ -d "$across" ] && [ "$(stat -c %d "$across")" != "$(stat -c %d "$work")" ]; then
   far="$(mktemp -d "$across/shiftwell-bench-XXXXXX")"
 fi
-trap 'rm -rf "$work"/tree "$work"/out "$work"/src "$work"/data ${far:+"$far"}' EXIT
+trap 'rm -rf "$work"/tree "$work"/out "$work"/src "$work"/data ${far:+"$far"}; [ -z "$made_work" ] || rmdir "$work"' EXIT
 tree="$work/tree"
 
 echo "making the tree in $tree ..."
