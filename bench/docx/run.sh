@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Opens, edits and saves documents of 3,000 and 30,000 paragraphs with tables, notes and
 # comments with the stand-in's file format and with python-docx (Debian's python3-docx,
-# installed here if missing), in the same run, best of five rounds each, and prints the ratio of
-# the times and each side's peak memory (one round in a process of its own). A save here
-# syncs the file to the disk before it replaces the old one and python-docx's does not: the
-# edit is timed without the sync too. Not run in CI.
+# installed here if missing), in this one process tree, rounds interleaved (the order of the
+# two alternates, one round a process each side), and prints min and median over the rounds of
+# the ratio of the times, and each side's peak memory. A save here syncs the file to the disk
+# before it replaces the old one and python-docx's does not: the ratio is also given with the
+# stand-in's edit saved without the sync. Not run in CI.
 #
 #   bench/docx/run.sh [paragraphs:tables ...]    (default: 3000:50 30000:500)
 set -euo pipefail
@@ -90,6 +91,10 @@ for _ in range(rounds):
 print("%.1f" % best)
 PY
 
+# "min median" of the numbers given.
+stats() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f", v[1], m }'; }
+
 # Peak resident memory in MiB of a command.
 peak() {
   /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
@@ -102,16 +107,24 @@ for size in "${sizes[@]}"; do
   paragraphs="${size%%:*}"
   tables="${size##*:}"
   "$py" "$work/make.py" "$work/big.docx" "$paragraphs" "$tables"
-  read -r ours_plain ours_edit ours_unsynced < <("$bench" "$work/big.docx" "$work/ours.docx" "$rounds")
-  python_ms=$("$py" "$work/python.py" "$work/big.docx" "$work/python.docx" "$rounds")
+  plain_t=(); edit_t=(); unsynced_t=(); python_t=(); ratio=(); ratio_unsynced=()
+  for round in $(seq "$rounds"); do
+    ours() { read -r p e u < <("$bench" "$work/big.docx" "$work/ours.docx" 1); }
+    theirs() { y=$("$py" "$work/python.py" "$work/big.docx" "$work/python.docx" 1); }
+    if ((round % 2)); then ours; theirs; else theirs; ours; fi
+    plain_t+=("$p"); edit_t+=("$e"); unsynced_t+=("$u"); python_t+=("$y")
+    ratio+=("$(awk -v a="$y" -v b="$e" 'BEGIN { print a / b }')")
+    ratio_unsynced+=("$(awk -v a="$y" -v b="$u" 'BEGIN { print a / b }')")
+  done
   ours_mb=$(peak "$bench" "$work/big.docx" "$work/ours.docx" 1 edit)
   python_mb=$(peak "$py" "$work/python.py" "$work/big.docx" "$work/python.docx" 1)
   bytes=$(stat -c %s "$work/big.docx")
-  echo "Document: $paragraphs paragraphs, $tables tables, a footnote every 7th paragraph ($bytes bytes); best of $rounds rounds."
-  printf '  %-36s %9.1f ms\n' "stand-in open + save (unchanged)" "$ours_plain" \
-    "stand-in open + edit + save" "$ours_edit" "  the same without the disk sync" "$ours_unsynced" \
-    "python-docx open + edit + save" "$python_ms"
+  echo "Document: $paragraphs paragraphs, $tables tables, a footnote every 7th paragraph ($bytes bytes); $rounds rounds interleaved."
+  printf '  %-36s %s ms (min, median)\n' "stand-in open + save (unchanged)" "$(stats "${plain_t[@]}")" \
+    "stand-in open + edit + save" "$(stats "${edit_t[@]}")" \
+    "  the same without the disk sync" "$(stats "${unsynced_t[@]}")" \
+    "python-docx open + edit + save" "$(stats "${python_t[@]}")"
   printf '  %-36s %9s MiB\n' "stand-in peak memory" "$ours_mb" "python-docx peak memory" "$python_mb"
-  awk -v a="$ours_edit" -v b="$python_ms" -v c="$ours_plain" -v d="$ours_unsynced" 'BEGIN {
-    printf "  python-docx time / stand-in time: %.1fx with an edit (%.1fx without the sync), %.1fx unchanged (aim: at least 10x)\n", b / a, b / d, b / c }'
+  echo "  python-docx time / stand-in time, min and median of the rounds (aim: at least 10x):"
+  echo "    with an edit: $(stats "${ratio[@]}"); without the stand-in's sync: $(stats "${ratio_unsynced[@]}")"
 done

@@ -1,13 +1,16 @@
-// Drives the cipher's passes over one file for bench/encryption/run.sh:
+// Drives the cipher for bench/encryption/run.sh:
 //   bench_encryption make <file> <megabytes>    writes mixed content
-//   bench_encryption encrypt|decrypt <file> <password>
+//   bench_encryption files <folder> <count> <bytes>   writes <count> small files of mixed content
+//   bench_encryption encrypt|decrypt <password> <file or folder>...
+//       runs the program's batch run over the files (a folder: every file in it), syncs and
+//       all, and prints its seconds and, apart, the seconds of the key derivation within it
 //   bench_encryption kdf                        seconds of one key derivation
 //   bench_encryption guess <file> <password>    seconds of one decryption attempt (refused)
 //   bench_encryption list <folder> <count>      seconds to take a loaded list of <count> files
-// The result replaces the file, through a private folder beside it, as the batch run does.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,8 +21,12 @@
 #include <vector>
 
 #include "base/text.h"
+#include "encryption/batch_run.h"
 #include "encryption/file_passes.h"
 #include "encryption/list_file.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/real_files.h"
 
 namespace {
 
@@ -63,6 +70,84 @@ int makeContent(const std::string& path, long megabytes) {
   return out ? 0 : 1;
 }
 
+// Small files of the same mixed content, for a list of many.
+int makeFiles(const std::string& folder, long count, long bytes) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  const std::string whole = (fs::path(folder) / "all.tmp").string();
+  if (makeContent(whole, (count * bytes) / (1 << 20) + 1) != 0) return 1;
+  std::ifstream in(whole, std::ios::binary);
+  std::vector<char> piece(static_cast<std::size_t>(bytes));
+  for (long i = 0; i < count; ++i) {
+    in.read(piece.data(), bytes);
+    char name[32];
+    std::snprintf(name, sizeof name, "f%05ld.bin", i);
+    std::ofstream(fs::path(folder) / name, std::ios::binary).write(piece.data(), bytes);
+  }
+  fs::remove(whole);
+  return 0;
+}
+
+// The real files, noting when the key derivation ran: a pass opens its source, derives the
+// key (once a run) and only then makes its result.
+class TimingFileAccess : public encryption::PosixFileAccess {
+ public:
+  using Clock = std::chrono::steady_clock;
+  std::unique_ptr<encryption::File> openToRead(const std::u16string& path) override {
+    auto file = PosixFileAccess::openToRead(path);
+    if (!created_) opened_ = Clock::now();
+    return file;
+  }
+  std::unique_ptr<encryption::File> createTemporary(const std::u16string& path) override {
+    if (!created_) derivation_ = Clock::now() - opened_;
+    created_ = true;
+    return PosixFileAccess::createTemporary(path);
+  }
+  double derivationSeconds() const { return derivation_.count(); }
+
+ private:
+  bool created_ = false;
+  Clock::time_point opened_;
+  std::chrono::duration<double> derivation_{};
+};
+
+int runBatch(bool encrypt, const std::string& password, char** paths, int count) {
+  namespace fs = std::filesystem;
+  encryption::BatchRequest request;
+  request.mode = encrypt ? encryption::RunMode::encrypt : encryption::RunMode::decrypt;
+  request.firstPassword = base::fromUtf8(password);
+  for (int i = 0; i < count; ++i) {
+    if (!fs::is_directory(paths[i])) {
+      request.files.push_back(base::fromUtf8(paths[i]));
+      continue;
+    }
+    std::vector<std::string> inside;
+    for (const auto& entry : fs::directory_iterator(paths[i])) {
+      if (entry.is_regular_file()) inside.push_back(entry.path().string());
+    }
+    std::sort(inside.begin(), inside.end());
+    for (const auto& file : inside) request.files.push_back(base::fromUtf8(file));
+  }
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  bool failed = false;
+  host.setFailureHandler([&](const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    failed = true;
+  });
+  host.answerMsgBox(forms::vbOK);  // the summary
+  TimingFileAccess access;
+  sys::RealFiles files;
+  sys::SeededGenerator generator;
+  sys::OsSecureRandom random;
+  encryption::BatchRun batch({host, access, files, generator, random}, u"Vaultine");
+  const auto start = std::chrono::steady_clock::now();
+  const encryption::BatchSummary summary = batch.run(request);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  std::printf("%.6f %.6f\n", spent.count(), access.derivationSeconds());
+  return !failed && summary.done.size() == request.files.size() ? 0 : 1;
+}
+
 int timeKeyDerivation() {
   sys::OsSecureRandom random;
   encryption::Keyring keyring(u"bench password", u"bench password", encryption::kDefaultKdfCost,
@@ -74,8 +159,8 @@ int timeKeyDerivation() {
   return 0;
 }
 
-int runPasses(bool encrypt, const std::string& path, const std::string& password,
-              bool guess = false) {
+// Seconds of one decryption attempt with a wrong password (refused).
+int timeGuess(const std::string& path, const std::string& password) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(path).parent_path() / "Folder1";
   fs::create_directory(folder);
@@ -92,22 +177,11 @@ int runPasses(bool encrypt, const std::string& path, const std::string& password
   encryption::FilePasses passes(keys, generator, random, files);
   const std::u16string file = base::fromUtf8(path);
   const auto start = std::chrono::steady_clock::now();
-  encryption::PassResult result = encrypt ? passes.encryptsumber(file, temp(1), temp(2), temp(3))
-                                          : passes.decryptsumber(file, temp(1), temp(2), temp(3));
-  if (guess) {
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    std::printf("%.6f\n", spent.count());
-    fs::remove_all(folder);
-    return result.done() ? 1 : 0;
-  }
-  if (!result.done()) {
-    std::fprintf(stderr, "%s\n", base::toUtf8(result.message).c_str());
-    fs::remove_all(folder);
-    return 1;
-  }
-  fs::rename(base::toUtf8(result.resultPath), path);
+  encryption::PassResult result = passes.decryptsumber(file, temp(1), temp(2), temp(3));
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  std::printf("%.6f\n", spent.count());
   fs::remove_all(folder);
-  return 0;
+  return result.done() ? 1 : 0;
 }
 
 }  // namespace
@@ -138,16 +212,21 @@ int timeListLoad(const std::string& folder, long count) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "kdf") return timeKeyDerivation();
+  if (argc >= 4 && (std::string(argv[1]) == "encrypt" || std::string(argv[1]) == "decrypt")) {
+    return runBatch(std::string(argv[1]) == "encrypt", argv[2], argv + 3, argc - 3);
+  }
+  if (argc == 5 && std::string(argv[1]) == "files") {
+    return makeFiles(argv[2], std::stol(argv[3]), std::stol(argv[4]));
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s make|encrypt|decrypt|guess <file> <megabytes|password>\n",
+    std::fprintf(stderr, "usage: see the head of bench/encryption/bench_encryption.cpp (%s)\n",
                  argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
-  if (mode == "guess") return runPasses(false, argv[2], argv[3], true);
+  if (mode == "guess") return timeGuess(argv[2], argv[3]);
   if (mode == "make") return makeContent(argv[2], std::stol(argv[3]));
   if (mode == "list") return timeListLoad(argv[2], std::stol(argv[3]));
-  if (mode == "encrypt" || mode == "decrypt") return runPasses(mode == "encrypt", argv[2], argv[3]);
   std::fprintf(stderr, "unknown mode %s\n", argv[1]);
   return 2;
 }

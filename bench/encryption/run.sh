@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Encrypts and decrypts a 256 MB file of mixed content with the cipher, ccrypt and
-# openssl enc -aes-256-cbc -pbkdf2, copies it with cp, and prints MB/s and ratios, all in one run.
-# The cipher pays its key derivation once per run; it is timed on its own too, so the ratios
-# are given with it and without it (as for the second and later files of a run). A refused
-# guess at the password must cost at least the key derivation. Not run in CI. Usage: bench/encryption/run.sh [megabytes]   (build first: scripts/build.sh)
+# Races the cipher's batch run against its strongest peers, in this one process tree, rounds
+# interleaved (the order of the sides alternates), each side on a fresh copy of the same input:
+#   one file of mixed content (256 MB)   vs  openssl enc -aes-256-ctr -pbkdf2 (its fastest mode)
+#   a folder of 1,000 files of 4 KB      vs  ccrypt -r
+# The cipher syncs each result and its folder before it replaces a file; the peers sync
+# nothing, so each peer is timed as it runs and with a sync of what it wrote (`sync FILE`, or
+# `sync -f` of the folder for ccrypt's many files). openssl writes beside its input and the
+# cipher replaces its input, which frees the old file's pages: openssl is also timed followed by
+# the sync and a `mv` of its output over its input, the same work to the end. The cipher's key derivation (Argon2id, once
+# per run) is timed within its own run and taken out; its cost is printed on its own.
+# Prints min and median over the rounds of the ratio cipher time / peer time (1 or less: the
+# cipher is as fast or faster). Not run in CI.
+#
+#   bench/encryption/run.sh [megabytes] [files]     (ROUNDS=5; build first: scripts/build.sh)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 size_mb="${1:-256}"
+count="${2:-1000}"
+rounds="${ROUNDS:-5}"
 tool="$root/build/bench/encryption/bench_encryption"
-[ -x "$tool" ] || bash "$root/scripts/build.sh" >/dev/null
+[ -x "$tool" ] || bash "$root/scripts/build.sh" --target bench_encryption >/dev/null
 
 need=()
 command -v ccrypt >/dev/null || need+=(ccrypt)
@@ -23,65 +34,122 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$tool" make "$work/plain.bin" "$size_mb"
+"$tool" files "$work/plainlist" "$count" 4096
 password="bench password 1"
+ossl=(openssl enc -aes-256-ctr -pbkdf2 -pass "pass:$password")
 
-# Seconds taken by a command, best of three runs; each run starts from a fresh copy so that
-# the in-place passes always see the same input.
-seconds() {
-  local best="" input="$1"
-  shift
-  for _ in 1 2 3; do
-    cp "$input" "$work/in.bin"
-    sync
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    best=$(echo "$start $end $best" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
-  done
-  echo "$best"
+now() { date +%s.%N; }
+# Seconds of a command; the program's driver prints its own (total and derivation). Each
+# side starts on a quiet disk (a sync first): a sync of the whole file system (the cipher's)
+# would otherwise also write what the side before it left unsynced.
+took() {
+  local s e
+  s=$(now)
+  "$@" >/dev/null
+  e=$(now)
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.6f", e - s }'
+}
+add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
+div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a / b }'; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a - b }'; }
+# "min median" of the numbers given.
+stats() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%6.2f %6.2f", v[1], m }'; }
+
+# One side of the 256 MB race; sets t (seconds) and, for the cipher, kdf.
+cipher_file() {
+  local out
+  sync
+  out=$("$tool" "$1" "$password" "$work/c.bin")
+  kdf=${out#* }
+  t=$(minus "${out% *}" "$kdf")
+}
+openssl_file() {
+  sync
+  t=$(took "${ossl[@]}" "$2" -in "$3" -out "$4")
+  ts=$(add "$t" "$(took sync "$4")")
+  # The replacing side works on a copy, so that the input stays for the next step.
+  cp "$3" "$work/o.in"
+  sync
+  tr=$(took openssl_replacing "$2" "$work/o.in")
+}
+openssl_replacing() {
+  "${ossl[@]}" "$1" -in "$2" -out "$2.new" && sync "$2.new" && mv "$2.new" "$2" && sync "$(dirname "$2")"
 }
 
-t_kdf=$(for _ in 1 2 3; do "$tool" kdf; done | sort -g | head -n 1)
-t_cp=$(seconds "$work/plain.bin" cp "$work/in.bin" "$work/copy.bin")
-t_enc=$(seconds "$work/plain.bin" "$tool" encrypt "$work/in.bin" "$password")
-cp "$work/plain.bin" "$work/cipher.bin" && "$tool" encrypt "$work/cipher.bin" "$password"
-t_dec=$(seconds "$work/cipher.bin" "$tool" decrypt "$work/in.bin" "$password")
-cmp -s "$work/in.bin" "$work/plain.bin" || { echo "round trip FAILED" >&2; exit 1; }
-cp "$work/cipher.bin" "$work/in.bin"
-t_guess=$("$tool" guess "$work/in.bin" "not the password")
+declare -A r
+kdfs=()
+for round in $(seq "$rounds"); do
+  cp "$work/plain.bin" "$work/c.bin"
+  cp "$work/plain.bin" "$work/o.bin"
+  rm -f "$work/o.enc" "$work/o.dec"
+  sync
+  for step in encrypt decrypt; do
+    flag=-e; from="$work/o.bin"; to="$work/o.enc"
+    [ "$step" = decrypt ] && { flag=-d; from="$work/o.enc"; to="$work/o.dec"; }
+    if ((round % 2)); then
+      cipher_file "$step"; tc=$t; kdfs+=("$kdf")
+      openssl_file "$step" "$flag" "$from" "$to"; to_=$t; tos=$ts; tor=$tr
+    else
+      openssl_file "$step" "$flag" "$from" "$to"; to_=$t; tos=$ts; tor=$tr
+      cipher_file "$step"; tc=$t; kdfs+=("$kdf")
+    fi
+    r[$step]+=" $(div "$tc" "$to_")"
+    r[$step-synced]+=" $(div "$tc" "$tos")"
+    r[$step-replaced]+=" $(div "$tc" "$tor")"
+  done
+  cmp -s "$work/c.bin" "$work/plain.bin" || { echo "cipher round trip FAILED" >&2; exit 1; }
+  cmp -s "$work/o.dec" "$work/plain.bin" || { echo "openssl round trip FAILED" >&2; exit 1; }
 
-t_ccrypt_enc=$(seconds "$work/plain.bin" sh -c "ccrypt -e -K '$password' < '$work/in.bin' > '$work/out.cpt'")
-ccrypt -e -K "$password" <"$work/plain.bin" >"$work/ccrypt.cpt"
-t_ccrypt_dec=$(seconds "$work/ccrypt.cpt" sh -c "ccrypt -d -K '$password' < '$work/in.bin' > '$work/out.bin'")
+  # The list: the cipher over the folder, ccrypt -r over a copy of it.
+  rm -rf "$work/clist" "$work/olist"
+  cp -a "$work/plainlist" "$work/clist"
+  cp -a "$work/plainlist" "$work/olist"
+  sync
+  for step in encrypt decrypt; do
+    flag=-e
+    [ "$step" = decrypt ] && flag=-d
+    list_cipher() {
+      sync
+      out=$("$tool" "$step" "$password" "$work/clist")
+      tc=$(minus "${out% *}" "${out#* }")
+    }
+    list_ccrypt() {
+      sync
+      to_=$(took ccrypt "$flag" -r -f -K "$password" "$work/olist")
+      tos=$(add "$to_" "$(took sync -f "$work/olist")")
+    }
+    if ((round % 2)); then list_cipher; list_ccrypt; else list_ccrypt; list_cipher; fi
+    r[list-$step]+=" $(div "$tc" "$to_")"
+    r[list-$step-synced]+=" $(div "$tc" "$tos")"
+  done
+  diff -rq "$work/clist" "$work/plainlist" >/dev/null || { echo "list round trip FAILED" >&2; exit 1; }
+done
 
-ossl=(openssl enc -aes-256-cbc -pbkdf2 -pass "pass:$password")
-t_ossl_enc=$(seconds "$work/plain.bin" "${ossl[@]}" -e -in "$work/in.bin" -out "$work/out.aes")
-"${ossl[@]}" -e -in "$work/plain.bin" -out "$work/openssl.aes"
-t_ossl_dec=$(seconds "$work/openssl.aes" "${ossl[@]}" -d -in "$work/in.bin" -out "$work/out.bin")
+# shellcheck disable=SC2086
+{
+  echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; $rounds rounds, order alternating."
+  echo "Key derivation (Argon2id, once per run), seconds, min and median: $(stats "${kdfs[@]}")"
+  echo "Cipher time (derivation taken out) / peer time, min and median over the rounds:"
+  printf '  %-46s %s\n' \
+    "$size_mb MB, encrypt vs openssl CTR" "$(stats ${r[encrypt]})" \
+    "$size_mb MB, encrypt vs openssl CTR + sync" "$(stats ${r[encrypt-synced]})" \
+    "$size_mb MB, encrypt vs openssl CTR + sync + mv" "$(stats ${r[encrypt-replaced]})" \
+    "$size_mb MB, decrypt vs openssl CTR" "$(stats ${r[decrypt]})" \
+    "$size_mb MB, decrypt vs openssl CTR + sync" "$(stats ${r[decrypt-synced]})" \
+    "$size_mb MB, decrypt vs openssl CTR + sync + mv" "$(stats ${r[decrypt-replaced]})" \
+    "$count x 4 KB, encrypt vs ccrypt -r" "$(stats ${r[list-encrypt]})" \
+    "$count x 4 KB, encrypt vs ccrypt -r + sync -f" "$(stats ${r[list-encrypt-synced]})" \
+    "$count x 4 KB, decrypt vs ccrypt -r" "$(stats ${r[list-decrypt]})" \
+    "$count x 4 KB, decrypt vs ccrypt -r + sync -f" "$(stats ${r[list-decrypt-synced]})"
+}
 
-rate() { awk -v mb="$size_mb" -v t="$1" 'BEGIN { printf "%8.1f MB/s", mb / t }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%5.2f", b / a }'; }
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a - b }'; }
-t_enc_nokdf=$(minus "$t_enc" "$t_kdf")
-t_dec_nokdf=$(minus "$t_dec" "$t_kdf")
-echo "File: $size_mb MB of mixed content; best of 3 runs each."
-printf 'Key derivation (Argon2id, once per run): %.3f s; a refused guess: %.3f s (%s x the KDF)\n' \
-  "$t_kdf" "$t_guess" "$(ratio "$t_kdf" "$t_guess")"
-printf '%-24s %s\n' "cipher encrypt" "$(rate "$t_enc")" "cipher decrypt" "$(rate "$t_dec")" \
-  "cipher encrypt, no KDF" "$(rate "$t_enc_nokdf")" "cipher decrypt, no KDF" "$(rate "$t_dec_nokdf")" \
-  "ccrypt encrypt" "$(rate "$t_ccrypt_enc")" "ccrypt decrypt" "$(rate "$t_ccrypt_dec")" \
-  "openssl aes-256 encrypt" "$(rate "$t_ossl_enc")" "openssl aes-256 decrypt" "$(rate "$t_ossl_dec")" \
-  "cp" "$(rate "$t_cp")"
-echo "Speed of the cipher relative to each peer (above 1: the cipher is faster):"
-printf '  encrypt: vs ccrypt %s   vs openssl %s   vs cp %s\n' "$(ratio "$t_enc" "$t_ccrypt_enc")" \
-  "$(ratio "$t_enc" "$t_ossl_enc")" "$(ratio "$t_enc" "$t_cp")"
-printf '  decrypt: vs ccrypt %s   vs openssl %s   vs cp %s\n' "$(ratio "$t_dec" "$t_ccrypt_dec")" \
-  "$(ratio "$t_dec" "$t_ossl_dec")" "$(ratio "$t_dec" "$t_cp")"
-printf '  with the KDF paid once: encrypt vs openssl %s   decrypt vs openssl %s\n' \
-  "$(ratio "$t_enc_nokdf" "$t_ossl_enc")" "$(ratio "$t_dec_nokdf" "$t_ossl_dec")"
+# A refused guess must cost at least the derivation.
+"$tool" encrypt "$password" "$work/c.bin" >/dev/null
+t_guess=$("$tool" guess "$work/c.bin" "not the password")
+printf 'A refused guess at the password: %.3f s\n' "$t_guess"
 # Load takes each listed file once: the time should grow with the list, not with its square.
 t_list4=$("$tool" list "$work/list4k" 4000)
 t_list16=$("$tool" list "$work/list16k" 16000)
-printf 'Load of a list naming 4,000 files twice: %.3f s; 16,000 files: %.3f s (%s x for 4 x the lines)\n' \
-  "$t_list4" "$t_list16" "$(ratio "$t_list4" "$t_list16")"
+printf 'Load of a list naming 4,000 files twice: %.3f s; 16,000 files: %.3f s (%.2f x for 4 x the lines)\n' \
+  "$t_list4" "$t_list16" "$(div "$t_list16" "$t_list4")"

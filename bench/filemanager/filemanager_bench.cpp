@@ -1,8 +1,9 @@
-// Runs one Copy, Move or Recycle job of the file manager without dialogs: a scripted host says
-// Yes to the start question and No to the report offer. Prints the files handled and the
-// seconds.
+// Runs one Copy, Move, Delete or Recycle job of the file manager without dialogs: a scripted
+// host says Yes to the start question and No to the report offer. Prints the files handled and
+// the seconds.
 //
 //   filemanager_bench copy|move <source folder> <target folder>
+//   filemanager_bench delete <folder>
 //   filemanager_bench recycle <folder>       (into the trash of $XDG_DATA_HOME)
 #include <chrono>
 #include <cmath>
@@ -19,19 +20,21 @@
 
 int main(int argc, char** argv) {
   const bool recycle = argc == 3 && std::strcmp(argv[1], "recycle") == 0;
-  if (!recycle &&
+  const bool remove = recycle || (argc == 3 && std::strcmp(argv[1], "delete") == 0);
+  if (!remove &&
       (argc != 4 || (std::strcmp(argv[1], "copy") != 0 && std::strcmp(argv[1], "move") != 0))) {
-    std::fprintf(stderr, "usage: %s copy|move <source> <target> | recycle <folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s copy|move <source> <target> | delete|recycle <folder>\n",
+                 argv[0]);
     return 2;
   }
   filemanager::Job job;
-  job.mode = recycle                             ? filemanager::Mode::remove
+  job.mode = remove                              ? filemanager::Mode::remove
              : std::strcmp(argv[1], "copy") == 0 ? filemanager::Mode::copy
                                                  : filemanager::Mode::move;
   job.recycle = recycle;
   job.subfolders = true;
   job.dateRule = filemanager::DateRule::any;
-  job.folders = {{base::fromUtf8(argv[2]), recycle ? u"" : base::fromUtf8(argv[3])}};
+  job.folders = {{base::fromUtf8(argv[2]), remove ? u"" : base::fromUtf8(argv[3])}};
 
   sys::VirtualClock clock;
   forms::ScriptedHost host(clock);

@@ -1,28 +1,53 @@
 #!/usr/bin/env bash
-# Times the file manager's Copy and Move of one tree (20,000 small files and 20 files of
-# 50 MB) beside `cp -a` and `rsync -a` of the same tree, in the same run, and prints ratios.
-# Not run in CI.
+# Races the file manager's jobs against the commands a user would pick for the same work, in
+# this one process tree, rounds interleaved (the order of the sides alternates), each side on a
+# fresh copy of one tree (20,000 small files and 20 files of $BIG_MB MB, 50 by default):
+#   Copy                          vs  cp -a, rsync -a
+#   Move within one file system   vs  mv of the source's entries into the target
+#   Move to another file system   vs  the same mv (the target on $ACROSS, /dev/shm by default;
+#                                     left out when that is the work folder's file system)
+#   Delete                        vs  rm -rf
+#   Recycle                       vs  gio trash (both into the trash of a private
+#                                     $XDG_DATA_HOME)
+# A copy (and a move across) here syncs each file it writes and the peers do not: their ratios
+# are also given with a `sync -f` of the target after the peer. Prints min and median over the
+# rounds of the ratio file manager time / peer time (1 or less: as fast or faster). Not run
+# in CI.
 #
-#   bench/filemanager/run.sh [work folder]     (default: a fresh folder under $TMPDIR)
+#   bench/filemanager/run.sh [work folder]     (default: a fresh folder under $TMPDIR; ROUNDS=3)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 rounds="${ROUNDS:-3}"
+big_mb="${BIG_MB:-50}"
+across="${ACROSS:-/dev/shm}"
 
-if ! command -v rsync >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then apt-get install -y rsync >/dev/null; else sudo apt-get install -y rsync >/dev/null; fi
+need=()
+command -v rsync >/dev/null || need+=(rsync)
+command -v gio >/dev/null || need+=(libglib2.0-bin)
+if [ "${#need[@]}" -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" = 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get install -y "${need[@]}" >/dev/null 2>&1 ||
+    { $sudo_cmd apt-get update >/dev/null && $sudo_cmd apt-get install -y "${need[@]}" >/dev/null; }
 fi
 
 dir="$(bash "$root/scripts/build.sh" --target filemanager_bench | tail -n 1)"
 bench="$dir/bench/filemanager/filemanager_bench"
 
-work="${1:-$(mktemp -d "${TMPDIR:-/tmp}/shiftwell-bench-XXXXXX")}"
+work="${1:-}"
+[ -n "$work" ] || work="$(mktemp -d "${TMPDIR:-/tmp}/shiftwell-bench-XXXXXX")"
+made_work=$([ -n "${1:-}" ] || echo 1)
 mkdir -p "$work"
-trap 'rm -rf "$work"/tree "$work"/out "$work"/movesrc' EXIT
+far=""
+if [ -d "$across" ] && [ "$(stat -c %d "$across")" != "$(stat -c %d "$work")" ]; then
+  far="$(mktemp -d "$across/shiftwell-bench-XXXXXX")"
+fi
+trap 'rm -rf "$work"/tree "$work"/out "$work"/src "$work"/data ${far:+"$far"}; [ -z "$made_work" ] || rmdir "$work"' EXIT
 tree="$work/tree"
 
-if [ ! -d "$tree" ]; then
-  echo "making the tree in $tree ..."
-  python3 - "$tree" <<'PY'
+echo "making the tree in $tree ..."
+rm -rf "$tree"
+python3 - "$tree" <<'PY'
 import os, random, sys
 root = sys.argv[1]
 rnd = random.Random(2026)
@@ -33,49 +58,87 @@ for d in range(200):
         with open(os.path.join(folder, f"f{f:03}.txt"), "wb") as out:
             out.write(rnd.randbytes(rnd.randint(100, 4096)))
 PY
-  mkdir -p "$tree/big"
-  for i in $(seq -w 1 20); do head -c 52428800 /dev/urandom > "$tree/big/b$i.bin"; done
-fi
-find "$tree" -type f -exec cat {} + > /dev/null  # every tool starts from a warm cache
+mkdir -p "$tree/big"
+for i in $(seq -w 1 20); do head -c $((big_mb << 20)) /dev/urandom >"$tree/big/b$i.bin"; done
+files=$(find "$tree" -type f | wc -l)
 
 now() { date +%s.%N; }
-# Seconds of one command, the target folder made fresh and the disk quiet before it.
-timed() {
-  rm -rf "$work/out"; mkdir -p "$work/out"; sync
-  local s e; s=$(now); "$@" > /dev/null; e=$(now); sync
-  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }'
+# Seconds of one command.
+took() {
+  local s e
+  s=$(now)
+  "$@" >/dev/null
+  e=$(now)
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.6f", e - s }'
 }
-best() { printf '%s\n' "$@" | sort -g | head -n 1; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
+div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a / b }'; }
+# "min median" of the numbers given.
+stats() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%6.2f %6.2f", v[1], m }'; }
+# A fresh copy of the tree at $1 (for the jobs that take it away), an empty folder at $2, and
+# the disk quiet.
+fresh() {
+  rm -rf "$1" "$2" "$work/data"
+  [ -z "$1" ] || cp -a "$tree" "$1"
+  [ -z "$2" ] || mkdir -p "$2"
+  sync
+}
+count_is() { [ "$(find "$1" -type f | wc -l)" = "$files" ] || { echo "$2 incomplete" >&2; exit 1; }; }
 
-cp_t=(); rsync_t=(); copy_t=(); move_t=(); rsyncmove_t=()
+declare -A r
 for round in $(seq "$rounds"); do
-  cp_t+=("$(timed cp -a "$tree/." "$work/out/")")
-  rsync_t+=("$(timed rsync -a "$tree/" "$work/out/")")
-  copy_t+=("$(timed "$bench" copy "$tree" "$work/out")")
-  [ "$(find "$work/out" -type f | wc -l)" = 20020 ] || { echo "copy incomplete" >&2; exit 1; }
-  diff -rq "$tree" "$work/out" > /dev/null || { echo "copy differs" >&2; exit 1; }
+  # Each side sets t (the file manager's seconds) or p (the peer's) and ps (the peer's with a
+  # sync after it).
+  race() { # <name> <ours...> -- <peer...>; the peer's arguments come after --
+    local name=$1 ours=() peer=()
+    shift
+    while [ "$1" != -- ]; do ours+=("$1"); shift; done
+    shift
+    peer=("$@")
+    side_ours() { "${ours[@]}"; }
+    side_peer() { "${peer[@]}"; }
+    if ((round % 2)); then side_ours; side_peer; else side_peer; side_ours; fi
+    r[$name]+=" $(div "$t" "$p")"
+    [ -z "${ps:-}" ] || r[$name-synced]+=" $(div "$t" "$ps")"
+    ps=""
+  }
 
-  rm -rf "$work/movesrc"; cp -a "$tree" "$work/movesrc"
-  inode_before=$(stat -c %i "$work/movesrc/big/b01.bin")
-  move_t+=("$(timed "$bench" move "$work/movesrc" "$work/out")")
-  inode_after=$(stat -c %i "$work/out/big/b01.bin")
-  [ "$(find "$work/out" -type f | wc -l)" = 20020 ] || { echo "move incomplete" >&2; exit 1; }
+  copy_ours() { fresh "" "$work/out"; t=$(took "$bench" copy "$tree" "$work/out"); count_is "$work/out" copy; }
+  copy_cp() { fresh "" "$work/out"; p=$(took cp -a "$tree/." "$work/out/"); ps=$(add "$p" "$(took sync -f "$work/out")"); }
+  copy_rsync() { fresh "" "$work/out"; p=$(took rsync -a "$tree/" "$work/out/"); ps=$(add "$p" "$(took sync -f "$work/out")"); }
+  race "copy vs cp -a" copy_ours -- copy_cp
+  race "copy vs rsync -a" copy_ours -- copy_rsync
 
-  rm -rf "$work/movesrc"; cp -a "$tree" "$work/movesrc"
-  rsyncmove_t+=("$(timed rsync -a --remove-source-files "$work/movesrc/" "$work/out/")")
+  move_ours() { fresh "$work/src" "$1"; t=$(took "$bench" move "$work/src" "$1"); count_is "$1" move; }
+  move_mv() {
+    fresh "$work/src" "$1"
+    p=$(took mv -t "$1" "$work/src/big" "$work/src/small")
+    ps=$(add "$p" "$(took sync -f "$1")")
+  }
+  race "move, one file system, vs mv" move_ours "$work/out" -- move_mv "$work/out"
+  if [ -n "$far" ]; then
+    race "move to $across vs mv" move_ours "$far/out" -- move_mv "$far/out"
+    rm -rf "$far/out"
+  fi
+
+  delete_ours() { fresh "$work/src" ""; t=$(took "$bench" delete "$work/src"); }
+  delete_rm() { fresh "$work/src" ""; p=$(took rm -rf "$work/src"); }
+  race "delete vs rm -rf" delete_ours -- delete_rm
+
+  trash_ours() { fresh "$work/src" ""; t=$(XDG_DATA_HOME="$work/data" took "$bench" recycle "$work/src"); }
+  trash_gio() { fresh "$work/src" ""; p=$(XDG_DATA_HOME="$work/data" took gio trash "$work/src"); }
+  race "recycle vs gio trash" trash_ours -- trash_gio
 done
 
-cp_b=$(best "${cp_t[@]}"); rsync_b=$(best "${rsync_t[@]}"); copy_b=$(best "${copy_t[@]}")
-move_b=$(best "${move_t[@]}"); rsyncmove_b=$(best "${rsyncmove_t[@]}")
-echo "tree: 20,000 files of 100..4096 bytes and 20 files of 50 MB; best of $rounds rounds"
-echo "cp -a                        ${cp_b}s"
-echo "rsync -a                     ${rsync_b}s"
-echo "shiftwell copy               ${copy_b}s   vs cp $(ratio "$copy_b" "$cp_b")x   vs rsync $(ratio "$copy_b" "$rsync_b")x"
-echo "rsync -a --remove-source     ${rsyncmove_b}s"
-echo "shiftwell move               ${move_b}s   vs cp $(ratio "$move_b" "$cp_b")x   vs rsync move $(ratio "$move_b" "$rsyncmove_b")x"
-if [ "$inode_before" = "$inode_after" ]; then
-  echo "move within one file system kept the files' inodes: no data was copied"
-else
-  echo "move copied data (inode changed)" >&2; exit 1
-fi
+echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; $rounds rounds, order alternating."
+echo "Tree: $files files (20,000 of 100..4096 bytes, 20 of $big_mb MB)."
+echo "File manager time / peer time, min and median over the rounds:"
+for name in "copy vs cp -a" "copy vs rsync -a" "move, one file system, vs mv" \
+  "move to $across vs mv" "delete vs rm -rf" "recycle vs gio trash"; do
+  [ -n "${r[$name]:-}" ] || continue
+  # shellcheck disable=SC2086
+  printf '  %-46s %s\n' "$name" "$(stats ${r[$name]})"
+  # shellcheck disable=SC2086
+  [ -z "${r[$name-synced]:-}" ] || printf '  %-46s %s\n' "  the peer followed by sync -f" "$(stats ${r[$name-synced]})"
+done

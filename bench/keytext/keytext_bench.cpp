@@ -57,6 +57,18 @@ std::u16string repeated(std::u16string_view piece, std::size_t times) {
   return out;
 }
 
+// Lines taken in turn, each ended by CR, until the text holds `bytes`.
+template <std::size_t N>
+std::u16string cycled(const std::u16string (&lines)[N], std::size_t bytes) {
+  std::u16string text;
+  text.reserve(bytes / 2 + 64);
+  for (std::size_t i = 0; text.size() * 2 < bytes; ++i) {
+    text += lines[i % N];
+    text += u'\r';
+  }
+  return text;
+}
+
 // A cell as a setting file or a macro leaves it: text lines, key-code lines, composed lines.
 // Lines are long enough for 50 MB to stay within 100,000 lines.
 std::u16string mixedText(std::size_t bytes) {
@@ -69,13 +81,26 @@ std::u16string mixedText(std::size_t bytes) {
       u"^+",
       u"{DELAY 20}" + std::u16string(1, kKeyCodeMarker),
   };
-  std::u16string text;
-  text.reserve(bytes / 2 + 64);
-  for (std::size_t i = 0; text.size() * 2 < bytes; ++i) {
-    text += lines[i % std::size(lines)];
-    text += u'\r';
-  }
-  return text;
+  return cycled(lines, bytes);
+}
+
+// The usual shape of a key list: short text lines and key-code lines, a few composed ones.
+std::u16string keyListText(std::size_t bytes) {
+  const std::u16string lines[] = {
+      u"Hello" + std::u16string(1, kTextCodeMarker),
+      u"{ENTER}" + std::u16string(1, kKeyCodeMarker),
+      u"Best regards, the team" + std::u16string(1, kTextCodeMarker),
+      u"^a{DEL}" + std::u16string(1, kKeyCodeMarker),
+      u"^{F1}",
+      u"{TAB 2}%{F4}" + std::u16string(1, kKeyCodeMarker),
+      u"name@example.com" + std::u16string(1, kTextCodeMarker),
+      u"+{END}^c" + std::u16string(1, kKeyCodeMarker),
+      u"x",
+      u"^%(ab){up5}+x{a3}" + std::u16string(1, kKeyCodeMarker),
+      u"OK" + std::u16string(1, kTextCodeMarker),
+      u"{rigth 2}~" + std::u16string(1, kKeyCodeMarker),
+  };
+  return cycled(lines, bytes);
 }
 
 // One line of bytes, made of piece repeated, with its marker.
@@ -142,10 +167,13 @@ void convertText(benchmark::State& state, const char* shape) {
 }
 
 void BM_ConvertMixedLines(benchmark::State& state) { convertText<mixedText>(state, "mixed"); }
+void BM_ConvertKeyList(benchmark::State& state) { convertText<keyListText>(state, "list"); }
 void BM_ConvertOneTextLine(benchmark::State& state) { convertText<oneTextLine>(state, "text"); }
 void BM_ConvertOneKeyLine(benchmark::State& state) { convertText<oneKeyLine>(state, "key"); }
 
 BENCHMARK(BM_ConvertMixedLines)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+// Short lines: 2 MB of them come near the limit of 100,000 lines.
+BENCHMARK(BM_ConvertKeyList)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOneTextLine)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOneKeyLine)
     ->Arg(1)

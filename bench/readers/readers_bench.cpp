@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "filemanager/setting_file.h"
@@ -58,6 +59,29 @@ int main() {
         const std::string text = sys::serializeHive(siblings(n));
         return secondsOf([&] {
           if (!sys::parseHive(text)) std::abort();
+        });
+      },
+      5000);
+
+  // The same keys listed in descending order: the open must not depend on the order.
+  report(
+      "hive: parse N sibling keys, descending", "10",
+      [](int n) {
+        std::string text = sys::serializeHive(siblings(n));
+        const std::size_t first = text.find("key 2 ");
+        const std::size_t end = text.rfind("end\n");
+        std::vector<std::string> keys;
+        for (std::size_t at = first; at < end;) {
+          std::size_t next = text.find("key 2 ", at + 1);
+          if (next == std::string::npos || next > end) next = end;
+          keys.push_back(text.substr(at, next - at));
+          at = next;
+        }
+        std::string reversed = text.substr(0, first);
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k) reversed += *k;
+        reversed += text.substr(end);
+        return secondsOf([&] {
+          if (!sys::parseHive(reversed)) std::abort();
         });
       },
       5000);

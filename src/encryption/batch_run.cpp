@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "base/text.h"
 #include "encryption/file_passes.h"
@@ -43,6 +44,10 @@ bool syncFolder(const std::string& folder) {
 constexpr char kRunMark[] = "vaultine.run";
 // Lines of each list in the summary; the rest is counted.
 constexpr std::size_t kShownPerList = 5;
+// Results that wait, unnamed, to go to the disk together: at most this many files (each holds
+// a descriptor) or about this many bytes, so that a large file is not held back for long.
+constexpr std::size_t kBatchFiles = 256;
+constexpr std::uint64_t kBatchBytes = 64ull << 20;
 
 bool isTempFolderName(const std::string& name) {
   if (name.size() <= 6 || name.compare(0, 6, "Folder") != 0) return false;
@@ -117,7 +122,7 @@ std::optional<SourceStamp> stampOf(const std::u16string& path) {
       static_cast<std::uint64_t>(st.st_nlink)};
 }
 
-bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp) {
+bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp, bool sync) {
   if (fd < 0) return false;
   // Owner and group where this user may give them (a change of owner clears the set-user-ID
   // bits, so it comes before the permissions), the extended attributes, the permissions, the
@@ -125,7 +130,7 @@ bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp)
   (void)sys::keepOwnerAndAttributes(utf8(source), fd, stamp.owner, stamp.group);
   const timespec times[2] = {stamp.accessed, stamp.written};
   return ::fchmod(fd, static_cast<mode_t>(stamp.mode)) == 0 && ::futimens(fd, times) == 0 &&
-         ::fsync(fd) == 0;
+         (!sync || ::fsync(fd) == 0);
 }
 
 std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result) {
@@ -135,8 +140,6 @@ std::u16string replaceWithResult(const std::u16string& source, const std::u16str
     ::unlink(from.c_str());
     return u"Can Not Rename Result File With " + source + u".";
   }
-  // The rename itself must survive a crash too; the source is gone either way by now.
-  (void)syncFolder(fs::path(to).parent_path().string());
   return {};
 }
 
@@ -181,9 +184,14 @@ void BatchRun::removeTempFolders() {
 
 BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mode,
                                         FilePasses& passes, SpaceWatchingFileAccess& watch,
-                                        BatchSummary& summary) {
+                                        BatchSummary& summary, std::size_t index) {
   const std::u16string path = followLinks(listed);
   if (!s_.access.exists(path)) return FileOutcome::skipped;
+  // A file named again (through a link) is read only once its first result is in place.
+  if (std::any_of(waiting_.begin(), waiting_.end(),
+                  [&](const Waiting& w) { return w.source == path; })) {
+    replaceWaiting();
+  }
   const std::optional<SourceStamp> stamp = stampOf(path);
   if (!stamp) return FileOutcome::skipped;
   // Its other names would keep the old content: the file is left whole rather than half done.
@@ -209,14 +217,18 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   }
   if (onFile) onFile(listed);
 
-  const std::u16string t1 = temp + u"/filetemp1";
-  const std::u16string t2 = temp + u"/filetemp2";
-  const std::u16string t3 = temp + u"/filetemp3";
+  // Each waiting result has names of its own, in case the file system cannot leave it unnamed.
+  const std::u16string slot =
+      waiting_.empty() ? u"" : u"." + base::fromUtf8(std::to_string(waiting_.size()));
+  const std::u16string t1 = temp + u"/filetemp1" + slot;
+  const std::u16string t2 = temp + u"/filetemp2" + slot;
+  const std::u16string t3 = temp + u"/filetemp3" + slot;
   watch.clearRanOut();
-  // The result is stamped and on disk while it has no name, and named just before the rename,
-  // so a kill leaves no named copy of it beside the source.
+  // The result is stamped while it has no name; it goes to the disk with its batch and is
+  // named just before the rename, so a kill leaves no named copy of it beside the source.
+  passes.leaveUnnamed = true;
   passes.beforeNaming = [&](File& result) -> std::u16string {
-    if (stampResult(result.descriptor(), path, *stamp)) return {};
+    if (stampResult(result.descriptor(), path, *stamp, false)) return {};
     return u"Can Not Rename Result File With " + path + u".\r\nThe File Is Left As It Was.";
   };
   PassResult result = mode == RunMode::encrypt ? passes.encryptsumber(path, t1, t2, t3)
@@ -226,13 +238,55 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
         u"Not Enough Free Space In Hard Disk\r" + path + u"\rThe File Is Left As It Was.";
   }
   if (showPassFailure(s_.host, result, title_)) return FileOutcome::failed;
-  const std::u16string renameFailure = replaceWithResult(path, result.resultPath);
-  if (!renameFailure.empty()) {
-    s_.host.msgBox(renameFailure + u"\r\nThe File Is Left As It Was.",
-                   forms::vbExclamation | forms::vbOKOnly, title_);
-    return FileOutcome::failed;
+  const std::int64_t size = result.unnamed->size();
+  waitingBytes_ += size > 0 ? static_cast<std::uint64_t>(size) : 0;
+  waiting_.push_back({index, path, result.resultPath, std::move(result.unnamed)});
+  return FileOutcome::waiting;
+}
+
+void BatchRun::replaceWaiting() {
+  // One sync of each file system the batch lies on puts every result on disk at once: a sync
+  // per file would flush the disk's cache once for each. syncfs reports a write that failed
+  // on the file system since the result was opened.
+  std::map<dev_t, bool> synced;
+  std::vector<bool> onDisk;
+  for (const Waiting& w : waiting_) {
+    const int fd = w.result->descriptor();
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      onDisk.push_back(false);
+      continue;
+    }
+    auto known = synced.find(st.st_dev);
+    if (known == synced.end()) known = synced.emplace(st.st_dev, ::syncfs(fd) == 0).first;
+    onDisk.push_back(known->second);
   }
-  return FileOutcome::done;
+  // Only now, with every result of the batch on disk, is any source replaced.
+  std::set<std::string> folders;
+  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    Waiting& w = waiting_[i];
+    const bool named = onDisk[i] && w.result->linkAs(w.resultPath);
+    w.result.reset();
+    if (onDisk[i] && !named) {
+      s_.host.msgBox(u"Error Creating Temporary File", forms::vbCritical | forms::vbOKOnly, title_);
+      outcomes_[w.index] = FileOutcome::failed;
+      continue;
+    }
+    const std::u16string failure = named ? replaceWithResult(w.source, w.resultPath)
+                                         : u"Can Not Rename Result File With " + w.source + u".";
+    if (!failure.empty()) {
+      s_.host.msgBox(failure + u"\r\nThe File Is Left As It Was.",
+                     forms::vbExclamation | forms::vbOKOnly, title_);
+      outcomes_[w.index] = FileOutcome::failed;
+      continue;
+    }
+    outcomes_[w.index] = FileOutcome::done;
+    folders.insert(fs::path(utf8(w.source)).parent_path().string());
+  }
+  // The renames must survive a crash too; the sources are gone either way by now.
+  for (const std::string& folder : folders) (void)syncFolder(folder.empty() ? "." : folder);
+  waiting_.clear();
+  waitingBytes_ = 0;
 }
 
 BatchSummary BatchRun::run(const BatchRequest& request) {
@@ -240,22 +294,32 @@ BatchSummary BatchRun::run(const BatchRequest& request) {
   RunKeys keys = makeRunKeys(request.firstPassword, request.secondPassword, s_.generator);
   keys.kdfCost = request.kdfCost;
   SpaceWatchingFileAccess watch(s_.access, s_.files);
+  outcomes_.assign(request.files.size(), FileOutcome::failed);
   {
     FilePasses passes(keys, s_.generator, s_.random, watch);
-    for (const std::u16string& file : request.files) {
-      switch (runFile(file, request.mode, passes, watch, summary)) {
-        case FileOutcome::done:
-          summary.done.push_back(file);
-          break;
-        case FileOutcome::skipped:
-          summary.skipped.push_back(file);
-          break;
-        case FileOutcome::failed:
-          summary.failed.push_back(file);
-          break;
+    for (std::size_t i = 0; i < request.files.size(); ++i) {
+      outcomes_[i] = runFile(request.files[i], request.mode, passes, watch, summary, i);
+      if (waiting_.size() >= kBatchFiles || waitingBytes_ >= kBatchBytes) {
+        replaceWaiting();
       }
     }
+    replaceWaiting();
   }
+  for (std::size_t i = 0; i < request.files.size(); ++i) {
+    switch (outcomes_[i]) {
+      case FileOutcome::done:
+        summary.done.push_back(request.files[i]);
+        break;
+      case FileOutcome::skipped:
+        summary.skipped.push_back(request.files[i]);
+        break;
+      case FileOutcome::failed:
+      case FileOutcome::waiting:
+        summary.failed.push_back(request.files[i]);
+        break;
+    }
+  }
+  outcomes_.clear();
   // Nothing of the passwords stays behind the run.
   s_.generator.reset();
   s_.generator.seedFromClock(s_.host.clock());

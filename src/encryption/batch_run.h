@@ -5,11 +5,15 @@
 // files have no name until the result is complete, so a killed run leaves nothing readable;
 // the empty folder it leaves is cleared by the next run in that folder. Where the file system
 // has no unnamed files the temporaries have names, and the program's next start clears them.
+// Results wait unnamed in batches: the whole batch goes to the disk together, then each is
+// renamed over its source, then each source folder is synced once, as a sync per file would
+// cost far more than the work on a small one.
 #pragma once
 
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,9 +68,19 @@ class BatchRun {
   BatchSummary run(const BatchRequest& request);
 
  private:
-  enum class FileOutcome { done, skipped, failed };
+  enum class FileOutcome { done, skipped, failed, waiting };
+  // A result complete and stamped, without a name, waiting for the rest of its batch.
+  struct Waiting {
+    std::size_t index;          // in the request's list
+    std::u16string source;      // the file it replaces
+    std::u16string resultPath;  // its name in the private folder, given just before the rename
+    std::unique_ptr<File> result;
+  };
   FileOutcome runFile(const std::u16string& path, RunMode mode, class FilePasses& passes,
-                      class SpaceWatchingFileAccess& watch, BatchSummary& summary);
+                      class SpaceWatchingFileAccess& watch, BatchSummary& summary,
+                      std::size_t index);
+  // Puts the waiting results on disk, renames each over its source, and syncs each folder.
+  void replaceWaiting();
   // The private temporary folder for files of `folder`, made on first use; empty when it
   // cannot be made (warned once).
   std::u16string tempFolderFor(const std::u16string& folder);
@@ -76,7 +90,10 @@ class BatchRun {
   Services s_;
   std::u16string title_;
   std::map<std::u16string, std::u16string> tempFolders_;
-  std::vector<int> locks_;  // the temporary folders, locked while the run lasts
+  std::vector<int> locks_;             // the temporary folders, locked while the run lasts
+  std::vector<FileOutcome> outcomes_;  // of the run under way, by place in its list
+  std::vector<Waiting> waiting_;
+  std::uint64_t waitingBytes_ = 0;
 };
 
 // Clears the temporary folders noted in `journal` by runs that are no longer going (killed,
@@ -101,11 +118,12 @@ struct SourceStamp {
 };
 std::optional<SourceStamp> stampOf(const std::u16string& path);
 
-// Puts the source's stamp on the open result `fd` and flushes it to disk; false when it fails.
-bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp);
+// Puts the source's stamp on the open result `fd`, and with `sync` flushes it to disk; false
+// when it fails.
+bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp, bool sync = true);
 
-// Renames the finished (stamped) result over the source and flushes the folder entry. On
-// failure the result is deleted and the source is untouched; the message says why (empty on
+// Renames the finished (stamped, on disk) result over the source; the caller syncs the folder.
+// On failure the result is deleted and the source is untouched; the message says why (empty on
 // success).
 std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result);
 

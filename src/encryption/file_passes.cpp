@@ -84,14 +84,20 @@ class TempFiles {
     }
   }
   // The result gets its name only now, complete; until then it vanishes with the process.
-  void keep(const std::u16string& path, const std::function<std::u16string(File&)>& beforeNaming) {
+  // With `handOver` it is given to the caller still without a name.
+  void keep(const std::u16string& path, const std::function<std::u16string(File&)>& beforeNaming,
+            std::unique_ptr<File>* handOver) {
     for (auto& [openPath, file] : open_) {
       if (openPath != path || !file) continue;
       if (beforeNaming) {
         std::u16string message = beforeNaming(*file);
         if (!message.empty()) throw Failure{Outcome::other, std::move(message)};
       }
-      if (!file->linkAs(path)) throw createError();
+      if (handOver != nullptr) {
+        *handOver = std::move(file);
+      } else if (!file->linkAs(path)) {
+        throw createError();
+      }
     }
     kept_ = path;
   }
@@ -115,7 +121,7 @@ void rewind(File& file, const std::u16string& path) {
 }
 
 template <typename Body>
-PassResult runGuarded(Body body) {
+PassResult runGuarded(std::unique_ptr<File>& unnamed, Body body) {
   PassResult result;
   try {
     result.resultPath = body();
@@ -130,6 +136,8 @@ PassResult runGuarded(Body body) {
     result.message = base::fromUtf8(error.what());
   }
   if (!result.done()) result.resultPath.clear();
+  if (result.done()) result.unnamed = std::move(unnamed);
+  unnamed.reset();
   return result;
 }
 
@@ -146,7 +154,7 @@ PassResult FilePasses::encryptsumber(const std::u16string& file, const std::u16s
                                      const std::u16string& temp2, const std::u16string& temp3) {
   (void)temp1;
   (void)temp3;
-  return runGuarded([&]() -> std::u16string {
+  return runGuarded(unnamed_, [&]() -> std::u16string {
     if (!files_.exists(file)) throw notFound(file);
     TempFiles temps(files_);
     auto source = openSource(files_, file);
@@ -161,7 +169,7 @@ PassResult FilePasses::encryptsumber(const std::u16string& file, const std::u16s
     if (!sealed.start()) throw writeError();
     check(codeFile(*source, sealed, size, nullptr), file);
     if (!sealed.finish()) throw writeError();
-    temps.keep(temp2, beforeNaming);
+    temps.keep(temp2, beforeNaming, leaveUnnamed ? &unnamed_ : nullptr);
     return temp2;
   });
 }
@@ -170,7 +178,7 @@ PassResult FilePasses::decryptsumber(const std::u16string& filesumber,
                                      const std::u16string& filehasil,
                                      const std::u16string& fileakhir,
                                      const std::u16string& filehasilzip) {
-  return runGuarded([&]() -> std::u16string {
+  return runGuarded(unnamed_, [&]() -> std::u16string {
     if (!files_.exists(filesumber)) throw notFound(filesumber);
     TempFiles temps(files_);
     auto source = openSource(files_, filesumber);
@@ -200,7 +208,7 @@ PassResult FilePasses::decryptsumber(const std::u16string& filesumber,
       throw decryptError(filesumber);
     }
     check(failure, filesumber);
-    temps.keep(filehasilzip, beforeNaming);
+    temps.keep(filehasilzip, beforeNaming, leaveUnnamed ? &unnamed_ : nullptr);
     return filehasilzip;
   });
 }
@@ -249,7 +257,7 @@ void FilePasses::decryptOld(const std::u16string& filesumber, File& source, Temp
   check(decodeFile(coded, plain, bodySize - static_cast<std::int64_t>(tail.size()), &sum),
         fileakhir);
   if (sum.value() != storedSum) throw decryptError(filesumber);
-  temps.keep(filehasilzip, beforeNaming);
+  temps.keep(filehasilzip, beforeNaming, leaveUnnamed ? &unnamed_ : nullptr);
 }
 
 }  // namespace encryption

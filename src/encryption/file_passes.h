@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,9 @@ struct PassResult {
   // When done: the temporary file that holds the result. No other temporary file is left, and
   // none at all after a failure.
   std::u16string resultPath;
+  // With FilePasses::leaveUnnamed: the result, still open and without a name (linkAs names it
+  // resultPath).
+  std::unique_ptr<File> unnamed;
 
   bool done() const { return outcome == Outcome::done; }
 };
@@ -59,6 +63,9 @@ class FilePasses {
   // Called with each result, complete and still without a name, so that what the result must
   // carry is on disk before it can be seen; a message fails the pass, empty lets it be named.
   std::function<std::u16string(File&)> beforeNaming;
+  // The result is handed over open and unnamed (PassResult::unnamed), so that the caller can
+  // put the results of several files on disk together before any is named.
+  bool leaveUnnamed = false;
 
  private:
   void decryptOld(const std::u16string& filesumber, File& source, TempFiles& temps,
@@ -69,6 +76,7 @@ class FilePasses {
   sys::SeededGenerator& generator_;
   FileAccess& files_;
   Keyring keyring_;
+  std::unique_ptr<File> unnamed_;  // the result of the pass under way, when left unnamed
 };
 
 }  // namespace encryption

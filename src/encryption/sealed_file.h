@@ -48,7 +48,7 @@ struct KdfCost {
   std::uint32_t memoryKiB = 256 * 1024;
   auto operator<=>(const KdfCost&) const = default;
 };
-// What encryption pays once per run: about half a second and 256 MiB on a current machine.
+// What encryption pays once per run: 256 MiB, and about 0.55 s (bench/encryption/run.sh).
 inline constexpr KdfCost kDefaultKdfCost{};
 
 using SealKey = std::array<std::uint8_t, kKeySize>;

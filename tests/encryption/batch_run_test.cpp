@@ -298,15 +298,17 @@ TEST_F(BatchRunTest, NothingStartsWhenNoTemporaryFolderCanBeMade) {
   EXPECT_EQ(read("a.txt"), Bytes(100, 'a'));
 }
 
-// Where a kill comes: once the temporaries have taken some bytes, as the complete result is
-// stamped (before it has a name), or as it gets its name.
+// Where a kill comes: once the temporaries have taken some bytes, as a complete result is
+// stamped or put on disk (before it has a name: its descriptor is asked for), or as it gets its
+// name.
 enum class KillAt { bytes, stamping, naming };
 
-// Kills its own process at one of the moments a crash or a kill -9 may come.
+// Kills its own process at one of the moments a crash or a kill -9 may come: after `budget`
+// bytes, or at the event of its kind that follows `budget` others.
 class KillingFileAccess : public FileAccess {
  public:
-  KillingFileAccess(FileAccess& inner, KillAt at, std::int64_t bytes = 0)
-      : inner_(inner), at_(at), budget_(bytes) {}
+  KillingFileAccess(FileAccess& inner, KillAt at, std::int64_t budget = 0)
+      : inner_(inner), at_(at), budget_(budget) {}
 
   bool exists(const std::u16string& path) override { return inner_.exists(path); }
   std::unique_ptr<File> openToRead(const std::u16string& path) override {
@@ -328,17 +330,18 @@ class KillingFileAccess : public FileAccess {
     bool readExactly(std::span<std::uint8_t> b) override { return inner_->readExactly(b); }
     bool writeAll(std::span<const std::uint8_t> b) override {
       const bool done = inner_->writeAll(b);
+      if (at_ != KillAt::bytes) return done;
       budget_ -= static_cast<std::int64_t>(b.size());
-      if (at_ == KillAt::bytes && budget_ <= 0) ::raise(SIGKILL);
+      if (budget_ <= 0) ::raise(SIGKILL);
       return done;
     }
     bool linkAs(const std::u16string& path) override {
       const bool done = inner_->linkAs(path);
-      if (at_ == KillAt::naming) ::raise(SIGKILL);
+      if (at_ == KillAt::naming && budget_-- == 0) ::raise(SIGKILL);
       return done;
     }
     int descriptor() const override {
-      if (at_ == KillAt::stamping) ::raise(SIGKILL);
+      if (at_ == KillAt::stamping && budget_-- == 0) ::raise(SIGKILL);
       return inner_->descriptor();
     }
 
@@ -383,10 +386,19 @@ class KilledRunTest : public BatchRunTest {
   // source is whole afterwards.
   pid_t runKilled(const Case& c, FileAccess& access) {
     write("secret.bin", c.mode == RunMode::encrypt ? plain : cipher);
+    const pid_t child = killedRun(c.mode, {"secret.bin"}, c.at, c.killAfter, access);
+    EXPECT_EQ(read("secret.bin"), c.mode == RunMode::encrypt ? plain : cipher);
+    return child;
+  }
+
+  // Runs the list in a child that is killed as asked, and returns the child.
+  pid_t killedRun(RunMode mode, const std::vector<std::string>& names, KillAt at,
+                  std::int64_t budget, FileAccess& access) {
     const pid_t child = ::fork();
     if (child == 0) {
-      KillingFileAccess killing(access, c.at, c.killAfter);
-      BatchRequest request{c.mode, {path("secret.bin")}, u"secret", u"", kQuick};
+      KillingFileAccess killing(access, at, budget);
+      BatchRequest request{mode, {}, u"secret", u"", kQuick};
+      for (const std::string& name : names) request.files.push_back(path(name));
       BatchRun batch({host, killing, files, generator, random}, u"Vaultine");
       batch.run(request);
       ::_exit(0);  // not killed: the test fails below
@@ -394,7 +406,6 @@ class KilledRunTest : public BatchRunTest {
     int how = 0;
     EXPECT_EQ(::waitpid(child, &how, 0), child);
     EXPECT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGKILL);
-    EXPECT_EQ(read("secret.bin"), c.mode == RunMode::encrypt ? plain : cipher);
     return child;
   }
 
@@ -479,6 +490,74 @@ TEST_F(KilledRunTest, WithoutUnnamedFilesTheNextStartClearsWhatAKilledRunLeft) {
     removeUnfinishedTemporaries(journal);
     EXPECT_EQ(entries(), (std::vector<std::string>{"data", "secret.bin"}));
     EXPECT_FALSE(fs::exists(journal.journal()));
+  }
+}
+
+// The results of a list wait to go to the disk together, and no source is replaced before
+// every result of its batch is on disk: at any kill each file is its whole source or its
+// whole result.
+TEST_F(KilledRunTest, AKilledListLeavesEachFileWholeAndNoneReplacedBeforeTheBatchIsOnDisk) {
+  constexpr int kFiles = 4;
+  std::vector<std::string> names;
+  std::vector<Bytes> plains, ciphers;
+  for (int f = 0; f < kFiles; ++f) {
+    names.push_back("file" + std::to_string(f));
+    Bytes bytes;
+    for (int i = 0; bytes.size() < 50'000; ++i) {
+      const std::string line = "TOPSECRET " + std::to_string(f) + " " + std::to_string(i) + "\n";
+      bytes.insert(bytes.end(), line.begin(), line.end());
+    }
+    plains.push_back(bytes);
+    write(names.back(), bytes);
+  }
+  ASSERT_EQ(run(RunMode::encrypt, names, disk).done.size(), std::size_t{kFiles});
+  for (const std::string& name : names) ciphers.push_back(read(name));
+
+  struct Case {
+    RunMode mode;
+    KillAt at;
+    std::int64_t budget;  // bytes, or events of the kind that pass first
+    int replaced;         // how many files (from the first) already hold their result
+  };
+  // Each result's descriptor is asked for once as it is stamped, then once more as the batch
+  // goes to disk.
+  const Case cases[] = {
+      {RunMode::encrypt, KillAt::bytes, 100'000, 0},  // the third file under way
+      {RunMode::encrypt, KillAt::stamping, kFiles - 1, 0},
+      {RunMode::encrypt, KillAt::stamping, kFiles + 1, 0},  // the batch going to disk
+      {RunMode::encrypt, KillAt::naming, 0, 0},
+      {RunMode::encrypt, KillAt::naming, 2, 2},
+      {RunMode::decrypt, KillAt::stamping, kFiles + 2, 0},
+      {RunMode::decrypt, KillAt::naming, 1, 1},
+      {RunMode::decrypt, KillAt::naming, kFiles - 1, kFiles - 1},
+  };
+  for (const Case& c : cases) {
+    const bool encrypting = c.mode == RunMode::encrypt;
+    SCOPED_TRACE(std::string(encrypting ? "encrypting" : "decrypting") + ", killed at " +
+                 std::to_string(static_cast<int>(c.at)) + " after " + std::to_string(c.budget));
+    for (int f = 0; f < kFiles; ++f) write(names[f], encrypting ? plains[f] : ciphers[f]);
+    killedRun(c.mode, names, c.at, c.budget, disk);
+
+    for (int f = 0; f < kFiles; ++f) {
+      SCOPED_TRACE(names[f]);
+      const Bytes now = read(names[f]);
+      if (f >= c.replaced) {
+        EXPECT_EQ(now, encrypting ? plains[f] : ciphers[f]);
+      } else if (!encrypting) {
+        EXPECT_EQ(now, plains[f]);
+      } else {
+        // A new encryption of the file: whole when it decrypts to the source.
+        EXPECT_NE(now, plains[f]);
+        EXPECT_EQ(run(RunMode::decrypt, {names[f]}, disk).done.size(), 1u);
+        EXPECT_EQ(read(names[f]), plains[f]);
+      }
+    }
+    // The next run in that folder clears what the killed one left.
+    ASSERT_EQ(run(RunMode::encrypt, {names[0]}, disk).done.size(), 1u);
+    std::vector<std::string> left = names;
+    left.push_back("secret.bin");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(entries(), left);
   }
 }
 

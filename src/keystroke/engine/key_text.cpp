@@ -196,16 +196,26 @@ struct LineFacts {
   std::size_t specials = 0;         // characters a text line puts in braces
 };
 
-LineFacts scanLine(const char16_t* p, std::size_t start, std::size_t size) {
+// Reads the lines of one text: its constants are set once, as most lines are short.
+class LineScanner {
+ public:
+  LineFacts operator()(const char16_t* p, std::size_t start, std::size_t size) const;
+
+ private:
+#ifdef __SSE2__
+  __m128i cr = _mm_set1_epi16(u'\r');
+  __m128i text = _mm_set1_epi16(static_cast<short>(kTextCodeMarker));
+  __m128i key = _mm_set1_epi16(static_cast<short>(kKeyCodeMarker));
+  __m128i thirty = _mm_set1_epi16(30);
+  __m128i zero = _mm_setzero_si128();
+  SpecialFinder specialsIn;
+#endif
+};
+
+LineFacts LineScanner::operator()(const char16_t* p, std::size_t start, std::size_t size) const {
   LineFacts facts;
   std::size_t i = start;
 #ifdef __SSE2__
-  const __m128i cr = _mm_set1_epi16(u'\r');
-  const __m128i text = _mm_set1_epi16(static_cast<short>(kTextCodeMarker));
-  const __m128i key = _mm_set1_epi16(static_cast<short>(kKeyCodeMarker));
-  const __m128i thirty = _mm_set1_epi16(30);
-  const __m128i zero = _mm_setzero_si128();
-  const SpecialFinder specialsIn;
   __m128i controls = zero;
   __m128i specials = zero;  // 16-bit counters, emptied before they can overflow
   std::size_t blocks = 0;
@@ -434,6 +444,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
     compiledSize += compiled + 1;
     out.line(keyLine, consumed);
   };
+  const LineScanner scanLine;
   std::size_t i = 0;
   while (i < size) {
     const std::size_t start = i;

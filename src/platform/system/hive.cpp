@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <set>
 
 #include "base/text.h"
 
@@ -141,6 +142,21 @@ auto subkeyAt(std::vector<HiveKey>& keys, std::u16string_view n) {
   });
 }
 
+struct NoCaseLess {
+  bool operator()(const std::u16string& a, const std::u16string& b) const {
+    return lessNoCase(a, b);
+  }
+};
+
+// Subkeys read in any order are put in their sorted place once, after the whole file.
+void sortSubkeys(HiveKey& key) {
+  auto byName = [](const HiveKey& a, const HiveKey& b) { return lessNoCase(a.name, b.name); };
+  if (!std::is_sorted(key.subkeys.begin(), key.subkeys.end(), byName)) {
+    std::sort(key.subkeys.begin(), key.subkeys.end(), byName);
+  }
+  for (HiveKey& sub : key.subkeys) sortSubkeys(sub);
+}
+
 }  // namespace
 
 HiveKey* HiveKey::findSubkey(std::u16string_view n) {
@@ -218,6 +234,13 @@ std::optional<Hive> parseHive(std::string_view text, std::string* error) {
   // The open key at each level, the root at 0: a key line names its level, and its parent
   // is the key last opened one level up.
   std::vector<HiveKey*> open;
+  // The names of the subkeys read so far under each open key (the roots' for the whole file,
+  // as a root may be opened again): a key is appended at once and sorted at the end, as an
+  // insert into its sorted place would cost the square of the count for keys listed in
+  // descending order.
+  using Names = std::set<std::u16string, NoCaseLess>;
+  Names rootNames[2];
+  std::vector<Names> openNames;
   bool firstForm = false;
   bool ended = false;
   std::size_t lineNo = 0;
@@ -275,9 +298,14 @@ std::optional<Hive> parseHive(std::string_view text, std::string* error) {
       if (name->empty()) return fail("bad key name");
       if (open.empty() || *level > open.size()) return fail("key without its parent");
       open.resize(*level);
+      openNames.resize(*level);
       HiveKey& parent = *open.back();
-      if (parent.findSubkey(*name)) return fail("key twice");
-      open.push_back(&parent.subkeyMade(*name));
+      Names& names =
+          open.size() > 1 ? openNames.back() : rootNames[&parent == &hive.classesRoot ? 0 : 1];
+      if (!names.insert(*name).second) return fail("key twice");
+      parent.subkeys.push_back(HiveKey{std::move(*name), {}, {}, {}});
+      open.push_back(&parent.subkeys.back());
+      openNames.emplace_back();
     } else if (p.word("value")) {
       if (open.empty()) return fail("value outside a key");
       HiveKey* current = open.back();
@@ -304,6 +332,8 @@ std::optional<Hive> parseHive(std::string_view text, std::string* error) {
   }
   if (lineNo == 0) return fail("empty file");
   if (!ended) return fail("no end line (cut off)");
+  sortSubkeys(hive.classesRoot);
+  sortSubkeys(hive.currentUser);
   return hive;
 }
 

@@ -296,6 +296,26 @@ TEST(HiveTextTest, TheFirstFormStillReads) {
   EXPECT_EQ(parseHive(serializeHive(*hive)), hive);
 }
 
+// A hand-written or foreign hive may list keys in any order: each is found all the same, and
+// it is written back sorted.
+TEST(HiveTextTest, KeysListedOutOfOrderAreFoundAndWrittenSorted) {
+  const std::string text =
+      "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\nkey 1 \"c\"\nkey 2 \"z\"\n"
+      "key 2 \"y\"\nvalue \"v\" dword 7\nkey 1 \"B\"\nkey 1 \"a\"\nend\n";
+  auto hive = parseHive(text);
+  ASSERT_TRUE(hive);
+  for (const char16_t* name : {u"a", u"b", u"c"}) {
+    EXPECT_NE(hive->find(Root::currentUser, {name}), nullptr) << base::toUtf8(name);
+  }
+  HiveKey* y = hive->find(Root::currentUser, {u"C", u"Y"});
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->findValue(u"v")->value, RegValue::dword(7));
+  const std::string written = serializeHive(*hive);
+  EXPECT_LT(written.find("\"a\""), written.find("\"B\""));
+  EXPECT_LT(written.find("\"y\""), written.find("\"z\""));
+  EXPECT_EQ(parseHive(written), hive);
+}
+
 TEST(HiveTextTest, RefusesWhatIsNotAWholeHive) {
   const std::string good = serializeHive(Hive{});
   ASSERT_TRUE(parseHive(good));
@@ -309,6 +329,9 @@ TEST(HiveTextTest, RefusesWhatIsNotAWholeHive) {
       {"level skipped", "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\nkey 2 \"a\"\nend\n"},
       {"key twice",
        "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\nkey 1 \"a\"\nkey 1 \"A\"\nend\n"},
+      {"key twice, its root opened again",
+       "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\nkey 1 \"a\"\nkey 0 "
+       "\"HKEY_CLASSES_ROOT\"\nkey 0 \"HKEY_CURRENT_USER\"\nkey 1 \"A\"\nend\n"},
       {"too deep",
        [] {
          std::string t = "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\n";
