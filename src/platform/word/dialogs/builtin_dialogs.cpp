@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <tuple>
 
 #include "base/number.h"
@@ -154,6 +155,10 @@ BuiltInDialogForm::BuiltInDialogForm(forms::Host& host, std::int32_t id,
 void BuiltInDialogForm::placeButtons(float top) {
   OK->setGeometry(186, top, 72, 22);
   Cancel->setGeometry(264, top, 72, 22);
+  // Made first, the buttons go last in tab order: the dialog's first field takes the focus.
+  constexpr std::int16_t kLast = std::numeric_limits<std::int16_t>::max();
+  OK->setTabIndex(kLast);
+  Cancel->setTabIndex(kLast);
 }
 
 UnprotectDialogForm::UnprotectDialogForm(forms::Host& host, const std::u16string& caption)
@@ -395,6 +400,9 @@ std::int32_t Dialog::showFind(Document& doc) {
   forms::Host& host = *app_.host();
   auto form = forms::load<FindDialogForm>(host, caption_);
   form->FindWhat->setText(setting(u"Find"));
+  // As in Word, what was looked for last is selected, so that typing replaces it.
+  form->FindWhat->setSelStart(0);
+  form->FindWhat->setSelLength(static_cast<std::int32_t>(form->FindWhat->text().size()));
   form->MatchCase->setValue(setting(u"MatchCase") == u"1");
   form->WholeWord->setValue(setting(u"WholeWord") == u"1");
   form->UseWildcards->setValue(setting(u"PatternMatch") == u"1");

@@ -202,7 +202,11 @@ TEST_F(DialogTest, FindSearchesAndLeavesItsSettingsToReadBack) {
   Dialog find = app.dialogs().item(dialogId::editFind);
   find.setSetting(u"Find", u"two");
   s.host.whenShown(u"Dialog112", [&](forms::User& u) {
-    EXPECT_EQ(utf8(u.get<forms::TextBox>(u"FindWhat").text()), "two");
+    // The caret is in Find what, the last search selected, as a person starts typing there.
+    const auto& what = u.get<forms::TextBox>(u"FindWhat");
+    EXPECT_EQ(utf8(what.text()), "two");
+    EXPECT_TRUE(what.hasFocus());
+    EXPECT_EQ(what.selLength(), 3);
     u.click(u"MatchCase");
     std::int32_t redraws = app.refreshCount();
     u.click(u"FindNext");
