@@ -1,9 +1,5 @@
 #include "wordtools/documents/documents_tools.h"
 
-#include <string>
-
-#include "platform/forms/constants.h"
-#include "platform/forms/host.h"
 #include "wordtools/documents/button_picture.h"
 #include "wordtools/documents/changer_engine.h"
 #include "wordtools/documents/changer_run.h"
@@ -31,18 +27,23 @@ bool owns(Tool tool) {
 }
 
 void runcommand(ToolContext& ctx, Tool tool) {
-  if (tool == Tool::wordCounter) return wordcounter(ctx);
-  if (tool == Tool::letterAndNumberChanger) {
-    letterandnumberchanger(ctx);
-    return;
+  switch (tool) {
+    case Tool::wordCounter:
+      return wordcounter(ctx);
+    case Tool::letterAndNumberChanger:
+      letterandnumberchanger(ctx);
+      return;
+    case Tool::multiDocumentsAction:
+      return multidocumentsaction(ctx);
+    case Tool::lockOrUnlockToolbar:
+      return lockorunlocktoolbar(ctx);
+    case Tool::buttonPictureCreator:
+      return buttonpicturecreator(ctx);
+    case Tool::dataCollector:
+      return datacollector(ctx);
+    default:
+      return;  // another subsystem's tool
   }
-  if (tool == Tool::multiDocumentsAction) return multidocumentsaction(ctx);
-  if (tool == Tool::lockOrUnlockToolbar) return lockorunlocktoolbar(ctx);
-  if (tool == Tool::buttonPictureCreator) return buttonpicturecreator(ctx);
-  if (tool == Tool::dataCollector) return datacollector(ctx);
-  // Until a tool is built, its command says so, titled with the tool.
-  std::u16string_view title = toolInfo(tool).title;
-  ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
 }
 
 bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {

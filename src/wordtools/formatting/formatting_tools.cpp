@@ -1,9 +1,5 @@
 #include "wordtools/formatting/formatting_tools.h"
 
-#include <string>
-
-#include "platform/forms/constants.h"
-#include "platform/forms/host.h"
 #include "wordtools/formatting/format_changer.h"
 #include "wordtools/formatting/formatter_run.h"
 #include "wordtools/formatting/repeater.h"
@@ -26,13 +22,18 @@ bool owns(Tool tool) {
 }
 
 void runcommand(ToolContext& ctx, Tool tool) {
-  if (tool == Tool::formatter) return formatter(ctx);
-  if (tool == Tool::spaceChecker) return spacechecker(ctx);
-  if (tool == Tool::formatChanger) return formatchanger(ctx);
-  if (tool == Tool::repeater) return repeater(ctx);
-  // Until a tool is built, its command says so, titled with the tool.
-  std::u16string_view title = toolInfo(tool).title;
-  ctx.host.msgBox(std::u16string(title) + u" Is Not Built Yet.", forms::vbInformation, title);
+  switch (tool) {
+    case Tool::formatter:
+      return formatter(ctx);
+    case Tool::spaceChecker:
+      return spacechecker(ctx);
+    case Tool::formatChanger:
+      return formatchanger(ctx);
+    case Tool::repeater:
+      return repeater(ctx);
+    default:
+      return;  // another subsystem's tool
+  }
 }
 
 bool runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) {

@@ -18,10 +18,6 @@ class QuillmateLibraryTest : public testing::ToolTest {
  protected:
   void SetUp() override { ASSERT_EQ(com::registerServer(kLibrary, registry), com::kOk); }
   com::Runtime runtime{registry, com::ProcessServices{&host, &word, &registry, &files}};
-
-  void expectNotBuilt(std::u16string_view title) {
-    host.answerMsgBox(forms::vbOK, std::u16string(title) + u" Is Not Built Yet.");
-  }
 };
 
 TEST_F(QuillmateLibraryTest, CreatedByProgIdAndCalledEarlyBound) {
