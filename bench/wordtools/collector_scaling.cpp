@@ -17,6 +17,7 @@
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -73,7 +74,8 @@ struct Session {
       [](wordtools::ToolContext& c, std::u16string_view name, wordtools::ProgressRunner& r) {
         wordtools::documents::runtoolengine(c, name, r);
       }};
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
   std::shared_ptr<word::Document> source;
 };
 

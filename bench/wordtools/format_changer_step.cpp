@@ -14,6 +14,7 @@
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -50,7 +51,8 @@ Costs measure(std::int32_t paragraphs, const std::u16string& unit, bool atend) {
   common::UnitConversion units;
   wordtools::ToolState state;
   BenchTools tools;
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
 
   auto doc = word.documents().add();
   std::u16string text;

@@ -16,6 +16,7 @@
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/user.h"
 #include "platform/system/clock.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -44,7 +45,8 @@ double runonce(std::int32_t paragraphs) {
   common::UnitConversion units;
   wordtools::ToolState state;
   BenchTools tools;
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
 
   auto doc = word.documents().add();
   std::u16string text;

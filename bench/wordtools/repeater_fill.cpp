@@ -14,6 +14,7 @@
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -45,7 +46,8 @@ Result fill(int paragraphs) {
   common::UnitConversion units;
   wordtools::ToolState state;
   BenchTools tools;
-  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools, keyboard};
 
   auto doc = app.documents().add();
   const std::u16string paragraph = u"the totals of the year were read out at the meeting\r";

@@ -18,6 +18,7 @@
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/user.h"
 #include "platform/system/clock.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -59,7 +60,8 @@ Result run(const Setup& setup, const Choose& choose, const Verify& verify) {
   common::UnitConversion units;
   wordtools::ToolState state;
   BenchTools tools;
-  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools, keyboard};
 
   auto doc = app.documents().add();
   setup(*doc);

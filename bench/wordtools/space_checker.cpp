@@ -15,6 +15,7 @@
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -51,7 +52,8 @@ Result check(int paragraphs, bool withFields) {
       [](wordtools::ToolContext& c, std::u16string_view name, wordtools::ProgressRunner& r) {
         wordtools::formatting::runtoolengine(c, name, r);
       });
-  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools, keyboard};
 
   auto doc = app.documents().add();
   const std::u16string paragraph =

@@ -16,6 +16,7 @@
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -73,7 +74,8 @@ struct Session {
   common::UnitConversion units;
   wordtools::ToolState state;
   BenchTools tools;
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
   std::int32_t notes = 0;
   std::int32_t pages = 0;     // section 2's first page
   std::int32_t lastpage = 0;  // and its last

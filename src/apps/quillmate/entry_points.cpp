@@ -8,6 +8,7 @@
 
 #include "apps/quillmate/installed_tools.h"
 #include "platform/com/server_module.h"
+#include "platform/system/keyboard_layout.h"
 #include "wordtools/framework/class1.h"
 #include "wordtools/framework/class1_interface.h"
 #include "wordtools/framework/placement.h"
@@ -22,6 +23,7 @@ struct Module {
   com::ServerCounts counts;
   wordtools::ToolState state;
   InstalledTools tools;
+  sys::RealKeyboardLayout keyboard;
 };
 
 Module& module() {
@@ -34,7 +36,7 @@ class Class1Object final : public wordtools::Class1Interface {
   explicit Class1Object(const com::ProcessServices& process)
       : units_(*process.word, *process.host),
         ctx_{*process.word, *process.host,  *process.registry, *process.files,
-             units_,        module().state, module().tools},
+             units_,        module().state, module().tools,    module().keyboard},
         class1_(ctx_) {
     module().counts.objectMade();
   }

@@ -11,6 +11,7 @@
 #include "platform/forms/combo_box.h"
 #include "platform/forms/label.h"
 #include "platform/forms/text_box.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -61,7 +62,8 @@ namespace {
 
 struct Services {
   explicit Services(forms::Host& host)
-      : word(&host), units(word, host), ctx{word, host, registry, files, units, state, tools} {
+      : word(&host), units(word, host), ctx{word,  host,  registry, files,
+                                            units, state, tools,    keyboard} {
     word.setVisible(true);
     auto other = word.documents().add();
     other->content().setText(u"Notes for the meeting.");
@@ -77,6 +79,7 @@ struct Services {
   wordtools::WordUnits units;
   wordtools::ToolState state;
   quillmate::InstalledTools tools;
+  sys::FakeKeyboardLayout keyboard;
   wordtools::ToolContext ctx;
 };
 

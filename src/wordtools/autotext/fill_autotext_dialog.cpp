@@ -46,11 +46,6 @@ T& place(T& control, float left, float top, float width, float height, std::int1
   return control;
 }
 
-const sys::KeyboardLayout& keyboard() {
-  static const sys::RealKeyboardLayout layout;
-  return layout;
-}
-
 // A guard for a handler that must not run inside itself.
 class Running {
  public:
@@ -432,7 +427,7 @@ void FillAutoTextDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
   routedialogkey(ctx_, *this, keys_, kFormCode, kHelpMode, keyCode, s, topic, kind, control);
   // Letters typed into the name box and the template list are theirs.
   if (keyCode == 0 || s != 0 || &control == &namebox || &control == &templatelist) return;
-  if (&control == &caselist && keyCode == 'O' && common::istypeablekey(keyboard(), keyCode)) {
+  if (&control == &caselist && keyCode == 'O' && common::istypeablekey(ctx_.keyboard, keyCode)) {
     return;
   }
   if (letteraction(keyCode, false)) {

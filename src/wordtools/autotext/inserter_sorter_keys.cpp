@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::int16_t kF11 = 122;
 
-const sys::KeyboardLayout& keyboard() {
-  static const sys::RealKeyboardLayout layout;
-  return layout;
-}
-
 }  // namespace
 
 void InserterSorterDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
@@ -37,7 +32,7 @@ void InserterSorterDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
     return;
   }
   // "Text" is chosen in the Insert As box by its letter.
-  if (&control == &ComboBox2 && keyCode == 'T' && common::istypeablekey(keyboard(), keyCode)) {
+  if (&control == &ComboBox2 && keyCode == 'T' && common::istypeablekey(ctx_.keyboard, keyCode)) {
     return;
   }
   if (letterready(keyCode)) {

@@ -40,11 +40,6 @@ T& place(T& control, float left, float top, float width, float height, std::int1
   return control;
 }
 
-const sys::KeyboardLayout& keyboard() {
-  static const sys::RealKeyboardLayout layout;
-  return layout;
-}
-
 // The number in a box ("" reads as 0).
 std::int64_t number(const forms::TextBox& box) {
   std::int64_t n = 0;
@@ -366,7 +361,7 @@ void RecorderSettingsDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
   if (tableletter && keyholds(keyCode, false)) {
     pendingkey_ = keyCode;
     keyCode = 0;
-  } else if (numberbox && (tableletter || !isdigitorcontrolkey(keyboard(), keyCode, true))) {
+  } else if (numberbox && (tableletter || !isdigitorcontrolkey(ctx_.keyboard, keyCode, true))) {
     keyCode = 0;
   }
 }

@@ -47,11 +47,6 @@ bool oneof(std::u16string_view topic, std::initializer_list<std::u16string_view>
 
 std::u16string number(std::int64_t n) { return base::fromUtf8(std::to_string(n)); }
 
-const sys::KeyboardLayout& machinelayout() {
-  static const sys::RealKeyboardLayout layout;
-  return layout;
-}
-
 }  // namespace
 
 std::int32_t rowof(const forms::ListControl& list, std::u16string_view item) {
@@ -61,7 +56,7 @@ std::int32_t rowof(const forms::ListControl& list, std::u16string_view item) {
   return -1;
 }
 
-ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx, const sys::KeyboardLayout* layout)
+ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx)
     : forms::Form(host, u"UserForm12"),
       frame3(add<forms::Frame>(u"Frame3")),
       frame2(frame3.add<forms::Frame>(u"Frame2")),
@@ -100,7 +95,7 @@ ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx, const sys::Key
       savesetting(add<forms::CheckBox>(u"CheckBox1")),
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx),
-      layout_(layout != nullptr ? *layout : machinelayout()) {
+      layout_(ctx.keyboard) {
   setCaption(u"Letter and Number Changer");
   setFont(dialogfont());
   setinsidesize(*this, ctx.units, 300, 338);

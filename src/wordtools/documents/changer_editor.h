@@ -23,7 +23,7 @@ struct ChangerState;
 class ChangerEditor : public forms::Form, public ToolHelpDialog {
  public:
   // The layout gives the characters keys type; the machine's own when none is given.
-  ChangerEditor(forms::Host& host, ToolContext& ctx, const sys::KeyboardLayout* layout = nullptr);
+  ChangerEditor(forms::Host& host, ToolContext& ctx);
 
   forms::Frame& frame3;  // the level's controls
   forms::Frame& frame2;  // the free characters and the pairing buttons

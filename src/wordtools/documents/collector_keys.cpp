@@ -20,11 +20,6 @@ using common::helpdialog;
 using common::helpplain;
 using common::inquotes;
 
-const sys::KeyboardLayout& layout() {
-  static const sys::RealKeyboardLayout real;
-  return real;
-}
-
 constexpr std::array<char16_t, 13> kLetters = {u'F', u'T', u'N', u'C', u'B', u'D', u'A',
                                                u'O', u'S', u'P', u'L', u'R', u'E'};
 
@@ -176,13 +171,13 @@ void DataCollectorForm::takecollectorletter(std::int16_t& key, std::u16string_vi
   pendingletter_ = 0;
   if (key == 0) return;
   if (!isletter(key)) {
-    if (isnumberlist(topic) && !isdigitorcontrolkey(layout(), key, false)) key = 0;
+    if (isnumberlist(topic) && !isdigitorcontrolkey(ctx_.keyboard, key, false)) key = 0;
     return;
   }
   const bool marker = topic == u"combo2" || topic == u"combo3" || topic == u"combo4";
   if (((marker && (key == 'F' || key == 'D' || key == 'T')) ||
        (key == 'A' && topic == u"combo6")) &&
-      common::istypeablekey(layout(), key)) {
+      common::istypeablekey(ctx_.keyboard, key)) {
     return;  // typing picks an item of the list
   }
   forms::Control* target = nullptr;

@@ -20,11 +20,6 @@ using common::helpkey;
 using common::helpplain;
 using common::inquotes;
 
-const sys::KeyboardLayout& layout() {
-  static const sys::RealKeyboardLayout real;
-  return real;
-}
-
 // The keys TextBox1 hands to the dialog's keys; any other key opens Word's Find dialog.
 bool passesfromtextbox(std::int16_t key, std::int16_t shift) {
   if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
@@ -180,7 +175,7 @@ void WordCounterForm::keydown(std::int16_t& key, std::int16_t shift, std::u16str
     const auto* letter = std::find_if(letters.begin(), letters.end(),
                                       [key](const auto& l) { return l.first == key; });
     const bool typesinstory = &control == &ComboBox4 && (key == 'F' || key == 'C' || key == 'O') &&
-                              common::istypeablekey(layout(), key);
+                              common::istypeablekey(ctx_.keyboard, key);
     if (letter != letters.end() && !typesinstory) {
       if (letter->second->enabled()) {
         pendingletter_ = key;
@@ -189,8 +184,9 @@ void WordCounterForm::keydown(std::int16_t& key, std::int16_t shift, std::u16str
         key = 0;
       }
     } else if (letter == letters.end() && pagebox) {
-      const bool all = key == 'A' && &control != &ComboBox2 && common::istypeablekey(layout(), key);
-      if (!all && !isdigitorcontrolkey(layout(), key, false)) key = 0;
+      const bool all =
+          key == 'A' && &control != &ComboBox2 && common::istypeablekey(ctx_.keyboard, key);
+      if (!all && !isdigitorcontrolkey(ctx_.keyboard, key, false)) key = 0;
     }
   }
   // The box only shows Word's Find text: what the keys above left must not type into it.

@@ -29,11 +29,6 @@ using common::helpkey;
 using common::helpplain;
 using common::inquotes;
 
-const sys::KeyboardLayout& keyboard() {
-  static const sys::RealKeyboardLayout layout;
-  return layout;
-}
-
 constexpr std::int16_t kShift = 1;
 constexpr std::int16_t kCtrl = 2;
 constexpr std::int16_t kAlt = 4;
@@ -323,13 +318,13 @@ void FormatChangerDialog::changercapturekey(std::int16_t& key, std::u16string_vi
   const bool letter = kLetters.find(static_cast<char16_t>(key)) != std::u16string_view::npos;
   const bool mark = key == kPeriod || key == kComma;
   if (!letter && !mark) {
-    if (topic == u"combo3" && !isdigitorcontrolkey(keyboard(), key, true)) key = 0;
+    if (topic == u"combo3" && !isdigitorcontrolkey(ctx_.keyboard, key, true)) key = 0;
     return;
   }
   if (letter &&
       (topic == u"combo1" || topic == u"combo4" ||
        (topic == u"combo2" && (key == u'W' || key == u'C'))) &&
-      common::istypeablekey(keyboard(), key)) {
+      common::istypeablekey(ctx_.keyboard, key)) {
     return;
   }
   if (letteraction(key, false)) {

@@ -66,11 +66,6 @@ int boxofitem(std::u16string_view item) {
 
 bool iseditcaption(std::u16string_view c) { return c == u"None" || c == u"Copy" || c == u"Cut"; }
 
-const sys::KeyboardLayout& keyboard() {
-  static const sys::RealKeyboardLayout layout;
-  return layout;
-}
-
 // The names the check topics give the dialogs they open.
 constexpr std::u16string_view kCheckNames[10] = {u"Font",
                                                  u"Change Case",
@@ -557,7 +552,7 @@ void FormatterDialog::formattercapturekey(std::int16_t& key, std::u16string_view
   constexpr std::u16string_view kLetters = u"RMFADTPBNHSCEGOUVL";
   const bool letter = kLetters.find(static_cast<char16_t>(key)) != std::u16string_view::npos;
   if (letter && topic != u"combo3" &&
-      !(topic == u"combo1" && common::istypeablekey(keyboard(), key))) {
+      !(topic == u"combo1" && common::istypeablekey(ctx_.keyboard, key))) {
     if (letteraction(key, false)) {
       pendingkey_ = key;
       key = 0;
@@ -566,7 +561,7 @@ void FormatterDialog::formattercapturekey(std::int16_t& key, std::u16string_view
     }
     return;
   }
-  if (topic == u"combo2" && !isdigitorcontrolkey(keyboard(), key, false)) key = 0;
+  if (topic == u"combo2" && !isdigitorcontrolkey(ctx_.keyboard, key, false)) key = 0;
 }
 
 void FormatterDialog::formatterrunkey() {

@@ -23,11 +23,6 @@ using common::helpkey;
 using common::helpplain;
 using common::inquotes;
 
-const sys::KeyboardLayout& keyboard() {
-  static const sys::RealKeyboardLayout layout;
-  return layout;
-}
-
 constexpr std::int16_t kContextMenu = 93;
 
 bool isoneof(std::u16string_view topic, std::initializer_list<std::u16string_view> topics) {
@@ -286,8 +281,8 @@ void RepeaterDialog::captureaccelerator(std::int16_t& key, std::u16string_view t
   if (key >= 128 || kLetters.find(static_cast<char16_t>(key)) == std::u16string_view::npos) {
     if (rangecombo(topic)) {
       const bool all = key == u'A' && (topic == u"combo2" || topic == u"combo4") &&
-                       common::istypeablekey(keyboard(), key);
-      if (!isdigitorcontrolkey(keyboard(), key, false) && !all) key = 0;
+                       common::istypeablekey(ctx_.keyboard, key);
+      if (!isdigitorcontrolkey(ctx_.keyboard, key, false) && !all) key = 0;
     }
     return;
   }
@@ -296,7 +291,7 @@ void RepeaterDialog::captureaccelerator(std::int16_t& key, std::u16string_view t
                     (topic == u"combo9" && key == u'C') ||
                     (topic == u"combo10" && (key == u'C' || key == u'F')) ||
                     (topic == u"combo11" && key == u'C') || (topic == u"combo12" && key == u'M');
-  if (item && common::istypeablekey(keyboard(), key)) return;
+  if (item && common::istypeablekey(ctx_.keyboard, key)) return;
   if (accelerator(key, false)) pendingkey = key;
   if (key == pendingkey || rangecombo(topic)) key = 0;
 }

@@ -1897,8 +1897,7 @@ void SelectionMaker::remembershortcutletter(std::int16_t& key, forms::Control& c
     return;
   }
   // The count list takes digits and keys that type nothing.
-  static const sys::RealKeyboardLayout layout;
-  if (&control == &countlist && !isdigitorcontrolkey(layout, key, false)) key = 0;
+  if (&control == &countlist && !isdigitorcontrolkey(ctx_.keyboard, key, false)) key = 0;
 }
 
 void SelectionMaker::actonshortcutletter() {

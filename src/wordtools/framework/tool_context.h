@@ -10,6 +10,7 @@ class Host;
 }
 namespace sys {
 class Files;
+class KeyboardLayout;
 class Registry;
 }  // namespace sys
 namespace word {
@@ -29,6 +30,8 @@ struct ToolContext {
   common::UnitConversion& units;
   ToolState& state;
   ToolSubsystems& tools;
+  // The keyboard's toggles and key maps, which some dialogs' key filters read.
+  const sys::KeyboardLayout& keyboard;
 };
 
 }  // namespace wordtools

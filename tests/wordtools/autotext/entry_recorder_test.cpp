@@ -37,7 +37,7 @@ class RecorderTools : public wordtools::testing::FakeTools {
 class RecorderTest : public testing::AutoTextTest {
  protected:
   RecorderTools recorders;
-  ToolContext rctx{word, host, registry, files, units, state, recorders};
+  ToolContext rctx{word, host, registry, files, units, state, recorders, keyboard};
   AutoTextState::Recorder& rec = at.recorder;
 
   RecorderTest() {

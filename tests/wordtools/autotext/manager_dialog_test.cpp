@@ -200,7 +200,7 @@ TEST_F(ManagerTest, CopyHandsTheSelectionToTheCopyDialogAndTheManagerComesBack) 
 
 TEST_F(ManagerTest, CloseBoxThenANewCommandFindsOneFreshManager) {
   ManagerTools managertools;
-  ToolContext runctx{word, host, registry, files, units, state, managertools};
+  ToolContext runctx{word, host, registry, files, units, state, managertools, keyboard};
   Class1 class1{runctx};
   makeTemplate(u"/home/user/Templates/Src.dotx", {{u"abcd", u"one"}});
   host.whenShown(u"UserForm13", [](forms::User& u) { u.closeBox(); });

@@ -9,7 +9,6 @@
 
 #include "common/help_markup.h"
 #include "platform/forms/forms.h"
-#include "platform/system/keyboard_layout.h"
 #include "platform/word/document/document.h"
 #include "wordtools/documents/documents_state.h"
 #include "wordtools/framework/tool_fixture.h"
@@ -25,12 +24,11 @@ constexpr std::int16_t kAlt = forms::kAltMask;
 
 class ChangerEditorTest : public ToolTest {
  protected:
-  sys::FakeKeyboardLayout layout;
   std::shared_ptr<ChangerEditor> editor;
 
   ChangerEditorTest() {
     word.documents().add();
-    editor = forms::load<ChangerEditor>(host, ctx, &layout);
+    editor = forms::load<ChangerEditor>(host, ctx);
     editor->prepare();
     editor->show(forms::ShowMode::modeless);
   }
@@ -390,7 +388,7 @@ TEST_F(ChangerEditorTest, Keys) {
     SCOPED_TRACE(c.name);
     editor->unload();
     state.documents.reset();
-    editor = forms::load<ChangerEditor>(host, ctx, &layout);
+    editor = forms::load<ChangerEditor>(host, ctx);
     editor->prepare();
     editor->show(forms::ShowMode::modeless);
     if (c.setup) c.setup();

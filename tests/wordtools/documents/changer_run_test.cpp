@@ -67,7 +67,7 @@ class ChangerRunTest : public ToolTest {
  protected:
   TextFiles docfiles;
   EngineTools engines;
-  ToolContext runctx{word, host, registry, files, units, state, engines};
+  ToolContext runctx{word, host, registry, files, units, state, engines, keyboard};
 
   ChangerRunTest() { word.setDocumentFiles(&docfiles); }
 

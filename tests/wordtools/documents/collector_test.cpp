@@ -41,7 +41,7 @@ class DocumentsTools : public testing::FakeTools {
 class CollectorTest : public testing::ToolTest {
  protected:
   DocumentsTools tools;
-  ToolContext dctx{word, host, registry, files, units, state, tools};
+  ToolContext dctx{word, host, registry, files, units, state, tools, keyboard};
 
   DataCollectorValues& values() { return documentsState(state).datacollector; }
 

@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "platform/forms/user.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/selection.h"
@@ -44,7 +45,8 @@ class FormatterTest : public ::testing::Test {
   common::UnitConversion units;
   ToolState state;
   FormattingTools tools;
-  ToolContext ctx{word, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
   std::shared_ptr<word::Document> doc;
 
   FormatterTest() {

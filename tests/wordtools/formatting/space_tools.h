@@ -27,7 +27,7 @@ class FormattingTools : public FakeTools {
 class FormattingTest : public ToolTest {
  protected:
   FormattingTools formatting;
-  ToolContext fctx{word, host, registry, files, units, state, formatting};
+  ToolContext fctx{word, host, registry, files, units, state, formatting, keyboard};
 };
 
 }  // namespace wordtools::testing

@@ -51,7 +51,7 @@ class ChoosersTest : public ToolTest {
  protected:
   RenamingFiles docfiles;
   SteppingTools engines;
-  ToolContext runctx{word, host, registry, files, units, state, engines};
+  ToolContext runctx{word, host, registry, files, units, state, engines, keyboard};
 
   ChoosersTest() { word.setDocumentFiles(&docfiles); }
   std::shared_ptr<word::Document> document(const std::u16string& fullName) {

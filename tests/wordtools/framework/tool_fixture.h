@@ -12,6 +12,7 @@
 #include "common/units.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/scripted_session.h"
+#include "platform/system/keyboard_layout.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
@@ -98,7 +99,8 @@ class ToolTest : public ::testing::Test {
   common::UnitConversion units;
   ToolState state;
   FakeTools tools;
-  ToolContext ctx{word, host, registry, files, units, state, tools};
+  sys::FakeKeyboardLayout keyboard;
+  ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
 
   // Word's options as the tools find them: AutoWordSelection, ReplaceSelection, Overtype.
   void setOptions(bool autoWord, bool replace, bool overtype) {
