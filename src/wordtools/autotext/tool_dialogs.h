@@ -40,19 +40,6 @@ void bindtooldialog(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys)
 // Shows the dialog modally while showagain holds, then unloads it unless its close box did.
 void showwhileasked(ToolContext& ctx, forms::Form& dialog);
 
-// Where a right click shows context help: a control its topic, or a label the help of the
-// control it names (`of`).
-struct HelpSpot {
-  forms::Control* control;
-  std::u16string_view topic;
-  forms::Control* of = nullptr;
-};
-// Binds the right clicks: the spots show their help, and one on the shown help panel hides it
-// (placing the dialog as `mode` says).
-void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& help,
-                        DialogKeyState& keys, forms::Control& panel, std::u16string_view mode,
-                        std::initializer_list<HelpSpot> spots);
-
 // KeyDown of the name or content box above an entry list: Down, Up and the page keys (alone,
 // with Ctrl or with Shift+Alt) go to the list under it, or to `templates`, or to `opener` when
 // that is empty too; Alt+Down, Alt+Up, Alt+Page Down and F4 are swallowed, so that the drop-down

@@ -349,53 +349,29 @@ void DataCollectorForm::bindkeys() {
 }
 
 void DataCollectorForm::bindmouse() {
-  auto onright = [](auto action) {
-    return [action](std::int16_t button, std::int16_t, float, float) {
-      if (button == forms::kRightButton) action();
-    };
-  };
-  auto topic = [this](std::u16string_view name) {
-    std::int16_t code = 0;
-    helpdibuka(name, code);
-  };
-  onMouseUp = onright([topic] { topic(u"form"); });
-  Frame1.onMouseUp = onright([topic] { topic(u"form"); });
-  const std::array<std::pair<forms::Control*, std::u16string_view>, 13> own = {{
-      {&ComboBox1, u"combo1"},
-      {&ComboBox2, u"combo2"},
-      {&ComboBox3, u"combo3"},
-      {&ComboBox4, u"combo4"},
-      {&ComboBox5, u"combo5"},
-      {&ComboBox6, u"combo6"},
-      {&ComboBox7, u"combo7"},
-      {&CheckBox1, u"check1"},
-      {&CheckBox2, u"check2"},
-      {&CheckBox3, u"check3"},
-      {&CheckBox4, u"check4"},
-      {&CheckBox5, u"check5"},
-      {&CommandButton3, u"button3"},
-  }};
-  for (const auto& [control, name] : own) {
-    control->onMouseUp = onright([topic, name = name] { topic(name); });
-  }
-  const std::array<std::tuple<forms::Label*, forms::Control*, std::u16string_view>, 7> labels = {{
-      {&Label1, &ComboBox1, u"combo1"},
-      {&Label5, &ComboBox5, u"combo5"},
-      {&Label2, &ComboBox2, u"combo2"},
-      {&Label3, &ComboBox3, u"combo3"},
-      {&Label4, &ComboBox4, u"combo4"},
-      {&Label6, &ComboBox6, u"combo6"},
-      {&Label7, &ComboBox7, u"combo7"},
-  }};
-  for (const auto& [label, control, name] : labels) {
-    label->onMouseUp = onright(
-        [this, control = control, name = name] { common::showcontrolhelp(*this, *control, name); });
-  }
-  HelpTeks.onMouseUp = onright([this] {
-    if (keys_.helpShown) {
-      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, u"tengah");
-    }
-  });
+  bindrightclickhelp(ctx_, *this, *this, keys_, HelpTeks, u"tengah",
+                     {{nullptr, u"form"},
+                      {&Frame1, u"form"},
+                      {&ComboBox1, u"combo1"},
+                      {&ComboBox2, u"combo2"},
+                      {&ComboBox3, u"combo3"},
+                      {&ComboBox4, u"combo4"},
+                      {&ComboBox5, u"combo5"},
+                      {&ComboBox6, u"combo6"},
+                      {&ComboBox7, u"combo7"},
+                      {&CheckBox1, u"check1"},
+                      {&CheckBox2, u"check2"},
+                      {&CheckBox3, u"check3"},
+                      {&CheckBox4, u"check4"},
+                      {&CheckBox5, u"check5"},
+                      {&CommandButton3, u"button3"},
+                      {&Label1, u"combo1", &ComboBox1},
+                      {&Label5, u"combo5", &ComboBox5},
+                      {&Label2, u"combo2", &ComboBox2},
+                      {&Label3, u"combo3", &ComboBox3},
+                      {&Label4, u"combo4", &ComboBox4},
+                      {&Label6, u"combo6", &ComboBox6},
+                      {&Label7, u"combo7", &ComboBox7}});
   for (forms::ComboBox* combo :
        {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5, &ComboBox6, &ComboBox7}) {
     combo->onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };

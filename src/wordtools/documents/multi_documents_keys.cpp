@@ -133,41 +133,17 @@ void MultiDocumentsForm::runmultidocletter() {
 }
 
 void MultiDocumentsForm::bindmouse() {
-  auto onright = [](auto action) {
-    return [action](std::int16_t button, std::int16_t, float, float) {
-      if (button == forms::kRightButton) action();
-    };
-  };
-  auto topic = [this](std::u16string_view name) {
-    std::int16_t code = 0;
-    helpdibuka(name, code);
-  };
-  onMouseUp = onright([topic] { topic(u"form"); });
-  const std::array<std::pair<forms::Control*, std::u16string_view>, 3> own = {{
-      {&ListBox1, u"list1"},
-      {&ListBox2, u"list2"},
-      {&CommandButton3, u"button3"},
-  }};
-  for (const auto& [control, name] : own) {
-    control->onMouseUp = onright([topic, name = name] { topic(name); });
-  }
-  const std::array<std::tuple<forms::Label*, forms::Control*, std::u16string_view>, 3> labels = {{
-      {&Label1, &ListBox1, u"list1"},
-      {&Label2, &ListBox2, u"list2"},
-      {&Label3, &ListBox3, u"list3"},
-  }};
-  for (const auto& [label, control, name] : labels) {
-    label->onMouseUp = onright(
-        [this, control = control, name = name] { common::showcontrolhelp(*this, *control, name); });
-  }
+  bindrightclickhelp(ctx_, *this, *this, keys_, HelpTeks, u"tengah",
+                     {{nullptr, u"form"},
+                      {&ListBox1, u"list1"},
+                      {&ListBox2, u"list2"},
+                      {&CommandButton3, u"button3"},
+                      {&Label1, u"list1", &ListBox1},
+                      {&Label2, u"list2", &ListBox2},
+                      {&Label3, u"list3", &ListBox3}});
   ListBox3.onMouseUp = [this](std::int16_t button, std::int16_t shift, float, float) {
     common::onlistmouseup(shift, select_, button, u"list3", *this, ListBox3, nullptr);
   };
-  HelpTeks.onMouseUp = onright([this] {
-    if (keys_.helpShown) {
-      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, u"tengah");
-    }
-  });
 }
 
 }  // namespace wordtools::documents

@@ -250,48 +250,27 @@ void WordCounterForm::actonletter() {
 }
 
 void WordCounterForm::bindmouse() {
-  auto onright = [](auto action) {
-    return [action](std::int16_t button, std::int16_t, float, float) {
-      if (button == forms::kRightButton) action();
-    };
+  bindrightclickhelp(ctx_, *this, *this, keys_, HelpTeks, u"tengah",
+                     {{nullptr, u"form"},
+                      {&Frame1, u"form"},
+                      {&Frame2, u"form"},
+                      {&TextBox1, u"text1"},
+                      {&CheckBox2, u"check2"},
+                      {&CommandButton3, u"button3"},
+                      {&ComboBox1, u"combo1"},
+                      {&ComboBox2, u"combo2"},
+                      {&ComboBox3, u"combo3"},
+                      {&ComboBox4, u"combo4"},
+                      {&Label1, u"text1", &TextBox1},
+                      {&Label6, u"combo4", &ComboBox4},
+                      {&Label5, u"combo3", &ComboBox3},
+                      {&Label2, u"combo1", &ComboBox1},
+                      {&Label3, u"combo2", &ComboBox2}});
+  // While counting, the dialog is only its Stop button: a right click on it shows nothing.
+  auto formhelp = std::move(onMouseUp);
+  onMouseUp = [this, formhelp](std::int16_t button, std::int16_t shift, float x, float y) {
+    if (!counting()) formhelp(button, shift, x, y);
   };
-  auto topic = [this](std::u16string_view name) {
-    std::int16_t code = 0;
-    helpdibuka(name, code);
-  };
-  onMouseUp = onright([this, topic] {
-    if (!counting()) topic(u"form");
-  });
-  Frame1.onMouseUp = onright([topic] { topic(u"form"); });
-  Frame2.onMouseUp = onright([topic] { topic(u"form"); });
-  const std::array<std::pair<forms::Control*, std::u16string_view>, 7> own = {{
-      {&TextBox1, u"text1"},
-      {&CheckBox2, u"check2"},
-      {&CommandButton3, u"button3"},
-      {&ComboBox1, u"combo1"},
-      {&ComboBox2, u"combo2"},
-      {&ComboBox3, u"combo3"},
-      {&ComboBox4, u"combo4"},
-  }};
-  for (const auto& [control, name] : own) {
-    control->onMouseUp = onright([topic, name = name] { topic(name); });
-  }
-  const std::array<std::tuple<forms::Label*, forms::Control*, std::u16string_view>, 5> labels = {{
-      {&Label1, &TextBox1, u"text1"},
-      {&Label6, &ComboBox4, u"combo4"},
-      {&Label5, &ComboBox3, u"combo3"},
-      {&Label2, &ComboBox1, u"combo1"},
-      {&Label3, &ComboBox2, u"combo2"},
-  }};
-  for (const auto& [label, control, name] : labels) {
-    label->onMouseUp = onright(
-        [this, control = control, name = name] { common::showcontrolhelp(*this, *control, name); });
-  }
-  HelpTeks.onMouseUp = onright([this] {
-    if (keys_.helpShown) {
-      hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, u"tengah");
-    }
-  });
   for (forms::ComboBox* combo : {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4}) {
     combo->onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };
   }

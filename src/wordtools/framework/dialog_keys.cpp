@@ -415,4 +415,35 @@ void cuttext256(forms::Control& control) {
   }
 }
 
+void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& help,
+                        DialogKeyState& keys, forms::Control& panel, std::u16string_view mode,
+                        std::initializer_list<HelpSpot> spots) {
+  for (const HelpSpot& spot : spots) {
+    const std::u16string topic(spot.topic);
+    forms::Control* of = spot.of;
+    auto handler = [&dialog, &help, topic, of](std::int16_t button, std::int16_t, float, float) {
+      if (button != forms::kRightButton) return;
+      if (of != nullptr) {
+        common::showcontrolhelp(dialog, *of, topic);
+        return;
+      }
+      std::int16_t code = 0;
+      void (ToolHelpDialog::*show)(std::u16string_view, std::int16_t&) =
+          &ToolHelpDialog::helpdibuka;
+      (help.*show)(topic, code);
+    };
+    if (spot.control == nullptr) {
+      dialog.onMouseUp = handler;
+    } else {
+      spot.control->onMouseUp = handler;
+    }
+  }
+  panel.onMouseUp = [&ctx, &dialog, &keys, mode = std::u16string(mode)](
+                        std::int16_t button, std::int16_t, float, float) {
+    if (button == forms::kRightButton && keys.helpShown) {
+      hidehelppanel(ctx, dialog, keys.savedWidth, keys.helpShown, keys.shownTopic, mode);
+    }
+  };
+}
+
 }  // namespace wordtools

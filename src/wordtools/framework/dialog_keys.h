@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,19 @@ void renderhelp(ToolContext& ctx, forms::Form& dialog, const forms::Control& bot
 void hidehelppanel(ToolContext& ctx, forms::Form& dialog, float savedWidth, bool& helpShown,
                    std::u16string& shownTopic, std::u16string_view mode);
 std::u16string helpformshortcutkeys();
+
+// Where a right click shows context help: a control its topic, or a label the help of the
+// control it names (`of`).
+struct HelpSpot {
+  forms::Control* control;
+  std::u16string_view topic;
+  forms::Control* of = nullptr;
+};
+// Binds the right clicks: the spots show their help, and one on the shown help panel hides it
+// (placing the dialog as `mode` says).
+void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& help,
+                        DialogKeyState& keys, forms::Control& panel, std::u16string_view mode,
+                        std::initializer_list<HelpSpot> spots);
 
 std::u16string helpctrl();
 std::u16string helpalt();

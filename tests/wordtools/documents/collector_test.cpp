@@ -575,5 +575,29 @@ TEST_F(CollectorFormTest, ShortcutLettersAndNumberLists) {
   }
 }
 
+// A right click shows the help of a control, or of the control a label names; one on the
+// shown help hides it.
+TEST_F(CollectorFormTest, RightClicksShowAndHideTheHelp) {
+  form->show(forms::ShowMode::modeless);
+  forms::User user(host, *form);
+  const struct {
+    const char16_t* clicked;
+    const char16_t* sameAs;  // the control whose help a label shows
+  } cases[] = {{u"ComboBox6", nullptr}, {u"Label6", u"ComboBox6"}, {u"CheckBox4", nullptr}};
+  for (const auto& c : cases) {
+    user.rightClick(c.clicked);
+    EXPECT_TRUE(form->HelpTeks.visible()) << utf8(c.clicked);
+    if (c.sameAs == nullptr) continue;
+    const std::u16string byLabel = form->HelpTeks.text();
+    user.rightClick(u"HelpTeks");
+    EXPECT_FALSE(form->HelpTeks.visible());
+    user.rightClick(c.sameAs);
+    EXPECT_EQ(form->HelpTeks.text(), byLabel);
+  }
+  user.rightClick(u"HelpTeks");
+  EXPECT_FALSE(form->HelpTeks.visible());
+  form->unload();
+}
+
 }  // namespace
 }  // namespace wordtools::documents
