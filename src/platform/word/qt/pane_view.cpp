@@ -524,8 +524,9 @@ void PaneView::build() {
   while (!ends.empty() && ends.back() < 0) ends.pop_back();
 
   text_.clear();
-  text_.setTextWidth(textWidth());
-  // One edit: the shown document is laid out once, not after every run inserted.
+  // No page while the text is written: nothing is laid out until it is all there, and then
+  // at the width it is shown at.
+  text_.setPageSize(QSizeF(0, 0));
   QTextCursor root(&text_);
   root.beginEditBlock();
   std::vector<std::int64_t> shownAt;
@@ -534,6 +535,7 @@ void PaneView::build() {
   writeChunks(root, 0, ends, shownAt, 0, chunks_, chunkStarts_);
   glueBlocks();
   root.endEditBlock();
+  text_.setTextWidth(textWidth());
   layOutAll();
 
   int count = text_.characterCount();
@@ -1059,8 +1061,12 @@ double PaneView::textWidth() {
 
 void PaneView::layOutAll() {
   // Laid out whole at once while shown: the layout's own steps afterwards held up each key
-  // for longer than a frame, and the scroll bars and Ctrl+End need the whole height.
-  if (isVisible()) text_.documentLayout()->blockBoundingRect(text_.lastBlock());
+  // for longer than a frame, and the scroll bars and Ctrl+End need the whole height. A pane
+  // not shown yet lays out only what is asked of it: it is laid out whole once shown, at the
+  // width it is shown at.
+  wholeDue_ = !isVisible();
+  if (wholeDue_) return;
+  text_.documentLayout()->blockBoundingRect(text_.lastBlock());
   setScrollRange(text_.documentLayout()->documentSize());
 }
 
@@ -1069,6 +1075,8 @@ void PaneView::layoutScroll() {
   double width = textWidth();
   if (text_.textWidth() != width) {
     text_.setTextWidth(width);
+    layOutAll();
+  } else if (wholeDue_) {
     layOutAll();
   }
   verticalScrollBar()->setPageStep(viewport()->height());

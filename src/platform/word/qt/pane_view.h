@@ -161,6 +161,7 @@ class PaneView : public QAbstractScrollArea {
   std::unique_ptr<Labels> labels_;
   bool built_ = false;
   bool updateDue_ = false;
+  bool wholeDue_ = false;  // laid out in part while not shown
   bool caretDue_ = false;
   bool followDue_ = true;  // the model may have been scrolled by others
   bool ownInput_ = false;
