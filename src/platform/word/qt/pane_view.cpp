@@ -286,7 +286,7 @@ class StoryWriter {
         continue;
       }
       if (!shown()) continue;
-      const CharacterFormat& f = doc_.charFormats().get(story_.charFormatAt(p));
+      const CharacterFormat& f = doc_.charFormats().get(chars_.at(p));
       if (f.get(CharProp::hidden) != 0 && !showHidden_ && c != ch::paragraph && c != ch::cellEnd) {
         continue;
       }
@@ -347,7 +347,7 @@ class StoryWriter {
   // Whether a field's code or result is still open where the writing stopped.
   bool inField() const { return !fields_.empty(); }
   QTextCharFormat formatAt(std::int64_t p) {
-    std::uint32_t id = story_.charFormatAt(p);
+    std::uint32_t id = chars_.at(p);
     auto it = formats_.find(id);
     if (it == formats_.end()) {
       const CharacterFormat& f = doc_.charFormats().get(id);
@@ -372,7 +372,7 @@ class StoryWriter {
     for (int k = 0; k < length; ++k) shownAt_[at - base_ + k] = model + (whole ? 0 : k);
   }
   void plain(QTextCursor& cur, QChar c, std::int64_t p) {
-    std::uint32_t id = story_.charFormatAt(p);
+    std::uint32_t id = chars_.at(p);
     if (!buffer_.isEmpty() && (id != bufferFormat_ || bufferStart_ + buffer_.size() != p)) {
       flush(cur);
     }
@@ -412,6 +412,7 @@ class StoryWriter {
 
   Document& doc_;
   Story& story_;
+  RunList::Reader chars_{story_.charRuns()};
   const ViewFlags& flags_;
   const PaneView::Labels& labels_;
   std::vector<std::int64_t>& shownAt_;
