@@ -1134,6 +1134,12 @@ void PaneView::resizeEvent(QResizeEvent* event) {
   followModelScroll();
 }
 
+void PaneView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  // Shown again without a new size, what was written while hidden is laid out now.
+  if (wholeDue_) layOutAll();
+}
+
 void PaneView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   std::int32_t page = paneRange().document().backgroundColor();

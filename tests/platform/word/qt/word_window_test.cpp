@@ -507,6 +507,12 @@ TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshS
   window.show();
   PaneView* pane = window.panes()[0];
   QScrollBar* bar = pane->verticalScrollBar();
+  // Written before the window showed it, the text is laid out whole once shown: the scroll
+  // bar reaches its end at once.
+  int reached = bar->maximum();
+  QTextDocument& shown = pane->shownDocument();
+  EXPECT_EQ(reached,
+            int(shown.documentLayout()->documentSize().height()) - pane->viewport()->height());
   // Dragged to a point between two whole percents, the view stays there when clicked.
   int to = bar->maximum() * 37 / 100 + bar->maximum() / 250;
   bar->setValue(to);
