@@ -37,9 +37,10 @@ double seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// Each action's times at the two sizes, a time per round.
 struct Row {
   const char* name;
-  double seconds[2];
+  std::vector<double> seconds[2];
 };
 
 // The slowest of a few tries of one action, each shown before the clock stops.
@@ -67,8 +68,8 @@ void measure(word::Application& app, int paragraphs, std::vector<Row>& rows, int
   }
   std::size_t row = 0;
   auto put = [&](const char* name, double t) {
-    if (rows.size() <= row) rows.push_back({name, {0, 0}});
-    rows[row++].seconds[column] = t;
+    if (rows.size() <= row) rows.push_back({name, {}});
+    rows[row++].seconds[column].push_back(t);
   };
   auto start = Clock::now();
   {
@@ -113,13 +114,24 @@ int main(int argc, char** argv) {
     word::UserFolders folders = word::userFoldersUnder(dir);
     word::makeUserFolders(folders);
     word::Application app(&host, folders);
+    // The sizes take turns, so that the load of the machine falls on both alike.
+    constexpr int kRounds = 5;
     std::vector<Row> rows;
-    measure(app, 3000, rows, 0);
-    measure(app, 30000, rows, 1);
-    std::printf("%-12s %12s %12s %8s\n", "", "3,000", "30,000", "ratio");
+    for (int round = 0; round < kRounds; ++round) {
+      measure(app, 3000, rows, 0);
+      measure(app, 30000, rows, 1);
+    }
+    auto minimum = [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); };
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    std::printf("%d rounds, min / median in ms; the ratio of the medians\n", kRounds);
+    std::printf("%-12s %18s %18s %8s\n", "", "3,000", "30,000", "ratio");
     for (const Row& r : rows) {
-      std::printf("%-12s %10.1fms %10.1fms %8.1f\n", r.name, r.seconds[0] * 1000,
-                  r.seconds[1] * 1000, r.seconds[1] / r.seconds[0]);
+      std::printf("%-12s %8.1f / %7.1f %8.1f / %7.1f %8.1f\n", r.name, minimum(r.seconds[0]) * 1000,
+                  median(r.seconds[0]) * 1000, minimum(r.seconds[1]) * 1000,
+                  median(r.seconds[1]) * 1000, median(r.seconds[1]) / median(r.seconds[0]));
     }
   }
   std::error_code ec;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/word/document/document.h"
+#include "platform/word/text/story.h"
 #include "platform/word/text/text_units.h"
 
 namespace word {
@@ -18,6 +19,10 @@ float charWidth(char16_t c, float size, float x) {
 }
 
 }  // namespace
+
+Layout::Layout(Document& doc) : doc_(doc), changes_(std::make_shared<StoryChanges>()) {}
+
+Layout::~Layout() = default;
 
 std::size_t Layout::firstMoved() {
   if (lines_.empty()) return 0;
@@ -35,21 +40,45 @@ void Layout::refresh() {
   if (s.layoutVersion() == version_ && !lines_.empty()) return;
   // The lines before the first edit stay; the rest are laid out again from the start of
   // their paragraph, so that an edit near the end costs no more as the text grows.
-  const std::size_t keep = firstMoved();
+  std::size_t keep = firstMoved();
+  if (watched_ != &s) {
+    watched_ = &s;
+    s.watch(changes_);
+    keep = 0;
+  }
+  // Past the changed stretch the text is as it was, moved by `moved`: the old lines there
+  // hold again from a paragraph on which the page stands as it stood before.
+  const bool known = changes_->any && keep > 0;
+  const std::int64_t unchangedFrom = changes_->newEnd;
+  const std::int64_t moved = changes_->newEnd - changes_->oldEnd;
+  changes_->clear();
+  std::vector<Line> oldLines;
+  std::vector<After> oldAfter;
+  if (known) {
+    oldLines.assign(lines_.begin() + static_cast<std::ptrdiff_t>(keep), lines_.end());
+    oldAfter.assign(after_.begin() + static_cast<std::ptrdiff_t>(keep) - 1, after_.end());
+  }
   version_ = s.layoutVersion();
   lines_.resize(keep);
   after_.resize(keep);
   std::int64_t n = s.length();
   std::int64_t p = keep == 0 ? 0 : lines_.back().end;
-  // Font sizes by run, walked beside the text.
+  // Font sizes by run, walked beside the text a stretch at a time.
   std::vector<std::pair<std::int64_t, float>> sizes;  // (run end, size)
-  s.charRuns().forEach(p, n - p, [&](std::int64_t at, std::int64_t len, std::uint32_t id) {
-    sizes.emplace_back(at + len,
-                       static_cast<float>(doc_.charFormats().get(id).get(CharProp::size)));
-  });
   std::size_t run = 0;
   auto sizeAt = [&](std::int64_t at) {
     while (run < sizes.size() && sizes[run].first <= at) ++run;
+    if (run == sizes.size() && at < n) {
+      sizes.clear();
+      run = 0;
+      s.charRuns().forEach(
+          at, std::min<std::int64_t>(n - at, 4096),
+          [&](std::int64_t from, std::int64_t len, std::uint32_t id) {
+            sizes.emplace_back(from + len,
+                               static_cast<float>(doc_.charFormats().get(id).get(CharProp::size)));
+          });
+      while (run < sizes.size() && sizes[run].first <= at) ++run;
+    }
     return run < sizes.size() ? sizes[run].second : 12.0f;
   };
 
@@ -78,7 +107,26 @@ void Layout::refresh() {
     top = 0;
   };
 
+  std::size_t old = 0;  // the first old line not yet passed
   while (p < n) {
+    if (known && p >= unchangedFrom) {
+      while (old < oldLines.size() && oldLines[old].start + moved < p) ++old;
+      if (old < oldLines.size() && oldLines[old].start + moved == p &&
+          oldLines[old].paragraphStart) {
+        const After& was = oldAfter[old];
+        if (was.page == state.page && was.lineOnPage == state.lineOnPage && was.top == state.top) {
+          for (std::size_t k = old; k < oldLines.size(); ++k) {
+            Line l = oldLines[k];
+            l.start += moved;
+            l.end += moved;
+            lines_.push_back(l);
+            after_.push_back(oldAfter[k + 1]);
+          }
+          state = after_.back();
+          break;
+        }
+      }
+    }
     auto para = units::paragraphSpan(s, p);
     auto& fmt = doc_.paraFormats().get(s.paraFormatAt(para.second - 1));
     if (fmt.get(ParaProp::pageBreakBefore) != 0 && lineOnPage > 0) newPage();

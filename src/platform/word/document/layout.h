@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace word {
 
 class Document;
 class Story;
+struct StoryChanges;
 
 class Layout {
  public:
@@ -24,7 +26,8 @@ class Layout {
     bool operator==(const Line&) const = default;
   };
 
-  explicit Layout(Document& doc) : doc_(doc) {}
+  explicit Layout(Document& doc);
+  ~Layout();
 
   int pageCount();
   // The line holding pos (the last line for pos at the story's end).
@@ -54,6 +57,10 @@ class Layout {
   std::size_t firstMoved();
 
   Document& doc_;
+  // The stretch the main text's edits changed since the last layout: past it, the lines
+  // laid out before are taken over, moved, once the page stands where it stood.
+  std::shared_ptr<StoryChanges> changes_;
+  Story* watched_ = nullptr;
   std::vector<Line> lines_;
   std::vector<After> after_;
   int pages_ = 1;

@@ -286,7 +286,7 @@ class StoryWriter {
         continue;
       }
       if (!shown()) continue;
-      const CharacterFormat& f = doc_.charFormats().get(story_.charFormatAt(p));
+      const CharacterFormat& f = doc_.charFormats().get(chars_.at(p));
       if (f.get(CharProp::hidden) != 0 && !showHidden_ && c != ch::paragraph && c != ch::cellEnd) {
         continue;
       }
@@ -347,7 +347,7 @@ class StoryWriter {
   // Whether a field's code or result is still open where the writing stopped.
   bool inField() const { return !fields_.empty(); }
   QTextCharFormat formatAt(std::int64_t p) {
-    std::uint32_t id = story_.charFormatAt(p);
+    std::uint32_t id = chars_.at(p);
     auto it = formats_.find(id);
     if (it == formats_.end()) {
       const CharacterFormat& f = doc_.charFormats().get(id);
@@ -372,7 +372,7 @@ class StoryWriter {
     for (int k = 0; k < length; ++k) shownAt_[at - base_ + k] = model + (whole ? 0 : k);
   }
   void plain(QTextCursor& cur, QChar c, std::int64_t p) {
-    std::uint32_t id = story_.charFormatAt(p);
+    std::uint32_t id = chars_.at(p);
     if (!buffer_.isEmpty() && (id != bufferFormat_ || bufferStart_ + buffer_.size() != p)) {
       flush(cur);
     }
@@ -412,6 +412,7 @@ class StoryWriter {
 
   Document& doc_;
   Story& story_;
+  RunList::Reader chars_{story_.charRuns()};
   const ViewFlags& flags_;
   const PaneView::Labels& labels_;
   std::vector<std::int64_t>& shownAt_;
@@ -524,8 +525,9 @@ void PaneView::build() {
   while (!ends.empty() && ends.back() < 0) ends.pop_back();
 
   text_.clear();
-  text_.setTextWidth(textWidth());
-  // One edit: the shown document is laid out once, not after every run inserted.
+  // No page while the text is written: nothing is laid out until it is all there, and then
+  // at the width it is shown at.
+  text_.setPageSize(QSizeF(0, 0));
   QTextCursor root(&text_);
   root.beginEditBlock();
   std::vector<std::int64_t> shownAt;
@@ -534,14 +536,18 @@ void PaneView::build() {
   writeChunks(root, 0, ends, shownAt, 0, chunks_, chunkStarts_);
   glueBlocks();
   root.endEditBlock();
+  text_.setTextWidth(textWidth());
   layOutAll();
 
   int count = text_.characterCount();
   shownAt.resize(count + 1, -1);
-  shown_.assign(count + 1, 0);
-  for (int q = 0; q <= count; ++q) shown_[q] = shownAt[q] >= 0;
-  modelAt_ = std::move(shownAt);
-  fillUnshown(0, count + 1, std::max<std::int64_t>(length - 1, 0));
+  Positions all;
+  all.shown.resize(shownAt.size());
+  for (std::size_t q = 0; q < shownAt.size(); ++q) all.shown[q] = shownAt[q] >= 0;
+  fillUnshown(shownAt, 0, shownAt.size(), std::max<std::int64_t>(length - 1, 0), -1);
+  all.model = std::move(shownAt);
+  positions_.assign(std::max<std::size_t>(chunks_.size(), 1), {});
+  splitTables(0, positions_.size(), all, 0);
   syncAnchor();
 }
 
@@ -727,16 +733,87 @@ void PaneView::glueBlocks() {
   }
 }
 
-void PaneView::fillUnshown(int from, int to, std::int64_t next) {
+void PaneView::fillUnshown(std::vector<std::int64_t>& at, std::size_t from, std::size_t to,
+                           std::int64_t next, std::int64_t before) {
   // A position showing no character of the model stands for the next one that does.
-  for (int q = to - 1; q >= from; --q) {
-    if (modelAt_[q] < 0) {
-      modelAt_[q] = next;
+  for (std::size_t q = to; q-- > from;) {
+    if (at[q] < 0) {
+      at[q] = next;
     } else {
-      next = modelAt_[q];
+      next = at[q];
     }
   }
-  for (int q = std::max(from, 1); q < to; ++q) modelAt_[q] = std::max(modelAt_[q], modelAt_[q - 1]);
+  for (std::size_t q = from; q < to; ++q) {
+    before = std::max(at[q], before);
+    at[q] = before;
+  }
+}
+
+int PaneView::tableStart(std::size_t k) const {
+  return k == 0 || k >= chunks_.size() ? 0 : chunks_[k]->firstPosition() - 1;
+}
+
+std::int64_t PaneView::modelBase(std::size_t k) const {
+  return k < chunkStarts_.size() ? chunkStarts_[k] : 0;
+}
+
+PaneView::Positions PaneView::absolute(std::size_t i, std::size_t j) const {
+  Positions out;
+  for (std::size_t k = i; k < j; ++k) {
+    const Positions& t = positions_[k];
+    std::int64_t base = modelBase(k);
+    for (std::int64_t m : t.model) out.model.push_back(m + base);
+    out.shown.insert(out.shown.end(), t.shown.begin(), t.shown.end());
+  }
+  return out;
+}
+
+void PaneView::splitTables(std::size_t i, std::size_t count, Positions& span, int base) {
+  std::size_t from = 0;
+  for (std::size_t k = i; k < i + count; ++k) {
+    std::size_t to =
+        k + 1 < i + count ? static_cast<std::size_t>(tableStart(k + 1) - base) : span.model.size();
+    to = std::clamp(to, from, span.model.size());
+    Positions& t = positions_[k];
+    std::int64_t start = modelBase(k);
+    t.model.assign(span.model.begin() + static_cast<std::ptrdiff_t>(from),
+                   span.model.begin() + static_cast<std::ptrdiff_t>(to));
+    for (std::int64_t& m : t.model) m -= start;
+    t.shown.assign(span.shown.begin() + static_cast<std::ptrdiff_t>(from),
+                   span.shown.begin() + static_cast<std::ptrdiff_t>(to));
+    from = to;
+  }
+}
+
+std::vector<std::int64_t> PaneView::shownPositions() {
+  applyUpdate();
+  return absolute(0, positions_.size()).model;
+}
+
+std::pair<std::size_t, std::size_t> PaneView::lowerBound(std::int64_t pos) const {
+  // The tables run on in order: the first whose last position reaches pos holds it.
+  std::size_t lo = 0, hi = positions_.size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    const Positions& t = positions_[mid];
+    if (t.model.empty() || t.model.back() + modelBase(mid) < pos) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo == positions_.size()) return {lo, 0};
+  const auto& m = positions_[lo].model;
+  auto it = std::lower_bound(m.begin(), m.end(), pos - modelBase(lo));
+  return {lo, static_cast<std::size_t>(it - m.begin())};
+}
+
+bool PaneView::step(std::size_t& k, std::size_t& idx) const {
+  if (++idx < positions_[k].model.size()) return true;
+  for (++k, idx = 0; k < positions_.size(); ++k) {
+    if (!positions_[k].model.empty()) return true;
+  }
+  return false;
 }
 
 bool PaneView::rewriteChanged() {
@@ -811,6 +888,8 @@ std::optional<bool> PaneView::rewriteParagraphs(std::size_t chunk, std::int64_t 
   }
 
   *labels_ = std::move(labels);
+  int base = tableStart(chunk);
+  Positions span = absolute(chunk, chunk + 1);
   QTextCursor cur(&text_);
   cur.beginEditBlock();
   cur.setPosition(qa);
@@ -832,8 +911,8 @@ std::optional<bool> PaneView::rewriteParagraphs(std::size_t chunk, std::int64_t 
     QTextCursor(text_.findBlock(chunks_[chunk + 1]->firstPosition() + 1)).setBlockCharFormat(mark);
   }
   cur.endEditBlock();
-  placeShown(qa, qb + 1, end + 1, shownAt, moved);
   for (std::size_t k = chunk + 1; k < chunkStarts_.size(); ++k) chunkStarts_[k] += moved;
+  placeShown(chunk, 1, span, base, qa, qb + 1, end + 1, shownAt, moved);
   return true;
 }
 
@@ -845,6 +924,8 @@ bool PaneView::rewriteChunks(std::size_t i, std::size_t j, std::int64_t start, s
   int qa = chunks_[i]->firstPosition() - 1;
   int qb = chunks_[j - 1]->lastPosition() + 1;
   int countBefore = text_.characterCount();
+  int base = tableStart(i);
+  Positions span = absolute(i, j);
   QTextCursor root(&text_);
   root.beginEditBlock();
   root.setPosition(qa);
@@ -871,34 +952,63 @@ bool PaneView::rewriteChunks(std::size_t i, std::size_t j, std::int64_t start, s
   for (std::size_t k = j; k < chunkStarts_.size(); ++k) chunkStarts_[k] += moved;
   chunkStarts_.erase(chunkStarts_.begin() + i, chunkStarts_.begin() + j);
   chunkStarts_.insert(chunkStarts_.begin() + i, starts.begin(), starts.end());
-  placeShown(qa, qb, qb + text_.characterCount() - countBefore, shownAt, moved);
+  positions_.erase(positions_.begin() + i, positions_.begin() + j);
+  positions_.insert(positions_.begin() + i, frames.size(), {});
+  placeShown(i, frames.size(), span, base, qa, qb, qb + text_.characterCount() - countBefore,
+             shownAt, moved);
   return true;
 }
 
-void PaneView::placeShown(int from, int oldEnd, int newEnd, std::vector<std::int64_t>& shownAt,
+void PaneView::placeShown(std::size_t i, std::size_t count, Positions& span, int base, int from,
+                          int oldEnd, int newEnd, std::vector<std::int64_t>& shownAt,
                           std::int64_t moved) {
   // The shown positions written take the place of the old ones; those after move.
+  std::size_t a = static_cast<std::size_t>(from - base);
+  std::size_t b = static_cast<std::size_t>(oldEnd - base);
   shownAt.resize(newEnd - from, -1);
-  splice(modelAt_, from, oldEnd, shownAt.size());
-  splice(shown_, from, oldEnd, shownAt.size());
+  splice(span.model, static_cast<int>(a), static_cast<int>(b), shownAt.size());
+  splice(span.shown, static_cast<int>(a), static_cast<int>(b), shownAt.size());
+  std::size_t e = a + shownAt.size();
   for (std::size_t k = 0; k < shownAt.size(); ++k) {
-    modelAt_[from + k] = shownAt[k];
-    shown_[from + k] = shownAt[k] >= 0;
+    span.model[a + k] = shownAt[k];
+    span.shown[a + k] = shownAt[k] >= 0;
   }
   if (moved != 0) {
-    for (std::size_t q = newEnd; q < modelAt_.size(); ++q) modelAt_[q] += moved;
+    for (std::size_t q = e; q < span.model.size(); ++q) span.model[q] += moved;
   }
-  std::int64_t next = newEnd < static_cast<int>(modelAt_.size())
-                          ? modelAt_[newEnd]
-                          : paneRange().storyRef().length() - 1;
-  fillUnshown(from, newEnd, next);
+  // The next chunks' tables and starts are in place already.
+  std::int64_t next = paneRange().storyRef().length() - 1;
+  if (e < span.model.size()) {
+    next = span.model[e];
+  } else {
+    for (std::size_t k = i + count; k < positions_.size(); ++k) {
+      if (!positions_[k].model.empty()) {
+        next = positions_[k].model.front() + modelBase(k);
+        break;
+      }
+    }
+  }
+  std::int64_t before = -1;
+  if (a > 0) {
+    before = span.model[a - 1];
+  } else {
+    for (std::size_t k = i; k-- > 0;) {
+      if (!positions_[k].model.empty()) {
+        before = positions_[k].model.back() + modelBase(k);
+        break;
+      }
+    }
+  }
+  fillUnshown(span.model, a, e, next, before);
+  splitTables(i, count, span, base);
 }
 
 int PaneView::blockEndOf(std::int64_t mark) const {
-  auto it = std::lower_bound(modelAt_.begin(), modelAt_.end(), mark);
-  for (auto q = static_cast<int>(it - modelAt_.begin());
-       q < static_cast<int>(modelAt_.size()) && modelAt_[q] == mark; ++q) {
-    if (shown_[q] && blockEndAt(q) == q) return q;
+  auto [k, idx] = lowerBound(mark);
+  for (bool more = k < positions_.size(); more; more = step(k, idx)) {
+    if (positions_[k].model[idx] + modelBase(k) != mark) break;
+    int q = tableStart(k) + static_cast<int>(idx);
+    if (positions_[k].shown[idx] && blockEndAt(q) == q) return q;
   }
   return -1;
 }
@@ -909,18 +1019,34 @@ int PaneView::blockEndAt(int q) const {
 }
 
 std::int64_t PaneView::modelAt(int qtPos) const {
-  if (modelAt_.empty()) return 0;
-  return modelAt_[std::clamp<int>(qtPos, 0, static_cast<int>(modelAt_.size()) - 1)];
+  // The last table that starts at or before the position holds it.
+  std::size_t lo = 1, hi = positions_.size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (tableStart(mid) <= qtPos) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  std::size_t k = lo - 1;
+  const auto& m = positions_[k].model;
+  if (m.empty()) return 0;
+  auto idx =
+      std::clamp<std::int64_t>(qtPos - tableStart(k), 0, static_cast<std::int64_t>(m.size()) - 1);
+  return m[static_cast<std::size_t>(idx)] + modelBase(k);
 }
 
 int PaneView::qtAt(std::int64_t pos) const {
-  auto it = std::lower_bound(modelAt_.begin(), modelAt_.end(), pos);
-  if (it == modelAt_.end()) return std::max(0, text_.characterCount() - 1);
+  auto [k, idx] = lowerBound(pos);
+  if (k == positions_.size()) return std::max(0, text_.characterCount() - 1);
   // Positions the model has no character for (the block before a table, a table's edges)
   // share the next one's position; the character itself is where the caret goes.
-  int q = static_cast<int>(it - modelAt_.begin());
-  for (int r = q; r < static_cast<int>(modelAt_.size()) && modelAt_[r] == modelAt_[q]; ++r) {
-    if (shown_[r]) return r;
+  std::int64_t at = positions_[k].model[idx] + modelBase(k);
+  int q = tableStart(k) + static_cast<int>(idx);
+  for (bool more = true; more; more = step(k, idx)) {
+    if (positions_[k].model[idx] + modelBase(k) != at) break;
+    if (positions_[k].shown[idx]) return tableStart(k) + static_cast<int>(idx);
   }
   return q;
 }
@@ -936,8 +1062,12 @@ double PaneView::textWidth() {
 
 void PaneView::layOutAll() {
   // Laid out whole at once while shown: the layout's own steps afterwards held up each key
-  // for longer than a frame, and the scroll bars and Ctrl+End need the whole height.
-  if (isVisible()) text_.documentLayout()->blockBoundingRect(text_.lastBlock());
+  // for longer than a frame, and the scroll bars and Ctrl+End need the whole height. A pane
+  // not shown yet lays out only what is asked of it: it is laid out whole once shown, at the
+  // width it is shown at.
+  wholeDue_ = !isVisible();
+  if (wholeDue_) return;
+  text_.documentLayout()->blockBoundingRect(text_.lastBlock());
   setScrollRange(text_.documentLayout()->documentSize());
 }
 
@@ -946,6 +1076,8 @@ void PaneView::layoutScroll() {
   double width = textWidth();
   if (text_.textWidth() != width) {
     text_.setTextWidth(width);
+    layOutAll();
+  } else if (wholeDue_) {
     layOutAll();
   }
   verticalScrollBar()->setPageStep(viewport()->height());
@@ -1000,6 +1132,12 @@ void PaneView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   layoutScroll();
   followModelScroll();
+}
+
+void PaneView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  // Shown again without a new size, what was written while hidden is laid out now.
+  if (wholeDue_) layOutAll();
 }
 
 void PaneView::paintEvent(QPaintEvent*) {

@@ -51,10 +51,7 @@ class PaneView : public QAbstractScrollArea {
   // Where a model position of the shown story stands in the viewport, in pixels.
   QRect caretRect(std::int64_t pos);
   // The model position each position of the shown document stands for, for tests.
-  const std::vector<std::int64_t>& shownPositions() {
-    applyUpdate();
-    return modelAt_;
-  }
+  std::vector<std::int64_t> shownPositions();
   // Scrolls the selection's active end into view, the update applied first.
   void ensureCaretVisible();
 
@@ -70,6 +67,7 @@ class PaneView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -100,10 +98,26 @@ class PaneView : public QAbstractScrollArea {
   // Writes again the chunks i to j (past the last), now [start, end) of the story.
   bool rewriteChunks(std::size_t i, std::size_t j, std::int64_t start, std::int64_t end,
                      std::int64_t moved, Labels& labels);
-  // Puts the positions written over [from, oldEnd) of the shown document, now [from, newEnd),
-  // moving those after by what the story moved.
-  void placeShown(int from, int oldEnd, int newEnd, std::vector<std::int64_t>& shownAt,
-                  std::int64_t moved);
+  // The model positions of the shown positions, per chunk: the qt positions from where the
+  // chunk's table starts, the model's from the chunk's start, so that an edit changes only
+  // the tables of the chunks it rewrites.
+  struct Positions {
+    std::vector<std::int64_t> model;  // nondecreasing
+    std::vector<char> shown;          // it shows a character of the model
+  };
+  int tableStart(std::size_t k) const;
+  std::int64_t modelBase(std::size_t k) const;
+  // The tables [i, j) as one, in model positions.
+  Positions absolute(std::size_t i, std::size_t j) const;
+  // Cuts span, which starts at qt position base, into the tables of the chunks [i, i + count).
+  void splitTables(std::size_t i, std::size_t count, Positions& span, int base);
+  // Puts the positions written over [from, oldEnd) of span, now [from, newEnd), moving those
+  // after by what the story moved, and makes span the tables of the chunks [i, i + count).
+  void placeShown(std::size_t i, std::size_t count, Positions& span, int base, int from, int oldEnd,
+                  int newEnd, std::vector<std::int64_t>& shownAt, std::int64_t moved);
+  // The first shown position whose model position is at least pos: its table and index.
+  std::pair<std::size_t, std::size_t> lowerBound(std::int64_t pos) const;
+  bool step(std::size_t& k, std::size_t& idx) const;
   // The shown position of the block end that shows a paragraph mark, or -1.
   int blockEndOf(std::int64_t mark) const;
   int blockEndAt(int q) const;
@@ -116,7 +130,8 @@ class PaneView : public QAbstractScrollArea {
                    std::vector<std::int64_t>& shownAt, int base, std::vector<QTextFrame*>& frames,
                    std::vector<std::int64_t>& starts);
   void glueBlocks();
-  void fillUnshown(int from, int to, std::int64_t next);
+  static void fillUnshown(std::vector<std::int64_t>& at, std::size_t from, std::size_t to,
+                          std::int64_t next, std::int64_t before);
   void scrollToCaret();
   void scheduleApply();
   void setScrollRange(const QSizeF& size);
@@ -147,6 +162,7 @@ class PaneView : public QAbstractScrollArea {
   std::unique_ptr<Labels> labels_;
   bool built_ = false;
   bool updateDue_ = false;
+  bool wholeDue_ = false;  // laid out in part while not shown
   bool caretDue_ = false;
   bool followDue_ = true;  // the model may have been scrolled by others
   bool ownInput_ = false;
@@ -155,8 +171,7 @@ class PaneView : public QAbstractScrollArea {
   QTimer scrollToModel_;
   std::vector<QTextFrame*> chunks_;        // in the shown order
   std::vector<std::int64_t> chunkStarts_;  // the model position each chunk starts at
-  std::vector<std::int64_t> modelAt_;      // per qt position, nondecreasing
-  std::vector<char> shown_;                // per qt position: it shows a character of the model
+  std::vector<Positions> positions_;       // per chunk, at least one
   std::int64_t anchor_ = 0;                // the end of the selection that stays while extending
   std::int64_t active_ = 0;
   QString copied_;  // what the system clipboard was given by the last copy

@@ -246,4 +246,19 @@ void RunList::forEach(
   }
 }
 
+void RunList::Reader::find(std::int64_t pos) {
+  id_ = list_.at(pos);
+  start_ = end_ = 0;
+  if (list_.blocks_.empty() || pos < 0 || pos >= list_.total_) return;
+  auto [bi, base] = list_.locate(pos);
+  for (const Run& r : list_.blocks_[bi].runs) {
+    if (pos < base + r.length) {
+      start_ = base;
+      end_ = base + r.length;
+      return;
+    }
+    base += r.length;
+  }
+}
+
 }  // namespace word

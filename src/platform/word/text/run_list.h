@@ -35,6 +35,23 @@ class RunList {
   void forEach(std::int64_t pos, std::int64_t length,
                const std::function<void(std::int64_t, std::int64_t, std::uint32_t)>& fn) const;
 
+  // Reads the ids of positions read mostly in order: a search per run, not per position.
+  // The list must not change while it is read.
+  class Reader {
+   public:
+    explicit Reader(const RunList& list) : list_(list) {}
+    std::uint32_t at(std::int64_t pos) {
+      if (pos < start_ || pos >= end_) find(pos);
+      return id_;
+    }
+
+   private:
+    void find(std::int64_t pos);
+    const RunList& list_;
+    std::int64_t start_ = 0, end_ = 0;
+    std::uint32_t id_ = 0;
+  };
+
  private:
   struct Block {
     std::vector<Run> runs;

@@ -117,6 +117,22 @@ TEST(Layout, LayingOutFromTheEditGivesWhatAWholeLayoutGives) {
        [&] { doc->range(mid + 790, mid + 790).insertBefore(u"ab "); }},
       {"the first character", [&] { doc->range(0, 1).delete_(); }},
       {"an undo", [&] { doc->undo(); }},
+      // Edits after which the later lines are the old ones moved.
+      {"a word typed in the middle", [&] { doc->range(mid + 3, mid + 3).insertBefore(u"ab"); }},
+      {"a paragraph split", [&] { doc->range(mid + 9, mid + 9).insertParagraphAfter(); }},
+      {"a line taken out", [&] { doc->range(mid + 3, mid + 80).delete_(); }},
+      {"a smaller font", [&] { doc->range(mid + 400, mid + 410).font().setSize(8); }},
+      {"two edits pages apart",
+       [&] {
+         doc->range(mid + 20, mid + 20).insertBefore(u"one more\r");
+         doc->range(mid + 3000, mid + 3000).insertBefore(std::u16string(100, u'y'));
+       }},
+      {"an undo of the split",
+       [&] {
+         doc->undo();
+         doc->undo();
+         doc->undo();
+       }},
   };
   auto expectWhole = [&](const char* what) {
     Layout whole(*doc);

@@ -507,6 +507,12 @@ TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshS
   window.show();
   PaneView* pane = window.panes()[0];
   QScrollBar* bar = pane->verticalScrollBar();
+  // Written before the window showed it, the text is laid out whole once shown: the scroll
+  // bar reaches its end at once.
+  int reached = bar->maximum();
+  QTextDocument& shown = pane->shownDocument();
+  EXPECT_EQ(reached,
+            int(shown.documentLayout()->documentSize().height()) - pane->viewport()->height());
   // Dragged to a point between two whole percents, the view stays there when clicked.
   int to = bar->maximum() * 37 / 100 + bar->maximum() / 250;
   bar->setValue(to);
@@ -626,6 +632,14 @@ void expectAsBuiltAfresh(PaneView& pane, Window& window, const std::string& step
     ASSERT_EQ(a.positions, b.positions) << step << ", block " << i;
   }
   ASSERT_EQ(now.height, built.height) << step;
+  // The caret stands where the fresh pane puts it, as seen from the story's start: what the
+  // pane finds for a model position, wherever its chunks end.
+  std::int64_t last = pane.shownPositions().back();
+  QPoint origin = pane.caretRect(0).topLeft(), freshOrigin = fresh.caretRect(0).topLeft();
+  for (std::int64_t pos = 0; pos <= last; pos += 1 + last / 40) {
+    ASSERT_EQ(pane.caretRect(pos).topLeft() - origin, fresh.caretRect(pos).topLeft() - freshOrigin)
+        << step << ", position " << pos;
+  }
 }
 
 }  // namespace updates

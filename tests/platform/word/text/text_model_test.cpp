@@ -205,6 +205,15 @@ TEST(RunList, FollowsAPlainListOfIdsThroughRandomEdits) {
         std::int64_t p = pick(plain.size());
         ASSERT_EQ(runs.at(p), plain[static_cast<std::size_t>(p)]) << "step " << step;
       }
+      // A reader walking in order, then jumping about, past the end too.
+      RunList::Reader reader(runs);
+      for (std::size_t p = 0; p < plain.size(); ++p) {
+        ASSERT_EQ(reader.at(static_cast<std::int64_t>(p)), plain[p]) << "step " << step;
+      }
+      for (int k = 0; k < 20; ++k) {
+        std::int64_t p = pick(plain.size() + 1);
+        ASSERT_EQ(reader.at(p), runs.at(p)) << "step " << step;
+      }
     }
   }
 }
