@@ -29,14 +29,6 @@ namespace {
 constexpr std::u16string_view kFormCode = u"form14";
 constexpr std::u16string_view kHelpMode = u"tengah";
 
-template <class T>
-T& place(T& control, float left, float top, float width, float height, std::int16_t tab) {
-  control.setFont(forms::Font{u"Arial", 8.25f});
-  control.setGeometry(left, top, width, height);
-  control.setTabIndex(tab);
-  return control;
-}
-
 }  // namespace
 
 CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
@@ -59,35 +51,35 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Autotext Manager");
-  setFont(forms::Font{u"Arial", 8.25f});
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 309.75, 199.5);
-  place(Label1, 6, 6, 67.5f, 10.5f, 0).setCaption(u"Copy to Template :");
+  placecontrol(Label1, 6, 6, 67.5f, 10.5f, 0).setCaption(u"Copy to Template :");
   Label1.setAccelerator(u'T');
-  place(ListBox2, 6, 18, 150, 56.5f, 1).setControlTipText(u"Template Name List");
-  place(CommandButton3, 162, 18, 66, 20, 2).setCaption(u"Other Template");
+  placecontrol(ListBox2, 6, 18, 150, 56.5f, 1).setControlTipText(u"Template Name List");
+  placecontrol(CommandButton3, 162, 18, 66, 20, 2).setCaption(u"Other Template");
   CommandButton3.setAccelerator(u'o');
   CommandButton3.setControlTipText(u"Open Other Template File");
-  place(CommandButton4, 162, 44, 66, 20, 3).setCaption(u"New Template");
+  placecontrol(CommandButton4, 162, 44, 66, 20, 3).setCaption(u"New Template");
   CommandButton4.setAccelerator(u'n');
   CommandButton4.setControlTipText(u"Create New Template File");
-  place(Label3, 6, 78, 79.5f, 10.5f, 4).setCaption(u"Autotext Entry Name :");
+  placecontrol(Label3, 6, 78, 79.5f, 10.5f, 4).setCaption(u"Autotext Entry Name :");
   Label3.setAccelerator(u'A');
-  place(ComboBox1, 6, 88.5f, 150, 18, 5);
-  place(ListBox1, 6, 106.5f, 150, 57, 6);
-  place(Label4, 156, 78, 82.5f, 10.5f, 7).setCaption(u"Autotext Entry Content");
+  placecontrol(ComboBox1, 6, 88.5f, 150, 18, 5);
+  placecontrol(ListBox1, 6, 106.5f, 150, 57, 6);
+  placecontrol(Label4, 156, 78, 82.5f, 10.5f, 7).setCaption(u"Autotext Entry Content");
   Label4.setAccelerator(u'y');
-  place(ComboBox2, 156, 88.5f, 150, 18, 8);
-  place(ListBox3, 156, 106.5f, 150, 57, 9);
-  place(CheckBox1, 46, 174, 69.75f, 18, 10).setCaption(u"Copy As Text");
+  placecontrol(ComboBox2, 156, 88.5f, 150, 18, 8);
+  placecontrol(ListBox3, 156, 106.5f, 150, 57, 9);
+  placecontrol(CheckBox1, 46, 174, 69.75f, 18, 10).setCaption(u"Copy As Text");
   CheckBox1.setAccelerator(u'x');
-  place(Label5, 181, 177, 24, 10.5f, 11).setCaption(u"Case :");
+  placecontrol(Label5, 181, 177, 24, 10.5f, 11).setCaption(u"Case :");
   Label5.setAccelerator(u'C');
-  place(ComboBox3, 207, 174, 74, 18, 12);
+  placecontrol(ComboBox3, 207, 174, 74, 18, 12);
   ComboBox3.setStyle(forms::ComboStyle::dropDownList);
   ComboBox3.setEnabled(false);
-  place(CommandButton1, 240, 18, 66, 20, 13).setCaption(u"OK");
+  placecontrol(CommandButton1, 240, 18, 66, 20, 13).setCaption(u"OK");
   CommandButton1.setDefault(true);
-  place(CommandButton2, 240, 44, 66, 20, 14).setCaption(u"Cancel");
+  placecontrol(CommandButton2, 240, 44, 66, 20, 14).setCaption(u"Cancel");
   HelpTeks.setVisible(false);
   HelpTeks.setGeometry(310, 6, 200, common::kHiddenPanelHeight);
   HelpTeks.setTabIndex(15);

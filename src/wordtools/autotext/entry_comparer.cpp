@@ -31,7 +31,7 @@ ComparerDialog::ComparerDialog(forms::Host& host, ToolContext& ctx)
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Autotext Comparer");
-  setFont(forms::Font{u"Arial", 8.25f});
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 213.75, 122.25);
   placecontrol(Label1, 6, 6, 105.75f, 10.5f, 0).setCaption(u"Autotext Entries In Template :");
   Label1.setAccelerator(u'T');

@@ -41,7 +41,7 @@ EntryNameDialog::EntryNameDialog(forms::Host& host, ToolContext& ctx)
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Autotext Manager");
-  setFont(forms::Font{u"Arial", 8.25f});
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 233.25, 112.5);
   placecontrol(prompt, 6, 6, 222, 10.5f, 7)
       .setCaption(u"Same Name Exist !.  Please Type Another Name.");

@@ -38,14 +38,6 @@ constexpr std::u16string_view kFormCode = u"form7";
 constexpr std::u16string_view kHelpMode = u"refreshpilihantrue";
 constexpr std::u16string_view kAsText = u"Save The Selection In Autotext As Text";
 
-template <class T>
-T& place(T& control, float left, float top, float width, float height, std::int16_t tab) {
-  control.setFont(forms::Font{u"Arial", 8.25f});
-  control.setGeometry(left, top, width, height);
-  control.setTabIndex(tab);
-  return control;
-}
-
 // A guard for a handler that must not run inside itself.
 class Running {
  public:
@@ -80,41 +72,41 @@ FillAutoTextDialog::FillAutoTextDialog(forms::Host& host, ToolContext& ctx)
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(u"Fill AutoText");
-  setFont(forms::Font{u"Arial", 8.25f});
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 218.25, 189.75);
-  place(frame1, 6, 6, 208, 84, 0);
-  place(namelabel, 6, 9, 25.5f, 10.5f, 0).setCaption(u"Name :");
+  placecontrol(frame1, 6, 6, 208, 84, 0);
+  placecontrol(namelabel, 6, 9, 25.5f, 10.5f, 0).setCaption(u"Name :");
   namelabel.setAccelerator(u'E');
-  place(namebox, 32, 6, 168, 18, 1);
+  placecontrol(namebox, 32, 6, 168, 18, 1);
   namebox.setListRows(5);
   namebox.setControlTipText(u"Autotext Entry Name");
   // The list holds names to avoid: typing must not complete to one of them.
   namebox.setMatchEntry(forms::MatchEntry::none);
-  place(withformat, 6, 30, 113.25f, 18, 2).setCaption(u"Save With Applied Format");
+  placecontrol(withformat, 6, 30, 113.25f, 18, 2).setCaption(u"Save With Applied Format");
   withformat.setAccelerator(u'S');
-  place(trimspaces, 124, 30, 79.5f, 18, 3).setCaption(u"Remove Spaces");
+  placecontrol(trimspaces, 124, 30, 79.5f, 18, 3).setCaption(u"Remove Spaces");
   trimspaces.setAccelerator(u'R');
-  place(caselabel, 6, 57, 24, 10.5f, 4).setCaption(u"Case :");
+  placecontrol(caselabel, 6, 57, 24, 10.5f, 4).setCaption(u"Case :");
   caselabel.setAccelerator(u'C');
-  place(caselist, 32, 54, 80, 18, 5);
+  placecontrol(caselist, 32, 54, 80, 18, 5);
   caselist.setStyle(forms::ComboStyle::dropDownList);
-  place(byword, 124, 54, 63, 18, 6).setCaption(u"Fill By Word");
+  placecontrol(byword, 124, 54, 63, 18, 6).setCaption(u"Fill By Word");
   byword.setAccelerator(u'W');
-  place(frame2, 6, 96, 208, 60, 1);
-  place(templatelabel, 6, 9, 66.75f, 10.5f, 0).setCaption(u"Save in Template :");
+  placecontrol(frame2, 6, 96, 208, 60, 1);
+  placecontrol(templatelabel, 6, 9, 66.75f, 10.5f, 0).setCaption(u"Save in Template :");
   templatelabel.setAccelerator(u'T');
-  place(templatelist, 75, 6, 125, 18, 1);
+  placecontrol(templatelist, 75, 6, 125, 18, 1);
   templatelist.setStyle(forms::ComboStyle::dropDownList);
   templatelist.setListRows(4);
-  place(othertemplate, 6, 30, 66, 20, 2).setCaption(u"Other Template");
+  placecontrol(othertemplate, 6, 30, 66, 20, 2).setCaption(u"Other Template");
   othertemplate.setAccelerator(u'O');
   othertemplate.setControlTipText(u"Open Other Template File");
-  place(newtemplate, 78, 30, 66, 20, 3).setCaption(u"New Template");
+  placecontrol(newtemplate, 78, 30, 66, 20, 3).setCaption(u"New Template");
   newtemplate.setAccelerator(u'N');
   newtemplate.setControlTipText(u"Create New Template File");
-  place(ok, 108, 166, 50, 20, 2).setCaption(u"OK");
+  placecontrol(ok, 108, 166, 50, 20, 2).setCaption(u"OK");
   ok.setDefault(true);
-  place(cancel, 164, 166, 50, 20, 3).setCaption(u"Cancel");
+  placecontrol(cancel, 164, 166, 50, 20, 3).setCaption(u"Cancel");
   helppanel.setVisible(false);
   helppanel.setGeometry(218, 6, 200, common::kHiddenPanelHeight);
   helppanel.setTabIndex(4);

@@ -70,7 +70,7 @@ InserterSorterDialog::InserterSorterDialog(forms::Host& host, ToolContext& ctx,
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(std::move(title));
-  setFont(forms::Font{u"Arial", 8.25f});
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 398.25, 179.25);
   placecontrol(Frame1, 6, 6, 388, 36, 0);
   placecontrol(Label1, 6, 9, 81, 10.5f, 0).setCaption(u"Autotext  In Template :");

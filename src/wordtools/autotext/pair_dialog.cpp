@@ -63,7 +63,7 @@ PairDialog::PairDialog(forms::Host& host, ToolContext& ctx)
       CommandButton5(add<forms::CommandButton>(u"CommandButton5")),
       ctx_(ctx) {
   setCaption(u"Autotext Comparer");
-  setFont(forms::Font{u"Arial", 8.25f});
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 218.25, 255.75);
   placecontrol(Label1, 6, 6, 208, 12, 4).setCaption(u"Same Name And Text Exist");
   Label1.setFontBold(true);

@@ -32,14 +32,6 @@ namespace {
 constexpr float kInsideWidth = 198;
 constexpr float kInsideHeight = 218.25f;
 
-template <class T>
-T& place(T& control, float left, float top, float width, float height, std::int16_t tab) {
-  control.setFont(forms::Font{u"Arial", 8.25f});
-  control.setGeometry(left, top, width, height);
-  control.setTabIndex(tab);
-  return control;
-}
-
 // The number in a box ("" reads as 0).
 std::int64_t number(const forms::TextBox& box) {
   std::int64_t n = 0;
@@ -75,40 +67,40 @@ RecorderSettingsDialog::RecorderSettingsDialog(forms::Host& host, ToolContext& c
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
   setCaption(std::u16string(kQuillmate));
-  setFont(forms::Font{u"Arial", 8.25f});
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, kInsideWidth, kInsideHeight);
-  place(Frame1, 6, 6, 188, 114, 0);
-  place(Label1, 6, 9, 120, 10.5f, 0).setCaption(u"Minimum Characters in a Word :");
+  placecontrol(Frame1, 6, 6, 188, 114, 0);
+  placecontrol(Label1, 6, 9, 120, 10.5f, 0).setCaption(u"Minimum Characters in a Word :");
   Label1.setAccelerator(u'C');
-  place(TextBox1, 148, 6, 30, 18, 1).setText(u"6");
+  placecontrol(TextBox1, 148, 6, 30, 18, 1).setText(u"6");
   TextBox1.setFont(forms::Font{u"Arial", 9.75f});
   TextBox1.setControlTipText(u"At Least 6 Characters. Max 32 Characters");
-  place(Label2, 6, 33, 105, 10.5f, 2).setCaption(u"Minimum The Word Found :");
+  placecontrol(Label2, 6, 33, 105, 10.5f, 2).setCaption(u"Minimum The Word Found :");
   Label2.setAccelerator(u'w');
-  place(TextBox2, 148, 30, 30, 18, 3).setText(u"1");
+  placecontrol(TextBox2, 148, 30, 30, 18, 3).setText(u"1");
   TextBox2.setFont(forms::Font{u"Arial", 9.75f});
   TextBox2.setControlTipText(u"At Least 1");
-  place(Label4, 6, 54, 69, 10.5f, 4).setCaption(u" Words Exception :");
+  placecontrol(Label4, 6, 54, 69, 10.5f, 4).setCaption(u" Words Exception :");
   Label4.setAccelerator(u'E');
-  place(TextBox3, 6, 66, 172, 18, 5);
-  place(CheckBox1, 6, 90, 63, 18, 6).setCaption(u"Match Case");
+  placecontrol(TextBox3, 6, 66, 172, 18, 5);
+  placecontrol(CheckBox1, 6, 90, 63, 18, 6).setCaption(u"Match Case");
   CheckBox1.setAccelerator(u'm');
-  place(Frame2, 6, 126, 188, 60, 1);
-  place(Label3, 6, 9, 66.75f, 10.5f, 0).setCaption(u"Save in Template :");
+  placecontrol(Frame2, 6, 126, 188, 60, 1);
+  placecontrol(Label3, 6, 9, 66.75f, 10.5f, 0).setCaption(u"Save in Template :");
   Label3.setAccelerator(u'T');
-  place(ComboBox1, 73, 6, 105, 18, 1);
+  placecontrol(ComboBox1, 73, 6, 105, 18, 1);
   ComboBox1.setStyle(forms::ComboStyle::dropDownList);
   ComboBox1.setShowDropButtonWhen(forms::ShowDropButtonWhen::always);
   ComboBox1.setListRows(4);
-  place(CommandButton3, 6, 30, 66, 20, 2).setCaption(u"Other Template");
+  placecontrol(CommandButton3, 6, 30, 66, 20, 2).setCaption(u"Other Template");
   CommandButton3.setAccelerator(u'o');
   CommandButton3.setControlTipText(u"Open Other Template File");
-  place(CommandButton4, 78, 30, 66, 20, 3).setCaption(u"New Template");
+  placecontrol(CommandButton4, 78, 30, 66, 20, 3).setCaption(u"New Template");
   CommandButton4.setAccelerator(u'n');
   CommandButton4.setControlTipText(u"Create New Template File");
-  place(CommandButton1, 88, 196, 50, 20, 2).setCaption(u"OK");
+  placecontrol(CommandButton1, 88, 196, 50, 20, 2).setCaption(u"OK");
   CommandButton1.setDefault(true);
-  place(CommandButton2, 144, 196, 50, 20, 3).setCaption(u"Cancel");
+  placecontrol(CommandButton2, 144, 196, 50, 20, 3).setCaption(u"Cancel");
   HelpTeks.setVisible(false);
   HelpTeks.setGeometry(kInsideWidth, 6, 200, common::kHiddenPanelHeight);
   HelpTeks.setTabIndex(4);

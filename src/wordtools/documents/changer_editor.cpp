@@ -27,13 +27,8 @@ constexpr std::u16string_view kReverse = u"Reverse Changing";
 constexpr std::u16string_view kSameSetting = u"Set With The Same Setting As Change Status";
 
 template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  return placeindialog(control, left, top, width, height);
-}
-
-template <class T>
 T& placed(T& control, std::u16string caption, float left, float top, float width, float height) {
-  place(control, left, top, width, height).setCaption(std::move(caption));
+  placeindialog(control, left, top, width, height).setCaption(std::move(caption));
   return control;
 }
 
@@ -101,24 +96,24 @@ ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx)
   setinsidesize(*this, ctx.units, 300, 338);
 
   placed(label6, u"Status :", 6, 8, 40, 12).setAccelerator(u'S');
-  place(status, 48, 6, 100, 16);
+  placeindialog(status, 48, 6, 100, 16);
   placed(label4, u"Number Of Level :", 156, 8, 70, 12).setAccelerator(u'n');
-  place(levelcountbox, 228, 6, 66, 16);
+  placeindialog(levelcountbox, 228, 6, 66, 16);
   placed(label12, u"Characters To Change :", 6, 28, 120, 12).setAccelerator(u'g');
-  place(charset, 6, 40, 288, 18);
+  placeindialog(charset, 6, 40, 288, 18);
 
-  place(frame3, 6, 62, 288, 192);
+  placeindialog(frame3, 6, 62, 288, 192);
   placed(label5, u"Level :", 6, 8, 30, 12).setAccelerator(u'L');
-  place(levelbox, 38, 6, 44, 16);
+  placeindialog(levelbox, 38, 6, 44, 16);
   placed(label7, u"Number Of Character(s) For Level  xx :", 90, 8, 148, 12).setAccelerator(u'C');
-  place(perlevel, 238, 6, 44, 16);
+  placeindialog(perlevel, 238, 6, 44, 16);
 
   placed(frame2, u"Letters and Numbers In Level ## To Change", 6, 28, 276, 88);
   placed(label8, u"Before :", 6, 14, 36, 12).setAccelerator(u'B');
-  place(before, 42, 12, 50, 16);
+  placeindialog(before, 42, 12, 50, 16);
   placed(label1, u"Change To :", 100, 14, 50, 12);
   placed(label9, u"After :", 154, 14, 30, 12).setAccelerator(u'A');
-  place(after, 186, 12, 50, 16);
+  placeindialog(after, 186, 12, 50, 16);
   placed(change, u"Change", 6, 36, 84, 20).setAccelerator(u'h');
   placed(randomize, u"Randomize", 96, 36, 84, 20).setAccelerator(u'z');
   placed(dontchange, u"Don't Change", 186, 36, 84, 20).setAccelerator(u'D');
@@ -127,10 +122,10 @@ ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx)
 
   placed(frame1, u"Level ## Change Setting", 6, 120, 276, 64);
   placed(label10, u"Before :", 6, 14, 36, 12).setAccelerator(u'e');
-  place(paired, 42, 12, 50, 16);
+  placeindialog(paired, 42, 12, 50, 16);
   placed(label2, u"Change To :", 100, 14, 50, 12);
   placed(label11, u"After :", 154, 14, 30, 12);
-  place(label3, 186, 12, 50, 16).setSpecialEffect(forms::SpecialEffect::sunken);
+  placeindialog(label3, 186, 12, 50, 16).setSpecialEffect(forms::SpecialEffect::sunken);
   placed(undochange, u"Undo change", 6, 36, 130, 20).setAccelerator(u'u');
   placed(undoallchange, u"Undo All Change", 140, 36, 130, 20).setAccelerator(u'o');
 

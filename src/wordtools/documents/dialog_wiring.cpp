@@ -6,8 +6,6 @@
 
 namespace wordtools::documents {
 
-forms::Font dialogfont() { return forms::Font{u"Arial", 8.25f}; }
-
 void wiretoolcontrols(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& help,
                       DialogKeyState& keys, forms::RichTextBox& helppanel, std::u16string_view mode,
                       std::initializer_list<KeyedControl> controls, KeyRoute route,

@@ -1,5 +1,5 @@
-// What the document tools' dialogs share: their font and placing, and the wiring of their
-// controls' keys and right-click help.
+// What the document tools' dialogs share: the wiring of their controls' keys and right-click
+// help.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,10 @@
 #include "common/key_routing.h"
 #include "platform/forms/forms.h"
 #include "wordtools/framework/dialog_keys.h"
+#include "wordtools/framework/form_size.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace wordtools::documents {
-
-forms::Font dialogfont();
-
-template <class T>
-T& place(T& control, float left, float top, float width, float height) {
-  control.setFont(dialogfont());
-  control.setGeometry(left, top, width, height);
-  return control;
-}
 
 // A control of a tool dialog: its help topic ("" for none) and the kind its keys route as.
 struct KeyedControl {

@@ -91,18 +91,18 @@ ToolbarLockDialog::ToolbarLockDialog(forms::Host& host, ToolContext& ctx)
   setCaption(std::u16string(kTitle));
   setFont(dialogfont());
   setinsidesize(*this, ctx.units, 234, 54.75);
-  place(label, 6, 9, 57, 12).setCaption(u"Toolbar Name :");
+  placeindialog(label, 6, 9, 57, 12).setCaption(u"Toolbar Name :");
   label.setWordWrap(false);
   label.setAccelerator(u't');
-  place(barlist, 63, 6, 165, 18);
-  place(lock, 6, 34, 40, 15).setCaption(u"Lock");
+  placeindialog(barlist, 63, 6, 165, 18);
+  placeindialog(lock, 6, 34, 40, 15).setCaption(u"Lock");
   lock.setAccelerator(u'l');
   lock.setControlTipText(u"Not Allow Customize");
-  place(unlock, 49.5f, 34, 50, 15).setCaption(u"Unlock");
+  placeindialog(unlock, 49.5f, 34, 50, 15).setCaption(u"Unlock");
   unlock.setAccelerator(u'u');
   unlock.setControlTipText(u"Allow Customize");
-  place(ok, 123, 32, 50, 18).setCaption(u"OK");
-  place(close, 179, 32, 50, 18).setCaption(u"Close");
+  placeindialog(ok, 123, 32, 50, 18).setCaption(u"OK");
+  placeindialog(close, 179, 32, 50, 18).setCaption(u"Close");
   helppanel.setVisible(false);
   helppanel.setGeometry(235, 6, 200, common::kHiddenPanelHeight);
 

@@ -15,8 +15,6 @@ namespace {
 constexpr std::u16string_view kElapsed = u"Elapsed Time : ";
 constexpr float kMaxMessageHeight = 254;
 
-forms::Font arial() { return forms::Font{u"Arial", 8.25f}; }
-
 std::u16string twoDigits(std::int64_t n) {
   std::u16string s;
   s += static_cast<char16_t>(u'0' + (n / 10) % 10);
@@ -55,18 +53,18 @@ ProgressRunner::ProgressRunner(forms::Host& host, ToolContext& ctx)
       elapsed(add<forms::Label>(u"Label2")),
       ctx_(ctx) {
   setCaption(u"Form1");
-  setFont(arial());
+  setFont(dialogfont());
   setinsidesize(*this, ctx.units, 231.76, 78.01);
-  message.setFont(arial());
+  message.setFont(dialogfont());
   message.setGeometry(6.01f, 6.01f, 222.01f, 18);
   message.setWordWrap(true);
   progress.setGeometry(6.01f, 29.99f, 219.75f, 12);
   progress.setMin(0);
   progress.setMax(100);
-  stop.setFont(arial());
+  stop.setFont(dialogfont());
   stop.setCaption(u"Stop");
   stop.setGeometry(6.01f, 48, 50, 20.01f);
-  auto bold = arial();
+  auto bold = dialogfont();
   bold.bold = true;
   elapsed.setFont(bold);
   elapsed.setGeometry(62, 52, 155.99f, 11.99f);
