@@ -171,6 +171,7 @@ TEST_F(WordWindowTest, AScreenRefreshRedrawsTheWindowAtOnce) {
   EXPECT_EQ(app_->refreshCount(), 2);
 }
 
+// Bars made hidden stay out of the window, a document's own and Word's alike.
 TEST_F(WordWindowTest, ABarMadeHiddenIsNotShown) {
   auto doc = open("structure.docx");
   app_->setCustomizationContext(CustomizationContext::of(doc));
@@ -179,10 +180,12 @@ TEST_F(WordWindowTest, ABarMadeHiddenIsNotShown) {
     bar.controls().add(ControlType::button, 128);
   }
   doc->commandBars().item(u"Hidden").setVisible(false);
+  app_->commandBars().item(u"Standard").setVisible(false);
   WordWindow window(*app_);
   window.show();
   EXPECT_NE(window.toolBar(u"Shown"), nullptr);
   EXPECT_EQ(window.toolBar(u"Hidden"), nullptr);
+  EXPECT_EQ(window.toolBar(u"Standard"), nullptr);
   EXPECT_EQ(window.toolBar(u"Header and Footer"), nullptr);  // Word's own, hidden as in Word
 }
 
@@ -269,7 +272,7 @@ TEST_F(WordWindowTest, AToolsTemplatesBarButtonRunsTheTemplatesMacro) {
   EXPECT_EQ(doc->variableCount(), 0);
 }
 
-TEST_F(WordWindowTest, HiddenBarsStayOutAndAButtonShowsItsFaceByItsStyle) {
+TEST_F(WordWindowTest, AButtonShowsItsFaceByItsStyle) {
   auto doc = open("structure.docx");
   CommandBar bar = app_->commandBars().add(u"Faces");
   struct Case {
@@ -291,10 +294,8 @@ TEST_F(WordWindowTest, HiddenBarsStayOutAndAButtonShowsItsFaceByItsStyle) {
     if (c.face) button.pasteFace();
     button.setStyle(c.style);
   }
-  app_->commandBars().item(u"Standard").setVisible(false);
   WordWindow window(*app_);
   window.show();
-  EXPECT_EQ(window.toolBar(u"Standard"), nullptr);
   QToolBar* shown = window.toolBar(u"Faces");
   ASSERT_NE(shown, nullptr);
   for (const Case& c : cases) {
