@@ -1152,8 +1152,7 @@ void PaneView::paintEvent(QPaintEvent*) {
   ctx.palette = palette();
   ctx.palette.setColor(QPalette::Text, Qt::black);
   ctx.clip = QRectF(-offset, viewport()->size());
-  Range sel = paneRange();
-  int from = qtAt(sel.start()), to = qtAt(sel.end());
+  auto [from, to] = shownSelection();
   if (from != to) {
     QAbstractTextDocumentLayout::Selection shown;
     shown.cursor = QTextCursor(&text_);
@@ -1166,6 +1165,21 @@ void PaneView::paintEvent(QPaintEvent*) {
     ctx.cursorPosition = from;
   }
   text_.documentLayout()->draw(&painter, ctx);
+}
+
+std::pair<int, int> PaneView::shownSelection() const {
+  Range sel = paneRange();
+  int from = qtAt(sel.start()), to = qtAt(sel.end());
+  // A selected cell ends with its end mark, which the shown table has no character for: its
+  // end would be the next cell's start, and the next cell would be drawn selected too.
+  if (to > from) {
+    QTextCursor end(const_cast<QTextDocument*>(&text_));
+    end.setPosition(to);
+    if (QTextTable* table = end.currentTable()) {
+      if (table->cellAt(to).firstPosition() == to) --to;
+    }
+  }
+  return {from, to};
 }
 
 QRectF PaneView::qtCaretRect(int qtPos) const {

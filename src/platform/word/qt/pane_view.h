@@ -50,6 +50,8 @@ class PaneView : public QAbstractScrollArea {
   QTextDocument& shownDocument() { return text_; }
   // Where a model position of the shown story stands in the viewport, in pixels.
   QRect caretRect(std::int64_t pos);
+  // The stretch of the shown document drawn as the pane's selection.
+  std::pair<int, int> shownSelection() const;
   // The model position each position of the shown document stands for, for tests.
   std::vector<std::int64_t> shownPositions();
   // Scrolls the selection's active end into view, the update applied first.

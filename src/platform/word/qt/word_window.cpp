@@ -129,7 +129,18 @@ WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     for (PaneView* p : panes_) p->applyUpdate();
     if (PaneView* pane = activePaneView()) pane->ensureCaretVisible();
   });
+  qApp->installEventFilter(this);
   refresh();
+}
+
+bool WordWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Word repaints under a dialog a command opens: a question about the selection shows the
+  // selection it is about, though only the selection moved since the last edit.
+  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow()) {
+    for (PaneView* p : panes_) p->scheduleUpdate();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 WordWindow::~WordWindow() {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
@@ -343,6 +346,18 @@ TEST_F(WordWindowTest, TheCaretAtACellsStartStandsInTheCell) {
   EXPECT_EQ(doc->selection().text(), u"wide");
   QTest::keyClick(window.panes()[0], Qt::Key_Home, Qt::ShiftModifier);
   EXPECT_EQ(doc->selection().start(), doc->selection().end());
+
+  // A whole cell selected, its end mark with it, is drawn in that cell alone.
+  doc->selection().setRange(cell.start(), cell.end());
+  window.refresh();
+  QApplication::processEvents();
+  auto [from, to] = window.panes()[0]->shownSelection();
+  QTextCursor at(&window.panes()[0]->shownDocument());
+  at.setPosition(from);
+  ASSERT_NE(at.currentTable(), nullptr);
+  QTextTableCell shown = at.currentTable()->cellAt(from);
+  EXPECT_GT(to, from);
+  EXPECT_LE(to, shown.lastPosition());
 }
 
 // A listed paragraph shows its number or bullet before its text; the number is no text of the
@@ -644,6 +659,40 @@ void expectAsBuiltAfresh(PaneView& pane, Window& window, const std::string& step
 }
 
 }  // namespace updates
+
+// A command's dialog is open (the window behind it inactive); the command moves only the
+// selection and asks about it in a second dialog: the moved selection is drawn.
+TEST_F(WordWindowTest, ADialogOpeningDrawsTheSelectionACommandMoved) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"First words\rSecond words\r");
+  WordWindow window(*app_);
+  window.setGeometry(0, 0, 500, 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QDialog command;
+  command.setGeometry(600, 100, 120, 60);
+  command.show();
+  command.activateWindow();
+  QTest::qWait(50);
+  PaneView* pane = window.panes()[0];
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  pane->viewport()->installEventFilter(&count);
+  doc->range(12, 18).select();
+  command.hide();
+  QTest::qWait(50);
+  count.paints = 0;
+  QDialog question;
+  question.setGeometry(700, 600, 120, 60);
+  question.show();
+  QTest::qWait(50);
+  EXPECT_GT(count.paints, 0);
+}
 
 TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
   auto doc = open("structure.docx");
