@@ -3,14 +3,19 @@
 # this one process tree, rounds interleaved (the order of the sides alternates), each side on a
 # fresh copy of one tree (20,000 small files and 20 files of $BIG_MB MB, 50 by default):
 #   Copy                          vs  cp -a, rsync -a
-#   Move within one file system   vs  mv of the source's entries into the target
-#   Move to another file system   vs  the same mv (the target on $ACROSS, /dev/shm by default;
+#   Move within one file system   vs  mv as a user would do the same job: the source's
+#                                     folders made in the target (one mkdir -p), then one
+#                                     `mv -t <target folder> <source folder>/*` per folder
+#                                     that holds files, the empty source folders staying, as
+#                                     the file manager leaves them
+#   Move to another file system   vs  the same (the target on $ACROSS, /dev/shm by default;
 #                                     left out when that is the work folder's file system)
 #   Delete                        vs  rm -rf
 #   Recycle                       vs  gio trash (both into the trash of a private
 #                                     $XDG_DATA_HOME)
 # A copy (and a move across) here syncs each file it writes and the peers do not: their ratios
-# are also given with a `sync -f` of the target after the peer. Prints min and median over the
+# are also given with a `sync -f` of the target after the peer. A move across also reads both
+# copies again to compare them before the original goes; mv does not. Prints min and median over the
 # rounds of the ratio file manager time / peer time (1 or less: as fast or faster). Not run
 # in CI.
 #
@@ -61,6 +66,10 @@ PY
 mkdir -p "$tree/big"
 for i in $(seq -w 1 20); do head -c $((big_mb << 20)) /dev/urandom >"$tree/big/b$i.bin"; done
 files=$(find "$tree" -type f | wc -l)
+# The tree's folders, and those that hold files, relative to its top (listed before the
+# races, so mv's side is not charged for finding them).
+mapfile -t folders < <(cd "$tree" && find . -mindepth 1 -type d -printf '%P\n')
+mapfile -t file_folders < <(cd "$tree" && find . -type f -printf '%h\n' | sed 's|^\./||' | sort -u)
 
 now() { date +%s.%N; }
 # Seconds of one command.
@@ -111,9 +120,15 @@ for round in $(seq "$rounds"); do
   race "copy vs rsync -a" copy_ours -- copy_rsync
 
   move_ours() { fresh "$work/src" "$1"; t=$(took "$bench" move "$work/src" "$1"); count_is "$1" move; }
+  mv_files() { # <source> <target>: every file into the same folder of the target
+    (cd "$2" && mkdir -p "${folders[@]}")
+    local d
+    for d in "${file_folders[@]}"; do mv -t "$2/$d" "$1/$d"/*; done
+  }
   move_mv() {
     fresh "$work/src" "$1"
-    p=$(took mv -t "$1" "$work/src/big" "$work/src/small")
+    p=$(took mv_files "$work/src" "$1")
+    count_is "$1" mv
     ps=$(add "$p" "$(took sync -f "$1")")
   }
   race "move, one file system, vs mv" move_ours "$work/out" -- move_mv "$work/out"
@@ -133,6 +148,10 @@ done
 
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; $rounds rounds, order alternating."
 echo "Tree: $files files (20,000 of 100..4096 bytes, 20 of $big_mb MB)."
+echo "Moves: the file manager moves file by file into paired target folders it makes; mv's"
+echo "side makes the same folders with one mkdir -p and runs one mv -t per folder of files."
+echo "Across file systems the file manager syncs each file and compares both copies before the"
+echo "original goes; mv does neither (the synced line adds a sync -f of the target)."
 echo "File manager time / peer time, min and median over the rounds:"
 for name in "copy vs cp -a" "copy vs rsync -a" "move, one file system, vs mv" \
   "move to $across vs mv" "delete vs rm -rf" "recycle vs gio trash"; do
