@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -359,6 +360,10 @@ FileOp copyFile(const std::string& src, const std::string& dst) {
 }
 
 FileOp moveFile(const std::string& src, const std::string& dst) {
+  // The usual case, nothing at dst: one step that cannot replace anything, so that no file
+  // can be its own destination and the checks below are not needed.
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0)
+    return FileOp::done;
   struct stat own {};
   if (::lstat(src.c_str(), &own) != 0) return FileOp::failed;
   const bool link = S_ISLNK(own.st_mode);
