@@ -448,6 +448,35 @@ std::u16string canonicalGrouping(std::u16string_view text) {
 
 // ---- One pass for the lines that need no repair ------------------------------------------
 
+// A name or one character run together with its count ("up5", "a3"), the digits from
+// `digits` on, as "UP 5" and "a 3"; false for anything else.
+bool quickRunTogether(std::u16string_view word, std::size_t digits, bool spaced,
+                      std::u16string& out) {
+  if (spaced || digits == 0) return false;
+  std::u16string_view prefix;
+  if (digits == 1) {
+    // "F" and digits may be an F key out of range.
+    if (!isVisibleChar(word[0]) || asciiLower(word[0]) == u'f') return false;
+    prefix = word.substr(0, 1);
+  } else {
+    const KeyName* name = findKeyName(word.substr(0, digits));
+    if (name == nullptr || name->name == u"DELAY" || name->name.starts_with(u'F')) return false;
+    prefix = name->name;
+  }
+  std::u16string_view number = word.substr(digits);
+  std::uint32_t value = 0;
+  for (char16_t c : number) {
+    if (!isDigitChar(c)) return false;
+    value = value * 10 + (c - u'0');
+    if (value > kMaxKeyRepeat) return false;
+  }
+  if (number[0] == u'0') return false;
+  out += prefix;
+  out += u' ';
+  out += number;
+  return true;
+}
+
 // The canonical content of a braced key in the common shapes (a key name, one character,
 // either with a count), without building strings; false for anything else.
 bool quickBracedContent(std::u16string_view content, std::u16string& out) {
@@ -471,36 +500,19 @@ bool quickBracedContent(std::u16string_view content, std::u16string& out) {
     if (name->name == u"DELAY") return false;
     out += name->name;
   } else {
-    // A name run together with its count ("up5"): the name is what comes before the digits.
-    if (space != npos) return false;
     std::size_t digits = 0;
     while (digits < word.size() && !isDigitChar(word[digits])) ++digits;
     if (digits == word.size()) {
-      // A misspelt name ("rigth").
+      // A misspelt name ("rigth", "rigth 2").
       if (word.size() > 10) return false;
       char16_t lower[10];
       for (std::size_t k = 0; k < word.size(); ++k) lower[k] = asciiLower(word[k]);
       const auto name = misspeltName(std::u16string_view(lower, word.size()));
       if (!name || *name == u"delay") return false;
       for (char16_t c : *name) out += asciiUpper(c);
-      return true;
-    }
-    if (digits < 2) return false;
-    const KeyName* prefix = findKeyName(word.substr(0, digits));
-    if (prefix == nullptr || prefix->name == u"DELAY" || prefix->name.starts_with(u'F')) {
+    } else if (!quickRunTogether(word, digits, space != npos, out)) {
       return false;
     }
-    std::u16string_view number = word.substr(digits);
-    std::uint32_t value = 0;
-    for (char16_t c : number) {
-      if (!isDigitChar(c)) return false;
-      value = value * 10 + (c - u'0');
-      if (value > kMaxKeyRepeat) return false;
-    }
-    if (number[0] == u'0') return false;
-    out += prefix->name;
-    out += u' ';
-    out += number;
   }
   if (!count.empty()) {
     out += u' ';
@@ -603,6 +615,32 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
 
 bool quickcheckkeycodeline(std::u16string_view line, std::u16string& out) {
   return quickKeyCodeLineImpl(line, out);
+}
+
+bool quickcomposedline(std::u16string_view line, std::u16string& out) {
+  std::size_t run = 0;
+  std::uint8_t mods = 0;
+  while (run < line.size() && isModifierChar(line[run])) mods |= modifierBit(line[run++]);
+  if (line.size() < run + 3 || line[run] != u'{' || line.back() != u'}') return false;
+  const std::u16string_view content = line.substr(run + 1, line.size() - run - 2);
+  for (char16_t d : content) {
+    if (d < 31 || isMarker(d) || isModifierChar(d) || d == u'{' || d == u'}' || d == u'(' ||
+        d == u')') {
+      return false;
+    }
+  }
+  out.clear();
+  if (mods & 1) out += u'^';
+  if (mods & 2) out += u'%';
+  if (mods & 4) out += u'+';
+  out += u'{';
+  const std::size_t at = out.size();
+  if (!quickBracedContent(content, out)) return false;
+  // A line with one character for its key is checked in full.
+  const std::size_t space = out.find(u' ', at);
+  if ((space == npos ? out.size() : space) - at < 2) return false;
+  out += u'}';
+  return true;
 }
 
 std::u16string sortmodifierrun(std::u16string_view run) {

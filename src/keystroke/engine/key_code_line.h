@@ -51,6 +51,11 @@ std::size_t checkkeygroup(std::size_t start, std::size_t& lineEnd, std::u16strin
 // repairs or rejects; out is then undefined.
 bool quickcheckkeycodeline(std::u16string_view line, std::u16string& out);
 
+// The canonical form of a composed line that is a modifier run and one braced key name
+// (`+^{f1}` -> `^+{F1}`, `{rigth 2}` -> `{RIGHT 2}`), in one pass. False for every other line,
+// which the full check takes; out is then undefined.
+bool quickcomposedline(std::u16string_view line, std::u16string& out);
+
 // Validates one key-code line (without its marker) and returns it in canonical form, or ""
 // with code 1..13 when it is rejected.
 std::u16string checkkeycodeline(std::u16string line, std::int16_t& code);

@@ -474,6 +474,12 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
       keep(converted, i, compiledLength(converted));
       continue;
     }
+    if (!facts.controls && facts.keys == 0 && facts.texts == 0 &&
+        quickcomposedline(content, converted)) {
+      ++line;
+      keep(converted, i, compiledLength(converted));
+      continue;
+    }
     scratch.assign(content);
     std::erase(scratch, u'\0');
     if (scratch.empty()) {

@@ -81,12 +81,17 @@ TEST(ConvertKeyText, ConvertsLines) {
       {u"{up5}", u"{UP 5}" + Z, u"Up Arrow 5" + Z},
       {u"%+^{pgdn}", u"^%+{PGDN}" + Z, u"Ctrl+Alt+Shift+Page Down" + Z},
       {u"%{bksp}", u"%{BKSP}" + Z, u"Alt+Backspace" + Z},
+      {u"+^^{rigth 2}", u"^+{RIGHT 2}" + Z, u"Ctrl+Shift+Right Arrow 2" + Z},
+      {u"{Tba}", u"{TAB}" + Z, u"Tab" + Z},
+      {u"%{f1}", u"%{F1}" + Z, u"Alt+F1" + Z},
       // Composed lines with more than one key, or one character braced, become key code.
       {u"^(ab)", u"^(ab)" + K + Z, u"^(ab)" + K + Z},
       {u"^ab", u"^ab" + K + Z, u"^ab" + K + Z},
       {u"^{a}", u"^{a}" + K + Z, u"^{a}" + K + Z},
       {u"{F1}{F2}", u"{F1}{F2}" + K + Z, u"{F1}{F2}" + K + Z},
       {u"{DELAY}", u"{DELAY}" + K + Z, u"{DELAY}" + K + Z},
+      {u"^{a3}", u"^{a 3}" + K + Z, u"^{a 3}" + K + Z},
+      {u"{delya 5}", u"{DELAY 5}" + K + Z, u"{DELAY 5}" + K + Z},
       {u"abc", u"abc" + K + Z, u"abc" + K + Z},
       // Chr(0) is nothing, and a CR LF pair ends a line like CR.
       {u"a" + T + u"\r\0\rb"s + T, u"a" + T + Z + u"b" + T + Z, u"a" + T + Z + u"b" + T + Z},
@@ -135,6 +140,7 @@ TEST(ConvertKeyText, FailsAtTheLine) {
       {u"^{DELAY}", 11, 1},
       {u"{DELAY 72001}", 12, 1},
       {u"{a9999}", 13, 1},
+      {u"^{rigth 9000}", 13, 1},
       {u"x" + T + u"\r{delay999999}" + K, 12, 2},
   };
   for (const auto& [text, code, line] : cases) {
