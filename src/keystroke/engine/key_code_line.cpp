@@ -525,17 +525,19 @@ bool quickBracedContent(std::u16string_view content, std::u16string& out) {
 // order of modifiers and the spelling of braced keys, in one pass. False (out undefined)
 // whenever the line needs the full check: to be repaired, or to be rejected with its code.
 bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
+  // No default values: only the levels in use are written, as most lines are short.
   struct Level {
-    std::size_t items = 0;
-    int lastMods = -1;
-    int introducer = -1;
+    std::size_t items;
+    int lastMods;
+    int introducer;
   };
   if (line.empty()) return false;
   out.clear();
   out.reserve(line.size() + 8);
   // Deeper nesting than this is left to the full check.
   constexpr std::size_t kMaxDepth = 32;
-  std::array<Level, kMaxDepth> levelStack{};
+  std::array<Level, kMaxDepth> levelStack;
+  levelStack[0] = {0, -1, -1};
   std::size_t depth = 1;
   std::array<int, 3> open{};
   bool regroup = false;  // canonical grouping has something to do
