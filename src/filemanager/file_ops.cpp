@@ -72,6 +72,13 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// A buffer for a file of `size` bytes: no larger than the file needs (one byte more shows its
+// end), as a buffer of a megabyte for each small file costs more than the file.
+std::size_t bufferFor(std::uint64_t size) {
+  constexpr std::uint64_t kMost = 1 << 20;
+  return static_cast<std::size_t>(std::min(size + 1, kMost));
+}
+
 // Copies the whole content of in to out, letting the kernel move the data when it can.
 bool copyData(int in, int out, std::uint64_t size) {
   std::uint64_t left = size;
@@ -93,10 +100,10 @@ bool copyData(int in, int out, std::uint64_t size) {
   if (kernel) return true;
   const off_t done = static_cast<off_t>(size - left);
   if (::lseek(in, done, SEEK_SET) != done || ::lseek(out, done, SEEK_SET) != done) return false;
-  constexpr std::size_t kBuffer = 1 << 20;
-  std::unique_ptr<char[]> buffer(new char[kBuffer]);
+  const std::size_t bufferSize = bufferFor(left);
+  std::unique_ptr<char[]> buffer(new char[bufferSize]);
   for (;;) {
-    const ssize_t n = ::read(in, buffer.get(), kBuffer);
+    const ssize_t n = ::read(in, buffer.get(), bufferSize);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -119,20 +126,21 @@ long readFull(int fd, char* data, std::size_t size) {
   return static_cast<long>(done);
 }
 
-// Whether the file at path holds exactly what fd holds (read from its start).
-bool sameContent(const std::string& path, int fd) {
+// Whether the file at path holds exactly what fd holds (read from its start), fd holding
+// `size` bytes.
+bool sameContent(const std::string& path, int fd, std::uint64_t size) {
   Fd fa(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fa.ok() || ::lseek(fd, 0, SEEK_SET) != 0) return false;
-  constexpr std::size_t kBuffer = 1 << 20;
-  std::unique_ptr<char[]> ba(new char[kBuffer]);
-  std::unique_ptr<char[]> bb(new char[kBuffer]);
+  const std::size_t bufferSize = bufferFor(size);
+  std::unique_ptr<char[]> ba(new char[bufferSize]);
+  std::unique_ptr<char[]> bb(new char[bufferSize]);
   for (;;) {
-    const long na = readFull(fa.get(), ba.get(), kBuffer);
-    const long nb = readFull(fd, bb.get(), kBuffer);
+    const long na = readFull(fa.get(), ba.get(), bufferSize);
+    const long nb = readFull(fd, bb.get(), bufferSize);
     if (na < 0 || na != nb || std::memcmp(ba.get(), bb.get(), static_cast<std::size_t>(na))) {
       return false;
     }
-    if (na < static_cast<long>(kBuffer)) return true;
+    if (na < static_cast<long>(bufferSize)) return true;
   }
 }
 
@@ -253,7 +261,7 @@ Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
   if (durable) {
     struct stat copied {};
     if (::fsync(out.fd()) != 0 || ::fstat(out.fd(), &copied) != 0 || copied.st_size != st.st_size ||
-        !sameContent(src, out.fd()))
+        !sameContent(src, out.fd(), static_cast<std::uint64_t>(copied.st_size)))
       return Copied::failed;
   }
   if (!out.publish(dst)) return Copied::failed;
