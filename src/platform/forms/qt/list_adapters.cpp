@@ -11,6 +11,7 @@
 #include <QStylePainter>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -187,6 +188,28 @@ class ComboWidget : public QComboBox {
   std::function<void()> onPopupHidden;
   bool showsButton = true;
 
+  // Without its button the box's text takes the button's room, as the designer draws it. The
+  // box places its editor anew on many changes: the editor's moves are watched to correct it.
+  void fitEditor() {
+    if (!lineEdit() || fitting_) return;
+    if (watchedEditor_ != lineEdit()) {
+      watchedEditor_ = lineEdit();
+      watchedEditor_->installEventFilter(this);
+    }
+    fitting_ = true;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (!showsButton) {
+      QRect arrow =
+          style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+      field.setRight(std::max(field.right(), arrow.right()));
+    }
+    lineEdit()->setGeometry(field);
+    fitting_ = false;
+  }
+
   void showPopup() override {
     QComboBox::showPopup();
     // Opened by a press on the box: the release that ends the press is not a click in the
@@ -205,7 +228,11 @@ class ComboWidget : public QComboBox {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != this && releaseOpens_) {
+    if (watched == lineEdit() && !showsButton &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+      fitEditor();
+    }
+    if (watched != this && watched != lineEdit() && releaseOpens_) {
       if (event->type() == QEvent::MouseButtonRelease) {
         releaseOpens_ = false;
         return true;
@@ -213,6 +240,10 @@ class ComboWidget : public QComboBox {
       if (event->type() == QEvent::MouseButtonPress) releaseOpens_ = false;
     }
     return QComboBox::eventFilter(watched, event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QComboBox::resizeEvent(event);
+    fitEditor();
   }
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);
@@ -227,6 +258,8 @@ class ComboWidget : public QComboBox {
  private:
   bool releaseOpens_ = false;
   bool filtering_ = false;
+  bool fitting_ = false;
+  QPointer<QLineEdit> watchedEditor_;
 };
 
 class ComboBoxAdapter : public ControlAdapter {
@@ -284,6 +317,7 @@ class ComboBoxAdapter : public ControlAdapter {
       case Property::style:
         buildEditor();
         box_->showsButton = combo_.showDropButtonWhen() != ShowDropButtonWhen::never;
+        box_->fitEditor();
         box_->update();
         box_->setMaxVisibleItems(combo_.listRows());
         box_->view()->setMinimumWidth(combo_.listWidth() > 0 ? px(combo_.listWidth()) : 0);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QImage>
@@ -91,6 +92,23 @@ class QtHostTest : public ::testing::Test {
   int argc_ = 0;
   QtHost host_{clock_, argc_, nullptr};
 };
+
+// A combo box drawn without its drop button gives its text the button's room.
+TEST_F(QtHostTest, AComboWithoutItsButtonGivesItsTextTheRoom) {
+  auto form = load<SmallForm>(host_);
+  auto& combo = form->add<ComboBox>(u"ComboBox1");
+  combo.setGeometry(6, 120, 120, 18);
+  combo.setText(u"typed");
+  form->show(ShowMode::modeless);
+  auto* box = qobject_cast<QComboBox*>(host_.widgetOf(combo));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->lineEdit(), nullptr);
+  const int withButton = box->lineEdit()->width();
+  combo.setShowDropButtonWhen(ShowDropButtonWhen::never);
+  QTest::qWait(20);
+  EXPECT_GT(box->lineEdit()->width(), withButton + 8);
+  EXPECT_GE(box->lineEdit()->geometry().right(), box->width() - 6);
+}
 
 TEST_F(QtHostTest, ChangesCrossBothWaysOnce) {
   auto form = load<SmallForm>(host_);
