@@ -11,8 +11,11 @@
 #   Move to another file system   vs  the same (the target on $ACROSS, /dev/shm by default;
 #                                     left out when that is the work folder's file system)
 #   Delete                        vs  rm -rf
-#   Recycle                       vs  gio trash (both into the trash of a private
-#                                     $XDG_DATA_HOME)
+#   Recycle                       vs  gio trash as a user would do the same job: one
+#                                     `gio trash <folder>/*` per folder that holds files,
+#                                     each file its own trash item, the folders staying, as
+#                                     the file manager leaves them (both into the trash of
+#                                     a private $XDG_DATA_HOME)
 # A copy (and a move across) here syncs each file it writes and the peers do not: their ratios
 # are also given with a `sync -f` of the target after the peer. A move across also reads both
 # copies again to compare them before the original goes; mv does not. Prints min and median over the
@@ -141,8 +144,27 @@ for round in $(seq "$rounds"); do
   delete_rm() { fresh "$work/src" ""; p=$(took rm -rf "$work/src"); }
   race "delete vs rm -rf" delete_ours -- delete_rm
 
-  trash_ours() { fresh "$work/src" ""; t=$(XDG_DATA_HOME="$work/data" took "$bench" recycle "$work/src"); }
-  trash_gio() { fresh "$work/src" ""; p=$(XDG_DATA_HOME="$work/data" took gio trash "$work/src"); }
+  # Every file gone and each its own item in the trash; the folders left.
+  trashed_all() {
+    [ "$(find "$work/src" -type f | wc -l)" = 0 ] &&
+      [ "$(find "$work/data/Trash/files" -mindepth 1 -maxdepth 1 | wc -l)" = "$files" ] &&
+      [ "$(find "$work/data/Trash/info" -name '*.trashinfo' | wc -l)" = "$files" ] ||
+      { echo "$1 incomplete" >&2; exit 1; }
+  }
+  trash_ours() {
+    fresh "$work/src" ""
+    t=$(XDG_DATA_HOME="$work/data" took "$bench" recycle "$work/src")
+    trashed_all recycle
+  }
+  gio_files() { # <source>: the files of each folder, one gio trash per folder
+    local d
+    for d in "${file_folders[@]}"; do gio trash "$1/$d"/*; done
+  }
+  trash_gio() {
+    fresh "$work/src" ""
+    p=$(XDG_DATA_HOME="$work/data" took gio_files "$work/src")
+    trashed_all "gio trash"
+  }
   race "recycle vs gio trash" trash_ours -- trash_gio
 done
 
@@ -152,6 +174,9 @@ echo "Moves: the file manager moves file by file into paired target folders it m
 echo "side makes the same folders with one mkdir -p and runs one mv -t per folder of files."
 echo "Across file systems the file manager syncs each file and compares both copies before the"
 echo "original goes; mv does neither (the synced line adds a sync -f of the target)."
+echo "Recycle: the file manager trashes file by file, its records on disk before the files"
+echo "move; gio's side runs one gio trash per folder of files, which syncs nothing. Both"
+echo "leave the folders."
 echo "File manager time / peer time, min and median over the rounds:"
 for name in "copy vs cp -a" "copy vs rsync -a" "move, one file system, vs mv" \
   "move to $across vs mv" "delete vs rm -rf" "recycle vs gio trash"; do
