@@ -152,6 +152,10 @@ class Runner {
       }
       if (!handle(path, targetText, destination)) return;
     }
+    if (action_ == Action::recycle && !job_.showMessage) {
+      recycleAll(pending);
+      return;
+    }
     for (const string& path : pending) {
       if (stopped()) return;
       const auto slash = path.rfind('/');
@@ -238,9 +242,25 @@ class Runner {
         break;
     }
     if (!done) return failed(path);
+    record(path);
+    return true;
+  }
+
+  // The files of a folder into the trash together, without a question for each.
+  void recycleAll(const std::vector<string>& paths) {
+    const std::vector<std::filesystem::path> all(paths.begin(), paths.end());
+    std::size_t next = 0;
+    context_.files.moveAllToTrash(all, [&](const sys::Result<sys::TrashedFile>& moved) {
+      const string& path = paths[next++];
+      if (!moved.ok() || pathTaken(path)) return failed(path);
+      record(path);
+      return true;
+    });
+  }
+
+  void record(const string& path) {
     const u16string full = shown(path);
     records_[row_].push_back(full.substr(std::min(full.size(), job_.folders[row_].source.size())));
-    return true;
   }
 
   // Tells of a failed file; false when the user stops the run.

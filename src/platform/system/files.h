@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,13 @@ class Files {
   // Moves a file or folder into the user's trash with a .trashinfo record, and checks that it
   // arrived. Fails, leaving the file where it was, when that cannot be done.
   virtual Result<TrashedFile> moveToTrash(const std::filesystem::path& path) = 0;
+  // Moves each path as moveToTrash does, in order, telling `each` of every result; when
+  // `each` returns false the rest stay where they are.
+  virtual void moveAllToTrash(const std::vector<std::filesystem::path>& paths,
+                              const std::function<bool(const Result<TrashedFile>&)>& each) {
+    for (const auto& path : paths)
+      if (!each(moveToTrash(path))) return;
+  }
 
   // The folder that holds the running program.
   virtual std::filesystem::path programFolder() = 0;

@@ -137,6 +137,11 @@ Result<TrashedFile> RealFiles::moveToTrash(const fs::path& path) {
   return sys::moveToTrash(path, dataHome(), std::chrono::system_clock::now());
 }
 
+void RealFiles::moveAllToTrash(const std::vector<fs::path>& paths,
+                               const std::function<bool(const Result<TrashedFile>&)>& each) {
+  sys::moveAllToTrash(paths, dataHome(), std::chrono::system_clock::now(), each);
+}
+
 fs::path RealFiles::programFolder() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);

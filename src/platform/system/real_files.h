@@ -18,6 +18,9 @@ class RealFiles : public Files {
   Result<std::filesystem::path> volumeRoot(const std::filesystem::path& path) override;
   // Into $XDG_DATA_HOME/Trash (read when called) or the volume's own trash.
   Result<TrashedFile> moveToTrash(const std::filesystem::path& path) override;
+  // Their records synced together, a batch at a time.
+  void moveAllToTrash(const std::vector<std::filesystem::path>& paths,
+                      const std::function<bool(const Result<TrashedFile>&)>& each) override;
   std::filesystem::path programFolder() override;
   // Below $TMPDIR (else /tmp), mode 0700.
   Result<std::filesystem::path> makePrivateTempFolder() override;

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <map>
+#include <set>
 
 #include "platform/system/volumes.h"
 
@@ -113,7 +116,7 @@ long firstFreeNumber(const fs::path& trash, const std::string& name) {
   return free;
 }
 
-Status writeRecord(int fd, const std::string& text) {
+Status writeRecord(int fd, const std::string& text, bool sync) {
   std::string_view rest = text;
   while (!rest.empty()) {
     ssize_t n = ::write(fd, rest.data(), rest.size());
@@ -123,7 +126,105 @@ Status writeRecord(int fd, const std::string& text) {
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
+  if (!sync) return Status::success();
   return ::fsync(fd) == 0 ? Status::success() : errnoStatus(errno, "sync trash record");
+}
+
+// Where the files of a folder go: the trash, and for a volume's own trash its top, to which
+// the records' paths are relative.
+struct Place {
+  fs::path trash;
+  fs::path top;
+
+  std::string recordedPath(const fs::path& source) const {
+    return top.empty() ? source.string() : source.lexically_relative(top).string();
+  }
+};
+
+Result<Place> placeFor(const fs::path& folder, const fs::path& dataHome) {
+  const fs::path homeTrash = dataHome / "Trash";
+  if (Status s = makeTrash(homeTrash); s.ok() && sameDevice(homeTrash, folder))
+    return Place{homeTrash, {}};
+  const fs::path top = mountPointOf(folder);
+  auto own = volumeTrash(top);
+  if (!own.ok()) return own.status();
+  return Place{*own, top};
+}
+
+Result<fs::path> sourcePath(const fs::path& path) {
+  std::error_code ec;
+  const fs::path source = fs::absolute(path, ec).lexically_normal();
+  if (ec || !source.has_filename())
+    return Status::failure(Error::invalidArgument, "cannot trash " + path.string());
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return errnoStatus(errno, "trash " + source.string());
+  return source;
+}
+
+// A name of the trash taken by its record, the file not yet moved in.
+struct Claim {
+  fs::path source;
+  fs::path trash;
+  std::string entry;
+  fs::path info;
+  long number = 0;
+};
+
+constexpr long kNamesTried = 10000;
+
+// Writes the record under the first free name from `from` on (synced when asked): making it
+// with O_EXCL claims the name against other programs.
+Result<Claim> claimName(const fs::path& source, const Place& place, Instant now, long from,
+                        long last, bool sync) {
+  const std::string name = source.filename().string();
+  for (long n = from; n < last; ++n) {
+    Claim c{source, place.trash, candidateName(name, n), {}, n};
+    c.info = place.trash / "info" / (c.entry + ".trashinfo");
+    int fd = ::open(c.info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errnoStatus(errno, "make " + c.info.string());
+    }
+    Status written = writeRecord(fd, trashInfoText(place.recordedPath(source), now), sync);
+    ::close(fd);
+    if (!written.ok()) {
+      ::unlink(c.info.c_str());
+      return written;
+    }
+    return c;
+  }
+  return Status::failure(Error::alreadyExists, "no free name in the trash for " + name);
+}
+
+// Moves the file of a claim in. A name taken in files/ (a leftover without its record) gives
+// up the claim and fails with alreadyExists, so that the caller takes the next name.
+Result<TrashedFile> moveIn(const Claim& c) {
+  const fs::path target = c.trash / "files" / c.entry;
+  if (::renameat2(AT_FDCWD, c.source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    const int err = errno;
+    ::unlink(c.info.c_str());
+    return errnoStatus(err, "move " + c.source.string() + " to the trash");
+  }
+  struct stat moved {};
+  struct stat left {};
+  if (::lstat(target.c_str(), &moved) != 0 || ::lstat(c.source.c_str(), &left) == 0 ||
+      ::lstat(c.info.c_str(), &moved) != 0)
+    return Status::failure(Error::ioFailed, "the trash did not take " + c.source.string());
+  return TrashedFile{target, c.info};
+}
+
+// One file, its record synced on its own before the file moves.
+Result<TrashedFile> trashOne(const fs::path& source, const Place& place, Instant now) {
+  const long first = firstFreeNumber(place.trash, source.filename().string());
+  for (long n = first; n < first + kNamesTried; ++n) {
+    auto claim = claimName(source, place, now, n, first + kNamesTried, true);
+    if (!claim.ok()) return claim.status();
+    auto moved = moveIn(*claim);
+    if (moved.ok() || moved.error() != Error::alreadyExists) return moved;
+    n = claim->number;
+  }
+  return Status::failure(Error::alreadyExists,
+                         "no free name in the trash for " + source.filename().string());
 }
 
 }  // namespace
@@ -151,59 +252,68 @@ std::string trashInfoText(std::string_view path, Instant deletedAt) {
 }
 
 Result<TrashedFile> moveToTrash(const fs::path& path, const fs::path& dataHome, Instant now) {
-  std::error_code ec;
-  const fs::path source = fs::absolute(path, ec).lexically_normal();
-  if (ec || !source.has_filename())
-    return Status::failure(Error::invalidArgument, "cannot trash " + path.string());
-  struct stat st {};
-  if (::lstat(source.c_str(), &st) != 0) return errnoStatus(errno, "trash " + source.string());
+  auto source = sourcePath(path);
+  if (!source.ok()) return source.status();
+  auto place = placeFor(source->parent_path(), dataHome);
+  if (!place.ok()) return place.status();
+  return trashOne(*source, *place, now);
+}
 
-  const fs::path folder = source.parent_path();
-  const fs::path homeTrash = dataHome / "Trash";
-  fs::path trash;
-  std::string recordedPath = source.string();
-  if (Status s = makeTrash(homeTrash); s.ok() && sameDevice(homeTrash, folder)) {
-    trash = homeTrash;
-  } else {
-    const fs::path top = mountPointOf(folder);
-    auto own = volumeTrash(top);
-    if (!own.ok()) return own.status();
-    trash = *own;
-    recordedPath = source.lexically_relative(top).string();  // relative to the volume's top
+void moveAllToTrash(const std::vector<fs::path>& paths, const fs::path& dataHome, Instant now,
+                    const std::function<bool(const Result<TrashedFile>&)>& each) {
+  // Enough records to spread a sync over, few enough that a kill leaves few unused.
+  constexpr std::size_t kBatch = 256;
+  std::map<fs::path, Result<Place>> places;  // by folder: the files of a folder share one
+  for (std::size_t from = 0; from < paths.size(); from += kBatch) {
+    const std::size_t to = std::min(paths.size(), from + kBatch);
+    std::vector<Result<Claim>> claims;
+    std::set<fs::path> trashes;
+    for (std::size_t i = from; i < to; ++i) {
+      auto source = sourcePath(paths[i]);
+      if (!source.ok()) {
+        claims.push_back(source.status());
+        continue;
+      }
+      auto found = places.find(source->parent_path());
+      if (found == places.end())
+        found =
+            places.emplace(source->parent_path(), placeFor(source->parent_path(), dataHome)).first;
+      if (!found->second.ok()) {
+        claims.push_back(found->second.status());
+        continue;
+      }
+      const Place& place = *found->second;
+      const long first = firstFreeNumber(place.trash, source->filename().string());
+      claims.push_back(claimName(*source, place, now, first, first + kNamesTried, false));
+      if (claims.back().ok()) trashes.insert(place.trash);
+    }
+    // The records on disk before any file moves: a file never sits in the trash without one.
+    for (const fs::path& trash : trashes) {
+      const int fd = ::open((trash / "info").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int err = fd < 0 || ::syncfs(fd) != 0 ? errno : 0;
+      if (fd >= 0) ::close(fd);
+      if (err == 0) continue;
+      for (auto& c : claims) {
+        if (!c.ok() || c->trash != trash) continue;
+        ::unlink(c->info.c_str());
+        c = errnoStatus(err, "sync trash records");
+      }
+    }
+    for (std::size_t k = 0; k < claims.size(); ++k) {
+      Result<TrashedFile> moved = claims[k].status();
+      if (claims[k].ok()) {
+        moved = moveIn(*claims[k]);
+        // A leftover took the name: this one file claims another on its own.
+        if (!moved.ok() && moved.error() == Error::alreadyExists)
+          moved = trashOne(claims[k]->source, *places.at(claims[k]->source.parent_path()), now);
+      }
+      if (!each(moved)) {
+        for (std::size_t rest = k + 1; rest < claims.size(); ++rest)
+          if (claims[rest].ok()) ::unlink(claims[rest]->info.c_str());
+        return;
+      }
+    }
   }
-
-  const std::string name = source.filename().string();
-  const long first = firstFreeNumber(trash, name);
-  for (long n = first; n < first + 10000; ++n) {
-    const std::string entry = candidateName(name, n);
-    const fs::path info = trash / "info" / (entry + ".trashinfo");
-    const fs::path target = trash / "files" / entry;
-    // Making the record first with O_EXCL claims the name against other programs.
-    int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return errnoStatus(errno, "make " + info.string());
-    }
-    Status written = writeRecord(fd, trashInfoText(recordedPath, now));
-    ::close(fd);
-    if (!written.ok()) {
-      ::unlink(info.c_str());
-      return written;
-    }
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-      const int err = errno;
-      ::unlink(info.c_str());
-      if (err == EEXIST) continue;  // a leftover without its record: take the next name
-      return errnoStatus(err, "move " + source.string() + " to the trash");
-    }
-    struct stat moved {};
-    struct stat left {};
-    if (::lstat(target.c_str(), &moved) != 0 || ::lstat(source.c_str(), &left) == 0 ||
-        ::lstat(info.c_str(), &moved) != 0)
-      return Status::failure(Error::ioFailed, "the trash did not take " + source.string());
-    return TrashedFile{target, info};
-  }
-  return Status::failure(Error::alreadyExists, "no free name in the trash for " + name);
 }
 
 }  // namespace sys

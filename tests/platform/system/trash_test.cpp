@@ -1,7 +1,9 @@
 #include "platform/system/trash.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -127,6 +129,81 @@ TEST_F(TrashTest, AFileThatIsNotThereOrAnOrphanNameIsHandled) {
   EXPECT_EQ(readBytes(trash() / "files" / "f"), "orphan");
   EXPECT_EQ(readBytes(moved->file), "mine");
   EXPECT_FALSE(fs::exists(trash() / "info" / "f.trashinfo"));
+}
+
+TEST_F(TrashTest, ABatchGoesInOrderAndStopsWhenTold) {
+  for (const char* where : {"a", "b", "c"}) fs::create_directories(root() / where);
+  const std::vector<fs::path> paths = {root() / "a" / "same.txt", root() / "b" / "same.txt",
+                                       root() / "missing", root() / "c" / "x", root() / "c" / "y"};
+  for (const fs::path& p : paths)
+    if (p.filename() != "missing")
+      writeBytes(p, p.parent_path().filename().string() + "/" + p.filename().string());
+
+  RealFiles files;
+  std::vector<Error> told;
+  files.moveAllToTrash(paths, [&](const Result<TrashedFile>& moved) {
+    told.push_back(moved.error());
+    return told.size() < 4;  // stop once x has gone
+  });
+  EXPECT_EQ(told, (std::vector<Error>{Error::none, Error::none, Error::notFound, Error::none}));
+  EXPECT_EQ(readBytes(trash() / "files" / "same.txt"), "a/same.txt");
+  EXPECT_EQ(readBytes(trash() / "files" / "same.2.txt"), "b/same.txt");
+  EXPECT_EQ(readInfo(trash() / "info" / "same.2.txt.trashinfo")["Path"],
+            trashPathEscaped(paths[1].string()));
+  EXPECT_EQ(readBytes(trash() / "files" / "x"), "c/x");
+  // The one after the stop stays, and so does its name in the trash.
+  EXPECT_EQ(readBytes(paths[4]), "c/y");
+  EXPECT_FALSE(fs::exists(trash() / "info" / "y.trashinfo"));
+  EXPECT_FALSE(fs::exists(trash() / "info" / "missing.trashinfo"));
+}
+
+// A batch killed after some of its files went loses none: each is where it was or in the
+// trash with its record. Only records of files that did not move may be left over.
+TEST_F(TrashTest, AKilledBatchLosesNoFile) {
+  constexpr int kFiles = 12;
+  for (int killAfter : {1, 5, kFiles}) {
+    SCOPED_TRACE(killAfter);
+    const fs::path folder = root() / ("k" + std::to_string(killAfter));
+    fs::create_directories(folder);
+    std::vector<fs::path> paths;
+    for (int i = 0; i < kFiles; ++i) {
+      paths.push_back(folder / ("f" + std::to_string(i % 4) + "-" + std::to_string(i)));
+      writeBytes(paths.back(), paths.back().string());
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RealFiles files;
+      int moved = 0;
+      files.moveAllToTrash(paths, [&](const Result<TrashedFile>&) {
+        if (++moved == killAfter) ::kill(::getpid(), SIGKILL);
+        return true;
+      });
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::map<std::string, std::string> trashed;  // recorded path -> what the trash holds
+    for (const auto& e : fs::directory_iterator(trash() / "files")) {
+      const fs::path info = trash() / "info" / (e.path().filename().string() + ".trashinfo");
+      ASSERT_TRUE(fs::exists(info)) << e.path();
+      trashed[readInfo(info)["Path"]] = readBytes(e.path());
+    }
+    int gone = 0;
+    for (const fs::path& p : paths) {
+      const auto found = trashed.find(trashPathEscaped(p.string()));
+      if (found == trashed.end()) {
+        EXPECT_EQ(readBytes(p), p.string());
+      } else {
+        EXPECT_FALSE(fs::exists(p));
+        EXPECT_EQ(found->second, p.string());
+        ++gone;
+      }
+    }
+    EXPECT_EQ(gone, killAfter);
+  }
 }
 
 // A file on another volume than the home trash goes to that volume's own trash, with its
