@@ -174,9 +174,9 @@ echo "Moves: the file manager moves file by file into paired target folders it m
 echo "side makes the same folders with one mkdir -p and runs one mv -t per folder of files."
 echo "Across file systems the file manager syncs each file and compares both copies before the"
 echo "original goes; mv does neither (the synced line adds a sync -f of the target)."
-echo "Recycle: the file manager trashes file by file, its records on disk before the files"
-echo "move; gio's side runs one gio trash per folder of files, which syncs nothing. Both"
-echo "leave the folders."
+echo "Recycle: the file manager trashes each file, the records of a folder's files put on disk"
+echo "with one sync before those files move; gio's side runs one gio trash per folder of files"
+echo "and syncs nothing. Both leave the folders."
 echo "File manager time / peer time, min and median over the rounds:"
 for name in "copy vs cp -a" "copy vs rsync -a" "move, one file system, vs mv" \
   "move to $across vs mv" "delete vs rm -rf" "recycle vs gio trash"; do
