@@ -267,6 +267,7 @@ class ComboBoxAdapter : public ControlAdapter {
   ComboBoxAdapter(ComboBox& combo, FormWindow& window)
       : ControlAdapter(combo, window), combo_(combo) {
     box_ = new ComboWidget;
+    guard_ = box_;
     box_->setInsertPolicy(QComboBox::NoInsert);
     box_->setContextMenuPolicy(Qt::NoContextMenu);
     setWidget(box_);
@@ -285,6 +286,12 @@ class ComboBoxAdapter : public ControlAdapter {
         if (box && this->window().attached()) combo_.closeDropDown();
       });
     };
+  }
+
+  // The widget can outlive its adapter (a window torn down with the list shown): its hiding
+  // must not call back into the adapter.
+  ~ComboBoxAdapter() override {
+    if (guard_) guard_->onPopupHidden = nullptr;
   }
 
   bool defers(Property p) const override { return p == Property::list; }
@@ -366,6 +373,7 @@ class ComboBoxAdapter : public ControlAdapter {
 
   ComboBox& combo_;
   ComboWidget* box_;
+  QPointer<ComboWidget> guard_;
 };
 
 }  // namespace
