@@ -10,7 +10,9 @@
 #include "platform/forms/host.h"
 #include "platform/forms/list_control.h"
 #include "platform/word/application/application.h"
+#include "platform/word/application/options.h"
 #include "platform/word/application/templates.h"
+#include "platform/word/dialogs/builtin_dialogs.h"
 #include "platform/word/document/document.h"
 #include "platform/word/text/error.h"
 #include "wordtools/autotext/autotext_state.h"
@@ -165,6 +167,32 @@ TemplateSave savechangedtemplate(ToolContext& ctx, std::int32_t index, std::u16s
 void openothertemplate(ToolContext& ctx, forms::Form& dialog) {
   dialog.hide();
   openotherdocument(ctx, word::FilePathKind::userTemplates);
+}
+
+bool makenewtemplate(ToolContext& ctx, forms::Form& dialog) {
+  dialog.hide();
+  const std::int32_t before = ctx.word.templates().count();
+  std::u16string active;
+  try {
+    if (ctx.word.documents().count() > 0) active = ctx.word.activeDocument()->fullName();
+    ctx.word.documents().add(u"", true);
+    word::Dialog saveas = ctx.word.dialogs().item(word::dialogId::fileSaveAs);
+    saveas.setSetting(u"Name",
+                      ctx.word.options().defaultFilePath(word::FilePathKind::userTemplates) + u"/");
+    saveas.show();
+  } catch (const word::Error&) {
+  }
+  if (!active.empty()) (void)activatedocument(ctx, active);
+  return ctx.word.templates().count() != before;
+}
+
+std::u16string currenttemplatename(ToolContext& ctx) {
+  try {
+    const std::int32_t index = autotextState(ctx.state).currenttemplate;
+    if (index > 0) return base::lcase(ctx.word.templates().item(index)->fullName());
+  } catch (const word::Error&) {
+  }
+  return {};
 }
 
 std::u16string helpothertemplate() {

@@ -58,6 +58,12 @@ TemplateSave savechangedtemplate(ToolContext& ctx, std::int32_t index, std::u16s
 // dialog in the user templates folder; the active document stays active. The caller compares
 // the number of templates before and after.
 void openothertemplate(ToolContext& ctx, forms::Form& dialog);
+// "New Template": hides the dialog, makes a new template and shows Word's Save As dialog in the
+// user templates folder, then makes the document that was active active again. True when a
+// template was added.
+bool makenewtemplate(ToolContext& ctx, forms::Form& dialog);
+// The full name, in lowercase, of the template the AutoText tools work in ("" when none).
+std::u16string currenttemplatename(ToolContext& ctx);
 // The help sentence of "Other Template"; callers put "By" in front of it.
 std::u16string helpothertemplate();
 

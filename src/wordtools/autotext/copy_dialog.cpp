@@ -264,15 +264,6 @@ void CopyDialog::copy() {
   copyentries(ctx_, options);
 }
 
-std::u16string CopyDialog::sourcefullname() const {
-  try {
-    return base::lcase(
-        ctx_.word.templates().item(autotextState(ctx_.state).currenttemplate)->fullName());
-  } catch (const word::Error&) {
-    return {};
-  }
-}
-
 void CopyDialog::templatesadded(const std::u16string& sourcefull) {
   auto& at = autotextState(ctx_.state);
   auto templates = ctx_.word.templates();
@@ -287,7 +278,7 @@ void CopyDialog::templatesadded(const std::u16string& sourcefull) {
 }
 
 void CopyDialog::clickothertemplate() {
-  const std::u16string source = sourcefullname();
+  const std::u16string source = currenttemplatename(ctx_);
   const std::int32_t known = ctx_.word.templates().count();
   stoptimer();
   try {
@@ -303,21 +294,8 @@ void CopyDialog::clickothertemplate() {
 }
 
 void CopyDialog::clicknewtemplate() {
-  std::u16string active;
-  if (ctx_.word.documents().count() > 0) active = ctx_.word.activeDocument()->fullName();
-  const std::u16string source = sourcefullname();
-  const std::int32_t known = ctx_.word.templates().count();
-  hide();
-  try {
-    ctx_.word.documents().add(u"", true);
-    word::Dialog saveas = ctx_.word.dialogs().item(word::dialogId::fileSaveAs);
-    saveas.setSetting(
-        u"Name", ctx_.word.options().defaultFilePath(word::FilePathKind::userTemplates) + u"/");
-    saveas.show();
-  } catch (const word::Error&) {
-  }
-  if (!active.empty()) (void)activatedocument(ctx_, active);
-  if (ctx_.word.templates().count() != known) templatesadded(source);
+  const std::u16string source = currenttemplatename(ctx_);
+  if (makenewtemplate(ctx_, *this)) templatesadded(source);
   trysetfocus(ListBox2);
 }
 

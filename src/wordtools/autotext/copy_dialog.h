@@ -52,7 +52,6 @@ class CopyDialog : public forms::Form, public ToolHelpDialog {
   void astextclicked();
   // The source found again after the templates changed, the target kept, the lists refilled.
   void templatesadded(const std::u16string& sourcefull);
-  std::u16string sourcefullname() const;
   void starttimer();
   void stoptimer();
   void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,

@@ -363,17 +363,8 @@ void FillAutoTextDialog::nameboxchanged() {
   if (byword.value() && byword.enabled()) ok.setEnabled(true);
 }
 
-std::u16string FillAutoTextDialog::chosentemplate() const {
-  try {
-    const std::int32_t index = autotextState(ctx_.state).currenttemplate;
-    if (index > 0) return base::lcase(ctx_.word.templates().item(index)->fullName());
-  } catch (const word::Error&) {
-  }
-  return {};
-}
-
 void FillAutoTextDialog::clickothertemplate() {
-  const std::u16string chosen = chosentemplate();
+  const std::u16string chosen = currenttemplatename(ctx_);
   auto templates = ctx_.word.templates();
   knowntemplatecount_ = templates.count();
   knowntemplates_.clear();
@@ -390,22 +381,10 @@ void FillAutoTextDialog::clickothertemplate() {
 }
 
 void FillAutoTextDialog::clicknewtemplate() {
-  hide();
-  const std::u16string chosen = chosentemplate();
+  const std::u16string chosen = currenttemplatename(ctx_);
   knowntemplatecount_ = ctx_.word.templates().count();
   skipentryscan_ = true;
-  std::u16string active;
-  try {
-    active = ctx_.word.activeDocument()->fullName();
-    ctx_.word.documents().add(u"", true);
-    word::Dialog saveas = ctx_.word.dialogs().item(word::dialogId::fileSaveAs);
-    saveas.setSetting(
-        u"Name", ctx_.word.options().defaultFilePath(word::FilePathKind::userTemplates) + u"/");
-    saveas.show();
-  } catch (const word::Error&) {
-  }
-  if (!active.empty()) (void)activatedocument(ctx_, active);
-  if (ctx_.word.templates().count() != knowntemplatecount_) {
+  if (makenewtemplate(ctx_, *this)) {
     ctx_.state.remembereditem = chosen;
     initialise();
   }

@@ -61,7 +61,6 @@ class FillAutoTextDialog : public forms::Form, public ToolHelpDialog {
   // Whether the letter acts now; when `perform`, does it.
   bool letteraction(std::int16_t key, bool perform);
   void keyup();
-  std::u16string chosentemplate() const;
 
   ToolContext& ctx_;
   std::u16string proposedname_;

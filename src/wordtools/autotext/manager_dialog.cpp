@@ -283,11 +283,7 @@ void ManagerDialog::templatechanged() {
   if (ListBox2.listCount() > 0 && ListBox2.listIndex() >= 0) {
     ctx_.state.remembereditem = ListBox2.list(ListBox2.listIndex());
     at.currenttemplate = templateindex(ctx_, ctx_.state.remembereditem);
-    std::u16string full;
-    try {
-      full = base::lcase(ctx_.word.templates().item(at.currenttemplate)->fullName());
-    } catch (const word::Error&) {
-    }
+    const std::u16string full = currenttemplatename(ctx_);
     if (!full.empty() && full != shownfullname_) {
       ctx_.state.contentfilled.reset();
       if (searchmode_) {

@@ -294,19 +294,10 @@ void RecorderSettingsDialog::storesettings() {
 namespace {
 
 // The target's full name in lower case ("" without one).
-std::u16string targetfullname(ToolContext& ctx) {
-  try {
-    const std::int32_t index = autotextState(ctx.state).currenttemplate;
-    if (index > 0) return base::lcase(ctx.word.templates().item(index)->fullName());
-  } catch (const word::Error&) {
-  }
-  return u"";
-}
-
 }  // namespace
 
 void RecorderSettingsDialog::othertemplate() {
-  const std::u16string target = targetfullname(ctx_);
+  const std::u16string target = currenttemplatename(ctx_);
   const std::int32_t before = ctx_.word.templates().count();
   openothertemplate(ctx_, *this);
   if (ctx_.word.templates().count() != before) {
@@ -317,21 +308,8 @@ void RecorderSettingsDialog::othertemplate() {
 }
 
 void RecorderSettingsDialog::newtemplate() {
-  hide();
-  const std::u16string target = targetfullname(ctx_);
-  const std::int32_t before = ctx_.word.templates().count();
-  std::u16string active;
-  try {
-    if (ctx_.word.documents().count() > 0) active = ctx_.word.activeDocument()->fullName();
-    ctx_.word.documents().add(u"", true);
-    auto saveas = ctx_.word.dialogs().item(word::dialogId::fileSaveAs);
-    saveas.setSetting(
-        u"Name", ctx_.word.options().defaultFilePath(word::FilePathKind::userTemplates) + u"/");
-    saveas.show();
-  } catch (const word::Error&) {
-  }
-  if (!active.empty()) activatedocument(ctx_, active);
-  if (ctx_.word.templates().count() != before) {
+  const std::u16string target = currenttemplatename(ctx_);
+  if (makenewtemplate(ctx_, *this)) {
     ctx_.state.remembereditem = target;
     initialise();
   }
