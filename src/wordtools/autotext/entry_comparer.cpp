@@ -245,12 +245,7 @@ void ComparerDialog::runpendingkey() {
 }
 
 void ComparerDialog::bindhelp() {
-  auto helpon = [this](std::u16string topic) {
-    return [this, topic](std::int16_t button, std::int16_t, float, float) {
-      std::int16_t code = 0;
-      if (button == forms::kRightButton) helpdibuka(topic, code);
-    };
-  };
+  auto helpon = [this](std::u16string topic) { return righthelp(*this, std::u16string(topic)); };
   CommandButton3.onMouseUp = helpon(u"button3");
   OptionButton1.onMouseUp = helpon(u"option1");
   OptionButton2.onMouseUp = helpon(u"option2");

@@ -111,10 +111,7 @@ EntryNameDialog::EntryNameDialog(forms::Host& host, ToolContext& ctx)
     if (c != &namebox) c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
   }
   auto helpon = [this](std::u16string_view topic) {
-    return [this, topic](std::int16_t button, std::int16_t, float, float) {
-      std::int16_t code = 0;
-      if (button == forms::kRightButton) helpdibuka(topic, code);
-    };
+    return righthelp(*this, std::u16string(topic));
   };
   namebox.onMouseUp = helpon(u"combo1");
   cancelall.onMouseUp = helpon(u"button3");

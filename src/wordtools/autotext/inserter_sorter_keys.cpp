@@ -103,12 +103,7 @@ void InserterSorterDialog::runpendingkey() {
 }
 
 void InserterSorterDialog::bindhelp() {
-  auto helpon = [this](std::u16string topic) {
-    return [this, topic](std::int16_t button, std::int16_t, float, float) {
-      std::int16_t code = 0;
-      if (button == forms::kRightButton) helpdibuka(topic, code);
-    };
-  };
+  auto helpon = [this](std::u16string topic) { return righthelp(*this, std::u16string(topic)); };
   ComboBox1.onMouseUp = helpon(u"combo1");
   ComboBox2.onMouseUp = helpon(u"combo2");
   ListBox1.onMouseUp = helpon(u"list1");

@@ -167,10 +167,7 @@ RecorderSettingsDialog::RecorderSettingsDialog(forms::Host& host, ToolContext& c
     }
   };
   auto helpon = [this](std::u16string_view topic) {
-    return [this, topic](std::int16_t button, std::int16_t, float, float) {
-      std::int16_t code = 0;
-      if (button == forms::kRightButton) helpdibuka(topic, code);
-    };
+    return righthelp(*this, std::u16string(topic));
   };
   onMouseUp = helpon(u"form");
   Frame1.onMouseUp = helpon(u"form");

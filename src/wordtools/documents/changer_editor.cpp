@@ -234,10 +234,7 @@ ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx)
     };
     const bool helpOnMouse = !topic.empty();
     if (helpOnMouse) {
-      c->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
-        std::int16_t code = 0;
-        if (button == forms::kRightButton) helpdibuka(topic, code);
-      };
+      c->onMouseUp = righthelp(*this, topic);
     }
   }
   for (forms::Control* c : std::initializer_list<forms::Control*>{
@@ -250,10 +247,7 @@ ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx)
        {&before, &after, &paired, &levelcountbox, &levelbox, &status, &perlevel}) {
     c->onDropButtonClick = [this] { ctx_.state.dropdownopen = !ctx_.state.dropdownopen; };
   }
-  auto formhelp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"form", code);
-  };
+  auto formhelp = righthelp(*this, u"form");
   onMouseUp = formhelp;
   for (forms::Control* c :
        {static_cast<forms::Control*>(&label1), static_cast<forms::Control*>(&label2),

@@ -21,15 +21,9 @@ void wiretoolcontrols(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& hel
       route(key, shift, topic, kind, *c);
     };
     if (k.lettersAtKeyUp) c->onKeyUp = [keyup](std::int16_t&, std::int16_t) { keyup(); };
-    if (!topic.empty()) {
-      c->onMouseUp = [&help, topic](std::int16_t button, std::int16_t, float, float) {
-        if (button == forms::kRightButton) help.helpdibuka(topic, std::int16_t{0});
-      };
-    }
+    if (!topic.empty()) c->onMouseUp = righthelp(help, topic);
   }
-  dialog.onMouseUp = [&help](std::int16_t button, std::int16_t, float, float) {
-    if (button == forms::kRightButton) help.helpdibuka(u"form", std::int16_t{0});
-  };
+  dialog.onMouseUp = righthelp(help, u"form");
   helppanel.onMouseUp = [&ctx, &dialog, &keys, mode = std::u16string(mode)](
                             std::int16_t button, std::int16_t, float, float) {
     if (button == forms::kRightButton && keys.helpShown) {

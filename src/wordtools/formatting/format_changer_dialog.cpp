@@ -224,16 +224,10 @@ FormatChangerDialog::FormatChangerDialog(forms::Host& host, ToolContext& ctx)
       if (pendingkey_ != 0) changerrunkey();
     };
     if (k.help) {
-      c->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
-        std::int16_t code = 0;
-        if (button == forms::kRightButton) helpdibuka(topic, code);
-      };
+      c->onMouseUp = righthelp(*this, topic);
     }
   }
-  onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"form", code);
-  };
+  onMouseUp = righthelp(*this, u"form");
   const std::pair<forms::Label*, std::pair<forms::ComboBox*, std::u16string_view>> labels[] = {
       {&Label1, {&ComboBox1, u"combo1"}},
       {&Label2, {&ComboBox2, u"combo2"}},

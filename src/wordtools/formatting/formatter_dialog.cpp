@@ -268,16 +268,10 @@ FormatterDialog::FormatterDialog(forms::Host& host, ToolContext& ctx)
       if (pendingkey_ != 0) formatterrunkey();
     };
     if (k.help) {
-      c->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
-        std::int16_t code = 0;
-        if (button == forms::kRightButton) helpdibuka(topic, code);
-      };
+      c->onMouseUp = righthelp(*this, topic);
     }
   }
-  auto formhelpup = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"form", code);
-  };
+  auto formhelpup = righthelp(*this, u"form");
   onMouseUp = formhelpup;
   pages.onMouseUp = formhelpup;
   editframe.onMouseUp = formhelpup;

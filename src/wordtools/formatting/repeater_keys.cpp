@@ -130,10 +130,7 @@ void RepeaterDialog::bindkeys() {
     };
     if (keyup) c.onKeyUp = run;
     if (help) {
-      c.onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
-        std::int16_t code = 0;
-        if (button == forms::kRightButton) helpdibuka(topic, code);
-      };
+      c.onMouseUp = righthelp(*this, topic);
     }
   };
   for (forms::ComboBox* combo : {&fromcolumn, &tocolumn, &fromrow, &torow, &lock, &applyto,
@@ -162,10 +159,7 @@ void RepeaterDialog::bindkeys() {
     };
     box->onKeyUp = run;
     const std::u16string topic = box == &tabletext ? u"text1" : u"text2";
-    box->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
-      std::int16_t code = 0;
-      if (button == forms::kRightButton) helpdibuka(topic, code);
-    };
+    box->onMouseUp = righthelp(*this, topic);
   }
 
   for (forms::Control* c : controls()) {
@@ -194,10 +188,7 @@ void RepeaterDialog::bindkeys() {
     };
   }
 
-  auto formhelp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"form", code);
-  };
+  auto formhelp = righthelp(*this, u"form");
   onMouseUp = formhelp;
   pages.onMouseUp = formhelp;
   for (forms::Frame* f : {&tablesearch, &pictureframe, &shapeframe, &noteframe, &bookmarkframe}) {

@@ -112,10 +112,7 @@ SpaceCheckerDialog::SpaceCheckerDialog(forms::Host& host, ToolContext& ctx)
     };
   }
 
-  auto formhelp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"form", code);
-  };
+  auto formhelp = righthelp(*this, u"form");
   onMouseUp = formhelp;
   changeLabel.onMouseUp = formhelp;
   beforeLabel.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {

@@ -215,10 +215,7 @@ DocumentChooser::DocumentChooser(forms::Host& host, ToolContext& ctx)
   label.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
     if (button == forms::kRightButton) common::showcontrolhelp(*this, list, u"list1");
   };
-  other.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"button3", code);
-  };
+  other.onMouseUp = righthelp(*this, u"button3");
   list.onMouseUp = [this](std::int16_t button, std::int16_t shift, float, float) {
     common::onlistmouseup(shift, select_, button, u"list1", *this, list, nullptr);
     updateok();

@@ -415,23 +415,26 @@ void cuttext256(forms::Control& control) {
   }
 }
 
+forms::MouseHandler righthelp(ToolHelpDialog& help, std::u16string topic) {
+  return [&help, topic = std::move(topic)](std::int16_t button, std::int16_t, float, float) {
+    if (button == forms::kRightButton) help.helpdibuka(topic, std::int16_t{0});
+  };
+}
+
 void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& help,
                         DialogKeyState& keys, forms::Control& panel, std::u16string_view mode,
                         std::initializer_list<HelpSpot> spots) {
   for (const HelpSpot& spot : spots) {
     const std::u16string topic(spot.topic);
     forms::Control* of = spot.of;
-    auto handler = [&dialog, &help, topic, of](std::int16_t button, std::int16_t, float, float) {
-      if (button != forms::kRightButton) return;
-      if (of != nullptr) {
-        common::showcontrolhelp(dialog, *of, topic);
-        return;
-      }
-      std::int16_t code = 0;
-      void (ToolHelpDialog::*show)(std::u16string_view, std::int16_t&) =
-          &ToolHelpDialog::helpdibuka;
-      (help.*show)(topic, code);
-    };
+    forms::MouseHandler handler =
+        of == nullptr ? righthelp(help, topic)
+                      : forms::MouseHandler(
+                            [&dialog, topic, of](std::int16_t button, std::int16_t, float, float) {
+                              if (button == forms::kRightButton) {
+                                common::showcontrolhelp(dialog, *of, topic);
+                              }
+                            });
     if (spot.control == nullptr) {
       dialog.onMouseUp = handler;
     } else {

@@ -10,6 +10,7 @@
 
 #include "common/help_panel.h"
 #include "common/key_routing.h"
+#include "platform/forms/control.h"
 #include "wordtools/framework/tool_context.h"
 
 namespace forms {
@@ -87,6 +88,8 @@ void hidehelppanel(ToolContext& ctx, forms::Form& dialog, float savedWidth, bool
                    std::u16string& shownTopic, std::u16string_view mode);
 std::u16string helpformshortcutkeys();
 
+// A MouseUp handler that shows `topic`'s help on a right click.
+forms::MouseHandler righthelp(ToolHelpDialog& help, std::u16string topic);
 // Where a right click shows context help: a control its topic, or a label the help of the
 // control it names (`of`).
 struct HelpSpot {

@@ -278,16 +278,10 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
       };
     }
     if (k.helpOnRightClick) {
-      c->onMouseUp = [this, topic](std::int16_t button, std::int16_t, float, float) {
-        std::int16_t code = 0;
-        if (button == forms::kRightButton) helpdibuka(topic, code);
-      };
+      c->onMouseUp = righthelp(*this, topic);
     }
   }
-  onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
-    std::int16_t code = 0;
-    if (button == forms::kRightButton) helpdibuka(u"form", code);
-  };
+  onMouseUp = righthelp(*this, u"form");
   label1.onMouseUp = [this](std::int16_t button, std::int16_t, float, float) {
     if (button == forms::kRightButton) common::showcontrolhelp(*this, unitlist, u"combo1");
   };
