@@ -347,7 +347,11 @@ std::int32_t Dialog::showFile(bool save, bool act) {
   options.title = caption_;
   if (save) {
     options.filter = u"Word Document (*.docx)|*.docx|Word Template (*.dotx)|*.dotx|";
-    options.defaultExt = u"docx";
+    // A template is offered as a template, as Word does: a new one saved with its name only
+    // stays a template.
+    const bool asTemplate = doc->type() == DocumentType::template_;
+    options.filterIndex = asTemplate ? 2 : 1;
+    options.defaultExt = asTemplate ? u"dotx" : u"docx";
     options.fileName = doc->name();
   } else {
     options.filter = u"All Word Documents|*.doc;*.docx;*.dot;*.dotx|All Files (*.*)|*.*|";

@@ -76,6 +76,21 @@ TEST_F(DialogTest, SaveAsSavesTheActiveDocumentWhereTheUserChose) {
   EXPECT_TRUE(doc->saved());
 }
 
+TEST_F(DialogTest, SaveAsOffersATemplateAsATemplate) {
+  const struct {
+    bool isTemplate;
+    std::int32_t filterIndex;
+    const char* defaultExt;
+  } cases[] = {{false, 1, "docx"}, {true, 2, "dotx"}};
+  for (const auto& c : cases) {
+    app.documents().add(u"", c.isTemplate);
+    s.host.answerSaveFile(std::nullopt);
+    app.dialogs().item(dialogId::fileSaveAs).show();
+    EXPECT_EQ(s.host.dialogs().back().file.filterIndex, c.filterIndex) << c.isTemplate;
+    EXPECT_EQ(utf8(s.host.dialogs().back().file.defaultExt), c.defaultExt);
+  }
+}
+
 TEST_F(DialogTest, DisplayLeavesTheChosenFileToTheCaller) {
   auto doc = app.documents().add();
   Dialog saveAs = app.dialogs().item(dialogId::fileSaveAs);
