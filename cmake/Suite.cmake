@@ -26,9 +26,7 @@ function(suite_library)
 endfunction()
 
 function(suite_batch_sources target)
-  # The tools' folders grow by the day and copy small dialog helpers from file to file: they
-  # compile file by file until those helpers move to a shared header.
-  if(SUITE_UNITY AND NOT target MATCHES "wordtools")
+  if(SUITE_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()

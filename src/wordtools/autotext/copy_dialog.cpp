@@ -26,8 +26,8 @@ namespace wordtools::autotext {
 
 namespace {
 
-constexpr std::u16string_view kFormCode = u"form14";
-constexpr std::u16string_view kHelpMode = u"tengah";
+constexpr std::u16string_view kCopyFormCode = u"form14";
+constexpr std::u16string_view kCopyHelpMode = u"tengah";
 
 }  // namespace
 
@@ -157,7 +157,7 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
     };
   }
 
-  bindrightclickhelp(ctx, *this, *this, keys_, HelpTeks, kHelpMode,
+  bindrightclickhelp(ctx, *this, *this, keys_, HelpTeks, kCopyHelpMode,
                      {{nullptr, u"form"},
                       {&ListBox2, u"list2"},
                       {&ListBox1, u"list1"},
@@ -302,7 +302,8 @@ void CopyDialog::clicknewtemplate() {
 void CopyDialog::keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                          common::ControlKind kind, forms::Control& control) {
   std::int16_t s = shift;
-  routedialogkey(ctx_, *this, keys_, kFormCode, kHelpMode, keyCode, s, topic, kind, control);
+  routedialogkey(ctx_, *this, keys_, kCopyFormCode, kCopyHelpMode, keyCode, s, topic, kind,
+                 control);
   // Letters move in the lists and type in the boxes.
   if (keyCode == 0 || shift != 0 || &control == &ListBox1 || &control == &ListBox2 ||
       &control == &ListBox3 || &control == &ComboBox1 || &control == &ComboBox2) {
@@ -381,7 +382,8 @@ void CopyDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {
         u"To select in what case the selected Autotext Entries will be copied into selected "
         u"template.");
   }
-  showtoolhelp(ctx_, *this, ComboBox3, keys_, yangbuka, std::move(text), title, kHelpMode, kode1);
+  showtoolhelp(ctx_, *this, ComboBox3, keys_, yangbuka, std::move(text), title, kCopyHelpMode,
+               kode1);
 }
 
 }  // namespace wordtools::autotext

@@ -32,7 +32,7 @@ bool isnumberlist(std::u16string_view topic) {
 }
 
 // The keys a marker's text box hands on; any other key opens Word's Find dialog.
-bool passesfromtextbox(std::int16_t key, std::int16_t shift) {
+bool collectorpassesfromtextbox(std::int16_t key, std::int16_t shift) {
   if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
   switch (key) {
     case forms::vkTab:
@@ -287,7 +287,7 @@ void DataCollectorForm::runcollectorletter() {
 }
 
 void DataCollectorForm::textkeydown(std::int32_t m, std::int16_t& key, std::int16_t shift) {
-  if (!passesfromtextbox(key, shift) && CommandButton3.enabled() &&
+  if (!collectorpassesfromtextbox(key, shift) && CommandButton3.enabled() &&
       markercombo(m).text() == kTextFormat) {
     key = 0;
     othertext();

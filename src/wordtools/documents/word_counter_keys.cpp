@@ -21,7 +21,7 @@ using common::helpplain;
 using common::inquotes;
 
 // The keys TextBox1 hands to the dialog's keys; any other key opens Word's Find dialog.
-bool passesfromtextbox(std::int16_t key, std::int16_t shift) {
+bool counterpassesfromtextbox(std::int16_t key, std::int16_t shift) {
   if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
   switch (key) {
     case forms::vkTab:
@@ -153,7 +153,7 @@ void WordCounterForm::bindkeys() {
 void WordCounterForm::keydown(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
                               common::ControlKind kind, forms::Control& control) {
   const bool intext = &control == &TextBox1;
-  if (intext && !passesfromtextbox(key, shift)) {
+  if (intext && !counterpassesfromtextbox(key, shift)) {
     key = 0;
     othertext();
     return;
