@@ -47,9 +47,13 @@ struct RecorderLeftovers {
   std::shared_ptr<DocumentChooser> chooser;
 
   ~RecorderLeftovers() {
+    // A form its close box closed is unloaded already; unloading again does nothing. Each has
+    // its own try, so that one failing leaves the other unloaded all the same.
     try {
-      // A form its close box closed is unloaded already; unloading again does nothing.
       if (dialog) dialog->unload();
+    } catch (...) {
+    }
+    try {
       if (chooser) chooser->unload();
     } catch (...) {
     }
