@@ -108,11 +108,12 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
   ListBox3.onEnter = [this] { ctx_.state.pairmaster[1] = 3; };
   for (auto [list, name] : {std::pair{&ListBox1, u"list1"}, std::pair{&ListBox2, u"list2"},
                             std::pair{&ListBox3, u"list3"}}) {
-    auto enter = [&at, list, name] {
+    auto enter = [&at, list = list, name = name] {
       if (list->listCount() > 1) at.copier.lastentered = name;
     };
     list->onMouseDown = [enter](std::int16_t, std::int16_t, float, float) { enter(); };
-    list->onKeyDown = [this, enter, list, name](std::int16_t& key, std::int16_t shift) {
+    list->onKeyDown = [this, enter, list = list, name = name](std::int16_t& key,
+                                                              std::int16_t shift) {
       enter();
       keydown(key, shift, name, common::ControlKind::single, *list);
     };
@@ -150,7 +151,8 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
   }
   for (auto [box, list, name] : {std::tuple{&ComboBox1, &ListBox1, u"combo1"},
                                  std::tuple{&ComboBox2, &ListBox3, u"combo2"}}) {
-    box->onKeyDown = [this, &at, box, list, name](std::int16_t& key, std::int16_t shift) {
+    box->onKeyDown = [this, &at, box = box, list = list, name = name](std::int16_t& key,
+                                                                      std::int16_t shift) {
       if (entryboxkey(key, shift, *box, *list, ListBox2, CommandButton3)) return;
       at.copier.lastentered = name;
       keydown(key, shift, u"nohelp", ControlKind::button, *box);

@@ -168,10 +168,11 @@ ManagerDialog::ManagerDialog(forms::Host& host, ToolContext& ctx)
   for (auto [box, list, other, partner, name] :
        {std::tuple{&ComboBox1, &ListBox1, &ListBox3, &ComboBox2, u"combo1"},
         std::tuple{&ComboBox2, &ListBox3, &ListBox1, &ComboBox1, u"combo2"}}) {
-    box->onChange = [this, box, list, other, partner, name] {
+    box->onChange = [this, box = box, list = list, other = other, partner = partner, name = name] {
       if (lastentered_ == name) syncpairindex(*box, *list, *other, *partner);
     };
-    box->onKeyDown = [this, box, list, name](std::int16_t& key, std::int16_t shift) {
+    box->onKeyDown = [this, box = box, list = list, name = name](std::int16_t& key,
+                                                                 std::int16_t shift) {
       lastentered_ = name;
       if (entryboxkey(key, shift, *box, *list, ListBox2, CommandButton4)) return;
       keydown(key, shift, u"nohelp", common::ControlKind::button, *box);

@@ -204,7 +204,7 @@ TEST_F(FormatterDialogTest, ThePickerOpensOnWordsColourAndRaisesOneSwatch) {
     word.options().setDefaultHighlightColorIndex(index);
     auto d = load();
     host.whenShown(u"UserForm2", [](forms::User& u) { u.click(u"CheckBox8"); });
-    host.whenShown(u"UserForm9", [&](forms::User& u) {
+    host.whenShown(u"UserForm9", [&, caption = caption, colour = colour](forms::User& u) {
       auto& chosen = u.get<forms::Label>(u"Label17");
       EXPECT_EQ(chosen.caption(), caption);
       EXPECT_EQ(chosen.backColor(), colour);
