@@ -33,20 +33,7 @@ bool isnumberlist(std::u16string_view topic) {
 
 // The keys a marker's text box hands on; any other key opens Word's Find dialog.
 bool collectorpassesfromtextbox(std::int16_t key, std::int16_t shift) {
-  if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
-  switch (key) {
-    case forms::vkTab:
-    case 13:
-    case forms::vkEscape:
-    case 123:
-    case 107:
-    case 109:
-    case 187:
-    case 189:
-      return true;
-    default:
-      return (key >= 33 && key <= 40) || isletter(key);
-  }
+  return dialogkeypasses(key, shift) || isletter(key);
 }
 
 std::u16string markerhelp(std::u16string_view start, std::u16string_view textformat,

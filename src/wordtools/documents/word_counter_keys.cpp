@@ -22,17 +22,9 @@ using common::inquotes;
 
 // The keys TextBox1 hands to the dialog's keys; any other key opens Word's Find dialog.
 bool counterpassesfromtextbox(std::int16_t key, std::int16_t shift) {
-  if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
+  if (dialogkeypasses(key, shift)) return true;
   switch (key) {
-    case forms::vkTab:
-    case 13:
-    case forms::vkEscape:
-    case 123:
     case forms::vkApps:
-    case 107:
-    case 109:
-    case 187:
-    case 189:
     case 'E':
     case 'Y':
     case 'O':
@@ -43,7 +35,7 @@ bool counterpassesfromtextbox(std::int16_t key, std::int16_t shift) {
     case 'W':
       return true;
     default:
-      return key >= 33 && key <= 40;  // Page Up, Page Down, End, Home, the arrows
+      return false;
   }
 }
 

@@ -446,4 +446,21 @@ void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& h
   };
 }
 
+bool dialogkeypasses(std::int16_t key, std::int16_t shift) {
+  if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
+  switch (key) {
+    case forms::vkTab:
+    case 13:
+    case forms::vkEscape:
+    case 123:
+    case 107:
+    case 109:
+    case 187:
+    case 189:
+      return true;
+    default:
+      return key >= 33 && key <= 40;
+  }
+}
+
 }  // namespace wordtools
