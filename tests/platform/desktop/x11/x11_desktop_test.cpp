@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -372,12 +374,14 @@ class X11DesktopGtkTest : public ::testing::Test {
     if (!scratch.empty()) std::filesystem::remove_all(scratch);
   }
 
-  // Starts the GTK window and waits until it has shown itself; then opens the desktop.
+  // Starts the GTK window and waits until it has shown itself; then opens the desktop. A
+  // critical message of the toolkit ends the window, and its error output goes to `errors`.
   void startThenOpen(const std::string& title, bool hang) {
     std::string ready = scratch + "/" + title;
+    errors = ready + ".errors";
     std::vector<std::string> argv = {python, GTK_PROBE, title, ready};
     if (hang) argv.push_back("--hang");
-    session->launch(argv, {{"GDK_BACKEND", "x11"}});
+    pid = session->launch(argv, {{"GDK_BACKEND", "x11"}, {"G_DEBUG", "fatal-criticals"}}, errors);
     struct stat info;
     ASSERT_TRUE(eventually([&] { return stat(ready.c_str(), &info) == 0; }))
         << "the GTK window did not start";
@@ -393,7 +397,8 @@ class X11DesktopGtkTest : public ::testing::Test {
     }));
   }
 
-  std::string python, scratch;
+  std::string python, scratch, errors;
+  pid_t pid = 0;
   std::unique_ptr<XSession> session;
   OpenedDesktop opened;
   WindowHandle window = 0;
@@ -432,6 +437,42 @@ TEST_F(X11DesktopGtkTest, ReadsTheControlsOfAnApplicationStartedBeforeAndItsButt
   EXPECT_FALSE(windows.findtargetcontrol(window, u"Toggle", keystroke::StateCondition::Any,
                                          keystroke::StateCondition::Yes));
   EXPECT_TRUE(notices.empty());
+}
+
+// Reading every control as the engine does leaves the application in peace: it is never asked
+// for what a control does not offer, which the toolkit answers with a critical message.
+TEST_F(X11DesktopGtkTest, ReadingEveryControlMakesTheApplicationNeitherComplainNorAbort) {
+  startThenOpen("Gtk Quiet", false);
+  Desktop& desk = *opened.desktop;
+  std::vector<WindowHandle> controls;
+  ASSERT_TRUE(eventually([&] {
+    controls = desk.childWindows(window);
+    return controls.size() >= 6;
+  }));
+  std::vector<std::u16string> texts;
+  for (int round = 0; round < 2; ++round) {
+    texts.clear();
+    for (WindowHandle control : desk.childWindows(window)) {
+      texts.push_back(desk.getText(control, kMessageTimeoutMs).value_or(u"?"));
+      desk.getTextLength(control, kMessageTimeoutMs);
+      desk.className(control);
+      desk.getButtonState(control, kMessageTimeoutMs);
+      desk.isEnabled(control);
+      desk.isVisible(control);
+      desk.position(control);
+    }
+  }
+  keystroke::TargetWindows windows(desk);
+  EXPECT_TRUE(windows.findtargetcontrol(window, u"words", keystroke::StateCondition::Any,
+                                        keystroke::StateCondition::Any));
+  // Texts come from what offers them: the captions, and the empty field.
+  for (const char16_t* text : {u"Tick", u"Radio", u"Toggle", u"Push", u"Words"}) {
+    EXPECT_NE(std::count(texts.begin(), texts.end(), text), 0) << base::toUtf8(text);
+  }
+  EXPECT_FALSE(session->exited(pid)) << "the application ended";
+  std::ifstream in(errors);
+  std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(output.find("CRITICAL"), std::string::npos) << output;
 }
 
 TEST_F(X11DesktopGtkTest, TypesMoreCharactersThanTheLayoutHasSpareKeysWithNothingLost) {
