@@ -291,6 +291,22 @@ bool moveLinkAcross(const std::string& src, const std::string& dst) {
   return false;
 }
 
+// Another name, of ours, for what stands at path, so that it can be put back; empty when
+// nothing stands there or the file system cannot give a file a second name.
+std::string keepAside(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  const std::string folder = folderOf(path);
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string name = joinPath(folder, freshName());
+    // Noted first: a run killed from here on leaves only the replaced file's extra name.
+    noteUnfinished(name);
+    if (::link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
 void syncFolderOf(const std::string& path) {
   Fd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.ok()) ::fsync(dir.get());
@@ -385,13 +401,25 @@ FileOp moveFile(const std::string& src, const std::string& dst) {
   if (!link && !from) return FileOp::failed;
   if (::rename(src.c_str(), dst.c_str()) == 0) return FileOp::done;
   if (errno != EXDEV) return FileOp::failed;
+  // The file the copy replaces is kept at hand until the source is gone.
+  const std::string replaced = keepAside(dst);
   // Across file systems a link stays a link, as a rename keeps it within one.
   const Copied copied =
       link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed) : copyInto(src, dst, true);
-  if (copied == Copied::failed) return FileOp::failed;
+  if (copied == Copied::failed) {
+    if (!replaced.empty()) ::unlink(replaced.c_str());
+    return FileOp::failed;
+  }
   syncFolderOf(dst);
-  const FileOp removed = deleteFile(src);
-  return removed == FileOp::done && copied == Copied::ownerLost ? FileOp::doneOwnerLost : removed;
+  if (::unlink(src.c_str()) != 0) {
+    // The source is still whole: the copy goes again, and what it replaced comes back, so a
+    // move that fails leaves the target as it was, as a failed copy does.
+    if (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0) ::unlink(dst.c_str());
+    return FileOp::failed;
+  }
+  if (!replaced.empty()) ::unlink(replaced.c_str());
+  if (pathTaken(src)) return FileOp::failed;
+  return copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done;
 }
 
 FileOp deleteFile(const std::string& path) {

@@ -58,7 +58,8 @@ FileOp copyFile(const std::string& src, const std::string& dst);
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
 // rename; across file systems the data is copied, synced and compared before src goes, and
 // the owner, group and extended attributes go with it where this user may set them. A
-// symbolic link moves as a link either way.
+// symbolic link moves as a link either way. When src cannot be removed, the copy goes again
+// and a file it replaced comes back: a failed move leaves both places as they were.
 FileOp moveFile(const std::string& src, const std::string& dst);
 
 // Removes the file and checks that it is gone.
