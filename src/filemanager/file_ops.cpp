@@ -243,9 +243,10 @@ class IncomingFile {
 
 enum class Copied { failed, done, ownerLost };
 
-// Copies src's data, mode and times into a new file beside dst and gives it dst's name.
-// With `durable` (a move), the owner, group and extended attributes go with it as far as this
-// user may set them, and the data is synced and compared with src before it takes the name.
+// Copies src's data, mode, times and the extended attributes any user may set into a new file
+// beside dst and gives it dst's name. With `durable` (a move), the owner, group and all
+// extended attributes go with it as far as this user may set them, and the data is synced and
+// compared with src before it takes the name.
 Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
   Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.ok()) return Copied::failed;
@@ -255,7 +256,13 @@ Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
   const timespec times[2] = {st.st_atim, st.st_mtim};
   if (!copyData(in.get(), out.fd(), static_cast<std::uint64_t>(st.st_size))) return Copied::failed;
-  const bool kept = !durable || sys::keepOwnerAndAttributes(src, out.fd(), st.st_uid, st.st_gid);
+  bool kept = true;
+  if (durable) {
+    kept = sys::keepOwnerAndAttributes(src, out.fd(), st.st_uid, st.st_gid);
+  } else {
+    // As far as the target's file system takes them: a copy goes on without, as cp does.
+    (void)sys::keepUserAttributes(src, out.fd());
+  }
   if (::fchmod(out.fd(), st.st_mode & 07777) != 0 || ::futimens(out.fd(), times) != 0)
     return Copied::failed;
   if (durable) {

@@ -52,7 +52,8 @@ enum class FileOp {
 // Copies src to dst, replacing a file there. The data goes into a new file beside dst that
 // takes dst's name only when complete, so a failed copy leaves dst as it was; that file has
 // no name while it is written where the file system allows, so a killed run leaves nothing.
-// Mode and times are kept. A dst that is src itself (by identity) is refused.
+// Mode, times and the extended attributes any user may set ("user.") are kept, the latter
+// where dst's file system takes them. A dst that is src itself (by identity) is refused.
 FileOp copyFile(const std::string& src, const std::string& dst);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a

@@ -70,6 +70,33 @@ TEST(FileOps, CopyReplacesAtomicallyAndKeepsTimes) {
   EXPECT_FALSE(t.exists("c.txt"));
 }
 
+// A copy keeps the extended attributes any user may set, where the target's file system takes
+// them, and is made all the same where it does not; the others stay behind.
+TEST(FileOps, CopyKeepsTheUsersExtendedAttributes) {
+  TempTree t;
+  t.file("a.txt", "a");
+  const std::string from = t.path("a.txt");
+  if (::setxattr(from.c_str(), "user.note", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system has no extended attributes";
+  }
+  const bool trusted = ::setxattr(from.c_str(), "trusted.note", "root", 4, 0) == 0;
+  OtherFileSystem other(t);
+  std::vector<std::string> targets = {t.path("b.txt")};
+  if (other.ok()) targets.push_back(other.path("b.txt"));
+  for (const std::string& to : targets) {
+    SCOPED_TRACE(to);
+    std::ofstream(to + ".probe") << "";
+    const bool takes = ::setxattr((to + ".probe").c_str(), "user.probe", "", 0, 0) == 0;
+    ASSERT_EQ(copyFile(from, to), FileOp::done);
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(to.c_str(), "user.note", value, sizeof value), takes ? 4 : -1);
+    EXPECT_STREQ(value, takes ? "kept" : "");
+    if (trusted) {
+      EXPECT_EQ(::getxattr(to.c_str(), "trusted.note", value, sizeof value), -1);
+    }
+  }
+}
+
 TEST(FileOps, AFileIsNeverMovedOrCopiedOntoItself) {
   TempTree t;
   t.file("d/a.txt", "only copy");
