@@ -400,16 +400,26 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
   // The display list's size, so that it is allocated once.
   std::size_t shownSize = 0;
   std::size_t compiledSize = 0;
-  auto keep = [&](std::u16string_view keyLine, std::size_t compiled) {
+  // Room for a line of `length` more characters, without the string's doubling.
+  auto room = [&](std::size_t length) {
+    if (list.size() + length + 1 > list.capacity()) {
+      reserveExactly(list, std::max(list.size() + length + 1, compiledSize) +
+                               list.capacity() / 2);
+    }
+  };
+  // Counts the line that stands last in the list and ends it.
+  auto ended = [&](std::size_t at, std::size_t compiled) {
+    const std::u16string_view keyLine(list.data() + at, list.size() - at);
     shownSize +=
         (isMarker(keyLine.back()) ? keyLine.size() : composedDisplay(keyLine, nullptr)) + 1;
     compiledSize += compiled + 1;
-    if (list.size() + keyLine.size() + 1 > list.capacity()) {
-      reserveExactly(list, std::max(list.size() + keyLine.size() + 1, compiledSize) +
-                               list.capacity() / 2);
-    }
-    list += keyLine;
     list += u'\0';
+  };
+  auto keep = [&](std::u16string_view keyLine) {
+    room(keyLine.size());
+    const std::size_t at = list.size();
+    list += keyLine;
+    ended(at, compiledLength(keyLine));
   };
   const LineScanner scanLine;
   std::size_t i = 0;
@@ -428,22 +438,30 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
         content.back() == kTextCodeMarker) {
       ++line;
       if (content.size() > limit) return failed(46, i);
-      keep(content, content.size() + 2 * facts.specials);
+      room(content.size());
+      const std::size_t at = list.size();
+      list += content;
+      ended(at, content.size() + 2 * facts.specials);
       continue;
     }
     if (!facts.controls && facts.keys == 1 && facts.texts == 0 &&
-        content.back() == kKeyCodeMarker &&
-        quickcheckkeycodeline(content.substr(0, content.size() - 1), converted)) {
-      ++line;
-      converted += kKeyCodeMarker;
-      if (converted.size() > limit) return failed(46, i);
-      keep(converted, compiledLength(converted));
-      continue;
+        content.back() == kKeyCodeMarker) {
+      // Checked straight into the list; a line that needs the full check leaves it as it was.
+      room(content.size() + 8);
+      const std::size_t at = list.size();
+      if (quickcheckkeycodeline(content.substr(0, content.size() - 1), list)) {
+        ++line;
+        list += kKeyCodeMarker;
+        if (list.size() - at > limit) return failed(46, i);
+        ended(at, compiledLength(std::u16string_view(list).substr(at)));
+        continue;
+      }
+      list.resize(at);
     }
     if (!facts.controls && facts.keys == 0 && facts.texts == 0 &&
         quickcomposedline(content, converted)) {
       ++line;
-      keep(converted, compiledLength(converted));
+      keep(converted);
       continue;
     }
     scratch.assign(content);
@@ -451,7 +469,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
     if (scratch.empty()) continue;
     ++line;
     if (std::int16_t failure = convertLine(scratch, kind)) return failed(failure, i);
-    keep(scratch, compiledLength(scratch));
+    keep(scratch);
   }
   if (line == 0) {
     code = 1;
