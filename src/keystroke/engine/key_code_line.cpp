@@ -407,20 +407,40 @@ void canonicalise(std::vector<Item>& items) {
 
 std::u16string canonicalGrouping(std::u16string_view text) {
   if (text.find(u'(') == npos) {
-    // Without groups only neighbouring runs can merge; most lines have none.
-    bool repeated = false;
-    std::u16string previous;
-    for (std::size_t i = 0; i < text.size() && !repeated;) {
-      std::size_t runEnd = i;
-      while (runEnd < text.size() && isModifierChar(text[runEnd])) ++runEnd;
-      std::u16string_view run = text.substr(i, runEnd - i);
-      if (runEnd == text.size()) break;
-      std::size_t next = text[runEnd] == u'{' ? bracedEnd(text, runEnd) : runEnd + 1;
-      repeated = !run.empty() && run == previous;
-      previous = run;
-      i = next;
+    // Without groups only neighbouring items with the same modifier run can merge, and they
+    // merge into one group: ^a^b{F1} -> ^(ab{F1}).
+    struct Flat {
+      std::u16string_view run, key;
+    };
+    auto read = [&text](std::size_t i, Flat& item) {
+      std::size_t keyStart = i;
+      while (keyStart < text.size() && isModifierChar(text[keyStart])) ++keyStart;
+      std::size_t next = keyStart == text.size()  ? keyStart
+                         : text[keyStart] == u'{' ? bracedEnd(text, keyStart)
+                                                  : keyStart + 1;
+      item = {text.substr(i, keyStart - i), text.substr(keyStart, next - keyStart)};
+      return next;
+    };
+    std::u16string out;
+    out.reserve(text.size() + 8);
+    Flat item, more;
+    for (std::size_t i = 0; i < text.size();) {
+      i = read(i, item);
+      out += item.run;
+      std::size_t after = i;
+      if (item.run.empty() || i == text.size() || (after = read(i, more), more.run != item.run)) {
+        out += item.key;
+        continue;
+      }
+      out += u'(';
+      out += item.key;
+      do {
+        out += more.key;
+        i = after;
+      } while (i < text.size() && (after = read(i, more), more.run == item.run));
+      out += u')';
     }
-    if (!repeated) return std::u16string(text);
+    return out;
   }
   // A key without modifiers never changes and never merges, so the items between two such
   // keys are put in canonical form on their own and the tree stays small.
