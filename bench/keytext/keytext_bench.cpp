@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "keystroke/engine/key_names.h"
 #include "keystroke/engine/key_text.h"
 
@@ -155,7 +157,14 @@ struct Case {
   std::size_t bytes = 0;
   std::vector<double> seconds;
   double peakRatio = 0;
+  long faults = 0;  // pages first touched during the calls, over all rounds
 };
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 Case makeCase(const Shape& shape, std::size_t megabytes) {
   Case c;
@@ -181,10 +190,12 @@ void runOnce(Case& c) {
     heapPeak = before;
     std::int16_t code = 0;
     std::int32_t line = 0;
+    const long faultsBefore = minorFaults();
     const auto start = std::chrono::steady_clock::now();
     keystroke::convertkeytext(text, display, keystroke::kKeyToTypeTextKind, code, line);
     keystroke::compilekeylist(text);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    c.faults += minorFaults() - faultsBefore;
     if (code != 0) {
       std::fprintf(stderr, "%s, %zu MB: conversion failed with code %d at line %d\n",
                    c.shape->name, c.megabytes, code, line);
@@ -225,8 +236,8 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (Case& c : cases) runOnce(c);
   }
-  std::printf("%-18s %5s %10s %10s %14s %12s\n", "shape", "MB", "min MB/s", "median MB/s",
-              "per MB vs 1 MB", "peak/text");
+  std::printf("%-18s %5s %10s %12s %15s %10s %12s\n", "shape", "MB", "min MB/s", "median MB/s",
+              "per MB vs 1 MB", "peak/text", "faults/MB");
   for (const Case& c : cases) {
     const double mb = static_cast<double>(c.bytes) / kMegabyte;
     const double worst = *std::max_element(c.seconds.begin(), c.seconds.end());
@@ -238,8 +249,9 @@ int main(int argc, char** argv) {
         std::snprintf(ratio, sizeof ratio, "%.2f", (mid / mb) / (median(base.seconds) / baseMb));
       }
     }
-    std::printf("%-18s %5zu %10.0f %10.0f %14s %12.2f\n", c.shape->name, c.megabytes, mb / worst,
-                mb / mid, ratio, c.peakRatio);
+    std::printf("%-18s %5zu %10.0f %12.0f %15s %10.2f %12.0f\n", c.shape->name, c.megabytes,
+                mb / worst, mb / mid, ratio, c.peakRatio,
+                static_cast<double>(c.faults) / static_cast<double>(c.seconds.size()) / mb);
   }
   return 0;
 }
