@@ -405,7 +405,8 @@ void canonicalise(std::vector<Item>& items) {
   }
 }
 
-std::u16string canonicalGrouping(std::u16string_view text) {
+// Appends the canonical grouping of text to out.
+void appendCanonicalGrouping(std::u16string_view text, std::u16string& out) {
   if (text.find(u'(') == npos) {
     // Without groups only neighbouring items with the same modifier run can merge, and they
     // merge into one group: ^a^b{F1} -> ^(ab{F1}).
@@ -421,8 +422,6 @@ std::u16string canonicalGrouping(std::u16string_view text) {
       item = {text.substr(i, keyStart - i), text.substr(keyStart, next - keyStart)};
       return next;
     };
-    std::u16string out;
-    out.reserve(text.size() + 8);
     Flat item, more;
     for (std::size_t i = 0; i < text.size();) {
       i = read(i, item);
@@ -440,12 +439,10 @@ std::u16string canonicalGrouping(std::u16string_view text) {
       } while (i < text.size() && (after = read(i, more), more.run == item.run));
       out += u')';
     }
-    return out;
+    return;
   }
   // A key without modifiers never changes and never merges, so the items between two such
   // keys are put in canonical form on their own and the tree stays small.
-  std::u16string out;
-  out.reserve(text.size());
   std::vector<Item> segment;
   auto flush = [&] {
     canonicalise(segment);
@@ -463,6 +460,12 @@ std::u16string canonicalGrouping(std::u16string_view text) {
     }
   }
   flush();
+}
+
+std::u16string canonicalGrouping(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size() + 8);
+  appendCanonicalGrouping(text, out);
   return out;
 }
 
@@ -564,10 +567,11 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
   // the last one are put in canonical form on their own, where the grouping has work to do.
   std::size_t segment = out.size();
   bool regroup = false;
+  std::u16string grouped;
   auto settle = [&] {
     if (!regroup) return;
-    const std::u16string grouped =
-        canonicalGrouping(std::u16string_view(out).substr(segment));
+    grouped.clear();
+    appendCanonicalGrouping(std::u16string_view(out).substr(segment), grouped);
     out.replace(segment, npos, grouped);
     regroup = false;
   };
