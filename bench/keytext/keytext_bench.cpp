@@ -5,9 +5,11 @@
 //
 // Each round converts a fresh copy of every text (made outside the timing, so the conversion
 // meets memory as a caller hands it over), the shapes and sizes taken in turn within the
-// round. Printed per shape and size: min and median MB/s over the rounds, the median cost per
-// megabyte against the 1 MB run of the same shape (flat is 1.0), and the most heap held at
-// once during the call against the text's size. A shape or a size given on the command line
+// round. Printed per shape and size: min, median and max MB/s over the rounds, the median
+// cost per megabyte against the 1 MB run of the same shape (flat is 1.0), the most heap held
+// at once during the call against the text's size, and the pages first touched per megabyte
+// (each costs a fault; where the heap hands back memory it has released, those faults can
+// cost more than the conversion). A shape or a size given on the command line
 // runs alone (for a profiler).
 #include <algorithm>
 #include <atomic>
@@ -236,11 +238,12 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (Case& c : cases) runOnce(c);
   }
-  std::printf("%-18s %5s %10s %12s %15s %10s %12s\n", "shape", "MB", "min MB/s", "median MB/s",
-              "per MB vs 1 MB", "peak/text", "faults/MB");
+  std::printf("%-18s %5s %10s %12s %10s %15s %10s %10s\n", "shape", "MB", "min MB/s",
+              "median MB/s", "max MB/s", "per MB vs 1 MB", "peak/text", "faults/MB");
   for (const Case& c : cases) {
     const double mb = static_cast<double>(c.bytes) / kMegabyte;
     const double worst = *std::max_element(c.seconds.begin(), c.seconds.end());
+    const double best = *std::min_element(c.seconds.begin(), c.seconds.end());
     const double mid = median(c.seconds);
     char ratio[32] = "-";
     for (const Case& base : cases) {
@@ -249,8 +252,8 @@ int main(int argc, char** argv) {
         std::snprintf(ratio, sizeof ratio, "%.2f", (mid / mb) / (median(base.seconds) / baseMb));
       }
     }
-    std::printf("%-18s %5zu %10.0f %12.0f %15s %10.2f %12.0f\n", c.shape->name, c.megabytes,
-                mb / worst, mb / mid, ratio, c.peakRatio,
+    std::printf("%-18s %5zu %10.0f %12.0f %10.0f %15s %10.2f %10.0f\n", c.shape->name,
+                c.megabytes, mb / worst, mb / mid, mb / best, ratio, c.peakRatio,
                 static_cast<double>(c.faults) / static_cast<double>(c.seconds.size()) / mb);
   }
   return 0;
