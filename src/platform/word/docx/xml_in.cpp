@@ -392,7 +392,7 @@ bool parseArrivingBody(XmlInPieces& into, char* data, std::size_t size, const Ar
     if (forPieces) forPieces = cuts.advance(n, n == size);
     arrived.notify_all();
   };
-  onCores(std::max<std::size_t>(2, std::thread::hardware_concurrency()), [&] {
+  onCores(std::max<std::size_t>(2, usableCores()), [&] {
     return [&](std::size_t job) {
       if (job == 0) {
         // The others wait for it: they hear that it ended, however it ended.
