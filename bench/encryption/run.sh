@@ -63,8 +63,8 @@ add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
 div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a / b }'; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a - b }'; }
 # "min median" of the numbers given.
-stats() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
-  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%6.2f %6.2f", v[1], m }'; }
+stats() { printf '%s\n' "$@" | sort -g | awk -v f="${FORMAT:-%6.2f}" '{ v[NR] = $1 } END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf f " " f, v[1], m }'; }
 
 # One side of the 256 MB race; sets t (seconds) and, for the cipher, kdf.
 cipher_file() {
@@ -83,6 +83,12 @@ openssl_file() {
   sync
   tr=$(took openssl_replacing "$2" "$work/o.in")
 }
+# openssl's flag, input and output for a step on <base>.bin, <base>.enc and <base>.dec.
+openssl_io() {
+  flag=-e; from="$2.bin"; to="$2.enc"
+  [ "$1" = decrypt ] && { flag=-d; from="$2.enc"; to="$2.dec"; }
+  return 0
+}
 openssl_synced() { "${ossl[@]}" "$1" -in "$2" -out "$3" && sync "$3"; }
 openssl_replacing() {
   "${ossl[@]}" "$1" -in "$2" -out "$2.new" && sync "$2.new" && mv "$2.new" "$2" && sync "$(dirname "$2")"
@@ -97,8 +103,7 @@ for round in $(seq "$rounds"); do
   rm -f "$work/o.enc" "$work/o.dec"
   sync
   for step in encrypt decrypt; do
-    flag=-e; from="$work/o.bin"; to="$work/o.enc"
-    [ "$step" = decrypt ] && { flag=-d; from="$work/o.enc"; to="$work/o.dec"; }
+    openssl_io "$step" "$work/o"
     if ((round % 2)); then
       cipher_file "$step"; tc=$t; kdfs+=("$kdf")
       openssl_file "$step" "$flag" "$from" "$to"; to_=$t; tos=$ts; tor=$tr
@@ -123,8 +128,7 @@ for round in $(seq "$rounds"); do
     rm -f "$work/o2.enc" "$work/o2.dec"
     sync
     for step in encrypt decrypt; do
-      flag=-e; from="$work/o2.bin"; to="$work/o2.enc"
-      [ "$step" = decrypt ] && { flag=-d; from="$work/o2.enc"; to="$work/o2.dec"; }
+      openssl_io "$step" "$work/o2"
       # Another program's unsynced writes on the same disk, left waiting for the side.
       others() { sync; ((dirty == 0)) || dd if=/dev/zero of="$work/other" bs=1M count="$dirty" status=none; }
       second_cipher() {
@@ -139,6 +143,7 @@ for round in $(seq "$rounds"); do
       }
       if ((round % 2)); then second_cipher; second_openssl; else second_openssl; second_cipher; fi
       r[second-$kind-$step]+=" $(div "$tc" "$to_")"
+      r[seconds-$kind-$step]+=" $tc"
     done
     cmp -s "$work/s2.bin" "$src" || { echo "cipher round trip ($kind) FAILED" >&2; exit 1; }
     cmp -s "$work/o2.dec" "$src" || { echo "openssl round trip ($kind) FAILED" >&2; exit 1; }
@@ -194,6 +199,10 @@ done
     "4 KB, decrypt" "$(stats ${r[second-small-decrypt]})" \
     "4 KB after $size_mb MB unsynced elsewhere, encrypt" "$(stats ${r[second-small-dirty-encrypt]})" \
     "4 KB after $size_mb MB unsynced elsewhere, decrypt" "$(stats ${r[second-small-dirty-decrypt]})"
+  echo "The cipher's own seconds for that 4 KB file, min and median (quiet disk; after the writes):"
+  printf '  %-46s %s;  %s\n' \
+    "encrypt" "$(FORMAT=%.4f stats ${r[seconds-small-encrypt]})" "$(FORMAT=%.4f stats ${r[seconds-small-dirty-encrypt]})" \
+    "decrypt" "$(FORMAT=%.4f stats ${r[seconds-small-decrypt]})" "$(FORMAT=%.4f stats ${r[seconds-small-dirty-decrypt]})"
 }
 
 # A refused guess must cost at least the derivation.
