@@ -240,10 +240,11 @@ Status PackageReader::read() {
       return inflated.ok();
     };
     readAlready = reader.pieceReaders(mostBodyPieces(mainSize));
-    bool inPieces = parseArrivingBody(pieces, pieces.arrived.get(), mainSize, fill, "document",
-                                      again, [&](std::size_t i, pugi::xml_document& piece) {
-                                        reader.readPiece(*readAlready, i, piece);
-                                      });
+    bool inPieces =
+        parseArrivingBody(pieces, pieces.arrived.get(), mainSize, fill, "document", again,
+                          [&](std::size_t i, pugi::xml_document& piece, std::size_t bytes) {
+                            reader.readPiece(*readAlready, i, piece, bytes);
+                          });
     if (!inflated.ok()) return inflated;
     if (!inPieces || pieces.recut) readAlready.reset();
     if (!inPieces) {

@@ -149,7 +149,8 @@ std::string findProgram(const std::string& name) {
   return {};
 }
 
-std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses) {
+std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses,
+                                          const std::string& display) {
   std::string xvfb = findProgram("Xvfb");
   std::string manager = findProgram("openbox");
   if (xvfb.empty()) {
@@ -167,9 +168,11 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses) {
     whyNot = "no pipe for Xvfb";
     return nullptr;
   }
-  pid_t server = spawn({xvfb, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                        "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                       {}, pipeFds[1]);
+  std::vector<std::string> serverArgs{xvfb,          "-displayfd", std::to_string(pipeFds[1]),
+                                      "-screen",     "0",          "1024x768x24",
+                                      "-nolisten",   "tcp",        "-noreset"};
+  if (!display.empty()) serverArgs.insert(serverArgs.begin() + 1, display);
+  pid_t server = spawn(serverArgs, {}, pipeFds[1]);
   ::close(pipeFds[1]);
   session->started_.push_back(server);
   std::string number = readLine(pipeFds[0], kStartTimeoutMs);

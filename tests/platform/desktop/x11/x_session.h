@@ -17,8 +17,10 @@ namespace desktop::x11::testing {
 class XSession {
  public:
   // A running session, or nothing with the reason in `whyNot`; without `buses`, a session
-  // with neither a session bus nor an accessibility bus.
-  static std::unique_ptr<XSession> start(std::string& whyNot, bool buses = true);
+  // with neither a session bus nor an accessibility bus. On `display` (":84") when given, else
+  // on the first free one.
+  static std::unique_ptr<XSession> start(std::string& whyNot, bool buses = true,
+                                         const std::string& display = {});
   ~XSession();
 
   const std::string& display() const { return display_; }
