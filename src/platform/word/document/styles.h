@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/word/text/formats.h"
@@ -107,9 +109,18 @@ class StyleSheet {
   void applyChain(const StyleData* s, CharacterFormat* chars, ParagraphFormatValues* paras,
                   int depth) const;
 
+  // Adds a style of a name the sheet lacks, or the one in its place.
+  void push(StyleData style);
+  void put(std::size_t i, StyleData style);
+
   std::vector<StyleData> styles_;
+  // Where each style stands in styles_: by its name upper-cased, and by id (the first style
+  // of that id).
+  std::unordered_map<std::u16string, std::size_t> byName_;
+  std::unordered_map<std::string, std::size_t> byId_;
   std::u16string defaultParagraph_ = u"Normal";
   std::vector<std::u16string> inUse_;
+  std::unordered_set<std::u16string> inUseNames_;
   CharacterFormat defaultChars_;
   ParagraphFormatValues defaultParas_;
   std::uint64_t version_ = 0;
