@@ -150,7 +150,11 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
     const auto skipped = settlefields(part, choice.fieldchoice);
     word::Story& story = part.storyRef();
     const std::int64_t start = part.start();
-    const std::u16string text = story.substr(start, part.end() - start);
+    const auto length = static_cast<std::size_t>(part.end() - start);
+    // The text is read a window at a time: a copy of a long story costs more than the walk.
+    constexpr std::size_t kWindow = 1 << 14;
+    std::u16string window;
+    std::size_t windowAt = 0;
     std::size_t nextskip = 0;
     std::int64_t shift = 0;  // how far tracked edits moved the text
     std::u16string pending;
@@ -160,14 +164,19 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
       doc.overtype(story, pendingAt, pending);
       pending.clear();
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < length; ++i) {
       const std::int64_t at = start + static_cast<std::int64_t>(i);
       while (nextskip < skipped.size() && skipped[nextskip].second <= at) ++nextskip;
       if (nextskip < skipped.size() && skipped[nextskip].first <= at) {
         i = static_cast<std::size_t>(skipped[nextskip].second - start) - 1;
         continue;
       }
-      const char16_t c = text[i];
+      if (i < windowAt || i >= windowAt + window.size()) {
+        // Edits so far lie before i: only tracked ones moved the text after them.
+        windowAt = i;
+        window = story.substr(at + shift, static_cast<std::int64_t>(std::min(kWindow, length - i)));
+      }
+      const char16_t c = window[i - windowAt];
       if (c < 32) {
         flush();
         if (progress.step)
@@ -198,7 +207,7 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
       }
     }
     flush();
-    walked += static_cast<std::int64_t>(text.size());
+    walked += static_cast<std::int64_t>(length);
     if (!progress.goon()) return EngineOutcome::stopped;
   }
   if (progress.step) progress.step(100);
