@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_rounds.h"
+#include "../bench_rounds.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"

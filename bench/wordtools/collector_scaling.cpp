@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_rounds.h"
+#include "../bench_rounds.h"
 #include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"

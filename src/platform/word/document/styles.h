@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,7 +60,8 @@ class StyleSheet {
   // A sheet of the given defaults and no style yet, for a reader to fill.
   StyleSheet(CharacterFormat chars, ParagraphFormatValues paras);
 
-  const std::vector<StyleData>& list() const { return styles_; }
+  // In order; a style added later leaves the others where they are.
+  const std::deque<StyleData>& list() const { return styles_; }
   // By name, in any case; nullptr when the sheet has none.
   const StyleData* find(std::u16string_view name) const;
   // The style of that file id, nullptr when none.
@@ -113,7 +115,7 @@ class StyleSheet {
   void push(StyleData style);
   void put(std::size_t i, StyleData style);
 
-  std::vector<StyleData> styles_;
+  std::deque<StyleData> styles_;
   // Where each style stands in styles_: by its name upper-cased, and by id (the first style
   // of that id).
   std::unordered_map<std::u16string, std::size_t> byName_;
