@@ -401,6 +401,36 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
   return at + static_cast<std::int64_t>(text.size());
 }
 
+UndoStep Document::rawOvertype(StoryType type, std::int64_t pos, std::u16string text,
+                               std::vector<RunList::Run> charRuns) {
+  Story& s = story(type);
+  const auto n = static_cast<std::int64_t>(text.size());
+  std::u16string old = s.substr(pos, n);
+  // No runs: the formats stay (and stay on undo).
+  std::vector<RunList::Run> oldRuns;
+  if (!charRuns.empty()) oldRuns = s.charRuns().slice(pos, n);
+  s.overwrite(pos, text);
+  if (!charRuns.empty()) s.charRuns().restore(pos, charRuns);
+  return UndoStep{[this, type, pos, old = std::move(old), oldRuns = std::move(oldRuns)]() mutable {
+    return rawOvertype(type, pos, std::move(old), std::move(oldRuns));
+  }};
+}
+
+void Document::overtype(Story& s, std::int64_t pos, std::u16string_view text) {
+  checkOpen();
+  const auto n = static_cast<std::int64_t>(text.size());
+  if (n == 0 || pos < 0 || pos + n > s.length()) return;
+  auto runs = s.charRuns().slice(pos, n);
+  bool tracked = false;
+  for (RunList::Run& r : runs) {
+    const std::uint32_t plain = withoutRevision(r.id);
+    tracked = tracked || plain != r.id;
+    r.id = plain;
+  }
+  if (!tracked) runs.clear();
+  recordStep(rawOvertype(s.type(), pos, std::u16string(text), std::move(runs)), u"Typing");
+}
+
 namespace {
 
 UndoStep restoreRuns(Document& d, StoryType type, bool chars, std::int64_t pos,
