@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
 
@@ -409,6 +410,7 @@ bool removeEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) =
 void removeUnfinishedCopies() {
   sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell"))
       .removeLeftovers([](const std::string& path) {
+        if (sys::removeUnfinishedReplacement(path)) return;  // a save of a setting file
         // Only a name of ours is removed, whatever the journal says.
         const auto slash = path.rfind('/');
         if (path.compare(slash == std::string::npos ? 0 : slash + 1, 11, ".shiftwell-") == 0)
