@@ -265,6 +265,9 @@ Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
         !sameContent(src, out.fd(), static_cast<std::uint64_t>(copied.st_size)))
       return Copied::failed;
   }
+  // Renamed over a file that is there, the data must be on disk first: else after a power
+  // cut some file systems show the destination empty.
+  if (!durable && pathTaken(dst) && ::fdatasync(out.fd()) != 0) return Copied::failed;
   if (!out.publish(dst)) return Copied::failed;
   return kept ? Copied::done : Copied::ownerLost;
 }
