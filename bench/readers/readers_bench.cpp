@@ -88,7 +88,7 @@ int main() {
 
   // Files of the first form spell each key's whole path, in whatever order they were written.
   report(
-      "hive: parse N keys of the first form, descending", "10",
+      "hive: parse N first-form keys, descending", "10",
       [](int n) {
         std::string text = "suite registry hive 1\nkey \"HKEY_CURRENT_USER\" \"Software\"\n";
         for (int i = n - 1; i >= 0; --i) {
