@@ -239,8 +239,9 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     return abandon(errnoStatus(errno, "chmod " + target.string()));
   if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));
   if (unnamed) {
+    // Named only for the moment before the rename; should a kill come between the two, the
+    // next save of this file removes it.
     temp = nextName();
-    noteReplacement(temp);
     const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
         ::linkat(fd.get(), "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) != 0)

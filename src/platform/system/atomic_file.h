@@ -33,7 +33,8 @@ struct ReplaceOptions {
 // extended attributes as far as this user may give them. The new content is written where
 // no one else can read it: into a file without a name (linked just before the rename) where
 // the file system has them, else into `.NAME.tmpPID-N`, private to this user and noted in the
-// journal given to noteReplacementsIn. Another hard link to the file keeps the old content.
+// journal given to noteReplacementsIn. A save removes such names of its file left by saves
+// that were killed. Another hard link to the file keeps the old content.
 [[nodiscard]] Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                                       const ReplaceOptions& options = {});
 
