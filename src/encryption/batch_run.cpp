@@ -17,6 +17,7 @@
 #include "encryption/pass_messages.h"
 #include "encryption/space_watch.h"
 #include "platform/forms/constants.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
 
 namespace encryption {
@@ -101,6 +102,7 @@ std::u16string followLinks(const std::u16string& path) {
 
 void removeUnfinishedTemporaries(const sys::UnfinishedFiles& journal) {
   journal.removeLeftovers([](const std::string& folder) {
+    if (sys::removeUnfinishedReplacement(folder)) return;  // a save of a setting file
     if (isTempFolderName(fs::path(folder).filename().string())) clearLeftover(folder);
   });
 }

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
 
@@ -271,6 +272,9 @@ Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
         !sameContent(src, out.fd(), static_cast<std::uint64_t>(copied.st_size)))
       return Copied::failed;
   }
+  // Renamed over a file that is there, the data must be on disk first: else after a power
+  // cut some file systems show the destination empty.
+  if (!durable && pathTaken(dst) && ::fdatasync(out.fd()) != 0) return Copied::failed;
   if (!out.publish(dst)) return Copied::failed;
   return kept ? Copied::done : Copied::ownerLost;
 }
@@ -444,6 +448,7 @@ bool removeEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) =
 void removeUnfinishedCopies() {
   sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell"))
       .removeLeftovers([](const std::string& path) {
+        if (sys::removeUnfinishedReplacement(path)) return;  // a save of a setting file
         // Only a name of ours is removed, whatever the journal says.
         const auto slash = path.rfind('/');
         if (path.compare(slash == std::string::npos ? 0 : slash + 1, 11, ".shiftwell-") == 0)

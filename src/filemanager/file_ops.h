@@ -42,7 +42,7 @@ struct FolderListing {
 };
 FolderListing listFolder(const std::string& folder);
 
-enum class FileOp {
+enum class [[nodiscard]] FileOp {
   done,
   doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
   sameFile,
@@ -67,7 +67,7 @@ FileOp moveFile(const std::string& src, const std::string& dst);
 FileOp deleteFile(const std::string& path);
 
 // Makes one folder level (mode 0777 less the umask). True when it is there afterwards.
-bool makeFolder(const std::string& path);
+[[nodiscard]] bool makeFolder(const std::string& path);
 // Removes an empty folder; false when it is not empty or cannot be removed.
 bool removeEmptyFolder(const std::string& path);
 

@@ -173,7 +173,8 @@ TEST(FileOps, ACopyKilledHalfwayLeavesNothingBehind) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    for (int n = 0;; ++n) copyFile(t.path("big.bin"), t.path("dst/" + std::to_string(n)));
+    // Killed in one of these: no result is ever seen.
+    for (int n = 0;; ++n) (void)copyFile(t.path("big.bin"), t.path("dst/" + std::to_string(n)));
   }
   // Let a few copies complete, then kill the copier in the middle of the next one.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -265,7 +266,7 @@ TEST(FileOps, AFinishedCopyKilledBeforeItReplacesTheFileGoesAtTheNextStart) {
   DataHome data(t.path("data"));
   t.file("new.txt", "new");
   t.file("dst/a.txt", "old");
-  if (!killAtFirstRename([&] { copyFile(t.path("new.txt"), t.path("dst/a.txt")); }))
+  if (!killAtFirstRename([&] { (void)copyFile(t.path("new.txt"), t.path("dst/a.txt")); }))
     GTEST_SKIP() << "a child cannot be stopped at its rename here";
   const std::vector<std::string> left = names(t.path("dst"));
   ASSERT_EQ(left.size(), 2u);

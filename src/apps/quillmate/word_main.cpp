@@ -13,6 +13,7 @@
 #include "platform/com/runtime.h"
 #include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/real_clock.h"
 #include "platform/system/real_files.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s.\n", "quillmate_word", why->c_str());
     return 1;
   }
+  sys::keepReplacementJournal("quillmate");
   sys::RealClock clock;
   forms::qt::QtHost host(clock, argc, argv);
   QStringList args = QApplication::arguments();

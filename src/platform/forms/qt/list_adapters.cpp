@@ -20,6 +20,7 @@
 #include "platform/forms/qt/adapters.h"
 #include "platform/forms/qt/conversions.h"
 #include "platform/forms/qt/form_window.h"
+#include "platform/forms/qt/model_calls.h"
 
 namespace forms::qt {
 namespace {
@@ -61,7 +62,7 @@ class ListBoxAdapter : public ControlAdapter {
     setWidget(tree_, false);
     addSurface(tree_->viewport());
     QObject::connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, tree_, [this](int v) {
-      if (!applying() && this->window().attached()) list_.setTopIndex(v);
+      if (!applying() && this->window().attached()) callModel([&] { list_.setTopIndex(v); });
     });
   }
 
@@ -275,15 +276,17 @@ class ComboBoxAdapter : public ControlAdapter {
     // A row chosen in the open list: as the user's choice, then the list closes.
     QObject::connect(box_, &QComboBox::activated, box_, [this](int row) {
       if (applying() || !this->window().attached()) return;
-      combo_.chooseByUser(row);
-      combo_.closeDropDown();
+      callModel([&] {
+        combo_.chooseByUser(row);
+        combo_.closeDropDown();
+      });
     });
     box_->onPopupHidden = [this] {
       if (applying()) return;
       // After activated (which Qt sends once the list is hidden), so the choice comes first.
       QPointer<ComboWidget> box = box_;
       QTimer::singleShot(0, box_, [this, box] {
-        if (box && this->window().attached()) combo_.closeDropDown();
+        if (box && this->window().attached()) callModel([&] { combo_.closeDropDown(); });
       });
     };
   }

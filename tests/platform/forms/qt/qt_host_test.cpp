@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +28,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/forms/forms.h"
@@ -245,6 +247,44 @@ TEST_F(QtHostTest, ModalFormShownFromAHandlerReturnsWhenHidden) {
   EXPECT_TRUE(host_.windowOf(*outer)->isVisible());
   inner->unload();
   outer->unload();
+}
+
+// A handler that throws, from a click or a timer on Qt's loop, is reported in a box and leaves
+// the form open; the program goes on.
+TEST_F(QtHostTest, AHandlerThatThrowsIsReportedAndTheFormStaysOpen) {
+  host_.setUntitledBoxTitle(u"Program");
+  for (bool fromTimer : {false, true}) {
+    auto form = load<SmallForm>(host_);
+    auto& timer = form->add<Timer>(u"Timer1");
+    auto fail = [&timer] {
+      timer.setEnabled(false);
+      throw std::runtime_error("Disk on fire");
+    };
+    form->button->onClick = fail;
+    timer.onTimer = fail;
+    form->show(ShowMode::modeless);
+    std::vector<std::string> boxes;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        boxes.push_back(box->windowTitle().toStdString() + ": " +
+                        (message ? message->text().toStdString() : ""));
+        box->close();
+      }
+    });
+    watcher.start(5);
+    if (fromTimer) {
+      timer.setInterval(10);
+      timer.setEnabled(true);
+      QTest::qWait(300);
+    } else {
+      QTest::mouseClick(host_.widgetOf(*form->button), Qt::LeftButton);
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"Program: Disk on fire"}) << fromTimer;
+    EXPECT_TRUE(host_.windowOf(*form)->isVisible()) << fromTimer;
+    form->unload();
+  }
 }
 
 TEST_F(QtHostTest, PictureHasTheFormsSize) {

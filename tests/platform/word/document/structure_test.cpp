@@ -506,5 +506,23 @@ TEST(StructureUnits, MovesByCellRowTableAndSection) {
   EXPECT_EQ(s.information(Information::activeEndSectionNumber), 2);
 }
 
+// A picture's format kept across the picture's deletion raises as any handle of a deleted
+// item does, rather than reach memory the picture no longer has.
+TEST(Shapes, APictureFormatKeptAfterItsPictureIsDeletedRaises) {
+  auto doc = makeDoc(u"ab");
+  doc->inlineShapes().addPicture(u"a.png", doc->range(1, 1));
+  doc->shapes().addPicture(u"b.png", 10, 10, 50, 50);
+  std::vector<PictureFormat> formats = {doc->inlineShapes().item(1).pictureFormat(),
+                                        doc->shapes().item(1).pictureFormat()};
+  doc->inlineShapes().item(1).delete_();
+  doc->shapes().item(1).delete_();
+  for (PictureFormat& format : formats) {
+    EXPECT_EQ(errorOf([&] { format.setBrightness(0.25f); }), Error::kObjectDeleted);
+    EXPECT_EQ(errorOf([&] { (void)format.contrast(); }), Error::kObjectDeleted);
+    EXPECT_EQ(errorOf([&] { format.setColorType(PictureColorType::automatic); }),
+              Error::kObjectDeleted);
+  }
+}
+
 }  // namespace
 }  // namespace word
