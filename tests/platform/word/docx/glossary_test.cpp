@@ -119,8 +119,12 @@ TEST(DocxGlossary, EntriesAreReadFromTheTemplate) {
 
 TEST(DocxGlossary, NewAndChangedEntriesAreWrittenAndReadBack) {
   auto tpl = open("template.dotx");
-  RichText bold = RichText::plain(u"Bold words\rand a second line");
-  bold.charRuns.front().format.set(CharProp::bold, 1);
+  CharacterFormat boldFormat;
+  boldFormat.set(CharProp::bold, 1);
+  RichText bold;
+  bold.append(u"Bold words\rand a second line", boldFormat);
+  bold.paraRuns.push_back({static_cast<std::int64_t>(bold.text.size()), 0});
+  bold.paraFormats.emplace_back();
   tpl->autoText().put(u"added", bold);
   tpl->autoText().remove(tpl->autoText().find(u"sig"));
 
