@@ -130,6 +130,7 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   Document::Action act(doc, actionName);
   std::int64_t start = range.start();
   std::int64_t pos = doc.replaceText(s, start, range.end(), u"");
+  start = pos;  // a deletion that met a field took all of it
   if (!formatted) {
     std::u16string text = rich.text;
     std::erase(text, ch::pictureAnchor);
