@@ -48,6 +48,7 @@ std::shared_ptr<AutoTextData> AutoTextList::put(std::u16string name, RichText co
   if (auto existing = find(name)) {
     existing->name = std::move(name);
     existing->content = std::move(content);
+    existing->kept.reset();
     return existing;
   }
   auto entry = std::make_shared<AutoTextData>();
@@ -102,6 +103,7 @@ void AutoTextEntry::setValue(std::u16string_view text) {
   data();
   if (text.size() > kMaxPlainValue) Error::stringTooLong();
   data_->content = RichText::plain(text);
+  data_->kept.reset();
   owner_->setSaved(false);
 }
 

@@ -501,6 +501,16 @@ void Document::changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
              u"Paragraph Formatting");
 }
 
+void Document::setRuns(Story& s, std::int64_t start, std::vector<RunList::Run> chars,
+                       std::vector<RunList::Run> paras, const std::u16string& name) {
+  checkOpen();
+  StoryType type = s.type();
+  std::vector<UndoStep> back;
+  if (!chars.empty()) back.push_back(restoreRuns(*this, type, true, start, std::move(chars)));
+  if (!paras.empty()) back.push_back(restoreRuns(*this, type, false, start, std::move(paras)));
+  for (auto& step : back) recordStep(std::move(step), name);
+}
+
 // ---- Items taken out by a deletion, and how to put them back --------------------------------
 
 std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std::int64_t pos,

@@ -350,6 +350,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                         const std::function<void(CharacterFormat&)>& change);
   void changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
                         const std::function<void(ParagraphFormatValues&)>& change);
+  // Gives the text from start the character runs and the paragraph runs (either list may be
+  // empty), as one undoable step named name: a piece's formats at the cost of its runs.
+  void setRuns(Story& s, std::int64_t start, std::vector<RunList::Run> chars,
+               std::vector<RunList::Run> paras, const std::u16string& name);
   // Records a custom step (item properties) in the open action.
   void recordStep(UndoStep step, const std::u16string& name);
 
