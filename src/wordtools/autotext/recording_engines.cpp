@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/text.h"
@@ -16,6 +17,7 @@
 #include "platform/word/document/find.h"
 #include "platform/word/document/range.h"
 #include "platform/word/text/error.h"
+#include "platform/word/text/story.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/autotext_templates.h"
 #include "wordtools/autotext/entry_text.h"
@@ -38,6 +40,138 @@ bool isbreakchar(char16_t c) {
   return c < 32 || c == u'!' || c == u'(' || c == u'*' || c == u',' || c == u'.' ||
          (c >= u':' && c <= u'?') || c == u'^';
 }
+
+// Every place of every text in the story, compared character by character as Find compares
+// them: a suffix array sorted on the first `depth` characters. A text's places come from one
+// look-up, so a rare text never costs a search to the end of the document.
+class Occurrences {
+ public:
+  Occurrences(std::u16string text, bool matchcase, std::size_t depth)
+      : text_(std::move(text)), matchcase_(matchcase) {
+    if (!matchcase_) {
+      for (char16_t& c : text_) c = base::toLower(c);
+    }
+    sortsuffixes(depth);
+  }
+
+  // The starts of the occurrences of the text in order, when it occurs at `at` (as the
+  // characters compare) and at least `least` times; else none. The occurrences lie around the
+  // one at `at` in the array, so a rare text costs a few comparisons however long the story.
+  const std::vector<std::int32_t>& of(std::u16string_view text, std::int64_t at,
+                                      std::size_t least) {
+    std::u16string key(text);
+    if (!matchcase_) {
+      for (char16_t& c : key) c = base::toLower(c);
+    }
+    const std::u16string_view all(text_);
+    auto occursat = [&](std::int32_t p) {
+      return all.substr(static_cast<std::size_t>(p)).starts_with(key);
+    };
+    if (at < 0 || at >= static_cast<std::int64_t>(text_.size()) ||
+        !occursat(static_cast<std::int32_t>(at))) {
+      return none_;
+    }
+    if (auto known = places_.find(key); known != places_.end()) return known->second;
+    // The suffixes that start with the key (compared on the first `depth_` characters) are
+    // one run of the array around `at`'s own.
+    const std::size_t probe = std::min(key.size(), depth_);
+    auto inrun = [&](std::size_t i) {
+      return all.substr(static_cast<std::size_t>(sa_[i])).starts_with(
+          std::u16string_view(key).substr(0, probe));
+    };
+    const auto here = static_cast<std::size_t>(rank_[static_cast<std::size_t>(at)]);
+    // The first index in (from, to] for which inrun turns false going outwards, by galloping.
+    auto edge = [&](std::size_t from, bool down) {
+      std::size_t last = from;  // known in the run
+      std::size_t step = 1;
+      for (;;) {
+        const std::size_t room = down ? last : sa_.size() - 1 - last;
+        const std::size_t s = std::min(step, room);
+        if (s == 0) return down ? last : last + 1;
+        const std::size_t probeat = down ? last - s : last + s;
+        if (!inrun(probeat)) {
+          // The edge lies within s steps of last: binary search there.
+          std::size_t in = last, out = probeat;
+          while ((down ? in - out : out - in) > 1) {
+            const std::size_t mid = down ? out + (in - out) / 2 : in + (out - in) / 2;
+            (inrun(mid) ? in : out) = mid;
+          }
+          return down ? in : out;
+        }
+        last = probeat;
+        step *= 2;
+      }
+    };
+    const std::size_t lo = edge(here, true);
+    const std::size_t hi = edge(here, false);
+    if (hi - lo < least) return none_;
+    std::vector<std::int32_t> found;
+    for (std::size_t i = lo; i < hi; ++i) {
+      if (key.size() <= depth_ || occursat(sa_[i])) found.push_back(sa_[i]);
+    }
+    if (found.size() < least) return none_;
+    std::sort(found.begin(), found.end());
+    return places_.emplace(std::move(key), std::move(found)).first->second;
+  }
+
+ private:
+  // Prefix doubling with counting sorts, stopped once `depth` characters order the suffixes.
+  void sortsuffixes(std::size_t depth) {
+    // One more place for the end, which sorts before every character.
+    const std::size_t n = text_.size() + 1;
+    auto at = [&](std::size_t i) -> std::int32_t { return i < text_.size() ? text_[i] + 1 : 0; };
+    std::vector<std::int32_t> p(n), c(n), pn(n), cn(n);
+    std::vector<std::int32_t> count(std::max<std::size_t>(n, 0x10001), 0);
+    for (std::size_t i = 0; i < n; ++i) ++count[static_cast<std::size_t>(at(i))];
+    for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+    for (std::size_t i = n; i-- > 0;) {
+      p[static_cast<std::size_t>(--count[static_cast<std::size_t>(at(i))])] =
+          static_cast<std::int32_t>(i);
+    }
+    std::size_t classes = 1;
+    c[static_cast<std::size_t>(p[0])] = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (at(static_cast<std::size_t>(p[i])) != at(static_cast<std::size_t>(p[i - 1]))) ++classes;
+      c[static_cast<std::size_t>(p[i])] = static_cast<std::int32_t>(classes - 1);
+    }
+    for (std::size_t h = 1; h < depth && classes < n; h *= 2) {
+      for (std::size_t i = 0; i < n; ++i) {
+        pn[i] = static_cast<std::int32_t>((static_cast<std::size_t>(p[i]) + n - h) % n);
+      }
+      std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(classes), 0);
+      for (std::size_t i = 0; i < n; ++i) ++count[static_cast<std::size_t>(c[pn[i]])];
+      for (std::size_t i = 1; i < classes; ++i) count[i] += count[i - 1];
+      for (std::size_t i = n; i-- > 0;) {
+        p[static_cast<std::size_t>(--count[static_cast<std::size_t>(c[pn[i]])])] = pn[i];
+      }
+      auto second = [&](std::int32_t i) {
+        return c[(static_cast<std::size_t>(i) + h) % n];
+      };
+      cn[static_cast<std::size_t>(p[0])] = 0;
+      classes = 1;
+      for (std::size_t i = 1; i < n; ++i) {
+        if (c[p[i]] != c[p[i - 1]] || second(p[i]) != second(p[i - 1])) ++classes;
+        cn[static_cast<std::size_t>(p[i])] = static_cast<std::int32_t>(classes - 1);
+      }
+      c.swap(cn);
+    }
+    // The end's own place sorts first; no text occurs there.
+    sa_.assign(p.begin() + 1, p.end());
+    rank_.resize(sa_.size());
+    for (std::size_t i = 0; i < sa_.size(); ++i) {
+      rank_[static_cast<std::size_t>(sa_[i])] = static_cast<std::int32_t>(i);
+    }
+    depth_ = depth;
+  }
+
+  std::u16string text_;
+  bool matchcase_;
+  std::size_t depth_ = 0;
+  std::vector<std::int32_t> sa_;
+  std::vector<std::int32_t> rank_;  // each start's index in sa_
+  std::unordered_map<std::u16string, std::vector<std::int32_t>> places_;
+  const std::vector<std::int32_t> none_;
+};
 
 // One engine call over the active document.
 class Recording {
@@ -98,11 +232,11 @@ class Recording {
     return at && *at > 0;
   }
 
-  // The next occurrence of the text from `from` on, as Word's Find gives it.
-  std::optional<std::pair<std::int64_t, std::int64_t>> findfrom(std::int64_t from,
-                                                                const std::u16string& text) {
-    if (from >= end_) return std::nullopt;
-    Range r = doc_->range(from, end_);
+  // The occurrence of the text in [from, to), as Word's Find gives it.
+  std::optional<std::pair<std::int64_t, std::int64_t>> findin(std::int64_t from, std::int64_t to,
+                                                              const std::u16string& text) {
+    if (from >= to) return std::nullopt;
+    Range r = doc_->range(from, to);
     word::Find& find = r.find();
     find.clearFormatting();
     word::FindArgs args;
@@ -120,17 +254,33 @@ class Recording {
     return std::make_pair(r.start(), r.end());
   }
   // The text occurs at `at` and at least minwords times in all from there on, one occurrence
-  // after the other.
+  // after the other, as Finds from each occurrence's end would find them. Only the places the
+  // index gives are asked of Find (which leaves out hidden text and field parts).
   bool occursoften(std::int64_t at, const std::u16string& text) {
-    auto first = findfrom(at, text);
-    if (!first || first->first != at) return false;
+    if (!occurrences_) {
+      occurrences_.emplace(doc_->content().storyRef().substr(0, end_), rec_.matchcase,
+                           static_cast<std::size_t>(kMostCharacters));
+    }
+    const auto least = static_cast<std::size_t>(std::max(rec_.minwords, 1));
+    const std::vector<std::int32_t>& places = occurrences_->of(text, at, least);
+    const auto length = static_cast<std::int64_t>(text.size());
+    auto findfrom = [&](std::int64_t from) -> std::optional<std::int64_t> {
+      for (auto it = std::lower_bound(places.begin(), places.end(), from); it != places.end();
+           ++it) {
+        if (*it + length > end_) break;
+        if (auto m = findin(*it, *it + length, text)) return m->first;
+      }
+      return std::nullopt;
+    };
+    auto first = findfrom(at);
+    if (!first || *first != at) return false;
     std::int32_t found = 1;
-    std::int64_t from = first->second;
+    std::int64_t from = at + length;
     while (found < rec_.minwords) {
-      auto next = findfrom(from, text);
+      auto next = findfrom(from);
       if (!next) return false;
       ++found;
-      from = next->second;
+      from = *next + length;
       if (!goon()) return false;
     }
     return true;
@@ -147,6 +297,7 @@ class Recording {
   std::int64_t startMs_;
   std::int64_t end_ = 0;
   bool existed_ = false;
+  std::optional<Occurrences> occurrences_;
 };
 
 bool Recording::record(std::int64_t start, std::int64_t end, const std::u16string& text) {
