@@ -181,13 +181,13 @@ bool checkonedocument(ToolContext& ctx, const std::shared_ptr<word::Document>& d
   }
 }
 
-// The target as an add-in: the one of its file installed, else its file added. Matched by full
-// name, since a template of the same name elsewhere is another file.
+// The target as an add-in: the one of its file installed, else its file added (also when Word
+// has no add-in yet). Matched by full name, since a template of the same name elsewhere is
+// another file.
 void installtarget(ToolContext& ctx, const word::Template& target) {
   ignoring([&] {
     auto addins = ctx.word.addIns();
     const std::int32_t count = addins.count();
-    if (count == 0) return;
     const std::u16string full = target.fullName();
     for (std::int32_t i = 1; i <= count; ++i) {
       auto addin = addins.item(i);

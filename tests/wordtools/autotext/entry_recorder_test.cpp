@@ -397,6 +397,19 @@ TEST_F(RecorderTest, ARunRecordsRenamesInstallsAndWritesTheListBack) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+TEST_F(RecorderTest, TheTargetBecomesAnAddInAlsoWhenWordHasNone) {
+  auto t = makeTemplate(u"/t/Words.dotx");
+  document(u"/d/one.docx", u"keyboard keyboard");
+  answerdialogs(u"Words");
+  host.answerMsgBox(forms::vbOK, u"1 Autotext Entry Has Been Added Into /t/Words.dotx.");
+  runentryrecorder(rctx, kQuillmate);
+  auto addins = word.addIns();
+  ASSERT_EQ(addins.count(), 1);
+  EXPECT_EQ(addins.item(1)->fullName(), u"/t/Words.dotx");
+  EXPECT_TRUE(addins.item(1)->installed());
+  EXPECT_TRUE(host.verifyDone());
+}
+
 TEST_F(RecorderTest, StopInTheSecondOfThreeDocumentsLeavesTheThird) {
   auto t = makeTemplate(u"/t/Words.dotx");
   document(u"/d/one.docx", u"keyboard");
