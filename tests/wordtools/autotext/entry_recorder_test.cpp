@@ -137,6 +137,31 @@ TEST_F(RecorderTest, ExceptionListFromFileToEnginesAndBack) {
   EXPECT_EQ(exceptionsforfile(u""), u"");
 }
 
+// Hand-edited files with long runs of spaces and commas read in one pass.
+TEST_F(RecorderTest, ExceptionFilesWithLongRunsOfSpacesAndCommas) {
+  const std::u16string spaces(80000, u' ');
+  const std::u16string commas(160000, u',');
+  struct Case {
+    const char* what;
+    std::u16string file;
+    std::u16string shown;
+    std::u16string engines;
+  };
+  const Case cases[] = {
+      {"spaces after the last comma", u"the," + spaces, u"the", u"the,"},
+      {"spaces between items", u"the," + spaces + u"end", u"the," + spaces + u"end", u"the,end,"},
+      {"trailing commas", u"the" + commas, u"the", u"the,"},
+      {"commas and spaces", u"the" + base::replace(commas, u",", u", "), u"the", u"the,"},
+      {"commas between items", u"the" + commas + u"end", u"the" + commas + u"end",
+       u"the,end,"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string shown = exceptionsfordialog(c.file);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(exceptionsforengines(shown), c.engines) << c.what;
+  }
+}
+
 TEST_F(RecorderTest, OkAcceptsOnlyTheToolsLeastNumbers) {
   struct Case {
     std::u16string_view title;
