@@ -16,12 +16,6 @@
 #include <vector>
 
 #include "bench_tools.h"
-#include "common/units.h"
-#include "platform/forms/scripted_host.h"
-#include "platform/system/clock.h"
-#include "platform/system/keyboard_layout.h"
-#include "platform/system/memory_files.h"
-#include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/autotext.h"
@@ -31,7 +25,6 @@
 #include "wordtools/autotext/recorder_settings_dialog.h"
 #include "wordtools/autotext/recording_engines.h"
 #include "wordtools/framework/progress_runner.h"
-#include "wordtools/framework/tool_state.h"
 
 namespace {
 
@@ -71,7 +64,7 @@ std::u16string maketext(std::int32_t paragraphs) {
   return text;
 }
 
-struct Session {
+struct Session : BenchWorld {
   explicit Session(std::int32_t paragraphs) {
     doc = word.documents().add();
     doc->content().setText(maketext(paragraphs));
@@ -104,16 +97,6 @@ struct Session {
     tdoc->close(word::SaveOptions::doNotSave);
     return {s, entries};
   }
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  word::Application word{&host};
-  sys::MemoryRegistry registry;
-  sys::MemoryFiles files;
-  common::UnitConversion units;
-  wordtools::ToolState state;
-  BenchTools tools;
-  sys::FakeKeyboardLayout keyboard;
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
   std::shared_ptr<word::Document> doc;
 };
 
