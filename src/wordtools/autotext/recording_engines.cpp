@@ -134,9 +134,13 @@ class Occurrences {
       if (at(static_cast<std::size_t>(p[i])) != at(static_cast<std::size_t>(p[i - 1]))) ++classes;
       c[static_cast<std::size_t>(p[i])] = static_cast<std::int32_t>(classes - 1);
     }
+    // (No division in the loops: the shifts wrap by one subtraction.)
+    const auto size = static_cast<std::int32_t>(n);
     for (std::size_t h = 1; h < depth && classes < n; h *= 2) {
+      const auto shift = static_cast<std::int32_t>(h);
       for (std::size_t i = 0; i < n; ++i) {
-        pn[i] = static_cast<std::int32_t>((static_cast<std::size_t>(p[i]) + n - h) % n);
+        const std::int32_t before = p[i] - shift;
+        pn[i] = before < 0 ? before + size : before;
       }
       std::fill(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(classes), 0);
       for (std::size_t i = 0; i < n; ++i) ++count[static_cast<std::size_t>(c[pn[i]])];
@@ -145,7 +149,8 @@ class Occurrences {
         p[static_cast<std::size_t>(--count[static_cast<std::size_t>(c[pn[i]])])] = pn[i];
       }
       auto second = [&](std::int32_t i) {
-        return c[(static_cast<std::size_t>(i) + h) % n];
+        const std::int32_t after = i + shift;
+        return c[static_cast<std::size_t>(after >= size ? after - size : after)];
       };
       cn[static_cast<std::size_t>(p[0])] = 0;
       classes = 1;
@@ -156,8 +161,9 @@ class Occurrences {
       c.swap(cn);
     }
     // The end's own place sorts first; no text occurs there.
-    sa_.assign(p.begin() + 1, p.end());
-    rank_.resize(sa_.size());
+    p.erase(p.begin());
+    sa_ = std::move(p);
+    rank_ = std::move(cn);  // its memory, no longer needed for classes
     for (std::size_t i = 0; i < sa_.size(); ++i) {
       rank_[static_cast<std::size_t>(sa_[i])] = static_cast<std::int32_t>(i);
     }
