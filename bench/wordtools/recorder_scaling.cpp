@@ -94,10 +94,18 @@ struct Session : BenchWorld {
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     runner->unload();
     const std::int32_t entries = t->autoTextEntries().count();
+    // What was recorded, for comparing engines: a digest of every name and content.
+    auto list = t->autoTextEntries();
+    for (std::int32_t i = 1; i <= entries; ++i) {
+      for (char16_t c : list.item(i).name() + u'=' + list.item(i).value()) {
+        digest = digest * 1099511628211ULL ^ c;
+      }
+    }
     tdoc->close(word::SaveOptions::doNotSave);
     return {s, entries};
   }
   std::shared_ptr<word::Document> doc;
+  std::uint64_t digest = 14695981039346656037ULL;
 };
 
 double median(std::vector<double> v) {
@@ -135,5 +143,8 @@ int main(int argc, char** argv) {
   }
   std::printf("sizes %d and %d paragraphs; largest ratio %.2f (aim: 15 at most)\n", smallsize,
               smallsize * 10, worst);
+  std::printf("digest of the entries recorded: %016llx %016llx\n",
+              static_cast<unsigned long long>(small.digest),
+              static_cast<unsigned long long>(large.digest));
   return 0;
 }
