@@ -41,46 +41,21 @@ bool isbreakchar(char16_t c) {
          (c >= u':' && c <= u'?') || c == u'^';
 }
 
-// Every place of every text in the story, compared character by character as Find compares
-// them: a suffix array sorted on the first `depth` characters. A text's places come from one
-// look-up, so a rare text never costs a search to the end of the document.
-class Occurrences {
+// A suffix array of a folded text, ordered on the first `depth` characters.
+class SuffixIndex {
  public:
-  Occurrences(std::u16string text, bool matchcase, std::size_t depth)
-      : text_(std::move(text)), matchcase_(matchcase) {
-    if (!matchcase_) {
-      for (char16_t& c : text_) c = base::toLower(c);
-    }
-    sortsuffixes(depth);
-  }
+  SuffixIndex(std::u16string_view text, std::size_t depth) : text_(text) { sortsuffixes(depth); }
 
-  // The starts of the occurrences of the text in order, when it occurs at `at` (as the
-  // characters compare) and at least `least` times; else none. The occurrences lie around the
-  // one at `at` in the array, so a rare text costs a few comparisons however long the story.
-  const std::vector<std::int32_t>& of(std::u16string_view text, std::int64_t at,
-                                      std::size_t least) {
-    std::u16string key(text);
-    if (!matchcase_) {
-      for (char16_t& c : key) c = base::toLower(c);
-    }
+  // The starts of the occurrences of the key (folded), which occurs at `at`, in order. They
+  // lie around the one at `at` in the array, so a rare key costs a few comparisons.
+  std::vector<std::int32_t> places(std::u16string_view key, std::int64_t at) const {
     const std::u16string_view all(text_);
-    auto occursat = [&](std::int32_t p) {
-      return all.substr(static_cast<std::size_t>(p)).starts_with(key);
-    };
-    if (at < 0 || at >= static_cast<std::int64_t>(text_.size()) ||
-        !occursat(static_cast<std::int32_t>(at))) {
-      return none_;
-    }
-    if (auto known = places_.find(key); known != places_.end()) return known->second;
-    // The suffixes that start with the key (compared on the first `depth_` characters) are
-    // one run of the array around `at`'s own.
     const std::size_t probe = std::min(key.size(), depth_);
     auto inrun = [&](std::size_t i) {
-      return all.substr(static_cast<std::size_t>(sa_[i])).starts_with(
-          std::u16string_view(key).substr(0, probe));
+      return all.substr(static_cast<std::size_t>(sa_[i])).starts_with(key.substr(0, probe));
     };
     const auto here = static_cast<std::size_t>(rank_[static_cast<std::size_t>(at)]);
-    // The first index in (from, to] for which inrun turns false going outwards, by galloping.
+    // The first index past the run going outwards from `from`, by galloping.
     auto edge = [&](std::size_t from, bool down) {
       std::size_t last = from;  // known in the run
       std::size_t step = 1;
@@ -90,7 +65,6 @@ class Occurrences {
         if (s == 0) return down ? last : last + 1;
         const std::size_t probeat = down ? last - s : last + s;
         if (!inrun(probeat)) {
-          // The edge lies within s steps of last: binary search there.
           std::size_t in = last, out = probeat;
           while ((down ? in - out : out - in) > 1) {
             const std::size_t mid = down ? out + (in - out) / 2 : in + (out - in) / 2;
@@ -104,14 +78,14 @@ class Occurrences {
     };
     const std::size_t lo = edge(here, true);
     const std::size_t hi = edge(here, false);
-    if (hi - lo < least) return none_;
     std::vector<std::int32_t> found;
     for (std::size_t i = lo; i < hi; ++i) {
-      if (key.size() <= depth_ || occursat(sa_[i])) found.push_back(sa_[i]);
+      if (key.size() <= depth_ || all.substr(static_cast<std::size_t>(sa_[i])).starts_with(key)) {
+        found.push_back(sa_[i]);
+      }
     }
-    if (found.size() < least) return none_;
     std::sort(found.begin(), found.end());
-    return places_.emplace(std::move(key), std::move(found)).first->second;
+    return found;
   }
 
  private:
@@ -170,12 +144,115 @@ class Occurrences {
     depth_ = depth;
   }
 
-  std::u16string text_;
-  bool matchcase_;
+  std::u16string_view text_;
   std::size_t depth_ = 0;
   std::vector<std::int32_t> sa_;
   std::vector<std::int32_t> rank_;  // each start's index in sa_
-  std::unordered_map<std::u16string, std::vector<std::int32_t>> places_;
+};
+
+// Every place of every text in the story, compared character by character as Find compares
+// them. One pass files each place under its first `gram` characters; a text's places are
+// read from the shortest list among those of the grams it holds, checked whole, and kept per
+// text, so a rare text never costs a search to the end of the document. Once the lists read
+// add up to a few times the story (texts made of common grams, as over a small alphabet),
+// a suffix array answers for long lists instead, built once when first needed.
+class Occurrences {
+ public:
+  Occurrences(std::u16string text, bool matchcase, std::size_t gram)
+      : text_(std::move(text)), matchcase_(matchcase), gram_(std::max<std::size_t>(gram, 1)) {
+    if (!matchcase_) {
+      for (char16_t& c : text_) c = base::toLower(c);
+    }
+    const std::size_t places = text_.size() >= gram_ ? text_.size() - gram_ + 1 : 0;
+    std::size_t buckets = 1024;
+    while (buckets < places) buckets *= 2;
+    mask_ = buckets - 1;
+    std::vector<std::uint32_t> bucketof(places);
+    first_.assign(buckets + 1, 0);
+    for (std::size_t p = 0; p < places; ++p) {
+      bucketof[p] = bucket(std::u16string_view(text_).substr(p, gram_));
+      ++first_[bucketof[p] + 1];
+    }
+    for (std::size_t i = 1; i <= buckets; ++i) first_[i] += first_[i - 1];
+    places_.resize(places);
+    std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+    // In story order, so each list is sorted.
+    for (std::size_t p = 0; p < places; ++p) {
+      places_[next[bucketof[p]]++] = static_cast<std::int32_t>(p);
+    }
+  }
+
+  // The starts of the occurrences of the text in order, when it occurs at `at` (as the
+  // characters compare) and at least `least` times; else none.
+  const std::vector<std::int32_t>& of(std::u16string_view text, std::int64_t at,
+                                      std::size_t least) {
+    std::u16string key(text);
+    if (!matchcase_) {
+      for (char16_t& c : key) c = base::toLower(c);
+    }
+    const std::u16string_view all(text_);
+    auto occursat = [&](std::int64_t p) {
+      return p >= 0 && all.substr(static_cast<std::size_t>(p)).starts_with(key);
+    };
+    if (key.empty() || at < 0 || at >= static_cast<std::int64_t>(all.size()) || !occursat(at)) {
+      return none_;
+    }
+    auto known = found_.find(key);
+    if (known == found_.end()) {
+      std::vector<std::int32_t> found;
+      if (key.size() < gram_) {
+        for (std::size_t p = all.find(key); p != std::u16string_view::npos;
+             p = all.find(key, p + 1)) {
+          found.push_back(static_cast<std::int32_t>(p));
+        }
+      } else {
+        // The gram of the text filed under the fewest places.
+        std::size_t offset = 0;
+        std::uint32_t best = 0;
+        std::size_t fewest = places_.size() + 1;
+        for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
+          const std::uint32_t b = bucket(std::u16string_view(key).substr(o, gram_));
+          const std::size_t n = first_[b + 1] - first_[b];
+          if (n < fewest) {
+            fewest = n;
+            offset = o;
+            best = b;
+          }
+        }
+        // The lists may cost a few times the story's length in all; past that (texts made of
+        // common grams, as over a small alphabet) the suffix array answers.
+        if (fewest > 256 && scanned_ > 4 * places_.size() + 4096) {
+          if (!suffixes_) suffixes_.emplace(text_, static_cast<std::size_t>(kMostCharacters));
+          found = suffixes_->places(key, at);
+        } else {
+          scanned_ += fewest;
+          for (std::size_t i = first_[best]; i < first_[best + 1]; ++i) {
+            const std::int64_t p = places_[i] - static_cast<std::int64_t>(offset);
+            if (occursat(p)) found.push_back(static_cast<std::int32_t>(p));
+          }
+        }
+      }
+      known = found_.emplace(std::move(key), std::move(found)).first;
+    }
+    return known->second.size() < least ? none_ : known->second;
+  }
+
+ private:
+  std::uint32_t bucket(std::u16string_view gram) const {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (char16_t c : gram) h = (h ^ c) * 1099511628211ULL;
+    return static_cast<std::uint32_t>((h ^ (h >> 29)) & mask_);
+  }
+
+  std::u16string text_;
+  bool matchcase_;
+  std::size_t gram_;
+  std::size_t mask_ = 0;
+  std::vector<std::uint32_t> first_;   // each bucket's first index in places_
+  std::vector<std::int32_t> places_;   // the story's places, bucket by bucket, each in order
+  std::unordered_map<std::u16string, std::vector<std::int32_t>> found_;
+  std::size_t scanned_ = 0;  // places read from the lists so far
+  std::optional<SuffixIndex> suffixes_;
   const std::vector<std::int32_t> none_;
 };
 
@@ -265,7 +342,7 @@ class Recording {
   bool occursoften(std::int64_t at, const std::u16string& text) {
     if (!occurrences_) {
       occurrences_.emplace(doc_->content().storyRef().substr(0, end_), rec_.matchcase,
-                           static_cast<std::size_t>(kMostCharacters));
+                           static_cast<std::size_t>(std::clamp(rec_.mincharacters, 1, 6)));
     }
     const auto least = static_cast<std::size_t>(std::max(rec_.minwords, 1));
     const std::vector<std::int32_t>& places = occurrences_->of(text, at, least);
