@@ -546,6 +546,25 @@ TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshS
   EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(far + 4).center()));
 }
 
+// ScrollIntoView with its start brings the range to the pane's top, and the pane shows it there
+// too, not at the nearest whole percent of a long document.
+TEST_F(WordWindowTest, TextScrolledIntoViewStandsAtThePanesTop) {
+  auto doc = app_->documents().add();
+  std::u16string lines;
+  for (int i = 0; i < 3000; ++i) lines += u"A line of a long document.\r";
+  doc->content().setText(lines);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  for (std::int64_t at : {std::int64_t{27 * 2001 + 5}, std::int64_t{27 * 2003 + 5}, std::int64_t{27 * 40}}) {
+    doc->range(at, at + 4).select();
+    doc->activeWindow().scrollIntoView(doc->selection(), true);
+    app_->screenRefresh();
+    PaneView* pane = window.panes()[0];
+    EXPECT_NEAR(pane->caretRect(at).top(), 0, 4) << at;
+  }
+}
+
 // Draws a document with a table, a footnote and formatted runs to a picture; with
 // WORD_WINDOW_PNG set the picture is kept there to be looked at.
 TEST_F(WordWindowTest, TheViewIsDrawnOffscreen) {
