@@ -546,6 +546,19 @@ TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshS
   EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(far + 4).center()));
 }
 
+// A tool that saves the document under a new name and shows its dialog again has the window's
+// title name the new file.
+TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Some text\r");
+  WordWindow window(*app_);
+  window.show();
+  doc->saveAs((dir_ / "Renamed.docx").u16string());
+  QDialog again;
+  again.show();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Renamed.docx - Word"));
+}
+
 // ScrollIntoView with its start brings the range to the pane's top, and the pane shows it there
 // too, not at the nearest whole percent of a long document.
 TEST_F(WordWindowTest, TextScrolledIntoViewStandsAtThePanesTop) {
