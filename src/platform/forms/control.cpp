@@ -19,6 +19,39 @@ ClipboardAction clipboardActionOf(std::int16_t keyCode, std::int16_t shift) {
   return ClipboardAction::none;
 }
 
+bool moveTextSelection(std::int16_t keyCode, std::int16_t shift, std::int32_t length,
+                       TextSelection& sel) {
+  if (keyCode == 'A' && shift == kCtrlMask) {
+    sel = {0, length, 0};
+    return true;
+  }
+  bool extend = (shift & kShiftMask) != 0;
+  std::int32_t end = sel.start + sel.length;
+  std::int32_t anchor = sel.anchor == end ? end : sel.start;
+  std::int32_t caret = anchor == sel.start ? end : sel.start;
+  std::int32_t to = 0;
+  switch (keyCode) {
+    case vkLeft:
+      to = sel.length && !extend ? sel.start : caret - 1;
+      break;
+    case vkRight:
+      to = sel.length && !extend ? end : caret + 1;
+      break;
+    case vkHome:
+      to = 0;
+      break;
+    case vkEnd:
+      to = length;
+      break;
+    default:
+      return false;
+  }
+  to = std::clamp(to, 0, length);
+  if (!extend) anchor = to;
+  sel = {std::min(anchor, to), std::max(anchor, to) - std::min(anchor, to), anchor};
+  return true;
+}
+
 std::u16string pastedText(std::u16string_view text, bool multiLine, std::int32_t room) {
   std::u16string out;
   for (size_t i = 0; i < text.size(); ++i) {
