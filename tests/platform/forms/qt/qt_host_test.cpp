@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/number.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/qt/conversions.h"
 
@@ -108,6 +109,31 @@ TEST_F(QtHostTest, AComboWithoutItsButtonGivesItsTextTheRoom) {
   QTest::qWait(20);
   EXPECT_GT(box->lineEdit()->width(), withButton + 8);
   EXPECT_GE(box->lineEdit()->geometry().right(), box->width() - 6);
+}
+
+// A dropped list shows ListRows rows, editable or not, and scrolls to the rest.
+TEST_F(QtHostTest, ADroppedListShowsItsListRows) {
+  for (ComboStyle style : {ComboStyle::dropDownList, ComboStyle::dropDownCombo}) {
+    auto form = load<SmallForm>(host_);
+    auto& combo = form->add<ComboBox>(u"ComboBox1");
+    combo.setGeometry(6, 120, 120, 18);
+    combo.setStyle(style);
+    std::vector<std::u16string> rows;
+    for (int i = 1; i <= 37; ++i) rows.push_back(u"Format " + base::cstr(i));
+    combo.setList(rows);
+    combo.setListRows(5);
+    form->show(ShowMode::modeless);
+    combo.dropDown();
+    host_.flush(*form);
+    auto* box = qobject_cast<QComboBox*>(host_.widgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->view()->isVisible());
+    const int row = box->view()->sizeHintForRow(0);
+    EXPECT_LE(box->view()->viewport()->height(), 6 * row);
+    EXPECT_GE(box->view()->viewport()->height(), 4 * row);
+    combo.closeDropDown();
+    form->unload();
+  }
 }
 
 // Keys the form's own KeyDown leaves to an editable combo box select its text as in a text box:
