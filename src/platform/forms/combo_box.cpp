@@ -208,14 +208,7 @@ bool ComboBox::handleKey(std::int16_t& keyCode, std::int16_t shift) {
     return keyCode == vkHome || keyCode == vkEnd;
   }
   std::int32_t len = static_cast<std::int32_t>(text_.size());
-  TextSelection sel{selStart_, selLength_, anchor_};
-  if (moveTextSelection(keyCode, shift, len, sel)) {
-    selStart_ = sel.start;
-    selLength_ = sel.length;
-    anchor_ = sel.anchor;
-    notify(Property::selection);
-    return true;
-  }
+  if (moveTextSelection(keyCode, shift, len, selStart_, selLength_, anchor_)) return true;
   switch (keyCode) {
     case vkDelete:
       if (selLength_ == 0 && selStart_ < len) selLength_ = 1;

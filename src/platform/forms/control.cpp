@@ -19,39 +19,6 @@ ClipboardAction clipboardActionOf(std::int16_t keyCode, std::int16_t shift) {
   return ClipboardAction::none;
 }
 
-bool moveTextSelection(std::int16_t keyCode, std::int16_t shift, std::int32_t length,
-                       TextSelection& sel) {
-  if (keyCode == 'A' && shift == kCtrlMask) {
-    sel = {0, length, 0};
-    return true;
-  }
-  bool extend = (shift & kShiftMask) != 0;
-  std::int32_t end = sel.start + sel.length;
-  std::int32_t anchor = sel.anchor == end ? end : sel.start;
-  std::int32_t caret = anchor == sel.start ? end : sel.start;
-  std::int32_t to = 0;
-  switch (keyCode) {
-    case vkLeft:
-      to = sel.length && !extend ? sel.start : caret - 1;
-      break;
-    case vkRight:
-      to = sel.length && !extend ? end : caret + 1;
-      break;
-    case vkHome:
-      to = 0;
-      break;
-    case vkEnd:
-      to = length;
-      break;
-    default:
-      return false;
-  }
-  to = std::clamp(to, 0, length);
-  if (!extend) anchor = to;
-  sel = {std::min(anchor, to), std::max(anchor, to) - std::min(anchor, to), anchor};
-  return true;
-}
-
 std::u16string pastedText(std::u16string_view text, bool multiLine, std::int32_t room) {
   std::u16string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -242,6 +209,43 @@ void Control::mouseSecondClick(std::int16_t button, std::int16_t shift, float x,
 void Control::mouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
   if (!effectivelyVisible() || !effectivelyEnabled()) return;
   raise(onMouseMove, button, shift, x, y);
+}
+
+bool Control::moveTextSelection(std::int16_t keyCode, std::int16_t shift, std::int32_t length,
+                                std::int32_t& selStart, std::int32_t& selLength,
+                                std::int32_t& anchor) {
+  std::int32_t to = 0, from = 0;
+  if (keyCode == 'A' && shift == kCtrlMask) {
+    to = length;
+  } else {
+    bool extend = (shift & kShiftMask) != 0;
+    std::int32_t end = selStart + selLength;
+    from = anchor == end ? end : selStart;
+    std::int32_t caret = from == selStart ? end : selStart;
+    switch (keyCode) {
+      case vkLeft:
+        to = selLength && !extend ? selStart : caret - 1;
+        break;
+      case vkRight:
+        to = selLength && !extend ? end : caret + 1;
+        break;
+      case vkHome:
+        to = 0;
+        break;
+      case vkEnd:
+        to = length;
+        break;
+      default:
+        return false;
+    }
+    to = std::clamp(to, 0, length);
+    if (!extend) from = to;
+  }
+  selStart = std::min(from, to);
+  selLength = std::max(from, to) - selStart;
+  anchor = from;
+  notify(Property::selection);
+  return true;
 }
 
 }  // namespace forms

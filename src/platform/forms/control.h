@@ -59,18 +59,6 @@ ClipboardAction clipboardActionOf(std::int16_t keyCode, std::int16_t shift);
 // in a single-line one; cut to `room` characters when room is not negative.
 std::u16string pastedText(std::u16string_view text, bool multiLine, std::int32_t room);
 
-// A text or combo box's selection: start and length, and the end a Shift selection started
-// from (the caret is at the other end).
-struct TextSelection {
-  std::int32_t start = 0;
-  std::int32_t length = 0;
-  std::int32_t anchor = 0;
-};
-// What Left, Right, Home and End (Shift extending the selection) and Ctrl+A do to a box's
-// selection over text of `length` characters; false for any other key.
-bool moveTextSelection(std::int16_t keyCode, std::int16_t shift, std::int32_t length,
-                       TextSelection& selection);
-
 using KeyHandler = std::function<void(std::int16_t& keyCode, std::int16_t shift)>;
 using KeyPressHandler = std::function<void(std::int16_t& keyAscii)>;
 using MouseHandler = std::function<void(std::int16_t button, std::int16_t shift, float x, float y)>;
@@ -234,6 +222,11 @@ class Control : public InputEvents {
   virtual void accelerate() { setFocus(); }
 
   void notify(Property p);
+  // What Left, Right, Home and End (Shift extending) and Ctrl+A do to a text or combo box's
+  // selection (start, length and the end a Shift selection started from) over text of
+  // `length` characters; false for any other key.
+  bool moveTextSelection(std::int16_t keyCode, std::int16_t shift, std::int32_t length,
+                         std::int32_t& selStart, std::int32_t& selLength, std::int32_t& anchor);
   // Stores a new property value and tells of it; false (and nothing told) when unchanged.
   template <class T>
   bool assign(T& field, T value, Property p) {

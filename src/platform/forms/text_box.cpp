@@ -133,14 +133,7 @@ bool TextBox::clipboardKey(std::int16_t keyCode, std::int16_t shift) {
 bool TextBox::handleKey(std::int16_t& keyCode, std::int16_t shift) {
   if (clipboardKey(keyCode, shift)) return true;
   std::int32_t len = textLength();
-  TextSelection sel{selStart_, selLength_, anchor_};
-  if (moveTextSelection(keyCode, shift, len, sel)) {
-    selStart_ = sel.start;
-    selLength_ = sel.length;
-    anchor_ = sel.anchor;
-    notify(Property::selection);
-    return true;
-  }
+  if (moveTextSelection(keyCode, shift, len, selStart_, selLength_, anchor_)) return true;
   switch (keyCode) {
     case vkDelete:
       if (locked_) return true;

@@ -64,6 +64,14 @@ class WordWindowTest : public ::testing::Test {
     app_.reset();
     fs::remove_all(dir_);
   }
+  // A new document of `lines` one-line paragraphs of 27 characters each.
+  std::shared_ptr<Document> longDocument(int lines) {
+    auto doc = app_->documents().add();
+    std::u16string text;
+    for (int i = 0; i < lines; ++i) text += u"A line of a long document.\r";
+    doc->content().setText(text);
+    return doc;
+  }
   // A copy of a fixture, opened as a person opens it.
   std::shared_ptr<Document> open(const char* fixture) {
     fs::path copy = dir_ / fixture;
@@ -514,10 +522,7 @@ TEST_F(WordWindowTest, TheViewMenuOpensAndClosesTheNotesAndHeaderPanes) {
 }
 
 TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshSelects) {
-  auto doc = app_->documents().add();
-  std::u16string lines;
-  for (int i = 0; i < 3000; ++i) lines += u"A line of a long document.\r";
-  doc->content().setText(lines);
+  auto doc = longDocument(3000);
   WordWindow window(*app_);
   window.resize(700, 500);
   window.show();
@@ -562,10 +567,7 @@ TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
 // ScrollIntoView with its start brings the range to the pane's top, and the pane shows it there
 // too, not at the nearest whole percent of a long document.
 TEST_F(WordWindowTest, TextScrolledIntoViewStandsAtThePanesTop) {
-  auto doc = app_->documents().add();
-  std::u16string lines;
-  for (int i = 0; i < 3000; ++i) lines += u"A line of a long document.\r";
-  doc->content().setText(lines);
+  auto doc = longDocument(3000);
   WordWindow window(*app_);
   window.resize(700, 500);
   window.show();
