@@ -116,7 +116,18 @@ std::u16string sampleDocument(word::Application& app, const word::UserFolders& f
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: quillmate_word [DOCUMENT...]\n"
+    "       quillmate_word --register LIBRARY\n"
+    "\n"
+    "Opens the Word window with the Quillmate tools on their bar, showing each DOCUMENT given\n"
+    "(else the sample document). --register registers the tools library and ends.\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   sys::FileRegistry registry(sys::FileRegistry::defaultPath());
   // Registering opens no window, so it needs no display.
   if (argc == 3 && std::string_view(argv[1]) == "--register") {

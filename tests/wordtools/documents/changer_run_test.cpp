@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/user.h"
 #include "platform/word/application/application.h"
@@ -107,6 +108,7 @@ TEST_F(ChangerRunTest, ChangesACopyAndReverseGivesItBack) {
   auto doc = document(u"/docs/a.docx", u"ab ba");
   host.answerSaveFile(u"/docs/a2.docx");
   run(false);
+  EXPECT_EQ(base::toUtf8(host.dialogs().back().file.initialDir), "/docs");
   EXPECT_EQ(doc->fullName(), u"/docs/a2.docx");
   EXPECT_EQ(docfiles.saved[u"/docs/a2.docx"], u"ba ab\r");
   EXPECT_EQ(docfiles.saved[u"/docs/a.docx"], u"ab ba\r");

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -184,6 +185,27 @@ class ListBoxAdapter : public ControlAdapter {
 
 // A combo box that tells its adapter when Qt closes the list (a click elsewhere, Esc), and
 // that can go without its drop button.
+// Styles that drop a list as a menu of every row ignore how many rows it should show: the
+// boxes drop a list of ListRows rows in every style.
+class ListRowsStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+  // One for all boxes, made again should the application be.
+  static QStyle* shared() {
+    static QPointer<ListRowsStyle> style;
+    if (!style) {
+      style = new ListRowsStyle;
+      style->setParent(qApp);
+    }
+    return style;
+  }
+};
+
 class ComboWidget : public QComboBox {
  public:
   std::function<void()> onPopupHidden;
@@ -268,6 +290,7 @@ class ComboBoxAdapter : public ControlAdapter {
   ComboBoxAdapter(ComboBox& combo, FormWindow& window)
       : ControlAdapter(combo, window), combo_(combo) {
     box_ = new ComboWidget;
+    box_->setStyle(ListRowsStyle::shared());
     guard_ = box_;
     box_->setInsertPolicy(QComboBox::NoInsert);
     box_->setContextMenuPolicy(Qt::NoContextMenu);

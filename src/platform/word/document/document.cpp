@@ -367,6 +367,16 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
   if (end > start && hasSpecial(s.substr(start, end - start))) {
     end = deleteCoveredRows(s, start, end);
   }
+  // Text that replaces a bookmark's last characters takes their place inside it.
+  std::vector<std::shared_ptr<BookmarkData>> endingThere;
+  if (end > start && !text.empty()) {
+    for (Anchor* a : s.anchors().within(end, end)) {
+      auto* item = static_cast<const ItemData*>(a->tag());
+      if (!item || item->kind != ItemKind::bookmark) continue;
+      auto* b = const_cast<BookmarkData*>(static_cast<const BookmarkData*>(item));
+      if (b->end == a && b->start->position() < start) endingThere.push_back(b->shared_from_this());
+    }
+  }
   std::uint32_t cid = charId ? *charId
                              : withoutRevision(end > start && !units::endsParagraph(s.at(start))
                                                    ? s.charFormatAt(start)
@@ -383,6 +393,9 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
   if (!text.empty()) {
     auto n = static_cast<std::int64_t>(text.size());
     inverses.push_back(rawReplace(type, at, 0, std::u16string(text), {{n, cid}}, {{n, pid}}, {}));
+  }
+  for (auto& b : endingThere) {
+    if (!b->deleted) s.anchors().set(b->end, at + static_cast<std::int64_t>(text.size()));
   }
   if (!inverses.empty()) {
     // One step for the whole replacement: undo runs the inverses in reverse order.
