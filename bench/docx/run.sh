@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Opens, edits and saves documents of 3,000 and 30,000 paragraphs with tables, notes and
 # comments with the stand-in's file format and with python-docx (Debian's python3-docx,
-# installed here if missing), in this one process tree, rounds interleaved (the order of the
-# two alternates, one round a process each side), and prints min and median over the rounds of
-# the ratio of the times, and each side's peak memory. A save here syncs the file to the disk
-# before it replaces the old one and python-docx's does not: the ratio is also given with the
-# stand-in's edit saved without the sync. Not run in CI.
+# installed here if missing), each side in its own process on the same two cores (taskset),
+# rounds interleaved with the order alternating. Each process does one cold round (fresh heap,
+# no threads started yet) and then warm ones: cold races cold and warm races warm. Neither side
+# syncs in the race (python-docx's save does not); the stand-in's own save, which syncs the file
+# before it replaces the old one, is timed beside it. Prints wall and CPU time (min, median),
+# the ratio stand-in / python-docx (min, median; aim: at most 0.1), the load, and each side's
+# peak memory. Not run in CI.
 #
 #   bench/docx/run.sh [paragraphs:tables ...]    (default: 3000:50 30000:500)
+#   ROUNDS=3 CORES=2,3 bench/docx/run.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(3000:50 30000:500)
-rounds="${ROUNDS:-5}"
+rounds="${ROUNDS:-3}"
+cores="${CORES:-2,3}"
+# Rounds within one process: the first is cold, the best of the rest the warm figure.
+inner=3
 py=/usr/bin/python3
 
 if ! "$py" -c "import docx" 2>/dev/null; then
@@ -76,24 +82,21 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("word/comments.xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:comments %s>%s</w:comments>' % (W, "".join(comments)))
 PY
 
-# python-docx's round: open, one paragraph added at the start, save.
+# python-docx's rounds: open, one paragraph added at the start, save; "wall_ms cpu_ms" each.
 cat >"$work/python.py" <<'PY'
 import sys, time, docx
 src, dst, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
-best = None
 for _ in range(rounds):
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     d = docx.Document(src)
     d.paragraphs[0].insert_paragraph_before("Edited")
     d.save(dst)
-    took = (time.perf_counter() - start) * 1000
-    best = took if best is None or took < best else best
-print("%.1f" % best)
+    print("%.1f %.1f" % ((time.perf_counter() - start) * 1000, (time.process_time() - cpu) * 1000))
 PY
 
 # "min median" of the numbers given.
-stats() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
-  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f", v[1], m }'; }
+stats() { printf '%s\n' "$@" | sort -g | awk -v f="${FORMAT:-%.1f}" '{ v[NR] = $1 } END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf f " " f, v[1], m }'; }
 
 # Peak resident memory in MiB of a command.
 peak() {
@@ -101,30 +104,51 @@ peak() {
   awk '{ printf "%.1f", $1 / 1024 }' "$work/rss"
 }
 
-# Wall clock on a busy machine says little: the load is printed with the figures.
-echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores."
+pin=(taskset -c "$cores")
+
+race() { # name command... : appends "$name"_cold/_warm wall and cpu figures
+  local name=$1; shift
+  local out cold warm
+  out="$("${pin[@]}" "$@")"
+  cold="$(printf '%s\n' "$out" | head -n 1)"
+  warm="$(printf '%s\n' "$out" | tail -n +2 | sort -g | head -n 1)"
+  eval "${name}_cw+=(${cold% *}); ${name}_cc+=(${cold#* }); ${name}_ww+=(${warm% *}); ${name}_wc+=(${warm#* })"
+}
+ratios() { # a b : a[i] / b[i]
+  local -n a=$1 b=$2
+  for i in "${!a[@]}"; do awk -v x="${a[$i]}" -v y="${b[$i]}" 'BEGIN { print x / y }'; done
+}
+ratio() { FORMAT=%.2f stats $(ratios "$@"); }
+
+echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; both sides on cores $cores."
 for size in "${sizes[@]}"; do
   paragraphs="${size%%:*}"
   tables="${size##*:}"
   "$py" "$work/make.py" "$work/big.docx" "$paragraphs" "$tables"
-  plain_t=(); edit_t=(); unsynced_t=(); python_t=(); ratio=(); ratio_unsynced=()
+  for s in ours synced theirs; do for f in cw cc ww wc; do eval "${s}_$f=()"; done; done
   for round in $(seq "$rounds"); do
-    ours() { read -r p e u < <("$bench" "$work/big.docx" "$work/ours.docx" 1); }
-    theirs() { y=$("$py" "$work/python.py" "$work/big.docx" "$work/python.docx" 1); }
-    if ((round % 2)); then ours; theirs; else theirs; ours; fi
-    plain_t+=("$p"); edit_t+=("$e"); unsynced_t+=("$u"); python_t+=("$y")
-    ratio+=("$(awk -v a="$y" -v b="$e" 'BEGIN { print a / b }')")
-    ratio_unsynced+=("$(awk -v a="$y" -v b="$u" 'BEGIN { print a / b }')")
+    a=(ours "$bench" "$work/big.docx" "$work/ours.docx" "$inner" nosync)
+    b=(theirs "$py" "$work/python.py" "$work/big.docx" "$work/python.docx" "$inner")
+    c=(synced "$bench" "$work/big.docx" "$work/synced.docx" "$inner")
+    if ((round % 2)); then race "${a[@]}"; race "${b[@]}"; race "${c[@]}"
+    else race "${c[@]}"; race "${b[@]}"; race "${a[@]}"; fi
   done
-  ours_mb=$(peak "$bench" "$work/big.docx" "$work/ours.docx" 1 edit)
-  python_mb=$(peak "$py" "$work/python.py" "$work/big.docx" "$work/python.docx" 1)
+  load="$(cut -d' ' -f1-3 /proc/loadavg)"
+  ours_mb=$(peak "${pin[@]}" "$bench" "$work/big.docx" "$work/ours.docx" 1 nosync)
+  python_mb=$(peak "${pin[@]}" "$py" "$work/python.py" "$work/big.docx" "$work/python.docx" 1)
   bytes=$(stat -c %s "$work/big.docx")
-  echo "Document: $paragraphs paragraphs, $tables tables, a footnote every 7th paragraph ($bytes bytes); $rounds rounds interleaved."
-  printf '  %-36s %s ms (min, median)\n' "stand-in open + save (unchanged)" "$(stats "${plain_t[@]}")" \
-    "stand-in open + edit + save" "$(stats "${edit_t[@]}")" \
-    "  the same without the disk sync" "$(stats "${unsynced_t[@]}")" \
-    "python-docx open + edit + save" "$(stats "${python_t[@]}")"
-  printf '  %-36s %9s MiB\n' "stand-in peak memory" "$ours_mb" "python-docx peak memory" "$python_mb"
-  echo "  python-docx time / stand-in time, min and median of the rounds (aim: at least 10x):"
-  echo "    with an edit: $(stats "${ratio[@]}"); without the stand-in's sync: $(stats "${ratio_unsynced[@]}")"
+  echo "Document: $paragraphs paragraphs, $tables tables, a footnote every 7th paragraph ($bytes bytes); $rounds rounds interleaved, load $load."
+  printf '  %-30s %15s %15s\n' "open + edit + save, ms" "cold wall" "cold CPU" \
+    "" "warm wall" "warm CPU"
+  for s in ours:"stand-in" synced:"stand-in, its save syncing" theirs:"python-docx"; do
+    n="${s%%:*}"
+    eval "cw=(\"\${${n}_cw[@]}\"); cc=(\"\${${n}_cc[@]}\"); ww=(\"\${${n}_ww[@]}\"); wc=(\"\${${n}_wc[@]}\")"
+    printf '  %-30s %15s %15s\n' "${s#*:}" "$(stats "${cw[@]}")" "$(stats "${cc[@]}")" \
+      "" "$(stats "${ww[@]}")" "$(stats "${wc[@]}")"
+  done
+  printf '  %-30s %9s MiB\n' "stand-in peak memory" "$ours_mb" "python-docx peak memory" "$python_mb"
+  echo "  stand-in / python-docx, neither syncing, min and median of the rounds (aim: at most 0.1):"
+  echo "    cold: wall $(ratio ours_cw theirs_cw), CPU $(ratio ours_cc theirs_cc)"
+  echo "    warm: wall $(ratio ours_ww theirs_ww), CPU $(ratio ours_wc theirs_wc)"
+  echo "    cold with the stand-in's syncing save: wall $(ratio synced_cw theirs_cw)"
 done

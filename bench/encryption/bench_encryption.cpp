@@ -1,9 +1,12 @@
 // Drives the cipher for bench/encryption/run.sh:
 //   bench_encryption make <file> <megabytes>    writes mixed content
+//   bench_encryption noise <file> <megabytes>   writes bytes without runs, which the run-length
+//       coding cannot shorten
 //   bench_encryption files <folder> <count> <bytes>   writes <count> small files of mixed content
 //   bench_encryption encrypt|decrypt <password> <file or folder>...
 //       runs the program's batch run over the files (a folder: every file in it), syncs and
-//       all, and prints its seconds and, apart, the seconds of the key derivation within it
+//       all, and prints its seconds, the seconds of the key derivation within it, and the
+//       seconds from opening the last file to the end (that file's own, derivation long done)
 //   bench_encryption kdf                        seconds of one key derivation
 //   bench_encryption guess <file> <password>    seconds of one decryption attempt (refused)
 //   bench_encryption list <folder> <count>      seconds to take a loaded list of <count> files
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,23 @@ int makeContent(const std::string& path, long megabytes) {
   return out ? 0 : 1;
 }
 
+// Bytes of no pattern, as compressed or already encrypted files hold.
+int makeNoise(const std::string& path, long megabytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::uint64_t x = 0x2545F4914F6CDD1DULL;
+  std::vector<std::uint64_t> piece((1 << 16) / 8);
+  for (long i = 0; i < megabytes * 16; ++i) {
+    for (std::uint64_t& w : piece) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      w = x;
+    }
+    out.write(reinterpret_cast<const char*>(piece.data()), 1 << 16);
+  }
+  return out ? 0 : 1;
+}
+
 // Small files of the same mixed content, for a list of many.
 int makeFiles(const std::string& folder, long count, long bytes) {
   namespace fs = std::filesystem;
@@ -93,7 +114,9 @@ int makeFiles(const std::string& folder, long count, long bytes) {
 class TimingFileAccess : public encryption::PosixFileAccess {
  public:
   using Clock = std::chrono::steady_clock;
+  explicit TimingFileAccess(std::u16string last) : last_(std::move(last)) {}
   std::unique_ptr<encryption::File> openToRead(const std::u16string& path) override {
+    if (path == last_ && !lastOpened_) lastOpened_ = Clock::now();
     auto file = PosixFileAccess::openToRead(path);
     if (!created_) opened_ = Clock::now();
     return file;
@@ -104,8 +127,13 @@ class TimingFileAccess : public encryption::PosixFileAccess {
     return PosixFileAccess::createTemporary(path);
   }
   double derivationSeconds() const { return derivation_.count(); }
+  double lastSeconds(Clock::time_point end) const {
+    return lastOpened_ ? std::chrono::duration<double>(end - *lastOpened_).count() : 0;
+  }
 
  private:
+  std::u16string last_;
+  std::optional<Clock::time_point> lastOpened_;
   bool created_ = false;
   Clock::time_point opened_;
   std::chrono::duration<double> derivation_{};
@@ -136,15 +164,17 @@ int runBatch(bool encrypt, const std::string& password, char** paths, int count)
     failed = true;
   });
   host.answerMsgBox(forms::vbOK);  // the summary
-  TimingFileAccess access;
+  TimingFileAccess access(request.files.empty() ? u"" : request.files.back());
   sys::RealFiles files;
   sys::SeededGenerator generator;
   sys::OsSecureRandom random;
   encryption::BatchRun batch({host, access, files, generator, random}, u"Vaultine");
   const auto start = std::chrono::steady_clock::now();
   const encryption::BatchSummary summary = batch.run(request);
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  std::printf("%.6f %.6f\n", spent.count(), access.derivationSeconds());
+  const auto end = std::chrono::steady_clock::now();
+  const std::chrono::duration<double> spent = end - start;
+  std::printf("%.6f %.6f %.6f\n", spent.count(), access.derivationSeconds(),
+              access.lastSeconds(end));
   return !failed && summary.done.size() == request.files.size() ? 0 : 1;
 }
 
@@ -226,6 +256,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "guess") return timeGuess(argv[2], argv[3]);
   if (mode == "make") return makeContent(argv[2], std::stol(argv[3]));
+  if (mode == "noise") return makeNoise(argv[2], std::stol(argv[3]));
   if (mode == "list") return timeListLoad(argv[2], std::stol(argv[3]));
   std::fprintf(stderr, "unknown mode %s\n", argv[1]);
   return 2;

@@ -8,7 +8,14 @@
 # `sync -f` of the folder for ccrypt's many files). openssl writes beside its input and the
 # cipher replaces its input, which frees the old file's pages: openssl is also timed followed by
 # the sync and a `mv` of its output over its input, the same work to the end. The cipher's key derivation (Argon2id, once
-# per run) is timed within its own run and taken out; its cost is printed on its own.
+# per run) is timed within its own run and taken out; its cost is printed on its own, and
+# standalone (`bench_encryption kdf`) beside it.
+# The file of mixed content is a quarter long byte runs, which the run-length coding removes
+# before the cipher; the race is also run on a file without runs (noise), as the second file
+# of a run (after a 4 KB file: the derivation is done by then) against openssl CTR + sync. And
+# a 4 KB file as the second of a run, on a quiet disk and just after another program wrote
+# as many MB as the big file without syncing, against openssl + sync of that 4 KB: the cipher
+# should wait for its own data only.
 # Prints min and median over the rounds of the ratio cipher time / peer time (1 or less: the
 # cipher is as fast or faster). Not run in CI.
 #
@@ -32,8 +39,11 @@ if [ "${#need[@]}" -gt 0 ]; then
 fi
 
 work="$(mktemp -d)"
+echo "Load average before the run: $(cut -d" " -f1-3 /proc/loadavg) on $(nproc) cores."
 trap 'rm -rf "$work"' EXIT
 "$tool" make "$work/plain.bin" "$size_mb"
+"$tool" noise "$work/noise.bin" "$size_mb"
+head -c 4096 "$work/noise.bin" >"$work/small.bin"
 "$tool" files "$work/plainlist" "$count" 4096
 password="bench password 1"
 ossl=(openssl enc -aes-256-ctr -pbkdf2 -pass "pass:$password")
@@ -53,16 +63,16 @@ add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
 div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a / b }'; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a - b }'; }
 # "min median" of the numbers given.
-stats() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
-  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%6.2f %6.2f", v[1], m }'; }
+stats() { printf '%s\n' "$@" | sort -g | awk -v f="${FORMAT:-%6.2f}" '{ v[NR] = $1 } END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf f " " f, v[1], m }'; }
 
 # One side of the 256 MB race; sets t (seconds) and, for the cipher, kdf.
 cipher_file() {
   local out
   sync
-  out=$("$tool" "$1" "$password" "$work/c.bin")
-  kdf=${out#* }
-  t=$(minus "${out% *}" "$kdf")
+  local total
+  read -r total kdf _ < <("$tool" "$1" "$password" "$work/c.bin")
+  t=$(minus "$total" "$kdf")
 }
 openssl_file() {
   sync
@@ -73,20 +83,27 @@ openssl_file() {
   sync
   tr=$(took openssl_replacing "$2" "$work/o.in")
 }
+# openssl's flag, input and output for a step on <base>.bin, <base>.enc and <base>.dec.
+openssl_io() {
+  flag=-e; from="$2.bin"; to="$2.enc"
+  [ "$1" = decrypt ] && { flag=-d; from="$2.enc"; to="$2.dec"; }
+  return 0
+}
+openssl_synced() { "${ossl[@]}" "$1" -in "$2" -out "$3" && sync "$3"; }
 openssl_replacing() {
   "${ossl[@]}" "$1" -in "$2" -out "$2.new" && sync "$2.new" && mv "$2.new" "$2" && sync "$(dirname "$2")"
 }
 
 declare -A r
 kdfs=()
+kdfs_alone=()
 for round in $(seq "$rounds"); do
   cp "$work/plain.bin" "$work/c.bin"
   cp "$work/plain.bin" "$work/o.bin"
   rm -f "$work/o.enc" "$work/o.dec"
   sync
   for step in encrypt decrypt; do
-    flag=-e; from="$work/o.bin"; to="$work/o.enc"
-    [ "$step" = decrypt ] && { flag=-d; from="$work/o.enc"; to="$work/o.dec"; }
+    openssl_io "$step" "$work/o"
     if ((round % 2)); then
       cipher_file "$step"; tc=$t; kdfs+=("$kdf")
       openssl_file "$step" "$flag" "$from" "$to"; to_=$t; tos=$ts; tor=$tr
@@ -101,6 +118,38 @@ for round in $(seq "$rounds"); do
   cmp -s "$work/c.bin" "$work/plain.bin" || { echo "cipher round trip FAILED" >&2; exit 1; }
   cmp -s "$work/o.dec" "$work/plain.bin" || { echo "openssl round trip FAILED" >&2; exit 1; }
 
+  # The second file of a run: a 4 KB file first, then the one timed.
+  for kind in noise small small-dirty; do
+    src="$work/noise.bin"; [ "$kind" = noise ] || src="$work/small.bin"
+    dirty=0; [ "$kind" = small-dirty ] && dirty=$size_mb
+    cp "$work/small.bin" "$work/s1.bin"
+    cp "$src" "$work/s2.bin"
+    cp "$src" "$work/o2.bin"
+    rm -f "$work/o2.enc" "$work/o2.dec"
+    sync
+    for step in encrypt decrypt; do
+      openssl_io "$step" "$work/o2"
+      # Another program's unsynced writes on the same disk, left waiting for the side.
+      others() { sync; ((dirty == 0)) || dd if=/dev/zero of="$work/other" bs=1M count="$dirty" status=none; }
+      second_cipher() {
+        others
+        read -r _ _ tc < <("$tool" "$step" "$password" "$work/s1.bin" "$work/s2.bin")
+        rm -f "$work/other"
+      }
+      second_openssl() {
+        others
+        to_=$(took openssl_synced "$flag" "$from" "$to")
+        rm -f "$work/other"
+      }
+      if ((round % 2)); then second_cipher; second_openssl; else second_openssl; second_cipher; fi
+      r[second-$kind-$step]+=" $(div "$tc" "$to_")"
+      r[seconds-$kind-$step]+=" $tc"
+    done
+    cmp -s "$work/s2.bin" "$src" || { echo "cipher round trip ($kind) FAILED" >&2; exit 1; }
+    cmp -s "$work/o2.dec" "$src" || { echo "openssl round trip ($kind) FAILED" >&2; exit 1; }
+  done
+  kdfs_alone+=("$("$tool" kdf)")
+
   # The list: the cipher over the folder, ccrypt -r over a copy of it.
   rm -rf "$work/clist" "$work/olist"
   cp -a "$work/plainlist" "$work/clist"
@@ -111,8 +160,8 @@ for round in $(seq "$rounds"); do
     [ "$step" = decrypt ] && flag=-d
     list_cipher() {
       sync
-      out=$("$tool" "$step" "$password" "$work/clist")
-      tc=$(minus "${out% *}" "${out#* }")
+      read -r total kdf _ < <("$tool" "$step" "$password" "$work/clist")
+      tc=$(minus "$total" "$kdf")
     }
     list_ccrypt() {
       sync
@@ -129,7 +178,7 @@ done
 # shellcheck disable=SC2086
 {
   echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; $rounds rounds, order alternating."
-  echo "Key derivation (Argon2id, once per run), seconds, min and median: $(stats "${kdfs[@]}")"
+  echo "Key derivation (Argon2id, once per run), seconds, min and median: within the runs $(stats "${kdfs[@]}"), standalone $(stats "${kdfs_alone[@]}")"
   echo "Cipher time (derivation taken out) / peer time, min and median over the rounds:"
   printf '  %-46s %s\n' \
     "$size_mb MB, encrypt vs openssl CTR" "$(stats ${r[encrypt]})" \
@@ -142,6 +191,18 @@ done
     "$count x 4 KB, encrypt vs ccrypt -r + sync -f" "$(stats ${r[list-encrypt-synced]})" \
     "$count x 4 KB, decrypt vs ccrypt -r" "$(stats ${r[list-decrypt]})" \
     "$count x 4 KB, decrypt vs ccrypt -r + sync -f" "$(stats ${r[list-decrypt-synced]})"
+  echo "The second file of a run (after a 4 KB one) / openssl CTR + sync of its output:"
+  printf '  %-46s %s\n' \
+    "$size_mb MB without runs, encrypt" "$(stats ${r[second-noise-encrypt]})" \
+    "$size_mb MB without runs, decrypt" "$(stats ${r[second-noise-decrypt]})" \
+    "4 KB, encrypt" "$(stats ${r[second-small-encrypt]})" \
+    "4 KB, decrypt" "$(stats ${r[second-small-decrypt]})" \
+    "4 KB after $size_mb MB unsynced elsewhere, encrypt" "$(stats ${r[second-small-dirty-encrypt]})" \
+    "4 KB after $size_mb MB unsynced elsewhere, decrypt" "$(stats ${r[second-small-dirty-decrypt]})"
+  echo "The cipher's own seconds for that 4 KB file, min and median (quiet disk; after the writes):"
+  printf '  %-46s %s;  %s\n' \
+    "encrypt" "$(FORMAT=%.4f stats ${r[seconds-small-encrypt]})" "$(FORMAT=%.4f stats ${r[seconds-small-dirty-encrypt]})" \
+    "decrypt" "$(FORMAT=%.4f stats ${r[seconds-small-decrypt]})" "$(FORMAT=%.4f stats ${r[seconds-small-dirty-decrypt]})"
 }
 
 # A refused guess must cost at least the derivation.

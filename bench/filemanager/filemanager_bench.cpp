@@ -5,11 +5,19 @@
 //   filemanager_bench copy|move <source folder> <target folder>
 //   filemanager_bench delete <folder>
 //   filemanager_bench recycle <folder>       (into the trash of $XDG_DATA_HOME)
+//   filemanager_bench renames <source folder> <target folder>
+//       not the file manager: the floor of a move, the source's folders made in the target and
+//       each file put there by one rename(2), nothing else checked
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "filemanager/run.h"
@@ -18,7 +26,34 @@
 #include "platform/system/local_time.h"
 #include "platform/system/real_files.h"
 
+namespace {
+
+int renames(const std::string& source, const std::string& target) {
+  namespace fs = std::filesystem;
+  const auto start = std::chrono::steady_clock::now();
+  // Found first: a folder is not renamed from while it is being read.
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(source)) {
+    const std::string inside = entry.path().string().substr(source.size());
+    if (entry.is_directory()) {
+      if (::mkdir((target + inside).c_str(), 0777) != 0 && errno != EEXIST) return 1;
+    } else {
+      files.push_back(inside);
+    }
+  }
+  for (const std::string& inside : files) {
+    if (std::rename((source + inside).c_str(), (target + inside).c_str()) != 0) return 1;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%zu %.3f\n", files.size(), seconds);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "renames") == 0) return renames(argv[2], argv[3]);
   const bool recycle = argc == 3 && std::strcmp(argv[1], "recycle") == 0;
   const bool remove = recycle || (argc == 3 && std::strcmp(argv[1], "delete") == 0);
   if (!remove &&

@@ -2,27 +2,31 @@
 # Races the file manager's jobs against the commands a user would pick for the same work, in
 # this one process tree, rounds interleaved (the order of the sides alternates), each side on a
 # fresh copy of one tree (20,000 small files and 20 files of $BIG_MB MB, 50 by default):
-#   Copy                          vs  cp -a, rsync -a
-#   Move within one file system   vs  mv as a user would do the same job: the source's
-#                                     folders made in the target (one mkdir -p), then one
-#                                     `mv -t <target folder> <source folder>/*` per folder
-#                                     that holds files, the empty source folders staying, as
-#                                     the file manager leaves them
-#   Move to another file system   vs  the same (the target on $ACROSS, /dev/shm by default;
-#                                     left out when that is the work folder's file system)
+#   Copy                          vs  cp -a, rsync -a (no side syncs: a copy here does not)
+#   Move within one file system   vs  `find <source> -mindepth 1 -maxdepth 1 -print0 | xargs
+#                                     -0 mv -t <target>`, as a user would type it: one mv,
+#                                     which renames the top folders whole, leaving nothing
+#                                     behind; and vs the floor of the file manager's way, a
+#                                     loop of rename(2) (`filemanager_bench renames`): the
+#                                     source's folders made in the target and each file
+#                                     renamed into its own, the empty source folders staying,
+#                                     as the file manager leaves them
+#   Move to another file system   vs  the same find | xargs mv (the target on $ACROSS,
+#                                     /dev/shm by default; left out when that is the work
+#                                     folder's file system)
 #   Delete                        vs  rm -rf
 #   Recycle                       vs  gio trash as a user would do the same job: one
 #                                     `gio trash <folder>/*` per folder that holds files,
 #                                     each file its own trash item, the folders staying, as
 #                                     the file manager leaves them (both into the trash of
 #                                     a private $XDG_DATA_HOME)
-# A copy (and a move across) here syncs each file it writes and the peers do not: their ratios
-# are also given with a `sync -f` of the target after the peer. A move across also reads both
-# copies again to compare them before the original goes; mv does not. Prints min and median over the
-# rounds of the ratio file manager time / peer time (1 or less: as fast or faster). Not run
-# in CI.
+# A move across here syncs each file it writes and reads both copies again to compare them
+# before the original goes; mv does neither: its ratio is also given with a `sync -f` of the
+# target after mv. Prints min and median over the rounds of the ratio file manager time / peer
+# time (1 or less: as fast or faster), with the load. Not run in CI.
 #
 #   bench/filemanager/run.sh [work folder]     (default: a fresh folder under $TMPDIR; ROUNDS=3)
+#   RACES="copy move" bench/filemanager/run.sh  (only the races whose names hold those words)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 rounds="${ROUNDS:-3}"
@@ -69,9 +73,8 @@ PY
 mkdir -p "$tree/big"
 for i in $(seq -w 1 20); do head -c $((big_mb << 20)) /dev/urandom >"$tree/big/b$i.bin"; done
 files=$(find "$tree" -type f | wc -l)
-# The tree's folders, and those that hold files, relative to its top (listed before the
-# races, so mv's side is not charged for finding them).
-mapfile -t folders < <(cd "$tree" && find . -mindepth 1 -type d -printf '%P\n')
+# The tree's folders that hold files, relative to its top (listed before the races, so gio's
+# side is not charged for finding them).
 mapfile -t file_folders < <(cd "$tree" && find . -type f -printf '%h\n' | sed 's|^\./||' | sort -u)
 
 now() { date +%s.%N; }
@@ -98,13 +101,16 @@ fresh() {
 }
 count_is() { [ "$(find "$1" -type f | wc -l)" = "$files" ] || { echo "$2 incomplete" >&2; exit 1; }; }
 
+echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores."
 declare -A r
 for round in $(seq "$rounds"); do
   # Each side sets t (the file manager's seconds) or p (the peer's) and ps (the peer's with a
   # sync after it).
   race() { # <name> <ours...> -- <peer...>; the peer's arguments come after --
-    local name=$1 ours=() peer=()
+    local name=$1 ours=() peer=() word wanted=""
     shift
+    for word in ${RACES:-$name}; do [[ "$name" == *"$word"* ]] && wanted=1; done
+    [ -n "$wanted" ] || return 0
     while [ "$1" != -- ]; do ours+=("$1"); shift; done
     shift
     peer=("$@")
@@ -117,26 +123,30 @@ for round in $(seq "$rounds"); do
   }
 
   copy_ours() { fresh "" "$work/out"; t=$(took "$bench" copy "$tree" "$work/out"); count_is "$work/out" copy; }
-  copy_cp() { fresh "" "$work/out"; p=$(took cp -a "$tree/." "$work/out/"); ps=$(add "$p" "$(took sync -f "$work/out")"); }
-  copy_rsync() { fresh "" "$work/out"; p=$(took rsync -a "$tree/" "$work/out/"); ps=$(add "$p" "$(took sync -f "$work/out")"); }
+  copy_cp() { fresh "" "$work/out"; p=$(took cp -a "$tree/." "$work/out/"); }
+  copy_rsync() { fresh "" "$work/out"; p=$(took rsync -a "$tree/" "$work/out/"); }
   race "copy vs cp -a" copy_ours -- copy_cp
   race "copy vs rsync -a" copy_ours -- copy_rsync
 
   move_ours() { fresh "$work/src" "$1"; t=$(took "$bench" move "$work/src" "$1"); count_is "$1" move; }
-  mv_files() { # <source> <target>: every file into the same folder of the target
-    (cd "$2" && mkdir -p "${folders[@]}")
-    local d
-    for d in "${file_folders[@]}"; do mv -t "$2/$d" "$1/$d"/*; done
+  mv_xargs() { # <source> <target>
+    find "$1" -mindepth 1 -maxdepth 1 -print0 | xargs -0 mv -t "$2"
   }
   move_mv() {
     fresh "$work/src" "$1"
-    p=$(took mv_files "$work/src" "$1")
+    p=$(took mv_xargs "$work/src" "$1")
     count_is "$1" mv
     ps=$(add "$p" "$(took sync -f "$1")")
   }
-  race "move, one file system, vs mv" move_ours "$work/out" -- move_mv "$work/out"
+  move_renames() {
+    fresh "$work/src" "$1"
+    p=$(took "$bench" renames "$work/src" "$1")
+    count_is "$1" renames
+  }
+  race "move, one file system, vs find | xargs mv" move_ours "$work/out" -- move_mv "$work/out"
+  race "move, one file system, vs rename(2) loop" move_ours "$work/out" -- move_renames "$work/out"
   if [ -n "$far" ]; then
-    race "move to $across vs mv" move_ours "$far/out" -- move_mv "$far/out"
+    race "move to $across vs find | xargs mv" move_ours "$far/out" -- move_mv "$far/out"
     rm -rf "$far/out"
   fi
 
@@ -170,16 +180,19 @@ done
 
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; $rounds rounds, order alternating."
 echo "Tree: $files files (20,000 of 100..4096 bytes, 20 of $big_mb MB)."
-echo "Moves: the file manager moves file by file into paired target folders it makes; mv's"
-echo "side makes the same folders with one mkdir -p and runs one mv -t per folder of files."
+echo "Copies: no side syncs."
+echo "Moves: the file manager moves file by file into paired target folders it makes; find | xargs"
+echo "mv renames the top folders whole in one process; the rename(2) loop makes the folders and"
+echo "renames each file, the floor of the file manager's way."
 echo "Across file systems the file manager syncs each file and compares both copies before the"
 echo "original goes; mv does neither (the synced line adds a sync -f of the target)."
 echo "Recycle: the file manager trashes each file, the records of a folder's files put on disk"
 echo "with one sync before those files move; gio's side runs one gio trash per folder of files"
 echo "and syncs nothing. Both leave the folders."
 echo "File manager time / peer time, min and median over the rounds:"
-for name in "copy vs cp -a" "copy vs rsync -a" "move, one file system, vs mv" \
-  "move to $across vs mv" "delete vs rm -rf" "recycle vs gio trash"; do
+for name in "copy vs cp -a" "copy vs rsync -a" "move, one file system, vs find | xargs mv" \
+  "move, one file system, vs rename(2) loop" "move to $across vs find | xargs mv" \
+  "delete vs rm -rf" "recycle vs gio trash"; do
   [ -n "${r[$name]:-}" ] || continue
   # shellcheck disable=SC2086
   printf '  %-46s %s\n' "$name" "$(stats ${r[$name]})"

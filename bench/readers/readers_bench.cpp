@@ -86,6 +86,22 @@ int main() {
       },
       5000);
 
+  // Files of the first form spell each key's whole path, in whatever order they were written.
+  report(
+      "hive: parse N first-form keys, descending", "10",
+      [](int n) {
+        std::string text = "suite registry hive 1\nkey \"HKEY_CURRENT_USER\" \"Software\"\n";
+        for (int i = n - 1; i >= 0; --i) {
+          text += "key \"HKEY_CURRENT_USER\" \"Software\" \"key" + std::to_string(i) +
+                  "\"\nvalue \"v\" dword " + std::to_string(i) + "\n";
+        }
+        text += "end\n";
+        return secondsOf([&] {
+          if (!sys::parseHive(text)) std::abort();
+        });
+      },
+      5000);
+
   report(
       "registry: 2,000 reads among N sibling keys", "1",
       [&](int n) {

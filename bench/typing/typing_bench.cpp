@@ -1,15 +1,22 @@
 // Typing speed on a private X display: tapster's keys against xdotool's, into a GTK text field,
 // on a plain ASCII text and on a mixed one (accented letters and Chinese characters the layout
-// lacks). Reports characters a second until the field holds the whole text, and the characters
-// lost on the way. The mixed text should reach 1,000 characters a second with none lost.
+// lacks), rounds interleaved with the order of the two alternating. Reports characters a second
+// until the field holds the whole text, the characters lost on the way, and min and median of
+// tapster's time / xdotool's with the load. The mixed text should reach xdotool's speed (a ratio
+// of 1 or less) with none lost.
+//
+//   typing_bench [display] [rounds]     (e.g. typing_bench :84 3; default: the first free
+//                                        display, 3 rounds)
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,11 +89,30 @@ void report(const char* who, const char* what, const std::u16string& text, doubl
               text.size(), seconds, static_cast<double>(text.size()) / seconds, lost(text, got));
 }
 
+std::string load() {
+  std::string one, five, fifteen;
+  std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// "min median" of the figures.
+std::string minMedian(std::vector<double> v) {
+  if (v.empty()) return "-";
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  char out[64];
+  std::snprintf(out, sizeof out, "%.2f %.2f", v.front(), median);
+  return out;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::string display = argc > 1 ? argv[1] : "";
+  int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   std::string whyNot;
-  auto session = desktop::x11::testing::XSession::start(whyNot);
+  auto session = desktop::x11::testing::XSession::start(whyNot, true, display);
   if (!session) {
     std::printf("Skipped: %s\n", whyNot.c_str());
     return 0;
@@ -132,30 +158,60 @@ int main() {
       {"mixed", repeatTo(u"Gr\u00fc\u00dfe aus Troms\u00f8, se\u00f1or! \u6f22\u5b57 caf\u00e9 "
                          u"\u00e5\u00e6 na\u00efve \u4e2d\u6587 12; ")},
   };
-  for (const auto& t : texts) {
+  auto tapster = [&](const char* name, const std::u16string& text) {
     std::vector<KeyEvent> keys;
-    for (char16_t c : t.text) keys.push_back({.virtualKey = 0, .character = c});
+    for (char16_t c : text) keys.push_back({.virtualKey = 0, .character = c});
     std::u16string got;
-
     target.clear();
     Clock::time_point started = Clock::now();
     target.desk->sendKeys(keys);
     double sent = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("tapster  %-6s keys sent in %6.2f s\n", t.name, sent);
-    report("tapster", t.name, t.text, target.settle(t.text, started, got), got);
-
-    if (xdotool.empty()) continue;
+    std::printf("tapster  %-6s keys sent in %6.2f s\n", name, sent);
+    double took = target.settle(text, started, got);
+    report("tapster", name, text, took, got);
+    return took;
+  };
+  auto xdotoolTypes = [&](const char* name, const std::u16string& text) {
+    std::u16string got;
     target.clear();
-    got.clear();
-    started = Clock::now();
-    std::string utf8 = base::toUtf8(t.text);
+    Clock::time_point started = Clock::now();
+    std::string utf8 = base::toUtf8(text);
     pid_t pid = fork();
     if (pid == 0) {
       execl(xdotool.c_str(), "xdotool", "type", "--delay", "0", "--", utf8.c_str(), nullptr);
       _exit(127);
     }
     waitpid(pid, nullptr, 0);
-    report("xdotool", t.name, t.text, target.settle(t.text, started, got), got);
+    double took = target.settle(text, started, got);
+    report("xdotool", name, text, took, got);
+    return took;
+  };
+  std::printf("Load average before the run: %s; display %s\n", load().c_str(),
+              session->display().c_str());
+  std::vector<std::vector<double>> ratios(std::size(texts));
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      const auto& t = texts[i];
+      if (xdotool.empty()) {
+        tapster(t.name, t.text);
+        continue;
+      }
+      double ours = 0, theirs = 0;
+      if (round % 2 == 0) {
+        ours = tapster(t.name, t.text);
+        theirs = xdotoolTypes(t.name, t.text);
+      } else {
+        theirs = xdotoolTypes(t.name, t.text);
+        ours = tapster(t.name, t.text);
+      }
+      ratios[i].push_back(ours / theirs);
+    }
+  }
+  if (xdotool.empty()) return 0;
+  std::printf("tapster time / xdotool time, min and median of %d rounds (load %s):\n", rounds,
+              load().c_str());
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    std::printf("  %-6s %s\n", texts[i].name, minMedian(ratios[i]).c_str());
   }
   return 0;
 }

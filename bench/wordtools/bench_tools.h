@@ -7,6 +7,15 @@
 #include <string_view>
 #include <utility>
 
+#include "common/units.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
+#include "platform/system/keyboard_layout.h"
+#include "platform/system/memory_files.h"
+#include "platform/system/memory_registry.h"
+#include "platform/word/application/application.h"
+#include "wordtools/framework/tool_context.h"
+#include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/tool_subsystems.h"
 
 class BenchTools : public wordtools::ToolSubsystems {
@@ -35,4 +44,20 @@ class BenchTools : public wordtools::ToolSubsystems {
 
  private:
   Engine engine_;
+};
+
+// A scripted Word with the library's context around it, for a benchmark to build its document
+// in and run a tool on.
+struct BenchWorld {
+  explicit BenchWorld(BenchTools::Engine engine = nullptr) : tools(engine) {}
+  sys::VirtualClock clock;
+  forms::ScriptedHost host{clock};
+  word::Application word{&host};
+  sys::MemoryRegistry registry;
+  sys::MemoryFiles files;
+  common::UnitConversion units;
+  wordtools::ToolState state;
+  BenchTools tools;
+  sys::FakeKeyboardLayout keyboard;
+  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
 };

@@ -1,20 +1,26 @@
 // The Letter And Number Changer's engine over 3,000 and 30,000 paragraphs (the same
 // paragraphs, ten times as many), three levels of the 63-character set: plain text, and with
 // fields, footnotes and a 2,000-row table. Prints the time per 1,000,000 characters at both
-// sizes and their ratio: the walk stays linear while the ratio stays near 1 (goal: at most
-// 1.5).
+// sizes and their ratio, the least and the middle of several rounds with the sizes in turn: the
+// walk stays linear while the ratio stays near 1 (goal: at most 1.5). Also prints how much the
+// peak memory grew during the run per changed character (goal: under 64 bytes).
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../bench_rounds.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/tables.h"
+#include "platform/word/text/story.h"
 #include "wordtools/documents/changer_engine.h"
 
 namespace {
@@ -60,31 +66,75 @@ std::shared_ptr<word::Document> makeDoc(std::int32_t paragraphs, bool structured
   return doc;
 }
 
-double secondsFor(std::int32_t paragraphs, bool structured, std::int64_t& characters) {
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    auto doc = makeDoc(paragraphs, structured);
-    characters = doc->content().end();
-    const auto t0 = Clock::now();
-    docs::changedocument(*doc, levels(), {}, {nullptr, [] { return true; }});
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+// A line of /proc/self/status in kB.
+std::int64_t statusKb(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::atoll(line.c_str() + key.size() + 1);
   }
-  return best;
+  return 0;
+}
+
+std::u16string storyText(word::Document& doc, word::StoryType type) {
+  const word::Story& s = doc.story(type);
+  return s.substr(0, s.length());
+}
+
+struct Run {
+  double seconds = 0;
+  std::int64_t characters = 0;
+  std::int64_t changed = 0;
+  std::int64_t peakBytes = 0;  // what the peak resident memory grew by during the run
+};
+
+Run runOnce(std::int32_t paragraphs, bool structured) {
+  auto doc = makeDoc(paragraphs, structured);
+  Run run;
+  run.characters = doc->content().end();
+  const auto types = {word::StoryType::mainText, word::StoryType::footnotes};
+  std::vector<std::u16string> before;
+  for (auto type : types) before.push_back(storyText(*doc, type));
+  // The peak resident size starts again from the present one.
+  { std::ofstream("/proc/self/clear_refs") << "5"; }
+  const std::int64_t rss = statusKb("VmRSS");
+  const auto t0 = Clock::now();
+  docs::changedocument(*doc, levels(), {}, {nullptr, [] { return true; }});
+  run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  run.peakBytes = (statusKb("VmHWM") - rss) * 1024;
+  std::size_t k = 0;
+  for (auto type : types) {
+    const std::u16string after = storyText(*doc, type);
+    const std::u16string& was = before[k++];
+    for (std::size_t i = 0; i < after.size() && i < was.size(); ++i) run.changed += after[i] != was[i];
+  }
+  return run;
 }
 
 }  // namespace
 
-int main() {
+// Rounds may be given: bench_wordtools_changer [rounds].
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const std::int32_t sizes[2] = {3000, 30000};
   for (bool structured : {false, true}) {
-    std::int64_t small = 0;
-    std::int64_t large = 0;
-    const double a = secondsFor(3000, structured, small);
-    const double b = secondsFor(30000, structured, large);
-    const double perSmall = a * 1e6 / static_cast<double>(small);
-    const double perLarge = b * 1e6 / static_cast<double>(large);
-    std::printf("%-10s %9lld chars %8.3f s/M   %9lld chars %8.3f s/M   ratio %.2f\n",
-                structured ? "structured" : "plain", static_cast<long long>(small), perSmall,
-                static_cast<long long>(large), perLarge, perLarge / perSmall);
+    std::int64_t characters[2] = {0, 0};
+    double perChanged[2] = {0, 0};
+    const RoundTimes t = interleaved(rounds, [&](int k) {
+      const Run run = runOnce(sizes[k], structured);
+      characters[k] = run.characters;
+      const double bytes = static_cast<double>(run.peakBytes) /
+                           static_cast<double>(std::max<std::int64_t>(run.changed, 1));
+      perChanged[k] = std::max(perChanged[k], bytes);
+      return run.seconds * 1e6 / static_cast<double>(run.characters);
+    });
+    std::printf(
+        "%-10s %lld / %lld chars: least %.3f / %.3f s/M, ratio %.2f; median %.3f / %.3f s/M, "
+        "ratio %.2f; peak memory %.1f / %.1f bytes per changed character\n",
+        structured ? "structured" : "plain", static_cast<long long>(characters[0]),
+        static_cast<long long>(characters[1]), t.least[0], t.least[1], t.least[1] / t.least[0],
+        t.middle[0], t.middle[1], t.middle[1] / t.middle[0], perChanged[0], perChanged[1]);
+    std::fflush(stdout);
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_rounds.h"
 #include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
@@ -95,21 +96,12 @@ int main(int argc, char** argv) {
                                  argc > 2 ? std::atoi(argv[2]) : 30000};
   const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   for (bool table : {false, true}) {
-    std::vector<double> times[2];
-    for (int r = 0; r < rounds; ++r) {
-      for (int k = 0; k < 2; ++k) times[k].push_back(perrecord(sizes[k], table));
-    }
-    double least[2], middle[2];
-    for (int k = 0; k < 2; ++k) {
-      std::sort(times[k].begin(), times[k].end());
-      least[k] = times[k].front();
-      middle[k] = times[k][times[k].size() / 2];
-    }
+    const RoundTimes t = interleaved(rounds, [&](int k) { return perrecord(sizes[k], table); });
     std::printf(
         "%s: per record at %d / %d paragraphs: least %.1f / %.1f us, ratio %.2f; "
         "median %.1f / %.1f us, ratio %.2f\n",
-        table ? "table" : "lines", sizes[0], sizes[1], least[0] * 1e6, least[1] * 1e6,
-        least[1] / least[0], middle[0] * 1e6, middle[1] * 1e6, middle[1] / middle[0]);
+        table ? "table" : "lines", sizes[0], sizes[1], t.least[0] * 1e6, t.least[1] * 1e6,
+        t.least[1] / t.least[0], t.middle[0] * 1e6, t.middle[1] * 1e6, t.middle[1] / t.middle[0]);
     std::fflush(stdout);
   }
   return 0;

@@ -1,15 +1,18 @@
 // The Repeater's dialog filled over a whole-document selection of 3,000 and of 30,000
 // paragraphs (a field in every sixth, a picture in every fifteenth paragraph, a footnote in
-// every thirtieth). Prints the time per paragraph at both sizes and their ratio: the fill stays
-// linear while the ratio stays near 1.
+// every thirtieth). Prints the time per paragraph at both sizes, the least and the middle of
+// several rounds with the sizes in turn, and their ratio: the fill stays linear while the ratio
+// stays near 1.
 //
-// repeater_fill [small large]: other paragraph counts.
+// repeater_fill [small large [rounds]]: other paragraph counts.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "../bench_rounds.h"
 #include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
@@ -80,19 +83,18 @@ Result fill(int paragraphs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int small = 3000;
-  int large = 30000;
-  if (argc > 2) {
-    small = std::atoi(argv[1]);
-    large = std::atoi(argv[2]);
-  }
-  const Result a = fill(small);
-  const Result b = fill(large);
-  const double perA = a.seconds / small * 1e6;
-  const double perB = b.seconds / large * 1e6;
-  std::printf("%-12s %10s %14s %8s\n", "paragraphs", "seconds", "us/paragraph", "rows");
-  std::printf("%-12d %10.3f %14.1f %8d\n", small, a.seconds, perA, a.rows);
-  std::printf("%-12d %10.3f %14.1f %8d\n", large, b.seconds, perB, b.rows);
-  std::printf("ratio per paragraph: %.2f (goal: at most 1.5)\n", perB / perA);
+  const int sizes[2] = {argc > 2 ? std::atoi(argv[1]) : 3000,
+                        argc > 2 ? std::atoi(argv[2]) : 30000};
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+  int rows[2] = {0, 0};
+  const RoundTimes t = interleaved(rounds, [&](int k) {
+    const Result r = fill(sizes[k]);
+    rows[k] = r.rows;
+    return r.seconds / sizes[k] * 1e6;
+  });
+  std::printf("fill at %d / %d paragraphs (%d / %d rows), us per paragraph: least %.1f / %.1f, "
+              "ratio %.2f; median %.1f / %.1f, ratio %.2f (goal: at most 1.5)\n",
+              sizes[0], sizes[1], rows[0], rows[1], t.least[0], t.least[1],
+              t.least[1] / t.least[0], t.middle[0], t.middle[1], t.middle[1] / t.middle[0]);
   return 0;
 }

@@ -2,10 +2,12 @@
 //  - "Text / Format" over a whole selection of 30,000 paragraphs with 3,000 found texts and a
 //    field in every sixth paragraph;
 //  - "Cell" over 200 tables of 20 rows by 2 columns (8,000 cells).
-// Prints the time per target at both sizes and their ratio: the run stays linear while the
-// ratio stays near 1 (goal: at most 1.5).
+// Prints the time per target at both sizes, the least and the middle of several rounds with the
+// sizes in turn, and their ratio: the run stays linear while the ratio stays near 1 (goal: at
+// most 1.5).
 //
-// repeater_run [scale]: the full size multiplied by scale (default 1).
+// repeater_run [scale [rounds]]: the full size multiplied by scale (default 1).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "../bench_rounds.h"
 #include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
@@ -150,37 +153,34 @@ Result cellrun(int tables) {
   return r;
 }
 
-void report(const char* name, int smallsize, const Result& a, int largesize, const Result& b) {
-  const double perA = a.seconds / a.targets * 1e6;
-  const double perB = b.seconds / b.targets * 1e6;
-  std::printf("%s\n", name);
-  std::printf("  %-10s %10s %10s %14s\n", "size", "targets", "seconds", "us/target");
-  std::printf("  %-10d %10d %10.3f %14.1f\n", smallsize, a.targets, a.seconds, perA);
-  std::printf("  %-10d %10d %10.3f %14.1f\n", largesize, b.targets, b.seconds, perB);
-  std::printf("  ratio per target: %.2f (goal: at most 1.5)%s\n", perB / perA,
-              a.done && b.done ? "" : "  (targets missed)");
+// Runs both sizes in turn for several rounds and prints the least and the middle time per
+// target of each.
+void report(const char* name, int rounds, const int sizes[2],
+            const std::function<Result(int)>& once) {
+  int targets[2] = {0, 0};
+  bool done = true;
+  const RoundTimes t = interleaved(rounds, [&](int k) {
+    const Result r = once(sizes[k]);
+    targets[k] = r.targets;
+    done = done && r.done;
+    return r.seconds / std::max(r.targets, 1) * 1e6;
+  });
+  std::printf("%s at %d / %d (%d / %d targets), us per target: least %.1f / %.1f, ratio %.2f; "
+              "median %.1f / %.1f, ratio %.2f (goal: at most 1.5)%s\n",
+              name, sizes[0], sizes[1], targets[0], targets[1], t.least[0], t.least[1],
+              t.least[1] / t.least[0], t.middle[0], t.middle[1], t.middle[1] / t.middle[0],
+              done ? "" : "  (targets missed)");
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
-  const int paragraphs = static_cast<int>(30000 * scale);
-  const int tables = static_cast<int>(200 * scale);
-  // The best of three runs: the small size takes milliseconds.
-  auto best = [](const std::function<Result()>& once) {
-    Result r = once();
-    for (int i = 0; i < 2; ++i) {
-      const Result again = once();
-      if (again.seconds < r.seconds) r = again;
-    }
-    return r;
-  };
-  const Result textsmall = best([&] { return textrun(paragraphs / 10); });
-  const Result textlarge = best([&] { return textrun(paragraphs); });
-  report("Text / Format (paragraphs)", paragraphs / 10, textsmall, paragraphs, textlarge);
-  const Result cellsmall = best([&] { return cellrun(tables / 10); });
-  const Result celllarge = best([&] { return cellrun(tables); });
-  report("Cell (tables of 20 x 2)", tables / 10, cellsmall, tables, celllarge);
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const int paragraphs[2] = {static_cast<int>(3000 * scale), static_cast<int>(30000 * scale)};
+  const int tables[2] = {static_cast<int>(20 * scale), static_cast<int>(200 * scale)};
+  report("Text / Format (paragraphs)", rounds, paragraphs, textrun);
+  report("Cell (tables of 20 x 2)", rounds, tables, cellrun);
   return 0;
 }

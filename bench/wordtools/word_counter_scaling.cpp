@@ -3,15 +3,18 @@
 // sections, on the scripted host: every story of
 // every section, and section 2 between its second and its last but one page; plain and whole
 // words. Prints the time per occurrence at both sizes and their ratio: the count stays
-// linear in the document while the ratio stays near 1 (the aim is 1.5 at most).
+// linear in the document while the ratio stays near 1 (the aim is 1.5 at most). The sizes are
+// counted in turn for several rounds; the least and the middle time of each are given.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../bench_rounds.h"
 #include "bench_tools.h"
 #include "common/units.h"
 #include "platform/forms/scripted_host.h"
@@ -81,33 +84,29 @@ struct Session {
   std::int32_t lastpage = 0;  // and its last
 };
 
-struct Timing {
-  double seconds = 1e9;
-  std::int32_t found = 0;
-};
-
-Timing measure(Session& s, const CountPlace& place) {
-  Timing t;
-  for (int run = 0; run < 3; ++run) {
-    const auto t0 = Clock::now();
-    const auto result = wordtools::documents::countoccurrences(s.ctx, place, [&](std::int32_t) {
-      s.host.doEvents();
-      return false;
-    });
-    t.seconds = std::min(t.seconds, std::chrono::duration<double>(Clock::now() - t0).count());
-    t.found = result.found;
-    if (result.failed) std::printf("a count failed\n");
-  }
-  return t;
+// One count: its time per occurrence in microseconds, and the occurrences found.
+double perOccurrence(Session& s, const CountPlace& place, std::int32_t& found) {
+  const auto t0 = Clock::now();
+  const auto result = wordtools::documents::countoccurrences(s.ctx, place, [&](std::int32_t) {
+    s.host.doEvents();
+    return false;
+  });
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  found = result.found;
+  if (result.failed) std::printf("a count failed\n");
+  return seconds / std::max(result.found, 1) * 1e6;
 }
 
 }  // namespace
 
-int main() {
+// Rounds may be given: bench_wordtools_counter [rounds].
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   Session small(3000);
   Session large(30000);
-  std::printf("%-10s %-6s %10s %12s %10s %12s %7s\n", "place", "words", "found 3k", "us/occ 3k",
-              "found 30k", "us/occ 30k", "ratio");
+  Session* sessions[2] = {&small, &large};
+  std::printf("%-10s %-6s %10s %10s %22s %22s\n", "place", "words", "found 3k", "found 30k",
+              "least us/occ, ratio", "median us/occ, ratio");
   double worst = 0;
   for (bool section : {false, true}) {
     for (bool whole : {false, true}) {
@@ -124,16 +123,18 @@ int main() {
         }
         return p;
       };
-      const Timing a = measure(small, place(small));
-      const Timing b = measure(large, place(large));
-      const double perSmall = a.seconds / std::max(a.found, 1) * 1e6;
-      const double perLarge = b.seconds / std::max(b.found, 1) * 1e6;
-      const double ratio = perLarge / perSmall;
+      std::int32_t found[2] = {0, 0};
+      const RoundTimes t = interleaved(rounds, [&](int k) {
+        return perOccurrence(*sessions[k], place(*sessions[k]), found[k]);
+      });
+      const double ratio = t.least[1] / t.least[0];
       worst = std::max(worst, ratio);
-      std::printf("%-10s %-6s %10d %12.3f %10d %12.3f %7.2f\n", section ? "section 2" : "all",
-                  whole ? "whole" : "plain", a.found, perSmall, b.found, perLarge, ratio);
+      std::printf("%-10s %-6s %10d %10d %7.3f / %6.3f %5.2f %7.3f / %6.3f %5.2f\n",
+                  section ? "section 2" : "all", whole ? "whole" : "plain", found[0], found[1],
+                  t.least[0], t.least[1], ratio, t.middle[0], t.middle[1],
+                  t.middle[1] / t.middle[0]);
     }
   }
-  std::printf("largest ratio %.2f (aim: 1.5 at most)\n", worst);
+  std::printf("largest ratio of the least times %.2f (aim: 1.5 at most)\n", worst);
   return 0;
 }

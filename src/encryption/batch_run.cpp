@@ -17,6 +17,7 @@
 #include "encryption/pass_messages.h"
 #include "encryption/space_watch.h"
 #include "platform/forms/constants.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
 
 namespace encryption {
@@ -101,6 +102,7 @@ std::u16string followLinks(const std::u16string& path) {
 
 void removeUnfinishedTemporaries(const sys::UnfinishedFiles& journal) {
   journal.removeLeftovers([](const std::string& folder) {
+    if (sys::removeUnfinishedReplacement(folder)) return;  // a save of a setting file
     if (isTempFolderName(fs::path(folder).filename().string())) clearLeftover(folder);
   });
 }
@@ -244,21 +246,19 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
 }
 
 void BatchRun::replaceWaiting() {
-  // One sync of each file system the batch lies on puts every result on disk at once: a sync
-  // per file would flush the disk's cache once for each. syncfs reports a write that failed
-  // on the file system since the result was opened.
-  std::map<dev_t, bool> synced;
+  // Only the batch's own results go to the disk, not whatever else waits on the same file
+  // system: their writeback starts all at once, then each is waited for. The first wait's
+  // journal commit carries the other results' metadata too, so the disk's cache is flushed about
+  // once, not once a file. fsync rather than fdatasync: the stamped permissions and times are
+  // part of the result. It reports a write of the file that failed since it was opened.
+  for (const Waiting& w : waiting_) {
+    const int fd = w.result->descriptor();
+    if (fd >= 0) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   std::vector<bool> onDisk;
   for (const Waiting& w : waiting_) {
     const int fd = w.result->descriptor();
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-      onDisk.push_back(false);
-      continue;
-    }
-    auto known = synced.find(st.st_dev);
-    if (known == synced.end()) known = synced.emplace(st.st_dev, ::syncfs(fd) == 0).first;
-    onDisk.push_back(known->second);
+    onDisk.push_back(fd >= 0 && ::fsync(fd) == 0);
   }
   // Only now, with every result of the batch on disk, is any source replaced.
   std::set<std::string> folders;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "base/text.h"
 
@@ -16,8 +17,10 @@ namespace {
 
 class PosixFile : public File {
  public:
-  // `named`: the file already has a name (made without O_TMPFILE).
-  explicit PosixFile(int fd, std::string named = {}) : fd_(fd), named_(std::move(named)) {}
+  // `named`: the file already has a name (made without O_TMPFILE). `beforeNaming` runs just
+  // before an unnamed file gets its name.
+  explicit PosixFile(int fd, std::string named = {}, std::function<void()> beforeNaming = {})
+      : fd_(fd), named_(std::move(named)), beforeNaming_(std::move(beforeNaming)) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -78,6 +81,7 @@ class PosixFile : public File {
   bool linkAs(const std::u16string& path) override {
     const std::string target = base::toUtf8(path);
     if (!named_.empty()) return named_ == target || ::rename(named_.c_str(), target.c_str()) == 0;
+    if (beforeNaming_) beforeNaming_();
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
@@ -119,6 +123,7 @@ class PosixFile : public File {
 
   int fd_;
   std::string named_;
+  std::function<void()> beforeNaming_;
   bool full_ = false;
 };
 
@@ -207,14 +212,19 @@ std::unique_ptr<File> PosixFileAccess::createTemporary(const std::u16string& pat
   std::string folder = std::filesystem::path(named).parent_path().string();
   if (folder.empty()) folder = ".";
   int fd = unnamedFiles_ ? ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
-  if (fd >= 0) return std::make_unique<PosixFile>(fd);
+  // Noted before the file has a name, so that no kill comes between its name and the note.
+  if (fd >= 0)
+    return std::make_unique<PosixFile>(fd, std::string(), [this, folder] { note(folder); });
   // Only where the file system has no unnamed files.
   if (unnamedFiles_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return nullptr;
-  // Noted before the file exists, so that no kill comes between its name and the note.
-  if (journal_ && noted_.insert(folder).second) journal_->note(folder);
+  note(folder);
   fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixFile>(fd, named);
+}
+
+void PosixFileAccess::note(const std::string& folder) {
+  if (journal_ && noted_.insert(folder).second) journal_->note(folder);
 }
 
 void PosixFileAccess::remove(const std::u16string& path) { ::unlink(base::toUtf8(path).c_str()); }

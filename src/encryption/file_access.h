@@ -51,7 +51,8 @@ class FileAccess {
 
 // The real files (paths as UTF-8). Where a file system has no unnamed files (vfat, exFAT,
 // network shares) the temporaries are made under their names, and each folder holding them
-// is noted in `journal` (when given) so that a later start clears what a killed run left.
+// is noted in `journal` (when given) so that a later start clears what a killed run left; so
+// is the folder of an unnamed one before it is named.
 class PosixFileAccess : public FileAccess {
  public:
   // `unnamedFiles` false makes every temporary under its name, as on such a file system.
@@ -64,6 +65,8 @@ class PosixFileAccess : public FileAccess {
   void remove(const std::u16string& path) override;
 
  private:
+  void note(const std::string& folder);
+
   const sys::UnfinishedFiles* journal_;
   bool unnamedFiles_;
   std::set<std::string> noted_;  // folders already in the journal

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
 
@@ -243,9 +244,10 @@ class IncomingFile {
 
 enum class Copied { failed, done, ownerLost };
 
-// Copies src's data, mode and times into a new file beside dst and gives it dst's name.
-// With `durable` (a move), the owner, group and extended attributes go with it as far as this
-// user may set them, and the data is synced and compared with src before it takes the name.
+// Copies src's data, mode, times and the extended attributes any user may set into a new file
+// beside dst and gives it dst's name. With `durable` (a move), the owner, group and all
+// extended attributes go with it as far as this user may set them, and the data is synced and
+// compared with src before it takes the name.
 Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
   Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.ok()) return Copied::failed;
@@ -255,7 +257,13 @@ Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
   const timespec times[2] = {st.st_atim, st.st_mtim};
   if (!copyData(in.get(), out.fd(), static_cast<std::uint64_t>(st.st_size))) return Copied::failed;
-  const bool kept = !durable || sys::keepOwnerAndAttributes(src, out.fd(), st.st_uid, st.st_gid);
+  bool kept = true;
+  if (durable) {
+    kept = sys::keepOwnerAndAttributes(src, out.fd(), st.st_uid, st.st_gid);
+  } else {
+    // As far as the target's file system takes them: a copy goes on without, as cp does.
+    (void)sys::keepUserAttributes(src, out.fd());
+  }
   if (::fchmod(out.fd(), st.st_mode & 07777) != 0 || ::futimens(out.fd(), times) != 0)
     return Copied::failed;
   if (durable) {
@@ -264,6 +272,9 @@ Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
         !sameContent(src, out.fd(), static_cast<std::uint64_t>(copied.st_size)))
       return Copied::failed;
   }
+  // Renamed over a file that is there, the data must be on disk first: else after a power
+  // cut some file systems show the destination empty.
+  if (!durable && pathTaken(dst) && ::fdatasync(out.fd()) != 0) return Copied::failed;
   if (!out.publish(dst)) return Copied::failed;
   return kept ? Copied::done : Copied::ownerLost;
 }
@@ -289,6 +300,22 @@ bool moveLinkAcross(const std::string& src, const std::string& dst) {
     return true;
   }
   return false;
+}
+
+// Another name, of ours, for what stands at path, so that it can be put back; empty when
+// nothing stands there or the file system cannot give a file a second name.
+std::string keepAside(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  const std::string folder = folderOf(path);
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string name = joinPath(folder, freshName());
+    // Noted first: a run killed from here on leaves only the replaced file's extra name.
+    noteUnfinished(name);
+    if (::link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
 }
 
 void syncFolderOf(const std::string& path) {
@@ -385,13 +412,25 @@ FileOp moveFile(const std::string& src, const std::string& dst) {
   if (!link && !from) return FileOp::failed;
   if (::rename(src.c_str(), dst.c_str()) == 0) return FileOp::done;
   if (errno != EXDEV) return FileOp::failed;
+  // The file the copy replaces is kept at hand until the source is gone.
+  const std::string replaced = keepAside(dst);
   // Across file systems a link stays a link, as a rename keeps it within one.
   const Copied copied =
       link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed) : copyInto(src, dst, true);
-  if (copied == Copied::failed) return FileOp::failed;
+  if (copied == Copied::failed) {
+    if (!replaced.empty()) ::unlink(replaced.c_str());
+    return FileOp::failed;
+  }
   syncFolderOf(dst);
-  const FileOp removed = deleteFile(src);
-  return removed == FileOp::done && copied == Copied::ownerLost ? FileOp::doneOwnerLost : removed;
+  if (::unlink(src.c_str()) != 0) {
+    // The source is still whole: the copy goes again, and what it replaced comes back, so a
+    // move that fails leaves the target as it was, as a failed copy does.
+    if (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0) ::unlink(dst.c_str());
+    return FileOp::failed;
+  }
+  if (!replaced.empty()) ::unlink(replaced.c_str());
+  if (pathTaken(src)) return FileOp::failed;
+  return copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done;
 }
 
 FileOp deleteFile(const std::string& path) {
@@ -409,6 +448,7 @@ bool removeEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) =
 void removeUnfinishedCopies() {
   sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell"))
       .removeLeftovers([](const std::string& path) {
+        if (sys::removeUnfinishedReplacement(path)) return;  // a save of a setting file
         // Only a name of ours is removed, whatever the journal says.
         const auto slash = path.rfind('/');
         if (path.compare(slash == std::string::npos ? 0 : slash + 1, 11, ".shiftwell-") == 0)

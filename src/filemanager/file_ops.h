@@ -42,7 +42,7 @@ struct FolderListing {
 };
 FolderListing listFolder(const std::string& folder);
 
-enum class FileOp {
+enum class [[nodiscard]] FileOp {
   done,
   doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
   sameFile,
@@ -52,20 +52,22 @@ enum class FileOp {
 // Copies src to dst, replacing a file there. The data goes into a new file beside dst that
 // takes dst's name only when complete, so a failed copy leaves dst as it was; that file has
 // no name while it is written where the file system allows, so a killed run leaves nothing.
-// Mode and times are kept. A dst that is src itself (by identity) is refused.
+// Mode, times and the extended attributes any user may set ("user.") are kept, the latter
+// where dst's file system takes them. A dst that is src itself (by identity) is refused.
 FileOp copyFile(const std::string& src, const std::string& dst);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
 // rename; across file systems the data is copied, synced and compared before src goes, and
 // the owner, group and extended attributes go with it where this user may set them. A
-// symbolic link moves as a link either way.
+// symbolic link moves as a link either way. When src cannot be removed, the copy goes again
+// and a file it replaced comes back: a failed move leaves both places as they were.
 FileOp moveFile(const std::string& src, const std::string& dst);
 
 // Removes the file and checks that it is gone.
 FileOp deleteFile(const std::string& path);
 
 // Makes one folder level (mode 0777 less the umask). True when it is there afterwards.
-bool makeFolder(const std::string& path);
+[[nodiscard]] bool makeFolder(const std::string& path);
 // Removes an empty folder; false when it is not empty or cannot be removed.
 bool removeEmptyFolder(const std::string& path);
 

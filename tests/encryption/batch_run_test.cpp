@@ -493,6 +493,19 @@ TEST_F(KilledRunTest, WithoutUnnamedFilesTheNextStartClearsWhatAKilledRunLeft) {
   }
 }
 
+// A result that has just been given its name is in the journal before it has one, so that a
+// kill before the rename leaves no plaintext until a run in that folder: the next start
+// clears it.
+TEST_F(KilledRunTest, AResultKilledAsItIsNamedIsClearedByTheNextStart) {
+  fs::create_directory(root_ / "data");
+  const sys::UnfinishedFiles journal(root_ / "data" / "unfinished");
+  PosixFileAccess unnamed(&journal);
+  runKilled({RunMode::decrypt, KillAt::naming, 0, true}, unnamed);
+  ASSERT_TRUE(fs::is_directory(root_ / "Folder1"));
+  removeUnfinishedTemporaries(journal);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"data", "secret.bin"}));
+}
+
 // The results of a list wait to go to the disk together, and no source is replaced before
 // every result of its batch is on disk: at any kill each file is its whole source or its
 // whole result.

@@ -1,6 +1,9 @@
 #include "filemanager/file_ops.h"
 
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -15,6 +18,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -35,6 +40,25 @@ std::vector<std::string> names(const std::string& folder) {
   return out;
 }
 
+// Points $XDG_DATA_HOME at a folder while it lives.
+class DataHome {
+ public:
+  explicit DataHome(const std::string& folder) {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+  ~DataHome() {
+    if (saved_) {
+      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 TEST(FileOps, CopyReplacesAtomicallyAndKeepsTimes) {
   TempTree t;
   t.file("a.txt", "new", 1'000'000'000);
@@ -45,6 +69,33 @@ TEST(FileOps, CopyReplacesAtomicallyAndKeepsTimes) {
   EXPECT_EQ(t.listing(), (std::vector<std::string>{"a.txt=new", "b.txt=new"}));  // no leftovers
   EXPECT_EQ(copyFile(t.path("missing"), t.path("c.txt")), FileOp::failed);
   EXPECT_FALSE(t.exists("c.txt"));
+}
+
+// A copy keeps the extended attributes any user may set, where the target's file system takes
+// them, and is made all the same where it does not; the others stay behind.
+TEST(FileOps, CopyKeepsTheUsersExtendedAttributes) {
+  TempTree t;
+  t.file("a.txt", "a");
+  const std::string from = t.path("a.txt");
+  if (::setxattr(from.c_str(), "user.note", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system has no extended attributes";
+  }
+  const bool trusted = ::setxattr(from.c_str(), "trusted.note", "root", 4, 0) == 0;
+  OtherFileSystem other(t);
+  std::vector<std::string> targets = {t.path("b.txt")};
+  if (other.ok()) targets.push_back(other.path("b.txt"));
+  for (const std::string& to : targets) {
+    SCOPED_TRACE(to);
+    std::ofstream(to + ".probe") << "";
+    const bool takes = ::setxattr((to + ".probe").c_str(), "user.probe", "", 0, 0) == 0;
+    ASSERT_EQ(copyFile(from, to), FileOp::done);
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(to.c_str(), "user.note", value, sizeof value), takes ? 4 : -1);
+    EXPECT_STREQ(value, takes ? "kept" : "");
+    if (trusted) {
+      EXPECT_EQ(::getxattr(to.c_str(), "trusted.note", value, sizeof value), -1);
+    }
+  }
 }
 
 TEST(FileOps, AFileIsNeverMovedOrCopiedOntoItself) {
@@ -106,6 +157,7 @@ TEST(FileOps, TheLongestNamesCopyAndMoveAcrossFileSystems) {
 
   OtherFileSystem other(t);
   if (!other.ok()) GTEST_SKIP() << other.why;
+  DataHome home(t.path("data"));
   ::mkdir(other.path("to").c_str(), 0700);
   for (const char* from : {"src/", "dst/"}) {  // a new file, then replacing it
     EXPECT_EQ(moveFile(t.path(from + name), other.path("to/" + name)), FileOp::done);
@@ -170,24 +222,6 @@ TEST(FileOps, UnfinishedCopiesOfAKilledRunGoAtTheNextStart) {
   }
 }
 
-// Points $XDG_DATA_HOME at a folder while it lives.
-class DataHome {
- public:
-  explicit DataHome(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  }
-  ~DataHome() {
-    if (saved_) {
-      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_DATA_HOME");
-    }
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 // Runs `work` in a child, killed as it enters its first rename; false when it never renames.
 bool killAtFirstRename(const std::function<void()>& work) {
@@ -234,7 +268,7 @@ TEST(FileOps, AFinishedCopyKilledBeforeItReplacesTheFileGoesAtTheNextStart) {
   DataHome data(t.path("data"));
   t.file("new.txt", "new");
   t.file("dst/a.txt", "old");
-  if (!killAtFirstRename([&] { copyFile(t.path("new.txt"), t.path("dst/a.txt")); }))
+  if (!killAtFirstRename([&] { (void)copyFile(t.path("new.txt"), t.path("dst/a.txt")); }))
     GTEST_SKIP() << "a child cannot be stopped at its rename here";
   const std::vector<std::string> left = names(t.path("dst"));
   ASSERT_EQ(left.size(), 2u);
@@ -243,6 +277,80 @@ TEST(FileOps, AFinishedCopyKilledBeforeItReplacesTheFileGoesAtTheNextStart) {
   removeUnfinishedCopies();
   EXPECT_EQ(t.listing("dst"), std::vector<std::string>{"a.txt=old"});
   EXPECT_FALSE(t.exists("data/shiftwell/unfinished"));
+}
+
+// Makes a file one that cannot be removed: immutable where this user may say so, else in a
+// folder this user may not write.
+class Undeletable {
+ public:
+  explicit Undeletable(const std::string& file) : file_(file) {
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    int flags = 0;
+    if (fd.ok() && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      if (::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0) {
+        immutable_ = true;
+        return;
+      }
+    }
+    if (::geteuid() == 0) {
+      why = "the superuser removes any file that is not immutable, and it cannot be made so here";
+      return;
+    }
+    folder_ = file.substr(0, file.rfind('/'));
+    ::chmod(folder_.c_str(), 0555);
+  }
+  ~Undeletable() {
+    if (immutable_) {
+      Fd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+      int flags = 0;
+      if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags);
+      }
+    }
+    if (!folder_.empty()) ::chmod(folder_.c_str(), 0755);
+  }
+  bool ok() const { return why.empty(); }
+  std::string why;
+
+ private:
+  struct Fd {
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+      if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    int fd_;
+  };
+  std::string file_, folder_;
+  bool immutable_ = false;
+};
+
+// A move across file systems whose source cannot be removed changes nothing: neither a copy
+// left in the target, nor a file there lost.
+TEST(FileOps, AMoveWhoseSourceCannotBeRemovedLeavesTheTargetAsItWas) {
+  TempTree t;
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  DataHome home(t.path("data"));
+  t.file("src/a.txt", "stays");
+  t.file("src/b.txt", "stays too");
+  ::mkdir(other.path("to").c_str(), 0700);
+  std::ofstream(other.path("to/b.txt")) << "was there";
+  Undeletable lockedA(t.path("src/a.txt"));
+  if (!lockedA.ok()) GTEST_SKIP() << lockedA.why;
+  Undeletable lockedB(t.path("src/b.txt"));
+  for (const char* name : {"a.txt", "b.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(moveFile(t.path("src/") + name, other.path("to/") + name), FileOp::failed);
+  }
+  EXPECT_EQ(t.read("src/a.txt"), "stays");
+  EXPECT_EQ(t.read("src/b.txt"), "stays too");
+  std::ifstream in(other.path("to/b.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "was there");
+  EXPECT_EQ(names(other.path("to")), std::vector<std::string>{"b.txt"});  // nothing of ours
 }
 
 // Across file systems a move keeps the owner, group and extended attributes as mv does, and

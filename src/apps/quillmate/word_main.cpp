@@ -13,6 +13,7 @@
 #include "platform/com/runtime.h"
 #include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/real_clock.h"
 #include "platform/system/real_files.h"
@@ -115,7 +116,18 @@ std::u16string sampleDocument(word::Application& app, const word::UserFolders& f
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: quillmate_word [DOCUMENT...]\n"
+    "       quillmate_word --register LIBRARY\n"
+    "\n"
+    "Opens the Word window with the Quillmate tools on their bar, showing each DOCUMENT given\n"
+    "(else the sample document). --register registers the tools library and ends.\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   sys::FileRegistry registry(sys::FileRegistry::defaultPath());
   // Registering opens no window, so it needs no display.
   if (argc == 3 && std::string_view(argv[1]) == "--register") {
@@ -127,6 +139,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s.\n", "quillmate_word", why->c_str());
     return 1;
   }
+  sys::keepReplacementJournal("quillmate");
   sys::RealClock clock;
   forms::qt::QtHost host(clock, argc, argv);
   QStringList args = QApplication::arguments();

@@ -6,11 +6,13 @@
 #include "filemanager/main_form.h"
 #include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/keyboard_layout.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/real_clock.h"
 #include "platform/system/real_files.h"
+#include "platform/system/unfinished_files.h"
 
 int main(int argc, char** argv) {
   if (auto why = forms::qt::whyNoDisplay()) {
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
   }
   try {
     filemanager::removeUnfinishedCopies();
+    sys::noteReplacementsIn(sys::UnfinishedFiles::journalOf("shiftwell"));
     sys::RealClock clock;
     forms::qt::QtHost host(clock, argc, argv);
     sys::RealFiles files;

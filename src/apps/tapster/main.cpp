@@ -11,6 +11,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/real_clock.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
+    sys::keepReplacementJournal("tapster");
     sys::RealClock clock;
     forms::qt::QtHost host(clock, argc, argv);
     // Boxes the dialogs leave untitled carry the program's name, as the run's own boxes do.

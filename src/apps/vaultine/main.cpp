@@ -10,6 +10,7 @@
 #include "encryption/program.h"
 #include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/real_clock.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   // What a killed run left under names (on file systems without unnamed files) goes first.
   const sys::UnfinishedFiles unfinished(sys::UnfinishedFiles::journalOf("vaultine"));
   encryption::removeUnfinishedTemporaries(unfinished);
+  sys::noteReplacementsIn(unfinished.journal());
   encryption::PosixFileAccess access(&unfinished);
   sys::SeededGenerator generator;
   sys::OsSecureRandom random;

@@ -38,6 +38,7 @@ WaitEnd IdleWaits::waitBelow(std::int32_t limit) {
   std::int64_t started = host_.clock().monotonicMs();
   for (;;) {
     std::int32_t usage = sampler_.sample();
+    if (sampler_.followedEnded()) return WaitEnd::Gone;
     if (usage >= 0 && usage <= limit) return WaitEnd::Idle;
     if (std::optional<WaitEnd> end = pass(started)) return *end;
   }
@@ -50,11 +51,18 @@ WaitEnd IdleWaits::activatingwait(desktop::WindowHandle& app) {
   followapp(app);
   // A system that stays busy past the limit does not keep the application from the front. A
   // window that is gone has no process to watch: the busy system would hold its abort back.
-  if (windows_.desktop().isVisible(app) && waitBelow(kIdleLimit) == WaitEnd::Stopped) {
-    return WaitEnd::Stopped;
+  if (windows_.desktop().isVisible(app)) {
+    const WaitEnd before = waitBelow(kIdleLimit);
+    if (before == WaitEnd::Stopped) return before;
+    if (before == WaitEnd::Gone) {
+      app = 0;
+      return before;
+    }
   }
   if (!windows_.activateapp(app)) return WaitEnd::Idle;
-  return waitBelow(kActivatedLimit);
+  const WaitEnd after = waitBelow(kActivatedLimit);
+  if (after == WaitEnd::Gone) app = 0;
+  return after;
 }
 
 WaitEnd IdleWaits::settlewait() {
@@ -62,6 +70,7 @@ WaitEnd IdleWaits::settlewait() {
   std::int32_t quiet = 0, busy = 0;
   while (quiet <= kQuietRun) {
     std::int32_t usage = sampler_.sample();
+    if (sampler_.followedEnded()) return WaitEnd::Gone;
     if (usage > kIdleLimit || usage < 0) {
       ++busy;
       if (usage > kHeavy || usage < 0) {

@@ -23,7 +23,12 @@ namespace keystroke {
 
 class TargetWindows;
 
-enum class WaitEnd { Idle, Stopped, TimedOut };
+enum class WaitEnd {
+  Idle,
+  Stopped,
+  TimedOut,
+  Gone,  // the process of the application watched has ended: nothing is left to wait for
+};
 
 inline constexpr std::int64_t kSampleIntervalMs = 20;
 inline constexpr std::int64_t kDefaultWaitLimitMs = 60'000;
@@ -41,7 +46,8 @@ class IdleWaits {
   // The waits watch that application's process from now on, where it is known.
   void followapp(desktop::WindowHandle app);
   WaitEnd idlewait();
-  // On a failed activation the handle becomes 0 and the second wait is left out.
+  // On a failed activation, or when the application's process has ended, the handle becomes
+  // 0 and the second wait is left out.
   WaitEnd activatingwait(desktop::WindowHandle& app);
   WaitEnd settlewait();
 

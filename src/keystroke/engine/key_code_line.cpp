@@ -405,27 +405,44 @@ void canonicalise(std::vector<Item>& items) {
   }
 }
 
-std::u16string canonicalGrouping(std::u16string_view text) {
+// Appends the canonical grouping of text to out.
+void appendCanonicalGrouping(std::u16string_view text, std::u16string& out) {
   if (text.find(u'(') == npos) {
-    // Without groups only neighbouring runs can merge; most lines have none.
-    bool repeated = false;
-    std::u16string previous;
-    for (std::size_t i = 0; i < text.size() && !repeated;) {
-      std::size_t runEnd = i;
-      while (runEnd < text.size() && isModifierChar(text[runEnd])) ++runEnd;
-      std::u16string_view run = text.substr(i, runEnd - i);
-      if (runEnd == text.size()) break;
-      std::size_t next = text[runEnd] == u'{' ? bracedEnd(text, runEnd) : runEnd + 1;
-      repeated = !run.empty() && run == previous;
-      previous = run;
-      i = next;
+    // Without groups only neighbouring items with the same modifier run can merge, and they
+    // merge into one group: ^a^b{F1} -> ^(ab{F1}).
+    struct Flat {
+      std::u16string_view run, key;
+    };
+    auto read = [&text](std::size_t i, Flat& item) {
+      std::size_t keyStart = i;
+      while (keyStart < text.size() && isModifierChar(text[keyStart])) ++keyStart;
+      std::size_t next = keyStart == text.size()  ? keyStart
+                         : text[keyStart] == u'{' ? bracedEnd(text, keyStart)
+                                                  : keyStart + 1;
+      item = {text.substr(i, keyStart - i), text.substr(keyStart, next - keyStart)};
+      return next;
+    };
+    Flat item, more;
+    for (std::size_t i = 0; i < text.size();) {
+      i = read(i, item);
+      out += item.run;
+      std::size_t after = i;
+      if (item.run.empty() || i == text.size() || (after = read(i, more), more.run != item.run)) {
+        out += item.key;
+        continue;
+      }
+      out += u'(';
+      out += item.key;
+      do {
+        out += more.key;
+        i = after;
+      } while (i < text.size() && (after = read(i, more), more.run == item.run));
+      out += u')';
     }
-    if (!repeated) return std::u16string(text);
+    return;
   }
   // A key without modifiers never changes and never merges, so the items between two such
   // keys are put in canonical form on their own and the tree stays small.
-  std::u16string out;
-  out.reserve(text.size());
   std::vector<Item> segment;
   auto flush = [&] {
     canonicalise(segment);
@@ -443,6 +460,12 @@ std::u16string canonicalGrouping(std::u16string_view text) {
     }
   }
   flush();
+}
+
+std::u16string canonicalGrouping(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size() + 8);
+  appendCanonicalGrouping(text, out);
   return out;
 }
 
@@ -521,9 +544,10 @@ bool quickBracedContent(std::u16string_view content, std::u16string& out) {
   return true;
 }
 
-// The canonical form of a line that every check passes without changing anything but the
-// order of modifiers and the spelling of braced keys, in one pass. False (out undefined)
-// whenever the line needs the full check: to be repaired, or to be rejected with its code.
+// Appends the canonical form of a line that every check passes without changing anything but
+// the order of modifiers, the spelling of braced keys and the grouping, in one pass. False
+// (with a partial line after out's old end) whenever the line needs the full check: to be
+// repaired, or to be rejected with its code.
 bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
   // No default values: only the levels in use are written, as most lines are short.
   struct Level {
@@ -532,15 +556,25 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
     int introducer;
   };
   if (line.empty()) return false;
-  out.clear();
-  out.reserve(line.size() + 8);
+  if (out.capacity() < out.size() + line.size() + 8) out.reserve(out.size() + line.size() + 8);
   // Deeper nesting than this is left to the full check.
   constexpr std::size_t kMaxDepth = 32;
   std::array<Level, kMaxDepth> levelStack;
   levelStack[0] = {0, -1, -1};
   std::size_t depth = 1;
   std::array<int, 3> open{};
-  bool regroup = false;  // canonical grouping has something to do
+  // A key without modifiers at the top never changes and never merges, so the items since
+  // the last one are put in canonical form on their own, where the grouping has work to do.
+  std::size_t segment = out.size();
+  bool regroup = false;
+  std::u16string grouped;
+  auto settle = [&] {
+    if (!regroup) return;
+    grouped.clear();
+    appendCanonicalGrouping(std::u16string_view(out).substr(segment), grouped);
+    out.replace(segment, npos, grouped);
+    regroup = false;
+  };
   std::uint8_t run = 0;
   auto slot = [](char16_t c) { return c == u'^' ? 0 : c == u'%' ? 1 : 2; };
   auto addItem = [&] {
@@ -583,19 +617,36 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
       continue;
     }
     if (c == u'}') return false;
+    const bool plain = run == 0 && depth == 1;
+    if (plain) settle();
     addItem();
     writeRun();
     run = 0;
     if (c != u'{') {
       out += c;
+      if (plain) segment = out.size();
       continue;
     }
-    const std::size_t close = line.find(u'}', i + 1);
-    if (close == npos || close == i + 1) return false;
+    std::size_t close = line.find(u'}', i + 1);
+    if (close == i + 1) {
+      // The "}" key: "{}}", or "{} " and a count up to the next "}".
+      if (close + 1 >= line.size()) return false;
+      if (line[close + 1] == u'}') {
+        out += u"{}}";
+        if (plain) segment = out.size();
+        i = close + 1;
+        continue;
+      }
+      if (line[close + 1] != u' ') return false;
+      close = line.find(u'}', close + 2);
+    }
+    if (close == npos) return false;
     std::u16string_view content = line.substr(i + 1, close - i - 1);
     for (std::size_t k = 0; k < content.size(); ++k) {
       const char16_t d = content[k];
-      if (d == u'{' || d == u'(' || d == u')' || (k > 0 && isModifierChar(d))) return false;
+      if (d == u'{' || d == u'(' || d == u')' || (k > 0 && (isModifierChar(d) || d == u'}'))) {
+        return false;
+      }
     }
     out += u'{';
     if (!quickBracedContent(content, out)) {
@@ -606,10 +657,11 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
       out += key.content;
     }
     out += u'}';
+    if (plain) segment = out.size();
     i = close;
   }
   if (run != 0 || depth != 1) return false;
-  if (regroup) out = canonicalGrouping(out);
+  settle();
   return true;
 }
 
@@ -763,6 +815,11 @@ std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
   code = 0;
   // Most lines need no repair: one pass gives their canonical form.
   if (std::u16string quick; quickKeyCodeLineImpl(line, quick)) return quick;
+  return checkkeycodelinestepwise(std::move(line), code);
+}
+
+std::u16string checkkeycodelinestepwise(std::u16string line, std::int16_t& code) {
+  code = 0;
   auto fail = [&](std::int16_t failure) {
     code = failure;
     return std::u16string();

@@ -46,9 +46,9 @@ bool checkbracedkeyend(std::u16string_view text, std::u16string_view pattern, st
 std::size_t checkkeygroup(std::size_t start, std::size_t& lineEnd, std::u16string& text,
                           bool& simple, std::int16_t& code, bool recheck = true);
 
-// The canonical form of a line that needs no repair (only modifier order and braced keys'
-// spelling change), in one pass. False for every other line, which checkkeycodeline then
-// repairs or rejects; out is then undefined.
+// Appends the canonical form of a line that needs no repair (only modifier order, braced
+// keys' spelling and grouping change) to out, in one pass. False for every other line, which
+// checkkeycodeline then repairs or rejects; out then holds part of a line after its old end.
 bool quickcheckkeycodeline(std::u16string_view line, std::u16string& out);
 
 // The canonical form of a composed line that is a modifier run and one braced key name
@@ -59,5 +59,9 @@ bool quickcomposedline(std::u16string_view line, std::u16string& out);
 // Validates one key-code line (without its marker) and returns it in canonical form, or ""
 // with code 1..13 when it is rejected.
 std::u16string checkkeycodeline(std::u16string line, std::int16_t& code);
+
+// The same check step by step, without the one pass for lines that need no repair; it gives
+// the same result and code as checkkeycodeline for every line.
+std::u16string checkkeycodelinestepwise(std::u16string line, std::int16_t& code);
 
 }  // namespace keystroke

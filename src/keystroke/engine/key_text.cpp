@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -329,70 +333,28 @@ std::size_t compiledLength(std::u16string_view line) {
   return line.size() + extra;
 }
 
+// Asks for a large buffer in huge pages. The first touch of fresh memory costs a fault per
+// page, and for a text of tens of megabytes those faults cost more than the conversion.
+void adviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef __linux__
+  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+  if (bytes < kHuge) return;
+  const auto from = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
 // Gives text room for `room` characters without the string's usual doubling, which would
 // hold twice the text.
 void reserveExactly(std::u16string& text, std::size_t room) {
   if (text.capacity() >= room) return;
   std::u16string larger;
   larger.reserve(room);
+  adviseHugePages(larger.data(), room * sizeof(char16_t));
   larger.append(text);
   text.swap(larger);
 }
-
-// Writes converted lines back into the text they are read from. Output stays behind the
-// reading position; a line that came out longer waits in a carry until lines behind it free
-// room, so the text is never copied whole.
-class InPlaceWriter {
- public:
-  explicit InPlaceWriter(std::u16string& text) : text_(text) {}
-
-  // Appends a line and its Chr(0); everything before `consumed` has been read.
-  void line(std::u16string_view content, std::size_t consumed) {
-    if (carryHead_ == carry_.size() && write_ + content.size() <= consumed) {
-      // Left of the reading position, so an overlap copies correctly.
-      std::char_traits<char16_t>::move(text_.data() + write_, content.data(), content.size());
-      write_ += content.size();
-      // The last line may have no CR to give its place to the Chr(0).
-      if (write_ < consumed) {
-        text_[write_++] = u'\0';
-      } else {
-        carry_ += u'\0';
-      }
-      return;
-    }
-    carry_ += content;
-    carry_ += u'\0';
-    flush(consumed);
-  }
-
-  void flush(std::size_t consumed) {
-    const std::size_t room = consumed - write_;
-    const std::size_t n = std::min(room, carry_.size() - carryHead_);
-    std::char_traits<char16_t>::copy(text_.data() + write_, carry_.data() + carryHead_, n);
-    write_ += n;
-    carryHead_ += n;
-    if (carryHead_ == carry_.size()) {
-      carry_.clear();
-      carryHead_ = 0;
-    } else if (carryHead_ > carry_.size() / 2) {
-      carry_.erase(0, carryHead_);
-      carryHead_ = 0;
-    }
-  }
-
-  // Ends the text after the last line, with room for `room` characters in all.
-  void finish(std::size_t room) {
-    text_.resize(write_);
-    reserveExactly(text_, room);
-    text_.append(carry_, carryHead_);
-  }
-
- private:
-  std::u16string& text_;
-  std::u16string carry_;
-  std::size_t carryHead_ = 0;
-  std::size_t write_ = 0;
-};
 
 }  // namespace
 
@@ -429,20 +391,35 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
   };
 
   const std::size_t limit = keytextlimit(kind);
-  InPlaceWriter out(text);
+  // The KeyList is written to a buffer of its own, sized once for the list as compiling will
+  // leave it (most text needs about half as much again for its escapes); the text's own
+  // buffer then takes the display list, so a large text costs one fresh buffer, not two.
+  std::u16string list;
+  reserveExactly(list, size + size / 2 + 16);
   std::u16string converted, scratch;
-  // Each line's length and the display list's size, so the display needs no search.
-  std::vector<std::size_t> lengths;
+  // The display list's size, so that it is allocated once.
   std::size_t shownSize = 0;
-  // What compiling will add, so that the KeyList comes with room for it: compiling then
-  // needs no second copy of the text.
   std::size_t compiledSize = 0;
-  auto keep = [&](std::u16string_view keyLine, std::size_t consumed, std::size_t compiled) {
-    lengths.push_back(keyLine.size());
+  // Room for a line of `length` more characters, without the string's doubling.
+  auto room = [&](std::size_t length) {
+    if (list.size() + length + 1 > list.capacity()) {
+      reserveExactly(list, std::max(list.size() + length + 1, compiledSize) +
+                               list.capacity() / 2);
+    }
+  };
+  // Counts the line that stands last in the list and ends it.
+  auto ended = [&](std::size_t at, std::size_t compiled) {
+    const std::u16string_view keyLine(list.data() + at, list.size() - at);
     shownSize +=
         (isMarker(keyLine.back()) ? keyLine.size() : composedDisplay(keyLine, nullptr)) + 1;
     compiledSize += compiled + 1;
-    out.line(keyLine, consumed);
+    list += u'\0';
+  };
+  auto keep = [&](std::u16string_view keyLine) {
+    room(keyLine.size());
+    const std::size_t at = list.size();
+    list += keyLine;
+    ended(at, compiledLength(keyLine));
   };
   const LineScanner scanLine;
   std::size_t i = 0;
@@ -455,40 +432,44 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
       ++i;
       if (i < size && text[i] == u'\n') ++i;
     }
-    // Everything before i is read: the line can be written back.
     const std::u16string_view content(text.data() + start, end - start);
     if (content.empty()) continue;
     if (!facts.controls && facts.texts == 1 && facts.keys == 0 && content.size() > 1 &&
         content.back() == kTextCodeMarker) {
       ++line;
       if (content.size() > limit) return failed(46, i);
-      keep(content, i, content.size() + 2 * facts.specials);
+      room(content.size());
+      const std::size_t at = list.size();
+      list += content;
+      ended(at, content.size() + 2 * facts.specials);
       continue;
     }
     if (!facts.controls && facts.keys == 1 && facts.texts == 0 &&
-        content.back() == kKeyCodeMarker &&
-        quickcheckkeycodeline(content.substr(0, content.size() - 1), converted)) {
-      ++line;
-      converted += kKeyCodeMarker;
-      if (converted.size() > limit) return failed(46, i);
-      keep(converted, i, compiledLength(converted));
-      continue;
+        content.back() == kKeyCodeMarker) {
+      // Checked straight into the list; a line that needs the full check leaves it as it was.
+      room(content.size() + 8);
+      const std::size_t at = list.size();
+      if (quickcheckkeycodeline(content.substr(0, content.size() - 1), list)) {
+        ++line;
+        list += kKeyCodeMarker;
+        if (list.size() - at > limit) return failed(46, i);
+        ended(at, compiledLength(std::u16string_view(list).substr(at)));
+        continue;
+      }
+      list.resize(at);
     }
     if (!facts.controls && facts.keys == 0 && facts.texts == 0 &&
         quickcomposedline(content, converted)) {
       ++line;
-      keep(converted, i, compiledLength(converted));
+      keep(converted);
       continue;
     }
     scratch.assign(content);
     std::erase(scratch, u'\0');
-    if (scratch.empty()) {
-      out.flush(i);
-      continue;
-    }
+    if (scratch.empty()) continue;
     ++line;
     if (std::int16_t failure = convertLine(scratch, kind)) return failed(failure, i);
-    keep(scratch, i, compiledLength(scratch));
+    keep(scratch);
   }
   if (line == 0) {
     code = 1;
@@ -500,20 +481,29 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
     line = 0;
     return;
   }
-  out.finish(compiledSize);
+  reserveExactly(list, compiledSize);
 
-  display.reserve(shownSize);
-  std::size_t from = 0;
-  for (std::size_t length : lengths) {
-    const std::u16string_view keyLine(text.data() + from, length);
-    if (isMarker(keyLine.back())) {
-      display += keyLine;
-    } else {
-      composedDisplay(keyLine, &display);
-    }
-    display += u'\0';
-    from += length + 1;
+  // The text is read: its buffer holds the display list when it is large enough, else it
+  // goes before the display list is made, so that the two are never held at once.
+  std::u16string shown;
+  shown.swap(text);
+  shown.clear();
+  if (shown.capacity() < shownSize) {
+    std::u16string().swap(shown);
+    reserveExactly(shown, shownSize);
   }
+  for (std::size_t from = 0, end = 0; from < list.size(); from = end + 1) {
+    end = findNul(list.data(), from, list.size());
+    const std::u16string_view keyLine(list.data() + from, end - from);
+    if (isMarker(keyLine.back())) {
+      shown += keyLine;
+    } else {
+      composedDisplay(keyLine, &shown);
+    }
+    shown += u'\0';
+  }
+  display.swap(shown);
+  text.swap(list);
 }
 
 namespace {

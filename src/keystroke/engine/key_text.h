@@ -28,7 +28,7 @@ std::size_t keytextlimit(std::int32_t kind);
 // character of its line) into a KeyList, validating and
 // normalising every line. On success code is 0, text is the KeyList and display the display
 // list. On failure display is "", code is 1..13 or 41, 43..46 and line the 1-based number of
-// the failing line (0 for 45); text is then partly converted and must not be used.
+// the failing line (0 for 45); text is then left as it was.
 void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t kind,
                     std::int16_t& code, std::int32_t& line);
 

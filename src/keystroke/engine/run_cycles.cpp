@@ -314,11 +314,14 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
                              std::u16string_view name) {
   if (keys.empty()) return;
   const std::vector<std::u16string_view> lines = keyLines(keys);
+  const auto notFound = [&] {
+    abort(u"Can Not Find " + inQuotes(name) + u" Application." + std::u16string(kTerminated));
+  };
   desktop::WindowHandle activated = window;
   s_.waits.activatingwait(activated);
   if (s_.state.runState == RunState::Stop) return;
   if (activated == 0) {
-    abort(u"Can Not Find " + inQuotes(name) + u" Application." + std::u16string(kTerminated));
+    notFound();
     return;
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -345,10 +348,19 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
     }
     if (stoprequested()) return;
     const bool quick = std::find(kQuickKeys.begin(), kQuickKeys.end(), lower) != kQuickKeys.end();
+    WaitEnd waited = WaitEnd::Idle;
     if (!text && !delay && !quick && !(content.size() > 1 && content[1] == u' ')) {
-      s_.waits.settlewait();
+      waited = s_.waits.settlewait();
     } else if (!last) {
-      s_.waits.idlewait();
+      waited = s_.waits.idlewait();
+    }
+    // The application ended under its keys: the rest would go to whatever window comes
+    // to the front. After its last line the block is done, and the next one finds it gone.
+    if (waited == WaitEnd::Gone &&
+        std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(),
+                    [](std::u16string_view rest) { return !rest.empty(); })) {
+      notFound();
+      return;
     }
   }
 }

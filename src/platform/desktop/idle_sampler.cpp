@@ -103,6 +103,9 @@ std::optional<std::uint64_t> parseProcessStat(std::string_view text) {
   std::size_t close = text.rfind(')');
   if (close == std::string_view::npos) return std::nullopt;
   std::string_view rest = text.substr(close + 1);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  // A zombie (or one on its way out) has ended: only its parent has not yet collected it.
+  if (rest.starts_with('Z') || rest.starts_with('X') || rest.starts_with('x')) return std::nullopt;
   // After the name: state, then numbered fields from 4; utime and stime are 14 and 15.
   for (int field = 3; field <= 15; ++field) {
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
@@ -159,7 +162,8 @@ void ProcessIdleSampler::start() {
 }
 
 void ProcessIdleSampler::follow(std::int32_t processId) {
-  if (processId == processId_) return;
+  if (processId == processId_ && !ended_) return;
+  ended_ = false;
   processId_ = processId;
   last_.reset();
   if (processId_ != 0) {
@@ -174,6 +178,7 @@ std::int32_t ProcessIdleSampler::sample() {
   std::optional<Reading> now = readProcess();
   if (!now) {
     // The process has ended: the system as a whole is all that is left to watch.
+    ended_ = true;
     processId_ = 0;
     last_.reset();
     system_.start();

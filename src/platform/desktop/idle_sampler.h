@@ -22,6 +22,9 @@ class IdleSampler {
   virtual std::int32_t sample() = 0;
   // Measures only that process from now on, where the sampler can; 0 is the whole system.
   virtual void follow(std::int32_t processId) { (void)processId; }
+  // Whether the followed process has ended since it was followed: there is nothing left to
+  // wait for. The samples go on measuring the whole system.
+  virtual bool followedEnded() const { return false; }
 };
 
 // Busy and idle time summed over every processor, in the kernel's ticks.
@@ -57,7 +60,8 @@ class ProcStatSampler : public IdleSampler {
 };
 
 // The processor time a process used so far (user and system, all its threads) from the text
-// of /proc/<pid>/stat, in the kernel's ticks; nothing when the text is bad.
+// of /proc/<pid>/stat, in the kernel's ticks; nothing when the text is bad or tells of a
+// process that has ended and only waits for its parent to collect it.
 std::optional<std::uint64_t> parseProcessStat(std::string_view text);
 
 // A process's usage between two readings, as a share of one processor (a process busy on two
@@ -66,8 +70,9 @@ std::int32_t processUsageBetween(std::uint64_t ticksBefore, std::uint64_t ticksA
                                  std::int64_t elapsedMs, std::int64_t ticksPerSecond);
 
 // Samples the followed process from /proc/<pid>/stat, and the whole system from /proc/stat
-// while no process is followed or once the followed one has ended. On a busy machine the
-// system as a whole never looks idle, while the application that takes the keys does.
+// while no process is followed or once the followed one has ended (which it then tells). On a
+// busy machine the system as a whole never looks idle, while the application that takes the
+// keys does.
 class ProcessIdleSampler : public IdleSampler {
  public:
   using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
@@ -81,6 +86,7 @@ class ProcessIdleSampler : public IdleSampler {
   void start() override;
   std::int32_t sample() override;
   void follow(std::int32_t processId) override;
+  bool followedEnded() const override { return ended_; }
   std::int32_t followed() const { return processId_; }
 
  private:
@@ -95,6 +101,7 @@ class ProcessIdleSampler : public IdleSampler {
   std::int64_t ticksPerSecond_;
   ProcStatSampler system_;
   std::int32_t processId_ = 0;
+  bool ended_ = false;
   std::optional<Reading> last_;
 };
 
@@ -115,9 +122,16 @@ class ScriptedIdleSampler : public IdleSampler {
   std::int32_t followed() const { return followed_; }
   std::size_t left() const { return queue_.size(); }
 
+  // The followed process ends, as far as the waits are told.
+  void endFollowed() { ended_ = true; }
+
   void start() override { ++starts_; }
   std::int32_t sample() override;
-  void follow(std::int32_t processId) override { followed_ = processId; }
+  void follow(std::int32_t processId) override {
+    followed_ = processId;
+    ended_ = false;
+  }
+  bool followedEnded() const override { return ended_; }
 
  private:
   std::deque<std::int32_t> queue_;
@@ -125,6 +139,7 @@ class ScriptedIdleSampler : public IdleSampler {
   std::int32_t taken_ = 0;
   std::int32_t starts_ = 0;
   std::int32_t followed_ = 0;
+  bool ended_ = false;
   std::function<void(std::int32_t)> hook_;
 };
 

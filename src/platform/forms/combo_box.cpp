@@ -208,19 +208,8 @@ bool ComboBox::handleKey(std::int16_t& keyCode, std::int16_t shift) {
     return keyCode == vkHome || keyCode == vkEnd;
   }
   std::int32_t len = static_cast<std::int32_t>(text_.size());
+  if (moveTextSelection(keyCode, shift, len, selStart_, selLength_, anchor_)) return true;
   switch (keyCode) {
-    case vkLeft:
-      setSelStart(selLength_ ? selStart_ : selStart_ - 1);
-      return true;
-    case vkRight:
-      setSelStart(selLength_ ? selStart_ + selLength_ : selStart_ + 1);
-      return true;
-    case vkHome:
-      setSelStart(0);
-      return true;
-    case vkEnd:
-      setSelStart(len);
-      return true;
     case vkDelete:
       if (selLength_ == 0 && selStart_ < len) selLength_ = 1;
       eraseSelection();

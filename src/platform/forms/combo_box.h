@@ -81,6 +81,7 @@ class ComboBox : public ListControl {
   std::u16string text_;
   std::int32_t selStart_ = 0;
   std::int32_t selLength_ = 0;
+  std::int32_t anchor_ = 0;  // where a Shift selection started
   std::int32_t maxLength_ = 0;
   std::int32_t listRows_ = 8;
   float listWidth_ = 0;

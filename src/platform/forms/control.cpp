@@ -211,4 +211,41 @@ void Control::mouseMove(std::int16_t button, std::int16_t shift, float x, float 
   raise(onMouseMove, button, shift, x, y);
 }
 
+bool Control::moveTextSelection(std::int16_t keyCode, std::int16_t shift, std::int32_t length,
+                                std::int32_t& selStart, std::int32_t& selLength,
+                                std::int32_t& anchor) {
+  std::int32_t to = 0, from = 0;
+  if (keyCode == 'A' && shift == kCtrlMask) {
+    to = length;
+  } else {
+    bool extend = (shift & kShiftMask) != 0;
+    std::int32_t end = selStart + selLength;
+    from = anchor == end ? end : selStart;
+    std::int32_t caret = from == selStart ? end : selStart;
+    switch (keyCode) {
+      case vkLeft:
+        to = selLength && !extend ? selStart : caret - 1;
+        break;
+      case vkRight:
+        to = selLength && !extend ? end : caret + 1;
+        break;
+      case vkHome:
+        to = 0;
+        break;
+      case vkEnd:
+        to = length;
+        break;
+      default:
+        return false;
+    }
+    to = std::clamp(to, 0, length);
+    if (!extend) from = to;
+  }
+  selStart = std::min(from, to);
+  selLength = std::max(from, to) - selStart;
+  anchor = from;
+  notify(Property::selection);
+  return true;
+}
+
 }  // namespace forms

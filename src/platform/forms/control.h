@@ -222,6 +222,11 @@ class Control : public InputEvents {
   virtual void accelerate() { setFocus(); }
 
   void notify(Property p);
+  // What Left, Right, Home and End (Shift extending) and Ctrl+A do to a text or combo box's
+  // selection (start, length and the end a Shift selection started from) over text of
+  // `length` characters; false for any other key.
+  bool moveTextSelection(std::int16_t keyCode, std::int16_t shift, std::int32_t length,
+                         std::int32_t& selStart, std::int32_t& selLength, std::int32_t& anchor);
   // Stores a new property value and tells of it; false (and nothing told) when unchanged.
   template <class T>
   bool assign(T& field, T value, Property p) {

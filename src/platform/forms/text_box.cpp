@@ -132,33 +132,9 @@ bool TextBox::clipboardKey(std::int16_t keyCode, std::int16_t shift) {
 
 bool TextBox::handleKey(std::int16_t& keyCode, std::int16_t shift) {
   if (clipboardKey(keyCode, shift)) return true;
-  bool extend = (shift & kShiftMask) != 0;
   std::int32_t len = textLength();
-  // The anchor is the end of the selection the caret is not at.
-  std::int32_t end = selStart_ + selLength_;
-  std::int32_t anchor = anchor_ == end ? end : selStart_;
-  std::int32_t caret = anchor == selStart_ ? end : selStart_;
-  auto moveTo = [&](std::int32_t pos) {
-    pos = std::clamp(pos, 0, len);
-    if (!extend) anchor = pos;
-    selStart_ = std::min(anchor, pos);
-    selLength_ = std::max(anchor, pos) - selStart_;
-    anchor_ = anchor;
-    notify(Property::selection);
-  };
+  if (moveTextSelection(keyCode, shift, len, selStart_, selLength_, anchor_)) return true;
   switch (keyCode) {
-    case vkLeft:
-      moveTo(selLength_ && !extend ? selStart_ : caret - 1);
-      return true;
-    case vkRight:
-      moveTo(selLength_ && !extend ? end : caret + 1);
-      return true;
-    case vkHome:
-      moveTo(0);
-      return true;
-    case vkEnd:
-      moveTo(len);
-      return true;
     case vkDelete:
       if (locked_) return true;
       if (selLength_ == 0 && selStart_ < len) selLength_ = 1;

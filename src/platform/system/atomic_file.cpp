@@ -1,12 +1,20 @@
 #include "platform/system/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/system/file_owner.h"
+#include "platform/system/unfinished_files.h"
 
 namespace sys {
 namespace {
@@ -106,6 +114,87 @@ Result<std::string> readRegularFile(const std::filesystem::path& path, std::size
   return readToEnd(fd.get(), path, static_cast<std::size_t>(st.st_size), maxBytes);
 }
 
+namespace {
+
+std::mutex journalLock;
+fs::path& replacementJournal() {
+  static fs::path journal;
+  return journal;
+}
+
+void noteReplacement(const fs::path& temp) {
+  fs::path journal;
+  {
+    std::lock_guard<std::mutex> hold(journalLock);
+    journal = replacementJournal();
+  }
+  UnfinishedFiles(journal).note(temp.string());
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made a temporary named ".NAME.tmpPID-N", or 0 when the name is not one.
+pid_t makerOf(std::string_view name) {
+  const auto tmp = name.rfind(".tmp");
+  if (name.size() < 2 || name[0] != '.' || tmp == std::string_view::npos || tmp < 2) return 0;
+  const std::string_view rest = name.substr(tmp + 4);
+  const auto dash = rest.find('-');
+  if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) ||
+      !allDigits(rest.substr(dash + 1)) || dash > 9)
+    return 0;
+  return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
+}
+
+bool running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Temporaries of this file that saves killed earlier left behind.
+void removeAbandoned(const fs::path& folder, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view found = entry->d_name;
+    if (found.substr(0, prefix.size()) != prefix) continue;
+    const pid_t maker = makerOf(found);
+    if (maker > 0 && maker != ::getpid() && !running(maker))
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// The mode a new file gets: 0666 less the umask, read without changing it.
+mode_t newFileMode() {
+  mode_t mask = 022;
+  if (auto status = readRegularFile("/proc/self/status", 1 << 16); status.ok()) {
+    const auto at = status->find("\nUmask:");
+    if (at != std::string::npos)
+      mask = static_cast<mode_t>(std::strtoul(status->c_str() + at + 7, nullptr, 8));
+  }
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+void noteReplacementsIn(std::filesystem::path journal) {
+  std::lock_guard<std::mutex> hold(journalLock);
+  replacementJournal() = std::move(journal);
+}
+
+void keepReplacementJournal(std::string_view program) {
+  const UnfinishedFiles journal(UnfinishedFiles::journalOf(program));
+  journal.removeLeftovers([](const std::string& path) { (void)removeUnfinishedReplacement(path); });
+  noteReplacementsIn(journal.journal());
+}
+
+bool removeUnfinishedReplacement(const std::string& path) {
+  if (makerOf(fs::path(path).filename().string()) == 0) return false;
+  ::unlink(path.c_str());
+  return true;
+}
+
 Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                         const ReplaceOptions& options) {
   const fs::path target = finalTarget(path);
@@ -116,12 +205,21 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
 
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   static std::atomic<unsigned> counter{0};
-  fs::path temp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+  auto nextName = [&] {
+    return folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
                      std::to_string(counter++));
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  };
+  // Until the rename the content is this user's alone: a file without a name, else a name
+  // only this user can open. Either gets the old file's mode only once it is complete.
+  fs::path temp;
+  int raw = options.unnamedTemporary
+                ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                : -1;
+  const bool unnamed = raw >= 0;
+  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    temp = nextName();
+    noteReplacement(temp);
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (raw < 0 && errno != EEXIST) return errnoStatus(errno, "create " + temp.string());
   }
   if (raw < 0)
@@ -130,13 +228,25 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
 
   auto abandon = [&](Status s) {
     ::close(fd.release());
-    ::unlink(temp.c_str());
+    if (!unnamed) ::unlink(temp.c_str());
     return s;
   };
   if (Status s = writeAll(fd.get(), bytes, "write " + temp.string()); !s.ok()) return abandon(s);
-  if (existed && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
-    return abandon(errnoStatus(errno, "chmod " + temp.string()));
-  if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + temp.string()));
+  // The owner first: a change of owner clears the set-user-ID bits the mode gives back. What
+  // this user may not give (another's ownership) stays theirs, as a copy would.
+  if (existed) (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
+  if (::fchmod(fd.get(), existed ? (old.st_mode & 07777) : newFileMode()) != 0)
+    return abandon(errnoStatus(errno, "chmod " + target.string()));
+  if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));
+  if (unnamed) {
+    // Named only for the moment before the rename; should a kill come between the two, the
+    // next save of this file removes it.
+    temp = nextName();
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+        ::linkat(fd.get(), "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) != 0)
+      return abandon(errnoStatus(errno, "link " + temp.string()));
+  }
   if (::close(fd.release()) != 0) {
     Status s = errnoStatus(errno, "close " + temp.string());
     ::unlink(temp.c_str());
@@ -151,7 +261,8 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   }
   // The rename itself must reach the disk too.
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  if (dir.get() >= 0) (void)::fsync(dir.get());
+  removeAbandoned(folder, target.filename().string());
   return Status::success();
 }
 

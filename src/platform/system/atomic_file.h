@@ -23,11 +23,29 @@ struct ReplaceOptions {
   // Called after the new content is safely in the temporary file, just before the rename.
   // Returning false stops there, as a crash would: the temporary file is left behind.
   std::function<bool()> beforeRename;
+  // False writes through a named temporary even where the file system has unnamed ones, as
+  // on file systems without them.
+  bool unnamedTemporary = true;
 };
 
 // Replaces (or makes) the file at path with bytes. The folder must exist. A symbolic link is
-// followed, so the link stays. An existing file keeps its permissions.
-Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
-                        const ReplaceOptions& options = {});
+// followed, so the link stays. An existing file keeps its permissions, owner, group and
+// extended attributes as far as this user may give them. The new content is written where
+// no one else can read it: into a file without a name (linked just before the rename) where
+// the file system has them, else into `.NAME.tmpPID-N`, private to this user and noted in the
+// journal given to noteReplacementsIn. A save removes such names of its file left by saves
+// that were killed. Another hard link to the file keeps the old content.
+[[nodiscard]] Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
+                                      const ReplaceOptions& options = {});
+
+// The journal in which this process notes its temporaries of replaceWholeFile, so that a
+// later start removes what a killed save left; none is kept until this is called.
+void noteReplacementsIn(std::filesystem::path journal);
+// For a program that keeps no other such journal: removes what killed saves of earlier runs
+// left, noted in $XDG_DATA_HOME/<program>/unfinished, and notes this run's there.
+void keepReplacementJournal(std::string_view program);
+// Removes path when it is a temporary of replaceWholeFile; for UnfinishedFiles::removeLeftovers.
+// True when the name was one.
+bool removeUnfinishedReplacement(const std::string& path);
 
 }  // namespace sys

@@ -10,20 +10,21 @@
 
 namespace sys {
 
-bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t group) {
+namespace {
+
+// Copies the extended attributes of `from` onto `to`, only the "user." ones when `userOnly`;
+// false when one could not be, the security attributes the system gives each file aside.
+bool keepAttributes(const std::string& from, int to, bool userOnly) {
   bool kept = true;
-  // Owner first: a change of owner clears the set-user-ID bits, which the mode sets after.
-  struct stat st {};
-  if (::fstat(to, &st) != 0) return false;
-  if ((st.st_uid != owner || st.st_gid != group) && ::fchown(to, owner, group) != 0) kept = false;
   ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
-  if (size < 0) return kept && (errno == ENOTSUP || errno == ENODATA);
+  if (size < 0) return errno == ENOTSUP || errno == ENODATA;
   std::string names(static_cast<std::size_t>(size), '\0');
   size = ::listxattr(from.c_str(), names.data(), names.size());
   if (size < 0) return false;
   for (std::size_t at = 0; at < static_cast<std::size_t>(size);) {
     const char* name = names.c_str() + at;
     at += std::strlen(name) + 1;
+    if (userOnly && std::strncmp(name, "user.", 5) != 0) continue;
     const bool systems = std::strncmp(name, "security.", 9) == 0;
     const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
     std::vector<char> value(static_cast<std::size_t>(length > 0 ? length : 0));
@@ -35,5 +36,18 @@ bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t 
   }
   return kept;
 }
+
+}  // namespace
+
+bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t group) {
+  bool kept = true;
+  // Owner first: a change of owner clears the set-user-ID bits, which the mode sets after.
+  struct stat st {};
+  if (::fstat(to, &st) != 0) return false;
+  if ((st.st_uid != owner || st.st_gid != group) && ::fchown(to, owner, group) != 0) kept = false;
+  return keepAttributes(from, to, false) && kept;
+}
+
+bool keepUserAttributes(const std::string& from, int to) { return keepAttributes(from, to, true); }
 
 }  // namespace sys

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "base/text.h"
@@ -148,6 +150,21 @@ struct NoCaseLess {
   }
 };
 
+// A key of the first form while it is read: its line may name any key again, so the subkeys
+// are found by name as they come, and take their sorted place once, after the whole file.
+struct FirstFormKey {
+  HiveKey key;  // its name and values
+  std::map<std::u16string, std::unique_ptr<FirstFormKey>, NoCaseLess> subkeys;
+};
+
+void appendFirstForm(HiveKey& into, FirstFormKey& from) {
+  into.subkeys.reserve(into.subkeys.size() + from.subkeys.size());
+  for (auto& [name, sub] : from.subkeys) {
+    into.subkeys.push_back(std::move(sub->key));
+    appendFirstForm(into.subkeys.back(), *sub);
+  }
+}
+
 // Subkeys read in any order are put in their sorted place once, after the whole file.
 void sortSubkeys(HiveKey& key) {
   auto byName = [](const HiveKey& a, const HiveKey& b) { return lessNoCase(a.name, b.name); };
@@ -242,6 +259,7 @@ std::optional<Hive> parseHive(std::string_view text, std::string* error) {
   Names rootNames[2];
   std::vector<Names> openNames;
   bool firstForm = false;
+  FirstFormKey firstRoots[2];
   bool ended = false;
   std::size_t lineNo = 0;
   auto fail = [&](const char* why) -> std::optional<Hive> {
@@ -274,16 +292,19 @@ std::optional<Hive> parseHive(std::string_view text, std::string* error) {
     } else if (p.word("key") && firstForm) {
       auto rootName = p.quoted();
       if (!rootName) return fail("bad key line");
-      HiveKey* current = rootNamed(*rootName);
-      if (!current) return fail("unknown root");
+      HiveKey* root = rootNamed(*rootName);
+      if (!root) return fail("unknown root");
+      FirstFormKey* current = &firstRoots[root == &hive.classesRoot ? 0 : 1];
       std::size_t depth = 0;
       while (!p.atEnd()) {
         auto name = p.quoted();
         if (!name || name->empty()) return fail("bad key name");
         if (++depth > kMaxHiveDepth) return fail("keys nested too deep");
-        current = &current->subkeyMade(*name);
+        auto& sub = current->subkeys[*name];
+        if (!sub) sub.reset(new FirstFormKey{HiveKey{std::move(*name), {}, {}, {}}, {}});
+        current = sub.get();
       }
-      open.assign(1, current);
+      open.assign(1, depth == 0 ? root : &current->key);
     } else if (LineParser k(line); k.word("key")) {
       auto level = k.number();
       auto name = k.quoted();
@@ -332,6 +353,8 @@ std::optional<Hive> parseHive(std::string_view text, std::string* error) {
   }
   if (lineNo == 0) return fail("empty file");
   if (!ended) return fail("no end line (cut off)");
+  appendFirstForm(hive.classesRoot, firstRoots[0]);
+  appendFirstForm(hive.currentUser, firstRoots[1]);
   sortSubkeys(hive.classesRoot);
   sortSubkeys(hive.currentUser);
   return hive;

@@ -14,7 +14,7 @@ class SecureRandom {
  public:
   virtual ~SecureRandom() = default;
   // Fills the buffer; false when the system gave no randomness (the buffer is then unusable).
-  virtual bool fill(std::span<std::uint8_t> buffer) = 0;
+  [[nodiscard]] virtual bool fill(std::span<std::uint8_t> buffer) = 0;
 
   // A uniform whole number 0 <= n < bound (bound >= 1), without modulo bias; nothing on failure.
   std::optional<std::uint32_t> below(std::uint32_t bound);

@@ -18,7 +18,7 @@ enum class Error {
   invalidArgument,
 };
 
-struct Status {
+struct [[nodiscard]] Status {
   Error error = Error::none;
   std::string detail;  // for logs and messages; UTF-8, may be empty
 
@@ -29,7 +29,7 @@ struct Status {
 
 // A value, or the status that says why there is none.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
   Result(Status status) : status_(std::move(status)) {

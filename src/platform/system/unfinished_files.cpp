@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/system/atomic_file.h"
 #include "platform/system/xdg.h"
 
 namespace sys {
@@ -23,6 +24,9 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// Far more than the records of any number of runs that were killed.
+constexpr std::size_t kMaxJournalBytes = 16u << 20;
+
 bool running(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 }  // namespace
@@ -36,7 +40,8 @@ void UnfinishedFiles::note(const std::string& path) const {
   if (journal_.empty()) return;
   std::error_code ignored;
   std::filesystem::create_directories(journal_.parent_path(), ignored);
-  const int fd = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const int fd = ::open(journal_.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return;
   std::string record = std::to_string(::getpid());
   record += '\0';
@@ -49,17 +54,11 @@ void UnfinishedFiles::note(const std::string& path) const {
 void UnfinishedFiles::removeLeftovers(
     const std::function<void(const std::string& path)>& remove) const {
   if (journal_.empty()) return;
-  int fd = ::open(journal_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  // Read as any file of ours that outside hands may have replaced: a pipe or a device there
+  // must neither hang the start nor flood it.
+  const Result<std::string> read = readRegularFile(journal_, kMaxJournalBytes);
+  if (!read.ok()) return;
+  const std::string& text = read.value();
   std::string kept;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t start = at;
@@ -79,7 +78,7 @@ void UnfinishedFiles::removeLeftovers(
     ::unlink(journal_.c_str());
     return;
   }
-  fd = ::open(journal_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int fd = ::open(journal_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return;
   (void)writeAll(fd, kept);
   ::close(fd);

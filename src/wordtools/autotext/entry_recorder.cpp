@@ -178,13 +178,13 @@ bool checkonedocument(ToolContext& ctx, const std::shared_ptr<word::Document>& d
   }
 }
 
-// The target as an add-in: the one of its file installed, else its file added. Matched by full
-// name, since a template of the same name elsewhere is another file.
+// The target as an add-in: the one of its file installed, else its file added (also when Word
+// has no add-in yet). Matched by full name, since a template of the same name elsewhere is
+// another file.
 void installtarget(ToolContext& ctx, const word::Template& target) {
   ignoring([&] {
     auto addins = ctx.word.addIns();
     const std::int32_t count = addins.count();
-    if (count == 0) return;
     const std::u16string full = target.fullName();
     for (std::int32_t i = 1; i <= count; ++i) {
       auto addin = addins.item(i);
@@ -390,21 +390,39 @@ void writesetting(ToolContext& ctx, std::u16string_view app, std::u16string_view
   settings.save(app, section, key, value);
 }
 
+// Both read a file the user may have edited by hand in one pass, however many spaces and
+// commas it holds.
 std::u16string exceptionsfordialog(std::u16string_view file) {
-  std::u16string text = base::trim(file);
-  while (!text.empty() && text.back() == u',') text = base::trim(text.substr(0, text.size() - 1));
-  return text;
+  // Trimmed, without the trailing run of commas and the spaces among them.
+  const std::size_t last = file.find_last_not_of(u", ");
+  if (last == std::u16string_view::npos) return std::u16string();
+  std::u16string_view text = file.substr(0, last + 1);
+  return base::ltrim(text);
 }
 
 std::u16string exceptionsforengines(std::u16string_view list) {
-  std::u16string text(list);
-  while (text.find(u", ") != std::u16string::npos || text.find(u" ,") != std::u16string::npos) {
-    text = base::replace(text, u", ", u",");
-    text = base::replace(text, u" ,", u",");
+  // Spaces that touch a comma go, a run of commas is one, a leading comma goes and a
+  // trailing one is added.
+  std::u16string text;
+  text.reserve(list.size() + 1);
+  std::size_t spaces = 0;
+  bool aftercomma = false;
+  for (const char16_t c : list) {
+    if (c == u' ') {
+      ++spaces;
+      continue;
+    }
+    if (c == u',') {
+      if (!text.empty() && text.back() != u',') text += u',';
+      aftercomma = true;
+    } else {
+      if (!aftercomma) text.append(spaces, u' ');
+      text += c;
+      aftercomma = false;
+    }
+    spaces = 0;
   }
-  // Runs of commas an edit left behind are no items.
-  while (text.find(u",,") != std::u16string::npos) text = base::replace(text, u",,", u",");
-  if (!text.empty() && text.front() == u',') text.erase(0, 1);
+  if (!aftercomma) text.append(spaces, u' ');
   if (!text.empty() && text.back() != u',') text += u',';
   return text;
 }

@@ -115,6 +115,7 @@ class ManagerDialog : public forms::Form, public ToolHelpDialog, public EscapeFl
   // Frame1, Frame2, Frame3 and Close's tops, and the height, outside search mode.
   std::array<float, 4> normaltops_{};
   float normalheight_ = 0;
+  float normalsavedheight_ = 0;  // the height the keys fold from, outside search mode
   std::int16_t pendingkey_ = 0;
   static constexpr int kPairTimer = 1;  // Timer1 of the pair-timer form
   PairTimerUse timer_{kPairTimer};

@@ -93,12 +93,15 @@ void ManagerDialog::entersearchmode() {
   search.templatecountseen = ctx_.word.templates().count();
   normaltops_ = {Frame1.top(), Frame2.top(), Frame3.top(), CommandButton3.top()};
   normalheight_ = height();
+  normalsavedheight_ = keys_.savedHeight;
   Frame2.setVisible(false);
   Frame1.setVisible(false);
   Frame3.setEnabled(true);
   Frame3.setTop(6);
   CommandButton3.setTop(Frame3.top() + Frame3.height() + 6);
   setheightpoints(CommandButton3.top() + 40);
+  // The height Alt+minus folds from and Alt+plus unfolds to.
+  keys_.savedHeight = height();
   TextBox1.setText(u"");
   CommandButton7.setDefault(true);
   updatesearchbutton();
@@ -120,6 +123,7 @@ void ManagerDialog::leavesearchmode() {
   CommandButton3.setTop(normaltops_[3]);
   Frame3.setEnabled(false);
   setHeight(normalheight_);
+  keys_.savedHeight = normalsavedheight_;
   Frame1.setVisible(true);
   Frame2.setVisible(true);
   CommandButton7.setDefault(false);
@@ -169,6 +173,7 @@ void ManagerDialog::searchagain() {
     Frame1.setTop(6 + Frame3.height() + 12);
     CommandButton3.setTop(Frame1.top() + Frame1.height() + 6);
     setheightpoints(CommandButton3.top() + 40);
+    keys_.savedHeight = height();
     Frame1.setVisible(true);
   }
   shownfullname_.clear();

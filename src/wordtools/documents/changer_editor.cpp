@@ -539,8 +539,10 @@ void ChangerEditor::insertinsetorder(forms::ComboBox& list, const std::u16string
 void ChangerEditor::charsetchange() {
   ChangerState& s = st();
   const std::u16string typed = charset.text();
-  if (typed == charsettext_ || s.levels.empty()) return;
+  // The set typed again after the box was emptied still brings the controls back.
+  if ((typed == charsettext_ && !emptied_) || s.levels.empty()) return;
   if (typed.empty()) {
+    emptied_ = true;
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &before, &after, &paired, &levelbox, &perlevel, &change, &undochange, &ok, &dontchange,
              &dontchangerest, &undoallchange, &randomize, &randomizerestbutton, &randomizeall,
@@ -556,9 +558,12 @@ void ChangerEditor::charsetchange() {
     return;
   }
   const std::u16string plain = itemlist::plaintext(s.charsetitems);
-  if (cleaned != plain) {
-    rebuildcharsetitems(s.charsetitems, cleaned);
-    carrysetchange(s.levels, plain, cleaned);
+  if (cleaned != plain || emptied_) {
+    emptied_ = false;
+    if (cleaned != plain) {
+      rebuildcharsetitems(s.charsetitems, cleaned);
+      carrysetchange(s.levels, plain, cleaned);
+    }
     levelchange();
     change.setEnabled(before.listCount() > 0);
     before.setEnabled(before.listCount() > 0);

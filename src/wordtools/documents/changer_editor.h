@@ -119,6 +119,7 @@ class ChangerEditor : public forms::Form, public ToolHelpDialog {
   const sys::KeyboardLayout& layout_;
   DialogKeyState keys_;
   std::u16string charsettext_;
+  bool emptied_ = false;  // the box was emptied, so the controls are off
   std::int16_t pendingshortcut_ = 0;
   bool perlevelbusy_ = false;
 };

@@ -135,28 +135,50 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
   std::vector<LevelMap> levels;
   for (const ChangeRow& row : rows) levels.emplace_back(row);
   if (levels.empty()) return EngineOutcome::done;
+  // One action, so that one Undo takes the whole change back.
+  word::Document::Action act(doc, u"Typing");
   std::size_t level = 0;
   std::int64_t counter = 1;
   std::vector<word::Range> parts = storyparts(doc);
   std::int64_t total = 0;
   for (const word::Range& part : parts) total += part.end() - part.start();
   std::int64_t walked = 0;
+  // Tracked changes keep the old text beside the new, so each character is its own edit;
+  // otherwise a run of changed characters side by side is typed over in one edit.
+  const bool tracked = doc.trackRevisions();
   for (word::Range& part : parts) {
     const auto skipped = settlefields(part, choice.fieldchoice);
     word::Story& story = part.storyRef();
     const std::int64_t start = part.start();
-    const std::u16string text = story.substr(start, part.end() - start);
+    const auto length = static_cast<std::size_t>(part.end() - start);
+    // The text is read a window at a time: a copy of a long story costs more than the walk.
+    constexpr std::size_t kWindow = 1 << 14;
+    std::u16string window;
+    std::size_t windowAt = 0;
     std::size_t nextskip = 0;
-    std::int64_t shift = 0;  // how far edits moved the text (tracked changes keep the old)
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::int64_t shift = 0;  // how far tracked edits moved the text
+    std::u16string pending;
+    std::int64_t pendingAt = 0;
+    auto flush = [&] {
+      if (pending.empty()) return;
+      doc.overtype(story, pendingAt, pending);
+      pending.clear();
+    };
+    for (std::size_t i = 0; i < length; ++i) {
       const std::int64_t at = start + static_cast<std::int64_t>(i);
       while (nextskip < skipped.size() && skipped[nextskip].second <= at) ++nextskip;
       if (nextskip < skipped.size() && skipped[nextskip].first <= at) {
         i = static_cast<std::size_t>(skipped[nextskip].second - start) - 1;
         continue;
       }
-      const char16_t c = text[i];
+      if (i < windowAt || i >= windowAt + window.size()) {
+        // Edits so far lie before i: only tracked ones moved the text after them.
+        windowAt = i;
+        window = story.substr(at + shift, static_cast<std::int64_t>(std::min(kWindow, length - i)));
+      }
+      const char16_t c = window[i - windowAt];
       if (c < 32) {
+        flush();
         if (progress.step)
           progress.step(100.0 * static_cast<double>(walked + i) /
                         static_cast<double>(std::max<std::int64_t>(total, 1)));
@@ -167,9 +189,15 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
       if (to == kAbsent) continue;
       if (to != c) {
         const std::int64_t pos = at + shift;
-        word::Range one(doc.shared_from_this(), part.storyType(), pos, pos + 1);
-        one.setText(std::u16string(1, to));
-        shift += one.end() - (pos + 1);
+        if (tracked) {
+          word::Range one(doc.shared_from_this(), part.storyType(), pos, pos + 1);
+          one.setText(std::u16string(1, to));
+          shift += one.end() - (pos + 1);
+        } else {
+          if (pendingAt + static_cast<std::int64_t>(pending.size()) != pos) flush();
+          if (pending.empty()) pendingAt = pos;
+          pending += to;
+        }
       }
       if (levels.size() > 1 && counter < levels[level].chars()) {
         ++counter;
@@ -178,7 +206,8 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
         level = (level + 1) % levels.size();
       }
     }
-    walked += static_cast<std::int64_t>(text.size());
+    flush();
+    walked += static_cast<std::int64_t>(length);
     if (!progress.goon()) return EngineOutcome::stopped;
   }
   if (progress.step) progress.step(100);

@@ -228,8 +228,7 @@ bool ChangerRun::saveundernewname(word::Document& doc) {
     word::Dialog saveas = ctx_.word.dialogs().item(word::dialogId::fileSaveAs);
     std::u16string chosen;
     try {
-      saveas.setSetting(u"Name",
-                        ctx_.word.options().defaultFilePath(word::FilePathKind::documents) + u"/");
+      // Left without a name, the box starts in the document's own folder, under its name.
       if (saveas.display() == -1) chosen = saveas.setting(u"Name");
       // Nothing is written over a chosen document's file, not even under another spelling.
       if (!chosen.empty() && !isoriginal(chosen)) {

@@ -204,9 +204,13 @@ void formatterstep(ToolContext& ctx) {
     }
   });
   if (ctx.state.showagain && !insertionpoint()) {
+    // A tool inside the Formatter (Fill AutoText) empties the tool state: this run's values
+    // come back afterwards.
+    const MultiDocumentsValues kept = v;
     auto dialog = formatting::loadformatter(ctx);
     formatting::showformatter(ctx, *dialog);
     if (ctx.state.abortflag != AbortFlag::closed) dialog->unload();
+    v = kept;
   }
   // Closing the Formatter by its box ends the Formatter only.
   ctx.state.abortflag = AbortFlag::none;

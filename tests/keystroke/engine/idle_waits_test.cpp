@@ -118,7 +118,9 @@ TEST_F(IdleWaitsTest, SettleWaitCountsBusyAndQuietSamples) {
   }
 }
 
-TEST_F(IdleWaitsTest, StopEndsEveryWaitWithinOneSample) {
+// On a busy system, Stop, or the end of the watched application's process, ends every wait
+// within one sample.
+TEST_F(IdleWaitsTest, StopOrTheApplicationsEndEndsEveryWaitWithinOneSample) {
   using Wait = std::function<WaitEnd()>;
   WindowHandle handle = app;
   struct Case {
@@ -129,18 +131,30 @@ TEST_F(IdleWaitsTest, StopEndsEveryWaitWithinOneSample) {
       {"settle", [&] { return waits.settlewait(); }},
       {"activating", [&] { return waits.activatingwait(handle); }},
   };
-  for (const Case& c : cases) {
-    state.runState = RunState::Play;
-    sampler = desktop::ScriptedIdleSampler({}, 100);
-    stopAtSample(3);
-    std::int64_t before = elapsed();
-    EXPECT_EQ(c.wait(), WaitEnd::Stopped) << c.name;
-    EXPECT_EQ(sampler.taken(), 3) << c.name;
-    EXPECT_EQ(elapsed() - before, 2 * kSampleIntervalMs) << c.name;
+  for (WaitEnd end : {WaitEnd::Stopped, WaitEnd::Gone}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      handle = app;
+      state.runState = RunState::Play;
+      sampler = desktop::ScriptedIdleSampler({}, 100);
+      if (end == WaitEnd::Stopped) {
+        stopAtSample(3);
+      } else {
+        sampler.setHook([this](std::int32_t taken) {
+          if (taken == 3) sampler.endFollowed();
+        });
+      }
+      std::int64_t before = elapsed();
+      EXPECT_EQ(c.wait(), end);
+      EXPECT_EQ(sampler.taken(), 3);
+      EXPECT_EQ(elapsed() - before, 2 * kSampleIntervalMs);
+      // Ended before the application was brought to the front; once its process is gone,
+      // the application is not found.
+      const bool lost = end == WaitEnd::Gone && std::string(c.name) == "activating";
+      EXPECT_EQ(handle, lost ? 0 : app);
+      EXPECT_EQ(desk.foreground(), other);
+    }
   }
-  // Stopped before the application was brought to the front.
-  EXPECT_EQ(handle, app);
-  EXPECT_EQ(desk.foreground(), other);
 }
 
 TEST_F(IdleWaitsTest, ABusySystemEndsEachWaitAtTheLimit) {

@@ -124,6 +124,40 @@ TEST(CheckKeyCodeLine, MendedChecks) {
   EXPECT_EQ(show(checkkeycodeline(u"{delay072000}", code)), "{DELAY 72000}");
 }
 
+// The one-pass check takes the lines that need no repair; whatever it takes it must give as
+// the step-by-step check does, and it must leave what out held before it alone. Lines are
+// made at random from pieces of the notation, from the fixed seed.
+TEST(CheckKeyCodeLine, OnePassAgreesWithTheStepwiseCheck) {
+  const std::u16string_view pieces[] = {
+      u"a", u"b", u"^", u"%", u"+", u"(", u")", u"{", u"}", u" ", u"~", u"[", u"5",
+      u"{up5}", u"{a3}", u"{} 2}", u"{}}", u"{{}", u"{F1}", u"{rigth}", u"{TAB 3}",
+      u"{DELAY 2}", u"{} }", u"{)}", u"{ }", u"^c^d", u"^(ab)", u"%(b+c)"};
+  std::uint32_t seed = 81;
+  auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  int taken = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::u16string line;
+    for (std::uint32_t k = 1 + next(10); k > 0; --k) line += pieces[next(std::size(pieces))];
+    std::int16_t stepwiseCode = 0, code = 0;
+    const std::u16string stepwise = checkkeycodelinestepwise(line, stepwiseCode);
+    std::u16string out = u"kept";
+    if (quickcheckkeycodeline(line, out)) {
+      ++taken;
+      EXPECT_EQ(show(out), "kept" + show(stepwise)) << show(line);
+    }
+    EXPECT_EQ(show(checkkeycodeline(line, code)), show(stepwise)) << show(line);
+    if (stepwise.empty()) {
+      EXPECT_EQ(code, stepwiseCode) << show(line);
+    }
+  }
+  // Both paths are exercised.
+  EXPECT_GT(taken, 1000);
+  EXPECT_LT(taken, 19000);
+}
+
 TEST(NormaliseModifiers, SortsRunsAndFailsOnBracedPairs) {
   struct Case {
     std::u16string_view input, output;

@@ -110,6 +110,38 @@ TEST(ConvertKeyText, ConvertsLines) {
   }
 }
 
+// Lines that come out longer than they went in, many times over, so that the list and what
+// compiling adds outgrow the text they came from.
+TEST(ConvertKeyText, ListsLongerThanTheirText) {
+  struct Case {
+    std::u16string line, list, display, compiled;
+  };
+  const Case cases[] = {
+      // One character alone becomes a key-code line.
+      {u"a\r", u"a" + K + Z, u"a" + K + Z, u"a" + K + Z},
+      {u"{a1}\r", u"{a 1}" + K + Z, u"{a 1}" + K + Z, u"{a 1}" + K + Z},
+      {u"^a^b\r", u"^(ab)" + K + Z, u"^(ab)" + K + Z, u"^(ab)" + K + Z},
+      {u"{bs}\r", u"{BS}" + Z, u"Backspace" + Z, u"{BS}" + Z},
+      // Compiling triples a text line of braces.
+      {u"{}" + T + u"\r", u"{}" + T + Z, u"{}" + T + Z, u"{{}{}}" + T + Z},
+  };
+  for (const auto& [line, list, display, compiled] : cases) {
+    std::u16string text, wantList, wantDisplay, wantCompiled;
+    for (int i = 0; i < 5000; ++i) {
+      text += line;
+      wantList += list;
+      wantDisplay += display;
+      wantCompiled += compiled;
+    }
+    Converted out = convert(text, kKeyToTypeTextKind);
+    ASSERT_EQ(out.code, 0) << show(line) << " line " << out.line;
+    EXPECT_TRUE(out.list == wantList) << show(line);
+    EXPECT_TRUE(out.display == wantDisplay) << show(line);
+    compilekeylist(out.list);
+    EXPECT_TRUE(out.list == wantCompiled) << show(line);
+  }
+}
+
 TEST(ConvertKeyText, FailsAtTheLine) {
   struct Case {
     std::u16string text;

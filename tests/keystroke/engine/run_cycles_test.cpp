@@ -377,6 +377,31 @@ TEST_F(RunTest, LostTargetWindowEndsTheRun) {
   EXPECT_EQ(host.messageBoxes()[0].icon(), forms::vbCritical);
 }
 
+// A target that quits under its keys on a busy machine: told at once, and the rest of its keys
+// go nowhere else.
+TEST_F(RunTest, TargetWhoseProcessEndsMidBlockIsToldAtOnce) {
+  expectMessages({u"Can Not Find \"Target\" Application.", u"0 Cycle Has"});
+  desk.window(target).spec.processId = 4321;
+  ControlTask type = assigned(TaskKind::TypeAtControl);
+  type.typeText = textLine(u"q") + textLine(u"lost") + textLine(u"too");
+  fillSetup(state, {{u"Target", target, {type}}});
+  state.cycleCount = 3;
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+    if (key.character != u'q') return;
+    desk.destroy(target);
+    desk.forceForeground(other);
+    sampler.endFollowed();
+    sampler.setRest(50);
+  });
+  RunOutcome outcome = run();
+  EXPECT_EQ(outcome.end, RunEnd::Aborted);
+  EXPECT_LT(outcome.elapsedMs, 1000);
+  EXPECT_EQ(typed(otherEdit), u"");
+  ASSERT_EQ(host.messageBoxes().size(), 2u);
+  EXPECT_EQ(host.messageBoxes()[0].prompt,
+            u"Can Not Find \"Target\" Application.\r\nTapster will Be Terminated");
+}
+
 TEST_F(RunTest, StopDuringALongDelayEndsWithinAQuarterSecond) {
   expectMessages({u"0 Cycle Has Been Performed In "});
   ControlTask press = assigned(TaskKind::PressKeyAtControl);

@@ -96,6 +96,8 @@ constexpr std::string_view kProcessStat =
 TEST(ParseProcessStat, SumsUserAndSystemTimeAfterTheName) {
   EXPECT_EQ(parseProcessStat(kProcessStat), 10u);
   EXPECT_FALSE(parseProcessStat("4321 (app) S 1 2 3"));
+  // A zombie has ended; it only waits to be collected.
+  EXPECT_FALSE(parseProcessStat("4321 (my (odd) app) Z 1 4321 4321 0 -1 4194304 500 0 0 0 7 3 0"));
   EXPECT_FALSE(parseProcessStat("no name here"));
   EXPECT_FALSE(parseProcessStat(""));
 }
@@ -145,11 +147,16 @@ TEST(ProcessIdleSampler, FollowsAProcessUntilItEnds) {
   now += 20;
   EXPECT_EQ(sampler.sample(), 0);
 
+  EXPECT_FALSE(sampler.followedEnded());
   files.erase("/proc/77/stat");  // it ended: one failed sample, then the whole system
   EXPECT_EQ(sampler.sample(), -1);
+  EXPECT_TRUE(sampler.followedEnded());
   EXPECT_EQ(sampler.followed(), 0);
   files["/proc/stat"] = "cpu  90 0 0 110\n";
   EXPECT_EQ(sampler.sample(), 0);
+  EXPECT_TRUE(sampler.followedEnded());  // until another is followed
+  sampler.follow(0);
+  EXPECT_FALSE(sampler.followedEnded());
 }
 
 TEST(ProcessIdleSampler, ReadsItsOwnProcess) {

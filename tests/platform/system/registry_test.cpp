@@ -296,24 +296,31 @@ TEST(HiveTextTest, TheFirstFormStillReads) {
   EXPECT_EQ(parseHive(serializeHive(*hive)), hive);
 }
 
-// A hand-written or foreign hive may list keys in any order: each is found all the same, and
-// it is written back sorted.
+// A hand-written or foreign hive may list keys in any order, in either form (the first one
+// may name a key again): each is found all the same, and it is written back sorted.
 TEST(HiveTextTest, KeysListedOutOfOrderAreFoundAndWrittenSorted) {
-  const std::string text =
-      "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\nkey 1 \"c\"\nkey 2 \"z\"\n"
-      "key 2 \"y\"\nvalue \"v\" dword 7\nkey 1 \"B\"\nkey 1 \"a\"\nend\n";
-  auto hive = parseHive(text);
-  ASSERT_TRUE(hive);
-  for (const char16_t* name : {u"a", u"b", u"c"}) {
-    EXPECT_NE(hive->find(Root::currentUser, {name}), nullptr) << base::toUtf8(name);
+  for (const std::string text : {
+           "suite registry hive 2\nkey 0 \"HKEY_CURRENT_USER\"\nkey 1 \"c\"\nkey 2 \"z\"\n"
+           "key 2 \"y\"\nvalue \"v\" dword 7\nkey 1 \"B\"\nkey 1 \"a\"\nend\n",
+           "suite registry hive 1\nkey \"HKEY_CURRENT_USER\" \"c\" \"z\"\n"
+           "key \"HKEY_CURRENT_USER\" \"c\" \"y\"\nkey \"HKEY_CURRENT_USER\" \"B\"\n"
+           "key \"HKEY_CURRENT_USER\" \"a\"\nkey \"HKEY_CURRENT_USER\" \"C\" \"Y\"\n"
+           "value \"v\" dword 7\nend\n",
+       }) {
+    SCOPED_TRACE(text);
+    auto hive = parseHive(text);
+    ASSERT_TRUE(hive);
+    for (const char16_t* name : {u"a", u"b", u"c"}) {
+      EXPECT_NE(hive->find(Root::currentUser, {name}), nullptr) << base::toUtf8(name);
+    }
+    HiveKey* y = hive->find(Root::currentUser, {u"C", u"Y"});
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->findValue(u"v")->value, RegValue::dword(7));
+    const std::string written = serializeHive(*hive);
+    EXPECT_LT(written.find("\"a\""), written.find("\"B\""));
+    EXPECT_LT(written.find("\"y\""), written.find("\"z\""));
+    EXPECT_EQ(parseHive(written), hive);
   }
-  HiveKey* y = hive->find(Root::currentUser, {u"C", u"Y"});
-  ASSERT_NE(y, nullptr);
-  EXPECT_EQ(y->findValue(u"v")->value, RegValue::dword(7));
-  const std::string written = serializeHive(*hive);
-  EXPECT_LT(written.find("\"a\""), written.find("\"B\""));
-  EXPECT_LT(written.find("\"y\""), written.find("\"z\""));
-  EXPECT_EQ(parseHive(written), hive);
 }
 
 TEST(HiveTextTest, RefusesWhatIsNotAWholeHive) {

@@ -137,6 +137,31 @@ TEST_F(RecorderTest, ExceptionListFromFileToEnginesAndBack) {
   EXPECT_EQ(exceptionsforfile(u""), u"");
 }
 
+// Hand-edited files with long runs of spaces and commas read in one pass.
+TEST_F(RecorderTest, ExceptionFilesWithLongRunsOfSpacesAndCommas) {
+  const std::u16string spaces(80000, u' ');
+  const std::u16string commas(160000, u',');
+  struct Case {
+    const char* what;
+    std::u16string file;
+    std::u16string shown;
+    std::u16string engines;
+  };
+  const Case cases[] = {
+      {"spaces after the last comma", u"the," + spaces, u"the", u"the,"},
+      {"spaces between items", u"the," + spaces + u"end", u"the," + spaces + u"end", u"the,end,"},
+      {"trailing commas", u"the" + commas, u"the", u"the,"},
+      {"commas and spaces", u"the" + base::replace(commas, u",", u", "), u"the", u"the,"},
+      {"commas between items", u"the" + commas + u"end", u"the" + commas + u"end",
+       u"the,end,"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string shown = exceptionsfordialog(c.file);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(exceptionsforengines(shown), c.engines) << c.what;
+  }
+}
+
 TEST_F(RecorderTest, OkAcceptsOnlyTheToolsLeastNumbers) {
   struct Case {
     std::u16string_view title;
@@ -278,6 +303,9 @@ TEST_F(RecorderTest, EnginesRecordWhatIsLongEnoughAndOccursOftenEnough) {
        6, 1, false, u"", {{u"bana", u"banana"}, {u"cherri", u"cherries"}}},
       {Q, "occurring once is too few", u"banana cherries cherries", 6, 2, false, u"",
        {{u"cherri", u"cherries"}}},
+      {Q, "found exactly Min Words times, the last at the document's end",
+       u"keyboard mouse keyboard keyboard", 6, 3, false, u"", {{u"keyboa", u"keyboard"}}},
+      {Q, "one short of Min Words", u"keyboard mouse keyboard", 6, 3, false, u"", {}},
       {Q, "a second occurrence inside a longer word counts", u"intern internal", 6, 2, false, u"",
        {{u"inte", u"intern"}}},
       {Q, "without Match Case the small form is kept", u"Automatic automatic", 6, 2, false, u"",
@@ -287,6 +315,8 @@ TEST_F(RecorderTest, EnginesRecordWhatIsLongEnoughAndOccursOftenEnough) {
        u"tomorrow", {}},
       {R, "a phrase found twice", u"steam engine runs. steam engine stops.", 8, 2, false, u"",
        {{u"steam engi", u"steam engine"}}},
+      {R, "found exactly Min Words times, the last at the document's end",
+       u"old oak tree; old oak tree", 8, 2, false, u"", {{u"old oak tr", u"old oak tree"}}},
       {R, "too short", u"big cat, big cat", 8, 2, false, u"", {}},
       {R, "punctuation ends a phrase", u"quick, brown fox. quick, brown fox.", 8, 2, false, u"",
        {{u"brown f", u"brown fox"}}},
@@ -389,6 +419,19 @@ TEST_F(RecorderTest, ARunRecordsRenamesInstallsAndWritesTheListBack) {
   EXPECT_TRUE(t->saved());
   EXPECT_EQ(word.statusBar(), u"");
   EXPECT_EQ(host.loadedForm(u"UserForm16"), nullptr);
+  EXPECT_TRUE(host.verifyDone());
+}
+
+TEST_F(RecorderTest, TheTargetBecomesAnAddInAlsoWhenWordHasNone) {
+  auto t = makeTemplate(u"/t/Words.dotx");
+  document(u"/d/one.docx", u"keyboard keyboard");
+  answerdialogs(u"Words");
+  host.answerMsgBox(forms::vbOK, u"1 Autotext Entry Has Been Added Into /t/Words.dotx.");
+  runentryrecorder(rctx, kQuillmate);
+  auto addins = word.addIns();
+  ASSERT_EQ(addins.count(), 1);
+  EXPECT_EQ(addins.item(1)->fullName(), u"/t/Words.dotx");
+  EXPECT_TRUE(addins.item(1)->installed());
   EXPECT_TRUE(host.verifyDone());
 }
 

@@ -7,6 +7,7 @@
 #include "wordtools/autotext/autotext_fixture.h"
 #include "wordtools/autotext/autotext_tools.h"
 #include "wordtools/framework/class1.h"
+#include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_state.h"
 
 namespace wordtools::autotext::testing {
@@ -307,6 +308,37 @@ TEST_F(ManagerTest, SearchModeLayoutTipAndReturn) {
   EXPECT_EQ(dialog->height(), height);
   EXPECT_EQ(dialog->CommandButton3.top(), closetop);
   EXPECT_TRUE(dialog->Frame2.visible());
+}
+
+TEST_F(ManagerTest, AltMinusFoldsAndAltPlusUnfoldsInSearchModeAndAfter) {
+  auto dialog = manager({{u"abcd", u"hello"}});
+  const float folded = static_cast<float>(pointstoformunits(ctx, 20, true));
+  // Folds, then unfolds to the height it had.
+  auto foldandunfold = [&](forms::User& u) {
+    const float height = dialog->height();
+    u.pressIn(u"TextBox1", 189, forms::kAltMask);
+    EXPECT_EQ(dialog->height(), folded);
+    u.pressIn(u"TextBox1", 107, forms::kAltMask);
+    EXPECT_EQ(dialog->height(), height);
+  };
+  host.whenShown(u"UserForm13", [](forms::User& u) {
+    u.click(u"OptionButton5");
+    u.click(u"CommandButton6");
+  });
+  host.whenShown(u"UserForm13", [&](forms::User& u) {
+    foldandunfold(u);
+    searchfor(u, u"ell", u"OptionButton7");  // the result list makes the dialog taller
+    foldandunfold(u);
+    u.click(u"CommandButton3");
+  });
+  // Back in the normal Manager, its own height folds again.
+  host.whenShown(u"UserForm13", [&](forms::User& u) {
+    u.pressIn(u"CommandButton6", 189, forms::kAltMask);
+    EXPECT_EQ(dialog->height(), folded);
+    u.click(u"CommandButton3");
+  });
+  run(*dialog);
+  EXPECT_TRUE(host.verifyDone());
 }
 
 TEST_F(ManagerTest, EscInSearchModeLeadsBackToTheManagerAndEscThereEnds) {

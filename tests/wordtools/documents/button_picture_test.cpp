@@ -199,6 +199,28 @@ TEST_F(ButtonPictureTest, OnlyUnprotectedBarsWithButtonsAreOffered) {
   buttonpicturecreator(ctx);
 }
 
+// Whatever rows the list's font gives, choosing a bar brings the button list's height within
+// 107 to 111 points and centres the buttons beside it.
+TEST_F(ButtonPictureTest, TheButtonListSettlesWithinItsHeightBand) {
+  host.whenShown(u"UserForm17", [&](forms::User& u) {
+    ButtonPictureDialog& d = dialog(u);
+    for (float size : {8.0f, 9.75f, 12.0f}) {
+      SCOPED_TRACE(size);
+      d.buttonlist.setFontSize(size);
+      d.buttonlist.setHeight(60);
+      u.chooseRow(u"ComboBox1", row(d.barlist, u"Formatting"));
+      u.chooseRow(u"ComboBox1", row(d.barlist, u"Mine"));
+      const float h = d.buttonlist.height();
+      EXPECT_GE(h, 107);
+      EXPECT_LE(h, 111);
+      EXPECT_FLOAT_EQ(d.ok.top(), d.buttonlist.top() + (h - 80 - 12) / 2);
+      EXPECT_FLOAT_EQ(d.close.top(), d.ok.top() + 72);
+    }
+    u.click(u"CommandButton2");
+  });
+  buttonpicturecreator(ctx);
+}
+
 TEST_F(ButtonPictureTest, ReselectCancelledEndsTheToolWithoutItsBars) {
   host.whenShown(u"UserForm17", [&](forms::User& u) { u.click(u"CommandButton4"); });
   host.whenShown(u"UserForm20", [&](forms::User& u) { u.click(u"CommandButton2"); });

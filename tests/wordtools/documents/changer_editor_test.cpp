@@ -318,12 +318,22 @@ TEST_F(ChangerEditorTest, AnEmptySetLocksEditingUntilASetIsTyped) {
   editor->dontchangerest.press();
   editor->dontchangerest.press();
   ASSERT_TRUE(editor->ok.enabled());
+  const std::u16string set = editor->charset.text();
+  const std::u16string row = rowtext(1);
+  const std::initializer_list<forms::Control*> locked = {
+      &editor->before, &editor->levelbox,     &editor->perlevel, &editor->change,
+      &editor->ok,     &editor->randomizeall, &editor->reset};
+  // The same set typed again brings the controls back as the levels allow.
   charset(u"");
+  for (forms::Control* c : locked) EXPECT_FALSE(c->enabled());
+  charset(set);
+  EXPECT_EQ(rowtext(1), row);
   for (forms::Control* c : std::initializer_list<forms::Control*>{
-           &editor->before, &editor->levelbox, &editor->perlevel, &editor->change, &editor->ok,
-           &editor->randomizeall, &editor->reset}) {
-    EXPECT_FALSE(c->enabled());
+           &editor->levelbox, &editor->perlevel, &editor->ok, &editor->randomizeall}) {
+    EXPECT_TRUE(c->enabled());
   }
+  charset(u"");
+  for (forms::Control* c : locked) EXPECT_FALSE(c->enabled());
   editor->charset.setSelText(u"\t\r");
   EXPECT_EQ(editor->charset.text(), u"");
   EXPECT_FALSE(editor->ok.enabled());

@@ -11,8 +11,11 @@
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/font.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
+#include "platform/word/text/story.h"
 
 namespace wordtools::documents {
 namespace {
@@ -93,6 +96,81 @@ TEST_F(ChangerEngineTest, ChangesAndReverseGivesTheTextBack) {
     EXPECT_NE(texts(*d), original);
     EXPECT_EQ(changedocument(*d, reversed(c.rows), {}, always()), EngineOutcome::done);
     EXPECT_EQ(texts(*d), original);
+  }
+}
+
+// Fields, notes, a comment, a merged table, a picture, a bold stretch and a tracked insertion.
+void structured(word::Document& d) {
+  d.content().setText(u"abc cab Abc bca\rcab abc\r");
+  d.range(5, 10).font().setBold(1);
+  d.content().inlineShapes().add(word::InlineShapeType::picture, d.range(13, 13));
+  d.content().fields().addWithResult(d.range(8, 8), u"DATE", u"abc");
+  d.footnotes().add(d.range(2, 2), u"a b c abc");
+  d.comments().add(d.range(0, 3), u"bca");
+  d.setTrackRevisions(true);
+  d.range(4, 4).insertBefore(u"cc");
+  d.setTrackRevisions(false);
+  const std::int64_t end = d.content().end() - 1;
+  word::Table t = d.tables().add(d.range(end, end), 2, 3);
+  t.cell(1, 1).merge(t.cell(1, 2));
+  t.cell(1, 1).range().setText(u"ab");
+  t.cell(2, 2).range().setText(u"ca");
+  t.cell(2, 3).range().setText(u"bc");
+}
+
+using Snapshot = std::vector<std::pair<std::u16string, std::vector<word::CharacterFormat>>>;
+
+Snapshot snapshot(word::Document& d) {
+  Snapshot out;
+  for (auto type : {word::StoryType::mainText, word::StoryType::footnotes,
+                    word::StoryType::comments}) {
+    word::Story& s = d.story(type);
+    std::vector<word::CharacterFormat> formats;
+    for (std::int64_t p = 0; p < s.length(); ++p) {
+      formats.push_back(d.charFormats().get(s.charFormatAt(p)));
+    }
+    out.emplace_back(s.substr(0, s.length()), std::move(formats));
+  }
+  return out;
+}
+
+TEST_F(ChangerEngineTest, RunsOfChangesMatchOneEditPerCharacterAndUndoAtOnce) {
+  const std::vector<ChangeRow> rows = {{u"abcA", u"bcaX", 2}, {u"abc", u"cab", 3}};
+  for (bool unlink : {false, true}) {
+    SCOPED_TRACE(unlink);
+    auto changed = word.documents().add();
+    auto reference = word.documents().add();
+    structured(*changed);
+    structured(*reference);
+    const Snapshot before = snapshot(*changed);
+    const auto actions = changed->undoHistory().undoNames().size();
+    DocumentChoice choice;
+    choice.fieldchoice = unlink;
+    ASSERT_EQ(changedocument(*changed, rows, choice, always()), EngineOutcome::done);
+    EXPECT_EQ(changed->undoHistory().undoNames().size(), actions + 1);
+    // The same characters typed over one at a time.
+    if (unlink) {
+      auto fields = reference->content().fields();
+      for (std::int32_t i = fields.count(); i >= 1; --i) fields.item(i).unlink();
+    }
+    for (auto type : {word::StoryType::mainText, word::StoryType::footnotes,
+                      word::StoryType::comments}) {
+      word::Story& a = changed->story(type);
+      word::Story& b = reference->story(type);
+      ASSERT_EQ(a.length(), b.length());
+      for (std::int64_t p = 0; p < a.length(); ++p) {
+        if (a.at(p) != b.at(p)) {
+          word::Range(reference, type, p, p + 1).setText(std::u16string(1, a.at(p)));
+        }
+      }
+    }
+    const Snapshot after = snapshot(*changed);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, snapshot(*reference));
+    EXPECT_EQ(changed->content().fields().count(), reference->content().fields().count());
+    EXPECT_EQ(changed->content().inlineShapes().count(), 1);
+    ASSERT_TRUE(changed->undo(1));
+    EXPECT_EQ(snapshot(*changed), before);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/user.h"
 #include "platform/word/application/application.h"
@@ -107,6 +108,7 @@ TEST_F(ChangerRunTest, ChangesACopyAndReverseGivesItBack) {
   auto doc = document(u"/docs/a.docx", u"ab ba");
   host.answerSaveFile(u"/docs/a2.docx");
   run(false);
+  EXPECT_EQ(base::toUtf8(host.dialogs().back().file.initialDir), "/docs");
   EXPECT_EQ(doc->fullName(), u"/docs/a2.docx");
   EXPECT_EQ(docfiles.saved[u"/docs/a2.docx"], u"ba ab\r");
   EXPECT_EQ(docfiles.saved[u"/docs/a.docx"], u"ab ba\r");
@@ -211,6 +213,37 @@ TEST_F(ChangerRunTest, WordsOptionsComeBackAfterAnEngineThatThrows) {
   EXPECT_TRUE(a.replaceTextFromSpellingChecker);
   EXPECT_TRUE(a.correctKeyboardSetting);
   (void)during;
+}
+
+// The Save As of the setting document is offered again when saving fails, three times at most;
+// then the document is left open and the user told so.
+TEST_F(ChangerRunTest, TheSettingDocumentsSaveAsIsTriedThreeTimes) {
+  const std::u16string cannot = u"Can Not Save The Setting Document.\rIt Is Left Open.";
+  struct Case {
+    std::vector<std::u16string> answers;
+    std::size_t dialogs;
+    bool told;
+  };
+  for (const Case& c : {Case{{u"/docs/full.docx", u"/docs/full.docx", u"/docs/set.docx"}, 3, false},
+                        Case{{u"/docs/full.docx", u"/docs/full.docx", u"/docs/full.docx"}, 3,
+                             true}}) {
+    SCOPED_TRACE(c.told);
+    docfiles.failing = {u"/docs/full.docx"};
+    docfiles.saved.clear();
+    for (const auto& a : c.answers) host.answerSaveFile(a);
+    if (c.told) host.answerMsgBox(forms::vbOK, cannot);
+    const std::size_t dialogs = host.dialogs().size();
+    const std::size_t told = prompts().size();
+    const auto open = word.documents().count();
+    writesettingdocument(runctx, {{u"ab", u"ba", 1}}, itemlist::fromtext(u"ab"), u"Changer");
+    EXPECT_EQ(host.dialogs().size() - dialogs, c.dialogs);
+    EXPECT_EQ(word.documents().count(), open + 1) << "left open";
+    EXPECT_EQ(docfiles.saved.count(u"/docs/set.docx"), c.told ? 0u : 1u);
+    ASSERT_EQ(prompts().size() - told, c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(prompts().back(), cannot);
+    }
+  }
 }
 
 TEST(SettingDocumentTest, LevelTablesAcrossThePage) {

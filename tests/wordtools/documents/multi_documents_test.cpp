@@ -24,6 +24,7 @@
 #include "wordtools/documents/multi_documents_actions.h"
 #include "wordtools/documents/multi_documents_catalogue.h"
 #include "wordtools/documents/multi_documents_form.h"
+#include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_fixture.h"
 
 namespace wordtools::documents {
@@ -231,6 +232,23 @@ TEST_F(MultiDocumentsTest, FormatterStepClosedByItsBoxLeavesTheRunGoing) {
   EXPECT_EQ(state.abortflag, AbortFlag::none);
   EXPECT_TRUE(state.showagain);
   EXPECT_EQ(paneview().zoom().percentage(), 60);
+}
+
+// A tool run inside the Formatter (Fill AutoText) empties the tool state with its short
+// prologue; the step still puts back the view it found.
+TEST_F(MultiDocumentsTest, FormatterStepKeepsItsViewThroughAToolRunInsideIt) {
+  auto doc = sample();
+  doc->range(0, 1).select();
+  paneview().setType(word::ViewType::printView);
+  state.showagain = true;
+  host.whenShown(u"UserForm2", [this](User& u) {
+    paneview().setType(word::ViewType::web);
+    begintoolrun(ctx, false);
+    u.closeBox();
+  });
+  act(u"Format", u"Formatter");
+  EXPECT_EQ(paneview().type(), word::ViewType::printView);
+  EXPECT_EQ(documentsState(state).multidocuments.formatterview, word::ViewType::printView);
 }
 
 TEST_F(MultiDocumentsTest, ABarActionLeavesTheCustomizationContextAndNormalAsFound) {

@@ -121,6 +121,42 @@ TEST_F(SpaceEngineTest, MatchesInsideAFieldStayAndFieldsBesideAMatchStayWhole) {
   EXPECT_EQ(doc->range(beside.range().end(), beside.range().end() + 4).text(), u" y. ");
 }
 
+// Text that crosses a field result's edge is found as it is shown, and fixed outside the field.
+TEST_F(SpaceEngineTest, MatchesAcrossAFieldsEdgeAreFixedOutsideIt) {
+  struct Case {
+    const char* name;
+    std::size_t row;
+    std::u16string text;  // fields go at the | marks, from the last
+    std::u16string after;
+  };
+  const Case cases[] = {
+      {"digit + digit, both fields", 27, u"a |+| b", u"a 1 + 2 b"},
+      {"space before a full stop after a field", 2, u"x | . y", u"x 1. y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string t = c.text;
+    std::vector<std::int64_t> at;
+    for (std::size_t p; (p = t.find(u'|')) != std::u16string::npos;) {
+      at.push_back(static_cast<std::int64_t>(p));
+      t.erase(p, 1);
+    }
+    doc->content().setText(t);
+    std::vector<word::Field> fields;
+    for (std::size_t i = at.size(); i-- > 0;) {
+      const std::u16string digit(1, static_cast<char16_t>(u'1' + i));
+      fields.push_back(doc->fields().addWithResult(doc->range(at[i], at[i]), u" =" + digit + u" ",
+                                                   digit));
+    }
+    check({c.row});
+    EXPECT_EQ(utf8(text()), utf8(c.after));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::u16string digit(1, static_cast<char16_t>(u'1' + (fields.size() - 1 - i)));
+      EXPECT_EQ(fields[i].result().text(), digit);
+    }
+  }
+}
+
 // A paragraph that starts with a hyperlink, and a sentence that starts inside one, keep their
 // first letters; the sentences after it do not.
 TEST_F(SpaceEngineTest, SentenceCaseKeepsTheTextOfAHyperlink) {

@@ -30,6 +30,7 @@ constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
 constexpr const char* kNullPath = "/org/a11y/atspi/null";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+constexpr const char* kText = "org.a11y.atspi.Text";
 
 std::int64_t clockMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -347,6 +348,21 @@ std::optional<std::uint64_t> Accessibility::states(const Ref& of, std::int32_t t
   return bits;
 }
 
+bool Accessibility::offersText(Node& node, std::int32_t timeoutMs) {
+  if (node.offersText) return *node.offersText;
+  Message reply(call(node.bus, node.path, kAccessible, "GetInterfaces", timeoutMs));
+  DBusMessageIter iter, names;
+  if (!first(reply.get(), DBUS_TYPE_ARRAY, iter)) return false;
+  bool text = false;
+  dbus_message_iter_recurse(&iter, &names);
+  for (; dbus_message_iter_get_arg_type(&names) == DBUS_TYPE_STRING;
+       dbus_message_iter_next(&names)) {
+    if (stringAt(names) == kText) text = true;
+  }
+  node.offersText = text;
+  return text;
+}
+
 std::int32_t Accessibility::processOf(const std::string& bus) {
   auto it = processes_.find(bus);
   if (it != processes_.end()) return it->second;
@@ -383,7 +399,7 @@ WindowHandle Accessibility::handleFor(const Ref& ref, WindowHandle parent, Windo
     return it->second;
   }
   WindowHandle handle = next_++;
-  nodes_[handle] = {ref.bus, ref.path, parent, window};
+  nodes_[handle] = {ref.bus, ref.path, parent, window, std::nullopt};
   handles_[k] = handle;
   return handle;
 }
@@ -501,10 +517,10 @@ std::optional<std::u16string> Accessibility::text(WindowHandle control, std::int
   std::u16string label = name(ref, timeoutMs);
   if (!edit && !label.empty()) return label;
 
-  // Controls without text answer with an error, at once.
+  if (!offersText(*node, timeoutMs)) return label;
   std::int32_t length = 0;
   Message count(call(ref.bus, ref.path, kProperties, "Get", timeoutMs, [](DBusMessage* m) {
-    const char* interface = "org.a11y.atspi.Text";
+    const char* interface = kText;
     const char* property = "CharacterCount";
     dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
                              DBUS_TYPE_INVALID);
@@ -518,7 +534,7 @@ std::optional<std::u16string> Accessibility::text(WindowHandle control, std::int
   }
   std::u16string content;
   if (length > 0) {
-    Message got(call(ref.bus, ref.path, "org.a11y.atspi.Text", "GetText", timeoutMs,
+    Message got(call(ref.bus, ref.path, kText, "GetText", timeoutMs,
                      [length](DBusMessage* m) {
                        dbus_int32_t start = 0, end = length;
                        dbus_message_append_args(m, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end,

@@ -66,6 +66,9 @@ class Accessibility {
     std::string path;
     WindowHandle parent = 0;
     WindowHandle window = 0;
+    // Whether it offers text, asked once: some toolkits answer a question on an interface a
+    // control lacks with a critical message, which can end the application.
+    std::optional<bool> offersText;
   };
   struct Ref {
     std::string bus, path;
@@ -78,6 +81,8 @@ class Accessibility {
   std::u16string name(const Ref& of, std::int32_t timeoutMs);
   // The state bits, by the bus's numbering; nothing when the control does not answer.
   std::optional<std::uint64_t> states(const Ref& of, std::int32_t timeoutMs);
+  // Whether the control offers text; false when it does not answer.
+  bool offersText(Node& node, std::int32_t timeoutMs);
   std::int32_t processOf(const std::string& bus);
   bool silent(const std::string& bus);
   Node* find(WindowHandle control);

@@ -290,7 +290,7 @@ void Keyboard::writeKeys(std::vector<std::uint8_t> codes) {
 
 void Keyboard::pressModifiers(unsigned mask, bool down) {
   if (mask == 0) return;
-  XModifierKeymap* map = XGetModifierMapping(display_);
+  auto* map = static_cast<XModifierKeymap*>(modifiers_);
   if (map == nullptr) return;
   for (int mod = 0; mod < 8; ++mod) {
     if (!(mask & (1u << mod))) continue;
@@ -301,7 +301,6 @@ void Keyboard::pressModifiers(unsigned mask, bool down) {
       break;
     }
   }
-  XFreeModifiermap(map);
 }
 
 void Keyboard::tap(const Stroke& stroke, unsigned extraMask, std::uint32_t repeat) {
@@ -321,14 +320,14 @@ void Keyboard::press(const std::vector<KeyEvent>& keys) {
   // Let go of the modifiers the user holds, so that they do not change the keys.
   char held[32] = {};
   XQueryKeymap(display_, held);
-  if (XModifierKeymap* map = XGetModifierMapping(display_)) {
+  modifiers_ = XGetModifierMapping(display_);
+  if (auto* map = static_cast<XModifierKeymap*>(modifiers_)) {
     for (int i = 0; i < 8 * map->max_keypermod; ++i) {
       KeyCode code = map->modifiermap[i];
       if (code != 0 && (held[code / 8] & (1 << (code % 8)))) {
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
       }
     }
-    XFreeModifiermap(map);
   }
   XkbStateRec state{};
   XkbGetState(display_, XkbUseCoreKbd, &state);
@@ -392,6 +391,8 @@ void Keyboard::press(const std::vector<KeyEvent>& keys) {
 
   if (map_ != nullptr) XkbFreeKeyboard(static_cast<XkbDescPtr>(map_), XkbAllComponentsMask, True);
   map_ = nullptr;
+  if (modifiers_ != nullptr) XFreeModifiermap(static_cast<XModifierKeymap*>(modifiers_));
+  modifiers_ = nullptr;
   if (capsLocked) XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, LockMask);
   XSync(display_, False);
 }

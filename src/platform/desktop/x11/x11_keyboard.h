@@ -57,6 +57,9 @@ class Keyboard {
   _XDisplay* listener_ = nullptr;
   // The layout while press() runs (an XkbDescPtr).
   void* map_ = nullptr;
+  // The keys of each modifier while press() runs (an XModifierKeymap*): read once, not twice a
+  // shifted character.
+  void* modifiers_ = nullptr;
   struct Lent {
     std::uint8_t keycode = 0;
     KeySym sym = kNoSymbol;

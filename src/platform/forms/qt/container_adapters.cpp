@@ -7,6 +7,7 @@
 #include "platform/forms/qt/adapters.h"
 #include "platform/forms/qt/conversions.h"
 #include "platform/forms/qt/form_window.h"
+#include "platform/forms/qt/model_calls.h"
 
 namespace forms::qt {
 namespace {
@@ -51,7 +52,9 @@ class MultiPageAdapter : public ControlAdapter {
     // A tab clicked by the user chooses the page in the model (Change fires there).
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int index) {
       if (applying() || !this->window().attached()) return;
-      if (index >= 0 && index < static_cast<int>(shown_.size())) pages_.setValue(index);
+      callModel([&] {
+        if (index >= 0 && index < static_cast<int>(shown_.size())) pages_.setValue(index);
+      });
       if (pages_.value() != index) apply(Property::value);
     });
     syncPages();

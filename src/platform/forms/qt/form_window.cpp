@@ -9,6 +9,7 @@
 
 #include "platform/forms/containers.h"
 #include "platform/forms/qt/input_router.h"
+#include "platform/forms/qt/model_calls.h"
 
 namespace forms::qt {
 namespace {
@@ -44,14 +45,14 @@ FormWindow::FormWindow(Form& form, const Scale& scale, InputRouter& router)
   canvas_->setMouseTracking(static_cast<bool>(form_.onMouseMove));
   area_->setWidget(canvas_);
   QObject::connect(area_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-    if (!applying_ && attached_) form_.setScrollLeft(scale_.points(v));
+    if (!applying_ && attached_) callModel([&] { form_.setScrollLeft(scale_.points(v)); });
   });
   QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-    if (!applying_ && attached_) form_.setScrollTop(scale_.points(v));
+    if (!applying_ && attached_) callModel([&] { form_.setScrollTop(scale_.points(v)); });
   });
   flushTimer_.setSingleShot(true);
   flushTimer_.setInterval(0);
-  QObject::connect(&flushTimer_, &QTimer::timeout, this, [this] { flush(); });
+  QObject::connect(&flushTimer_, &QTimer::timeout, this, [this] { callModel([&] { flush(); }); });
 
   router_.addWindow(*this);
   form_.observer = [this](Form&, Property p) { formChanged(p); };
@@ -298,7 +299,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (!attached_) return;
   auto keep = form_.lifeline();
-  form_.closeBox();
+  callModel([&] { form_.closeBox(); });
 }
 
 void FormWindow::moveEvent(QMoveEvent* event) {
@@ -308,8 +309,10 @@ void FormWindow::moveEvent(QMoveEvent* event) {
   QPoint at = pos();
   if (std::lround(form_.left() / tpp) == at.x() && std::lround(form_.top() / tpp) == at.y()) return;
   ++applying_;
-  form_.move(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp, form_.width(),
-             form_.height());
+  callModel([&] {
+    form_.move(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp, form_.width(),
+               form_.height());
+  });
   --applying_;
 }
 
@@ -324,7 +327,7 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   float h = (scale_.points(height()) + framePoints + kTitlePoints) * kTwipsPerPoint;
   auto keep = form_.lifeline();
   ++applying_;
-  form_.move(form_.left(), form_.top(), w, h);
+  callModel([&] { form_.move(form_.left(), form_.top(), w, h); });
   --applying_;
   applyScroll();
 }

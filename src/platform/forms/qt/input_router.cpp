@@ -8,6 +8,7 @@
 #include "platform/forms/qt/control_adapter.h"
 #include "platform/forms/qt/form_window.h"
 #include "platform/forms/qt/key_codes.h"
+#include "platform/forms/qt/model_calls.h"
 
 namespace forms::qt {
 
@@ -55,6 +56,12 @@ ControlAdapter* InputRouter::ownerOf(QWidget* widget) const {
 }
 
 bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
+  bool handled = true;  // an event whose handler failed goes no further
+  callModel([&] { handled = filter(watched, event); });
+  return handled;
+}
+
+bool InputRouter::filter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
   switch (event->type()) {

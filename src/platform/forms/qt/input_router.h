@@ -35,6 +35,7 @@ class InputRouter : public QObject {
  private:
   FormWindow* formWindowOf(QWidget* widget) const;
   ControlAdapter* ownerOf(QWidget* widget) const;
+  bool filter(QObject* watched, QEvent* event);
   bool key(FormWindow& window, QEvent* event);
   bool mouse(FormWindow& window, QWidget* widget, QEvent* event);
   bool formMouse(FormWindow& window, QWidget* widget, QMouseEvent* event);

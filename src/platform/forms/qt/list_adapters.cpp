@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -20,6 +21,7 @@
 #include "platform/forms/qt/adapters.h"
 #include "platform/forms/qt/conversions.h"
 #include "platform/forms/qt/form_window.h"
+#include "platform/forms/qt/model_calls.h"
 
 namespace forms::qt {
 namespace {
@@ -61,7 +63,7 @@ class ListBoxAdapter : public ControlAdapter {
     setWidget(tree_, false);
     addSurface(tree_->viewport());
     QObject::connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, tree_, [this](int v) {
-      if (!applying() && this->window().attached()) list_.setTopIndex(v);
+      if (!applying() && this->window().attached()) callModel([&] { list_.setTopIndex(v); });
     });
   }
 
@@ -183,6 +185,27 @@ class ListBoxAdapter : public ControlAdapter {
 
 // A combo box that tells its adapter when Qt closes the list (a click elsewhere, Esc), and
 // that can go without its drop button.
+// Styles that drop a list as a menu of every row ignore how many rows it should show: the
+// boxes drop a list of ListRows rows in every style.
+class ListRowsStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+  // One for all boxes, made again should the application be.
+  static QStyle* shared() {
+    static QPointer<ListRowsStyle> style;
+    if (!style) {
+      style = new ListRowsStyle;
+      style->setParent(qApp);
+    }
+    return style;
+  }
+};
+
 class ComboWidget : public QComboBox {
  public:
   std::function<void()> onPopupHidden;
@@ -267,6 +290,7 @@ class ComboBoxAdapter : public ControlAdapter {
   ComboBoxAdapter(ComboBox& combo, FormWindow& window)
       : ControlAdapter(combo, window), combo_(combo) {
     box_ = new ComboWidget;
+    box_->setStyle(ListRowsStyle::shared());
     guard_ = box_;
     box_->setInsertPolicy(QComboBox::NoInsert);
     box_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -275,15 +299,17 @@ class ComboBoxAdapter : public ControlAdapter {
     // A row chosen in the open list: as the user's choice, then the list closes.
     QObject::connect(box_, &QComboBox::activated, box_, [this](int row) {
       if (applying() || !this->window().attached()) return;
-      combo_.chooseByUser(row);
-      combo_.closeDropDown();
+      callModel([&] {
+        combo_.chooseByUser(row);
+        combo_.closeDropDown();
+      });
     });
     box_->onPopupHidden = [this] {
       if (applying()) return;
       // After activated (which Qt sends once the list is hidden), so the choice comes first.
       QPointer<ComboWidget> box = box_;
       QTimer::singleShot(0, box_, [this, box] {
-        if (box && this->window().attached()) combo_.closeDropDown();
+        if (box && this->window().attached()) callModel([&] { combo_.closeDropDown(); });
       });
     };
   }

@@ -18,6 +18,7 @@
 #include "platform/forms/qt/conversions.h"
 #include "platform/forms/qt/form_window.h"
 #include "platform/forms/qt/input_router.h"
+#include "platform/forms/qt/model_calls.h"
 #include "platform/forms/qt/standard_dialogs.h"
 #include "platform/forms/timer.h"
 
@@ -172,7 +173,7 @@ class QtHost::Impl {
     if (it == timers_.end() || it->second.busy) return;
     it->second.busy = true;
     auto keep = timer->form().lifeline();
-    timer->tick();
+    callModel([&] { timer->tick(); });
     it = timers_.find(timer);
     if (it != timers_.end()) it->second.busy = false;
   }
@@ -258,6 +259,7 @@ void QtHost::doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents)
 sys::Clock& QtHost::clock() { return impl_->clock_; }
 
 void QtHost::setUntitledBoxTitle(std::u16string title) {
+  setEscapedTitle(title);
   impl_->untitledBoxTitle_ = std::move(title);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/forms/qt/adapters.h"
 #include "platform/forms/qt/conversions.h"
 #include "platform/forms/qt/form_window.h"
+#include "platform/forms/qt/model_calls.h"
 #include "platform/forms/scroll_bar.h"
 
 namespace forms::qt {
@@ -23,7 +24,7 @@ class ScrollBarAdapter : public ControlAdapter {
     setWidget(widget_, false);
     QObject::connect(widget_, &QScrollBar::valueChanged, widget_, [this](int v) {
       if (applying() || !this->window().attached()) return;
-      bar_.setValue(reversed() ? bar_.min() + bar_.max() - v : v);
+      callModel([&] { bar_.setValue(reversed() ? bar_.min() + bar_.max() - v : v); });
       if (widget_->value() != qtValue()) apply(Property::value);
     });
   }

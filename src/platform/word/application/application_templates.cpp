@@ -140,14 +140,27 @@ void Application::templateClosing(Document& doc) {
                  return d.get() != &doc && d->attachedTemplate() == t;
                });
   if (!inUse) return;
-  auto kept = Document::create();
+  // The template goes on as its file holds it (the saved document), so that a later save
+  // keeps every part of the package; the entries are the document's, saved or not.
+  std::shared_ptr<Document> kept;
+  if (files_ && !doc.path().empty()) {
+    try {
+      kept = files_->open(doc.fullName());
+    } catch (const Error&) {
+      kept = nullptr;  // gone from the disk: the document's own text and styles carry it on
+    }
+  }
+  if (!kept) {
+    kept = Document::create();
+    kept->styleSheet() = doc.styleSheet();
+    RichText text = templateText(doc);
+    if (!text.text.empty()) {
+      Range start = kept->range(0, 0);
+      insertRich(start, text, true, u"Typing");
+    }
+  }
   kept->setType(DocumentType::template_);
   kept->attach(this, doc.fullName());
-  RichText text = templateText(doc);
-  if (!text.text.empty()) {
-    Range start = kept->range(0, 0);
-    insertRich(start, text, true, u"Typing");
-  }
   kept->autoText() = doc.autoText();
   kept->undoHistory().clear();
   kept->setSaved(true);

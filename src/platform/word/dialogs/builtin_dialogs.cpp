@@ -155,6 +155,12 @@ BuiltInDialogForm::BuiltInDialogForm(forms::Host& host, std::int32_t id,
 void BuiltInDialogForm::placeButtons(float top) {
   OK->setGeometry(186, top, 72, 22);
   Cancel->setGeometry(264, top, 72, 22);
+  // The dialog grows to hold the buttons, which stand lowest and rightmost, with a margin.
+  constexpr float kTwips = 20, kMargin = 6;
+  const float frameWidth = width() / kTwips - insideWidth();
+  const float frameHeight = height() / kTwips - insideHeight();
+  setWidth(std::max(width(), (Cancel->left() + Cancel->width() + kMargin + frameWidth) * kTwips));
+  setHeight(std::max(height(), (top + Cancel->height() + kMargin + frameHeight) * kTwips));
   // Made first, the buttons go last in tab order: the dialog's first field takes the focus.
   constexpr std::int16_t kLast = std::numeric_limits<std::int16_t>::max();
   OK->setTabIndex(kLast);

@@ -32,9 +32,16 @@ std::shared_ptr<AutoTextData> AutoTextList::find(std::u16string_view name) const
 }
 
 std::int32_t AutoTextList::indexOf(const AutoTextData& entry) const {
-  auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [&](const auto& e) { return e.get() == &entry; });
-  return it == entries_.end() ? 0 : static_cast<std::int32_t>(it - entries_.begin()) + 1;
+  // The list is kept in name order, so the entry stands where its name sorts: a look-up by
+  // name costs the log of the list, not its length.
+  const std::u16string key = base::ucase(entry.name);
+  auto it = std::lower_bound(
+      entries_.begin(), entries_.end(), key,
+      [](const auto& e, const std::u16string& k) { return base::ucase(e->name) < k; });
+  for (; it != entries_.end() && base::ucase((*it)->name) == key; ++it) {
+    if (it->get() == &entry) return static_cast<std::int32_t>(it - entries_.begin()) + 1;
+  }
+  return 0;
 }
 
 void AutoTextList::insertSorted(const std::shared_ptr<AutoTextData>& entry) {
@@ -48,6 +55,7 @@ std::shared_ptr<AutoTextData> AutoTextList::put(std::u16string name, RichText co
   if (auto existing = find(name)) {
     existing->name = std::move(name);
     existing->content = std::move(content);
+    existing->kept.reset();
     return existing;
   }
   auto entry = std::make_shared<AutoTextData>();
@@ -102,6 +110,7 @@ void AutoTextEntry::setValue(std::u16string_view text) {
   data();
   if (text.size() > kMaxPlainValue) Error::stringTooLong();
   data_->content = RichText::plain(text);
+  data_->kept.reset();
   owner_->setSaved(false);
 }
 

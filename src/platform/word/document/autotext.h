@@ -19,6 +19,16 @@ struct AutoTextData {
   std::u16string name;
   RichText content;
   bool deleted = false;
+  // The entry as its file held it (none once the content changes), which the file format
+  // writes back as it was; the name it had then sits at nameAt (nameLength bytes), so that a
+  // rename changes only that.
+  struct Kept {
+    std::string bytes;
+    std::u16string name;
+    std::size_t nameAt = 0;
+    std::size_t nameLength = 0;
+  };
+  std::shared_ptr<const Kept> kept;
 };
 
 // The entries as a template document holds them (a file format reads and writes this).

@@ -367,6 +367,16 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
   if (end > start && hasSpecial(s.substr(start, end - start))) {
     end = deleteCoveredRows(s, start, end);
   }
+  // Text that replaces a bookmark's last characters takes their place inside it.
+  std::vector<std::shared_ptr<BookmarkData>> endingThere;
+  if (end > start && !text.empty()) {
+    for (Anchor* a : s.anchors().within(end, end)) {
+      auto* item = static_cast<const ItemData*>(a->tag());
+      if (!item || item->kind != ItemKind::bookmark) continue;
+      auto* b = const_cast<BookmarkData*>(static_cast<const BookmarkData*>(item));
+      if (b->end == a && b->start->position() < start) endingThere.push_back(b->shared_from_this());
+    }
+  }
   std::uint32_t cid = charId ? *charId
                              : withoutRevision(end > start && !units::endsParagraph(s.at(start))
                                                    ? s.charFormatAt(start)
@@ -384,6 +394,9 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
     auto n = static_cast<std::int64_t>(text.size());
     inverses.push_back(rawReplace(type, at, 0, std::u16string(text), {{n, cid}}, {{n, pid}}, {}));
   }
+  for (auto& b : endingThere) {
+    if (!b->deleted) s.anchors().set(b->end, at + static_cast<std::int64_t>(text.size()));
+  }
   if (!inverses.empty()) {
     // One step for the whole replacement: undo runs the inverses in reverse order.
     struct Multi {
@@ -399,6 +412,36 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
                text.empty() ? u"Clear" : u"Typing");
   }
   return at + static_cast<std::int64_t>(text.size());
+}
+
+UndoStep Document::rawOvertype(StoryType type, std::int64_t pos, std::u16string text,
+                               std::vector<RunList::Run> charRuns) {
+  Story& s = story(type);
+  const auto n = static_cast<std::int64_t>(text.size());
+  std::u16string old = s.substr(pos, n);
+  // No runs: the formats stay (and stay on undo).
+  std::vector<RunList::Run> oldRuns;
+  if (!charRuns.empty()) oldRuns = s.charRuns().slice(pos, n);
+  s.overwrite(pos, text);
+  if (!charRuns.empty()) s.charRuns().restore(pos, charRuns);
+  return UndoStep{[this, type, pos, old = std::move(old), oldRuns = std::move(oldRuns)]() mutable {
+    return rawOvertype(type, pos, std::move(old), std::move(oldRuns));
+  }};
+}
+
+void Document::overtype(Story& s, std::int64_t pos, std::u16string_view text) {
+  checkOpen();
+  const auto n = static_cast<std::int64_t>(text.size());
+  if (n == 0 || pos < 0 || pos + n > s.length()) return;
+  auto runs = s.charRuns().slice(pos, n);
+  bool tracked = false;
+  for (RunList::Run& r : runs) {
+    const std::uint32_t plain = withoutRevision(r.id);
+    tracked = tracked || plain != r.id;
+    r.id = plain;
+  }
+  if (!tracked) runs.clear();
+  recordStep(rawOvertype(s.type(), pos, std::u16string(text), std::move(runs)), u"Typing");
 }
 
 namespace {
@@ -469,6 +512,16 @@ void Document::changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
                return restoreRuns(*this, type, false, start, std::move(old));
              }},
              u"Paragraph Formatting");
+}
+
+void Document::setRuns(Story& s, std::int64_t start, std::vector<RunList::Run> chars,
+                       std::vector<RunList::Run> paras, const std::u16string& name) {
+  checkOpen();
+  StoryType type = s.type();
+  std::vector<UndoStep> back;
+  if (!chars.empty()) back.push_back(restoreRuns(*this, type, true, start, std::move(chars)));
+  if (!paras.empty()) back.push_back(restoreRuns(*this, type, false, start, std::move(paras)));
+  for (auto& step : back) recordStep(std::move(step), name);
 }
 
 // ---- Items taken out by a deletion, and how to put them back --------------------------------

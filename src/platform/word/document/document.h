@@ -336,6 +336,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // of the new text. Deletion keeps tables, fields and note regions whole.
   std::int64_t replaceText(Story& s, std::int64_t start, std::int64_t end, std::u16string_view text,
                            std::optional<std::uint32_t> charId = std::nullopt);
+  // Types text over as many ordinary characters at pos, as one undoable step: each new
+  // character takes the format of the one it replaces, without a tracked change, as typing
+  // character by character would give, and every anchor stays where it is.
+  void overtype(Story& s, std::int64_t pos, std::u16string_view text);
   // Replaces start..end as the user's edit: while changes are tracked, the old text stays,
   // marked deleted (text the user's tracked insertion holds goes), and the new text comes
   // after it marked inserted. Returns where the new text stands.
@@ -346,6 +350,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                         const std::function<void(CharacterFormat&)>& change);
   void changeParaFormat(Story& s, std::int64_t start, std::int64_t end,
                         const std::function<void(ParagraphFormatValues&)>& change);
+  // Gives the text from start the character runs and the paragraph runs (either list may be
+  // empty), as one undoable step named name: a piece's formats at the cost of its runs.
+  void setRuns(Story& s, std::int64_t start, std::vector<RunList::Run> chars,
+               std::vector<RunList::Run> paras, const std::u16string& name);
   // Records a custom step (item properties) in the open action.
   void recordStep(UndoStep step, const std::u16string& name);
 
@@ -495,6 +503,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   UndoStep rawReplace(StoryType type, std::int64_t pos, std::int64_t length, std::u16string text,
                       std::vector<RunList::Run> charRuns, std::vector<RunList::Run> paraRuns,
                       std::vector<std::function<void(std::int64_t)>> restore);
+  // Puts text and its character runs over as many characters; gives the step back.
+  UndoStep rawOvertype(StoryType type, std::int64_t pos, std::u16string text,
+                       std::vector<RunList::Run> charRuns);
   std::vector<std::function<void(std::int64_t)>> takeItems(Story& s, std::int64_t pos,
                                                            std::int64_t length);
   std::vector<std::pair<std::int64_t, std::int64_t>> deletableSpans(Story& s, std::int64_t start,

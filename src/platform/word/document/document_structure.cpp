@@ -789,7 +789,8 @@ std::shared_ptr<BookmarkData> Document::addBookmarkRaw(const std::u16string& nam
   auto b = std::make_shared<BookmarkData>();
   b->name = name;
   b->story = &s;
-  b->start = s.anchors().add(start, true);
+  // Text typed at a bookmark's start goes into it, text at its end after it.
+  b->start = s.anchors().add(start, false);
   b->end = s.anchors().add(end, false);
   indexBookmarks();
   bookmarks_.push_back(b);

@@ -70,27 +70,43 @@ bool Find::formatFits(std::int64_t start, std::int64_t end) {
   return true;
 }
 
-bool Find::visible(std::int64_t start, std::int64_t end) {
+std::vector<std::pair<std::int64_t, std::int64_t>> Find::hidden(std::int64_t from,
+                                                                std::int64_t to) {
   Document& d = parent_.document();
   Story& s = parent_.storyRef();
-  for (auto& f : d.fieldsOver(s, start, std::max(end, start + 1))) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> out;
+  auto hide = [&](std::int64_t a, std::int64_t b) {
+    a = std::max(a, from);
+    b = std::min(b, to);
+    if (a < b) out.emplace_back(a - from, b - from);
+  };
+  for (auto& f : d.fieldsOver(s, from, std::max(to, from + 1))) {
     std::int64_t b = f->begin->position(), e = f->end->position();
-    if (b >= end || e < start) continue;
     std::int64_t sep = f->separator ? f->separator->position() : e;
-    // The marks never match; the code only while codes show, the result only while not.
-    if ((b >= start && b < end) || (e >= start && e < end) || (sep >= start && sep < end))
-      return false;
-    bool codes = f->showCodes || d.showFieldCodes();
-    if (codes ? (start < e && end > sep) : (start <= sep && end > b)) return false;
+    // The marks never show; the code only while codes show, the result only while not.
+    if (f->showCodes || d.showFieldCodes()) {
+      hide(b, b + 1);
+      hide(sep, e + 1);
+    } else {
+      hide(b, sep + 1);
+      hide(e, e + 1);
+    }
   }
   if (!d.showHiddenText()) {
-    bool hidden = false;
-    s.charRuns().forEach(start, end - start, [&](std::int64_t, std::int64_t, std::uint32_t id) {
-      if (d.charFormats().get(id).get(CharProp::hidden) != 0) hidden = true;
+    s.charRuns().forEach(from, to - from, [&](std::int64_t p, std::int64_t n, std::uint32_t id) {
+      if (d.charFormats().get(id).get(CharProp::hidden) != 0) hide(p, p + n);
     });
-    if (hidden) return false;
   }
-  return true;
+  std::sort(out.begin(), out.end());
+  std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+  for (auto& h : out) {
+    if (!merged.empty() && h.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, h.second);
+    } else {
+      merged.push_back(h);
+    }
+  }
+  return merged;
 }
 
 std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::int64_t from,
@@ -98,11 +114,29 @@ std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::
   if (to <= from) return std::nullopt;
   Story& s = parent_.storyRef();
   bool fmt = formatActive();
+  TextChunks::Piece v = s.piece(from, to - from);
+  // The search runs over the text as shown; a match is mapped back to the story, from its
+  // first shown character to its last, across whatever is hidden between.
+  ShownText shown(v, hidden(from, to));
+  auto toStory = [&](std::int64_t i, bool end) {
+    if (end && i > 0) return from + shown.raw(static_cast<std::size_t>(i - 1)) + 1;
+    return from + shown.raw(static_cast<std::size_t>(i));
+  };
   auto accept = [&](std::int64_t a, std::int64_t b) {
-    return visible(a, b) && (!fmt || formatFits(a, b));
+    return !fmt || formatFits(toStory(a, false), toStory(b, true));
+  };
+  auto mapped = [&](std::optional<FindPattern::Match> m) {
+    if (!m) return m;
+    m->start = toStory(m->start, false);
+    m->end = toStory(m->end, true);
+    for (auto& g : m->groups) {
+      if (g.first < 0) continue;
+      std::int64_t a = toStory(g.first, false);
+      g = {a, g.second > g.first ? toStory(g.second, true) : a};
+    }
+    return m;
   };
   if (!pattern.empty()) {
-    TextChunks::Piece v = s.piece(from, to - from);
     if (pattern.tellsNotesApart()) {
       // Every mark in the endnotes story is an endnote's; in the main text, those of the
       // endnotes' references.
@@ -110,38 +144,39 @@ std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::
       if (s.type() == StoryType::mainText) {
         for (auto& n : parent_.document().noteList(StoryType::endnotes)) {
           std::int64_t p = n->reference->position();
-          if (p >= from && p < to) endnotes.push_back(p - from);
+          if (p >= from && p < to) endnotes.push_back(static_cast<std::int64_t>(shown.shown(p - from)));
         }
         std::sort(endnotes.begin(), endnotes.end());
       }
-      NoteMarkedText<TextChunks::Piece> marked(v, endnotes, s.type() == StoryType::endnotes);
-      return forward ? pattern.first(marked, from, accept) : pattern.last(marked, from, accept);
+      NoteMarkedText<ShownText> marked(shown, endnotes, s.type() == StoryType::endnotes);
+      return mapped(forward ? pattern.first(marked, 0, accept) : pattern.last(marked, 0, accept));
     }
-    return forward ? pattern.first(v, from, accept) : pattern.last(v, from, accept);
+    return mapped(forward ? pattern.first(shown, 0, accept) : pattern.last(shown, 0, accept));
   }
   if (!fmt) return std::nullopt;
-  // Formatting alone: the first (last) stretch of characters that has it.
+  // Formatting alone: the first (last) stretch of shown characters that has it.
   auto fits = [&](std::int64_t p) { return accept(p, p + 1); };
+  auto n = static_cast<std::int64_t>(shown.size());
   FindPattern::Match m;
   if (forward) {
-    std::int64_t p = from;
-    while (p < to && !fits(p)) ++p;
-    if (p >= to) return std::nullopt;
+    std::int64_t p = 0;
+    while (p < n && !fits(p)) ++p;
+    if (p >= n) return std::nullopt;
     std::int64_t e = p;
-    while (e < to && fits(e)) ++e;
+    while (e < n && fits(e)) ++e;
     m.start = p;
     m.end = e;
   } else {
-    std::int64_t e = to;
-    while (e > from && !fits(e - 1)) --e;
-    if (e <= from) return std::nullopt;
+    std::int64_t e = n;
+    while (e > 0 && !fits(e - 1)) --e;
+    if (e <= 0) return std::nullopt;
     std::int64_t p = e;
-    while (p > from && fits(p - 1)) --p;
+    while (p > 0 && fits(p - 1)) --p;
     m.start = p;
     m.end = e;
   }
   m.groups.assign(10, {-1, -1});
-  return m;
+  return mapped(m);
 }
 
 std::pair<std::int64_t, std::int64_t> Find::replaceMatch(const FindPattern::Match& m) {

@@ -321,17 +321,35 @@ std::int32_t Range::delete_(Unit unit, std::int32_t count) {
 
 // ---- Units ----------------------------------------------------------------------------------
 
+std::shared_ptr<FieldData> Range::shownFieldAt(std::int64_t pos, bool atEnd) const {
+  Story& s = storyRef();
+  if (s.at(pos) != (atEnd ? ch::fieldEnd : ch::fieldBegin)) return nullptr;
+  for (auto& f : doc_->fieldsOver(s, pos, pos + 1)) {
+    if ((atEnd ? f->end : f->begin)->position() != pos) continue;
+    if (f->showCodes || doc_->showFieldCodes()) return nullptr;
+    return f;
+  }
+  return nullptr;
+}
+
 std::int64_t Range::forwardBoundary(Unit unit, std::int64_t pos) const {
   Story& s = storyRef();
   std::int64_t n = s.length();
   if (pos >= n) return pos;
   if (unit == Unit::story) return n;
+  // A field that shows its result is one character to step over.
+  if (unit == Unit::character) {
+    if (auto f = shownFieldAt(pos, false)) return f->end->position() + 1;
+  }
   return doc_->unitAt(s, unit, pos).second;
 }
 
 std::int64_t Range::backwardBoundary(Unit unit, std::int64_t pos) const {
   if (pos <= 0) return 0;
   if (unit == Unit::story) return 0;
+  if (unit == Unit::character) {
+    if (auto f = shownFieldAt(pos - 1, true)) return f->begin->position();
+  }
   return doc_->unitAt(storyRef(), unit, pos - 1).first;
 }
 

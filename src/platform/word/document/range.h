@@ -13,6 +13,7 @@
 namespace word {
 
 class Anchor;
+struct FieldData;
 class Document;
 class Story;
 class Find;
@@ -170,6 +171,8 @@ class Range {
 
  private:
   std::int32_t moveBoundary(bool endSide, Unit unit, std::int32_t count);
+  // The field whose begin (end) mark is at pos, while it shows its result.
+  std::shared_ptr<FieldData> shownFieldAt(std::int64_t pos, bool atEnd) const;
   std::int64_t forwardBoundary(Unit unit, std::int64_t pos) const;
   std::int64_t backwardBoundary(Unit unit, std::int64_t pos) const;
   void attach(std::int64_t start, std::int64_t end);

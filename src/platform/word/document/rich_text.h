@@ -28,27 +28,39 @@ struct RichPicture {
 };
 
 struct RichText {
+  // A stretch of one format: an index into charFormats (paraFormats).
   struct CharRun {
     std::int64_t length = 0;
-    CharacterFormat format;
+    std::uint32_t format = 0;
     bool operator==(const CharRun&) const = default;
   };
   struct ParaRun {
     std::int64_t length = 0;
-    ParagraphFormatValues format;
+    std::uint32_t format = 0;
     bool operator==(const ParaRun&) const = default;
   };
 
-  std::u16string text;                // a picture is Chr(1)
-  std::vector<CharRun> charRuns;      // lengths add up to the text's
-  std::vector<ParaRun> paraRuns;      // likewise
+  std::u16string text;  // a picture is Chr(1)
+  // Lengths add up to at most the text's; text past them has no formatting of its own.
+  std::vector<CharRun> charRuns;
+  std::vector<ParaRun> paraRuns;
+  // Each format once, however many runs name it.
+  std::vector<CharacterFormat> charFormats;
+  std::vector<ParagraphFormatValues> paraFormats;
   std::vector<RichPicture> pictures;  // one per Chr(1), in order
   std::vector<ListDefinition> lists;  // those the paragraphs belong to
   std::vector<StyleData> styles;      // those the formats name, with their base styles
 
   bool operator==(const RichText&) const = default;
-  // Plain text in the default formatting.
+  // Plain text with no formatting of its own: it takes the formatting where it goes.
   static RichText plain(std::u16string_view text);
+  // Appends text of that format to a piece whose text is all in runs (runs of one format
+  // side by side join).
+  void append(std::u16string_view more, const CharacterFormat& format);
+  const CharacterFormat& charFormatOf(const CharRun& run) const { return charFormats[run.format]; }
+  const ParagraphFormatValues& paraFormatOf(const ParaRun& run) const {
+    return paraFormats[run.format];
+  }
 };
 
 // The range's text, formatting and pictures.

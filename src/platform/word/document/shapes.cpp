@@ -11,18 +11,21 @@
 namespace word {
 
 void PictureFormat::setBrightness(float v) {
+  const Fields f = live_();
   if (v < 0 || v > 1) Error::valueOutOfRange();
-  *brightness_ = v;
+  *f.brightness = v;
 }
 
 void PictureFormat::setContrast(float v) {
+  const Fields f = live_();
   if (v < 0 || v > 1) Error::valueOutOfRange();
-  *contrast_ = v;
+  *f.contrast = v;
 }
 
 void PictureFormat::setColorType(PictureColorType v) {
-  if (colorType_) *colorType_ = v;
-  if (v == PictureColorType::automatic) *brightness_ = *contrast_ = 0.5f;
+  const Fields f = live_();
+  if (f.colorType) *f.colorType = v;
+  if (v == PictureColorType::automatic) *f.brightness = *f.contrast = 0.5f;
 }
 
 InlineShape::InlineShape(std::shared_ptr<Document> doc, std::shared_ptr<InlineShapeData> data)
@@ -92,8 +95,11 @@ void InlineShape::resize(float width, float height) {
 }
 
 PictureFormat InlineShape::pictureFormat() {
-  auto& s = live();
-  return PictureFormat(&s.brightness, &s.contrast, &s.colorType);
+  live();
+  return PictureFormat([shape = *this] {
+    auto& s = shape.live();
+    return PictureFormat::Fields{&s.brightness, &s.contrast, &s.colorType};
+  });
 }
 
 void InlineShape::delete_() {
@@ -181,7 +187,10 @@ Range Shape::textFrameRange() const {
 PictureFormat Shape::pictureFormat() {
   auto& s = live();
   if (s.type != ShapeType::picture) Error::notAvailable();
-  return PictureFormat(&s.brightness, &s.contrast, nullptr);
+  return PictureFormat([shape = *this] {
+    auto& s = shape.live();
+    return PictureFormat::Fields{&s.brightness, &s.contrast, nullptr};
+  });
 }
 
 void Shape::delete_() {

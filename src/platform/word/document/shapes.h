@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,25 +13,31 @@
 
 namespace word {
 
-// A picture's brightness, contrast and colour type (Office's PictureFormat).
+// A picture's brightness, contrast and colour type (Office's PictureFormat). It holds its
+// shape: once the shape is deleted (or its document closed) every call raises, as the
+// shape's own handle does.
 class PictureFormat {
  public:
-  PictureFormat(float* brightness, float* contrast, PictureColorType* colorType)
-      : brightness_(brightness), contrast_(contrast), colorType_(colorType) {}
-  float brightness() const { return *brightness_; }
+  struct Fields {
+    float* brightness;
+    float* contrast;
+    PictureColorType* colorType;  // null where the shape has none
+  };
+  // `live` gives the shape's fields, or raises once the shape is gone.
+  explicit PictureFormat(std::function<Fields()> live) : live_(std::move(live)) {}
+  float brightness() const { return *live_().brightness; }
   void setBrightness(float v);
-  float contrast() const { return *contrast_; }
+  float contrast() const { return *live_().contrast; }
   void setContrast(float v);
   PictureColorType colorType() const {
-    return colorType_ ? *colorType_ : PictureColorType::automatic;
+    const Fields f = live_();
+    return f.colorType ? *f.colorType : PictureColorType::automatic;
   }
   // Automatic puts brightness and contrast back to a half each.
   void setColorType(PictureColorType v);
 
  private:
-  float* brightness_;
-  float* contrast_;
-  PictureColorType* colorType_;
+  std::function<Fields()> live_;
 };
 
 class InlineShape {

@@ -175,14 +175,14 @@ StyleSheet::StyleSheet() {
   normal.name = u"Normal";
   normal.id = "Normal";
   normal.builtIn = true;
-  styles_.push_back(normal);
-  for (int level = 1; level <= 9; ++level) styles_.push_back(heading(level, u"Normal"));
+  push(normal);
+  for (int level = 1; level <= 9; ++level) push(heading(level, u"Normal"));
   StyleData font;
   font.name = u"Default Paragraph Font";
   font.id = "DefaultParagraphFont";
   font.type = StyleType::character;
   font.builtIn = true;
-  styles_.push_back(font);
+  push(font);
 }
 
 StyleSheet::StyleSheet(CharacterFormat chars, ParagraphFormatValues paras)
@@ -191,29 +191,41 @@ StyleSheet::StyleSheet(CharacterFormat chars, ParagraphFormatValues paras)
   defaultParas_.fileXml.clear();
 }
 
+void StyleSheet::push(StyleData style) {
+  const std::size_t i = styles_.size();
+  byName_.emplace(base::ucase(style.name), i);
+  byId_.emplace(style.id, i);
+  styles_.push_back(std::move(style));
+}
+
+void StyleSheet::put(std::size_t i, StyleData style) {
+  StyleData& s = styles_[i];
+  const bool idMoved = s.id != style.id;
+  s = std::move(style);
+  if (!idMoved) return;
+  // Another style may hold the old id after this one: the index is made again.
+  byId_.clear();
+  for (std::size_t k = 0; k < styles_.size(); ++k) byId_.emplace(styles_[k].id, k);
+}
+
 const StyleData* StyleSheet::find(std::u16string_view name) const {
-  for (const StyleData& s : styles_) {
-    if (sameName(s.name, name)) return &s;
-  }
-  return nullptr;
+  auto it = byName_.find(base::ucase(name));
+  return it == byName_.end() ? nullptr : &styles_[it->second];
 }
 
 const StyleData* StyleSheet::findId(std::string_view id) const {
-  for (const StyleData& s : styles_) {
-    if (s.id == id) return &s;
-  }
-  return nullptr;
+  auto it = byId_.find(std::string(id));
+  return it == byId_.end() ? nullptr : &styles_[it->second];
 }
 
 void StyleSheet::add(StyleData style) {
   ++version_;
-  for (StyleData& s : styles_) {
-    if (sameName(s.name, style.name)) {
-      s = std::move(style);
-      return;
-    }
+  auto it = byName_.find(base::ucase(style.name));
+  if (it != byName_.end()) {
+    put(it->second, std::move(style));
+  } else {
+    push(std::move(style));
   }
-  styles_.push_back(std::move(style));
 }
 
 void StyleSheet::addMissingBuiltIns() {
@@ -225,7 +237,7 @@ void StyleSheet::addMissingBuiltIns() {
     if (!copy.nextStyle.empty()) copy.nextStyle = defaultParagraph_;
     // An id the file uses for another style is not taken.
     while (findId(copy.id)) copy.id += "0";
-    styles_.push_back(std::move(copy));
+    push(std::move(copy));
   }
   ++version_;
 }
@@ -234,7 +246,7 @@ void StyleSheet::markInUse(std::u16string_view name) {
   for (int depth = 0; depth < 20; ++depth) {
     const StyleData* s = find(name);
     if (!s || s->inFile) return;
-    if (std::find(inUse_.begin(), inUse_.end(), s->name) != inUse_.end()) return;
+    if (!inUseNames_.insert(s->name).second) return;
     inUse_.push_back(s->name);
     ++version_;
     name = s->baseStyle;
@@ -323,9 +335,8 @@ void StyleSheet::styleLook(std::u16string_view name, CharacterFormat& chars,
 }
 
 void StyleSheet::markInFile(std::u16string_view name) {
-  for (StyleData& s : styles_) {
-    if (sameName(s.name, name)) s.inFile = true;
-  }
+  auto it = byName_.find(base::ucase(name));
+  if (it != byName_.end()) styles_[it->second].inFile = true;
 }
 
 std::u16string StyleSheet::shownName(std::u16string_view fileName) {

@@ -6,9 +6,12 @@
 
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/word/text/formats.h"
@@ -57,7 +60,8 @@ class StyleSheet {
   // A sheet of the given defaults and no style yet, for a reader to fill.
   StyleSheet(CharacterFormat chars, ParagraphFormatValues paras);
 
-  const std::vector<StyleData>& list() const { return styles_; }
+  // In order; a style added later leaves the others where they are.
+  const std::deque<StyleData>& list() const { return styles_; }
   // By name, in any case; nullptr when the sheet has none.
   const StyleData* find(std::u16string_view name) const;
   // The style of that file id, nullptr when none.
@@ -107,9 +111,18 @@ class StyleSheet {
   void applyChain(const StyleData* s, CharacterFormat* chars, ParagraphFormatValues* paras,
                   int depth) const;
 
-  std::vector<StyleData> styles_;
+  // Adds a style of a name the sheet lacks, or the one in its place.
+  void push(StyleData style);
+  void put(std::size_t i, StyleData style);
+
+  std::deque<StyleData> styles_;
+  // Where each style stands in styles_: by its name upper-cased, and by id (the first style
+  // of that id).
+  std::unordered_map<std::u16string, std::size_t> byName_;
+  std::unordered_map<std::string, std::size_t> byId_;
   std::u16string defaultParagraph_ = u"Normal";
   std::vector<std::u16string> inUse_;
+  std::unordered_set<std::u16string> inUseNames_;
   CharacterFormat defaultChars_;
   ParagraphFormatValues defaultParas_;
   std::uint64_t version_ = 0;

@@ -1,11 +1,58 @@
 #include "platform/word/document/units.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/word/document/document.h"
 #include "platform/word/text/error.h"
 
 namespace word {
+
+namespace {
+
+// Whether any character of [a, b) reads as the view shows the text: hidden text only while
+// hidden text shows; a field's code only while codes show, its result only while they do
+// not; its marks never.
+bool anyShown(Document& d, Story& s, std::int64_t a, std::int64_t b) {
+  std::vector<bool> shown(static_cast<std::size_t>(b - a), true);
+  auto hide = [&](std::int64_t from, std::int64_t to) {
+    for (std::int64_t p = std::max(from, a); p < std::min(to, b); ++p) {
+      shown[static_cast<std::size_t>(p - a)] = false;
+    }
+  };
+  if (!d.showHiddenText()) {
+    s.charRuns().forEach(a, b - a, [&](std::int64_t p, std::int64_t n, std::uint32_t id) {
+      if (d.charFormats().get(id).get(CharProp::hidden) != 0) hide(p, p + n);
+    });
+  }
+  for (const auto& f : d.fieldsOver(s, a, b)) {
+    const std::int64_t fb = f->begin->position(), fe = f->end->position();
+    const std::int64_t sep = f->separator ? f->separator->position() : fe;
+    hide(fb, fb + 1);
+    hide(sep, sep + 1);
+    hide(fe, fe + 1);
+    if (f->showCodes || d.showFieldCodes()) {
+      hide(sep + 1, fe);
+    } else {
+      hide(fb + 1, sep);
+    }
+  }
+  return std::find(shown.begin(), shown.end(), true) != shown.end();
+}
+
+}  // namespace
+
+// Words leave out those the view does not show (a field's code while its result shows,
+// hidden text while hidden), as the text that reads from them would.
+std::pair<std::int64_t, std::int64_t> Units::unitFrom(Story& s, std::int64_t pos) const {
+  auto u = doc_->unitAt(s, unit_, pos);
+  if (unit_ != Unit::word) return u;
+  const std::int64_t end = std::max(end_, start_ + 1);
+  while (u.first < end && u.second < s.length() && !anyShown(*doc_, s, u.first, u.second)) {
+    u = doc_->unitAt(s, unit_, u.second);
+  }
+  return u;
+}
 
 Units::Units(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end,
              Unit unit)
@@ -24,8 +71,10 @@ std::int32_t Units::count() const {
   }
   std::int32_t n = 0;
   while (p < end && p < s.length()) {
+    const auto u = unitFrom(s, p);
+    if (u.first >= end || (unit_ == Unit::word && !anyShown(*doc_, s, u.first, u.second))) break;
     ++n;
-    p = unit_ == Unit::character ? p + 1 : doc_->unitAt(s, unit_, p).second;
+    p = u.second;
   }
   return n;
 }
@@ -41,6 +90,10 @@ Range Units::item(std::int32_t index) const {
   }
   auto u = doc_->unitAt(s, unit_, start_);
   std::int64_t from = u.first;
+  if (unit_ == Unit::word) {
+    u = unitFrom(s, from);
+    if (u.first >= end || !anyShown(*doc_, s, u.first, u.second)) Error::noSuchMember();
+  }
   if (unit_ == Unit::paragraph) {
     // Paragraph n starts after the (n - 1)-th mark from the first paragraph's start.
     if (index > 1) {
@@ -62,13 +115,13 @@ Range Units::item(std::int32_t index) const {
   if (c.unit == unit_ && c.from == from) {
     if (c.index > 1 && c.index <= index && s.unchangedBefore(c.start + 2, c.version)) {
       i = c.index;
-      u = doc_->unitAt(s, unit_, c.start);
+      u = unitFrom(s, c.start);
       backIndex = c.backIndex;
       backStart = c.backStart;
     } else if (c.backIndex > 1 && c.backIndex <= index &&
                s.unchangedBefore(c.backStart + 2, c.version)) {
       i = backIndex = c.backIndex;
-      u = doc_->unitAt(s, unit_, backStart = c.backStart);
+      u = unitFrom(s, backStart = c.backStart);
     }
     // The lookup kept may have walked a longer range of the same start past this one's end.
     if (u.first >= end) Error::noSuchMember();
@@ -79,7 +132,10 @@ Range Units::item(std::int32_t index) const {
       backIndex = i;
       backStart = u.first;
     }
-    u = doc_->unitAt(s, unit_, u.second);
+    u = unitFrom(s, u.second);
+    if (u.first >= end || (unit_ == Unit::word && !anyShown(*doc_, s, u.first, u.second))) {
+      Error::noSuchMember();
+    }
   }
   if (backStart + 2 > u.first) {
     // Not far enough back: the walk from the start is the safe place to go on from.
@@ -95,6 +151,12 @@ Range Units::last() const {
   if (s.length() == 0) Error::noSuchMember();
   std::int64_t end = std::max(end_, start_ + 1);
   auto u = doc_->unitAt(s, unit_, std::min(end, s.length()) - 1);
+  if (unit_ == Unit::word) {
+    while (!anyShown(*doc_, s, u.first, u.second)) {
+      if (u.first <= start_ || u.first == 0) Error::noSuchMember();
+      u = doc_->unitAt(s, unit_, u.first - 1);
+    }
+  }
   return Range(doc_, story_, u.first, u.second);
 }
 

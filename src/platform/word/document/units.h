@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/word/document/font.h"
 #include "platform/word/document/range.h"
@@ -21,6 +22,9 @@ class Units {
   Range last() const;
 
  private:
+  // The unit at pos; for words, the first from there that the view shows.
+  std::pair<std::int64_t, std::int64_t> unitFrom(Story& s, std::int64_t pos) const;
+
   std::shared_ptr<Document> doc_;
   StoryType story_;
   std::int64_t start_, end_;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,10 +71,10 @@ class Window {
   bool displayHorizontalScrollBar() const { return horizontalBar_; }
   void setDisplayHorizontalScrollBar(bool on) { horizontalBar_ = on; }
 
-  // Scrolls the pane that shows the range (the active one first) until the range is in
-  // view: its top left corner at the pane's top left when start is true, its bottom right
-  // at the bottom right otherwise. A range already wholly in view scrolls nothing. A range
-  // of a story no pane shows raises 4605.
+  // Scrolls the pane that shows the range (the active one first): start true brings the
+  // range's top to the pane's top (and its left edge in when out of view); otherwise a range
+  // not wholly in view gets its bottom right at the pane's bottom right. A range of a story
+  // no pane shows raises 4605.
   void scrollIntoView(const Range& range, bool start = true);
   void scrollIntoView(const Shape& shape, bool start = true);
   // Where the range (the shape) stands on the screen, in pixels; as scrollIntoView for
@@ -105,6 +106,14 @@ class Window {
     return {state(index).scrollX, state(index).scrollY};
   }
   void setPercentScrolled(int index, bool vertical, std::int32_t percent);
+  // The place the last scrollIntoView of a range brought to the pane's top (bottom, when not
+  // start), while nothing has scrolled the pane since: a view of other metrics scrolls to the
+  // same text rather than to the same percent.
+  struct Revealed {
+    std::int64_t position = 0;
+    bool start = true;
+  };
+  std::optional<Revealed> revealed(int index) const;
 
  private:
   struct PaneState {
@@ -115,6 +124,8 @@ class Window {
     std::unique_ptr<Range> beforeSeek;  // the main-text selection a seek view left
     float scrollX = 0;                  // points of the shown story, from its top left
     float scrollY = 0;
+    std::optional<Revealed> revealed;
+    std::pair<float, float> revealedAt;  // the scroll the reveal left
   };
   struct Placement;
   PaneState& state(int index) const;

@@ -207,8 +207,14 @@ void Window::scrollTo(int index, float x, float y, float width, float height, bo
   float sy = std::clamp(p.scrollY, 0.0f, at.maxScrollY());
   bool inX = x >= sx && x + width <= sx + viewWidth;
   bool inY = y >= sy && y + height <= sy + viewHeight;
+  // The start always comes to the top, even from lower in the view: the tools place their
+  // dialogs against a selection at the top.
   if (!inX) sx = start ? x : x + width - viewWidth;
-  if (!inY) sy = start ? y : y + height - viewHeight;
+  if (start) {
+    sy = y;
+  } else if (!inY) {
+    sy = y + height - viewHeight;
+  }
   p.scrollX = std::clamp(sx, 0.0f, at.maxScrollX());
   p.scrollY = std::clamp(sy, 0.0f, at.maxScrollY());
 }
@@ -231,6 +237,15 @@ void Window::scrollIntoView(const Range& range, bool start) {
   StoryGeometry geometry(doc_, range.storyType(), viewType(index));
   Box b = geometry.box(range.start(), range.end());
   scrollTo(index, b.x, b.y, b.width, b.height, start);
+  PaneState& p = state(index);
+  p.revealed = Revealed{start ? range.start() : range.end(), start};
+  p.revealedAt = {p.scrollX, p.scrollY};
+}
+
+std::optional<Window::Revealed> Window::revealed(int index) const {
+  PaneState& p = state(index);
+  if (!p.revealed || p.revealedAt != std::make_pair(p.scrollX, p.scrollY)) return std::nullopt;
+  return p.revealed;
 }
 
 void Window::scrollIntoView(const Shape& shape, bool start) {

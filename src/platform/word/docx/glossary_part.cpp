@@ -30,6 +30,72 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   return out;
 }
 
+// Where the element starts in the part's bytes (the parser gives its name's place).
+std::size_t startOf(std::string_view part, const pugi::xml_node& node) {
+  const std::ptrdiff_t name = node.offset_debug();
+  if (name < 1 || static_cast<std::size_t>(name) > part.size() || part[name - 1] != '<') {
+    return std::string_view::npos;
+  }
+  return static_cast<std::size_t>(name - 1);
+}
+
+// The element's bytes as the part holds them: from its start to its end tag (a part never
+// nests an element in one of its own name).
+std::string_view bytesOf(std::string_view part, const pugi::xml_node& node) {
+  const std::size_t at = startOf(part, node);
+  if (at == std::string_view::npos) return {};
+  std::size_t end = part.find(">", at);
+  if (end == std::string_view::npos) return {};
+  if (part[end - 1] != '/') {
+    const std::string close = "</" + std::string(node.name()) + ">";
+    end = part.find(close, at);
+    if (end == std::string_view::npos) return {};
+    end += close.size() - 1;
+  }
+  return part.substr(at, end + 1 - at);
+}
+
+// The entry as read, with where its name stands; none when the bytes cannot be told apart.
+std::shared_ptr<const AutoTextData::Kept> keptEntry(std::string_view part, const pugi::xml_node& p,
+                                                    const pugi::xml_node& nameNode,
+                                                    std::u16string name) {
+  std::string_view bytes = bytesOf(part, p);
+  std::string_view nameBytes = bytesOf(part, nameNode);
+  if (bytes.empty() || nameBytes.empty()) return nullptr;
+  const std::size_t nameStart = startOf(part, nameNode) - startOf(part, p);
+  // The value of the name's val attribute, quoted either way.
+  std::size_t at = std::string_view::npos;
+  for (std::size_t i = nameBytes.find("val="); i != std::string_view::npos;
+       i = nameBytes.find("val=", i + 1)) {
+    if (i > 0 && (nameBytes[i - 1] == ':' || nameBytes[i - 1] == ' ')) {
+      at = i + 4;
+      break;
+    }
+  }
+  if (at == std::string_view::npos || at >= nameBytes.size()) return nullptr;
+  const char quote = nameBytes[at];
+  const std::size_t close = nameBytes.find(quote, at + 1);
+  if ((quote != '"' && quote != '\'') || close == std::string_view::npos) return nullptr;
+  auto kept = std::make_shared<AutoTextData::Kept>();
+  kept->bytes = std::string(bytes);
+  kept->name = std::move(name);
+  kept->nameAt = nameStart + at + 1;
+  kept->nameLength = close - at - 1;
+  return kept;
+}
+
+// The entry's element: as read while only its name may have changed.
+void writeKept(std::string& out, const AutoTextData& entry) {
+  const AutoTextData::Kept& k = *entry.kept;
+  if (entry.name == k.name) {
+    out += k.bytes;
+    return;
+  }
+  out.append(k.bytes, 0, k.nameAt);
+  appendAttr(out, std::u16string_view(entry.name));
+  out.append(k.bytes, k.nameAt + k.nameLength);
+}
+
 }  // namespace
 
 Status readGlossary(Document& doc, Origin& origin, const std::string& partName) {
@@ -50,9 +116,11 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     if (localName(p) != "docPart") continue;
     pugi::xml_node pr = child(p, "docPartPr");
     std::string_view gallery = attr(child(child(pr, "category"), "gallery"), "val").value();
-    std::u16string name = utf16(attr(child(pr, "name"), "val").value());
+    pugi::xml_node nameNode = child(pr, "name");
+    std::u16string name = utf16(attr(nameNode, "val").value());
     if (gallery != kGallery || name.empty()) {
-      origin.glossary.keptItems.push_back(rawXml(p));
+      std::string_view bytes = bytesOf(part->bytes, p);
+      origin.glossary.keptItems.push_back(bytes.empty() ? rawXml(p) : std::string(bytes));
       continue;
     }
     auto scratch = Document::create();
@@ -65,8 +133,10 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     reader.finishStory();
     if (Status s = reader.commit(); !s.ok()) return Status::failure(s.problem, partName);
     // The last paragraph mark closes the part's body; the entry ends before it.
-    doc.autoText().put(std::move(name),
-                       copyRich(scratch->range(0, scratch->mainStory().length() - 1)));
+    auto kept = keptEntry(part->bytes, p, nameNode, name);
+    auto entry = doc.autoText().put(
+        std::move(name), copyRich(scratch->range(0, scratch->mainStory().length() - 1)));
+    entry->kept = std::move(kept);
   }
   return {};
 }
@@ -85,6 +155,10 @@ std::string writeGlossary(Document& doc, Origin& origin) {
   for (const std::string& kept : origin.glossary.keptItems) out += kept;
   for (const auto& entry : entries.entries()) {
     if (entry->deleted) continue;
+    if (entry->kept) {
+      writeKept(out, *entry);
+      continue;
+    }
     out += "<w:docPart><w:docPartPr><w:name w:val=\"";
     appendAttr(out, std::u16string_view(entry->name));
     out +=

@@ -1,14 +1,64 @@
 #include "platform/word/docx/on_cores.h"
 
+#include <sched.h>
+
+#include <charconv>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
 namespace word::docx {
 
 namespace {
+
+std::string wholeFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The tightest quota on the way from this process's control group up to the root: a parent's
+// limit binds its children too.
+std::optional<std::size_t> quotaCores() {
+  std::optional<std::size_t> least;
+  auto take = [&](std::optional<std::size_t> cores) {
+    if (cores && (!least || *cores < *least)) least = cores;
+  };
+  std::string groups = wholeFile("/proc/self/cgroup");
+  std::string_view rest = groups;
+  while (!rest.empty()) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    if (line.rfind("0::", 0) != 0) continue;
+    std::string group(line.substr(3));
+    for (;;) {
+      take(coresOfQuota(wholeFile("/sys/fs/cgroup" + group + "/cpu.max")));
+      if (group.empty() || group == "/") break;
+      group.erase(group.rfind('/'));
+    }
+  }
+  // cgroup v1, as a container sees its own group at the mount point.
+  for (const char* dir : {"/sys/fs/cgroup/cpu/", "/sys/fs/cgroup/cpu,cpuacct/"}) {
+    std::string quota = wholeFile(std::string(dir) + "cpu.cfs_quota_us");
+    std::string period = wholeFile(std::string(dir) + "cpu.cfs_period_us");
+    if (!quota.empty() && !period.empty())
+      take(coresOfQuota(quota.substr(0, quota.find('\n')) + " " + period));
+  }
+  return least;
+}
+
+std::size_t findUsableCores() {
+  std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = std::max(1, CPU_COUNT(&set));
+  if (auto quota = quotaCores()) cores = std::min(cores, *quota);
+  return cores;
+}
 
 // One call's runs: a thread takes one only while the caller is still running its own.
 struct Batch {
@@ -32,7 +82,7 @@ class Pool {
     std::lock_guard<std::mutex> hold(lock_);
     for (std::size_t i = 0; i < runs; ++i) queue_.push_back(batch);
     // Enough idle threads for the runs, within a bound for calls made from the runs themselves.
-    std::size_t most = 4 * std::max(1u, std::thread::hardware_concurrency());
+    std::size_t most = 4 * usableCores();
     while (threads_ < std::min(runs + busy_, most)) {
       try {
         std::thread([this] { work(); }).detach();
@@ -80,6 +130,25 @@ class Pool {
 };
 
 }  // namespace
+
+std::optional<std::size_t> coresOfQuota(std::string_view text) {
+  auto number = [&](long long& value) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return true;
+  };
+  long long quota = 0, period = 0;
+  if (!number(quota) || !number(period) || quota <= 0 || period <= 0) return std::nullopt;
+  return static_cast<std::size_t>(std::max(1LL, (quota + period - 1) / period));
+}
+
+std::size_t usableCores() {
+  // Read once: the pool's bound and every call's split use the same figure.
+  static const std::size_t cores = findUsableCores();
+  return cores;
+}
 
 void alongside(std::size_t helpers, const std::function<void()>& job) {
   if (helpers == 0) {

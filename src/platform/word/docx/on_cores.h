@@ -8,9 +8,20 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 namespace word::docx {
+
+// The cores this process may run on: its CPU affinity, capped by a CPU quota of its control
+// group where one is set. Under taskset or a container's limit, more threads only take turns.
+std::size_t usableCores();
+
+// The whole cores a quota allows, from cgroup v2's cpu.max ("max 100000", "150000 100000") or
+// v1's quota and period in one line ("-1 100000"); nothing when there is no limit or the text
+// is not one. A part of a core counts as a core.
+std::optional<std::size_t> coresOfQuota(std::string_view text);
 
 // Runs job on up to helpers threads besides the caller, which runs it too. The threads are
 // kept between calls, so that short work does not pay for starting them. Returns once every
@@ -37,7 +48,7 @@ void onCores(std::size_t count, MakeWorker make) {
     }
   };
   if (count == 0) return;
-  std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::size_t cores = usableCores();
   alongside(std::min(count, cores) - 1, run);
   if (failure) std::rethrow_exception(failure);
 }

@@ -1,5 +1,10 @@
 // Reading a package into a document.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <map>
@@ -240,10 +245,11 @@ Status PackageReader::read() {
       return inflated.ok();
     };
     readAlready = reader.pieceReaders(mostBodyPieces(mainSize));
-    bool inPieces = parseArrivingBody(pieces, pieces.arrived.get(), mainSize, fill, "document",
-                                      again, [&](std::size_t i, pugi::xml_document& piece) {
-                                        reader.readPiece(*readAlready, i, piece);
-                                      });
+    bool inPieces =
+        parseArrivingBody(pieces, pieces.arrived.get(), mainSize, fill, "document", again,
+                          [&](std::size_t i, pugi::xml_document& piece, std::size_t bytes) {
+                            reader.readPiece(*readAlready, i, piece, bytes);
+                          });
     if (!inflated.ok()) return inflated;
     if (!inPieces || pieces.recut) readAlready.reset();
     if (!inPieces) {
@@ -543,11 +549,59 @@ Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
   return {};
 }
 
+// At worst the model costs about 13 bytes of memory for each byte of XML (a part of nothing
+// but empty paragraphs), and a byte for each byte of anything else (pictures).
+constexpr std::uint64_t kModelBytesPerXmlByte = 13;
+
+std::uint64_t worstModelBytes(const ZipPackage& package) {
+  std::uint64_t total = 0;
+  for (const ZipPackage::Part& part : package.parts()) {
+    const std::uint64_t size = part.taken ? part.size : part.bytes.size();
+    const bool xml = part.name.ends_with(".xml") || part.name.ends_with(".rels");
+    total += xml ? size * kModelBytesPerXmlByte : size;
+  }
+  return total;
+}
+
+// What one document may take: half of the memory this process may have (the machine's, or
+// less where a limit of the process or its control group says so).
+std::uint64_t memoryForADocument() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  std::uint64_t most = pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) *
+                                                       static_cast<std::uint64_t>(pageSize)
+                                                 : std::uint64_t{1} << 32;
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+      most = std::min<std::uint64_t>(most, limit.rlim_cur);
+  }
+  if (auto group = sys::readRegularFile("/sys/fs/cgroup/memory.max", 64); group.ok()) {
+    const std::string& text = group.value();
+    std::uint64_t value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc() &&
+        value > 0)
+      most = std::min(most, value);
+  }
+  return most / 2;
+}
+
+std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
 Result<std::shared_ptr<Document>> readWithin(std::string_view bytes,
                                              const std::u16string& fullName) {
   // The usual main part is left deflated: it is read as it is inflated.
   auto package = ZipPackage::read(bytes, "word/document.xml");
   if (!package.ok()) return package.status();
+  // A package within the size caps can still need more memory than the machine has: it is
+  // refused before its model is built rather than when memory runs out.
+  const std::uint64_t needed = worstModelBytes(package.value());
+  if (const std::uint64_t bound = memoryForADocument(); needed > bound) {
+    return Status::failure(Problem::malformedPart,
+                           "the document could need up to " + megabytes(needed) +
+                               " of memory to open, more than the " + megabytes(bound) +
+                               " one document may take here");
+  }
   auto doc = Document::create();
   auto origin = std::make_shared<Origin>();
   origin->package = std::move(package).value();

@@ -273,8 +273,11 @@ std::unique_ptr<StoryReader::PieceReaders> StoryReader::pieceReaders(std::size_t
   return out;
 }
 
-void StoryReader::readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece) {
+void StoryReader::readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece,
+                            std::size_t bytes) {
   auto reader = std::unique_ptr<StoryReader>(new StoryReader(*this, readers.styles));
+  // Room as a whole body gets: grown from nothing, the text would be copied many times over.
+  reader->reserve(bytes / 4);
   reader->top_ = piece;
   reader->blocks(piece);
   readers.readers[i] = std::move(reader);

@@ -43,7 +43,9 @@ class StoryReader {
   // they cannot be joined (blocks() of the pieces reads them then).
   struct PieceReaders;
   std::unique_ptr<PieceReaders> pieceReaders(std::size_t most);
-  void readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece);
+  // `bytes`, the piece's size where known, sizes its text at the start, as reserve() does.
+  void readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece,
+                 std::size_t bytes = 0);
   bool joinPieces(PieceReaders& readers, std::size_t count);
   // One note or comment of a story of them: a mark first when given (its own reference mark
   // when its XML has none), the blocks of its node when there is one, and a paragraph mark to

@@ -360,9 +360,10 @@ bool parseBodyInPieces(XmlInPieces& into, std::string buffer, std::string_view r
       root, again, nullptr);
 }
 
-bool parseArrivingBody(XmlInPieces& into, char* data, std::size_t size, const Arrival& fill,
-                       std::string_view root, const std::function<std::string()>& again,
-                       const std::function<void(std::size_t, pugi::xml_document&)>& parsed) {
+bool parseArrivingBody(
+    XmlInPieces& into, char* data, std::size_t size, const Arrival& fill, std::string_view root,
+    const std::function<std::string()>& again,
+    const std::function<void(std::size_t, pugi::xml_document&, std::size_t)>& parsed) {
   into.recut = false;
   BodyCuts cuts(data, size, root);
   // The pieces, each with the checks parseXml makes; body children stand two levels down.
@@ -392,7 +393,7 @@ bool parseArrivingBody(XmlInPieces& into, char* data, std::size_t size, const Ar
     if (forPieces) forPieces = cuts.advance(n, n == size);
     arrived.notify_all();
   };
-  onCores(std::max<std::size_t>(2, std::thread::hardware_concurrency()), [&] {
+  onCores(std::max<std::size_t>(2, usableCores()), [&] {
     return [&](std::size_t job) {
       if (job == 0) {
         // The others wait for it: they hear that it ended, however it ended.
@@ -423,7 +424,7 @@ bool parseArrivingBody(XmlInPieces& into, char* data, std::size_t size, const Ar
         }
         made[k] = parsePiece(std::string_view(data + piece.first, piece.second - piece.first),
                              data + piece.first);
-        if (made[k] && parsed) parsed(k, *made[k]);
+        if (made[k] && parsed) parsed(k, *made[k], piece.second - piece.first);
       }
     };
   });

@@ -55,12 +55,13 @@ bool parseBodyInPieces(XmlInPieces& into, std::string bytes, std::string_view ro
 using Arrival = std::function<bool(const std::function<void(std::size_t)>& ready)>;
 
 // parseBodyInPieces of bytes that fill writes into data (size of them), the pieces parsed as
-// they arrive. parsed(i, piece) is called on the thread that parsed the i-th piece as soon as
-// it is parsed, for work on it while the rest arrive. False as for parseBodyInPieces, or when
-// fill fails; the bytes have all arrived unless fill failed.
-bool parseArrivingBody(XmlInPieces& into, char* data, std::size_t size, const Arrival& fill,
-                       std::string_view root, const std::function<std::string()>& again,
-                       const std::function<void(std::size_t, pugi::xml_document&)>& parsed);
+// they arrive. parsed(i, piece, bytes) is called on the thread that parsed the i-th piece (of
+// that many bytes) as soon as it is parsed, for work on it while the rest arrive. False as for
+// parseBodyInPieces, or when fill fails; the bytes have all arrived unless fill failed.
+bool parseArrivingBody(
+    XmlInPieces& into, char* data, std::size_t size, const Arrival& fill, std::string_view root,
+    const std::function<std::string()>& again,
+    const std::function<void(std::size_t, pugi::xml_document&, std::size_t)>& parsed);
 // No more pieces than this come of a part of that many bytes.
 std::size_t mostBodyPieces(std::size_t bytes);
 

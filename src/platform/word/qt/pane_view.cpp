@@ -1114,7 +1114,16 @@ void PaneView::followModelScroll() {
     if (bar->maximum() > 0 && bar->value() * 100 / bar->maximum() == percent) return;
     bar->setValue(bar->maximum() * percent / 100);
   };
-  follow(verticalScrollBar(), pane.verticalPercentScrolled());
+  if (auto shown = window_.revealed(pane_)) {
+    // Text brought to the top (bottom) goes there here too, whatever the percent: the tools
+    // place their dialogs by where the model put it.
+    QRectF r = qtCaretRect(qtAt(shown->position));
+    if (r.bottom() > size_.height()) setScrollRange(text_.documentLayout()->documentSize());
+    QScrollBar* v = verticalScrollBar();
+    v->setValue(shown->start ? int(r.top()) : int(r.bottom()) - viewport()->height());
+  } else {
+    follow(verticalScrollBar(), pane.verticalPercentScrolled());
+  }
   follow(horizontalScrollBar(), pane.horizontalPercentScrolled());
   followingModel_ = false;
   followed_ = window_.scrollPoints(pane_);

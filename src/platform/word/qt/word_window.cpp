@@ -139,6 +139,8 @@ bool WordWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->isWindow()) {
     for (PaneView* p : panes_) p->scheduleUpdate();
+    // A tool's dialog shown again after its Save As: the title names the new file.
+    showTitle();
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -454,6 +456,14 @@ bool WordWindow::clickBarControl(const std::u16string& bar, const std::u16string
   return false;
 }
 
+void WordWindow::showTitle() {
+  if (app_.documentList().empty()) {
+    setWindowTitle(QStringLiteral("Word"));
+    return;
+  }
+  setWindowTitle(q(app_.activeDocument()->activeWindow().caption()) + QStringLiteral(" - Word"));
+}
+
 void WordWindow::refresh() {
   // A macro run from here may ask for a redraw while this one runs.
   if (refreshing_) return;
@@ -468,14 +478,12 @@ void WordWindow::refresh() {
     for (PaneView* p : panes_) p->scheduleUpdate();
   }
   rebuildBars();
+  showTitle();
   if (doc) {
     Window& w = doc->activeWindow();
-    setWindowTitle(q(w.caption()) + QStringLiteral(" - Word"));
     hiddenText_->setChecked(w.view().showHiddenText());
     fieldCodes_->setChecked(w.view().showFieldCodes());
     showAll_->setChecked(w.view().showAll());
-  } else {
-    setWindowTitle(QStringLiteral("Word"));
   }
   statusBar()->setVisible(app_.displayStatusBar());
   statusBar()->showMessage(q(app_.statusBar()));

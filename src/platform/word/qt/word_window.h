@@ -34,6 +34,8 @@ class WordWindow : public QMainWindow {
 
   // Reads documents, panes, bars and status from the model again.
   void refresh();
+  // "name - Word", the active document's.
+  void showTitle();
   // File Open, Save and Save As as the menus run them; false when cancelled or failed.
   bool openFile();
   bool save();

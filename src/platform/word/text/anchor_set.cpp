@@ -140,11 +140,14 @@ bool AnchorSet::below(const Anchor* a, const Cut& c) {
 std::vector<Anchor*> AnchorSet::within(std::int64_t from, std::int64_t to) const {
   std::vector<Anchor*> out;
   for (std::size_t i = blockFor(from, false); i < blocks_.size(); ++i) {
-    std::int64_t off = offsetOf(i);
-    for (Anchor* a : blocks_[i]->items) {
-      std::int64_t p = a->local_ + off;
-      if (p > to) return out;
-      if (p >= from) out.push_back(a);
+    const Block& b = *blocks_[i];
+    const std::int64_t off = offsetOf(i);
+    // From the first anchor at from: a block holds many, most of them before it.
+    auto k = static_cast<std::size_t>(
+        std::lower_bound(b.keys.begin(), b.keys.end(), 2 * (from - off)) - b.keys.begin());
+    for (; k < b.items.size(); ++k) {
+      if (b.items[k]->local_ + off > to) return out;
+      out.push_back(b.items[k]);
     }
   }
   return out;
@@ -324,7 +327,10 @@ void AnchorSet::erased(std::int64_t pos, std::int64_t length) {
   for (std::size_t i = touched; i < whole && i < blocks_.size(); ++i) {
     Block& b = *blocks_[i];
     std::int64_t off = offsetOf(i);
-    for (std::size_t k = 0; k < b.items.size(); ++k) {
+    // The anchors at pos or before it stay: the walk starts after them.
+    auto first = static_cast<std::size_t>(
+        std::upper_bound(b.keys.begin(), b.keys.end(), keyOf(pos - off, true)) - b.keys.begin());
+    for (std::size_t k = first; k < b.items.size(); ++k) {
       Anchor* a = b.items[k];
       std::int64_t p = a->local_ + off;
       if (p >= end) {

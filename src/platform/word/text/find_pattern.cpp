@@ -325,7 +325,49 @@ char16_t NoteMarkedText<Text>::operator[](std::size_t i) const {
   return c;
 }
 
+ShownText::ShownText(const TextChunks::Piece& piece,
+                     const std::vector<std::pair<std::int64_t, std::int64_t>>& hidden)
+    : piece_(piece) {
+  std::int64_t at = 0;
+  for (auto [a, b] : hidden) {
+    if (a > at) {
+      segments_.push_back({size_, at});
+      size_ += static_cast<std::size_t>(a - at);
+    }
+    at = std::max(at, b);
+  }
+  auto n = static_cast<std::int64_t>(piece.size());
+  if (n > at) {
+    segments_.push_back({size_, at});
+    size_ += static_cast<std::size_t>(n - at);
+  }
+}
+
+std::int64_t ShownText::raw(std::size_t i) const {
+  if (i >= size_) return static_cast<std::int64_t>(piece_.size());
+  auto it = std::upper_bound(segments_.begin(), segments_.end(), i,
+                             [](std::size_t v, const Segment& s) { return v < s.shownStart; });
+  --it;
+  return it->rawStart + static_cast<std::int64_t>(i - it->shownStart);
+}
+
+std::size_t ShownText::shown(std::int64_t p) const {
+  auto it = std::upper_bound(segments_.begin(), segments_.end(), p,
+                             [](std::int64_t v, const Segment& s) { return v < s.rawStart; });
+  if (it == segments_.begin()) return 0;
+  --it;
+  std::size_t next = std::next(it) == segments_.end() ? size_ : std::next(it)->shownStart;
+  return std::min(next, it->shownStart + static_cast<std::size_t>(p - it->rawStart));
+}
+
 template class NoteMarkedText<TextChunks::Piece>;
+template class NoteMarkedText<ShownText>;
+template bool FindPattern::canStart(const NoteMarkedText<ShownText>&, std::size_t) const;
+template std::optional<FindPattern::Match> FindPattern::matchAt(const NoteMarkedText<ShownText>&,
+                                                                std::size_t) const;
+template bool FindPattern::canStart(const ShownText&, std::size_t) const;
+template std::optional<FindPattern::Match> FindPattern::matchAt(const ShownText&,
+                                                                std::size_t) const;
 template bool FindPattern::canStart(const NoteMarkedText<TextChunks::Piece>&, std::size_t) const;
 template std::optional<FindPattern::Match> FindPattern::matchAt(
     const NoteMarkedText<TextChunks::Piece>&, std::size_t) const;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/word/text/text_chunks.h"
+
 namespace word {
 
 // How an endnote mark reads in a search that tells the two kinds of note mark apart (^f
@@ -29,6 +31,30 @@ class NoteMarkedText {
   const Text& text_;
   const std::vector<std::int64_t>& endnotes_;
   bool all_;
+};
+
+// A piece of a story's text without the stretches the reader does not see (a field's marks
+// and hidden part, hidden text), so that a search matches what is shown, across them.
+class ShownText {
+ public:
+  // hidden: sorted, disjoint [start, end) offsets into piece.
+  ShownText(const TextChunks::Piece& piece,
+            const std::vector<std::pair<std::int64_t, std::int64_t>>& hidden);
+  std::size_t size() const { return size_; }
+  char16_t operator[](std::size_t i) const { return piece_[static_cast<std::size_t>(raw(i))]; }
+  // The piece's offset of shown character i; size() gives the piece's end.
+  std::int64_t raw(std::size_t i) const;
+  // How many shown characters lie before the piece's offset p.
+  std::size_t shown(std::int64_t p) const;
+
+ private:
+  struct Segment {
+    std::size_t shownStart;
+    std::int64_t rawStart;
+  };
+  const TextChunks::Piece& piece_;
+  std::vector<Segment> segments_;
+  std::size_t size_ = 0;
 };
 
 class FindPattern {

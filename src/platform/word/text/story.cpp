@@ -90,6 +90,15 @@ void Story::erase(std::int64_t pos, std::int64_t length) {
   tell(pos, length, 0);
 }
 
+void Story::overwrite(std::int64_t pos, std::u16string_view text) {
+  if (text.empty()) return;
+  auto n = static_cast<std::int64_t>(text.size());
+  text_.erase(pos, n);
+  text_.insert(pos, text);
+  edited(pos);
+  tell(pos, n, n);
+}
+
 void Story::edited(std::int64_t pos, bool moves, std::int64_t from) {
   ++version_;
   editLog_[version_ % kEditLog] = pos;

@@ -82,6 +82,9 @@ class Story {
   void insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,
               std::uint32_t paraId);
   void erase(std::int64_t pos, std::int64_t length);
+  // Puts text over as many characters at pos: no anchor moves and the runs stay (the caller
+  // gives the new characters their formats).
+  void overwrite(std::int64_t pos, std::u16string_view text);
   // Inserts the pieces of text, one after the other, at the start with the runs chars() and
   // paras() give (their lengths add up to the text's): a read document's whole text at once.
   // forEach runs the jobs that make them, perhaps on several threads.

@@ -1,7 +1,8 @@
 // The X client the X11 desktop's tests work on: a text field and a button. Pressing the button
 // (Alt+P) puts the field's text into the window's title, so that a test sees what was typed
 // without reading the field. Alt+L opens a dialog without a parent (the toolkit makes it
-// transient for its hidden leader window), Alt+O a modal dialog of the window.
+// transient for its hidden leader window), Alt+O a modal dialog of the window, Alt+Q ends the
+// program.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -21,10 +22,13 @@ int main(int argc, char** argv) {
   auto* button = new QPushButton("&Press", &window);
   auto* lonely = new QPushButton("&Lonely", &window);
   auto* open = new QPushButton("&Open", &window);
+  auto* quit = new QPushButton("&Quit", &window);
   layout->addWidget(field);
   layout->addWidget(button);
   layout->addWidget(lonely);
   layout->addWidget(open);
+  layout->addWidget(quit);
+  QObject::connect(quit, &QPushButton::clicked, &app, &QApplication::quit);
   QObject::connect(lonely, &QPushButton::clicked, [&] {
     auto* dialog = new QDialog;
     dialog->setWindowTitle(title + " Lonely");

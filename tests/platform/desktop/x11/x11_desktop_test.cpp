@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -25,6 +27,7 @@
 #include "platform/desktop/x11/accessibility.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/forms/scripted_host.h"
+#include "platform/forms/user.h"
 #include "platform/system/real_clock.h"
 #include "x_session.h"
 
@@ -76,11 +79,14 @@ class X11DesktopTest : public ::testing::Test {
     desk = static_cast<X11Desktop*>(opened.desktop.get());
   }
 
-  // Starts a probe window and waits until it is listed and has the focus.
-  WindowHandle startProbe(const std::string& title, pid_t* pid = nullptr) {
-    pid_t started =
-        session->launch({PROBE_WINDOW, title},
-                        {{"QT_QPA_PLATFORM", "xcb"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+  // Starts a probe window and waits until it is listed and has the focus. With `collected`,
+  // under a shell that collects it the moment it ends, as a desktop's launcher does.
+  WindowHandle startProbe(const std::string& title, pid_t* pid = nullptr,
+                          bool collected = false) {
+    std::vector<std::string> argv = {PROBE_WINDOW, title};
+    if (collected) argv = {"/bin/sh", "-c", "\"$0\" \"$1\" & wait", PROBE_WINDOW, title};
+    pid_t started = session->launch(
+        argv, {{"QT_QPA_PLATFORM", "xcb"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
     if (pid != nullptr) *pid = started;
     WindowHandle found = 0;
     std::u16string wanted = base::fromUtf8(title);
@@ -373,12 +379,14 @@ class X11DesktopGtkTest : public ::testing::Test {
     if (!scratch.empty()) std::filesystem::remove_all(scratch);
   }
 
-  // Starts the GTK window and waits until it has shown itself; then opens the desktop.
+  // Starts the GTK window and waits until it has shown itself; then opens the desktop. A
+  // critical message of the toolkit ends the window, and its error output goes to `errors`.
   void startThenOpen(const std::string& title, bool hang) {
     std::string ready = scratch + "/" + title;
+    errors = ready + ".errors";
     std::vector<std::string> argv = {python, GTK_PROBE, title, ready};
     if (hang) argv.push_back("--hang");
-    session->launch(argv, {{"GDK_BACKEND", "x11"}});
+    pid = session->launch(argv, {{"GDK_BACKEND", "x11"}, {"G_DEBUG", "fatal-criticals"}}, errors);
     struct stat info;
     ASSERT_TRUE(eventually([&] { return stat(ready.c_str(), &info) == 0; }))
         << "the GTK window did not start";
@@ -394,7 +402,8 @@ class X11DesktopGtkTest : public ::testing::Test {
     }));
   }
 
-  std::string python, scratch;
+  std::string python, scratch, errors;
+  pid_t pid = 0;
   std::unique_ptr<XSession> session;
   OpenedDesktop opened;
   WindowHandle window = 0;
@@ -433,6 +442,42 @@ TEST_F(X11DesktopGtkTest, ReadsTheControlsOfAnApplicationStartedBeforeAndItsButt
   EXPECT_FALSE(windows.findtargetcontrol(window, u"Toggle", keystroke::StateCondition::Any,
                                          keystroke::StateCondition::Yes));
   EXPECT_TRUE(notices.empty());
+}
+
+// Reading every control as the engine does leaves the application in peace: it is never asked
+// for what a control does not offer, which the toolkit answers with a critical message.
+TEST_F(X11DesktopGtkTest, ReadingEveryControlMakesTheApplicationNeitherComplainNorAbort) {
+  startThenOpen("Gtk Quiet", false);
+  Desktop& desk = *opened.desktop;
+  std::vector<WindowHandle> controls;
+  ASSERT_TRUE(eventually([&] {
+    controls = desk.childWindows(window);
+    return controls.size() >= 6;
+  }));
+  std::vector<std::u16string> texts;
+  for (int round = 0; round < 2; ++round) {
+    texts.clear();
+    for (WindowHandle control : desk.childWindows(window)) {
+      texts.push_back(desk.getText(control, kMessageTimeoutMs).value_or(u"?"));
+      desk.getTextLength(control, kMessageTimeoutMs);
+      desk.className(control);
+      desk.getButtonState(control, kMessageTimeoutMs);
+      desk.isEnabled(control);
+      desk.isVisible(control);
+      desk.position(control);
+    }
+  }
+  keystroke::TargetWindows windows(desk);
+  EXPECT_TRUE(windows.findtargetcontrol(window, u"words", keystroke::StateCondition::Any,
+                                        keystroke::StateCondition::Any));
+  // Texts come from what offers them: the captions, and the empty field.
+  for (const char16_t* text : {u"Tick", u"Radio", u"Toggle", u"Push", u"Words"}) {
+    EXPECT_NE(std::count(texts.begin(), texts.end(), text), 0) << base::toUtf8(text);
+  }
+  EXPECT_FALSE(session->exited(pid)) << "the application ended";
+  std::ifstream in(errors);
+  std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(output.find("CRITICAL"), std::string::npos) << output;
 }
 
 TEST_F(X11DesktopGtkTest, TypesMoreCharactersThanTheLayoutHasSpareKeysWithNothingLost) {
@@ -694,6 +739,76 @@ TEST_F(X11DesktopTest, TheRunTypesAKeyListIntoTheFieldAndPressesTheButton) {
   } else {
     std::cout << "Not read back: " << desk->accessibilityProblem() << "\n";
   }
+}
+
+// Virtual time that passes as fast as real time: the run's waits take their real time, and the
+// target's process is measured as it really is.
+class PacedClock : public sys::VirtualClock {
+ public:
+  void sleepMs(std::int64_t ms) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    advanceMs(ms);
+  }
+};
+
+// A target that quits in the middle of its keys, on a machine busy throughout: the run tells
+// at once that the application is gone, and types nothing of the rest elsewhere.
+TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
+  using namespace keystroke;
+  using namespace keystroke::testing;
+  WindowHandle other = startProbe("Elsewhere");
+  WindowHandle probe = startProbe("Run Quits", nullptr, true);
+  ASSERT_NE(probe, 0);
+  ASSERT_NE(other, 0);
+
+  PacedClock clock;
+  forms::ScriptedHost host{clock};
+  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+  // The process itself as it is; the system as a whole always 90 % busy.
+  std::uint64_t reads = 0;
+  ProcessIdleSampler sampler(
+      [&](const std::string& path) -> std::optional<std::string> {
+        if (path == "/proc/stat") {
+          ++reads;
+          return "cpu  " + std::to_string(reads * 90) + " 0 0 " + std::to_string(reads * 10) +
+                 "\n";
+        }
+        std::ifstream in(path);
+        if (!in) return std::nullopt;
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      },
+      [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+      },
+      sysconf(_SC_CLK_TCK));
+  SetupState state;
+  state.runState = RunState::Play;
+  TargetWindows windows{*desk};
+  IdleWaits waits{sampler, host, state, windows};
+  waits.setLimitMs(15'000);
+  FakeConnector connector;
+  WordSession word{connector, host, state};
+  common::UnitConversion units;
+  RunServices services{host, *desk, windows, waits, word, units, state};
+
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"%q") + keyLine(u"{DELAY 10}") + textLine(u"stray") +
+                              keyLine(u"%p"));
+  fillSetup(state, {{u"Run Quits", probe, {press}}});
+  state.cycleCount = 3;
+  host.answerMsgBox(forms::vbOK, u"Can Not Find \"Run Quits\" Application.");
+  host.answerMsgBox(forms::vbOK, u"0 Cycle Has Been Performed In ");
+  host.whenShown(u"UserForm8", [](forms::User& u) { u.clickForm(); });
+
+  PreparedRun prepared = preparerun(state, {false, 0, 50, 50, u"Run Quits", u""}, word, host);
+  RunCycles cycles(services, prepared);
+  RunOutcome outcome = cycles.runcycles(nullptr);
+  EXPECT_EQ(outcome.end, RunEnd::Aborted);
+  EXPECT_LT(outcome.elapsedMs, 5'000);
+  EXPECT_TRUE(eventually([&] { return !desk->exists(probe); }));
+  EXPECT_EQ(desk->title(other), u"Elsewhere");
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ std::string readLine(int fd, int timeoutMs) {
 }
 
 // Runs a program in a process group of its own that ends with this process; `keep` stays open
-// in the child.
+// in the child, and its error output goes to `errors` when that is named.
 pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            int keep = -1) {
+            int keep = -1, const std::string& errors = {}) {
   pid_t pid = fork();
   if (pid != 0) {
     // Set on both sides, so that the group exists whichever runs first.
@@ -60,6 +60,10 @@ pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   if (!std::getenv("X11_TEST_VERBOSE")) {
     dup2(null, 1);
     dup2(null, 2);
+  }
+  if (!errors.empty()) {
+    int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file >= 0) dup2(file, 2);
   }
   for (int fd = 3; fd < 1024; ++fd) {
     if (fd != keep) ::close(fd);
@@ -145,7 +149,8 @@ std::string findProgram(const std::string& name) {
   return {};
 }
 
-std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses) {
+std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses,
+                                          const std::string& display) {
   std::string xvfb = findProgram("Xvfb");
   std::string manager = findProgram("openbox");
   if (xvfb.empty()) {
@@ -163,9 +168,11 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses) {
     whyNot = "no pipe for Xvfb";
     return nullptr;
   }
-  pid_t server = spawn({xvfb, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                        "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                       {}, pipeFds[1]);
+  std::vector<std::string> serverArgs{xvfb,          "-displayfd", std::to_string(pipeFds[1]),
+                                      "-screen",     "0",          "1024x768x24",
+                                      "-nolisten",   "tcp",        "-noreset"};
+  if (!display.empty()) serverArgs.insert(serverArgs.begin() + 1, display);
+  pid_t server = spawn(serverArgs, {}, pipeFds[1]);
   ::close(pipeFds[1]);
   session->started_.push_back(server);
   std::string number = readLine(pipeFds[0], kStartTimeoutMs);
@@ -231,8 +238,8 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses) {
 }
 
 pid_t XSession::launch(const std::vector<std::string>& argv,
-                       const std::map<std::string, std::string>& env) {
-  pid_t pid = spawn(argv, env);
+                       const std::map<std::string, std::string>& env, const std::string& errors) {
+  pid_t pid = spawn(argv, env, -1, errors);
   started_.push_back(pid);
   return pid;
 }

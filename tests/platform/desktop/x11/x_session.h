@@ -17,17 +17,21 @@ namespace desktop::x11::testing {
 class XSession {
  public:
   // A running session, or nothing with the reason in `whyNot`; without `buses`, a session
-  // with neither a session bus nor an accessibility bus.
-  static std::unique_ptr<XSession> start(std::string& whyNot, bool buses = true);
+  // with neither a session bus nor an accessibility bus. On `display` (":84") when given, else
+  // on the first free one.
+  static std::unique_ptr<XSession> start(std::string& whyNot, bool buses = true,
+                                         const std::string& display = {});
   ~XSession();
 
   const std::string& display() const { return display_; }
   // Why there is no accessibility bus; empty when there is one.
   const std::string& busProblem() const { return busProblem_; }
 
-  // Starts a program on the display; its process id.
+  // Starts a program on the display; its process id. Its error output goes to the file
+  // `errors` when one is named.
   pid_t launch(const std::vector<std::string>& argv,
-               const std::map<std::string, std::string>& env = {});
+               const std::map<std::string, std::string>& env = {},
+               const std::string& errors = {});
   // Ends a program this session started.
   void end(pid_t pid);
   // Whether a program this session started has ended (and is reaped), with its exit code.

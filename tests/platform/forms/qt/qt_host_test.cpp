@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,8 +28,10 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
+#include "base/number.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/qt/conversions.h"
 
@@ -107,6 +110,83 @@ TEST_F(QtHostTest, AComboWithoutItsButtonGivesItsTextTheRoom) {
   combo.setShowDropButtonWhen(ShowDropButtonWhen::never);
   QTRY_VERIFY_WITH_TIMEOUT(box->lineEdit()->width() > withButton + 8, 5000);
   EXPECT_GE(box->lineEdit()->geometry().right(), box->width() - 6);
+}
+
+// A dropped list shows ListRows rows, editable or not, and scrolls to the rest.
+TEST_F(QtHostTest, ADroppedListShowsItsListRows) {
+  for (ComboStyle style : {ComboStyle::dropDownList, ComboStyle::dropDownCombo}) {
+    auto form = load<SmallForm>(host_);
+    auto& combo = form->add<ComboBox>(u"ComboBox1");
+    combo.setGeometry(6, 120, 120, 18);
+    combo.setStyle(style);
+    std::vector<std::u16string> rows;
+    for (int i = 1; i <= 37; ++i) rows.push_back(u"Format " + base::cstr(i));
+    combo.setList(rows);
+    combo.setListRows(5);
+    form->show(ShowMode::modeless);
+    combo.dropDown();
+    host_.flush(*form);
+    auto* box = qobject_cast<QComboBox*>(host_.widgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->view()->isVisible());
+    const int row = box->view()->sizeHintForRow(0);
+    EXPECT_LE(box->view()->viewport()->height(), 6 * row);
+    EXPECT_GE(box->view()->viewport()->height(), 4 * row);
+    combo.closeDropDown();
+    form->unload();
+  }
+}
+
+// Keys the form's own KeyDown leaves to an editable combo box select its text as in a text box:
+// typing then replaces the proposed name rather than adding to it.
+TEST_F(QtHostTest, AnEditableComboSelectsWithShiftKeysAndCtrlA) {
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> keys;
+    const char* after;  // "Zeb" typed after the keys
+  };
+  const Case cases[] = {
+      {"Shift+Home from the end", {{Qt::Key_End, {}}, {Qt::Key_Home, Qt::ShiftModifier}}, "Zeb"},
+      {"Shift+End from the start", {{Qt::Key_Home, {}}, {Qt::Key_End, Qt::ShiftModifier}}, "Zeb"},
+      {"Ctrl+A", {{Qt::Key_A, Qt::ControlModifier}}, "Zeb"},
+      {"Shift+Left twice",
+       {{Qt::Key_End, {}}, {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier}},
+       "czebra-alpZeb"},
+      {"Shift+Right, back with Shift+Left",
+       {{Qt::Key_Home, {}},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::ShiftModifier}},
+       "Zebzebra-alpha"},
+      {"a plain arrow collapses", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Left, {}}},
+       "Zebczebra-alpha"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = load<SmallForm>(host_);
+    auto& combo = form->add<ComboBox>(u"ComboBox1");
+    combo.setGeometry(6, 120, 120, 18);
+    combo.setText(u"czebra-alpha");
+    // The form's own handler takes only what it knows.
+    int formKeys = 0;
+    form->onKeyDown = [&](std::int16_t& key, std::int16_t shift) {
+      ++formKeys;
+      if (key == vkF4 && shift == kShiftMask) key = 0;
+    };
+    form->show(ShowMode::modeless);
+    combo.setFocus();
+    auto* box = qobject_cast<QComboBox*>(host_.widgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    for (const Step& k : c.keys) QTest::keyClick(box->lineEdit(), k.key, k.modifiers);
+    QTest::keyClicks(box->lineEdit(), "Zeb");
+    EXPECT_EQ(QString::fromStdU16String(combo.text()).toStdString(), c.after);
+    EXPECT_EQ(box->lineEdit()->text().toStdString(), c.after);
+    form->unload();
+  }
 }
 
 TEST_F(QtHostTest, ChangesCrossBothWaysOnce) {
@@ -244,6 +324,44 @@ TEST_F(QtHostTest, ModalFormShownFromAHandlerReturnsWhenHidden) {
   EXPECT_TRUE(host_.windowOf(*outer)->isVisible());
   inner->unload();
   outer->unload();
+}
+
+// A handler that throws, from a click or a timer on Qt's loop, is reported in a box and leaves
+// the form open; the program goes on.
+TEST_F(QtHostTest, AHandlerThatThrowsIsReportedAndTheFormStaysOpen) {
+  host_.setUntitledBoxTitle(u"Program");
+  for (bool fromTimer : {false, true}) {
+    auto form = load<SmallForm>(host_);
+    auto& timer = form->add<Timer>(u"Timer1");
+    auto fail = [&timer] {
+      timer.setEnabled(false);
+      throw std::runtime_error("Disk on fire");
+    };
+    form->button->onClick = fail;
+    timer.onTimer = fail;
+    form->show(ShowMode::modeless);
+    std::vector<std::string> boxes;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        boxes.push_back(box->windowTitle().toStdString() + ": " +
+                        (message ? message->text().toStdString() : ""));
+        box->close();
+      }
+    });
+    watcher.start(5);
+    if (fromTimer) {
+      timer.setInterval(10);
+      timer.setEnabled(true);
+      QTest::qWait(300);
+    } else {
+      QTest::mouseClick(host_.widgetOf(*form->button), Qt::LeftButton);
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"Program: Disk on fire"}) << fromTimer;
+    EXPECT_TRUE(host_.windowOf(*form)->isVisible()) << fromTimer;
+    form->unload();
+  }
 }
 
 TEST_F(QtHostTest, PictureHasTheFormsSize) {

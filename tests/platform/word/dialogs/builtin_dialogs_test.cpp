@@ -203,6 +203,12 @@ TEST_F(DialogTest, UnprotectAsksForThePasswordOnlyWhenThereIsOne) {
 
   s.host.whenShown(u"Dialog521", [](forms::User& u) {
     EXPECT_EQ(u.get<forms::TextBox>(u"Password").passwordChar(), u'*');
+    // Every control inside the dialog's frame.
+    const forms::Form& f = u.form();
+    for (const forms::Control* c : f.controls()) {
+      EXPECT_LE(c->left() + c->width(), f.insideWidth()) << utf8(c->name());
+      EXPECT_LE(c->top() + c->height(), f.insideHeight()) << utf8(c->name());
+    }
     u.type(u"Password", u"key");
     u.press(13);
   });

@@ -149,6 +149,18 @@ TEST(AutoTextTest, InsertedAsRichTextKeepsItsFormattingAndAsPlainTextTakesTheTar
   EXPECT_EQ(plain.bold(), 0);
 }
 
+TEST(AutoTextTest, APlainEntryInsertedWithFormatTakesTheFormattingWhereItLands) {
+  Application app;
+  auto tpl = templateWith(app, {u"plain"});
+  auto target = makeDoc(u"[]");
+  target->range(0, 2).font().setName(u"Arial");
+  target->range(0, 2).font().setSize(16);
+  auto inserted = AutoTextEntries(tpl).item(u"plain").insert(target->range(1, 1), true);
+  EXPECT_EQ(utf8(inserted.text()), "plain text");
+  EXPECT_EQ(utf8(inserted.font().name()), "Arial");
+  EXPECT_EQ(inserted.font().size(), 16);
+}
+
 TEST(OrganizerCopyTest, CopiesAnEntryReplacingOneOfTheSameName) {
   Application app;
   auto from = templateWith(app, {u"sign", u"other"});

@@ -114,6 +114,59 @@ TEST(Find, MatchesInsideAFieldsResultButNotItsCode) {
   EXPECT_FALSE(doc->range(0, 0).find().execute({.findText = u"here"}));
 }
 
+// "The " {DATE|X} " after; " {=1|1} "+" {=2|2} " ." with the codes of every field shown or not.
+std::shared_ptr<Document> storyWithFields(bool codesShown) {
+  auto doc = makeDoc(u"The  after; + .");
+  // From the back, so that the earlier places stay where they are.
+  doc->fields().addWithResult(doc->range(13, 13), u" =2 ", u"2");
+  doc->fields().addWithResult(doc->range(12, 12), u" =1 ", u"1");
+  doc->fields().addWithResult(doc->range(4, 4), u" DATE ", u"X");
+  for (int i = 1; i <= doc->fields().count(); ++i) doc->fields().item(i).setShowCodes(codesShown);
+  return doc;
+}
+
+// The main text from start to end, with its field marks as { | }.
+std::string marked(Document& doc, std::int64_t start, std::int64_t end) {
+  std::u16string t = doc.mainStory().substr(start, end - start);
+  for (char16_t& c : t) c = c == 0x13 ? u'{' : c == 0x14 ? u'|' : c == 0x15 ? u'}' : c;
+  return utf8(t);
+}
+
+struct ShownCase {
+  const char* find;
+  bool codesShown;
+  bool wildcards;
+  const char* want;  // the found range's text, marks and hidden parts included; null: not found
+};
+
+TEST(Find, MatchesWhatIsShownAcrossFieldEdges) {
+  const ShownCase cases[] = {
+      {"X after", false, false, "X} after"},
+      {"The X", false, false, "The { DATE |X"},
+      {"1+2", false, false, "1}+{ =2 |2"},
+      {"[0-9]+[0-9]", false, true, "1}+{ =2 |2"},
+      {"; 1+2 .", false, false, "; { =1 |1}+{ =2 |2} ."},
+      {"DATE", false, false, nullptr},
+      {"TE X", false, false, nullptr},
+      {"The  DATE  after", true, false, "The { DATE |X} after"},
+      {"=1 + =2", true, false, "=1 |1}+{ =2"},
+      {"X after", true, false, nullptr},
+      {"1+2", true, false, nullptr},
+  };
+  for (const ShownCase& c : cases) {
+    SCOPED_TRACE(std::string(c.find) + (c.codesShown ? ", codes shown" : ""));
+    auto doc = storyWithFields(c.codesShown);
+    ASSERT_EQ(marked(*doc, 0, doc->content().end()), "The { DATE |X} after; { =1 |1}+{ =2 |2} .\r");
+    Range r = doc->range(0, 0);
+    bool found =
+        r.find().execute({.findText = base::fromUtf8(c.find), .matchWildcards = c.wildcards});
+    ASSERT_EQ(found, c.want != nullptr);
+    if (c.want) {
+      EXPECT_EQ(marked(*doc, r.start(), r.end()), c.want);
+    }
+  }
+}
+
 TEST(Find, BackwardAndWrap) {
   auto doc = makeDoc(u"one two one two");
   Range r = doc->range(8, 8);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/word/application/application.h"
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/clipboard.h"
@@ -59,6 +61,46 @@ TEST(Selection, InsertionPointStaysBeforeTheLastMark) {
   sel.homeKey(Unit::story, MovementType::extend);
   EXPECT_EQ(sel.start(), 0);
   EXPECT_EQ(sel.end(), 4);
+}
+
+// "ab" {DATE|today} "cd": a field that shows its result is one character to the moves.
+TEST(Selection, AFieldShowingItsResultIsOneStep) {
+  struct Case {
+    const char* name;
+    bool codesShown;
+    std::int64_t start, end;
+    std::function<void(Selection&)> move;
+    std::int64_t wantStart, wantEnd;
+  };
+  // The field spans 2..15: 19 " DATE " 20 "today" 21.
+  const Case cases[] = {
+      {"MoveEnd from the field's start", false, 2, 2, [](Selection& s) { s.moveEnd(); }, 2, 16},
+      {"MoveEnd over a character and the field", false, 1, 1,
+       [](Selection& s) { s.moveEnd(Unit::character, 2); }, 1, 16},
+      {"Move right at the field's start", false, 2, 2, [](Selection& s) { s.move(); }, 16, 16},
+      {"Move left after the field", false, 16, 16,
+       [](Selection& s) { s.move(Unit::character, -1); }, 2, 2},
+      {"MoveStart back over the field", false, 16, 17,
+       [](Selection& s) { s.moveStart(Unit::character, -1); }, 2, 17},
+      {"right arrow", false, 2, 2, [](Selection& s) { s.moveRight(); }, 16, 16},
+      {"shift+right arrow", false, 2, 2,
+       [](Selection& s) { s.moveRight(Unit::character, 1, MovementType::extend); }, 2, 16},
+      {"left arrow", false, 16, 16, [](Selection& s) { s.moveLeft(); }, 2, 2},
+      {"codes shown: one mark", true, 2, 2, [](Selection& s) { s.moveEnd(); }, 2, 3},
+      {"codes shown: left arrow", true, 16, 16, [](Selection& s) { s.moveLeft(); }, 15, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = makeDoc(u"abcd");
+    Field f = doc->fields().addWithResult(doc->range(2, 2), u" DATE ", u"today");
+    ASSERT_EQ(f.range().end(), 16);
+    f.setShowCodes(c.codesShown);
+    Selection& sel = doc->selection();
+    sel.setRange(c.start, c.end);
+    c.move(sel);
+    EXPECT_EQ(sel.start(), c.wantStart);
+    EXPECT_EQ(sel.end(), c.wantEnd);
+  }
 }
 
 TEST(Selection, DeleteByUnits) {

@@ -35,6 +35,47 @@ Table makeTable(Document& doc) {
   return t;
 }
 
+// "one two three" with bookmark "MyMark" on "two": text typed at its start goes into it, at its
+// end after it; replacing its characters one by one keeps it, replacing it whole removes it.
+TEST(Bookmarks, EditsAtItsEdgesAndInside) {
+  struct Edit {
+    std::int64_t start, end;
+    const char16_t* text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Edit> edits;
+    const char* want;  // the bookmark's text; null: the bookmark is gone
+  };
+  const Case cases[] = {
+      {"insert at the start", {{4, 4, u"X"}}, "Xtwo"},
+      {"insert inside", {{5, 5, u"X"}}, "tXwo"},
+      {"insert at the end", {{7, 7, u"X"}}, "two"},
+      {"replace the first character", {{4, 5, u"T"}}, "Two"},
+      {"replace the last character", {{6, 7, u"O"}}, "twO"},
+      {"replace the middle by more", {{5, 6, u"WW"}}, "tWWo"},
+      {"one character at a time", {{4, 5, u"T"}, {5, 6, u"W"}, {6, 7, u"O"}}, "TWO"},
+      {"delete the first character, then type", {{4, 5, u""}, {4, 4, u"T"}}, "Two"},
+      {"replace it whole", {{4, 7, u"2"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = makeDoc(u"one two three");
+    doc->bookmarks().add(u"MyMark", doc->range(4, 7));
+    doc->undoHistory().clear();
+    for (const Edit& e : c.edits) doc->range(e.start, e.end).setText(e.text);
+    ASSERT_EQ(doc->bookmarks().exists(u"MyMark"), c.want != nullptr);
+    if (c.want) {
+      EXPECT_EQ(utf8(doc->bookmarks().item(u"MyMark").range().text()), c.want);
+    }
+    while (doc->undo()) {
+    }
+    EXPECT_EQ(utf8(doc->content().text()), "one two three\r");
+    ASSERT_TRUE(doc->bookmarks().exists(u"MyMark"));
+    EXPECT_EQ(utf8(doc->bookmarks().item(u"MyMark").range().text()), "two");
+  }
+}
+
 TEST(Tables, CellsReadWithTheirMarks) {
   auto doc = makeDoc(u"Intro");
   Table t = makeTable(*doc);
@@ -504,6 +545,24 @@ TEST(StructureUnits, MovesByCellRowTableAndSection) {
   EXPECT_EQ(s.move(Unit::section, 1), 1);
   EXPECT_EQ(s.start(), 3);
   EXPECT_EQ(s.information(Information::activeEndSectionNumber), 2);
+}
+
+// A picture's format kept across the picture's deletion raises as any handle of a deleted
+// item does, rather than reach memory the picture no longer has.
+TEST(Shapes, APictureFormatKeptAfterItsPictureIsDeletedRaises) {
+  auto doc = makeDoc(u"ab");
+  doc->inlineShapes().addPicture(u"a.png", doc->range(1, 1));
+  doc->shapes().addPicture(u"b.png", 10, 10, 50, 50);
+  std::vector<PictureFormat> formats = {doc->inlineShapes().item(1).pictureFormat(),
+                                        doc->shapes().item(1).pictureFormat()};
+  doc->inlineShapes().item(1).delete_();
+  doc->shapes().item(1).delete_();
+  for (PictureFormat& format : formats) {
+    EXPECT_EQ(errorOf([&] { format.setBrightness(0.25f); }), Error::kObjectDeleted);
+    EXPECT_EQ(errorOf([&] { (void)format.contrast(); }), Error::kObjectDeleted);
+    EXPECT_EQ(errorOf([&] { format.setColorType(PictureColorType::automatic); }),
+              Error::kObjectDeleted);
+  }
 }
 
 }  // namespace

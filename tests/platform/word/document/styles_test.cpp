@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/text.h"
+
 #include "platform/word/document/find.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/rich_text.h"
@@ -200,6 +204,45 @@ TEST(Styles, FindLooksForAStyle) {
   all.find().setStyle(u"Normal");
   EXPECT_FALSE(all.find().execute(FindArgs{.findText = u"Chapter", .format = true}));
   EXPECT_EQ(errorOf([&] { all.find().setStyle(u"No Such Style"); }), Error::kNoSuchMember);
+}
+
+TEST(Styles, TheSheetFindsAddsAndRedefinesByNameInAnyCaseAndById) {
+  StyleSheet sheet;
+  const std::size_t builtIns = sheet.list().size();
+  for (int i = 0; i < 1000; ++i) {
+    StyleData s;
+    s.name = u"Style " + base::fromUtf8(std::to_string(i));
+    s.id = "S" + std::to_string(i);
+    s.nextStyle = u"Normal";
+    sheet.add(std::move(s));
+  }
+  ASSERT_EQ(sheet.list().size(), builtIns + 1000);
+  for (int i : {0, 517, 999}) {
+    const std::string n = std::to_string(i);
+    const StyleData* byName = sheet.find(u"sTYLE " + base::fromUtf8(n));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->id, "S" + n);
+    EXPECT_EQ(sheet.findId("S" + n), byName);
+  }
+  EXPECT_EQ(sheet.find(u"heading 1")->name, u"Heading 1");
+  EXPECT_EQ(sheet.find(u"Style 1000"), nullptr);
+  EXPECT_EQ(sheet.findId("s1"), nullptr) << "ids keep their case";
+
+  // A style of a name the sheet holds, in any case, takes its place.
+  StyleData again;
+  again.name = u"STYLE 517";
+  again.id = "Redone";
+  again.type = StyleType::character;
+  sheet.add(again);
+  EXPECT_EQ(sheet.list().size(), builtIns + 1000);
+  const StyleData* redone = sheet.find(u"style 517");
+  ASSERT_NE(redone, nullptr);
+  EXPECT_EQ(redone->type, StyleType::character);
+  EXPECT_EQ(sheet.findId("Redone"), redone);
+  EXPECT_EQ(sheet.findId("S517"), nullptr);
+  EXPECT_EQ(sheet.findId("S518"), sheet.find(u"Style 518"));
+  sheet.markInFile(u"style 999");
+  EXPECT_TRUE(sheet.find(u"Style 999")->inFile);
 }
 
 }  // namespace

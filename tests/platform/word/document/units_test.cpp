@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/word/document/fields.h"
+#include "platform/word/document/font.h"
 #include "platform/word/word_test_util.h"
 
 namespace word {
@@ -151,6 +157,43 @@ TEST(UnitCollections, ApostrophesStayInWordsAndHyphensSplitThem) {
   EXPECT_EQ(utf8(all.words().item(3).text()), "-");
   // A full stop inside a number ends no sentence.
   EXPECT_EQ(all.sentences().count(), 1);
+}
+
+// Words give what the view shows: a field's code only while codes show (the whole document's
+// or the field's own), hidden text only while hidden text shows.
+TEST(UnitCollections, WordsReadAsTheViewShowsTheText) {
+  auto doc = makeDoc(u"See here secret end");
+  doc->range(9, 16).font().setHidden(1);  // "secret "
+  doc->fields().addWithResult(doc->range(4, 8), u"HYPERLINK \"http://example.com/page10\"",
+                              u"here");
+  auto words = [&] {
+    std::vector<std::string> out;
+    const Units w = doc->content().words();
+    for (std::int32_t i = 1; i <= w.count(); ++i) out.push_back(utf8(w.item(i).text()));
+    EXPECT_EQ(utf8(w.last().text()), out.back());
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& w, const std::string& x) {
+    return std::find(w.begin(), w.end(), x) != w.end();
+  };
+  const auto plain = words();
+  EXPECT_TRUE(has(plain, "here")) << ::testing::PrintToString(plain);
+  EXPECT_TRUE(has(plain, "end"));
+  for (const char* unseen : {"HYPERLINK ", "example", "page10", "secret "}) {
+    EXPECT_FALSE(has(plain, unseen)) << unseen << " in " << ::testing::PrintToString(plain);
+  }
+
+  doc->setShowFieldCodes(true);
+  doc->setShowHiddenText(true);
+  const auto shown = words();
+  for (const char* seen : {"HYPERLINK ", "example", "page10", "secret "}) {
+    EXPECT_TRUE(has(shown, seen)) << seen << " not in " << ::testing::PrintToString(shown);
+  }
+  EXPECT_FALSE(has(shown, "here")) << ::testing::PrintToString(shown);
+
+  doc->setShowFieldCodes(false);
+  doc->fields().item(1).setShowCodes(true);
+  EXPECT_TRUE(has(words(), "page10"));
 }
 
 }  // namespace

@@ -366,9 +366,14 @@ TEST(ScrollTest, ScrollIntoViewBringsARangeToTheTopOrTheBottom) {
   ScreenRect top = w.getPoint(far);
   EXPECT_NEAR(top.top, paneTop, 1) << "the range's top at the pane's top";
 
-  // Already in view: nothing scrolls.
-  w.scrollIntoView(doc->content().paragraphs().item(61).range(), false);
+  // Already in view: nothing scrolls to bring its end in, but its start comes to the top.
+  Range next = doc->content().paragraphs().item(62).range();
+  w.scrollIntoView(next, false);
   EXPECT_EQ(pane.verticalPercentScrolled(), percent);
+  w.scrollIntoView(next, true);
+  EXPECT_GT(pane.verticalPercentScrolled(), percent);
+  EXPECT_NEAR(w.getPoint(next).top, paneTop, 1);
+  w.scrollIntoView(far, true);
 
   Range later = doc->content().paragraphs().item(100).range();
   w.scrollIntoView(later, false);

@@ -13,6 +13,102 @@
 namespace word::docx::testing {
 namespace {
 
+constexpr const char* kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr const char* kOfficeRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// The letterhead entry a user made: a table with merged cells, a DATE field, a link and a
+// footnote, in a category of its own with a description.
+constexpr const char* kLetterhead =
+    "<w:docPart><w:docPartPr><w:name w:val=\"Letterhead\"/><w:style w:val=\"Normal\"/>"
+    "<w:category><w:name w:val=\"Letters\"/><w:gallery w:val=\"autoTxt\"/></w:category>"
+    "<w:types><w:type w:val=\"bbPlcHdr\"/></w:types>"
+    "<w:behaviors><w:behavior w:val=\"p\"/></w:behaviors>"
+    "<w:description w:val=\"Head &amp; date of a letter\"/>"
+    "<w:guid w:val=\"{6F3C2A10-4B1D-4E7A-9C2B-1A2B3C4D5E6F}\"/></w:docPartPr><w:docPartBody>"
+    "<w:tbl><w:tblPr><w:tblW w:w=\"6000\" w:type=\"dxa\"/></w:tblPr>"
+    "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+    "<w:tr><w:trPr><w:tblHeader/></w:trPr><w:tc><w:tcPr><w:tcW w:w=\"6000\" w:type=\"dxa\"/>"
+    "<w:gridSpan w:val=\"2\"/></w:tcPr><w:p><w:r><w:t>Acme</w:t></w:r></w:p></w:tc></w:tr>"
+    "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>Left</w:t>"
+    "</w:r></w:p></w:tc><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r>"
+    "<w:t>Right</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+    "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">"
+    " DATE </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>"
+    "1/2/2026</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+    "<w:hyperlink r:id=\"rId1\"><w:r><w:t>our site</w:t></w:r></w:hyperlink>"
+    "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"
+    "<w:p><w:r><w:t>Dear</w:t></w:r></w:p></w:docPartBody></w:docPart>";
+
+constexpr const char* kSignature =
+    "<w:docPart><w:docPartPr><w:name w:val='sig'/><w:category><w:name w:val=\"General\"/>"
+    "<w:gallery w:val=\"autoTxt\"/></w:category><w:behaviors><w:behavior w:val=\"content\"/>"
+    "</w:behaviors><w:guid w:val=\"{0A1B2C3D-0000-4000-8000-000000000001}\"/></w:docPartPr>"
+    "<w:docPartBody><w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Yours truly</w:t></w:r></w:p>"
+    "</w:docPartBody></w:docPart>";
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  auto at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  if (at != std::string::npos) text.replace(at, what.size(), with);
+  return text;
+}
+
+// The template of the fixture with a theme, numbering, a thumbnail and the two entries above.
+std::string userTemplate() {
+  auto package = ZipPackage::read(sys::readWholeFile(fixture("template.dotx")).value()).value();
+  auto bytes = [&](const char* name) { return package.find(name)->bytes; };
+  std::string types = bytes("[Content_Types].xml");
+  types = replaced(types, "</Types>",
+                   "<Override PartName=\"/word/theme/theme1.xml\" ContentType=\"application/"
+                   "vnd.openxmlformats-officedocument.theme+xml\"/><Override PartName=\"/word/"
+                   "numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                   "wordprocessingml.numbering+xml\"/></Types>");
+  package.put("[Content_Types].xml", types);
+  package.put("_rels/.rels",
+              replaced(bytes("_rels/.rels"), "</Relationships>",
+                       "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/"
+                       "package/2006/relationships/metadata/thumbnail\" "
+                       "Target=\"docProps/thumbnail.jpeg\"/></Relationships>"));
+  package.put("word/_rels/document.xml.rels",
+              replaced(bytes("word/_rels/document.xml.rels"), "</Relationships>",
+                       std::string("<Relationship Id=\"rId7\" Type=\"") + kOfficeRelNs +
+                           "/theme\" Target=\"theme/theme1.xml\"/><Relationship Id=\"rId8\" "
+                           "Type=\"" + kOfficeRelNs + "/numbering\" Target=\"numbering.xml\"/>"
+                           "</Relationships>"));
+  package.put("docProps/thumbnail.jpeg", std::string("\xFF\xD8\xFF\xE0 not much of a picture", 27));
+  package.put("word/theme/theme1.xml",
+              "<?xml version=\"1.0\"?>\n<a:theme xmlns:a=\"http://schemas.openxmlformats.org/"
+              "drawingml/2006/main\" name=\"Office\"><a:themeElements/></a:theme>");
+  package.put("word/numbering.xml",
+              std::string("<?xml version=\"1.0\"?>\n<w:numbering xmlns:w=\"") + kWordNs +
+                  "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+                  "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+                  "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>");
+  package.put("word/glossary/document.xml",
+              std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                          "<w:glossaryDocument xmlns:w=\"") + kWordNs + "\" xmlns:r=\"" + kOfficeRelNs +
+                  "\"><w:docParts>" + kLetterhead + "\n" + kSignature +
+                  "</w:docParts></w:glossaryDocument>");
+  package.put("word/glossary/_rels/document.xml.rels",
+              std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas."
+                          "openxmlformats.org/package/2006/relationships\"><Relationship "
+                          "Id=\"rId1\" Type=\"") + kOfficeRelNs + "/hyperlink\" Target=\"https://"
+                  "example.com/\" TargetMode=\"External\"/></Relationships>");
+  return package.write().value();
+}
+
+// The glossary's document parts as the package holds them.
+std::vector<std::string> docParts(const ZipPackage& package) {
+  const std::string& xml = package.find("word/glossary/document.xml")->bytes;
+  std::vector<std::string> parts;
+  for (auto at = xml.find("<w:docPart>"); at != std::string::npos;
+       at = xml.find("<w:docPart>", at + 1)) {
+    const std::string end = "</w:docPart>";
+    parts.push_back(xml.substr(at, xml.find(end, at) + end.size() - at));
+  }
+  return parts;
+}
+
 TEST(DocxGlossary, EntriesAreReadFromTheTemplate) {
   auto tpl = open("template.dotx");
   EXPECT_EQ(tpl->type(), DocumentType::template_);
@@ -23,8 +119,12 @@ TEST(DocxGlossary, EntriesAreReadFromTheTemplate) {
 
 TEST(DocxGlossary, NewAndChangedEntriesAreWrittenAndReadBack) {
   auto tpl = open("template.dotx");
-  RichText bold = RichText::plain(u"Bold words\rand a second line");
-  bold.charRuns.front().format.set(CharProp::bold, 1);
+  CharacterFormat boldFormat;
+  boldFormat.set(CharProp::bold, 1);
+  RichText bold;
+  bold.append(u"Bold words\rand a second line", boldFormat);
+  bold.paraRuns.push_back({static_cast<std::int64_t>(bold.text.size()), 0});
+  bold.paraFormats.emplace_back();
   tpl->autoText().put(u"added", bold);
   tpl->autoText().remove(tpl->autoText().find(u"sig"));
 
@@ -71,6 +171,62 @@ TEST(DocxGlossary, TheApplicationLoadsTemplatesFromDisk) {
   auto reread = readFile(folder / "Letters.dotx");
   ASSERT_TRUE(reread.ok());
   EXPECT_EQ(reread.value()->autoText().count(), 3);
+}
+
+TEST(DocxGlossary, EntriesNothingChangedAreWrittenAsRead) {
+  auto read = readPackage(userTemplate(), u"user.dotx");
+  ASSERT_TRUE(read.ok()) << read.status().detail;
+  auto tpl = std::move(read).value();
+  ASSERT_EQ(tpl->autoText().count(), 2);
+  tpl->autoText().rename(tpl->autoText().find(u"sig"), u"Signature <short>");
+  tpl->autoText().put(u"added", RichText::plain(u"Added"));
+
+  auto bytes = writePackage(*tpl, true);
+  ASSERT_TRUE(bytes.ok());
+  auto parts = docParts(ZipPackage::read(bytes.value()).value());
+  ASSERT_EQ(parts.size(), 3u);  // in the order of their names
+  EXPECT_EQ(parts[1], kLetterhead);
+  EXPECT_EQ(parts[2], replaced(kSignature, "'sig'", "'Signature &lt;short&gt;'"));
+  // A new entry goes to the gallery and category Word gives it.
+  EXPECT_NE(parts[0].find("<w:name w:val=\"added\"/><w:category><w:name w:val=\"General\"/>"
+                          "<w:gallery w:val=\"autoTxt\"/>"),
+            std::string::npos);
+
+  // Changed content is written from the model.
+  tpl->autoText().put(u"Signature <short>", RichText::plain(u"Regards"));
+  auto again = readPackage(writePackage(*tpl, true).value(), u"again.dotx");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.value()->autoText().find(u"signature <short>")->content.text, u"Regards");
+  EXPECT_EQ(again.value()->autoText().find(u"letterhead")->kept->bytes, kLetterhead);
+}
+
+TEST(DocxGlossary, AnAddInWhoseDocumentClosesKeepsItsWholePackage) {
+  TempFolder folder;
+  const std::string original = userTemplate();
+  ASSERT_TRUE(sys::replaceWholeFile(folder / "Gamma.dotx", original).ok());
+  const std::u16string path = base::fromUtf8((folder / "Gamma.dotx").string());
+  DocxFiles files;
+  Application app;
+  app.setDocumentFiles(&files);
+  auto doc = app.documents().open(path);
+  app.addIns().add(path);
+  doc->close();
+  auto t = app.loadTemplate(path);
+  ASSERT_FALSE(t->document()->closed());
+  t->document()->autoText().put(u"more", RichText::plain(u"More text"));
+  t->save();
+
+  auto before = ZipPackage::read(original).value();
+  auto after = ZipPackage::read(sys::readWholeFile(folder / "Gamma.dotx").value()).value();
+  EXPECT_EQ(after.parts().size(), before.parts().size());
+  for (const auto& p : before.parts()) {
+    if (p.name == "word/glossary/document.xml") continue;
+    ASSERT_TRUE(after.find(p.name)) << p.name;
+    EXPECT_EQ(after.find(p.name)->bytes, p.bytes) << p.name;
+  }
+  auto parts = docParts(after);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], kLetterhead);
 }
 
 }  // namespace

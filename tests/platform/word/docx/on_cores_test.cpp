@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -37,6 +38,26 @@ TEST(OnCores, AFailureIsThrownToTheCallerAndCallsWithinCallsEnd) {
     return [&](std::size_t) { onCores(16, [&] { return [&](std::size_t) { ++inner; }; }); };
   });
   EXPECT_EQ(inner, 16 * 16);
+}
+
+TEST(OnCores, QuotaTextGivesWholeCores) {
+  struct Case {
+    const char* text;
+    std::optional<std::size_t> cores;
+  };
+  const Case cases[] = {
+      {"max 100000\n", std::nullopt},     // no limit
+      {"-1 100000\n", std::nullopt},      // no limit, v1
+      {"200000 100000\n", 2},
+      {"150000 100000\n", 2},             // a part of a core counts
+      {"50000 100000", 1},
+      {"100000 100000", 1},
+      {"0 100000", std::nullopt},
+      {"100000", std::nullopt},            // no period
+      {"", std::nullopt},
+      {"abc 100000", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(coresOfQuota(c.text), c.cores) << c.text;
 }
 
 }  // namespace

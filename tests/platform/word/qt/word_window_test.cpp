@@ -64,6 +64,14 @@ class WordWindowTest : public ::testing::Test {
     app_.reset();
     fs::remove_all(dir_);
   }
+  // A new document of `lines` one-line paragraphs of 27 characters each.
+  std::shared_ptr<Document> longDocument(int lines) {
+    auto doc = app_->documents().add();
+    std::u16string text;
+    for (int i = 0; i < lines; ++i) text += u"A line of a long document.\r";
+    doc->content().setText(text);
+    return doc;
+  }
   // A copy of a fixture, opened as a person opens it.
   std::shared_ptr<Document> open(const char* fixture) {
     fs::path copy = dir_ / fixture;
@@ -514,10 +522,7 @@ TEST_F(WordWindowTest, TheViewMenuOpensAndClosesTheNotesAndHeaderPanes) {
 }
 
 TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshSelects) {
-  auto doc = app_->documents().add();
-  std::u16string lines;
-  for (int i = 0; i < 3000; ++i) lines += u"A line of a long document.\r";
-  doc->content().setText(lines);
+  auto doc = longDocument(3000);
   WordWindow window(*app_);
   window.resize(700, 500);
   window.show();
@@ -544,6 +549,35 @@ TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshS
   app_->screenRefresh();
   pane = window.panes()[0];
   EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(far + 4).center()));
+}
+
+// A tool that saves the document under a new name and shows its dialog again has the window's
+// title name the new file.
+TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Some text\r");
+  WordWindow window(*app_);
+  window.show();
+  doc->saveAs((dir_ / "Renamed.docx").u16string());
+  QDialog again;
+  again.show();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Renamed.docx - Word"));
+}
+
+// ScrollIntoView with its start brings the range to the pane's top, and the pane shows it there
+// too, not at the nearest whole percent of a long document.
+TEST_F(WordWindowTest, TextScrolledIntoViewStandsAtThePanesTop) {
+  auto doc = longDocument(3000);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  for (std::int64_t at : {std::int64_t{27 * 2001 + 5}, std::int64_t{27 * 2003 + 5}, std::int64_t{27 * 40}}) {
+    doc->range(at, at + 4).select();
+    doc->activeWindow().scrollIntoView(doc->selection(), true);
+    app_->screenRefresh();
+    PaneView* pane = window.panes()[0];
+    EXPECT_NEAR(pane->caretRect(at).top(), 0, 4) << at;
+  }
 }
 
 // Draws a document with a table, a footnote and formatted runs to a picture; with

@@ -20,6 +20,7 @@ struct EditCase {
   std::u16string_view insert;
   std::int64_t wantStart, wantEnd;
   bool bookmarkGoes = false;  // its whole range is deleted
+  std::int64_t bookmarkStart = -1;  // where it differs from the range's
 };
 
 // Printed by name: the default printer dumps the struct's bytes, pointers and padding too.
@@ -40,14 +41,15 @@ TEST_P(RangesFollowEdits, RangeAndBookmarkMove) {
     return;
   }
   Range b = doc->bookmarks().item(u"mark").range();
-  EXPECT_EQ(b.start(), c.wantStart) << c.name;
+  EXPECT_EQ(b.start(), c.bookmarkStart < 0 ? c.wantStart : c.bookmarkStart) << c.name;
   EXPECT_EQ(b.end(), c.wantEnd) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RangesFollowEdits,
     ::testing::Values(EditCase{"insert before", 1, 0, u"ab", 5, 8},
-                      EditCase{"insert at start stays outside", 3, 0, u"ab", 5, 8},
+                      EditCase{"insert at start: outside the range, inside the bookmark", 3, 0,
+                               u"ab", 5, 8, false, 3},
                       EditCase{"insert inside", 4, 0, u"ab", 3, 8},
                       EditCase{"insert at end stays outside", 6, 0, u"ab", 3, 6},
                       EditCase{"insert after", 8, 0, u"ab", 3, 6},

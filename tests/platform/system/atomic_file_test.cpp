@@ -1,0 +1,138 @@
+#include "platform/system/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "platform/system/unfinished_files.h"
+#include "temp_home.h"
+
+namespace sys {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class AtomicFileTest : public testing::TempHome {
+ protected:
+  void TearDown() override {
+    noteReplacementsIn({});
+    TempHome::TearDown();
+  }
+
+  // Everything in the folder but the file itself.
+  std::vector<std::string> othersThan(const fs::path& file) const {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+      if (entry.path() != file) others.push_back(entry.path().filename().string());
+    return others;
+  }
+};
+
+struct KillCase {
+  const char* name;
+  bool unnamed;
+  bool cleanedByStart;  // else by the next save
+};
+
+class KilledSaveTest : public AtomicFileTest, public ::testing::WithParamInterface<KillCase> {};
+
+// A save killed at any moment leaves the old or the new content, never lets anyone else read
+// the new one meanwhile, and whatever it left goes with the next save or start.
+TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
+  const KillCase& c = GetParam();
+  fs::create_directories(root() / "docs");
+  const fs::path file = root() / "docs" / "private.txt";
+  const std::string a(1 << 21, 'a'), b(1 << 21, 'b');
+  writeBytes(file, a);
+  ::chmod(file.c_str(), 0600);
+  std::mt19937 random(7);
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      keepReplacementJournal("saver");
+      ReplaceOptions options;
+      options.unnamedTemporary = c.unnamed;
+      for (int i = 0;; ++i) (void)replaceWholeFile(file, i % 2 ? a : b, options);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 40);
+    while (std::chrono::steady_clock::now() < until) {
+      for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) == 0) {
+          EXPECT_EQ(st.st_mode & 077, 0u) << entry.path();
+        }
+      }
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string now = readBytes(file);
+    EXPECT_TRUE(now == a || now == b) << "round " << round << ", " << now.size() << " bytes";
+  }
+  if (c.cleanedByStart) {
+    keepReplacementJournal("saver");
+  } else {
+    ASSERT_TRUE(replaceWholeFile(file, "last").ok());
+  }
+  EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest,
+                         ::testing::Values(KillCase{"Unnamed", true, false},
+                                           KillCase{"NamedNextSave", false, false},
+                                           KillCase{"NamedNextStart", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AtomicFileTest, ASaveKeepsOwnerGroupModeAndExtendedAttributes) {
+  fs::create_directories(root() / "docs");
+  const fs::path file = root() / "docs" / "shared.txt";
+  writeBytes(file, "old");
+  ::chmod(file.c_str(), 0640);
+  const bool tagged = ::setxattr(file.c_str(), "user.tag", "kept", 4, 0) == 0;
+  // Saved by someone else than its owner, where the test may make it another's.
+  const bool asRoot = ::geteuid() == 0 && ::chown(file.c_str(), 4321, 4322) == 0;
+  ASSERT_TRUE(replaceWholeFile(file, "new").ok());
+  EXPECT_EQ(readBytes(file), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (asRoot) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
+  if (tagged) {
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.tag", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+  }
+  EXPECT_EQ(othersThan(file), std::vector<std::string>());
+}
+
+// The journal is read as any file of ours: what stands in its place can neither hang a start
+// nor flood it.
+TEST_F(AtomicFileTest, AJournalThatIsNoRegularFileIsIgnored) {
+  const fs::path fifo = root() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = root() / "zero";
+  fs::create_symlink("/dev/zero", zero);
+  for (const fs::path& journal : {fifo, zero}) {
+    int handed = 0;
+    UnfinishedFiles(journal).removeLeftovers([&](const std::string&) { ++handed; });
+    UnfinishedFiles(journal).note("/nowhere");
+    EXPECT_EQ(handed, 0) << journal;
+  }
+}
+
+}  // namespace
+}  // namespace sys
