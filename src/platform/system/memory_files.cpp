@@ -10,11 +10,6 @@ namespace fs = std::filesystem;
 
 Status missing(const fs::path& p) { return Status::failure(Error::notFound, p.string()); }
 
-bool hiddenName(const fs::path& path) {
-  const std::string name = path.lexically_normal().filename().string();
-  return name.size() > 1 && name[0] == '.' && name != "..";
-}
-
 }  // namespace
 
 MemoryFiles::MemoryFiles() { addFolder("/"); }
@@ -60,7 +55,7 @@ Status MemoryFiles::setTimes(const fs::path& path, const FileTimes& times) {
 Result<std::uint32_t> MemoryFiles::attributes(const fs::path& path) {
   Node* n = node(path);
   if (!n) return missing(path);
-  return n->attributes | (hiddenName(path) ? attribute::hidden : 0u) |
+  return n->attributes | (isHiddenName(path) ? attribute::hidden : 0u) |
          (n->folder ? attribute::directory : 0u);
 }
 
@@ -72,7 +67,7 @@ SetAttributesResult MemoryFiles::setAttributes(const fs::path& path, std::uint32
     return r;
   }
   // As on the real files: read-only is kept, hidden is the name's, the others are not kept.
-  if (((wanted & attribute::hidden) != 0) != hiddenName(path)) r.notKept |= attribute::hidden;
+  if (((wanted & attribute::hidden) != 0) != isHiddenName(path)) r.notKept |= attribute::hidden;
   r.notKept |= wanted & (attribute::system | attribute::archive);
   n->attributes = wanted & attribute::readOnly;
   return r;

@@ -145,11 +145,11 @@ TEST_F(SpaceEngineTest, MatchesAcrossAFieldsEdgeAreFixedOutsideIt) {
     std::vector<word::Field> fields;
     for (std::size_t i = at.size(); i-- > 0;) {
       const std::u16string digit(1, static_cast<char16_t>(u'1' + i));
-      fields.push_back(doc->fields().addWithResult(doc->range(at[i], at[i]), u" =" + digit + u" ",
-                                                   digit));
+      fields.push_back(
+          doc->fields().addWithResult(doc->range(at[i], at[i]), u" =" + digit + u" ", digit));
     }
     check({c.row});
-    EXPECT_EQ(utf8(text()), utf8(c.after));
+    EXPECT_EQ(base::toUtf8(text()), base::toUtf8(c.after));
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const std::u16string digit(1, static_cast<char16_t>(u'1' + (fields.size() - 1 - i)));
       EXPECT_EQ(fields[i].result().text(), digit);
