@@ -26,9 +26,7 @@ function(suite_library)
 endfunction()
 
 function(suite_batch_sources target)
-  # The tools' folders grow by the day and copy small dialog helpers from file to file: they
-  # compile file by file until those helpers move to a shared header.
-  if(SUITE_UNITY AND NOT target MATCHES "wordtools")
+  if(SUITE_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()
@@ -40,7 +38,7 @@ function(suite_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} suite_test_data
-    GTest::gtest GTest::gtest_main GTest::gmock)
+    GTest::gtest GTest::gtest_main)
   suite_batch_sources(${ARG_NAME})
   if(SUITE_WHOLE_TESTS AND NOT ARG_CASE_BY_CASE)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})

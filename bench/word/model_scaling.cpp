@@ -290,7 +290,7 @@ std::vector<Op> operations() {
   for (auto [name, what] : {std::pair{"goto_next_field", word::GoToItem::field},
                             {"goto_next_graphic", word::GoToItem::graphic},
                             {"goto_next_comment", word::GoToItem::comment}}) {
-    out.push_back({name, 4000, withItems, lookup([what](const Range& r) {
+    out.push_back({name, 4000, withItems, lookup([what = what](const Range& r) {
                      return r.goTo(what, word::GoToDirection::next, 1).start();
                    })});
   }

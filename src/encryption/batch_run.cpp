@@ -108,10 +108,9 @@ void removeUnfinishedTemporaries(const sys::UnfinishedFiles& journal) {
 }
 
 void makefoldermaywarn(forms::Host& host, std::u16string_view title, std::u16string& path,
-                       bool warn) {
-  const std::string folder = utf8(path);
-  // mkdir with 0700 and no umask can widen; chmod again in case the umask narrowed it.
-  if (::mkdir(folder.c_str(), 0700) == 0 && ::chmod(folder.c_str(), 0700) == 0) return;
+                       bool warn, FileAccess* access) {
+  PosixFileAccess disk;
+  if ((access ? *access : disk).makePrivateFolder(path)) return;
   if (warn) host.msgBox(u"Can NOT Create " + path, forms::vbExclamation | forms::vbOKOnly, title);
   path.clear();
 }
@@ -154,7 +153,7 @@ std::u16string BatchRun::tempFolderFor(const std::u16string& folder) {
     std::u16string path = folder + u"/Folder" + base::fromUtf8(std::to_string(k));
     std::error_code error;
     if (fs::exists(utf8(path), error) || fs::is_symlink(utf8(path), error)) continue;
-    makefoldermaywarn(s_.host, title_, path, true);
+    makefoldermaywarn(s_.host, title_, path, true, &s_.access);
     made = path;
     if (made.empty()) break;
     // Marked as ours, and locked while this run lasts, so that no other run clears it.

@@ -103,9 +103,9 @@ class BatchRun {
 void removeUnfinishedTemporaries(const sys::UnfinishedFiles& journal);
 
 // Makes the folder (the last level only, mode 0700). On failure empties `path` and, with
-// `warn`, says "Can NOT Create " and the path.
+// `warn`, says "Can NOT Create " and the path. The folder is made through `access` where given.
 void makefoldermaywarn(forms::Host& host, std::u16string_view title, std::u16string& path,
-                       bool warn);
+                       bool warn, FileAccess* access = nullptr);
 
 // What of the source its result takes over, read before the passes touch its access time.
 struct SourceStamp {

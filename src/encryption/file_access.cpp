@@ -169,6 +169,12 @@ class BudgetFile : public File {
 
 }  // namespace
 
+bool FileAccess::makePrivateFolder(const std::u16string& path) {
+  const std::string folder = base::toUtf8(path);
+  // mkdir with 0700 and no umask can widen; chmod again in case the umask narrowed it.
+  return ::mkdir(folder.c_str(), 0700) == 0 && ::chmod(folder.c_str(), 0700) == 0;
+}
+
 bool MemoryFile::seek(std::int64_t offset) {
   if (offset < 0 || offset > size()) return false;
   position_ = static_cast<std::size_t>(offset);

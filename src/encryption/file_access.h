@@ -44,6 +44,9 @@ class FileAccess {
   virtual std::unique_ptr<File> createTemporary(const std::u16string& path) = 0;
   // Errors are ignored.
   virtual void remove(const std::u16string& path) = 0;
+  // A new folder (the last level only) that only the owner may enter; false when it cannot be
+  // made.
+  virtual bool makePrivateFolder(const std::u16string& path);
 };
 
 // The real files (paths as UTF-8). Where a file system has no unnamed files (vfat, exFAT,
@@ -107,11 +110,15 @@ class FaultyFileAccess : public FileAccess {
     writeBudget_[path] = bytes;
     full_[path] = true;
   }
+  void failMakingFolder(const std::u16string& path) { failFolder_[path] = true; }
 
   bool exists(const std::u16string& path) override { return inner_.exists(path); }
   std::unique_ptr<File> openToRead(const std::u16string& path) override;
   std::unique_ptr<File> createTemporary(const std::u16string& path) override;
   void remove(const std::u16string& path) override { inner_.remove(path); }
+  bool makePrivateFolder(const std::u16string& path) override {
+    return !failFolder_.contains(path) && inner_.makePrivateFolder(path);
+  }
 
  private:
   std::unique_ptr<File> wrap(const std::u16string& path, std::unique_ptr<File> file);
@@ -121,6 +128,7 @@ class FaultyFileAccess : public FileAccess {
   std::map<std::u16string, std::int64_t> readBudget_;
   std::map<std::u16string, std::int64_t> writeBudget_;
   std::map<std::u16string, bool> full_;
+  std::map<std::u16string, bool> failFolder_;
 };
 
 }  // namespace encryption

@@ -284,11 +284,11 @@ TEST_F(BatchRunTest, TheTemporaryFolderTakesTheFirstFreeNumber) {
 }
 
 TEST_F(BatchRunTest, NothingStartsWhenNoTemporaryFolderCanBeMade) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
   write("a.txt", Bytes(100, 'a'));
   write("b.txt", Bytes(100, 'b'));
-  fs::permissions(root_, fs::perms::owner_write, fs::perm_options::remove);
-  BatchSummary summary = run(RunMode::encrypt, {"a.txt", "b.txt"}, disk, 2);
+  FaultyFileAccess faulty(disk);
+  faulty.failMakingFolder(path("Folder1"));
+  BatchSummary summary = run(RunMode::encrypt, {"a.txt", "b.txt"}, faulty, 2);
   EXPECT_FALSE(summary.started);  // the window keeps the passwords and the list
   EXPECT_EQ(startedCalls, 0);
   EXPECT_EQ(summary.failed.size(), 2u);

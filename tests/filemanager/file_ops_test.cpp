@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -168,27 +169,28 @@ TEST(FileOps, TheLongestNamesCopyAndMoveAcrossFileSystems) {
 // A run killed halfway through a copy leaves no part of the file in the target folder.
 TEST(FileOps, ACopyKilledHalfwayLeavesNothingBehind) {
   TempTree t;
+  t.file("small.bin", std::string(1 << 20, 's'));
   t.file("big.bin", std::string(32 << 20, 'x'));
   t.folder("dst");
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Killed in one of these: no result is ever seen.
-    for (int n = 0;; ++n) (void)copyFile(t.path("big.bin"), t.path("dst/" + std::to_string(n)));
+    // Two whole copies, then the system ends the copier as the big file's copy passes 16 MB:
+    // a kill at a known point in the middle of a copy.
+    const rlimit noCore{0, 0};
+    const rlimit half{16 << 20, 16 << 20};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGXFSZ, SIG_DFL);
+    for (const char* name : {"0", "1"}) (void)copyFile(t.path("small.bin"), t.path("dst/") + name);
+    ::setrlimit(RLIMIT_FSIZE, &half);
+    (void)copyFile(t.path("big.bin"), t.path("dst/2"));
+    ::_exit(0);
   }
-  // Let a few copies complete, then kill the copier in the middle of the next one.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!t.exists("dst/2") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  ASSERT_TRUE(t.exists("dst/2"));
-  for (const std::string& name : names(t.path("dst"))) {
-    SCOPED_TRACE(name);
-    EXPECT_NE(name[0], '.');
-    EXPECT_EQ(factsOf(t.path("dst/" + name))->size, 32u << 20);
-  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+  EXPECT_EQ(names(t.path("dst")), (std::vector<std::string>{"0", "1"}));
+  for (const char* name : {"0", "1"}) EXPECT_EQ(factsOf(t.path("dst/") + name)->size, 1u << 20);
 }
 
 // Where a file system has no nameless files, the copies a killed run left under our names go

@@ -35,6 +35,8 @@ class Form : public Container, public InputEvents, public std::enable_shared_fro
   // Fires Initialize then Load once; Show does it when still needed.
   void load();
   bool loaded() const { return loaded_; }
+  // True once the form has been unloaded: it is never loaded again.
+  bool unloaded() const { return unloaded_; }
   // Shows the form. Modal: runs the host's nested loop and returns when the form is hidden
   // or unloaded. Showing a visible form modelessly only activates it; showing it modally
   // while it is visible does nothing and returns false.

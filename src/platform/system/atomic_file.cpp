@@ -148,8 +148,6 @@ pid_t makerOf(std::string_view name) {
   return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
 }
 
-bool running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
-
 // Temporaries of this file that saves killed earlier left behind.
 void removeAbandoned(const fs::path& folder, const std::string& name) {
   const std::string prefix = "." + name + ".tmp";
@@ -159,7 +157,7 @@ void removeAbandoned(const fs::path& folder, const std::string& name) {
     const std::string_view found = entry->d_name;
     if (found.substr(0, prefix.size()) != prefix) continue;
     const pid_t maker = makerOf(found);
-    if (maker > 0 && maker != ::getpid() && !running(maker))
+    if (maker > 0 && maker != ::getpid() && !processRunning(maker))
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);

@@ -11,7 +11,8 @@ namespace sys {
 // Gives the open file `to` the owner and group, and the extended attributes of the file at
 // `from`, as far as this user may set them. False when any of them could not be kept; the
 // security attributes that the system gives each file itself are not counted.
-[[nodiscard]] bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t group);
+[[nodiscard]] bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner,
+                                          gid_t group);
 
 // Gives the open file `to` the extended attributes of the file at `from` that any user may
 // set on his own files (the "user." ones). False when any of them could not be kept, as

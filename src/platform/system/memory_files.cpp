@@ -55,7 +55,8 @@ Status MemoryFiles::setTimes(const fs::path& path, const FileTimes& times) {
 Result<std::uint32_t> MemoryFiles::attributes(const fs::path& path) {
   Node* n = node(path);
   if (!n) return missing(path);
-  return n->attributes | (n->folder ? attribute::directory : 0u);
+  return n->attributes | (isHiddenName(path) ? attribute::hidden : 0u) |
+         (n->folder ? attribute::directory : 0u);
 }
 
 SetAttributesResult MemoryFiles::setAttributes(const fs::path& path, std::uint32_t wanted) {
@@ -65,8 +66,10 @@ SetAttributesResult MemoryFiles::setAttributes(const fs::path& path, std::uint32
     r.status = missing(path);
     return r;
   }
-  n->attributes =
-      wanted & (attribute::readOnly | attribute::hidden | attribute::system | attribute::archive);
+  // As on the real files: read-only is kept, hidden is the name's, the others are not kept.
+  if (((wanted & attribute::hidden) != 0) != isHiddenName(path)) r.notKept |= attribute::hidden;
+  r.notKept |= wanted & (attribute::system | attribute::archive);
+  n->attributes = wanted & attribute::readOnly;
   return r;
 }
 

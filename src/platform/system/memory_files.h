@@ -17,7 +17,7 @@ class MemoryFiles : public Files {
     bool folder = false;
     std::string bytes;  // the file's content as stored (UTF-8 for text)
     FileTimes times;
-    std::uint32_t attributes = attribute::normal;  // read-only, hidden, system, archive
+    std::uint32_t attributes = attribute::normal;  // read-only: the rest is not kept, as on disk
   };
 
   MemoryFiles();

@@ -32,12 +32,12 @@ timespec toTimespec(Instant t) {
                   static_cast<long>((t - secs).count())};
 }
 
-bool hiddenName(const fs::path& path) {
-  const std::string name = path.filename().string();
+}  // namespace
+
+bool isHiddenName(const fs::path& path) {
+  const std::string name = path.lexically_normal().filename().string();
   return name.size() > 1 && name[0] == '.' && name != "..";
 }
-
-}  // namespace
 
 SystemTextBytes toSystemText(std::u16string_view text) {
   SystemTextBytes r;
@@ -86,7 +86,7 @@ Result<std::uint32_t> RealFiles::attributes(const fs::path& path) {
   if (::stat(path.c_str(), &st) != 0) return errnoStatus(errno, "attributes of " + path.string());
   std::uint32_t a = attribute::normal;
   if (!(st.st_mode & S_IWUSR)) a |= attribute::readOnly;
-  if (hiddenName(path)) a |= attribute::hidden;
+  if (isHiddenName(path)) a |= attribute::hidden;
   if (S_ISDIR(st.st_mode)) a |= attribute::directory;
   return a;
 }
@@ -98,7 +98,7 @@ SetAttributesResult RealFiles::setAttributes(const fs::path& path, std::uint32_t
     r.status = errnoStatus(errno, "attributes of " + path.string());
     return r;
   }
-  const bool hidden = hiddenName(path);
+  const bool hidden = isHiddenName(path);
   if (((wanted & attribute::hidden) != 0) != hidden) r.notKept |= attribute::hidden;
   r.notKept |= wanted & (attribute::system | attribute::archive);
 

@@ -38,4 +38,7 @@ struct SystemTextBytes {
 SystemTextBytes toSystemText(std::u16string_view text);
 std::u16string fromSystemText(std::string_view bytes);
 
+// A name that starts with a dot: the system's hidden files.
+bool isHiddenName(const std::filesystem::path& path);
+
 }  // namespace sys

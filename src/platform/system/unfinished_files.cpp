@@ -27,9 +27,9 @@ bool writeAll(int fd, const std::string& text) {
 // Far more than the records of any number of runs that were killed.
 constexpr std::size_t kMaxJournalBytes = 16u << 20;
 
-bool running(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
-
 }  // namespace
+
+bool processRunning(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 std::filesystem::path UnfinishedFiles::journalOf(std::string_view program) {
   return dataHome() / std::string(program) / "unfinished";
@@ -68,7 +68,7 @@ void UnfinishedFiles::removeLeftovers(
     if (pathEnd == std::string::npos) break;
     const auto pid = static_cast<pid_t>(std::atol(text.substr(at, pidEnd - at).c_str()));
     at = pathEnd + 1;
-    if (pid != ::getpid() && running(pid)) {
+    if (pid != ::getpid() && processRunning(pid)) {
       kept += text.substr(start, at - start);
       continue;
     }

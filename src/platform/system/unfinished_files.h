@@ -10,6 +10,9 @@
 
 namespace sys {
 
+// True while a process of that id runs (one of another user's counts too).
+bool processRunning(int pid);
+
 class UnfinishedFiles {
  public:
   // Records go to `journal`; an empty path keeps no records.

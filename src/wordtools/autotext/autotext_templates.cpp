@@ -71,7 +71,7 @@ std::u16string listedtemplatename(ToolContext& ctx, std::int32_t index) {
 }
 
 void filltemplatelist(ToolContext& ctx, std::u16string& name, std::u16string_view title) {
-  auto* list = dynamic_cast<forms::ListControl*>(ctx.state.currentlist);
+  auto* list = dynamic_cast<forms::ListControl*>(ctx.state.currentlist.get());
   if (!list) return;
   auto templates = ctx.word.templates();
   const std::vector<std::u16string> shown = listednames(ctx);

@@ -26,8 +26,8 @@ namespace wordtools::autotext {
 
 namespace {
 
-constexpr std::u16string_view kFormCode = u"form14";
-constexpr std::u16string_view kHelpMode = u"tengah";
+constexpr std::u16string_view kCopyFormCode = u"form14";
+constexpr std::u16string_view kCopyHelpMode = u"tengah";
 
 }  // namespace
 
@@ -108,11 +108,12 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
   ListBox3.onEnter = [this] { ctx_.state.pairmaster[1] = 3; };
   for (auto [list, name] : {std::pair{&ListBox1, u"list1"}, std::pair{&ListBox2, u"list2"},
                             std::pair{&ListBox3, u"list3"}}) {
-    auto enter = [&at, list, name] {
+    auto enter = [&at, list = list, name = name] {
       if (list->listCount() > 1) at.copier.lastentered = name;
     };
     list->onMouseDown = [enter](std::int16_t, std::int16_t, float, float) { enter(); };
-    list->onKeyDown = [this, enter, list, name](std::int16_t& key, std::int16_t shift) {
+    list->onKeyDown = [this, enter, list = list, name = name](std::int16_t& key,
+                                                              std::int16_t shift) {
       enter();
       keydown(key, shift, name, common::ControlKind::single, *list);
     };
@@ -150,14 +151,15 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
   }
   for (auto [box, list, name] : {std::tuple{&ComboBox1, &ListBox1, u"combo1"},
                                  std::tuple{&ComboBox2, &ListBox3, u"combo2"}}) {
-    box->onKeyDown = [this, &at, box, list, name](std::int16_t& key, std::int16_t shift) {
+    box->onKeyDown = [this, &at, box = box, list = list, name = name](std::int16_t& key,
+                                                                      std::int16_t shift) {
       if (entryboxkey(key, shift, *box, *list, ListBox2, CommandButton3)) return;
       at.copier.lastentered = name;
       keydown(key, shift, u"nohelp", ControlKind::button, *box);
     };
   }
 
-  bindrightclickhelp(ctx, *this, *this, keys_, HelpTeks, kHelpMode,
+  bindrightclickhelp(ctx, *this, *this, keys_, HelpTeks, kCopyHelpMode,
                      {{nullptr, u"form"},
                       {&ListBox2, u"list2"},
                       {&ListBox1, u"list1"},
@@ -302,7 +304,8 @@ void CopyDialog::clicknewtemplate() {
 void CopyDialog::keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                          common::ControlKind kind, forms::Control& control) {
   std::int16_t s = shift;
-  routedialogkey(ctx_, *this, keys_, kFormCode, kHelpMode, keyCode, s, topic, kind, control);
+  routedialogkey(ctx_, *this, keys_, kCopyFormCode, kCopyHelpMode, keyCode, s, topic, kind,
+                 control);
   // Letters move in the lists and type in the boxes.
   if (keyCode == 0 || shift != 0 || &control == &ListBox1 || &control == &ListBox2 ||
       &control == &ListBox3 || &control == &ComboBox1 || &control == &ComboBox2) {
@@ -381,7 +384,8 @@ void CopyDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {
         u"To select in what case the selected Autotext Entries will be copied into selected "
         u"template.");
   }
-  showtoolhelp(ctx_, *this, ComboBox3, keys_, yangbuka, std::move(text), title, kHelpMode, kode1);
+  showtoolhelp(ctx_, *this, ComboBox3, keys_, yangbuka, std::move(text), title, kCopyHelpMode,
+               kode1);
 }
 
 }  // namespace wordtools::autotext

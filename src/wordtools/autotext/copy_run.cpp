@@ -17,18 +17,15 @@
 #include "wordtools/autotext/entry_text.h"
 #include "wordtools/autotext/fill_autotext.h"
 #include "wordtools/framework/text_units.h"
+#include "wordtools/framework/tools.h"
 
 namespace wordtools::autotext {
 namespace {
 
-constexpr std::u16string_view kTitle = u"Autotext Manager";
-constexpr char16_t kObject = u'\x01';
 // Word takes plain text only up to this length as an entry's value.
 constexpr std::size_t kMaxPlainValue = 255;
 
 using Size = std::int64_t;
-Size len(std::u16string_view s) { return static_cast<Size>(s.size()); }
-bool holdsobject(std::u16string_view s) { return s.find(kObject) != std::u16string_view::npos; }
 // Such an entry keeps its format even under "Copy As Text": Word refuses it as plain text.
 bool plaincopyable(std::u16string_view s) { return s.size() <= kMaxPlainValue && !holdsobject(s); }
 
@@ -75,13 +72,13 @@ class CopyRun {
     const std::vector<EntryKey> selected = at_.selectedentries;
     for (const auto& key : selected) copyone(key);
     if (target_->autoTextEntries().count() != count0) {
-      savechangedtemplate(ctx_, *target_, kTitle);
+      savechangedtemplate(ctx_, *target_, toolTitle(Tool::autotextManager));
     }
     if (!formatkept_.empty()) {
       std::u16string list;
       for (const auto& name : formatkept_) list += u"\r" + name;
       ctx_.host.msgBox(u"Copied With Format (Too Long Or Not Plain Text) :" + list,
-                       forms::vbInformation, kTitle);
+                       forms::vbInformation, toolTitle(Tool::autotextManager));
     }
   }
 
@@ -102,7 +99,7 @@ class CopyRun {
   }
 
   bool ask(const std::u16string& prompt, std::int32_t buttons, std::int32_t yes = forms::vbYes) {
-    return ctx_.host.msgBox(prompt, buttons, kTitle) == yes;
+    return ctx_.host.msgBox(prompt, buttons, toolTitle(Tool::autotextManager)) == yes;
   }
 
   // False when the user declined to copy a duplicate.
@@ -228,10 +225,10 @@ class CopyRun {
         if (!ended) {
           confirmed = false;
         } else if (l > 0 && (!samename || !confirmed)) {
-          const std::int32_t answer =
-              ctx_.host.msgBox(std::u16string(clash ? u"Same Name Exist. Copy '" : u"Copy '") + n +
-                                   u"' With Name '" + cand + u"' ?",
-                               forms::vbQuestion + forms::vbYesNoCancel, kTitle);
+          const std::int32_t answer = ctx_.host.msgBox(
+              std::u16string(clash ? u"Same Name Exist. Copy '" : u"Copy '") + n +
+                  u"' With Name '" + cand + u"' ?",
+              forms::vbQuestion + forms::vbYesNoCancel, toolTitle(Tool::autotextManager));
           if (answer == forms::vbCancel) return u"";
           confirmed = answer == forms::vbYes;
         }

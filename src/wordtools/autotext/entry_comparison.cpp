@@ -10,20 +10,15 @@
 #include "platform/word/text/error.h"
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/entry_comparer.h"
+#include "wordtools/autotext/entry_text.h"
 #include "wordtools/autotext/pair_dialog.h"
 
 namespace wordtools::autotext {
 
 namespace {
 
-constexpr char16_t kPicture = u'\x01';
-
-bool haspicture(std::u16string_view text) {
-  return text.find(kPicture) != std::u16string_view::npos;
-}
-
 std::u16string withoutpictures(std::u16string text) {
-  std::erase(text, kPicture);
+  std::erase(text, kObjectChar);
   return text;
 }
 
@@ -84,7 +79,7 @@ bool Walk::readkeys() {
         auto entry = list.item(i);
         AutoTextState::EntryKeys k;
         const std::u16string name = entry.name();
-        k.name = haspicture(name) ? std::u16string() : base::lcase(name);
+        k.name = holdsobject(name) ? std::u16string() : base::lcase(name);
         if (content) {
           const std::u16string text = base::lcase(entry.value());
           k.textkey = withoutpictures(text);
@@ -183,7 +178,7 @@ bool Walk::matches(std::int32_t m, std::int32_t candidate) const {
   const auto& c =
       cmp_.comparekeys[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(candidate - 1)];
   if (c.textkey != textkey_ || (empty_ && !c.empty)) return false;
-  if (!haspicture(text_)) return true;
+  if (!holdsobject(text_)) return true;
   // Pictures must stand in the same places.
   try {
     return base::lcase(ctx_.word.templates()

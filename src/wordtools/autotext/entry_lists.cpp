@@ -82,7 +82,7 @@ void fillentrylists(ToolContext& ctx, std::u16string& fullname, std::int32_t ind
 }
 
 void selectlistitem(ToolContext& ctx, std::u16string_view text) {
-  auto* list = dynamic_cast<forms::ListControl*>(ctx.state.currentlist);
+  auto* list = dynamic_cast<forms::ListControl*>(ctx.state.currentlist.get());
   if (!list || list->listCount() == 0) return;
   const std::int32_t row = rowof(*list, text);
   list->setListIndex(row);
@@ -90,7 +90,7 @@ void selectlistitem(ToolContext& ctx, std::u16string_view text) {
 }
 
 void selectremembereditem(ToolContext& ctx) {
-  auto* list = dynamic_cast<forms::ListControl*>(ctx.state.currentlist);
+  auto* list = dynamic_cast<forms::ListControl*>(ctx.state.currentlist.get());
   if (!list || list->listCount() == 0) return;
   list->setListIndex(rowof(*list, ctx.state.remembereditem));
 }

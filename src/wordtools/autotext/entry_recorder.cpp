@@ -29,18 +29,11 @@
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/views.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::autotext {
 
 namespace {
-
-template <class F>
-void ignoring(F&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
 
 std::u16string fileKind(std::u16string_view title) {
   return title == kRivuzerud ? u"autotext" : u"word";
@@ -54,9 +47,13 @@ struct RecorderLeftovers {
   std::shared_ptr<DocumentChooser> chooser;
 
   ~RecorderLeftovers() {
+    // A form its close box closed is unloaded already; unloading again does nothing. Each has
+    // its own try, so that one failing leaves the other unloaded all the same.
     try {
-      // A form its close box closed is unloaded already; unloading again does nothing.
       if (dialog) dialog->unload();
+    } catch (...) {
+    }
+    try {
       if (chooser) chooser->unload();
     } catch (...) {
     }

@@ -17,7 +17,6 @@ namespace {
 
 using Size = std::int64_t;
 
-Size len(std::u16string_view s) { return static_cast<Size>(s.size()); }
 bool endsspace(std::u16string_view s) { return !s.empty() && s.back() == u' '; }
 // A name a pass may move: at least 4 characters and not ending in a space.
 bool movable(std::u16string_view name) { return len(name) >= 4 && !endsspace(name); }

@@ -16,6 +16,15 @@ namespace wordtools::autotext {
 // Entry names are at most this many units long.
 inline constexpr std::size_t kMaxEntryName = 32;
 
+// The character that stands for a picture or other object in an entry's text.
+inline constexpr char16_t kObjectChar = u'\x01';
+inline bool holdsobject(std::u16string_view text) {
+  return text.find(kObjectChar) != std::u16string_view::npos;
+}
+
+// A text's length in units, signed as the tools' arithmetic on lengths is.
+inline std::int64_t len(std::u16string_view text) { return static_cast<std::int64_t>(text.size()); }
+
 // The character with that code when it may stand in an entry name, else "*" with star and ""
 // without. A code is a UTF-16 unit read as a signed 16-bit number (-32768..32767); control
 // characters, the line and paragraph separators, the specials at the top of the range and the

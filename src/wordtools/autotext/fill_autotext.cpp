@@ -23,6 +23,7 @@
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 
 namespace wordtools::autotext {
 
@@ -30,7 +31,6 @@ namespace {
 
 // The prologue and the selection maker take the command's title; the dialog and its messages
 // have a caption of their own.
-constexpr std::u16string_view kTitle = u"Fill Autotext";
 constexpr std::u16string_view kCaption = u"Fill AutoText";
 // Word keeps longer plain-text values only as formatted entries.
 constexpr std::size_t kMaxPlainText = 255;
@@ -258,7 +258,7 @@ void fillautotext(ToolContext& ctx, bool full) {
   std::optional<word::ViewType> viewType;
   bool started = false;
   steps.attempt([&] {
-    begindoctool(ctx, kTitle, zoom, viewType, full);
+    begindoctool(ctx, toolTitle(Tool::fillAutotext), zoom, viewType, full);
     started = st.showagain && ctx.word.documents().count() > 0;
   });
   if (!started) return;
@@ -266,7 +266,7 @@ void fillautotext(ToolContext& ctx, bool full) {
   std::shared_ptr<FillAutoTextDialog> dialog;
   steps.attempt([&] {
     if (ctx.word.selection().type() == word::SelectionType::insertionPoint) {
-      showselectionmaker(ctx, kTitle);
+      showselectionmaker(ctx, toolTitle(Tool::fillAutotext));
       word::Window& window = ctx.word.activeWindow();
       if (viewType && *viewType != word::ViewType::printPreview &&
           window.activePane().selectionRange().storyType() == word::StoryType::mainText &&

@@ -34,8 +34,8 @@ namespace wordtools::autotext {
 
 namespace {
 
-constexpr std::u16string_view kFormCode = u"form7";
-constexpr std::u16string_view kHelpMode = u"refreshpilihantrue";
+constexpr std::u16string_view kFillFormCode = u"form7";
+constexpr std::u16string_view kFillHelpMode = u"refreshpilihantrue";
 constexpr std::u16string_view kAsText = u"Save The Selection In Autotext As Text";
 
 // A guard for a handler that must not run inside itself.
@@ -174,7 +174,7 @@ FillAutoTextDialog::FillAutoTextDialog(forms::Host& host, ToolContext& ctx)
     }
   };
 
-  bindrightclickhelp(ctx, *this, *this, keys_, helppanel, kHelpMode,
+  bindrightclickhelp(ctx, *this, *this, keys_, helppanel, kFillHelpMode,
                      {{nullptr, u"form"},
                       {&frame1, u"form"},
                       {&frame2, u"form"},
@@ -395,7 +395,8 @@ void FillAutoTextDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
                                  std::u16string_view topic, common::ControlKind kind,
                                  forms::Control& control) {
   std::int16_t s = shift;
-  routedialogkey(ctx_, *this, keys_, kFormCode, kHelpMode, keyCode, s, topic, kind, control);
+  routedialogkey(ctx_, *this, keys_, kFillFormCode, kFillHelpMode, keyCode, s, topic, kind,
+                 control);
   // Letters typed into the name box and the template list are theirs.
   if (keyCode == 0 || s != 0 || &control == &namebox || &control == &templatelist) return;
   if (&control == &caselist && keyCode == 'O' && common::istypeablekey(ctx_.keyboard, keyCode)) {
@@ -547,7 +548,7 @@ void FillAutoTextDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& 
     text += helpplain(crlf + crlf + u"Shortcut key To show selection:" + crlf) + helpctrl() +
             helpplus() + common::helpkey(u"\\");
   }
-  showtoolhelp(ctx_, *this, ok, keys_, yangbuka, std::move(text), title, kHelpMode, kode1);
+  showtoolhelp(ctx_, *this, ok, keys_, yangbuka, std::move(text), title, kFillHelpMode, kode1);
 }
 
 }  // namespace wordtools::autotext

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/number.h"
 #include "base/text.h"
 #include "common/help_markup.h"
 #include "common/help_panel.h"
@@ -23,16 +24,13 @@
 #include "wordtools/framework/list_timers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 
 namespace wordtools::autotext {
 
 namespace {
 
-constexpr std::u16string_view kFormCode = u"form13";
-constexpr std::u16string_view kHelpMode = u"tengah";
-constexpr std::u16string_view kTitle = u"Autotext Manager";
-
-std::u16string number(std::size_t n) { return base::fromUtf8(std::to_string(n)); }
+constexpr std::u16string_view kManagerFormCode = u"form13";
 
 }  // namespace
 
@@ -68,7 +66,7 @@ ManagerDialog::ManagerDialog(forms::Host& host, ToolContext& ctx)
       CommandButton7(Frame3.add<forms::CommandButton>(u"CommandButton7")),
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
-  setCaption(std::u16string(kTitle));
+  setCaption(std::u16string(toolTitle(Tool::autotextManager)));
   setFont(dialogfont());
   setinsidesize(*this, ctx.units, 326.25, 309);
   auto captioned = [](auto& control, std::u16string caption, char16_t key) -> decltype(auto) {
@@ -170,10 +168,11 @@ ManagerDialog::ManagerDialog(forms::Host& host, ToolContext& ctx)
   for (auto [box, list, other, partner, name] :
        {std::tuple{&ComboBox1, &ListBox1, &ListBox3, &ComboBox2, u"combo1"},
         std::tuple{&ComboBox2, &ListBox3, &ListBox1, &ComboBox1, u"combo2"}}) {
-    box->onChange = [this, box, list, other, partner, name] {
+    box->onChange = [this, box = box, list = list, other = other, partner = partner, name = name] {
       if (lastentered_ == name) syncpairindex(*box, *list, *other, *partner);
     };
-    box->onKeyDown = [this, box, list, name](std::int16_t& key, std::int16_t shift) {
+    box->onKeyDown = [this, box = box, list = list, name = name](std::int16_t& key,
+                                                                 std::int16_t shift) {
       lastentered_ = name;
       if (entryboxkey(key, shift, *box, *list, ListBox2, CommandButton4)) return;
       keydown(key, shift, u"nohelp", common::ControlKind::button, *box);
@@ -214,7 +213,7 @@ ManagerDialog::ManagerDialog(forms::Host& host, ToolContext& ctx)
     if (c != &TextBox1) c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
   }
 
-  bindrightclickhelp(ctx, *this, *this, keys_, HelpTeks, kHelpMode,
+  bindrightclickhelp(ctx, *this, *this, keys_, HelpTeks, kManagerHelpMode,
                      {{nullptr, u"form"},
                       {&Frame1, u"form"},
                       {&Frame2, u"form"},
@@ -420,7 +419,7 @@ void ManagerDialog::deleteentries() {
       }
       question = u"Delete '" + entryname + u"' In " + name + u" ?";
     } else {
-      question = u"Delete " + number(n) + u" Autotext Entries In " + name + u" ?";
+      question = u"Delete " + base::cstr(n) + u" Autotext Entries In " + name + u" ?";
     }
     if (host().msgBox(question, forms::vbExclamation | forms::vbYesNo | forms::vbDefaultButton2,
                       caption()) == forms::vbYes) {
@@ -551,7 +550,8 @@ void ManagerDialog::othertemplate() {
 
 void ManagerDialog::close() {
   if (keys_.helpShown) {
-    hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, kHelpMode);
+    hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic,
+                  kManagerHelpMode);
   }
   ctx_.state.showagain = false;
   searchmode_ = false;
@@ -562,7 +562,8 @@ void ManagerDialog::close() {
 void ManagerDialog::keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                             common::ControlKind kind, forms::Control& control) {
   std::int16_t s = shift;
-  routedialogkey(ctx_, *this, keys_, kFormCode, kHelpMode, keyCode, s, topic, kind, control);
+  routedialogkey(ctx_, *this, keys_, kManagerFormCode, kManagerHelpMode, keyCode, s, topic, kind,
+                 control);
   if (keyCode == 0 || shift != 0 || topic == u"list1" || topic == u"list2" || topic == u"list3" ||
       topic == u"nohelp") {
     return;
@@ -748,8 +749,8 @@ void ManagerDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1
             u". The Autotext entries search result can be copied, deleted or renamed. Click ") +
         helpcontrol(u"Close") + helpplain(u" to go back to Autotext Manager.");
   }
-  showtoolhelp(ctx_, *this, CommandButton3, keys_, yangbuka, std::move(text), title, kHelpMode,
-               kode1);
+  showtoolhelp(ctx_, *this, CommandButton3, keys_, yangbuka, std::move(text), title,
+               kManagerHelpMode, kode1);
 }
 
 std::shared_ptr<ManagerDialog> loadmanager(ToolContext& ctx) {

@@ -24,6 +24,9 @@
 
 namespace wordtools::autotext {
 
+// The Manager's help mode, which its tasks keep when they hide the help panel.
+inline constexpr std::u16string_view kManagerHelpMode = u"tengah";
+
 class ManagerDialog : public forms::Form, public ToolHelpDialog, public EscapeFlags {
  public:
   ManagerDialog(forms::Host& host, ToolContext& ctx);

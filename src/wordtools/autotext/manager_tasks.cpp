@@ -23,8 +23,6 @@ namespace wordtools::autotext {
 
 namespace {
 
-constexpr std::u16string_view kHelpMode = u"tengah";
-
 bool contains(std::u16string_view text, std::u16string_view pattern) {
   return !pattern.empty() && common::searchnocase(text, pattern) > 0;
 }
@@ -52,7 +50,8 @@ void ManagerDialog::updatesearchbutton() {
 
 void ManagerDialog::runothertask() {
   if (keys_.helpShown) {
-    hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, kHelpMode);
+    hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic,
+                  kManagerHelpMode);
   }
   stoptimer();
   ctx_.state.contentfilled.reset();
@@ -132,7 +131,8 @@ void ManagerDialog::leavesearchmode() {
 
 void ManagerDialog::search() {
   if (!Frame1.visible() && keys_.helpShown) {
-    hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic, kHelpMode);
+    hidehelppanel(ctx_, *this, keys_.savedWidth, keys_.helpShown, keys_.shownTopic,
+                  kManagerHelpMode);
   }
   auto& search = autotextState(ctx_.state).manager;
   search.searchtext = TextBox1.text();

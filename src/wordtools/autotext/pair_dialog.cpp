@@ -13,6 +13,7 @@
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/autotext_templates.h"
 #include "wordtools/autotext/entry_name_dialog.h"
+#include "wordtools/autotext/entry_text.h"
 #include "wordtools/framework/form_size.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_state.h"
@@ -21,15 +22,9 @@ namespace wordtools::autotext {
 
 namespace {
 
-constexpr char16_t kPicture = u'\x01';
-
-bool haspicture(std::u16string_view text) {
-  return text.find(kPicture) != std::u16string_view::npos;
-}
-
 // The name as the comparer keeps it: lower case, "" when it holds the picture character.
 std::u16string keyname(std::u16string_view name) {
-  return haspicture(name) ? std::u16string() : base::lcase(name);
+  return holdsobject(name) ? std::u16string() : base::lcase(name);
 }
 
 word::AutoTextEntry entryof(ToolContext& ctx, const AutoTextState::PairSide& side) {

@@ -20,12 +20,11 @@
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 
 namespace wordtools::documents {
 
 namespace {
-
-constexpr std::u16string_view kTitle = u"Ravoru Zovidar Udizeri";
 
 ButtonPictureState& picturestate(ToolContext& ctx) {
   return documentsState(ctx.state).buttonpicture;
@@ -88,7 +87,7 @@ ButtonPictureDialog::ButtonPictureDialog(forms::Host& host, ToolContext& ctx)
       description(add<forms::TextBox>(u"TextBox1")),
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
-  setCaption(std::u16string(kTitle));
+  setCaption(std::u16string(toolTitle(Tool::buttonPictureCreator)));
   setFont(dialogfont());
   setinsidesize(*this, ctx.units, 210, 184.5);
   placeindialog(barlabel, 6, 9, 57, 12).setCaption(u"Toolbar Name :");
@@ -380,7 +379,7 @@ void ButtonPictureDialog::selectagain() {
   std::optional<word::ViewType> viewType;
   if (inmainstory(ctx_)) viewType = ctx_.word.activeWindow().activePane().view().type();
   hide();
-  showselectionmaker(ctx_, kTitle);
+  showselectionmaker(ctx_, toolTitle(Tool::buttonPictureCreator));
   if (!ctx_.state.showagain) return;
   word::View windowView = ctx_.word.activeWindow().view();
   if (inmainstory(ctx_) && viewType && *viewType != word::ViewType::printPreview &&
@@ -471,7 +470,7 @@ void ButtonPictureDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t&
 void buttonpicturecreator(ToolContext& ctx) {
   std::int32_t zoom = 0;
   std::optional<word::ViewType> viewType;
-  begindoctool(ctx, kTitle, zoom, viewType, true);
+  begindoctool(ctx, toolTitle(Tool::buttonPictureCreator), zoom, viewType, true);
   if (!ctx.state.showagain || ctx.word.documents().count() == 0) return;
   word::View paneView = ctx.word.activeWindow().activePane().view();
   const bool placeholders = paneView.showPicturePlaceHolders();
@@ -479,7 +478,7 @@ void buttonpicturecreator(ToolContext& ctx) {
   paneView.setShowPicturePlaceHolders(false);
   paneView.setShowDrawings(true);
   if (insertionpoint(ctx)) {
-    showselectionmaker(ctx, kTitle);
+    showselectionmaker(ctx, toolTitle(Tool::buttonPictureCreator));
     word::View windowView = ctx.word.activeWindow().view();
     if (inmainstory(ctx) && viewType && *viewType != word::ViewType::printPreview &&
         windowView.type() != *viewType) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/number.h"
 #include "base/text.h"
 #include "common/dialog_helpers.h"
 #include "common/help_markup.h"
@@ -39,8 +40,6 @@ std::u16string chosen(const forms::ComboBox& list) {
 bool oneof(std::u16string_view topic, std::initializer_list<std::u16string_view> topics) {
   return std::find(topics.begin(), topics.end(), topic) != topics.end();
 }
-
-std::u16string number(std::int64_t n) { return base::fromUtf8(std::to_string(n)); }
 
 }  // namespace
 
@@ -382,8 +381,8 @@ void ChangerEditor::levelchange() {
   ChangerState& s = st();
   const std::int32_t n = levelbox.listIndex() + 1;
   s.currentlevel = n;
-  frame1.setCaption(u"Level " + number(n) + u" Change Setting");
-  frame2.setCaption(u"Letters and Numbers In Level " + number(n) + u" To Change");
+  frame1.setCaption(u"Level " + base::cstr(n) + u" Change Setting");
+  frame2.setCaption(u"Letters and Numbers In Level " + base::cstr(n) + u" To Change");
   before.clear();
   after.clear();
   paired.clear();
@@ -409,8 +408,8 @@ void ChangerEditor::levelchange() {
     beforechoice();
   }
   fillpairedlist();
-  if (levelbox.listCount() >= 2) perlevel.setText(number(row.charsperlevel));
-  label7.setCaption(u"Number Of Character(s) For Level " + number(n) + u" :");
+  if (levelbox.listCount() >= 2) perlevel.setText(base::cstr(row.charsperlevel));
+  label7.setCaption(u"Number Of Character(s) For Level " + base::cstr(n) + u" :");
   updateok();
 }
 
@@ -976,7 +975,7 @@ std::u16string formhelp(std::int32_t level) {
          helpcontrol(u"Before") + helpplain(u" and its result in ") + helpcontrol(u"After") +
          helpplain(u", then click ") + helpcontrol(u"Change") +
          helpplain(u". To undo a setting, choose its character in ") + helpcontrol(u"Before") +
-         helpplain(u" of ") + helpcontrol(u"Level " + number(level) + u" Change Setting") +
+         helpplain(u" of ") + helpcontrol(u"Level " + base::cstr(level) + u" Change Setting") +
          helpplain(u" and click ") + helpcontrol(u"Undo Change") +
          helpplain(u"." + crlf2 + u"When every level is set, click ") + helpcontrol(u"OK") +
          helpplain(u". Each chosen document is saved under a new name in ") +
@@ -1035,7 +1034,7 @@ ChangerHelp changerhelptext(std::u16string_view topic, std::int32_t level) {
   } else if (topic == u"button3") {
     clicking(u"Undo Change", u", the chosen character in ");
     text += helpcontrol(u"Before") + helpplain(u" in ") +
-            helpcontrol(u"Level " + number(level) + u" Change Setting") +
+            helpcontrol(u"Level " + base::cstr(level) + u" Change Setting") +
             helpplain(u" will be cleared.");
   } else if (topic == u"button5") {
     clicking(u"Don't Change", u", the chosen character in ");

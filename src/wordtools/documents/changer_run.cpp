@@ -28,22 +28,15 @@
 #include "wordtools/framework/progress_runner.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 #include "wordtools/framework/views.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::documents {
 
 namespace {
 
-constexpr std::u16string_view kTitle = u"Letter And Number Changer";
 constexpr int kTries = 3;
-
-template <class F>
-void ignoring(F&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
 
 // Word's corrections that would retype what the run types, off for the run and put back at
 // its end whatever happens.
@@ -350,7 +343,7 @@ void ChangerRun::change() {
     ChangerState& s = st();
     s.documentindex = row + 1;
     s.outcome = EngineOutcome::notrun;
-    runengine(ctx_, kTitle, doc->fullName());
+    runengine(ctx_, toolTitle(Tool::letterAndNumberChanger), doc->fullName());
     ignoring([&] {
       word::View first = ctx_.word.activeWindow().panes().item(1).view();
       ignoring([&] { first.setType(word::ViewType::normal); });
@@ -481,7 +474,7 @@ void runchanger(ToolContext& ctx, ChangerEditor& editor) {
   std::int32_t count = 0;
   std::shared_ptr<DocumentChooser> chooser;
   try {
-    chooser = choosedocuments(ctx, count, kTitle);
+    chooser = choosedocuments(ctx, count, toolTitle(Tool::letterAndNumberChanger));
     if (ctx.state.showagain && count > 0) {
       ChangerRun run(ctx, chooser->list, reverse, caption);
       const bool ready = run.prepare();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/number.h"
 #include "base/text.h"
 #include "platform/forms/forms.h"
 #include "platform/word/application/application.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr double kPointsPerCm = 72.0 / 2.54;
 constexpr double kColumnWidth = 2 * kPointsPerCm;
-
-std::u16string number(std::int64_t n) { return base::fromUtf8(std::to_string(n)); }
 
 // A character as a cell shows it: a quote mark to be hidden, then the character; the blank
 // as the word.
@@ -57,7 +56,7 @@ void leveltable(word::Document& doc, const std::vector<ChangeRow>& rows,
   for (std::int32_t c = 1; c <= columns; ++c)
     table.column(c).setWidth(static_cast<float>(kColumnWidth));
   for (std::int32_t c = 2; c <= columns; ++c) {
-    table.cell(1, c).range().setText(u"Level " + number(first + c - 2));
+    table.cell(1, c).range().setText(u"Level " + base::cstr(first + c - 2));
   }
   for (std::size_t r = 0; r < set.size(); ++r) {
     const auto row = static_cast<std::int32_t>(r) + 2;
@@ -116,7 +115,7 @@ void writesettingtables(word::Document& doc, const std::vector<ChangeRow>& rows,
   std::vector<char16_t> set;
   for (const auto& item : itemlist::split(charsetitems)) set.push_back(itemlist::charof(item));
   const auto levelcount = static_cast<std::int32_t>(rows.size());
-  doc.content().setText(u"Number Of Level : " + number(levelcount) + u"\r");
+  doc.content().setText(u"Number Of Level : " + base::cstr(levelcount) + u"\r");
   doc.content().font().setSize(10);
   doc.content().paragraphFormat().setAlignment(word::ParagraphAlignment::left);
   if (levelcount > 1) {
@@ -126,9 +125,9 @@ void writesettingtables(word::Document& doc, const std::vector<ChangeRow>& rows,
     levels.column(2).setWidth(half);
     levels.setBordersEnable(false);
     for (std::int32_t i = 1; i <= levelcount; ++i) {
-      levels.cell(i, 1).range().setText(u"Number Of Character(s) For Level " + number(i));
+      levels.cell(i, 1).range().setText(u"Number Of Character(s) For Level " + base::cstr(i));
       levels.cell(i, 2).range().setText(
-          number(rows[static_cast<std::size_t>(i - 1)].charsperlevel));
+          base::cstr(rows[static_cast<std::size_t>(i - 1)].charsperlevel));
     }
   }
   // A page that fits fewer than a character column and one level column is widened.

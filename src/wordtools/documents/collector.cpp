@@ -14,18 +14,17 @@
 #include "wordtools/documents/documents_state.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/text_units.h"
+#include "wordtools/framework/tools.h"
 #include "wordtools/framework/views.h"
 
 namespace wordtools::documents {
 namespace {
 
-constexpr std::u16string_view kTitle = u"Data Collector";
-
 word::View firstpaneview(ToolContext& ctx) {
   return ctx.word.activeWindow().panes().item(1).view();
 }
 
-void setviewtype(ToolContext& ctx, word::ViewType type) {
+void setfirstpaneviewtype(ToolContext& ctx, word::ViewType type) {
   word::View view = firstpaneview(ctx);
   if (view.type() != type) view.setType(type);
 }
@@ -41,12 +40,12 @@ void datacollector(ToolContext& ctx) {
       isframespage(ctx, app.activeDocument()->fullName(), frames);
       if (frames) return;
     } else {
-      opendocumentandstory(ctx, kTitle);
+      opendocumentandstory(ctx, toolTitle(Tool::dataCollector));
       if (app.documents().count() == 0) return;
     }
     std::shared_ptr<word::Document> doc = app.activeDocument();
     if (!storyhasunits(ctx, u"char", 1, doc, word::StoryType::mainText)) return;
-    if (ensureunprotected(ctx, kTitle)) return;
+    if (ensureunprotected(ctx, toolTitle(Tool::dataCollector))) return;
     begintoolrun(ctx, true);
     bool frames = false;
     saverestorepanes(ctx, frames, true);
@@ -59,10 +58,10 @@ void datacollector(ToolContext& ctx) {
       case word::ViewType::outline:
       case word::ViewType::master:
       case word::ViewType::web:
-        setviewtype(ctx, word::ViewType::normal);
+        setfirstpaneviewtype(ctx, word::ViewType::normal);
         break;
       case word::ViewType::printPreview:
-        setviewtype(ctx, word::ViewType::printView);
+        setfirstpaneviewtype(ctx, word::ViewType::printView);
         break;
       default:
         break;
@@ -76,11 +75,11 @@ void datacollector(ToolContext& ctx) {
     // A source or result closed meanwhile is left alone.
     if (activatedocument(ctx, v.collectsource)) {
       app.activeDocument()->range(ctx.state.recordedstart, ctx.state.recordedend).select();
-      setviewtype(ctx, savedview);
+      setfirstpaneviewtype(ctx, savedview);
       saverestorepanes(ctx, frames, false);
     }
     if (!v.collectresult.empty() && activatedocument(ctx, v.collectresult)) {
-      setviewtype(ctx, savedview);
+      setfirstpaneviewtype(ctx, savedview);
       // A new result starts in the user's documents folder.
       word::Dialog saveas = app.dialogs().item(word::dialogId::fileSaveAs);
       const auto folder = sys::documentsFolder() / base::toUtf8(app.activeDocument()->name());

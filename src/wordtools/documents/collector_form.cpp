@@ -23,20 +23,13 @@
 #include "wordtools/framework/list_timers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::documents {
 namespace {
 
-constexpr float kInsideWidth = 330;
-constexpr float kInsideHeight = 258;
-
-template <class Step>
-void attempt(Step&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
+constexpr float kCollectorInsideWidth = 330;
+constexpr float kCollectorInsideHeight = 258;
 
 bool unset(const std::u16string& type) { return type.empty() || type == kNotSpecified; }
 
@@ -78,7 +71,7 @@ DataCollectorForm::DataCollectorForm(forms::Host& host, ToolContext& ctx)
       ctx_(ctx) {
   setCaption(u"Data Collector");
   setFont(dialogfont());
-  setinsidesize(*this, ctx.units, kInsideWidth, kInsideHeight);
+  setinsidesize(*this, ctx.units, kCollectorInsideWidth, kCollectorInsideHeight);
 
   placeindialog(Frame1, 6, 4, 318, 38).setCaption(u"Data Location");
   placeindialog(Label6, 8, 15, 48, 12).setCaption(u"From Page :");
@@ -140,7 +133,7 @@ DataCollectorForm::DataCollectorForm(forms::Host& host, ToolContext& ctx)
   placeindialog(CommandButton1, 198, 236, 60, 20).setCaption(u"OK");
   placeindialog(CommandButton2, 264, 236, 60, 20).setCaption(u"Cancel");
   HelpTeks.setVisible(false);
-  HelpTeks.setGeometry(kInsideWidth, 4, 220, common::kHiddenPanelHeight);
+  HelpTeks.setGeometry(kCollectorInsideWidth, 4, 220, common::kHiddenPanelHeight);
 
   onInitialize = [this] { initialise(); };
   auto remember = [this] { rememberformsize(*this, keys_.savedHeight, keys_.savedWidth); };
@@ -357,7 +350,7 @@ void DataCollectorForm::othertext() {
   if (m == 0) return;
   const std::int32_t c = currentcolumn();
   word::Application& app = ctx_.word;
-  attempt([&] { app.browser().setTarget(word::BrowseTarget::page); });
+  ignoring([&] { app.browser().setTarget(word::BrowseTarget::page); });
   word::Find& find = app.selection().find();
   find.replacement().setText(u"");
   if (c >= 1 && static_cast<std::size_t>(c) <= v.findsettings.size()) {

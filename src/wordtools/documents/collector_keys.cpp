@@ -32,21 +32,8 @@ bool isnumberlist(std::u16string_view topic) {
 }
 
 // The keys a marker's text box hands on; any other key opens Word's Find dialog.
-bool passesfromtextbox(std::int16_t key, std::int16_t shift) {
-  if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
-  switch (key) {
-    case forms::vkTab:
-    case 13:
-    case forms::vkEscape:
-    case 123:
-    case 107:
-    case 109:
-    case 187:
-    case 189:
-      return true;
-    default:
-      return (key >= 33 && key <= 40) || isletter(key);
-  }
+bool collectorpassesfromtextbox(std::int16_t key, std::int16_t shift) {
+  return dialogkeypasses(key, shift) || isletter(key);
 }
 
 std::u16string markerhelp(std::u16string_view start, std::u16string_view textformat,
@@ -287,7 +274,7 @@ void DataCollectorForm::runcollectorletter() {
 }
 
 void DataCollectorForm::textkeydown(std::int32_t m, std::int16_t& key, std::int16_t shift) {
-  if (!passesfromtextbox(key, shift) && CommandButton3.enabled() &&
+  if (!collectorpassesfromtextbox(key, shift) && CommandButton3.enabled() &&
       markercombo(m).text() == kTextFormat) {
     key = 0;
     othertext();

@@ -16,14 +16,15 @@
 #include "wordtools/documents/collector_search.h"
 #include "wordtools/documents/documents_state.h"
 #include "wordtools/framework/run_frame.h"
+#include "wordtools/framework/tools.h"
 #include "wordtools/framework/views.h"
 
 namespace wordtools::documents {
 namespace {
 
-constexpr std::u16string_view kTitle = u"Data Collector";
-
-DataCollectorValues& values(ToolContext& ctx) { return documentsState(ctx.state).datacollector; }
+DataCollectorValues& collectorvalues(ToolContext& ctx) {
+  return documentsState(ctx.state).datacollector;
+}
 
 // Makes the document active in its first pane, in normal view; false when it is gone.
 bool activatefirstpane(ToolContext& ctx, std::u16string_view document) {
@@ -49,7 +50,7 @@ void cellstart(ToolContext& ctx, std::int32_t row, std::int32_t column) {
 }  // namespace
 
 void startcollection(ToolContext& ctx, std::u16string_view frompage, std::u16string_view topage) {
-  DataCollectorValues& v = values(ctx);
+  DataCollectorValues& v = collectorvalues(ctx);
   word::Application& app = ctx.word;
   if (!activatefirstpane(ctx, v.collectsource)) return;
   if (frompage == u"All") {
@@ -84,11 +85,11 @@ void startcollection(ToolContext& ctx, std::u16string_view frompage, std::u16str
     cellstart(ctx, 1, 1);
   }
   ctx.state.enginerunning = true;
-  runengine(ctx, kTitle, v.collectsource);
+  runengine(ctx, toolTitle(Tool::dataCollector), v.collectsource);
 }
 
 void datacollect(ToolContext& ctx, ProgressRunner& runner) {
-  DataCollectorValues& v = values(ctx);
+  DataCollectorValues& v = collectorvalues(ctx);
   word::Application& app = ctx.word;
   // The active document's selection: it changes with every activation.
   auto sel = [&app]() -> word::Selection& { return app.selection(); };

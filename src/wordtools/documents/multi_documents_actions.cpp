@@ -26,6 +26,7 @@
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/views.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::documents {
 namespace {
@@ -33,14 +34,6 @@ namespace {
 MultiDocumentsValues& values(ToolContext& ctx) { return documentsState(ctx.state).multidocuments; }
 
 // Every step on Word is guarded: one that fails is skipped and the run goes on.
-template <class Step>
-void attempt(Step&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
-
 word::Window& window(ToolContext& ctx) { return ctx.word.activeWindow(); }
 word::View activeview(ToolContext& ctx) { return window(ctx).activePane().view(); }
 
@@ -54,14 +47,14 @@ word::Range activestory(ToolContext& ctx) {
 }
 
 void leavepreview(ToolContext& ctx) {
-  attempt([&] {
+  ignoring([&] {
     word::View view = window(ctx).view();
     if (view.type() == word::ViewType::printPreview) view.setType(word::ViewType::printView);
   });
 }
 
 void readablezoom(ToolContext& ctx) {
-  attempt([&] {
+  ignoring([&] {
     word::Zoom zoom = activeview(ctx).zoom();
     if (zoom.percentage() <= 74) zoom.setPercentage(75);
   });
@@ -98,21 +91,21 @@ void tablewalk(ToolContext& ctx, const CatalogueAction& action) {
   leavepreview(ctx);
   readablezoom(ctx);
   std::vector<word::Table> tables;
-  attempt([&] {
+  ignoring([&] {
     word::Tables all = activestory(ctx).tables();
     for (std::int32_t i = 1; i <= all.count(); ++i) tables.push_back(all.item(i));
   });
   for (const word::Table& table : tables) {
     if (table.data()->deleted) continue;
     bool selected = false;
-    attempt([&] {
+    ignoring([&] {
       table.select();
       selected = true;
       window(ctx).scrollIntoView(table.range(), true);
     });
     if (!selected) continue;
-    attempt([&] { showitem(ctx); });
-    attempt([&] { itemstep(ctx, action); });
+    ignoring([&] { showitem(ctx); });
+    ignoring([&] { itemstep(ctx, action); });
     if (action.step == ActionStep::gridlines) return;  // once for the whole story
   }
 }
@@ -121,52 +114,52 @@ void picturewalk(ToolContext& ctx, const CatalogueAction& action) {
   std::shared_ptr<word::Document> doc;
   if (!storyhasunits(ctx, u"gambar", 0, doc)) return;
   leavepreview(ctx);
-  attempt([&] {
+  ignoring([&] {
     word::View view = activeview(ctx);
     if (view.showPicturePlaceHolders()) view.setShowPicturePlaceHolders(false);
   });
   readablezoom(ctx);
   std::vector<word::InlineShape> pictures;
-  attempt([&] {
+  ignoring([&] {
     word::InlineShapes all = activestory(ctx).inlineShapes();
     for (std::int32_t i = 1; i <= all.count(); ++i) pictures.push_back(all.item(i));
   });
   for (const word::InlineShape& picture : pictures) {
     bool selected = false;
-    attempt([&] {
+    ignoring([&] {
       picture.select();
       selected = true;
       window(ctx).scrollIntoView(picture.range(), true);
     });
     if (!selected) continue;
-    attempt([&] { showitem(ctx); });
-    attempt([&] { itemstep(ctx, action); });
+    ignoring([&] { showitem(ctx); });
+    ignoring([&] { itemstep(ctx, action); });
   }
 }
 
 void shapewalk(ToolContext& ctx, const CatalogueAction& action) {
   std::vector<word::Shape> shapes;
-  attempt([&] {
+  ignoring([&] {
     word::Shapes all = ctx.word.activeDocument()->shapes();
     for (std::int32_t i = 1; i <= all.count(); ++i) shapes.push_back(all.item(i));
   });
   if (shapes.empty()) return;
   leavepreview(ctx);
-  attempt([&] {
+  ignoring([&] {
     word::View view = inmaintext(ctx) ? activeview(ctx) : window(ctx).panes().item(1).view();
     if (!view.showDrawings()) view.setShowDrawings(true);
   });
   readablezoom(ctx);
   for (word::Shape& shape : shapes) {
     bool selected = false;
-    attempt([&] {
+    ignoring([&] {
       shape.select();
       selected = true;
       window(ctx).scrollIntoView(shape, true);
     });
     if (!selected) continue;
-    attempt([&] { showitem(ctx); });
-    attempt([&] { itemstep(ctx, action); });
+    ignoring([&] { showitem(ctx); });
+    ignoring([&] { itemstep(ctx, action); });
   }
 }
 
@@ -178,7 +171,7 @@ void fieldstep(ToolContext& ctx, ActionStep step) {
     case ActionStep::lockfields:
     case ActionStep::unlockfields:
       for (std::int32_t i = 1; i <= fields.count(); ++i) {
-        attempt([&] { fields.item(i).setLocked(step == ActionStep::lockfields); });
+        ignoring([&] { fields.item(i).setLocked(step == ActionStep::lockfields); });
       }
       break;
     case ActionStep::updatefields:
@@ -193,18 +186,18 @@ void fieldstep(ToolContext& ctx, ActionStep step) {
 void formatterstep(ToolContext& ctx) {
   MultiDocumentsValues& v = values(ctx);
   std::optional<std::int32_t> zoom;
-  attempt([&] { zoom = activeview(ctx).zoom().percentage(); });
-  attempt([&] {
+  ignoring([&] { zoom = activeview(ctx).zoom().percentage(); });
+  ignoring([&] {
     if (inmaintext(ctx)) v.formatterview = activeview(ctx).type();
   });
   bool frames = false;
-  attempt([&] { saverestorepanes(ctx, frames, true); });
-  attempt([&] { prepareview(ctx); });
+  ignoring([&] { saverestorepanes(ctx, frames, true); });
+  ignoring([&] { prepareview(ctx); });
   auto insertionpoint = [&] {
     return ctx.word.selection().type() == word::SelectionType::insertionPoint;
   };
   if (insertionpoint()) showselectionmaker(ctx, u"Formatter");
-  attempt([&] {
+  ignoring([&] {
     if (inmaintext(ctx) && v.formatterview && *v.formatterview != word::ViewType::printPreview &&
         window(ctx).view().type() != *v.formatterview) {
       window(ctx).view().setType(*v.formatterview);
@@ -221,13 +214,13 @@ void formatterstep(ToolContext& ctx) {
   }
   // Closing the Formatter by its box ends the Formatter only.
   ctx.state.abortflag = AbortFlag::none;
-  attempt([&] { saverestorepanes(ctx, frames, false); });
-  attempt([&] {
+  ignoring([&] { saverestorepanes(ctx, frames, false); });
+  ignoring([&] {
     if (inmaintext(ctx) && v.formatterview && activeview(ctx).type() != *v.formatterview) {
       activeview(ctx).setType(*v.formatterview);
     }
   });
-  attempt([&] {
+  ignoring([&] {
     if (zoom) activeview(ctx).zoom().setPercentage(*zoom);
   });
   ctx.state.showagain = true;
@@ -271,7 +264,7 @@ void runstep(ToolContext& ctx, const CatalogueAction& action, std::u16string_vie
       showactionstory(ctx, caption);
       break;
     case ActionStep::zoom:
-      attempt([&] {
+      ignoring([&] {
         word::Panes panes = window(ctx).panes();
         if (panes.count() >= 1) panes.item(panes.count()).activate();
       });
@@ -305,7 +298,7 @@ void makeactionbar(ToolContext& ctx, std::u16string_view caption) {
   uniquebarname(ctx, v.actionbarname, 14);
   const word::CustomizationContext found = app.customizationContext();
   std::optional<bool> normalsaved;
-  attempt([&] { normalsaved = app.normalTemplate()->saved(); });
+  ignoring([&] { normalsaved = app.normalTemplate()->saved(); });
   app.setCustomizationContext(word::CustomizationContext::normal());
   try {
     v.actionbar = std::make_shared<word::CommandBar>(
@@ -316,7 +309,7 @@ void makeactionbar(ToolContext& ctx, std::u16string_view caption) {
     // A bar without its control runs nothing; it is deleted at the end as any other.
   }
   app.setCustomizationContext(found);
-  attempt([&] {
+  ignoring([&] {
     if (normalsaved) app.normalTemplate()->setSaved(*normalsaved);
   });
 }
@@ -324,7 +317,7 @@ void makeactionbar(ToolContext& ctx, std::u16string_view caption) {
 void runbarcontrol(ToolContext& ctx, std::int32_t id) {
   MultiDocumentsValues& v = values(ctx);
   if (!v.actionbar) return;
-  attempt([&] {
+  ignoring([&] {
     word::CommandBarControls controls = v.actionbar->controls();
     for (std::int32_t i = 1; i <= controls.count(); ++i) {
       word::CommandBarControl control = controls.item(i);
@@ -339,7 +332,7 @@ void runbarcontrol(ToolContext& ctx, std::int32_t id) {
 void deleteactionbar(ToolContext& ctx) {
   MultiDocumentsValues& v = values(ctx);
   if (v.actionbarname.empty()) return;
-  if (v.actionbar) attempt([&] { v.actionbar->delete_(); });
+  if (v.actionbar) ignoring([&] { v.actionbar->delete_(); });
   v.actionbar.reset();
   v.actionbarname.clear();
 }
@@ -364,26 +357,26 @@ void runaction(ToolContext& ctx, std::u16string_view group, std::u16string_view 
 
 void showactionstory(ToolContext& ctx, std::u16string_view caption) {
   word::Application& app = ctx.word;
-  attempt([&] {
+  ignoring([&] {
     if (window(ctx).splitVertical() < 100) window(ctx).setSplitVertical(100);
   });
-  attempt([&] {
+  ignoring([&] {
     if (window(ctx).panes().count() >= 2)
       window(ctx).view().setSplitSpecial(word::SpecialPane::none);
   });
-  attempt([&] {
+  ignoring([&] {
     if (app.selection().storyType() != word::StoryType::mainText) {
       app.activeDocument()->storyRanges(word::StoryType::mainText).characters().item(1).select();
     }
   });
   std::optional<word::ViewType> type;
-  attempt([&] { type = activeview(ctx).type(); });
+  ignoring([&] { type = activeview(ctx).type(); });
   const bool paged = type == word::ViewType::printView || type == word::ViewType::web ||
                      type == word::ViewType::printPreview;
-  attempt([&] {
+  ignoring([&] {
     if (type == word::ViewType::printPreview) activeview(ctx).setType(word::ViewType::printView);
   });
-  attempt([&] {
+  ignoring([&] {
     word::View view = window(ctx).view();
     if (caption == u"Header And Footer") {
       runbarcontrol(ctx, 762);
@@ -404,7 +397,7 @@ void showactionstory(ToolContext& ctx, std::u16string_view caption) {
             : view.setSplitSpecial(word::SpecialPane::none);
     }
   });
-  attempt([&] {
+  ignoring([&] {
     if (window(ctx).splitVertical() > 20 && window(ctx).panes().count() >= 2) {
       window(ctx).setSplitVertical(20);
     }

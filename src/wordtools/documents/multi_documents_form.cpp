@@ -20,11 +20,10 @@
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 
 namespace wordtools::documents {
 namespace {
-
-constexpr std::u16string_view kTitle = u"Vadiv Ireveruro Dovaro";
 
 std::int32_t opendocuments(ToolContext& ctx) {
   try {
@@ -83,7 +82,7 @@ MultiDocumentsForm::MultiDocumentsForm(forms::Host& host, ToolContext& ctx)
       CommandButton2(add<forms::CommandButton>(u"CommandButton2")),
       HelpTeks(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
-  setCaption(std::u16string(kTitle));
+  setCaption(std::u16string(toolTitle(Tool::multiDocumentsAction)));
   setFont(dialogfont());
   setinsidesize(*this, ctx.units, 353.25, 144);
   placeindialog(Label1, 6, 6, 50, 12).setCaption(u"Menu :");

@@ -20,12 +20,12 @@
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 
 namespace wordtools::documents {
 
 namespace {
 
-constexpr std::u16string_view kTitle = u"Lock Or Unlock Toolbar";
 constexpr std::u16string_view kLocked = u"option1";
 constexpr std::u16string_view kUnlocked = u"option2";
 
@@ -88,7 +88,7 @@ ToolbarLockDialog::ToolbarLockDialog(forms::Host& host, ToolContext& ctx)
       close(add<forms::CommandButton>(u"CommandButton2")),
       helppanel(add<forms::RichTextBox>(std::u16string(common::kHelpPanelName))),
       ctx_(ctx) {
-  setCaption(std::u16string(kTitle));
+  setCaption(std::u16string(toolTitle(Tool::lockOrUnlockToolbar)));
   setFont(dialogfont());
   setinsidesize(*this, ctx.units, 234, 54.75);
   placeindialog(label, 6, 9, 57, 12).setCaption(u"Toolbar Name :");

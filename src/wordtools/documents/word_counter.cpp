@@ -21,20 +21,20 @@
 #include "wordtools/documents/word_counter_form.h"
 #include "wordtools/framework/list_timers.h"
 #include "wordtools/framework/run_frame.h"
+#include "wordtools/framework/tools.h"
 #include "wordtools/framework/views.h"
 
 namespace wordtools::documents {
-namespace {
-
-constexpr std::u16string_view kTitle = u"Word(s) Counter";
-
-using word::Information;
 
 void selectmaintextstart(ToolContext& ctx) {
   word::Range first = ctx.word.activeDocument()->storyRanges(word::StoryType::mainText);
   first.setRange(0, 1);
   first.select();
 }
+
+namespace {
+
+using word::Information;
 
 void selectrecorded(ToolContext& ctx) {
   selectmaintextstart(ctx);
@@ -122,10 +122,10 @@ void wordcounter(ToolContext& ctx) {
     isframespage(ctx, app.activeDocument()->fullName(), frames);
     if (frames) return;
   } else {
-    opendocumentandstory(ctx, kTitle);
+    opendocumentandstory(ctx, toolTitle(Tool::wordCounter));
     if (app.documents().count() == 0) return;
   }
-  if (ensureunprotected(ctx, kTitle)) return;
+  if (ensureunprotected(ctx, toolTitle(Tool::wordCounter))) return;
   begintoolrun(ctx, true);
   bool frames = false;
   saverestorepanes(ctx, frames, true);

@@ -19,6 +19,9 @@ void wordcounter(ToolContext& ctx);
 // UserForm1 with its section list.
 std::shared_ptr<WordCounterForm> loadwordcounter(ToolContext& ctx);
 
+// Selects the main text's first character, which brings the view back to the main story.
+void selectmaintextstart(ToolContext& ctx);
+
 // The text as Word's Find reads it literally: "^" doubled, tab and paragraph mark as their
 // codes.
 std::u16string literalfindtext(std::u16string_view text);

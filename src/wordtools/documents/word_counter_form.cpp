@@ -18,35 +18,23 @@
 #include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 #include "wordtools/documents/occurrence_count.h"
+#include "wordtools/documents/word_counter.h"
 #include "wordtools/framework/form_size.h"
 #include "wordtools/framework/list_timers.h"
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/views.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::documents {
 namespace {
 
 constexpr std::u16string_view kAll = u"All";
-constexpr float kInsideWidth = 240;
-constexpr float kInsideHeight = 196;
+constexpr float kCounterInsideWidth = 240;
+constexpr float kCounterInsideHeight = 196;
 constexpr float kStopSize = 24.75f;
 
 // A Word call whose failure leaves nothing to do but go on.
-template <class Step>
-void attempt(Step&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
-
-void selectmaintextstart(ToolContext& ctx) {
-  word::Range first = ctx.word.activeDocument()->storyRanges(word::StoryType::mainText);
-  first.setRange(0, 1);
-  first.select();
-}
-
 }  // namespace
 
 WordCounterForm::WordCounterForm(forms::Host& host, ToolContext& ctx)
@@ -74,7 +62,7 @@ WordCounterForm::WordCounterForm(forms::Host& host, ToolContext& ctx)
       ctx_(ctx) {
   setCaption(u"Word(s) Counter");
   setFont(dialogfont());
-  setinsidesize(*this, ctx.units, kInsideWidth, kInsideHeight);
+  setinsidesize(*this, ctx.units, kCounterInsideWidth, kCounterInsideHeight);
 
   placeindialog(Frame1, 6, 4, 228, 88).setCaption(u" Words To Count");
   placeindialog(Label1, 6, 10, 120, 12).setCaption(u"Text / Format To Count : ");
@@ -111,9 +99,9 @@ WordCounterForm::WordCounterForm(forms::Host& host, ToolContext& ctx)
   CommandButton1.setAccelerator(u'c');
   placeindialog(CommandButton2, 178, 170, 56, 20).setCaption(u"Close");
   // Stop and the running total wait below the dialog until a count folds it.
-  placeindialog(Label8, 2, kInsideHeight + 4, 56, 12).setCaption(u"Total Found :");
-  placeindialog(Label7, 2, kInsideHeight + 16, 56, 12).setCaption(u"0");
-  placeindialog(CommandButton4, 60, kInsideHeight + 4, kStopSize, kStopSize);
+  placeindialog(Label8, 2, kCounterInsideHeight + 4, 56, 12).setCaption(u"Total Found :");
+  placeindialog(Label7, 2, kCounterInsideHeight + 16, 56, 12).setCaption(u"0");
+  placeindialog(CommandButton4, 60, kCounterInsideHeight + 4, kStopSize, kStopSize);
   CommandButton4.setPicture(u"stop");
   CommandButton4.setControlTipText(u"Stop");
   for (forms::Control* c :
@@ -123,7 +111,7 @@ WordCounterForm::WordCounterForm(forms::Host& host, ToolContext& ctx)
   }
   CommandButton4.setEnabled(false);
   HelpTeks.setVisible(false);
-  HelpTeks.setGeometry(kInsideWidth, 4, 200, common::kHiddenPanelHeight);
+  HelpTeks.setGeometry(kCounterInsideWidth, 4, 200, common::kHiddenPanelHeight);
 
   onInitialize = [this] { initialise(); };
   auto remember = [this] { rememberformsize(*this, keys_.savedHeight, keys_.savedWidth); };
@@ -282,8 +270,8 @@ void WordCounterForm::lastpagechanged() {
 
 void WordCounterForm::othertext() {
   hide();
-  attempt([&] { ctx_.word.browser().setTarget(word::BrowseTarget::page); });
-  attempt([&] { ctx_.word.selection().find().replacement().setText(u""); });
+  ignoring([&] { ctx_.word.browser().setTarget(word::BrowseTarget::page); });
+  ignoring([&] { ctx_.word.selection().find().replacement().setText(u""); });
   bool shown = false;
   std::u16string findtext;
   try {
@@ -379,16 +367,16 @@ void WordCounterForm::fulllayout() {
 void WordCounterForm::endofcount() {
   WordCounterValues& v = values();
   hide();
-  attempt([&] { resettomainstory(ctx_); });
-  attempt([&] { selectmaintextstart(ctx_); });
-  attempt([&] {
+  ignoring([&] { resettomainstory(ctx_); });
+  ignoring([&] { selectmaintextstart(ctx_); });
+  ignoring([&] {
     word::View view = ctx_.word.activeWindow().panes().item(1).view();
     if (view.showHiddenText() != v.savedhiddentext) view.setShowHiddenText(v.savedhiddentext);
   });
-  attempt([&] {
+  ignoring([&] {
     ctx_.word.activeDocument()->range(ctx_.state.recordedstart, ctx_.state.recordedend).select();
   });
-  attempt([&] { ctx_.word.browser().setTarget(word::BrowseTarget::find); });
+  ignoring([&] { ctx_.word.browser().setTarget(word::BrowseTarget::find); });
 }
 
 void WordCounterForm::count() {

@@ -21,18 +21,10 @@ using common::helpplain;
 using common::inquotes;
 
 // The keys TextBox1 hands to the dialog's keys; any other key opens Word's Find dialog.
-bool passesfromtextbox(std::int16_t key, std::int16_t shift) {
-  if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
+bool counterpassesfromtextbox(std::int16_t key, std::int16_t shift) {
+  if (dialogkeypasses(key, shift)) return true;
   switch (key) {
-    case forms::vkTab:
-    case 13:
-    case forms::vkEscape:
-    case 123:
     case forms::vkApps:
-    case 107:
-    case 109:
-    case 187:
-    case 189:
     case 'E':
     case 'Y':
     case 'O':
@@ -43,7 +35,7 @@ bool passesfromtextbox(std::int16_t key, std::int16_t shift) {
     case 'W':
       return true;
     default:
-      return key >= 33 && key <= 40;  // Page Up, Page Down, End, Home, the arrows
+      return false;
   }
 }
 
@@ -153,7 +145,7 @@ void WordCounterForm::bindkeys() {
 void WordCounterForm::keydown(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
                               common::ControlKind kind, forms::Control& control) {
   const bool intext = &control == &TextBox1;
-  if (intext && !passesfromtextbox(key, shift)) {
+  if (intext && !counterpassesfromtextbox(key, shift)) {
     key = 0;
     othertext();
     return;

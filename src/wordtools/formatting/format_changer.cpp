@@ -16,12 +16,12 @@
 #include "wordtools/formatting/formatting_state.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 
 namespace wordtools::formatting {
 
 namespace {
 
-constexpr std::u16string_view kTitle = u"Format Changer";
 constexpr std::int32_t kBarControls[] = {37, 128, 129, 1728, 1731};
 
 // What the command owes Word from the moment the bar exists: the bar gone and the view back,
@@ -89,10 +89,10 @@ class BarAndView {
 void formatchanger(ToolContext& ctx) {
   std::int32_t zoom = 100;
   std::optional<word::ViewType> viewType;
-  begindoctool(ctx, kTitle, zoom, viewType, true);
+  begindoctool(ctx, toolTitle(Tool::formatChanger), zoom, viewType, true);
   if (!ctx.state.showagain || ctx.word.documents().count() == 0) return;
   BarAndView left(ctx, zoom, viewType);
-  formattingState(ctx.state).currenttool = std::u16string(kTitle);
+  formattingState(ctx.state).currenttool = std::u16string(toolTitle(Tool::formatChanger));
   word::Window& window = ctx.word.activeWindow();
   if (window.activePane().selectionRange().storyType() == word::StoryType::mainText) {
     const word::ViewType type = window.view().type();

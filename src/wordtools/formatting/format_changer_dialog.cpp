@@ -27,6 +27,7 @@
 #include "wordtools/framework/placement.h"
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::formatting {
 
@@ -42,16 +43,6 @@ constexpr UnitRow kUnits[5] = {
     {u"Sentence", u"sent", word::Unit::sentence},   {u"Paragraph", u"para", word::Unit::paragraph},
     {u"Section", u"", word::Unit::section},
 };
-
-template <class F>
-void ignoring(F&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
-
-std::u16string number(std::int32_t n) { return base::cstr(n); }
 
 // Word's half-to-even rounding, at least 1.
 std::int32_t barstep(std::int32_t max, std::int32_t part) {
@@ -602,7 +593,7 @@ void FormatChangerDialog::totalchanged() {
       CommandButton2.setVisible(false);
     } else {
       CommandButton2.setVisible(true);
-      CommandButton2.setControlTipText(u"Select " + number(n) + u" " + unit +
+      CommandButton2.setControlTipText(u"Select " + base::cstr(n) + u" " + unit +
                                        u" Next. Shortcut Key Is Alt+.");
     }
     if (n > c.unitsleft) {
@@ -617,7 +608,7 @@ void FormatChangerDialog::totalchanged() {
           (v == ValueKind::colour && ComboBox4.text().empty());
       CommandButton1.setEnabled(!novalue && n > 0);
       CommandButton1.setControlTipText(n > 1 ? u"Change Format Of The Selection Text And Next " +
-                                                   number(n - 1) + u" " + unit
+                                                   base::cstr(n - 1) + u" " + unit
                                              : u"Change Format Of The Selection Text");
       changerbuttonstates();
     }
@@ -625,7 +616,7 @@ void FormatChangerDialog::totalchanged() {
       CommandButton4.setVisible(false);
     } else {
       CommandButton4.setVisible(true);
-      CommandButton4.setControlTipText(u"Select " + number(n) + u" " + unit +
+      CommandButton4.setControlTipText(u"Select " + base::cstr(n) + u" " + unit +
                                        u" Previous. Shortcut Key is Alt+,");
     }
   } else {
@@ -863,7 +854,7 @@ void FormatChangerDialog::changerrepeattip() {
   const auto& c = values().changer;
   const std::int32_t n = c.unitstep;
   CommandButton5.setControlTipText(n > 1 ? c.repeattip + u" To The Selection Text And Next " +
-                                               number(n - 1) + u" " + ComboBox2.text()
+                                               base::cstr(n - 1) + u" " + ComboBox2.text()
                                          : c.repeattip + u" To The Selection Text");
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "platform/forms/constants.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/command_bars.h"
 #include "platform/word/application/options.h"
@@ -23,10 +24,7 @@ namespace wordtools::formatting {
 
 namespace {
 
-constexpr std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) {
-  return r + g * 256 + b * 65536;
-}
-constexpr std::int32_t grey(std::int32_t level) { return rgb(level, level, level); }
+constexpr std::int32_t grey(std::int32_t level) { return forms::rgb(level, level, level); }
 
 using V = ValueKind;
 using R = Road;
@@ -72,42 +70,42 @@ constexpr std::array<ChangerFormat, kChangerFormatCount> kFormats = {{
 }};
 
 // Word's colour constants; the greys' samples are a shade off their constants.
-constexpr ListColour kColours[] = {
-    {u"Black", 0, rgb(0, 0, 0)},
-    {u"Dark Red", rgb(128, 0, 0), rgb(128, 0, 0)},
-    {u"Red", rgb(255, 0, 0), rgb(255, 0, 0)},
-    {u"Pink", rgb(255, 0, 255), rgb(255, 0, 255)},
-    {u"Rose", rgb(255, 153, 204), rgb(255, 153, 204)},
-    {u"Brown", rgb(153, 51, 0), rgb(153, 51, 0)},
-    {u"Orange", rgb(255, 102, 0), rgb(255, 102, 0)},
-    {u"Light Orange", rgb(255, 153, 0), rgb(255, 153, 0)},
-    {u"Gold", rgb(255, 204, 0), rgb(255, 204, 0)},
-    {u"Tan", rgb(255, 204, 153), rgb(255, 204, 153)},
-    {u"Olive Green", rgb(51, 51, 0), rgb(51, 51, 0)},
-    {u"Dark Yellow", rgb(128, 128, 0), rgb(128, 128, 0)},
-    {u"Lime", rgb(153, 204, 0), rgb(153, 204, 0)},
-    {u"Yellow", rgb(255, 255, 0), rgb(255, 255, 0)},
-    {u"Light Yellow", rgb(255, 255, 153), rgb(255, 255, 153)},
-    {u"Dark Green", rgb(0, 51, 0), rgb(0, 51, 0)},
-    {u"Green", rgb(0, 128, 0), rgb(0, 128, 0)},
-    {u"Sea Green", rgb(51, 153, 102), rgb(51, 153, 102)},
-    {u"Bright Green", rgb(0, 255, 0), rgb(0, 255, 0)},
-    {u"Light Green", rgb(204, 255, 204), rgb(204, 255, 204)},
-    {u"Dark Teal", rgb(0, 51, 102), rgb(0, 51, 102)},
-    {u"Teal", rgb(0, 128, 128), rgb(0, 128, 128)},
-    {u"Aqua", rgb(51, 204, 204), rgb(51, 204, 204)},
-    {u"Turquoise", rgb(0, 255, 255), rgb(0, 255, 255)},
-    {u"Light Turquoise", rgb(204, 255, 255), rgb(204, 255, 255)},
-    {u"Dark Blue", rgb(0, 0, 128), rgb(0, 0, 128)},
-    {u"Blue", rgb(0, 0, 255), rgb(0, 0, 255)},
-    {u"Light Blue", rgb(51, 102, 255), rgb(51, 102, 255)},
-    {u"Sky Blue", rgb(0, 204, 255), rgb(0, 204, 255)},
-    {u"Pale Blue", rgb(153, 204, 255), rgb(153, 204, 255)},
-    {u"Indigo", rgb(51, 51, 153), rgb(51, 51, 153)},
-    {u"Blue Gray", rgb(102, 102, 153), rgb(102, 102, 153)},
-    {u"Violet", rgb(128, 0, 128), rgb(128, 0, 128)},
-    {u"Plum", rgb(153, 51, 102), rgb(153, 51, 102)},
-    {u"Lavender", rgb(204, 153, 255), rgb(204, 153, 255)},
+constexpr ListColour kListColours[] = {
+    {u"Black", 0, forms::rgb(0, 0, 0)},
+    {u"Dark Red", forms::rgb(128, 0, 0), forms::rgb(128, 0, 0)},
+    {u"Red", forms::rgb(255, 0, 0), forms::rgb(255, 0, 0)},
+    {u"Pink", forms::rgb(255, 0, 255), forms::rgb(255, 0, 255)},
+    {u"Rose", forms::rgb(255, 153, 204), forms::rgb(255, 153, 204)},
+    {u"Brown", forms::rgb(153, 51, 0), forms::rgb(153, 51, 0)},
+    {u"Orange", forms::rgb(255, 102, 0), forms::rgb(255, 102, 0)},
+    {u"Light Orange", forms::rgb(255, 153, 0), forms::rgb(255, 153, 0)},
+    {u"Gold", forms::rgb(255, 204, 0), forms::rgb(255, 204, 0)},
+    {u"Tan", forms::rgb(255, 204, 153), forms::rgb(255, 204, 153)},
+    {u"Olive Green", forms::rgb(51, 51, 0), forms::rgb(51, 51, 0)},
+    {u"Dark Yellow", forms::rgb(128, 128, 0), forms::rgb(128, 128, 0)},
+    {u"Lime", forms::rgb(153, 204, 0), forms::rgb(153, 204, 0)},
+    {u"Yellow", forms::rgb(255, 255, 0), forms::rgb(255, 255, 0)},
+    {u"Light Yellow", forms::rgb(255, 255, 153), forms::rgb(255, 255, 153)},
+    {u"Dark Green", forms::rgb(0, 51, 0), forms::rgb(0, 51, 0)},
+    {u"Green", forms::rgb(0, 128, 0), forms::rgb(0, 128, 0)},
+    {u"Sea Green", forms::rgb(51, 153, 102), forms::rgb(51, 153, 102)},
+    {u"Bright Green", forms::rgb(0, 255, 0), forms::rgb(0, 255, 0)},
+    {u"Light Green", forms::rgb(204, 255, 204), forms::rgb(204, 255, 204)},
+    {u"Dark Teal", forms::rgb(0, 51, 102), forms::rgb(0, 51, 102)},
+    {u"Teal", forms::rgb(0, 128, 128), forms::rgb(0, 128, 128)},
+    {u"Aqua", forms::rgb(51, 204, 204), forms::rgb(51, 204, 204)},
+    {u"Turquoise", forms::rgb(0, 255, 255), forms::rgb(0, 255, 255)},
+    {u"Light Turquoise", forms::rgb(204, 255, 255), forms::rgb(204, 255, 255)},
+    {u"Dark Blue", forms::rgb(0, 0, 128), forms::rgb(0, 0, 128)},
+    {u"Blue", forms::rgb(0, 0, 255), forms::rgb(0, 0, 255)},
+    {u"Light Blue", forms::rgb(51, 102, 255), forms::rgb(51, 102, 255)},
+    {u"Sky Blue", forms::rgb(0, 204, 255), forms::rgb(0, 204, 255)},
+    {u"Pale Blue", forms::rgb(153, 204, 255), forms::rgb(153, 204, 255)},
+    {u"Indigo", forms::rgb(51, 51, 153), forms::rgb(51, 51, 153)},
+    {u"Blue Gray", forms::rgb(102, 102, 153), forms::rgb(102, 102, 153)},
+    {u"Violet", forms::rgb(128, 0, 128), forms::rgb(128, 0, 128)},
+    {u"Plum", forms::rgb(153, 51, 102), forms::rgb(153, 51, 102)},
+    {u"Lavender", forms::rgb(204, 153, 255), forms::rgb(204, 153, 255)},
     {u"Gray 95%", grey(12), grey(12)},
     {u"Gray 90%", grey(25), grey(25)},
     {u"Gray 87.5%", grey(32), grey(32)},
@@ -200,7 +198,7 @@ std::int32_t changerformatindex(std::u16string_view name) {
 std::vector<ListColour> colourlist(bool shading) {
   std::vector<ListColour> list;
   list.push_back({shading ? u"No Fill" : u"Automatic", kAutomatic, std::nullopt});
-  for (const ListColour& c : kColours) list.push_back(c);
+  for (const ListColour& c : kListColours) list.push_back(c);
   return list;
 }
 

@@ -92,8 +92,6 @@ constexpr std::int16_t kPad0 = 96;
 constexpr std::int16_t kPeriod = 190;
 constexpr std::int16_t kComma = 188;
 
-std::u16string number(std::int32_t n) { return base::cstr(n); }
-
 // The keys of a shortcut line: the modifiers joined by " + ", the last key as a key.
 std::u16string keys(const std::vector<std::u16string_view>& parts) {
   std::u16string out;
@@ -111,7 +109,7 @@ struct ShortcutLine {
   std::vector<std::u16string_view> keys;
 };
 
-std::u16string shortcutparagraph() {
+std::u16string formatchangershortcuts() {
   static const ShortcutLine kLines[] = {
       {u"To change ", u"Font: ", {u"Ctrl", u"F"}},
       {u"To change ", u"Case: ", {u"Ctrl", u"A"}},
@@ -194,7 +192,7 @@ std::u16string colourandfontadvice(std::u16string_view lead) {
          helpcontrol(u"Font Name") + helpplain(u" and ") + helpcontrol(u"Font Size");
 }
 
-std::u16string formhelp() {
+std::u16string formatchangerhelp() {
   const std::u16string crlf = u"\r\n";
   return helpplain(
              u"Format Changer is used to select and change format of characters, words, "
@@ -263,7 +261,7 @@ void FormatChangerDialog::changershortcutkey(std::int16_t& key, std::int16_t shi
     if (key >= u'0' && key <= u'9') n = key - u'0';
     if (key >= kPad0 && key <= kPad0 + 9) n = key - kPad0;
     if (n >= 0) {
-      settext(ComboBox3, number(n == 0 ? 10 : n));
+      settext(ComboBox3, base::cstr(n == 0 ? 10 : n));
       changeifenabled();
       key = 0;
       return;
@@ -271,7 +269,7 @@ void FormatChangerDialog::changershortcutkey(std::int16_t& key, std::int16_t shi
   }
   // F1..F10: Total, then Next (or Previous with Ctrl).
   if ((shift == 0 || shift == kCtrl) && key >= kF1 && key <= kF10) {
-    settext(ComboBox3, number(key - kF1 + 1));
+    settext(ComboBox3, base::cstr(key - kF1 + 1));
     forms::CommandButton& button = shift == 0 ? CommandButton2 : CommandButton4;
     if (button.visible()) step(shift == 0);
     key = 0;
@@ -380,7 +378,7 @@ void FormatChangerDialog::helpdibuka(std::u16string_view topic, std::int16_t& co
   std::u16string text;
   std::u16string title;
   if (topic == u"form") {
-    text = formhelp();
+    text = formatchangerhelp();
   } else if (topic == u"button1") {
     title = u"Change";
     text = helpplain(u"To change format of selection and next unit specified in ") +
@@ -449,7 +447,7 @@ void FormatChangerDialog::helpdibuka(std::u16string_view topic, std::int16_t& co
         u"To move selection in character unit. Use it to move selection in a large step.");
   }
   const bool shown = !text.empty() && topic != keys_.shownTopic;
-  if (!text.empty()) text += shortcutparagraph();
+  if (!text.empty()) text += formatchangershortcuts();
   showtoolhelp(ctx_, *this, ScrollBar2, keys_, topic, std::move(text), title,
                u"rubahposisiform false", code);
   if (!shown) return;

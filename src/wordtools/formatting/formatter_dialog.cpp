@@ -78,7 +78,7 @@ constexpr std::u16string_view kCheckNames[10] = {u"Font",
                                                  u"Style",
                                                  u"Columns"};
 
-std::u16string formhelp() {
+std::u16string formatterhelp() {
   const std::u16string so = helpcontrol(u"Selected Format");
   const std::u16string fo = helpcontrol(u"Format Order");
   return helpplain(
@@ -638,7 +638,7 @@ void FormatterDialog::helpdibuka(std::u16string_view topic, std::int16_t& code) 
   std::u16string text;
   std::u16string title;
   if (topic == u"form") {
-    text = formhelp();
+    text = formatterhelp();
   } else if (topic.substr(0, 5) == u"check") {
     const std::u16string number(topic.substr(5));
     int n = 0;

@@ -4,32 +4,29 @@
 #include <unordered_set>
 
 #include "base/text.h"
+#include "platform/forms/constants.h"
 
 namespace wordtools::formatting {
 
 namespace {
 
-constexpr std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) {
-  return r + g * 256 + b * 65536;
-}
-
 constexpr std::array<HighlightColour, 17> kColours = {{
-    {u"White", 8, rgb(255, 255, 255)},
-    {u"Gray-25%", 16, rgb(192, 192, 192)},
-    {u"Turquoise", 3, rgb(0, 255, 255)},
-    {u"Pink", 5, rgb(255, 0, 255)},
-    {u"Yellow", 7, rgb(255, 255, 0)},
-    {u"Bright Green", 4, rgb(0, 255, 0)},
-    {u"Red", 6, rgb(255, 0, 0)},
-    {u"Blue", 2, rgb(0, 0, 255)},
-    {u"Black", 1, rgb(0, 0, 0)},
-    {u"Gray-50%", 15, rgb(128, 128, 128)},
-    {u"Teal", 10, rgb(0, 128, 128)},
-    {u"Violet", 12, rgb(128, 0, 128)},
-    {u"Dark Yellow", 14, rgb(128, 128, 0)},
-    {u"Green", 11, rgb(0, 128, 0)},
-    {u"Dark Red", 13, rgb(128, 0, 0)},
-    {u"Dark Blue", 9, rgb(0, 0, 128)},
+    {u"White", 8, forms::rgb(255, 255, 255)},
+    {u"Gray-25%", 16, forms::rgb(192, 192, 192)},
+    {u"Turquoise", 3, forms::rgb(0, 255, 255)},
+    {u"Pink", 5, forms::rgb(255, 0, 255)},
+    {u"Yellow", 7, forms::rgb(255, 255, 0)},
+    {u"Bright Green", 4, forms::rgb(0, 255, 0)},
+    {u"Red", 6, forms::rgb(255, 0, 0)},
+    {u"Blue", 2, forms::rgb(0, 0, 255)},
+    {u"Black", 1, forms::rgb(0, 0, 0)},
+    {u"Gray-50%", 15, forms::rgb(128, 128, 128)},
+    {u"Teal", 10, forms::rgb(0, 128, 128)},
+    {u"Violet", 12, forms::rgb(128, 0, 128)},
+    {u"Dark Yellow", 14, forms::rgb(128, 128, 0)},
+    {u"Green", 11, forms::rgb(0, 128, 0)},
+    {u"Dark Red", 13, forms::rgb(128, 0, 0)},
+    {u"Dark Blue", 9, forms::rgb(0, 0, 128)},
     {u"None", 0, -1},
 }};
 

@@ -26,23 +26,15 @@
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 #include "wordtools/framework/views.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::formatting {
 
 namespace {
 
-constexpr std::u16string_view kTitle = u"Repeater";
-constexpr std::int32_t kRepeatId = 37;
 constexpr std::int32_t kMinZoom = 75;
-
-template <class F>
-void ignoring(F&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
 
 word::View firstview(ToolContext& ctx) { return ctx.word.activeWindow().panes().item(1).view(); }
 
@@ -72,7 +64,7 @@ class RepeaterLeftovers {
     word::CommandBar bar = ctx_.word.commandBars().add(name, word::BarPosition::top);
     bar_ = name;
     bar.setVisible(false);
-    bar.controls().add(word::ControlType::button, kRepeatId);
+    bar.controls().add(word::ControlType::button, kRepeatControlId);
   }
   word::CommandBar bar() { return ctx_.word.commandBars().item(*bar_); }
   // Unloading the dialog stops Timer5; a dialog closed by its close box is gone already.
@@ -139,7 +131,7 @@ bool confirmaction(ToolContext& ctx, word::CommandBar bar, RepeatAction& action)
   word::CommandBarControls controls = bar.controls();
   for (std::int32_t i = 1; i <= controls.count(); ++i) {
     word::CommandBarControl control = controls.item(i);
-    if (control.id() != kRepeatId) continue;
+    if (control.id() != kRepeatControlId) continue;
     if (!control.enabled()) {
       if (doc->shapes().count() > 0) doc->shapes().item(1).select();
       if (!control.enabled()) findrepeatableobject(ctx, control);
@@ -147,13 +139,13 @@ bool confirmaction(ToolContext& ctx, word::CommandBar bar, RepeatAction& action)
         ctx.host.msgBox(
             u"No Action To Repeat. Try Starting a Selection IN Table, Field, WordArt, TextBox, "
             u"AutoShape, Picture or Object",
-            forms::vbExclamation, kTitle);
+            forms::vbExclamation, toolTitle(Tool::repeater));
         return false;
       }
     }
     action = readrepeataction(control.tooltipText());
     if (action.refused) {
-      ctx.host.msgBox(u"Can NOT " + action.text, forms::vbExclamation, kTitle);
+      ctx.host.msgBox(u"Can NOT " + action.text, forms::vbExclamation, toolTitle(Tool::repeater));
       return false;
     }
     if (!mainhasunits(ctx, 1)) {
@@ -162,8 +154,8 @@ bool confirmaction(ToolContext& ctx, word::CommandBar bar, RepeatAction& action)
         return false;
       }
     }
-    return ctx.host.msgBox(action.text + u" ?", forms::vbQuestion | forms::vbYesNo, kTitle) ==
-           forms::vbYes;
+    return ctx.host.msgBox(action.text + u" ?", forms::vbQuestion | forms::vbYesNo,
+                           toolTitle(Tool::repeater)) == forms::vbYes;
   }
   return false;
 }
@@ -202,7 +194,7 @@ void repeater(ToolContext& ctx) {
   isframespage(ctx, doc->fullName(), frames);
   if (frames) return;
   if (!mainhasunits(ctx, 1) && doc->shapes().count() == 0) return;
-  if (ensureunprotected(ctx, kTitle)) return;
+  if (ensureunprotected(ctx, toolTitle(Tool::repeater))) return;
   begintoolrun(ctx, true);
   saverestorepanes(ctx, frames, true);
   {
@@ -220,7 +212,8 @@ void offertargets(ToolContext& ctx, RepeaterLeftovers& left) {
   auto doc = ctx.word.activeDocument();
   word::Selection* sel = &ctx.word.selection();
   if (outsidemaintext(*sel)) {
-    ctx.host.msgBox(u"Start Selection In Main Text Area", forms::vbInformation, kTitle);
+    ctx.host.msgBox(u"Start Selection In Main Text Area", forms::vbInformation,
+                    toolTitle(Tool::repeater));
     return;
   }
   values.sourcedocument = doc->fullName();
@@ -252,7 +245,7 @@ void offertargets(ToolContext& ctx, RepeaterLeftovers& left) {
         ctx.word.activeDocument()->range(0, 1).select();
       }
       // The close box ends the command as Cancel does, rather than showing it again.
-      if (showselectionmaker(ctx, kTitle)) ctx.state.showagain = false;
+      if (showselectionmaker(ctx, toolTitle(Tool::repeater))) ctx.state.showagain = false;
     }
   }
   if (ctx.state.showagain) {

@@ -2,6 +2,8 @@
 // it cannot repeat, and offers the targets of the selection in its dialog.
 #pragma once
 
+#include <cstdint>
+
 #include "wordtools/framework/tool_context.h"
 
 namespace word {
@@ -9,6 +11,9 @@ class CommandBarControl;
 }
 
 namespace wordtools::formatting {
+
+// Word's built-in Repeat button, which the tool puts on its bar.
+inline constexpr std::int32_t kRepeatControlId = 37;
 
 void repeater(ToolContext& ctx);
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/number.h"
 #include "base/text.h"
 #include "common/help_panel.h"
 #include "common/row_index_list.h"
@@ -32,7 +33,6 @@ namespace wordtools::formatting {
 
 namespace {
 
-constexpr int kTimer = 5;  // Timer5 keeps the field results and codes together
 constexpr std::int32_t kTablePage = 0, kFieldPage = 1, kTextPage = 2, kObjectPage = 3,
                        kOtherPage = 4;
 
@@ -54,8 +54,6 @@ void setuplist(forms::ListBox& list) {
   list.setMultiSelect(forms::MultiSelect::extended);
   list.setIntegralHeight(false);
 }
-
-std::u16string number(std::int64_t n) { return base::fromUtf8(std::to_string(n)); }
 
 // A field's text as listed: at most 2000 characters.
 std::u16string listedtext(std::u16string text) {
@@ -346,8 +344,8 @@ RepeaterDialog::RepeaterDialog(forms::Host& host, ToolContext& ctx)
   fieldsin.onChange = [this] { fillfields(); };
   picturesin.onChange = [this] { fillpictures(); };
   pages.onChange = [this] { pagechanged(); };
-  results.onEnter = [this] { ctx_.state.pairmaster[kTimer - 1] = 1; };
-  codes.onEnter = [this] { ctx_.state.pairmaster[kTimer - 1] = 2; };
+  results.onEnter = [this] { ctx_.state.pairmaster[kRepeaterTimer - 1] = 1; };
+  codes.onEnter = [this] { ctx_.state.pairmaster[kRepeaterTimer - 1] = 2; };
 
   for (forms::CheckBox* box : {&tablewholeword, &pagewholeword}) {
     box->onClick = [box] {
@@ -601,7 +599,7 @@ void RepeaterDialog::filltables() {
         const word::Table table = found.item(t);
         columns = std::max(columns, table.columns().count());
         rows = std::max(rows, table.rows().count());
-        tables.addItem(number(t) + objectplace(story, k));
+        tables.addItem(base::cstr(t) + objectplace(story, k));
       }
     }
   }
@@ -611,8 +609,8 @@ void RepeaterDialog::filltables() {
     if (from.listCount() > 0) from.clear();
     if (to.listCount() > 0) to.clear();
     for (std::int32_t c = 1; c <= count; ++c) {
-      from.addItem(number(c));
-      if (ranges) to.addItem(number(c));
+      from.addItem(base::cstr(c));
+      if (ranges) to.addItem(base::cstr(c));
     }
     if (!ranges) {
       to.addItem(u"1");
@@ -663,7 +661,7 @@ void RepeaterDialog::addtextfields(const word::Range& range, std::int32_t& numbe
     const word::Field field = fields.item(i);
     std::u16string place;
     if (story > 1) {
-      place = u" (In " + std::u16string(storylistname(story)) + u" " + number(reference) + u")";
+      place = u" (In " + std::u16string(storylistname(story)) + u" " + base::cstr(reference) + u")";
     } else if (fieldsin.text() == u"All") {
       place = u" (In Main Text)";
     }
@@ -745,7 +743,7 @@ void RepeaterDialog::fillnotelist(NoteTarget& target, std::u16string_view kind, 
   target.box.setEnabled(true);
   target.label.setVisible(true);
   target.list.setVisible(true);
-  for (std::int32_t index : indexes) target.list.addItem(number(index));
+  for (std::int32_t index : indexes) target.list.addItem(base::cstr(index));
   selectfirstrow(target.list);
   if (target.list.height() < 55 || target.list.height() > 59) {
     settlelistheight(target.list, 56.5f, 55, 59, 0);
@@ -1043,8 +1041,8 @@ void RepeaterDialog::initialise() {
   syncscrollbars(ctx_, *this);
   // A later pass fills the dialog again: the timers' form is loaded once.
   if (!timers_) timers_ = forms::load<PairTimers>(host(), ctx_);
-  timers_->setdialog(kTimer, this);
-  timers_->timer(kTimer).setEnabled(true);
+  timers_->setdialog(kRepeaterTimer, this);
+  timers_->timer(kRepeaterTimer).setEnabled(true);
 }
 
 void RepeaterDialog::resetforpass() {
@@ -1076,8 +1074,8 @@ void RepeaterDialog::resetforpass() {
 
 void RepeaterDialog::terminate() {
   if (!timers_) return;
-  timers_->timer(kTimer).setEnabled(false);
-  timers_->setdialog(kTimer, nullptr);
+  timers_->timer(kRepeaterTimer).setEnabled(false);
+  timers_->setdialog(kRepeaterTimer, nullptr);
   timers_->unload();
   timers_.reset();
 }

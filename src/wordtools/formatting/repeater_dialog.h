@@ -26,6 +26,9 @@ class PairTimers;
 
 namespace wordtools::formatting {
 
+// Timer5 keeps the dialog's field results and codes together.
+inline constexpr int kRepeaterTimer = 5;
+
 // An inline shape listed on the "Object" page: the shape itself, so that the run acts on
 // exactly the one its row names, whatever the repeats before it added or removed.
 struct PictureTarget {

@@ -36,7 +36,7 @@ bool rangecombo(std::u16string_view topic) {
   return isoneof(topic, {u"combo2", u"combo3", u"combo4", u"combo5"});
 }
 
-std::u16string shortcutparagraph() {
+std::u16string repeatershortcuts() {
   return helpplain(u"\r\n\r\nShortcut key:") + helpplain(u"\r\nTo show selection:  ") + helpctrl() +
          helpplus() + helpkey(u"\\") + helpplain(u"\r\n\r\nTo end of selection:  ") + helpalt() +
          helpplus() + helpkey(u"End") + helpplain(u"\r\n\r\nTo beginning\r\n of selection:  ") +
@@ -46,7 +46,7 @@ std::u16string shortcutparagraph() {
          helpplus() + helpkey(u"4");
 }
 
-std::u16string formhelp() {
+std::u16string repeaterhelp() {
   return helpplain(
              u"Repeater is used to repeat the last action (can be formatting, inserting or "
              u"removing) to selected fields, tables, text, objects, footnotes, endnotes, "
@@ -427,7 +427,7 @@ void RepeaterDialog::helpdibuka(std::u16string_view topic, std::int16_t& code) {
   std::u16string text;
   std::u16string title;
   if (topic == u"form") {
-    text = formhelp();
+    text = repeaterhelp();
   } else if (topic == u"check2" || topic == u"check3") {
     title = u"As A Whole Words Only";
     text = common::helpbychecking() + helpcontrol(u"As A Whole Words Only") +
@@ -598,7 +598,7 @@ void RepeaterDialog::helpdibuka(std::u16string_view topic, std::int16_t& code) {
   } else if (topic == u"scroll2") {
     helpscrollhorizontal(text, title);
   }
-  if (!text.empty()) text += shortcutparagraph();
+  if (!text.empty()) text += repeatershortcuts();
   showtoolhelp(ctx_, *this, hscroll, keys_, topic, std::move(text), title, u"tengah", code);
 }
 

@@ -32,23 +32,11 @@
 #include "wordtools/framework/text_units.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/views.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::formatting {
 
 namespace {
-
-constexpr std::int32_t kRepeatId = 37;
-constexpr int kTimer = 5;
-
-template <class F>
-void ignoring(F&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
-
-bool isinsertion(word::Selection& sel) { return sel.start() == sel.end(); }
 
 word::Range notereference(word::Document& doc, std::int32_t story, std::int32_t index) {
   if (story == 2) return doc.footnotes().item(index).reference();
@@ -62,6 +50,8 @@ std::int32_t notecount(word::Document& doc, std::int32_t story) {
 }
 
 }  // namespace
+
+bool isinsertion(word::Selection& sel) { return sel.start() == sel.end(); }
 
 std::int32_t leadingnumber(const std::u16string& text) {
   std::int32_t n = 0;
@@ -104,7 +94,7 @@ bool RepeaterRun::inserting() const {
 }
 
 void RepeaterRun::run() {
-  if (PairTimers* timers = dialog_.timers()) timers->timer(kTimer).setEnabled(false);
+  if (PairTimers* timers = dialog_.timers()) timers->timer(kRepeaterTimer).setEnabled(false);
   dialog_.hide();
   auto& values = formattingState(ctx_.state).repeater;
   mainend_ = mainend();
@@ -547,7 +537,7 @@ void RepeaterRun::endofpass() {
       ctx_.word.commandBars().item(values.temporarybarname).controls();
   for (std::int32_t i = 1; i <= controls.count(); ++i) {
     word::CommandBarControl control = controls.item(i);
-    if (control.id() != kRepeatId || control.enabled()) continue;
+    if (control.id() != kRepeatControlId || control.enabled()) continue;
     doc = ctx_.word.activeDocument();
     if (doc->shapes().count() > 0) doc->shapes().item(1).select();
     if (!control.enabled()) findrepeatableobject(ctx_, control);

@@ -19,11 +19,15 @@ class ListBox;
 namespace word {
 class Document;
 class Range;
+class Selection;
 }  // namespace word
 
 namespace wordtools::formatting {
 
 class RepeaterDialog;
+
+// True when the selection is an insertion point.
+bool isinsertion(word::Selection& sel);
 
 // The number a list row starts with (a note's Index, a table's number).
 std::int32_t leadingnumber(const std::u16string& text);

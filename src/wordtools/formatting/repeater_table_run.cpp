@@ -30,8 +30,6 @@ bool rownames(const std::u16string& row, std::int32_t story) {
   return row.find(kNames[story - 1]) != std::u16string::npos;
 }
 
-bool isinsertion(word::Selection& sel) { return sel.start() == sel.end(); }
-
 }  // namespace
 
 bool RepeaterRun::gridcell(std::int32_t row, std::int32_t column) const {

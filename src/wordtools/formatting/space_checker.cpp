@@ -20,21 +20,13 @@
 #include "wordtools/framework/progress_runner.h"
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
+#include "wordtools/framework/tools.h"
 #include "wordtools/framework/views.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools::formatting {
 
 namespace {
-
-constexpr std::u16string_view kTitle = u"Space Checker";
-
-template <class F>
-void ignoring(F&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
-  }
-}
 
 // What the command owes Word however it ends: its dialogs unloaded (the options dialog's
 // going stops Timer3) and the status bar emptied.
@@ -127,7 +119,7 @@ void dropprotected(ToolContext& ctx, forms::ListBox& list) {
     ctx.word.dialogs().item(word::dialogId::toolsUnprotectDocument).show();
     if (doc->protectionType() == word::ProtectionType::noProtection) continue;
     ctx.host.msgBox(u"Can NOT Run Space Checker To " + name + u"\r" + name + u" Is Protected",
-                    forms::vbExclamation, kTitle);
+                    forms::vbExclamation, toolTitle(Tool::spaceChecker));
     list.setSelected(row, false);
   }
 }
@@ -145,7 +137,7 @@ void checkdocuments(ToolContext& ctx, forms::ListBox& list) {
     {
       ViewKeeper view(ctx);
       view.prepare();
-      runengine(ctx, kTitle, name);
+      runengine(ctx, toolTitle(Tool::spaceChecker), name);
     }
     if (!ctx.state.enginerunning) break;
   }
@@ -167,7 +159,7 @@ void spacechecker(ToolContext& ctx) {
     ctx.state.showagain = false;
     formattingState(ctx.state).spacechecker.cases = left.dialog->chosencases();
     std::int32_t count = 0;
-    left.chooser = choosedocuments(ctx, count, kTitle);
+    left.chooser = choosedocuments(ctx, count, toolTitle(Tool::spaceChecker));
     if (ctx.state.showagain && count > 0) checkdocuments(ctx, left.chooser->list);
   }
   left.unload();

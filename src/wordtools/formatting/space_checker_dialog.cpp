@@ -17,8 +17,8 @@ namespace wordtools::formatting {
 
 namespace {
 
-constexpr int kTimer = 3;         // Timer3 keeps this dialog's lists together
-constexpr std::size_t kPair = 2;  // its entry in pairmaster
+constexpr int kSpaceCheckerTimer = 3;  // Timer3 keeps this dialog's lists together
+constexpr std::size_t kPair = 2;       // its entry in pairmaster
 
 forms::Font arial(bool bold = false) {
   forms::Font font{u"Arial", 8.25f};
@@ -144,14 +144,14 @@ void SpaceCheckerDialog::initialise() {
   select_.selection = common::rowListOf(rows);
   select_.anchor = 0;
   timers_ = forms::load<PairTimers>(host(), ctx_);
-  timers_->setdialog(kTimer, this);
-  timers_->timer(kTimer).setEnabled(true);
+  timers_->setdialog(kSpaceCheckerTimer, this);
+  timers_->timer(kSpaceCheckerTimer).setEnabled(true);
 }
 
 void SpaceCheckerDialog::terminate() {
   if (!timers_) return;
-  timers_->timer(kTimer).setEnabled(false);
-  timers_->setdialog(kTimer, nullptr);
+  timers_->timer(kSpaceCheckerTimer).setEnabled(false);
+  timers_->setdialog(kSpaceCheckerTimer, nullptr);
   timers_->unload();
   timers_.reset();
 }

@@ -26,6 +26,7 @@
 #include "wordtools/framework/run_frame.h"
 #include "wordtools/framework/tool_state.h"
 #include "wordtools/framework/views.h"
+#include "wordtools/framework/word_errors.h"
 
 namespace wordtools {
 
@@ -417,14 +418,6 @@ void openStory(word::Window& window, word::StoryType type) {
     } catch (const word::Error&) {
     }
     return;
-  }
-}
-
-template <class F>
-void ignoring(F&& step) {
-  try {
-    step();
-  } catch (const word::Error&) {
   }
 }
 

@@ -191,7 +191,6 @@ void formshortcutkey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift
 
 void dialogcombokey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift, float savedHeight,
                     std::u16string_view formCode, forms::ComboBox& combo, forms::Form& dialog) {
-  ctx.state.keylist = &combo;
   ctx.state.lastkeycode = keyCode;
   const std::int16_t key = keyCode;
   if (key == forms::vkEscape && shift == 0) {
@@ -248,7 +247,6 @@ void routedialogkey(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys,
       break;
     case common::ControlKind::single:
       if (auto* list = dynamic_cast<forms::ListBox*>(&control)) {
-        ctx.state.keylist = list;
         ctx.state.lastkeycode = keyCode;
         lists.singlelistkey(keyCode, shift, formCode, *list, dialog);
         ctx.state.lastkeycode = keyCode;
@@ -262,7 +260,6 @@ void routedialogkey(ToolContext& ctx, forms::Form& dialog, DialogKeyState& keys,
             list->listCount() > 1) {
           shift = forms::kCtrlMask;
         }
-        ctx.state.keylist = list;
         ctx.state.lastkeycode = keyCode;
         lists.multilistkeydown(keyCode, shift, formCode, *list, dialog);
         ctx.state.lastkeycode = keyCode;
@@ -447,6 +444,23 @@ void bindrightclickhelp(ToolContext& ctx, forms::Form& dialog, ToolHelpDialog& h
       hidehelppanel(ctx, dialog, keys.savedWidth, keys.helpShown, keys.shownTopic, mode);
     }
   };
+}
+
+bool dialogkeypasses(std::int16_t key, std::int16_t shift) {
+  if (shift == forms::kAltMask || shift == (forms::kAltMask | forms::kShiftMask)) return true;
+  switch (key) {
+    case forms::vkTab:
+    case 13:
+    case forms::vkEscape:
+    case 123:
+    case 107:
+    case 109:
+    case 187:
+    case 189:
+      return true;
+    default:
+      return key >= 33 && key <= 40;
+  }
 }
 
 }  // namespace wordtools

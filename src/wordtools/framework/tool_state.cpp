@@ -2,7 +2,21 @@
 
 #include <utility>
 
+#include "platform/forms/form.h"
+
 namespace wordtools {
+
+FormControlRef& FormControlRef::operator=(forms::Control* control) {
+  control_ = control;
+  form_.reset();
+  if (control) form_ = control->form().weak_from_this();
+  return *this;
+}
+
+forms::Control* FormControlRef::get() const {
+  const std::shared_ptr<forms::Form> form = form_.lock();
+  return form && !form->unloaded() ? control_ : nullptr;
+}
 
 void ToolState::empty(bool full) {
   // Start from a fresh object so that every value a tool adds is emptied too.

@@ -12,7 +12,8 @@
 
 namespace forms {
 class Control;
-}
+class Form;
+}  // namespace forms
 
 namespace wordtools {
 
@@ -44,6 +45,19 @@ struct PaneLayout {
   std::int32_t activePane = 1;
 };
 
+// A control that routines reach after the handler that named it has returned: forgotten once
+// its form unloads or goes, so that nothing reaches into a dialog that is no more.
+class FormControlRef {
+ public:
+  FormControlRef& operator=(forms::Control* control);
+  // Nothing once the form has unloaded (or when none was named).
+  forms::Control* get() const;
+
+ private:
+  forms::Control* control_ = nullptr;
+  std::weak_ptr<forms::Form> form_;
+};
+
 // The values one tool subsystem keeps between its routines. ToolState holds one for each
 // subsystem, which only that subsystem reads, and empties it with the rest.
 class SubsystemState {
@@ -66,7 +80,7 @@ struct ToolState {
   std::optional<bool> contentfilled;
   bool dropdownopen = false;
   bool selectionattop = false;
-  forms::Control* currentlist = nullptr;
+  FormControlRef currentlist;
   std::int32_t recordedstart = 0;
   std::int32_t recordedend = 0;
   std::int32_t recordedchars = 0;
@@ -78,8 +92,7 @@ struct ToolState {
   std::vector<FloatingBar> floatingbarlist;
   std::vector<std::int32_t> storyrowtypes;
   std::vector<std::u16string> opentemplates;  // lower-case full names
-  // The key routing's list or combo box, and its last key code (never emptied).
-  forms::Control* keylist = nullptr;
+  // The key routing's last key code (never emptied).
   std::int16_t lastkeycode = 0;
 
   // Each tool subsystem's own values, made on first use (see subsystemState).

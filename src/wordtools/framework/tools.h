@@ -56,6 +56,9 @@ inline constexpr std::array<ToolInfo, 17> kTools = {{
     {Tool::dataCollector, u"DataCollector", u"Data Collector", false},
 }};
 
-inline const ToolInfo& toolInfo(Tool tool) { return kTools[static_cast<std::size_t>(tool) - 1]; }
+constexpr const ToolInfo& toolInfo(Tool tool) { return kTools[static_cast<std::size_t>(tool) - 1]; }
+
+// The title a tool's message boxes and dialogs carry.
+constexpr std::u16string_view toolTitle(Tool tool) { return toolInfo(tool).title; }
 
 }  // namespace wordtools

@@ -19,51 +19,30 @@ class RealFilesTest : public testing::TempHome {
   RealFiles files;
 };
 
-TEST_F(RealFilesTest, TimesSetAndReadBack) {
+// This file system keeps the creation time, and setting the others leaves it alone.
+TEST_F(RealFilesTest, SettingTimesLeavesTheCreationTime) {
   const fs::path f = root() / "a.txt";
   writeBytes(f, "x");
   auto t = files.times(f);
   ASSERT_TRUE(t.ok());
-  const Instant created = t->created;
-
   FileTimes wanted = *t;
-  wanted.accessed = Instant{std::chrono::seconds{1'000'000'000}} + 123'456'789ns;
-  wanted.written = Instant{std::chrono::seconds{1'100'000'000}} + 5ns;
+  wanted.written = Instant{std::chrono::seconds{1'100'000'000}};
   ASSERT_TRUE(files.setTimes(f, wanted).ok());
   auto back = files.times(f);
   ASSERT_TRUE(back.ok());
-  EXPECT_EQ(back->accessed, wanted.accessed);
-  EXPECT_EQ(back->written, wanted.written);
-  // This file system keeps the creation time, and setting the others leaves it alone.
   EXPECT_FALSE(back->createdIsChangeTime);
-  EXPECT_EQ(back->created, created);
-
-  EXPECT_EQ(files.times(root() / "missing").error(), Error::notFound);
-  EXPECT_EQ(files.setTimes(root() / "missing", wanted).error, Error::notFound);
+  EXPECT_EQ(back->created, t->created);
 }
 
-TEST_F(RealFilesTest, AttributesMapToPermissionsAndNames) {
+// Read-only takes every write permission away, not only the owner's.
+TEST_F(RealFilesTest, ReadOnlyIsEveryWritePermission) {
   const fs::path f = root() / "plain.txt";
-  const fs::path dotted = root() / ".dotted";
   writeBytes(f, "x");
-  writeBytes(dotted, "x");
-  EXPECT_EQ(*files.attributes(f), attribute::normal);
-  EXPECT_EQ(*files.attributes(dotted), attribute::hidden);
-  EXPECT_EQ(*files.attributes(root()), attribute::directory);
-
-  auto r = files.setAttributes(f, attribute::readOnly | attribute::archive | attribute::system);
-  EXPECT_TRUE(r.status.ok());
-  EXPECT_EQ(r.notKept, attribute::archive | attribute::system);
-  EXPECT_EQ(*files.attributes(f), attribute::readOnly);
+  ::chmod(f.c_str(), 0666);
+  ASSERT_TRUE(files.setAttributes(f, attribute::readOnly).status.ok());
   EXPECT_EQ(fs::status(f).permissions() & fs::perms::all &
                 (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
             fs::perms::none);
-
-  // Hidden cannot be given to a name without a dot, nor taken from one with it.
-  EXPECT_EQ(files.setAttributes(f, attribute::hidden).notKept, attribute::hidden);
-  EXPECT_EQ(*files.attributes(f), attribute::normal);
-  EXPECT_EQ(files.setAttributes(dotted, attribute::normal).notKept, attribute::hidden);
-  EXPECT_EQ(files.setAttributes(root() / "missing", 0).status.error, Error::notFound);
 }
 
 TEST_F(RealFilesTest, VolumesAndTheirSpace) {
@@ -109,44 +88,12 @@ TEST_F(RealFilesTest, PrivateTempFolderAndProgramFolder) {
   EXPECT_TRUE(fs::exists(files.programFolder() / "tests_platform_system"));
 }
 
-// Text files are UTF-8, so any character round trips; a file that is not valid UTF-8 was
-// written on Windows and is read as Windows-1252. Line ends stay as written.
-TEST_F(RealFilesTest, TextFilesInUtf8WithWindows1252Fallback) {
-  const fs::path f = root() / "Setting.txt";
-  const std::u16string text = u"caf\u00e9 \u20ac \u65e5\u672c \U0001F600\r\nline two\r\n";
-  auto w = files.writeText(f, text);
-  ASSERT_TRUE(w.status.ok()) << w.status.detail;
-  EXPECT_EQ(w.substituted, 0u);
-  EXPECT_EQ(readBytes(f),
-            "caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\nline two\r\n");
-  EXPECT_EQ(*files.readText(f), text);
-
-  // A lone surrogate cannot be written; it becomes U+FFFD and is counted.
-  auto lossy = files.writeText(f, u"a" + std::u16string(1, char16_t{0xD800}));
-  EXPECT_TRUE(lossy.status.ok());
-  EXPECT_EQ(lossy.substituted, 1u);
-  EXPECT_EQ(readBytes(f), "a\xEF\xBF\xBD");
-
-  writeBytes(f, "caf\xE9 \x80\x99\r\n");
-  EXPECT_EQ(*files.readText(f), u"caf\u00e9 \u20ac\u2122\r\n");
-
-  EXPECT_TRUE(files.writeText(f, u"").status.ok());
-  EXPECT_EQ(readBytes(f), "");
-}
-
-TEST_F(RealFilesTest, TextFileFailuresAreReportedAndKeepTheOldContent) {
+TEST_F(RealFilesTest, AFailedWriteLeavesNoTemporaryFile) {
   const fs::path f = root() / "keep.txt";
   ASSERT_TRUE(files.writeText(f, u"old").status.ok());
   ASSERT_TRUE(files.setAttributes(f, attribute::readOnly).status.ok());
   EXPECT_EQ(files.writeText(f, u"new").status.error, Error::accessDenied);
-  EXPECT_EQ(readBytes(f), "old");
-  ::chmod(f.c_str(), 0644);
-
   EXPECT_EQ(files.writeText(root() / "no folder" / "x.txt", u"x").status.error, Error::notFound);
-  EXPECT_EQ(files.writeText(root(), u"x").status.error, Error::invalidArgument);
-  EXPECT_EQ(files.readText(root() / "missing.txt").error(), Error::notFound);
-  EXPECT_EQ(files.readText(root()).error(), Error::invalidArgument);
-  // No temporary file is left behind.
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(root())) ++entries;
   EXPECT_EQ(entries, 4);  // config, data, tmp, keep.txt
@@ -183,24 +130,133 @@ TEST_F(RealFilesTest, WritingThroughALinkKeepsTheLinkAndThePermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(MemoryFilesTest, BehavesLikeTheRealOne) {
+// The rules every Files keeps, run on the real files and on the in-memory ones tests use, so
+// that a test passing on the fake says something about the real thing.
+class FilesRules : public testing::TempHome, public ::testing::WithParamInterface<bool /* real */> {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    if (GetParam()) {
+      files_ = std::make_unique<RealFiles>();
+    } else {
+      auto memory = std::make_unique<MemoryFiles>();
+      memory->addFolder(root());
+      memory_ = memory.get();
+      files_ = std::move(memory);
+    }
+  }
+  Files& files() { return *files_; }
+  // A file with these bytes, made behind the interface's back.
+  void put(const fs::path& p, const std::string& bytes) {
+    if (memory_) {
+      memory_->addFile(p, bytes);
+    } else {
+      writeBytes(p, bytes);
+    }
+  }
+  std::string bytesOf(const fs::path& p) {
+    return memory_ ? memory_->node(p)->bytes : readBytes(p);
+  }
+
+ private:
+  std::unique_ptr<Files> files_;
+  MemoryFiles* memory_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(RealAndInMemory, FilesRules, ::testing::Bool());
+
+TEST_P(FilesRules, TextIsUtf8WithAWindows1252Fallback) {
+  const fs::path f = root() / "Setting.txt";
+  const std::u16string text = u"caf\u00e9 \u20ac \u65e5\u672c \U0001F600\r\nline two\r\n";
+  auto w = files().writeText(f, text);
+  ASSERT_TRUE(w.status.ok()) << w.status.detail;
+  EXPECT_EQ(w.substituted, 0u);
+  EXPECT_EQ(bytesOf(f),
+            "caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\nline two\r\n");
+  EXPECT_EQ(*files().readText(f), text);
+
+  auto lossy = files().writeText(f, u"a" + std::u16string(1, char16_t{0xD800}));
+  EXPECT_TRUE(lossy.status.ok());
+  EXPECT_EQ(lossy.substituted, 1u);
+  EXPECT_EQ(bytesOf(f), "a\xEF\xBF\xBD");
+
+  put(root() / "old.txt", "caf\xE9 \x80\x99\r\n");
+  EXPECT_EQ(*files().readText(root() / "old.txt"), u"caf\u00e9 \u20ac\u2122\r\n");
+  EXPECT_TRUE(files().writeText(f, u"").status.ok());
+  EXPECT_EQ(bytesOf(f), "");
+}
+
+TEST_P(FilesRules, FailuresAreToldAndKeepTheOldContent) {
+  const fs::path f = root() / "keep.txt";
+  ASSERT_TRUE(files().writeText(f, u"old").status.ok());
+  ASSERT_TRUE(files().setAttributes(f, attribute::readOnly).status.ok());
+  EXPECT_EQ(files().writeText(f, u"new").status.error, Error::accessDenied);
+  EXPECT_EQ(*files().readText(f), u"old");
+  ASSERT_TRUE(files().setAttributes(f, attribute::normal).status.ok());
+  EXPECT_TRUE(files().writeText(f, u"new").status.ok());
+
+  EXPECT_EQ(files().writeText(root() / "no folder" / "x.txt", u"x").status.error, Error::notFound);
+  EXPECT_EQ(files().writeText(root(), u"x").status.error, Error::invalidArgument);
+  EXPECT_EQ(files().readText(root() / "missing.txt").error(), Error::notFound);
+  EXPECT_EQ(files().readText(root()).error(), Error::invalidArgument);
+  EXPECT_EQ(files().times(root() / "missing").error(), Error::notFound);
+  EXPECT_EQ(files().attributes(root() / "missing").error(), Error::notFound);
+  EXPECT_EQ(files().setAttributes(root() / "missing", 0).status.error, Error::notFound);
+}
+
+TEST_P(FilesRules, TimesSetAndReadBack) {
+  const fs::path f = root() / "a.txt";
+  put(f, "x");
+  FileTimes wanted = *files().times(f);
+  wanted.accessed = Instant{std::chrono::seconds{1'000'000'000}} + 123'456'789ns;
+  wanted.written = Instant{std::chrono::seconds{1'100'000'000}} + 5ns;
+  ASSERT_TRUE(files().setTimes(f, wanted).ok());
+  auto back = files().times(f);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back->accessed, wanted.accessed);
+  EXPECT_EQ(back->written, wanted.written);
+  EXPECT_EQ(files().setTimes(root() / "missing", wanted).error, Error::notFound);
+}
+
+// Read-only is the write permission and hidden a name that starts with a dot: asking for any
+// other change is told as not kept.
+TEST_P(FilesRules, AttributesKeepOnlyWhatTheSystemCanHold) {
+  const fs::path f = root() / "plain.txt";
+  const fs::path dotted = root() / ".dotted";
+  put(f, "x");
+  put(dotted, "x");
+  EXPECT_EQ(*files().attributes(f), attribute::normal);
+  EXPECT_EQ(*files().attributes(dotted), attribute::hidden);
+  EXPECT_EQ(*files().attributes(root()), attribute::directory);
+  auto r = files().setAttributes(f, attribute::readOnly | attribute::archive | attribute::system);
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_EQ(r.notKept, attribute::archive | attribute::system);
+  EXPECT_EQ(*files().attributes(f), attribute::readOnly);
+  EXPECT_EQ(files().setAttributes(f, attribute::hidden).notKept, attribute::hidden);
+  EXPECT_EQ(*files().attributes(f), attribute::normal);
+  EXPECT_EQ(files().setAttributes(dotted, attribute::normal).notKept, attribute::hidden);
+  EXPECT_EQ(*files().attributes(dotted), attribute::hidden);
+}
+
+TEST_P(FilesRules, FoldersAreMadeOneLevelAtATime) {
+  EXPECT_TRUE(files().makeFolder(root() / "new").ok());
+  EXPECT_EQ(*files().attributes(root() / "new"), attribute::directory);
+  EXPECT_EQ(files().makeFolder(root() / "new").error, Error::alreadyExists);
+  EXPECT_EQ(files().makeFolder(root() / "none" / "deeper").error, Error::notFound);
+  auto a = files().makePrivateTempFolder();
+  auto b = files().makePrivateTempFolder();
+  ASSERT_TRUE(a.ok());
+  ASSERT_TRUE(b.ok());
+  EXPECT_NE(*a, *b);
+  EXPECT_EQ(*files().attributes(*a), attribute::directory);
+}
+
+// What only the fake has: failures on demand, volumes as a test sets them, and a trash.
+TEST(MemoryFilesTest, FailuresVolumesAndTrashAsATestSetsThem) {
   MemoryFiles files;
   files.now = Instant{std::chrono::seconds{1'700'000'000}};
   files.addFolder("/home/u/docs");
-  EXPECT_EQ(files.readText("/home/u/docs/a.txt").error(), Error::notFound);
-  EXPECT_EQ(files.writeText("/home/u/none/a.txt", u"x").status.error, Error::notFound);
-
-  auto w = files.writeText("/home/u/docs/a.txt", u"\u20ac\u4e2d\r\n");
-  EXPECT_TRUE(w.status.ok());
-  EXPECT_EQ(w.substituted, 0u);
-  EXPECT_EQ(files.node("/home/u/docs/a.txt")->bytes, "\xE2\x82\xAC\xE4\xB8\xAD\r\n");
-  EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac\u4e2d\r\n");
-  files.addFile("/home/u/docs/old.txt", "\x80\r\n");
-  EXPECT_EQ(*files.readText("/home/u/docs/old.txt"), u"\u20ac\r\n");
-
-  files.setAttributes("/home/u/docs/a.txt", attribute::readOnly);
-  EXPECT_EQ(files.writeText("/home/u/docs/a.txt", u"y").status.error, Error::accessDenied);
-  files.setAttributes("/home/u/docs/a.txt", attribute::normal);
+  ASSERT_TRUE(files.writeText("/home/u/docs/a.txt", u"\u20ac\u4e2d\r\n").status.ok());
   files.failingWrites.insert("/home/u/docs/a.txt");
   EXPECT_EQ(files.writeText("/home/u/docs/a.txt", u"y").status.error, Error::ioFailed);
   EXPECT_EQ(*files.readText("/home/u/docs/a.txt"), u"\u20ac\u4e2d\r\n");

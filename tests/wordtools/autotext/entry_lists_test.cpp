@@ -74,6 +74,23 @@ TEST_F(EntryListsTest, EntriesFillBothListsAndTheirComboBoxes) {
   EXPECT_EQ(contents.items(), std::vector<std::u16string>{u"abcdef"});
 }
 
+// A routine run after the list's dialog has gone reaches no list: neither the unloaded form's
+// nor, once it is destroyed, freed memory.
+TEST_F(EntryListsTest, TheCurrentListIsForgottenWhenItsFormUnloads) {
+  auto dialog = forms::load<forms::Form>(host, u"UserForm98");
+  auto& list = dialog->add<forms::ListBox>(u"ListBox1");
+  list.setList({u"a"});
+  state.currentlist = &list;
+  EXPECT_EQ(state.currentlist.get(), &list);
+  dialog->unload();
+  EXPECT_EQ(state.currentlist.get(), nullptr);
+  selectlistitem(ctx, u"a");
+  EXPECT_EQ(list.listIndex(), -1);
+  dialog.reset();
+  EXPECT_EQ(state.currentlist.get(), nullptr);
+  selectlistitem(ctx, u"a");
+}
+
 TEST_F(EntryListsTest, RowsAreSelectedByTheirExactText) {
   names.setMultiSelect(forms::MultiSelect::extended);
   names.setList({u"b", u"a", u"B"});

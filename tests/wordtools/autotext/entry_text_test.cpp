@@ -10,8 +10,6 @@
 namespace wordtools::autotext {
 namespace {
 
-std::string utf8(std::u16string_view text) { return base::toUtf8(text); }
-
 const std::u16string kEmoji = u"\U0001F600";  // one character, two units
 
 TEST(PrintableCharTest, CodesReadAsSignedUnits) {
@@ -83,7 +81,8 @@ TEST(EntryNameTest, FittedNamesAreCutWholeAndStarred) {
       {"a lone surrogate", u"ab" + kEmoji.substr(0, 1) + u"cd", u"ab*cd"},
       {"a lone surrogate at the cut", letters31 + kEmoji.substr(0, 1), letters31 + u"*"},
   };
-  for (const Case& c : cases) EXPECT_EQ(utf8(fitentryname(c.typed)), utf8(c.want)) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(base::toUtf8(fitentryname(c.typed)), base::toUtf8(c.want)) << c.what;
 
   EXPECT_TRUE(isprintablename(u"ab" + kEmoji));
   EXPECT_FALSE(isprintablename(u"ab" + kEmoji.substr(1)));
@@ -111,7 +110,7 @@ TEST(ListSearchTest, NthPosition) {
       {u"x\x01yy\x01z\x01", u"\x01", 2, 5},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(nthposition(c.text, c.find, c.n), c.want) << utf8(c.text) << " " << c.n;
+    EXPECT_EQ(nthposition(c.text, c.find, c.n), c.want) << base::toUtf8(c.text) << " " << c.n;
   }
 }
 
@@ -130,7 +129,7 @@ TEST(ListSearchTest, FindListItemFindsWholeItemsOnly) {
   for (const Case& c : cases) {
     std::int64_t start = 1;
     std::int64_t limit = -1;
-    EXPECT_EQ(findlistitem(c.list, c.item, u",", start, limit), c.want) << utf8(c.list);
+    EXPECT_EQ(findlistitem(c.list, c.item, u",", start, limit), c.want) << base::toUtf8(c.list);
     EXPECT_EQ(limit, static_cast<std::int64_t>(c.list.size()));
   }
 }

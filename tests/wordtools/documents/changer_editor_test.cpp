@@ -18,7 +18,6 @@ namespace {
 
 using testing::ToolTest;
 
-constexpr std::int16_t kCtrl = forms::kCtrlMask;
 constexpr std::int16_t kShift = forms::kShiftMask;
 constexpr std::int16_t kAlt = forms::kAltMask;
 
@@ -378,14 +377,15 @@ TEST_F(ChangerEditorTest, Keys) {
        u"0", u"k|k"},
       {"a letter in Before is no shortcut", nullptr, before, 'H', 0, true, u"h", u"|"},
       {"H on a button presses Change at key-up", nullptr, randomize, 'H', 0, true, u"1", u"0|0"},
-      {"Ctrl pairs with the letter", nullptr, before, 'B', kCtrl, true, u"1", u"0|b"},
-      {"Ctrl+Shift pairs with the capital", nullptr, before, 'B', kCtrl + kShift, true, u"1",
-       u"0|B"},
-      {"Ctrl+Space pairs with the blank", nullptr, change, ' ', kCtrl, true, u"1", u"0| "},
-      {"Ctrl+Alt chooses the Before and randomizes", nullptr, before, 'K', kCtrl + kAlt, true, u"0",
-       u"k|?"},
-      {"Ctrl with an After already used", [this] { pair(u"b", u"a"); }, before, 'A', kCtrl, false,
-       u"0", u"b|a"},
+      {"Ctrl pairs with the letter", nullptr, before, 'B', forms::kCtrlMask, true, u"1", u"0|b"},
+      {"Ctrl+Shift pairs with the capital", nullptr, before, 'B', forms::kCtrlMask + kShift, true,
+       u"1", u"0|B"},
+      {"Ctrl+Space pairs with the blank", nullptr, change, ' ', forms::kCtrlMask, true, u"1",
+       u"0| "},
+      {"Ctrl+Alt chooses the Before and randomizes", nullptr, before, 'K', forms::kCtrlMask + kAlt,
+       true, u"0", u"k|?"},
+      {"Ctrl with an After already used", [this] { pair(u"b", u"a"); }, before, 'A',
+       forms::kCtrlMask, false, u"0", u"b|a"},
       {"R in Status is the list's", nullptr, status, 'R', 0, false, u"0", u"|"},
       {"a letter in the number list is eaten", nullptr, count, 'Q', 0, true, u"0", u"|"},
       {"a digit passes", nullptr, count, '5', 0, false, u"0", u"|"},

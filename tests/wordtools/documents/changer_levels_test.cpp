@@ -71,8 +71,8 @@ std::u16string rowtext(const LevelRow& row) {
          itemlist::plaintext(row.pairedbefore) + u"|" + itemlist::plaintext(row.pairedafter);
 }
 
-LevelRow rowof(std::u16string_view fb, std::u16string_view fa, std::u16string_view pb,
-               std::u16string_view pa) {
+LevelRow levelrow(std::u16string_view fb, std::u16string_view fa, std::u16string_view pb,
+                  std::u16string_view pa) {
   return LevelRow{list(fb), list(fa), list(pb), list(pa), 1};
 }
 
@@ -85,14 +85,15 @@ TEST(CharsetTest, ASetChangeReachesEveryRow) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {"a paired character leaves: its partner is free again", rowof(u"abcd", u"abcd", u"e", u"x"),
-       u"abcdex", u"abcdx", u"abcd|abcdx||"},
-      {"both of a pair leave", rowof(u"abcd", u"abcd", u"e", u"x"), u"abcdex", u"abcd",
+      {"a paired character leaves: its partner is free again",
+       levelrow(u"abcd", u"abcd", u"e", u"x"), u"abcdex", u"abcdx", u"abcd|abcdx||"},
+      {"both of a pair leave", levelrow(u"abcd", u"abcd", u"e", u"x"), u"abcdex", u"abcd",
        u"abcd|abcd||"},
-      {"several pairs of one level", rowof(u"c", u"c", u"abd", u"dba"), u"abcd", u"c", u"c|c||"},
-      {"a pair's After leaves", rowof(u"cd", u"cd", u"ab", u"ba"), u"abcd", u"acd", u"cda|cda||"},
-      {"a first free character leaves", rowof(u"ab", u"ab", u"", u""), u"ab", u"b", u"b|b||"},
-      {"a character joins", rowof(u"", u"", u"ab", u"ba"), u"ab", u"ab!", u"!|!|ab|ba"},
+      {"several pairs of one level", levelrow(u"c", u"c", u"abd", u"dba"), u"abcd", u"c", u"c|c||"},
+      {"a pair's After leaves", levelrow(u"cd", u"cd", u"ab", u"ba"), u"abcd", u"acd",
+       u"cda|cda||"},
+      {"a first free character leaves", levelrow(u"ab", u"ab", u"", u""), u"ab", u"b", u"b|b||"},
+      {"a character joins", levelrow(u"", u"", u"ab", u"ba"), u"ab", u"ab!", u"!|!|ab|ba"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

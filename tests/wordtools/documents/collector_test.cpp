@@ -28,8 +28,6 @@
 namespace wordtools::documents {
 namespace {
 
-std::string utf8(std::u16string_view s) { return base::toUtf8(s); }
-
 class DocumentsTools : public testing::FakeTools {
  public:
   void runtoolengine(ToolContext& ctx, std::u16string_view name, ProgressRunner& runner) override {
@@ -145,7 +143,7 @@ TEST_F(CollectorTest, DescribesTheFindsFormat) {
     find.clearFormatting();
     find.paragraphFormat() = word::ParagraphFormat();
     c.set(find);
-    EXPECT_EQ(utf8(describefindformat(find, c.unit)), utf8(c.expected)) << c.name;
+    EXPECT_EQ(base::toUtf8(describefindformat(find, c.unit)), base::toUtf8(c.expected)) << c.name;
   }
 }
 
@@ -201,7 +199,7 @@ TEST_F(CollectorTest, SearchStepFindsTheNextMarkerOfItsType) {
     EXPECT_GE(start, c.from) << c.name;
     const std::u16string found = doc->range(start, end).text();
     if (c.type.starts_with(u"Text")) {
-      EXPECT_EQ(utf8(found), "Name : ") << c.name;
+      EXPECT_EQ(base::toUtf8(found), "Name : ") << c.name;
     }
     if (c.type != u"Field" && !c.type.starts_with(u"Text")) {
       word::Fields fields = doc->range(start, end).fields();
@@ -303,7 +301,7 @@ TEST_F(CollectorRunTest, FillsOneLinePerRecord) {
   values().addpagenumber = true;
   auto result = run(records());
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(utf8(result->content().text()),
+  EXPECT_EQ(base::toUtf8(result->content().text()),
             // The row that found nothing leaves an empty paragraph in place of its tab.
             "1\tArdo\tBaker\r1\tSira\tWeaver\r2\tOlum\tPotter\r\r\r");
 }
@@ -315,7 +313,7 @@ TEST_F(CollectorRunTest, FillsTableCellsAndKeepsThePageRange) {
   auto result = run(records(), u"1", u"1");
   ASSERT_NE(result, nullptr);
   ASSERT_EQ(result->tables().count(), 1);
-  EXPECT_EQ(utf8(tabletext(*result)), "1|Ardo|Baker\n1|Sira|Weaver\n");
+  EXPECT_EQ(base::toUtf8(tabletext(*result)), "1|Ardo|Baker\n1|Sira|Weaver\n");
   // The columns share the text width: page width less the margins, by three.
   word::PageSetup setup = result->sections().item(1).pageSetup();
   const float share = (setup.pageWidth() - setup.leftMargin() - setup.rightMargin()) / 3;
@@ -327,7 +325,7 @@ TEST_F(CollectorRunTest, StopKeepsTheRowsSoFar) {
   host.whenShown(u"UserForm24", [](forms::User& u) { u.click(u"CommandButton1"); });
   auto result = run(records());
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(utf8(result->content().text()), "\r");
+  EXPECT_EQ(base::toUtf8(result->content().text()), "\r");
 }
 
 TEST_F(CollectorRunTest, GraphicStepWithoutInlinePictureEndsTheRun) {
@@ -342,7 +340,7 @@ TEST_F(CollectorRunTest, GraphicStepWithoutInlinePictureEndsTheRun) {
   EXPECT_EQ(result->inlineShapes().count(), 1);
   // Nothing but the one picture was copied: no text from where the floating one is anchored.
   EXPECT_EQ(result->content().text().find_first_of(u"abc"), std::u16string::npos)
-      << utf8(result->content().text());
+      << base::toUtf8(result->content().text());
 }
 
 // ---- Dialog -------------------------------------------------------------------------------
@@ -448,9 +446,9 @@ TEST_F(CollectorFormTest, TableDatumDisablesPasteIntoTable) {
 TEST_F(CollectorFormTest, TextFormatMarkerTakesTheFindAndItsTextBoxTakesNoTyping) {
   findInDialog(u"Name : ");
   choose(form->ComboBox2, u"Text / Format");
-  EXPECT_EQ(utf8(form->TextBox1.text()), "Text (Name : )");
+  EXPECT_EQ(base::toUtf8(form->TextBox1.text()), "Text (Name : )");
   ASSERT_TRUE(values().findsettings[0][0].has_value());
-  EXPECT_EQ(utf8(values().findsettings[0][0]->text), "Name : ");
+  EXPECT_EQ(base::toUtf8(values().findsettings[0][0]->text), "Name : ");
   EXPECT_TRUE(form->TextBox1.locked());
   // A letter whose target is unavailable, and any key while the combo shows another type,
   // type nothing into the box.
@@ -489,7 +487,7 @@ TEST_F(CollectorFormTest, FormatPickedInWordsFontAndParagraphDialogs) {
     u.click(u"Cancel");
   });
   choose(form->ComboBox2, u"Text / Format");
-  EXPECT_EQ(utf8(form->TextBox1.text()),
+  EXPECT_EQ(base::toUtf8(form->TextBox1.text()),
             "Text (Name), Font (Arial, Size: 12 pt, Bold), Paragraph (Centered)");
   ASSERT_TRUE(values().findsettings[0][0].has_value());
   ASSERT_TRUE(values().findsettings[0][0]->font.has_value());
@@ -518,8 +516,8 @@ TEST_F(CollectorFormTest, AnotherMarkersFindStartsEmpty) {
     u.click(u"Cancel");
   });
   choose(form->ComboBox4, u"Text / Format");
-  EXPECT_EQ(utf8(seen), "");
-  EXPECT_EQ(utf8(form->TextBox3.text()), "Text (^p)");
+  EXPECT_EQ(base::toUtf8(seen), "");
+  EXPECT_EQ(base::toUtf8(form->TextBox3.text()), "Text (^p)");
   EXPECT_TRUE(form->CommandButton1.enabled());
 }
 
@@ -547,7 +545,7 @@ TEST_F(CollectorTest, RunnersCloseBoxStopsTheRunAndSaveAsIsStillOffered) {
   runcommand(dctx, Tool::dataCollector);
   ASSERT_FALSE(host.dialogs().empty());
   EXPECT_EQ(host.dialogs().back().kind, forms::DialogKind::saveFile);
-  EXPECT_EQ(utf8(host.dialogs().back().file.initialDir), sys::documentsFolder().string());
+  EXPECT_EQ(base::toUtf8(host.dialogs().back().file.initialDir), sys::documentsFolder().string());
   // The source's selection is put back.
   EXPECT_EQ(word.documents().item(doc->fullName())->selection().start(), 3);
   EXPECT_EQ(word.documents().count(), 2);
@@ -586,7 +584,7 @@ TEST_F(CollectorFormTest, RightClicksShowAndHideTheHelp) {
   } cases[] = {{u"ComboBox6", nullptr}, {u"Label6", u"ComboBox6"}, {u"CheckBox4", nullptr}};
   for (const auto& c : cases) {
     user.rightClick(c.clicked);
-    EXPECT_TRUE(form->HelpTeks.visible()) << utf8(c.clicked);
+    EXPECT_TRUE(form->HelpTeks.visible()) << base::toUtf8(c.clicked);
     if (c.sameAs == nullptr) continue;
     const std::u16string byLabel = form->HelpTeks.text();
     user.rightClick(u"HelpTeks");

@@ -32,8 +32,6 @@ namespace {
 
 using forms::User;
 
-std::string utf8(std::u16string_view s) { return base::toUtf8(s); }
-
 class MultiDocumentsTest : public testing::ToolTest {
  protected:
   // Three tables, two pictures and a shape in the main text; a field there and one in a
@@ -89,7 +87,7 @@ TEST_F(MultiDocumentsTest, CatalogueListsEveryGroupsActionsWithTheirTips) {
   EXPECT_EQ(groups, (std::vector<std::u16string>{u"File", u"Edit", u"View", u"Insert", u"Format",
                                                  u"Tools", u"Table", u"Window"}));
   EXPECT_EQ(findactiongroup(u"table")->actions.size(), 13u);
-  EXPECT_EQ(utf8(findaction(u"TOOLS", u"update field")->description),
+  EXPECT_EQ(base::toUtf8(findaction(u"TOOLS", u"update field")->description),
             "Update All Fields In Active Story At Once");
   EXPECT_EQ(findaction(u"file", u"formatter"), nullptr);
   // Fifteen actions need the hidden bar; "Text Direction" is one command in two groups.
@@ -261,12 +259,12 @@ TEST_F(MultiDocumentsTest, ABarActionLeavesTheCustomizationContextAndNormalAsFou
   doc->activate();
   for (int run = 0; run < 2; ++run) {  // each run makes its own bar and deletes it
     makeactionbar(ctx, u"table properties");
-    EXPECT_EQ(utf8(documentsState(state).multidocuments.actionbarname), "Temporary Bar");
+    EXPECT_EQ(base::toUtf8(documentsState(state).multidocuments.actionbarname), "Temporary Bar");
     EXPECT_EQ(word.customizationContext().openDocument(), other);
     runaction(ctx, u"table", u"table properties");
     deleteactionbar(ctx);
     for (const word::CommandBar& bar : word.commandBars().list()) {
-      EXPECT_NE(utf8(bar.name()), "Temporary Bar");
+      EXPECT_NE(base::toUtf8(bar.name()), "Temporary Bar");
     }
   }
   EXPECT_EQ(word.customizationContext().openDocument(), other);
@@ -391,7 +389,8 @@ TEST_F(MultiDocumentsRunTest, LettersActAtKeyUpOutsideTheDocumentsList) {
          {Case{u'A', u"ListBox1", u"ListBox2"}, Case{u'D', u"ListBox2", u"ListBox3"},
           Case{u'M', u"CommandButton1", u"ListBox1"}, Case{u'M', u"ListBox3", u"ListBox3"}}) {
       u.pressIn(c.from, static_cast<std::int16_t>(c.letter));
-      EXPECT_EQ(utf8(u.form().activeControl()->name()), utf8(c.focus)) << char(c.letter);
+      EXPECT_EQ(base::toUtf8(u.form().activeControl()->name()), base::toUtf8(c.focus))
+          << char(c.letter);
     }
     host.answerOpenFile(std::nullopt);
     u.pressIn(u"ListBox1", 'O');  // Other File: Word's Open dialog box
@@ -407,9 +406,9 @@ TEST_F(MultiDocumentsRunTest, FormHelpAndTheActionsTip) {
   host.whenShown(u"UserForm26", [](User& u) {
     u.clickRow(u"ListBox1", 6);
     auto& actions = u.get<forms::ListBox>(u"ListBox2");
-    EXPECT_EQ(utf8(actions.controlTipText()), "Applied To All Tables In Active Story");
+    EXPECT_EQ(base::toUtf8(actions.controlTipText()), "Applied To All Tables In Active Story");
     u.clickRow(u"ListBox1", 0);
-    EXPECT_EQ(utf8(actions.controlTipText()), "");
+    EXPECT_EQ(base::toUtf8(actions.controlTipText()), "");
     u.clickForm(forms::kRightButton);
     auto& help = u.get<forms::RichTextBox>(u"HelpTeks");
     EXPECT_TRUE(help.visible());

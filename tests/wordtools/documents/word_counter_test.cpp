@@ -25,8 +25,6 @@ namespace {
 
 using forms::User;
 
-std::string utf8(std::u16string_view s) { return base::toUtf8(s); }
-
 class WordCounterTest : public testing::ToolTest {
  protected:
   // Three sections: the first two pages long with a footnote and an endnote, the second
@@ -72,7 +70,7 @@ class WordCounterTest : public testing::ToolTest {
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (items[i] == text) return u.chooseRow(combo, static_cast<std::int32_t>(i));
     }
-    ADD_FAILURE() << utf8(combo) << " has no row " << utf8(text);
+    ADD_FAILURE() << base::toUtf8(combo) << " has no row " << base::toUtf8(text);
   }
   void closeWhenShownAgain() {
     host.whenShown(u"UserForm1", [](User& u) { u.click(u"CommandButton2"); });
@@ -125,7 +123,7 @@ TEST_F(WordCounterTest, CountsInTheChosenStorySectionAndPages) {
     const auto before = host.messageBoxes().size();
     wordcounter(ctx);
     ASSERT_EQ(host.messageBoxes().size(), before + 1);
-    EXPECT_EQ(utf8(host.messageBoxes().back().prompt), utf8(c.result));
+    EXPECT_EQ(base::toUtf8(host.messageBoxes().back().prompt), base::toUtf8(c.result));
     EXPECT_EQ(host.messageBoxes().back().icon(), forms::vbInformation);
     EXPECT_EQ(host.messageBoxes().back().title, u"Word(s) Counter");
     doc->close(word::SaveOptions::doNotSave);
@@ -210,7 +208,7 @@ TEST_F(WordCounterTest, PutsTheSelectionIntoFindLiterally) {
     doc->selection().find().setMatchWildcards(true);
     doc->range(c.start, c.end).select();
     host.whenShown(u"Dialog112", [&c](User& u) {
-      EXPECT_EQ(utf8(u.get<forms::TextBox>(u"FindWhat").text()), utf8(c.find));
+      EXPECT_EQ(base::toUtf8(u.get<forms::TextBox>(u"FindWhat").text()), base::toUtf8(c.find));
       EXPECT_FALSE(u.get<forms::CheckBox>(u"UseWildcards").value());
       u.click(u"FindNext");
       u.click(u"Cancel");
@@ -219,7 +217,7 @@ TEST_F(WordCounterTest, PutsTheSelectionIntoFindLiterally) {
     host.answerMsgBox(forms::vbOK);
     closeWhenShownAgain();
     wordcounter(ctx);
-    EXPECT_EQ(utf8(host.messageBoxes().back().prompt), utf8(c.result));
+    EXPECT_EQ(base::toUtf8(host.messageBoxes().back().prompt), base::toUtf8(c.result));
     doc->close(word::SaveOptions::doNotSave);
   }
 }
@@ -398,12 +396,13 @@ TEST_F(WordCounterTest, KeysActAtKeyUpOrAreSwallowed) {
       const std::u16string section = f.ComboBox3.text();
       u.focus(c.focus);
       u.press(c.key, c.shift);
-      EXPECT_EQ(utf8(f.TextBox1.text()), utf8(text));
+      EXPECT_EQ(base::toUtf8(f.TextBox1.text()), base::toUtf8(text));
       EXPECT_EQ(f.ComboBox3.text(), section);
       EXPECT_EQ(f.CheckBox2.value(), c.effect == u"toggle");
       if (c.effect != u"count" && c.effect != u"find") {
         const std::u16string focus = c.effect.empty() || c.effect == u"toggle" ? c.focus : c.effect;
-        EXPECT_EQ(utf8(f.activeControl() ? f.activeControl()->name() : u""), utf8(focus));
+        EXPECT_EQ(base::toUtf8(f.activeControl() ? f.activeControl()->name() : u""),
+                  base::toUtf8(focus));
         u.click(u"CommandButton2");
       }
     });
@@ -443,8 +442,8 @@ TEST(WordCounterHelp, EveryTopicHasATextAndTheFormTopicNoTitle) {
        {u"form", u"text1", u"check2", u"button3", u"combo1", u"combo2", u"combo3", u"combo4"}) {
     std::u16string text, title;
     wordcounterhelp(topic, text, title);
-    EXPECT_FALSE(text.empty()) << utf8(topic);
-    EXPECT_EQ(title.empty(), topic == u"form") << utf8(topic);
+    EXPECT_FALSE(text.empty()) << base::toUtf8(topic);
+    EXPECT_EQ(title.empty(), topic == u"form") << base::toUtf8(topic);
   }
 }
 

@@ -34,7 +34,6 @@ using wordtools::testing::FormattingTest;
 using Dialog = FormatChangerDialog;
 
 constexpr std::int16_t kShift = 1;
-constexpr std::int16_t kCtrl = 2;
 constexpr std::int16_t kAlt = 4;
 
 class FormatChangerTest : public FormattingTest {
@@ -358,25 +357,25 @@ TEST_F(FormatChangerTest, ShortcutKeys) {
   run([&](Dialog& d) {
     choose(d.ComboBox2, u"Word");
     d.ComboBox3.setText(u"3");
-    key(d, 'B', kCtrl, d.CommandButton1);
+    key(d, 'B', forms::kCtrlMask, d.CommandButton1);
     EXPECT_EQ(doc->range(0, 14).bold(), -1);
     EXPECT_EQ(selected(), u"four ");
 
     key(d, 114, 0, d.CommandButton1);  // F3: Total 3, then Next
     EXPECT_EQ(d.ComboBox3.text(), u"3");
     EXPECT_EQ(selected(), u"seven");
-    key(d, 114, kCtrl, d.CommandButton1);  // Ctrl+F3: back
+    key(d, 114, forms::kCtrlMask, d.CommandButton1);  // Ctrl+F3: back
     EXPECT_EQ(selected(), u"four ");
 
     key(d, 'N', kAlt, d.CommandButton1);
     EXPECT_EQ(d.ComboBox1.text(), u"Font Name");
     EXPECT_EQ(doc->range(14, 19).font().name(), doc->range(0, 1).font().name());
 
-    key(d, '2', kCtrl, d.CommandButton1);  // Ctrl+2: Total 2 and Change
+    key(d, '2', forms::kCtrlMask, d.CommandButton1);  // Ctrl+2: Total 2 and Change
     EXPECT_EQ(d.ComboBox3.text(), u"2");
     EXPECT_EQ(selected(), u"six ");
 
-    key(d, 35, kCtrl, d.CommandButton1);  // Ctrl+End
+    key(d, 35, forms::kCtrlMask, d.CommandButton1);  // Ctrl+End
     EXPECT_EQ(d.ComboBox2.text(), u"Character");
     EXPECT_EQ(selected(), u"\r");
 

@@ -13,8 +13,6 @@ namespace {
 using testing::FormatterTest;
 using Items = std::vector<std::u16string>;
 
-constexpr std::int16_t kEsc = 27;
-
 class FormatterDialogTest : public FormatterTest {};
 
 TEST_F(FormatterDialogTest, TicksAndMovesBuildTheOrder) {
@@ -165,7 +163,7 @@ TEST_F(FormatterDialogTest, ThePickerHandsBackItsChoice) {
        {}},
       {"Esc",
        word::ColorIndex::yellow,
-       [](forms::User& u) { u.pressIn(u"CommandButton1", kEsc); },
+       [](forms::User& u) { u.pressIn(u"CommandButton1", forms::vkEscape); },
        false,
        7,
        u"",
@@ -206,7 +204,7 @@ TEST_F(FormatterDialogTest, ThePickerOpensOnWordsColourAndRaisesOneSwatch) {
     word.options().setDefaultHighlightColorIndex(index);
     auto d = load();
     host.whenShown(u"UserForm2", [](forms::User& u) { u.click(u"CheckBox8"); });
-    host.whenShown(u"UserForm9", [&](forms::User& u) {
+    host.whenShown(u"UserForm9", [&, caption = caption, colour = colour](forms::User& u) {
       auto& chosen = u.get<forms::Label>(u"Label17");
       EXPECT_EQ(chosen.caption(), caption);
       EXPECT_EQ(chosen.backColor(), colour);
@@ -297,7 +295,7 @@ TEST_F(FormatterDialogTest, LettersInTheCombos) {
 
 TEST_F(FormatterDialogTest, EscClosesLikeCancelAndTheCloseBoxAborts) {
   auto d = load();
-  show(*d, [](forms::User& u) { u.pressIn(u"CheckBox1", kEsc); });
+  show(*d, [](forms::User& u) { u.pressIn(u"CheckBox1", forms::vkEscape); });
   EXPECT_FALSE(state.showagain);
   state.showagain = true;
   show(*d, [](forms::User& u) { u.closeBox(); });

@@ -34,10 +34,6 @@ namespace {
 
 using wordtools::testing::FormattingTest;
 
-constexpr std::int16_t kEsc = 27;
-
-std::string utf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
-
 class RepeaterRunTest : public FormattingTest {
  protected:
   Class1 class1{fctx};
@@ -122,7 +118,7 @@ void yes(forms::User& u) { u.click(u"CommandButton1"); }
 void yestoall(forms::User& u) { u.click(u"CommandButton2"); }
 void no(forms::User& u) { u.click(u"CommandButton3"); }
 void cancel(forms::User& u) { u.click(u"CommandButton4"); }
-void esc(forms::User& u) { u.press(kEsc); }
+void esc(forms::User& u) { u.press(forms::vkEscape); }
 void closebox(forms::User& u) { u.closeBox(); }
 
 void chooseitem(forms::ComboBox& combo, std::u16string_view item) {
@@ -132,7 +128,7 @@ void chooseitem(forms::ComboBox& combo, std::u16string_view item) {
       return;
     }
   }
-  ADD_FAILURE() << "no item " << utf8(std::u16string(item));
+  ADD_FAILURE() << "no item " << base::toUtf8(std::u16string(item));
 }
 
 // Rows 2 to 3 of a 4 x 2 table, cell by cell: each answer decides the cells repeated.
@@ -220,7 +216,7 @@ std::string where(word::Document& doc, std::int64_t start, std::int64_t end,
           const word::Range c = t.cell(i, j).range();
           if (start < c.start() || start >= c.end()) continue;
           std::string at = std::to_string(k) + ":" + std::to_string(i) + "." + std::to_string(j);
-          return found ? at + ":" + utf8(text) : at;
+          return found ? at + ":" + base::toUtf8(text) : at;
         } catch (const word::Error&) {
         }
       }
@@ -565,7 +561,7 @@ TEST_F(RepeaterRunTest, TheCaptionDecidesThePlaceOffered) {
       {u"Form Field Options", u"depan"},
   };
   for (const auto& [name, position] : cases) {
-    SCOPED_TRACE(utf8(name));
+    SCOPED_TRACE(base::toUtf8(name));
     doc = word.documents().add();
     maketables(*doc, {{{u"1", u"2"}}});
     lastaction(name);

@@ -9,14 +9,14 @@
 
 #include "base/text.h"
 #include "platform/word/application/application.h"
-#include "platform/word/document/pane.h"
-#include "platform/word/document/view.h"
-#include "platform/word/document/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/revisions.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "wordtools/formatting/formatting_state.h"
 #include "wordtools/formatting/space_tools.h"
 
@@ -24,8 +24,6 @@ namespace wordtools::formatting {
 namespace {
 
 using wordtools::testing::FormattingTest;
-
-std::string utf8(std::u16string_view s) { return base::toUtf8(s); }
 
 class SpaceEngineTest : public FormattingTest {
  protected:
@@ -88,7 +86,7 @@ TEST_F(SpaceEngineTest, EachCaseAlone) {
     SCOPED_TRACE(c.row);
     doc->content().setText(c.before);
     check({c.row});
-    EXPECT_EQ(utf8(text()), utf8(c.after));
+    EXPECT_EQ(base::toUtf8(text()), base::toUtf8(c.after));
   }
 }
 
@@ -101,10 +99,10 @@ TEST_F(SpaceEngineTest, AllCasesTogether) {
       {u"see (page 2 ),then stop", u"See (page 2), then stop"},
   };
   for (const auto& [before, after] : cases) {
-    SCOPED_TRACE(utf8(before));
+    SCOPED_TRACE(base::toUtf8(before));
     doc->content().setText(before);
     check();
-    EXPECT_EQ(utf8(text()), utf8(after));
+    EXPECT_EQ(base::toUtf8(text()), base::toUtf8(after));
   }
 }
 
@@ -115,10 +113,10 @@ TEST_F(SpaceEngineTest, MatchesInsideAFieldStayAndFieldsBesideAMatchStayWhole) {
   const std::int64_t end = inside.range().end();
   auto beside = doc->fields().addWithResult(doc->range(end + 1, end + 1), u"PAGE", u"7");
   check({1});
-  EXPECT_EQ(utf8(inside.result().text()), "a  b");
-  EXPECT_EQ(utf8(inside.code().text()), "QUOTE \"a  b\"");
-  EXPECT_EQ(utf8(beside.result().text()), "7");
-  EXPECT_EQ(utf8(beside.code().text()), "PAGE");
+  EXPECT_EQ(base::toUtf8(inside.result().text()), "a  b");
+  EXPECT_EQ(base::toUtf8(inside.code().text()), "QUOTE \"a  b\"");
+  EXPECT_EQ(base::toUtf8(beside.result().text()), "7");
+  EXPECT_EQ(base::toUtf8(beside.code().text()), "PAGE");
   // the spaces outside the fields went
   EXPECT_EQ(doc->range(beside.range().end(), beside.range().end() + 4).text(), u" y. ");
 }
@@ -147,11 +145,11 @@ TEST_F(SpaceEngineTest, MatchesAcrossAFieldsEdgeAreFixedOutsideIt) {
     std::vector<word::Field> fields;
     for (std::size_t i = at.size(); i-- > 0;) {
       const std::u16string digit(1, static_cast<char16_t>(u'1' + i));
-      fields.push_back(doc->fields().addWithResult(doc->range(at[i], at[i]), u" =" + digit + u" ",
-                                                   digit));
+      fields.push_back(
+          doc->fields().addWithResult(doc->range(at[i], at[i]), u" =" + digit + u" ", digit));
     }
     check({c.row});
-    EXPECT_EQ(utf8(text()), utf8(c.after));
+    EXPECT_EQ(base::toUtf8(text()), base::toUtf8(c.after));
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const std::u16string digit(1, static_cast<char16_t>(u'1' + (fields.size() - 1 - i)));
       EXPECT_EQ(fields[i].result().text(), digit);
@@ -167,7 +165,7 @@ TEST_F(SpaceEngineTest, SentenceCaseKeepsTheTextOfAHyperlink) {
                                           u"x.org. see it");
   ASSERT_EQ(link.type(), word::FieldType::hyperlink);
   check({30});
-  EXPECT_EQ(utf8(link.result().text()), "x.org. see it");
+  EXPECT_EQ(base::toUtf8(link.result().text()), "x.org. see it");
   const std::u16string all = text();
   EXPECT_NE(all.find(u"Next one"), std::u16string::npos);
   EXPECT_NE(all.find(u"Plain start"), std::u16string::npos);
@@ -181,10 +179,10 @@ TEST_F(SpaceEngineTest, EachNoteHasItsOwnPass) {
   }
   // Note 3's match is found by note 2's pass too: that pass ends there and note 3's fixes it.
   check({1, 3, 30});
-  EXPECT_EQ(utf8(notetext(1)), "First note");
-  EXPECT_EQ(utf8(notetext(2)), "No match");
-  EXPECT_EQ(utf8(notetext(3)), "Third note");
-  EXPECT_EQ(utf8(notetext(4)), "Fourth,note");
+  EXPECT_EQ(base::toUtf8(notetext(1)), "First note");
+  EXPECT_EQ(base::toUtf8(notetext(2)), "No match");
+  EXPECT_EQ(base::toUtf8(notetext(3)), "Third note");
+  EXPECT_EQ(base::toUtf8(notetext(4)), "Fourth,note");
 }
 
 TEST_F(SpaceEngineTest, ProgressFollowsTheStoryKinds) {
@@ -214,7 +212,7 @@ TEST_F(SpaceEngineTest, StopEndsTheSentenceCaseAfterTheCurrentParagraphWithDraft
   doc->content().setText(u"one\rtwo\rthree");
   host.whenShown(u"UserForm24", [](forms::User& u) { u.click(u"CommandButton1"); });
   check({30});
-  EXPECT_EQ(utf8(text()), "One\rtwo\rthree");
+  EXPECT_EQ(base::toUtf8(text()), "One\rtwo\rthree");
   EXPECT_FALSE(state.enginerunning);
   EXPECT_FALSE(doc->activeWindow().activePane().view().draft());
   EXPECT_TRUE(host.verifyDone());
@@ -229,8 +227,8 @@ TEST_F(SpaceEngineTest, OneUndoTakesTheWholeCheckBack) {
   ASSERT_NE(text(), before);
   EXPECT_EQ(doc->undoHistory().undoNames(), std::vector<std::u16string>{u"Space Checker"});
   doc->undo();
-  EXPECT_EQ(utf8(text()), utf8(before));
-  EXPECT_EQ(utf8(notetext(1)), "note  text");
+  EXPECT_EQ(base::toUtf8(text()), base::toUtf8(before));
+  EXPECT_EQ(base::toUtf8(notetext(1)), "note  text");
 }
 
 TEST_F(SpaceEngineTest, ATrackedDeletionDoesNotFindItsSpaceAgain) {

@@ -10,14 +10,14 @@
 #include "base/text.h"
 #include "platform/forms/user.h"
 #include "platform/word/application/application.h"
-#include "platform/word/document/pane.h"
-#include "platform/word/document/view.h"
-#include "platform/word/document/window.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/document_files.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/pane.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/view.h"
+#include "platform/word/document/window.h"
 #include "platform/word/text/error.h"
 #include "wordtools/formatting/space_checker_dialog.h"
 #include "wordtools/formatting/space_tools.h"
@@ -37,8 +37,6 @@ class RenamingFiles : public word::DocumentFiles {
   }
   void save(word::Document&, const std::u16string&) override {}
 };
-
-constexpr std::int16_t kCtrl = 2;
 
 class SpaceCheckerTest : public FormattingTest {
  protected:
@@ -102,7 +100,7 @@ TEST_F(SpaceCheckerTest, OptionsOpenWithEveryCaseAndBothListsKeepOneSelection) {
       ASSERT_NE(dialog.timers(), nullptr);
       EXPECT_TRUE(dialog.timers()->timer(3).timerEnabled());
       if (run == 0) {
-        u.clickRow(u"ListBox2", 3, kCtrl);
+        u.clickRow(u"ListBox2", 3, forms::kCtrlMask);
         EXPECT_FALSE(dialog.before.selected(3));
         EXPECT_FALSE(dialog.after.selected(3));
         EXPECT_TRUE(dialog.before.selected(4));
@@ -141,7 +139,7 @@ TEST_F(SpaceCheckerTest, ChecksTheChosenCasesAndPutsTheViewBack) {
   window.view().zoom().setPercentage(60);
   doc->range(6, 10).select();
   host.whenShown(u"UserForm18", [](forms::User& u) {
-    u.clickRow(u"ListBox1", 0, kCtrl);  // not "SpaceSpace"
+    u.clickRow(u"ListBox1", 0, forms::kCtrlMask);  // not "SpaceSpace"
     u.click(u"CommandButton1");
   });
   host.whenShown(u"UserForm16", [](forms::User& u) { u.click(u"CommandButton1"); });

@@ -169,8 +169,8 @@ ActingDialog fontDialog() {
        {std::tuple{u"Superscript", CharProp::superscript, &Font::setSuperscript},
         std::tuple{u"Subscript", CharProp::subscript, &Font::setSubscript}}) {
     d.fields.push_back(onFormat<Font>(
-        name, name, FieldKind::check, {}, [p](const Font& f) { return onOff(f.get(p)); },
-        [p, setter](Font& f, const std::u16string& v) {
+        name, name, FieldKind::check, {}, [p = p](const Font& f) { return onOff(f.get(p)); },
+        [p = p, setter = setter](Font& f, const std::u16string& v) {
           if (v.empty()) {
             f.set(p, kUndefined);
           } else {

@@ -234,7 +234,7 @@ FindDialogForm::FindDialogForm(forms::Host& host, const std::u16string& caption)
     *button = &add<forms::CommandButton>(name);
     (*button)->setCaption(caption);
     (*button)->setGeometry(left, top + 4, 74, 22);
-    (*button)->onClick = [this, id] {
+    (*button)->onClick = [this, id = id] {
       if (onFormat) onFormat(id);
     };
     left += 80;

@@ -429,8 +429,9 @@ bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
       tables_.push_back(std::move(t));
     }
     for (const auto& [id, pos] : piece.looseBookmarkEnds_) {
-      auto it = std::find_if(bookmarks_.rbegin(), bookmarks_.rend(),
-                             [&](const BookmarkRecord& b) { return b.id == id && b.end < 0; });
+      auto it =
+          std::find_if(bookmarks_.rbegin(), bookmarks_.rend(),
+                       [id = id](const BookmarkRecord& b) { return b.id == id && b.end < 0; });
       if (it != bookmarks_.rend()) it->end = at + pos;
     }
     for (BookmarkRecord& b : piece.bookmarks_) {

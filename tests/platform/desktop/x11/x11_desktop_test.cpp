@@ -23,6 +23,7 @@
 #include "keystroke/engine/target_windows.h"
 #include "keystroke/engine/word_fixture.h"
 #include "platform/desktop/idle_sampler.h"
+#include "platform/desktop/simulated_desktop.h"
 #include "platform/desktop/x11/accessibility.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/forms/scripted_host.h"
@@ -566,6 +567,103 @@ TEST_F(X11DesktopTest, TheRunsStopWindowStaysAboveTheTargetItActivates) {
   EXPECT_EQ(order[0], stopWindow);
   EXPECT_EQ(order[1], target);
   stop.unload();
+}
+
+// What a desktop answers about a window holds alike on the simulated desktop the engine's tests
+// run on and on X11: each side opens one plain window and can end its application.
+class DesktopRules : public ::testing::TestWithParam<bool /* X11 */> {
+ protected:
+  void SetUp() override {
+    if (!GetParam()) {
+      simulated_ = std::make_unique<SimulatedDesktop>();
+      desk_ = simulated_.get();
+      return;
+    }
+    std::string whyNot;
+    session_ = XSession::start(whyNot);
+    if (!session_) GTEST_SKIP() << "Skipped: " << whyNot;
+    opened_ = openX11Desktop();
+    ASSERT_TRUE(opened_.desktop) << opened_.error;
+    desk_ = opened_.desktop.get();
+  }
+
+  Desktop& desk() { return *desk_; }
+
+  // A top-level window with this title, listed and in front.
+  WindowHandle open(const std::string& title) {
+    const std::u16string wanted = base::fromUtf8(title);
+    if (simulated_) {
+      const WindowHandle w = simulated_->addWindow({.text = wanted, .processId = 4242});
+      EXPECT_TRUE(simulated_->setForeground(w));
+      return w;
+    }
+    pid_ = session_->launch({PROBE_WINDOW, title}, {{"QT_QPA_PLATFORM", "xcb"}});
+    WindowHandle found = 0;
+    eventually([&] {
+      for (WindowHandle w : desk().topLevelWindows()) {
+        if (desk().title(w) == wanted) found = w;
+      }
+      return found != 0;
+    });
+    if (found != 0) {
+      EXPECT_TRUE(eventually([&] { return desk().setForeground(found); }));
+    }
+    return found;
+  }
+
+  // The window's application ends, and the window goes with it.
+  void endApplication(WindowHandle window) {
+    if (simulated_) {
+      simulated_->destroy(window);
+    } else {
+      session_->end(pid_);
+    }
+  }
+
+ private:
+  std::unique_ptr<SimulatedDesktop> simulated_;
+  std::unique_ptr<XSession> session_;
+  OpenedDesktop opened_;
+  Desktop* desk_ = nullptr;
+  pid_t pid_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(SimulatedAndX11, DesktopRules, ::testing::Bool());
+
+TEST_P(DesktopRules, AnOpenWindowIsListedInFrontWithItsTitle) {
+  const WindowHandle w = open("Rules One");
+  ASSERT_NE(w, 0);
+  const std::vector<WindowHandle> listed = desk().topLevelWindows();
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), w), 1);
+  EXPECT_TRUE(desk().exists(w));
+  EXPECT_EQ(desk().title(w), u"Rules One");
+  EXPECT_EQ(desk().getText(w, kMessageTimeoutMs), u"Rules One");
+  EXPECT_TRUE(desk().isVisible(w));
+  EXPECT_FALSE(desk().isMinimized(w));
+  EXPECT_FALSE(desk().isTopmost(w));
+  EXPECT_EQ(desk().owner(w), 0);
+  EXPECT_EQ(desk().parent(w), 0);
+  EXPECT_GT(desk().processId(w), 0);
+  EXPECT_EQ(desk().foreground(), w);
+}
+
+TEST_P(DesktopRules, AWindowWhoseApplicationEndedAnswersAsNoWindow) {
+  const WindowHandle w = open("Rules Two");
+  ASSERT_NE(w, 0);
+  endApplication(w);
+  ASSERT_TRUE(eventually([&] { return !desk().exists(w); }));
+  EXPECT_EQ(desk().title(w), u"");
+  EXPECT_FALSE(desk().getText(w, kMessageTimeoutMs));
+  EXPECT_FALSE(desk().isVisible(w));
+  EXPECT_EQ(desk().processId(w), 0);
+  EXPECT_FALSE(desk().setForeground(w));
+  EXPECT_FALSE(desk().show(w, ShowCommand::Normal));
+  EXPECT_FALSE(desk().close(w, kMessageTimeoutMs));
+  EXPECT_TRUE(desk().childWindows(w).empty());
+  EXPECT_TRUE(eventually([&] {
+    const std::vector<WindowHandle> listed = desk().topLevelWindows();
+    return std::count(listed.begin(), listed.end(), w) == 0;
+  }));
 }
 
 TEST(X11DesktopWithoutBus, SaysPlainlyThatControlsCannotBeReadAndTypesAllTheSame) {

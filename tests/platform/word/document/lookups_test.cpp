@@ -323,7 +323,7 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
       auto before = static_cast<std::int32_t>(std::lower_bound(places.begin(), places.end(), a) -
                                               places.begin());
       // Where GoTo should land: the item's place, or the range's start where there is none.
-      auto expect = [&](std::int32_t target) {
+      auto expect = [&, &places = places](std::int32_t target) {
         return places.empty() || target < 1 || target > n
                    ? a
                    : places[static_cast<std::size_t>(target - 1)];

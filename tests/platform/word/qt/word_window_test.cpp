@@ -707,7 +707,7 @@ TEST_F(WordWindowTest, ADialogOpeningDrawsTheSelectionACommandMoved) {
   command.setGeometry(600, 100, 120, 60);
   command.show();
   command.activateWindow();
-  QTest::qWait(50);
+  QTRY_VERIFY_WITH_TIMEOUT(command.isActiveWindow(), 5000);
   PaneView* pane = window.panes()[0];
   struct PaintCount : QObject {
     int paints = 0;
@@ -719,13 +719,14 @@ TEST_F(WordWindowTest, ADialogOpeningDrawsTheSelectionACommandMoved) {
   pane->viewport()->installEventFilter(&count);
   doc->range(12, 18).select();
   command.hide();
-  QTest::qWait(50);
+  // Whatever the hide itself repaints is delivered before counting starts.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   count.paints = 0;
   QDialog question;
   question.setGeometry(700, 600, 120, 60);
   question.show();
-  QTest::qWait(50);
-  EXPECT_GT(count.paints, 0);
+  QTRY_VERIFY_WITH_TIMEOUT(count.paints > 0, 5000);
 }
 
 TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
