@@ -98,13 +98,13 @@ void resetPara(Selection& s) {
 }
 
 // A command works on the active document's selection, or on Word itself.
-struct Entry {
+struct CommandEntry {
   const char16_t* name;
   std::function<void(Selection&)> onSelection;
   std::function<void(Application&)> onWord = nullptr;
 };
 
-const Entry kCommands[] = {
+const CommandEntry kCommands[] = {
     {u"Bold", [](Selection& s) { s.setBold(kToggle); }},
     {u"Italic", [](Selection& s) { s.setItalic(kToggle); }},
     {u"Underline",
@@ -140,9 +140,10 @@ const Entry kCommands[] = {
      [](Application& app) { app.setDisplayStatusBar(!app.displayStatusBar()); }},
 };
 
-const Entry* find(std::u16string_view name) {
-  auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
-                         [name](const Entry& e) { return base::equalsNoCase(e.name, name); });
+const CommandEntry* find(std::u16string_view name) {
+  auto it = std::find_if(std::begin(kCommands), std::end(kCommands), [name](const CommandEntry& e) {
+    return base::equalsNoCase(e.name, name);
+  });
   return it == std::end(kCommands) ? nullptr : it;
 }
 
@@ -151,7 +152,7 @@ const Entry* find(std::u16string_view name) {
 bool isBuiltInCommand(std::u16string_view name) { return find(name) != nullptr; }
 
 bool runBuiltInCommand(Application& app, std::u16string_view name) {
-  const Entry* e = find(name);
+  const CommandEntry* e = find(name);
   if (!e) return false;
   if (e->onWord) {
     e->onWord(app);

@@ -20,7 +20,7 @@ namespace word {
 
 namespace {
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isResultBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
@@ -30,7 +30,7 @@ FieldCode parseFieldCode(std::u16string_view text) {
   std::vector<std::u16string> tokens;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (isBlank(text[i])) {
+    if (isResultBlank(text[i])) {
       ++i;
       continue;
     }
@@ -41,7 +41,7 @@ FieldCode parseFieldCode(std::u16string_view text) {
       token = text.substr(i + 1, close - i - 1);
       i = close + 1;
     } else {
-      while (i < text.size() && !isBlank(text[i])) token += text[i++];
+      while (i < text.size() && !isResultBlank(text[i])) token += text[i++];
     }
     tokens.push_back(std::move(token));
   }

@@ -17,8 +17,8 @@ namespace word {
 
 namespace {
 
-constexpr int kNameBit = kCharPropCount;
-constexpr int kNameOtherBit = kCharPropCount + 1;
+constexpr int kStyleNameBit = kCharPropCount;
+constexpr int kStyleNameOtherBit = kCharPropCount + 1;
 constexpr int kTabsBit = kParaPropCount;
 
 // Built-in styles whose names files write in lower case.
@@ -103,8 +103,8 @@ StyleData heading(int level, const std::u16string& base) {
     s.charSet.set(static_cast<int>(p));
   };
   s.chars.name = look.font;
-  s.charSet.set(kNameBit);
-  s.charSet.set(kNameOtherBit);
+  s.charSet.set(kStyleNameBit);
+  s.charSet.set(kStyleNameOtherBit);
   setChar(CharProp::size, look.size);
   setChar(CharProp::bold, look.bold ? 1 : 0);
   setChar(CharProp::italic, look.italic ? 1 : 0);
@@ -119,14 +119,14 @@ StyleData heading(int level, const std::u16string& base) {
   return s;
 }
 
-std::u16string otherName(const CharacterFormat& f) {
+std::u16string styleOtherName(const CharacterFormat& f) {
   return f.nameOther.empty() ? f.name : f.nameOther;
 }
 
 // Gives text the look of its new style: what it took from the old style follows the new one,
 // what was set on it stays.
 void restyleChars(CharacterFormat& f, const CharacterFormat& from, const CharacterFormat& to) {
-  if (f.name == from.name && otherName(f) == otherName(from)) {
+  if (f.name == from.name && styleOtherName(f) == styleOtherName(from)) {
     f.name = to.name;
     f.nameOther = to.nameOther;
   }
@@ -297,8 +297,8 @@ void StyleSheet::applyChain(const StyleData* s, CharacterFormat* chars,
     applyChain(find(s->baseStyle), chars, paras, depth + 1);
   }
   if (chars) {
-    if (s->charSet[kNameBit]) chars->name = s->chars.name;
-    if (s->charSet[kNameOtherBit]) chars->nameOther = s->chars.nameOther;
+    if (s->charSet[kStyleNameBit]) chars->name = s->chars.name;
+    if (s->charSet[kStyleNameOtherBit]) chars->nameOther = s->chars.nameOther;
     for (int i = 0; i < kCharPropCount; ++i) {
       if (s->charSet[i]) chars->values[i] = s->chars.values[i];
     }

@@ -306,7 +306,7 @@ struct TableLook {
   bool headingBold, headingItalic, firstColumnBold, firstColumnItalic, lastRowBold, lastColumnBold;
 };
 
-constexpr TableLook kLooks[] = {
+constexpr TableLook kTableLooks[] = {
     {u"(none)", 0, 0, 0, 0, 0, 0, 0, kNone, kNone, kNone, kNone, kNone, false, false, false, false,
      false, false},
     {u"Simple 1", 1, 1, 0, 0, 1, 1, 0, kNone, kNone, kNone, kNone, kNone, false, false, false,
@@ -358,7 +358,7 @@ std::int8_t between(std::int8_t inside, std::int8_t rule, bool ruled) {
 const std::vector<std::pair<std::u16string, std::int32_t>>& tableFormats() {
   static const auto kList = [] {
     std::vector<std::pair<std::u16string, std::int32_t>> out;
-    for (const TableLook& l : kLooks) out.emplace_back(l.name, l.id);
+    for (const TableLook& l : kTableLooks) out.emplace_back(l.name, l.id);
     return out;
   }();
   return kList;
@@ -425,7 +425,7 @@ Range Table::convertToText(char16_t separator) {
 void Table::autoFormat(std::int32_t format, const AutoFormatOptions& options) {
   live();
   const TableLook* look = nullptr;
-  for (const TableLook& l : kLooks) {
+  for (const TableLook& l : kTableLooks) {
     if (l.id == format) look = &l;
   }
   if (!look) Error::badParameter();

@@ -14,7 +14,7 @@ namespace word::docx {
 
 namespace {
 
-constexpr float kEmuPerPoint = 12700.0f;
+constexpr float kPictureEmuPerPoint = 12700.0f;
 constexpr long long kMaxColumns = 63;
 // The largest page there is, in points (22 inches).
 constexpr float kMaxPagePoints = 1584.0f;
@@ -814,8 +814,8 @@ void StoryReader::run(const pugi::xml_node& r) {
       append(std::u16string(1, ch::commentMark), id);
     } else if (n == "drawing" && child(c, "inline")) {
       pugi::xml_node extent = child(child(c, "inline"), "extent");
-      float w = static_cast<float>(intAttr(extent, "cx").value_or(0)) / kEmuPerPoint;
-      float h = static_cast<float>(intAttr(extent, "cy").value_or(0)) / kEmuPerPoint;
+      float w = static_cast<float>(intAttr(extent, "cx").value_or(0)) / kPictureEmuPerPoint;
+      float h = static_cast<float>(intAttr(extent, "cy").value_or(0)) / kPictureEmuPerPoint;
       pugi::xml_node locks =
           child(child(child(c, "inline"), "cNvGraphicFramePr"), "graphicFrameLocks");
       std::string_view lock = attr(locks, "noChangeAspect").value();

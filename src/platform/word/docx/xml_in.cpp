@@ -29,7 +29,7 @@ std::string_view strip(const char* name) {
   return {local, static_cast<std::size_t>(end - local)};
 }
 
-struct StringWriter : pugi::xml_writer {
+struct AppendingWriter : pugi::xml_writer {
   std::string* out;
   void write(const void* data, size_t size) override {
     out->append(static_cast<const char*>(data), size);
@@ -541,7 +541,7 @@ std::string inheritedDeclarations(const pugi::xml_node& node) {
 
 std::string rawXml(const pugi::xml_node& node) {
   std::string out;
-  StringWriter w;
+  AppendingWriter w;
   w.out = &out;
   node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
   if (node.type() == pugi::node_element) {
