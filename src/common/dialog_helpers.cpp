@@ -8,6 +8,10 @@
 
 namespace common {
 
+void place(forms::Control& control, float left, float top, float width, float height) {
+  control.setGeometry(left, top, width, height);
+}
+
 void trysetfocus(forms::Control& control) { control.setFocus(); }
 
 bool isdigitorcontrolkey(const sys::KeyboardLayout& layout, std::int32_t keyCode,

@@ -15,6 +15,9 @@ class KeyboardLayout;
 
 namespace common {
 
+// Sets a control's left, top, width and height in points, in the order a designer lists them.
+void place(forms::Control& control, float left, float top, float width, float height);
+
 // SetFocus on a control that may not take it (hidden, disabled, not yet shown).
 void trysetfocus(forms::Control& control);
 

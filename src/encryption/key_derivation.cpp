@@ -10,10 +10,6 @@ namespace encryption {
 namespace {
 
 // Int(scale x r + offset) for a draw r, computed in double precision as the format fixes.
-// The values are never negative, so truncation is the floor.
-inline std::size_t pick(float r, double scale, double offset = 0.0) {
-  return static_cast<std::size_t>(scale * static_cast<double>(r) + offset);
-}
 
 std::uint32_t substitutionCode(char16_t c) {
   if (auto code = base::ansiCode(c)) return *code;

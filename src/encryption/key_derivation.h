@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@
 #include "platform/system/seeded_generator.h"
 
 namespace encryption {
+
+// A draw of the seeded generator (0 to 1) scaled to a table index or a length; the values are
+// never negative, so truncation is the floor.
+inline std::size_t pick(float r, double scale, double offset = 0.0) {
+  return static_cast<std::size_t>(scale * static_cast<double>(r) + offset);
+}
 
 // The four operators in every order, in lexicographic order of their characters.
 inline constexpr std::array<std::u16string_view, 24> kOperatorOrderings = {

@@ -8,11 +8,6 @@
 namespace encryption {
 namespace {
 
-// The values are never negative, so truncation is the floor.
-inline std::size_t pick(float r, double scale, double offset = 0.0) {
-  return static_cast<std::size_t>(scale * static_cast<double>(r) + offset);
-}
-
 // The transposition's block length, 1,000 to 100,000.
 std::size_t blockLength(sys::SeededGenerator& generator) {
   return pick(generator.draw(), 99'001.0, 1'000.0);

@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::u16string_view kPressAtControl = u"Press Key At Target Control";
 constexpr std::u16string_view kTypeAtControl = u"Type At Target Control";
-constexpr std::u16string_view kReadFromTables = u"Read Key From Tables";
-constexpr std::u16string_view kPressAtSource = u"Press Key At Source Application";
 constexpr std::u16string_view kRunMacro = u"Run A Macro";
 constexpr float kTaskFrameTop = 36;
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/text.h"
+#include "common/dialog_helpers.h"
 #include "common/list_helpers.h"
 #include "common/number_box.h"
 #include "keystroke/engine/key_code_line.h"
@@ -75,9 +76,7 @@ constexpr std::array<KeyItem, 35> kKeys{{
     {u"Pause Break", u"{BREAK}"},
 }};
 
-void place(forms::Control& c, float left, float top, float width, float height) {
-  c.setGeometry(left, top, width, height);
-}
+using common::place;
 
 void arial(forms::Control& c) {
   c.setFontName(u"Arial");

@@ -14,7 +14,7 @@ using common::helpkey;
 using common::helpplain;
 using common::inquotes;
 
-const std::u16string kCrLf = u"\r\n";
+const std::u16string kEditorCrLf = u"\r\n";
 
 std::u16string symbols(std::u16string_view opening, std::u16string_view ending) {
   return helpplain(std::u16string(opening) + inquotes(u"^") + u" is symbol of ") +
@@ -28,10 +28,10 @@ std::u16string symbols(std::u16string_view opening, std::u16string_view ending) 
 std::u16string keyCodeSupplement(forms::Form& dialog, std::u16string_view label) {
   (void)dialog;
   const std::u16string name(label);
-  return helpplain(kCrLf) + keyboardlanguagehelp() + helpplain(kCrLf + kCrLf) +
+  return helpplain(kEditorCrLf) + keyboardlanguagehelp() + helpplain(kEditorCrLf + kEditorCrLf) +
          helpplain(u"Examples (") + helpcontrol(u"As Key Code") + helpplain(u" Checked):") +
-         helpplain(kCrLf) + common::helpkeycodeexamples() + helpplain(kCrLf + kCrLf) +
-         helpplain(u"Attention:") + helpplain(kCrLf) +
+         helpplain(kEditorCrLf) + common::helpkeycodeexamples() +
+         helpplain(kEditorCrLf + kEditorCrLf) + helpplain(u"Attention:") + helpplain(kEditorCrLf) +
          helpplain(
              u"When Tapster pressing keys, key specified as key code will be performed "
              u"faster than keys specified by selecting keys in comboboxes in ") +
@@ -45,19 +45,20 @@ std::u16string keyCodeSupplement(forms::Form& dialog, std::u16string_view label)
              u"with a pressed key. Make sure each key don't need a long time for an application "
              u"to response or to perform the task assigned by the key. If time to response is "
              u"long, the rest of the keys can be not performed well. Try before using it." +
-             kCrLf +
+             kEditorCrLf +
              u"When Tapster pressing keys, Tapster will wait until all applications and the "
              u"operating system idle before pressing keys in the next line.") +
-         helpplain(kCrLf + kCrLf) +
+         helpplain(kEditorCrLf + kEditorCrLf) +
          helpplain(u"Shortcut keys in some application is case sensitive.") +
-         helpplain(kCrLf + kCrLf) + helpplain(u"Press ") + helpkey(u"Ctrl") + helpplain(u"+") +
-         helpkey(u"S") +
+         helpplain(kEditorCrLf + kEditorCrLf) + helpplain(u"Press ") + helpkey(u"Ctrl") +
+         helpplain(u"+") + helpkey(u"S") +
          helpplain(
              u" and turn on Caps Lock to type ^S or turn off Caps Lock to type ^s. Do the "
              u"same way with different combination keys to type the combination keys.") +
-         helpplain(kCrLf + kCrLf) + helpplain(u"Examples (") + helpcontrol(u"As Key Code") +
-         helpplain(u" Unhecked):") + helpplain(kCrLf) + common::helptextcodeexamples() +
-         helpplain(kCrLf + kCrLf) + helpplain(u"Attention:") + helpplain(kCrLf) +
+         helpplain(kEditorCrLf + kEditorCrLf) + helpplain(u"Examples (") +
+         helpcontrol(u"As Key Code") + helpplain(u" Unhecked):") + helpplain(kEditorCrLf) +
+         common::helptextcodeexamples() + helpplain(kEditorCrLf + kEditorCrLf) +
+         helpplain(u"Attention:") + helpplain(kEditorCrLf) +
          helpplain(
              u"Text typed here is code, not text. The result of the code can be different "
              u"in different keyboard language or keyboard layout. For example, Keys ^a "
@@ -85,8 +86,8 @@ void UserForm31::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
            helpcontrol(label) + helpplain(u", select number of the keys pressed in ") +
            helpcontrol(u"Number Of Pressing The Key") + helpplain(u", then click ") +
            helpcontrol(u"Add") + helpplain(u", ") + helpcontrol(u"Replace") + helpplain(u" or ") +
-           helpcontrol(u"Insert") + helpplain(u".") + helpplain(kCrLf) + keyboardlanguagehelp() +
-           helpplain(kCrLf + kCrLf) +
+           helpcontrol(u"Insert") + helpplain(u".") + helpplain(kEditorCrLf) +
+           keyboardlanguagehelp() + helpplain(kEditorCrLf + kEditorCrLf) +
            helpplain(u"Most controls' shortcut key can be activated without pressing ") +
            helpkey(u"Alt") + helpplain(u".");
   } else if (topic == u"combo1" || topic == u"combo2") {
@@ -97,14 +98,15 @@ void UserForm31::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
         helpplain(u" and turn on Caps Lock to select " + inquotes(u"Ctrl") + u" and " +
                   inquotes(u"A") + u" or turn off Caps Lock to select " + inquotes(u"Ctrl") +
                   u" and " + inquotes(u"a") + u".") +
-        helpplain(kCrLf + kCrLf) + helpplain(u"Attention:") + helpplain(kCrLf) +
+        helpplain(kEditorCrLf + kEditorCrLf) + helpplain(u"Attention:") + helpplain(kEditorCrLf) +
         helpplain(
             u"When Tapster pressing keys, key specified as key code will be performed "
             u"faster than keys specified by selecting keys here because keys specified "
             u"as key code can contain several keys. But an application usually need a "
             u"little time to response with a pressed key." +
-            kCrLf + waitLine) +
-        helpplain(kCrLf + kCrLf) + helpplain(u"Shortkeys in some application is case sensitive.");
+            kEditorCrLf + waitLine) +
+        helpplain(kEditorCrLf + kEditorCrLf) +
+        helpplain(u"Shortkeys in some application is case sensitive.");
   } else if (topic == u"combo4") {
     title = u"Number Of Pressing The Key";
     text = helpplain(u"To specify how many times the speficied keys in " + label +
@@ -115,7 +117,7 @@ void UserForm31::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
            helpplain(u"l") + helpplain(u" is a key code line, and line with character ") +
            helpplain(u"\u00D9") + helpplain(u" is a text code line. Right click ") +
            helpcontrol(u"As Key Code") +
-           helpplain(u" To get more help about key code and text code.") + helpplain(kCrLf) +
+           helpplain(u" To get more help about key code and text code.") + helpplain(kEditorCrLf) +
            helpplain(waitLine);
     how.markerCount = 1;
   } else if (topic == u"button3" || topic == u"button4" || topic == u"button5" ||
@@ -137,12 +139,12 @@ void UserForm31::helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) {
     text = helpplain(
                u"To change back color and text color of all controls in Tapster that "
                u"contain key code or key text so that the keys will be easier to read." +
-               kCrLf + u"After clicking ") +
+               kEditorCrLf + u"After clicking ") +
            helpcontrol(CommandButton7.caption()) + helpplain(u", a form will appear. Select ") +
            helpcontrol(u"Back Color") + helpplain(u" or ") + helpcontrol(u"Text Color") +
            helpplain(u" then click ") + helpcontrol(u"Change") +
            helpplain(u" to change color, or click ") + helpcontrol(u"Default") +
-           helpplain(u" to set color to system color." + kCrLf +
+           helpplain(u" to set color to system color." + kEditorCrLf +
                      u"A combination of dark back color and light text color is usually easier "
                      u"to read.");
   } else if (topic == u"text1") {

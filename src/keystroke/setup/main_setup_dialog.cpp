@@ -25,12 +25,8 @@ namespace keystroke {
 namespace {
 
 constexpr std::u16string_view kCaption = u"Tapster";
-constexpr std::u16string_view kReadFromTables = u"Read Key From Tables";
-constexpr std::u16string_view kPressAtSource = u"Press Key At Source Application";
 
-void place(forms::Control& c, float left, float top, float width, float height) {
-  c.setGeometry(left, top, width, height);
-}
+using common::place;
 
 template <class C>
 void titled(C& c, std::u16string text, char16_t letter = 0) {

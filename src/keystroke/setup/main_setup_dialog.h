@@ -38,6 +38,10 @@ class Registry;
 
 namespace keystroke {
 
+// The task kinds whose keys come from elsewhere than a key list.
+inline constexpr std::u16string_view kReadFromTables = u"Read Key From Tables";
+inline constexpr std::u16string_view kPressAtSource = u"Press Key At Source Application";
+
 class TargetWindows;
 class WordSession;
 

@@ -27,9 +27,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr std::u16string_view kReadFromTables = u"Read Key From Tables";
-constexpr std::u16string_view kPressAtSource = u"Press Key At Source Application";
-
 bool prefixEitherWay(std::u16string_view a, std::u16string_view b) {
   const std::u16string la = base::lcase(a);
   const std::u16string lb = base::lcase(b);
