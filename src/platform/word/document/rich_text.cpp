@@ -8,6 +8,7 @@
 #include "platform/word/document/range.h"
 #include "platform/word/text/items.h"
 #include "platform/word/text/story.h"
+#include "platform/word/text/text_units.h"
 
 namespace word {
 
@@ -55,39 +56,55 @@ void RichText::append(std::u16string_view more, const CharacterFormat& format) {
             static_cast<std::uint32_t>(it - charFormats.begin()));
 }
 
+std::u16string RichText::shownText() const {
+  if (fields.empty()) return text;
+  // The spans of code (begin mark to separator or end) and the result's end marks go.
+  std::vector<std::pair<std::int64_t, std::int64_t>> cut;
+  for (const RichField& f : fields) {
+    cut.emplace_back(f.begin, (f.separator >= 0 ? f.separator : f.end) + 1);
+    cut.emplace_back(f.end, f.end + 1);
+  }
+  std::sort(cut.begin(), cut.end());
+  std::u16string shown;
+  std::int64_t at = 0;
+  for (auto [from, to] : cut) {
+    if (from > at) shown.append(text, static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
+    at = std::max(at, to);
+  }
+  if (at < static_cast<std::int64_t>(text.size())) shown.append(text, static_cast<std::size_t>(at));
+  return shown;
+}
+
 RichText copyRich(const Range& range) {
   Document& doc = range.document();
   Story& s = range.storyRef();
   RichText r;
   std::unordered_map<std::uint32_t, std::uint32_t> charsSeen, parasSeen;
-  // true for a field whose code is being read, false once past its separator
-  std::vector<bool> fieldInCode;
-  for (std::int64_t pos = range.start(); pos < range.end(); ++pos) {
-    char16_t c = s.at(pos);
-    switch (c) {
-      case ch::fieldBegin:
-        fieldInCode.push_back(true);
-        continue;
-      case ch::fieldSeparator:
-        if (!fieldInCode.empty()) fieldInCode.back() = false;
-        continue;
-      case ch::fieldEnd:
-        if (!fieldInCode.empty()) fieldInCode.pop_back();
-        continue;
-      case ch::noteReference:
-      case ch::commentMark:
-        continue;
-      default:
-        break;
+  // The fields the range holds whole come with their marks and codes.
+  std::unordered_map<std::int64_t, const FieldData*> whole;
+  for (const auto& f : doc.fieldsOver(s, range.start(), range.end())) {
+    if (f->begin->position() >= range.start() && f->end->position() < range.end()) {
+      whole.emplace(f->begin->position(), f.get());
     }
-    if (std::find(fieldInCode.begin(), fieldInCode.end(), true) != fieldInCode.end()) continue;
-    if (c == ch::cellEnd) c = ch::paragraph;
-    if (c == ch::pictureAnchor) {
-      const InlineShapeData* pic = pictureAt(doc, s, pos);
-      if (!pic) continue;
-      r.pictures.push_back({pic->type, pic->width, pic->height, pic->source, pic->naturalWidth,
-                            pic->naturalHeight, pic->lockAspectRatio});
+  }
+  // Tables the range holds whole keep their cells; tables do not overlap.
+  std::unordered_map<std::int64_t, std::pair<const TableData*, std::int64_t>> wholeTables;
+  for (const auto& t : doc.tablesOver(s, range.start(), range.end())) {
+    const auto& m = doc.mapTable(*t);
+    if (m.start >= range.start() && m.end <= range.end()) {
+      wholeTables.emplace(m.start, std::make_pair(t.get(), m.end));
     }
+  }
+  std::int64_t cellsUntil = -1;  // the end of the whole table being read
+  // The fields open at each point; those not whole hide their codes.
+  struct Open {
+    bool inCode = true;
+    std::size_t field = 0;  // into r.fields, for a whole one
+    bool kept = false;
+  };
+  std::vector<Open> open;
+  int hiding = 0;  // open fields not whole whose code is being read
+  auto keep = [&](std::int64_t pos, char16_t c) {
     r.text.push_back(c);
     // A copy takes the text without its tracked change, as plain text.
     const std::uint32_t charId = s.charFormatAt(pos);
@@ -104,6 +121,67 @@ RichText copyRich(const Range& range) {
     const std::uint32_t paraId = s.paraFormatAt(pos);
     appendRun(r.paraRuns, 1,
               indexOf(parasSeen, r.paraFormats, paraId, doc.paraFormats().get(paraId)));
+  };
+  auto here = [&r] { return static_cast<std::int64_t>(r.text.size()); };
+  for (std::int64_t pos = range.start(); pos < range.end(); ++pos) {
+    char16_t c = s.at(pos);
+    if (!wholeTables.empty() && hiding == 0) {
+      if (auto t = wholeTables.find(pos); t != wholeTables.end()) {
+        const TableData& table = *t->second.first;
+        r.tables.push_back({here(), table.rows, table.allowAutoFit, table.width});
+        cellsUntil = t->second.second;
+      }
+    }
+    switch (c) {
+      case ch::fieldBegin: {
+        Open o;
+        auto w = hiding == 0 ? whole.find(pos) : whole.end();
+        if (w != whole.end()) {
+          o.kept = true;
+          o.field = r.fields.size();
+          r.fields.push_back({here(), -1, 0, w->second->type, w->second->locked});
+          keep(pos, c);
+        } else {
+          ++hiding;
+        }
+        open.push_back(o);
+        continue;
+      }
+      case ch::fieldSeparator:
+        if (open.empty()) continue;
+        if (open.back().kept) {
+          r.fields[open.back().field].separator = here();
+          keep(pos, c);
+        } else if (open.back().inCode) {
+          --hiding;
+        }
+        open.back().inCode = false;
+        continue;
+      case ch::fieldEnd:
+        if (open.empty()) continue;
+        if (open.back().kept) {
+          r.fields[open.back().field].end = here();
+          keep(pos, c);
+        } else if (open.back().inCode) {
+          --hiding;
+        }
+        open.pop_back();
+        continue;
+      case ch::noteReference:
+      case ch::commentMark:
+        continue;
+      default:
+        break;
+    }
+    if (hiding > 0) continue;
+    if (c == ch::cellEnd && pos >= cellsUntil) c = ch::paragraph;
+    if (c == ch::pictureAnchor) {
+      const InlineShapeData* pic = pictureAt(doc, s, pos);
+      if (!pic) continue;
+      r.pictures.push_back({pic->type, pic->width, pic->height, pic->source, pic->naturalWidth,
+                            pic->naturalHeight, pic->lockAspectRatio});
+    }
+    keep(pos, c);
   }
   std::vector<std::u16string> styles;
   for (const auto& format : r.paraFormats) {
@@ -132,7 +210,7 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   std::int64_t pos = doc.replaceText(s, start, range.end(), u"");
   start = pos;  // a deletion that met a field took all of it
   if (!formatted) {
-    std::u16string text = rich.text;
+    std::u16string text = rich.shownText();
     std::erase(text, ch::pictureAnchor);
     pos = doc.replaceText(s, pos, pos, text);
     range.setRange(start, pos);
@@ -182,7 +260,37 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   }
   // Text beyond the runs has no formatting of its own: it takes what it finds there.
   take(rich.text.size());
-  pos = doc.replaceText(s, pos, pos, body);
+  // The fields and tables come with the text: their offsets leave out the pictures, which
+  // go in after.
+  std::vector<FieldSpan> fields = rich.fields;
+  std::vector<TableSpan> tables = rich.tables;
+  if (!fields.empty() || !tables.empty()) {
+    std::vector<std::int64_t> anchors;
+    for (std::size_t k = 0; k < rich.text.size(); ++k) {
+      if (rich.text[k] == ch::pictureAnchor) anchors.push_back(static_cast<std::int64_t>(k));
+    }
+    auto inBody = [&anchors](std::int64_t& offset) {
+      if (offset < 0) return;
+      offset -= std::lower_bound(anchors.begin(), anchors.end(), offset) - anchors.begin();
+    };
+    for (FieldSpan& f : fields) {
+      inBody(f.begin);
+      inBody(f.separator);
+      inBody(f.end);
+    }
+    for (TableSpan& t : tables) inBody(t.start);
+  }
+  if (!tables.empty() && doc.tableAt(s, start)) {
+    // Tables do not nest here: the cells of one pasted into a cell come as paragraphs.
+    std::replace(body.begin(), body.end(), ch::cellEnd, ch::paragraph);
+    tables.clear();
+  } else if (!tables.empty() && tables.front().start == 0 && start > 0 &&
+             !units::endsParagraph(s.at(start - 1))) {
+    // A table starts a paragraph: the one it lands in is parted.
+    pos = doc.replaceText(s, pos, pos, u"\r");
+    start = pos;
+  }
+  pos = doc.insertPiece(s, pos, body, fields, tables);
   for (std::size_t k = 0; k < picturesAt.size(); ++k) {
     const RichPicture& p = rich.pictures[k];
     auto sh = doc.insertInlineShape(s, start + picturesAt[k], p.type, p.source);
@@ -197,7 +305,7 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   // the paragraph it goes into as it is.
   std::int64_t limit = start;
   for (std::int64_t p = pos; p > start; --p) {
-    if (s.at(p - 1) == ch::paragraph) {
+    if (units::endsParagraph(s.at(p - 1))) {
       limit = p;
       break;
     }

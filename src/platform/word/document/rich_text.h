@@ -1,6 +1,7 @@
-// Text with its formatting and pictures, kept apart from any document: what an AutoText entry
-// and the clipboard hold. Fields keep only their results, tables become paragraphs and note
-// and comment marks are left out, so that the text can go into any story.
+// Text with its formatting, fields, tables and pictures, kept apart from any document: what
+// an AutoText entry and the clipboard hold. A field or table the piece holds whole comes
+// whole (code and result; rows, merges, widths); one it holds in part comes as the text it
+// shows, cells as paragraphs. Note and comment marks are left out.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/word/document/styles.h"
 #include "platform/word/text/constants.h"
 #include "platform/word/text/formats.h"
+#include "platform/word/text/items.h"
 
 namespace word {
 
@@ -26,6 +28,9 @@ struct RichPicture {
   bool lockAspectRatio = true;
   bool operator==(const RichPicture&) const = default;
 };
+
+// A field whole in the piece: offsets of its marks in the piece's text.
+using RichField = FieldSpan;
 
 struct RichText {
   // A stretch of one format: an index into charFormats (paraFormats).
@@ -48,12 +53,16 @@ struct RichText {
   std::vector<CharacterFormat> charFormats;
   std::vector<ParagraphFormatValues> paraFormats;
   std::vector<RichPicture> pictures;  // one per Chr(1), in order
+  std::vector<RichField> fields;      // in the order they begin
+  std::vector<TableSpan> tables;      // those the piece holds whole, in order
   std::vector<ListDefinition> lists;  // those the paragraphs belong to
   std::vector<StyleData> styles;      // those the formats name, with their base styles
 
   bool operator==(const RichText&) const = default;
   // Plain text with no formatting of its own: it takes the formatting where it goes.
   static RichText plain(std::u16string_view text);
+  // The text as it shows: fields by their results, without their marks and codes.
+  std::u16string shownText() const;
   // Appends text of that format to a piece whose text is all in runs (runs of one format
   // side by side join).
   void append(std::u16string_view more, const CharacterFormat& format);
