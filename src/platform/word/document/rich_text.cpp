@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/word/document/document.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/text/items.h"
 #include "platform/word/text/story.h"
@@ -57,13 +58,14 @@ void RichText::append(std::u16string_view more, const CharacterFormat& format) {
 }
 
 std::u16string RichText::shownText() const {
-  if (fields.empty()) return text;
+  if (fields.empty() && notes.empty()) return text;
   // The spans of code (begin mark to separator or end) and the result's end marks go.
   std::vector<std::pair<std::int64_t, std::int64_t>> cut;
   for (const RichField& f : fields) {
     cut.emplace_back(f.begin, (f.separator >= 0 ? f.separator : f.end) + 1);
     cut.emplace_back(f.end, f.end + 1);
   }
+  for (const RichNote& n : notes) cut.emplace_back(n.at, n.at + 1);
   std::sort(cut.begin(), cut.end());
   std::u16string shown;
   std::int64_t at = 0;
@@ -96,6 +98,18 @@ RichText copyRich(const Range& range) {
     }
   }
   std::int64_t cellsUntil = -1;  // the end of the whole table being read
+  // Note references of the main text come with their notes.
+  std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notes;
+  if (s.type() == StoryType::mainText) {
+    for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+      for (const auto& n : doc.noteList(kind)) {
+        const std::int64_t at = n->reference->position();
+        if (!n->deleted && at >= range.start() && at < range.end()) {
+          notes.emplace(at, std::make_pair(n.get(), kind));
+        }
+      }
+    }
+  }
   // The fields open at each point; those not whole hide their codes.
   struct Open {
     bool inCode = true;
@@ -168,6 +182,14 @@ RichText copyRich(const Range& range) {
         open.pop_back();
         continue;
       case ch::noteReference:
+        if (auto n = notes.find(pos); n != notes.end() && hiding == 0) {
+          const NoteData& note = *n->second.first;
+          Range body(doc.shared_from_this(), n->second.second,
+                     note.regionStart->position() + 1, note.regionEnd->position());
+          r.notes.push_back({here(), n->second.second, copyRich(body)});
+          keep(pos, c);
+        }
+        continue;
       case ch::commentMark:
         continue;
       default:
@@ -220,28 +242,46 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   // cost follows the piece's size, not its runs times the story's.
   std::u16string body;
   body.reserve(rich.text.size());
-  std::vector<std::int64_t> picturesAt;  // offsets in the piece as inserted
+  // Pictures and notes go in after the text, at these offsets in the piece as inserted.
+  struct Held {
+    std::int64_t at = 0;
+    bool note = false;
+    std::size_t index = 0;
+  };
+  std::vector<Held> held;
+  std::size_t pictures = 0, notes = 0;
+  const bool notesGo = s.type() == StoryType::mainText;
   std::vector<RunList::Run> chars;
   chars.reserve(rich.charRuns.size());
   std::vector<std::uint32_t> charIds;
   for (const CharacterFormat& f : rich.charFormats) charIds.push_back(doc.charFormats().intern(f));
   // Takes the text up to `end` into the body; returns how many characters go in (a picture
-  // without its picture does not).
+  // without its picture, or a note where notes cannot go, does not).
   std::size_t at = 0;
   auto take = [&](std::size_t end) {
     std::int64_t taken = 0;
     while (at < end) {
       const auto from = rich.text.begin() + static_cast<std::ptrdiff_t>(at);
       const std::size_t next = static_cast<std::size_t>(
-          std::find(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end), ch::pictureAnchor) -
+          std::find_if(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](char16_t c) { return c == ch::pictureAnchor || c == ch::noteReference; }) -
           rich.text.begin());
       body.append(rich.text, at, next - at);
       taken += static_cast<std::int64_t>(next - at);
       at = next;
       if (at == end) break;
-      if (picturesAt.size() < rich.pictures.size()) {
-        picturesAt.push_back(static_cast<std::int64_t>(body.size() + picturesAt.size()));
-        ++taken;
+      const auto here = static_cast<std::int64_t>(body.size() + held.size());
+      if (rich.text[at] == ch::pictureAnchor) {
+        if (pictures < rich.pictures.size()) {
+          held.push_back({here, false, pictures++});
+          ++taken;
+        }
+      } else if (notes < rich.notes.size()) {
+        if (notesGo) {
+          held.push_back({here, true, notes});
+          ++taken;
+        }
+        ++notes;
       }
       ++at;
     }
@@ -260,14 +300,16 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   }
   // Text beyond the runs has no formatting of its own: it takes what it finds there.
   take(rich.text.size());
-  // The fields and tables come with the text: their offsets leave out the pictures, which
-  // go in after.
+  // The fields and tables come with the text: their offsets leave out the pictures and
+  // notes, which go in after.
   std::vector<FieldSpan> fields = rich.fields;
   std::vector<TableSpan> tables = rich.tables;
   if (!fields.empty() || !tables.empty()) {
     std::vector<std::int64_t> anchors;
     for (std::size_t k = 0; k < rich.text.size(); ++k) {
-      if (rich.text[k] == ch::pictureAnchor) anchors.push_back(static_cast<std::int64_t>(k));
+      if (rich.text[k] == ch::pictureAnchor || rich.text[k] == ch::noteReference) {
+        anchors.push_back(static_cast<std::int64_t>(k));
+      }
     }
     auto inBody = [&anchors](std::int64_t& offset) {
       if (offset < 0) return;
@@ -291,14 +333,21 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
     start = pos;
   }
   pos = doc.insertPiece(s, pos, body, fields, tables);
-  for (std::size_t k = 0; k < picturesAt.size(); ++k) {
-    const RichPicture& p = rich.pictures[k];
-    auto sh = doc.insertInlineShape(s, start + picturesAt[k], p.type, p.source);
-    sh->width = p.width;
-    sh->height = p.height;
-    sh->naturalWidth = p.naturalWidth;
-    sh->naturalHeight = p.naturalHeight;
-    sh->lockAspectRatio = p.lockAspectRatio;
+  for (const Held& h : held) {
+    if (h.note) {
+      const RichNote& n = rich.notes[h.index];
+      auto made = doc.insertNote(n.kind, start + h.at, u"");
+      Range body = Note(doc.shared_from_this(), n.kind, made).range();
+      insertRich(body, n.body, true, actionName);
+    } else {
+      const RichPicture& p = rich.pictures[h.index];
+      auto sh = doc.insertInlineShape(s, start + h.at, p.type, p.source);
+      sh->width = p.width;
+      sh->height = p.height;
+      sh->naturalWidth = p.naturalWidth;
+      sh->naturalHeight = p.naturalHeight;
+      sh->lockAspectRatio = p.lockAspectRatio;
+    }
     ++pos;
   }
   // Paragraph formats come only with whole paragraphs: a text without a paragraph mark takes

@@ -1,7 +1,8 @@
 // Text with its formatting, fields, tables and pictures, kept apart from any document: what
 // an AutoText entry and the clipboard hold. A field or table the piece holds whole comes
 // whole (code and result; rows, merges, widths); one it holds in part comes as the text it
-// shows, cells as paragraphs. Note and comment marks are left out.
+// shows, cells as paragraphs. A note reference comes with its note; comment marks are left
+// out.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,8 @@ struct RichPicture {
 // A field whole in the piece: offsets of its marks in the piece's text.
 using RichField = FieldSpan;
 
+struct RichNote;
+
 struct RichText {
   // A stretch of one format: an index into charFormats (paraFormats).
   struct CharRun {
@@ -55,13 +58,15 @@ struct RichText {
   std::vector<RichPicture> pictures;  // one per Chr(1), in order
   std::vector<RichField> fields;      // in the order they begin
   std::vector<TableSpan> tables;      // those the piece holds whole, in order
+  std::vector<RichNote> notes;        // one per note reference (Chr(2)), in order
   std::vector<ListDefinition> lists;  // those the paragraphs belong to
   std::vector<StyleData> styles;      // those the formats name, with their base styles
 
   bool operator==(const RichText&) const = default;
   // Plain text with no formatting of its own: it takes the formatting where it goes.
   static RichText plain(std::u16string_view text);
-  // The text as it shows: fields by their results, without their marks and codes.
+  // The text as it shows: fields by their results, without their marks and codes, and
+  // without note references.
   std::u16string shownText() const;
   // Appends text of that format to a piece whose text is all in runs (runs of one format
   // side by side join).
@@ -70,6 +75,14 @@ struct RichText {
   const ParagraphFormatValues& paraFormatOf(const ParaRun& run) const {
     return paraFormats[run.format];
   }
+};
+
+// A note whose reference the piece holds: its kind (footnotes, endnotes) and its text.
+struct RichNote {
+  std::int64_t at = 0;  // the reference's offset in the piece
+  StoryType kind = StoryType::footnotes;
+  RichText body;
+  bool operator==(const RichNote&) const = default;
 };
 
 // The range's text, formatting and pictures.

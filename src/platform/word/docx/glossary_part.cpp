@@ -2,6 +2,7 @@
 
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
 #include "platform/word/docx/story_reader.h"
@@ -23,6 +24,11 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   plain.styles = origin.styles;
   Range start = scratch->range(0, 0);
   insertRich(start, content, true, u"");
+  // The glossary has no notes of its own: an entry is written without its note references.
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    const auto notes = scratch->noteList(kind);
+    for (auto it = notes.rbegin(); it != notes.rend(); ++it) Note(scratch, kind, *it).delete_();
+  }
   FileIds ids = assignIds(*scratch, plain);
   StoryWriter writer(*scratch, plain, ids, StoryType::mainText, nullptr);
   std::string out;

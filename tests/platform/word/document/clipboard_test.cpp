@@ -5,6 +5,7 @@
 #include "platform/word/application/application.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/hyperlinks.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/shapes.h"
@@ -132,6 +133,35 @@ TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
     EXPECT_EQ(target->tables().count(), 0);
     EXPECT_EQ(utf8(target->content().text()), "xy\r");
   }
+}
+
+// A note reference comes with its note, formatted; where notes cannot go (a note) it is left
+// out.
+TEST(ClipboardTest, AFootnotedSentenceComesWithItsNote) {
+  auto source = makeDoc(u"One. Two.");
+  source->insertNote(StoryType::footnotes, 4, u"the note");
+  Note note(source, StoryType::footnotes, source->noteList(StoryType::footnotes).front());
+  note.range().setBold(1);
+  Clipboard clipboard;
+  copyRange(clipboard, source->range(0, 5));
+  EXPECT_EQ(utf8(clipboard.text()->shownText()), "One.");
+
+  auto target = makeDoc(u"x");
+  paste(clipboard, target->range(1, 1));
+  ASSERT_EQ(target->noteList(StoryType::footnotes).size(), 1u);
+  Note pasted(target, StoryType::footnotes, target->noteList(StoryType::footnotes).front());
+  EXPECT_EQ(utf8(pasted.range().text()), "the note");
+  EXPECT_EQ(pasted.range().bold(), kTrue);
+  EXPECT_EQ(pasted.reference().start(), 5);
+  target->undo();
+  EXPECT_EQ(target->noteList(StoryType::footnotes).size(), 0u);
+  EXPECT_EQ(utf8(target->content().text()), "x\r");
+
+  Range into = note.range();  // notes do not go into notes
+  into.setRange(into.end(), into.end());
+  paste(clipboard, into);
+  EXPECT_EQ(source->noteList(StoryType::footnotes).size(), 1u);
+  EXPECT_EQ(utf8(note.range().text()), "the noteOne.");
 }
 
 TEST(ClipboardTest, TheSelectionCopiedAsAPictureAndTheFaultSwitch) {
