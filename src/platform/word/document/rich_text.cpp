@@ -58,7 +58,7 @@ void RichText::append(std::u16string_view more, const CharacterFormat& format) {
 }
 
 std::u16string RichText::shownText() const {
-  if (fields.empty() && notes.empty()) return text;
+  if (fields.empty() && notes.empty() && comments.empty()) return text;
   // The spans of code (begin mark to separator or end) and the result's end marks go.
   std::vector<std::pair<std::int64_t, std::int64_t>> cut;
   for (const RichField& f : fields) {
@@ -66,6 +66,7 @@ std::u16string RichText::shownText() const {
     cut.emplace_back(f.end, f.end + 1);
   }
   for (const RichNote& n : notes) cut.emplace_back(n.at, n.at + 1);
+  for (const RichComment& c : comments) cut.emplace_back(c.at, c.at + 1);
   std::sort(cut.begin(), cut.end());
   std::u16string shown;
   std::int64_t at = 0;
@@ -110,6 +111,18 @@ RichText copyRich(const Range& range) {
       }
     }
   }
+  // Comment marks of the main text come with their comments, their scopes cut to the range.
+  std::unordered_map<std::int64_t, const CommentData*> comments;
+  std::unordered_map<std::int64_t, std::int64_t> scopes;  // the scope's start: its offset
+  if (s.type() == StoryType::mainText) {
+    for (const auto& c : doc.commentList()) {
+      const std::int64_t at = c->mark->position();
+      if (!c->deleted && at >= range.start() && at < range.end()) {
+        comments.emplace(at, c.get());
+        scopes.emplace(std::max(range.start(), c->scopeStart->position()), 0);
+      }
+    }
+  }
   // The fields open at each point; those not whole hide their codes.
   struct Open {
     bool inCode = true;
@@ -139,6 +152,9 @@ RichText copyRich(const Range& range) {
   auto here = [&r] { return static_cast<std::int64_t>(r.text.size()); };
   for (std::int64_t pos = range.start(); pos < range.end(); ++pos) {
     char16_t c = s.at(pos);
+    if (!scopes.empty()) {
+      if (auto sc = scopes.find(pos); sc != scopes.end()) sc->second = here();
+    }
     if (!wholeTables.empty() && hiding == 0) {
       if (auto t = wholeTables.find(pos); t != wholeTables.end()) {
         const TableData& table = *t->second.first;
@@ -191,6 +207,16 @@ RichText copyRich(const Range& range) {
         }
         continue;
       case ch::commentMark:
+        if (auto m = comments.find(pos); m != comments.end() && hiding == 0) {
+          const CommentData& comment = *m->second;
+          Range body(doc.shared_from_this(), StoryType::comments,
+                     comment.regionStart->position() + 1, comment.regionEnd->position());
+          const std::int64_t scope =
+              scopes.at(std::max(range.start(), comment.scopeStart->position()));
+          r.comments.push_back(
+              {here(), scope, comment.author, comment.initial, copyRich(body)});
+          keep(pos, c);
+        }
         continue;
       default:
         break;
@@ -242,15 +268,16 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   // cost follows the piece's size, not its runs times the story's.
   std::u16string body;
   body.reserve(rich.text.size());
-  // Pictures and notes go in after the text, at these offsets in the piece as inserted.
+  // Pictures, notes and comments go in after the text, at these offsets in the piece as inserted.
   struct Held {
     std::int64_t at = 0;
-    bool note = false;
+    enum Kind { picture, note, comment } kind = picture;
     std::size_t index = 0;
   };
   std::vector<Held> held;
-  std::size_t pictures = 0, notes = 0;
+  std::size_t pictures = 0, notes = 0, comments = 0;
   const bool notesGo = s.type() == StoryType::mainText;
+  std::vector<std::int64_t> dropped;  // offsets in the piece of what does not go in
   std::vector<RunList::Run> chars;
   chars.reserve(rich.charRuns.size());
   std::vector<std::uint32_t> charIds;
@@ -264,24 +291,32 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
       const auto from = rich.text.begin() + static_cast<std::ptrdiff_t>(at);
       const std::size_t next = static_cast<std::size_t>(
           std::find_if(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end),
-                       [](char16_t c) { return c == ch::pictureAnchor || c == ch::noteReference; }) -
+                       [](char16_t c) {
+                         return c == ch::pictureAnchor || c == ch::noteReference ||
+                                c == ch::commentMark;
+                       }) -
           rich.text.begin());
       body.append(rich.text, at, next - at);
       taken += static_cast<std::int64_t>(next - at);
       at = next;
       if (at == end) break;
       const auto here = static_cast<std::int64_t>(body.size() + held.size());
+      const std::size_t before = held.size();
       if (rich.text[at] == ch::pictureAnchor) {
-        if (pictures < rich.pictures.size()) {
-          held.push_back({here, false, pictures++});
-          ++taken;
-        }
-      } else if (notes < rich.notes.size()) {
-        if (notesGo) {
-          held.push_back({here, true, notes});
-          ++taken;
-        }
+        if (pictures < rich.pictures.size()) held.push_back({here, Held::picture, pictures++});
+      } else if (rich.text[at] == ch::noteReference) {
+        if (notes < rich.notes.size() && notesGo) held.push_back({here, Held::note, notes});
         ++notes;
+      } else {
+        if (comments < rich.comments.size() && notesGo) {
+          held.push_back({here, Held::comment, comments});
+        }
+        ++comments;
+      }
+      if (held.size() > before) {
+        ++taken;
+      } else {
+        dropped.push_back(static_cast<std::int64_t>(at));
       }
       ++at;
     }
@@ -301,13 +336,14 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   // Text beyond the runs has no formatting of its own: it takes what it finds there.
   take(rich.text.size());
   // The fields and tables come with the text: their offsets leave out the pictures and
-  // notes, which go in after.
+  // notes and comments, which go in after.
   std::vector<FieldSpan> fields = rich.fields;
   std::vector<TableSpan> tables = rich.tables;
   if (!fields.empty() || !tables.empty()) {
     std::vector<std::int64_t> anchors;
     for (std::size_t k = 0; k < rich.text.size(); ++k) {
-      if (rich.text[k] == ch::pictureAnchor || rich.text[k] == ch::noteReference) {
+      const char16_t c = rich.text[k];
+      if (c == ch::pictureAnchor || c == ch::noteReference || c == ch::commentMark) {
         anchors.push_back(static_cast<std::int64_t>(k));
       }
     }
@@ -334,11 +370,20 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   }
   pos = doc.insertPiece(s, pos, body, fields, tables);
   for (const Held& h : held) {
-    if (h.note) {
+    if (h.kind == Held::note) {
       const RichNote& n = rich.notes[h.index];
       auto made = doc.insertNote(n.kind, start + h.at, u"");
       Range body = Note(doc.shared_from_this(), n.kind, made).range();
       insertRich(body, n.body, true, actionName);
+    } else if (h.kind == Held::comment) {
+      const RichComment& c = rich.comments[h.index];
+      const std::int64_t scope =
+          c.scope - (std::lower_bound(dropped.begin(), dropped.end(), c.scope) - dropped.begin());
+      auto made = doc.insertComment(start + scope, start + h.at, u"");
+      made->author = c.author;
+      made->initial = c.initial;
+      Range body = Comment(doc.shared_from_this(), made).range();
+      insertRich(body, c.body, true, actionName);
     } else {
       const RichPicture& p = rich.pictures[h.index];
       auto sh = doc.insertInlineShape(s, start + h.at, p.type, p.source);

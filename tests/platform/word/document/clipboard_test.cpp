@@ -164,6 +164,33 @@ TEST(ClipboardTest, AFootnotedSentenceComesWithItsNote) {
   EXPECT_EQ(utf8(note.range().text()), "the noteOne.");
 }
 
+// A comment mark comes with its comment, its scope cut to what was copied.
+TEST(ClipboardTest, ACommentComesWithItsMark) {
+  auto source = makeDoc(u"One. Two.");
+  source->insertComment(0, 4, u"remark");
+  struct Case {
+    const char* what;
+    std::int64_t from, to;
+    const char* scope;
+  };
+  const Case cases[] = {{"whole", 0, 5, "One."}, {"its scope in part", 2, 5, "e."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clipboard clipboard;
+    copyRange(clipboard, source->range(c.from, c.to));
+    auto target = makeDoc(u"x");
+    paste(clipboard, target->range(1, 1));
+    ASSERT_EQ(target->commentList().size(), 1u);
+    Comment pasted(target, target->commentList().front());
+    EXPECT_EQ(utf8(pasted.scope().text()), c.scope);
+    EXPECT_EQ(utf8(pasted.range().text()), "remark");
+    EXPECT_EQ(pasted.author(), Comment(source, source->commentList().front()).author());
+    target->undo();
+    EXPECT_EQ(target->commentList().size(), 0u);
+    EXPECT_EQ(utf8(target->content().text()), "x\r");
+  }
+}
+
 TEST(ClipboardTest, TheSelectionCopiedAsAPictureAndTheFaultSwitch) {
   Application app;
   auto doc = app.documents().add();
