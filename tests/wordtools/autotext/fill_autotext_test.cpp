@@ -8,9 +8,13 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/user.h"
 #include "platform/word/application/application.h"
+#include "platform/word/document/autotext.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/hyperlinks.h"
 #include "platform/word/document/pane.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/document/view.h"
 #include "platform/word/document/window.h"
 #include "wordtools/autotext/autotext_fixture.h"
@@ -295,6 +299,31 @@ TEST_F(FillAutoTextTest, WholeSelectionIsSavedFormattedOrAsText) {
   }
   // The whole selection is saved without a word.
   EXPECT_TRUE(messages().empty());
+}
+
+// Saved with its formatting, a selection keeps its table, field, link and footnote: inserted
+// again, the entry makes them anew.
+TEST_F(FillAutoTextTest, AFormattedEntryKeepsItsTableFieldLinkAndNote) {
+  open(u"x", 0, 0);
+  doc->tables().add(doc->range(0, 0), 2, 2);
+  const std::int64_t after = doc->content().end() - 1;
+  word::Fields(doc, word::StoryType::mainText, 0, 0)
+      .addWithResult(doc->range(after, after), u" DATE ", u"today");
+  word::Fields(doc, word::StoryType::mainText, 0, 0)
+      .addWithResult(doc->range(after, after), u" HYPERLINK \"http://x.test/\" ", u"site");
+  doc->insertNote(word::StoryType::footnotes, doc->content().end() - 1, u"noted");
+  doc->range(0, doc->content().end() - 1).select();
+  run({then({chooseTarget(), [](forms::User& u) { u.type(u"ComboBox1", u"letter"); }, ok})});
+  EXPECT_TRUE(target->saved());
+
+  auto into = word.documents().add();
+  into->content().setText(u"y");
+  target->autoTextEntries().item(u"letter").insert(into->range(1, 1), true);
+  EXPECT_EQ(into->tables().count(), 1);
+  EXPECT_EQ(into->fields().count(), 2);
+  EXPECT_EQ(into->hyperlinks().count(), 1);
+  EXPECT_EQ(into->fields().item(2).type(), word::FieldType::date);  // after the link
+  ASSERT_EQ(into->noteList(word::StoryType::footnotes).size(), 1u);
 }
 
 TEST_F(FillAutoTextTest, OkStaysForATakenOrDeclinedName) {

@@ -104,7 +104,7 @@ void AutoTextEntry::setName(std::u16string_view name) {
   owner_->setSaved(false);
 }
 
-std::u16string AutoTextEntry::value() const { return data().content.text; }
+std::u16string AutoTextEntry::value() const { return data().content.shownText(); }
 
 void AutoTextEntry::setValue(std::u16string_view text) {
   data();

@@ -41,7 +41,7 @@ void copyRange(Clipboard& clipboard, const Range& range) { clipboard.setText(cop
 
 void copyAsPicture(Clipboard& clipboard, const Range& range) {
   if (clipboard.copyAsPictureFault()) Error::notAvailable();
-  clipboard.setPicture(Picture{copyRich(range).text});
+  clipboard.setPicture(Picture{copyRich(range).shownText()});
 }
 
 Range paste(const Clipboard& clipboard, const Range& where) {

@@ -336,6 +336,43 @@ std::int64_t Document::deleteCoveredRows(Story& s, std::int64_t start, std::int6
 
 std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t end,
                                    std::u16string_view text, std::optional<std::uint32_t> charId) {
+  return replaceWith(s, start, end, text, charId, {});
+}
+
+std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_view text,
+                                   const std::vector<FieldSpan>& fields,
+                                   const std::vector<TableSpan>& tables) {
+  if (fields.empty() && tables.empty()) return replaceText(s, pos, pos, text);
+  StoryType type = s.type();
+  auto make = [this, type, fields, tables](std::int64_t base) {
+    Story& st = story(type);
+    for (const FieldSpan& span : fields) {
+      auto f = std::make_shared<FieldData>();
+      f->story = &st;
+      f->begin = st.anchors().add(base + span.begin, true);
+      f->separator = span.separator >= 0 ? st.anchors().add(base + span.separator, true) : nullptr;
+      f->end = st.anchors().add(base + span.end, true);
+      f->type = span.type;
+      f->locked = span.locked;
+      fields_.push_back(std::move(f));
+    }
+    for (const TableSpan& span : tables) {
+      auto t = std::make_shared<TableData>();
+      t->story = &st;
+      t->start = st.anchors().add(base + span.start, false);
+      t->rows = span.rows;
+      t->allowAutoFit = span.allowAutoFit;
+      t->width = span.width;
+      tables_.push_back(std::move(t));
+    }
+    if (!tables.empty()) sortBy(type);
+  };
+  return replaceWith(s, pos, pos, text, std::nullopt, {make});
+}
+
+std::int64_t Document::replaceWith(Story& s, std::int64_t start, std::int64_t end,
+                                   std::u16string_view text, std::optional<std::uint32_t> charId,
+                                   std::vector<std::function<void(std::int64_t)>> items) {
   checkOpen();
   if (start > end) std::swap(start, end);
   start = std::clamp<std::int64_t>(start, 0, s.length());
@@ -392,7 +429,8 @@ std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t en
   std::int64_t at = start;
   if (!text.empty()) {
     auto n = static_cast<std::int64_t>(text.size());
-    inverses.push_back(rawReplace(type, at, 0, std::u16string(text), {{n, cid}}, {{n, pid}}, {}));
+    inverses.push_back(
+        rawReplace(type, at, 0, std::u16string(text), {{n, cid}}, {{n, pid}}, std::move(items)));
   }
   for (auto& b : endingThere) {
     if (!b->deleted) s.anchors().set(b->end, at + static_cast<std::int64_t>(text.size()));

@@ -336,6 +336,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // of the new text. Deletion keeps tables, fields and note regions whole.
   std::int64_t replaceText(Story& s, std::int64_t start, std::int64_t end, std::u16string_view text,
                            std::optional<std::uint32_t> charId = std::nullopt);
+  // Inserts text at pos as replaceText does, with the fields and tables whose marks it holds
+  // (offsets in the text) made in the same step.
+  std::int64_t insertPiece(Story& s, std::int64_t pos, std::u16string_view text,
+                           const std::vector<FieldSpan>& fields,
+                           const std::vector<TableSpan>& tables);
   // Types text over as many ordinary characters at pos, as one undoable step: each new
   // character takes the format of the one it replaces, without a tracked change, as typing
   // character by character would give, and every anchor stays where it is.
@@ -500,6 +505,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
     void add(const FormattedText& more);
     std::int64_t length() const { return static_cast<std::int64_t>(text.size()); }
   };
+  std::int64_t replaceWith(Story& s, std::int64_t start, std::int64_t end,
+                           std::u16string_view text, std::optional<std::uint32_t> charId,
+                           std::vector<std::function<void(std::int64_t)>> items);
   UndoStep rawReplace(StoryType type, std::int64_t pos, std::int64_t length, std::u16string text,
                       std::vector<RunList::Run> charRuns, std::vector<RunList::Run> paraRuns,
                       std::vector<std::function<void(std::int64_t)>> restore);

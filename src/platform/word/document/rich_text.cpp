@@ -5,9 +5,11 @@
 #include <unordered_map>
 
 #include "platform/word/document/document.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/text/items.h"
 #include "platform/word/text/story.h"
+#include "platform/word/text/text_units.h"
 
 namespace word {
 
@@ -55,39 +57,81 @@ void RichText::append(std::u16string_view more, const CharacterFormat& format) {
             static_cast<std::uint32_t>(it - charFormats.begin()));
 }
 
+std::u16string RichText::shownText() const {
+  if (fields.empty() && notes.empty() && comments.empty()) return text;
+  // The spans of code (begin mark to separator or end) and the result's end marks go.
+  std::vector<std::pair<std::int64_t, std::int64_t>> cut;
+  for (const RichField& f : fields) {
+    cut.emplace_back(f.begin, (f.separator >= 0 ? f.separator : f.end) + 1);
+    cut.emplace_back(f.end, f.end + 1);
+  }
+  for (const RichNote& n : notes) cut.emplace_back(n.at, n.at + 1);
+  for (const RichComment& c : comments) cut.emplace_back(c.at, c.at + 1);
+  std::sort(cut.begin(), cut.end());
+  std::u16string shown;
+  std::int64_t at = 0;
+  for (auto [from, to] : cut) {
+    if (from > at) shown.append(text, static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
+    at = std::max(at, to);
+  }
+  if (at < static_cast<std::int64_t>(text.size())) shown.append(text, static_cast<std::size_t>(at));
+  return shown;
+}
+
 RichText copyRich(const Range& range) {
   Document& doc = range.document();
   Story& s = range.storyRef();
   RichText r;
   std::unordered_map<std::uint32_t, std::uint32_t> charsSeen, parasSeen;
-  // true for a field whose code is being read, false once past its separator
-  std::vector<bool> fieldInCode;
-  for (std::int64_t pos = range.start(); pos < range.end(); ++pos) {
-    char16_t c = s.at(pos);
-    switch (c) {
-      case ch::fieldBegin:
-        fieldInCode.push_back(true);
-        continue;
-      case ch::fieldSeparator:
-        if (!fieldInCode.empty()) fieldInCode.back() = false;
-        continue;
-      case ch::fieldEnd:
-        if (!fieldInCode.empty()) fieldInCode.pop_back();
-        continue;
-      case ch::noteReference:
-      case ch::commentMark:
-        continue;
-      default:
-        break;
+  // The fields the range holds whole come with their marks and codes.
+  std::unordered_map<std::int64_t, const FieldData*> whole;
+  for (const auto& f : doc.fieldsOver(s, range.start(), range.end())) {
+    if (f->begin->position() >= range.start() && f->end->position() < range.end()) {
+      whole.emplace(f->begin->position(), f.get());
     }
-    if (std::find(fieldInCode.begin(), fieldInCode.end(), true) != fieldInCode.end()) continue;
-    if (c == ch::cellEnd) c = ch::paragraph;
-    if (c == ch::pictureAnchor) {
-      const InlineShapeData* pic = pictureAt(doc, s, pos);
-      if (!pic) continue;
-      r.pictures.push_back({pic->type, pic->width, pic->height, pic->source, pic->naturalWidth,
-                            pic->naturalHeight, pic->lockAspectRatio});
+  }
+  // Tables the range holds whole keep their cells; tables do not overlap.
+  std::unordered_map<std::int64_t, std::pair<const TableData*, std::int64_t>> wholeTables;
+  for (const auto& t : doc.tablesOver(s, range.start(), range.end())) {
+    const auto& m = doc.mapTable(*t);
+    if (m.start >= range.start() && m.end <= range.end()) {
+      wholeTables.emplace(m.start, std::make_pair(t.get(), m.end));
     }
+  }
+  std::int64_t cellsUntil = -1;  // the end of the whole table being read
+  // Note references of the main text come with their notes.
+  std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notes;
+  if (s.type() == StoryType::mainText) {
+    for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+      for (const auto& n : doc.noteList(kind)) {
+        const std::int64_t at = n->reference->position();
+        if (!n->deleted && at >= range.start() && at < range.end()) {
+          notes.emplace(at, std::make_pair(n.get(), kind));
+        }
+      }
+    }
+  }
+  // Comment marks of the main text come with their comments, their scopes cut to the range.
+  std::unordered_map<std::int64_t, const CommentData*> comments;
+  std::unordered_map<std::int64_t, std::int64_t> scopes;  // the scope's start: its offset
+  if (s.type() == StoryType::mainText) {
+    for (const auto& c : doc.commentList()) {
+      const std::int64_t at = c->mark->position();
+      if (!c->deleted && at >= range.start() && at < range.end()) {
+        comments.emplace(at, c.get());
+        scopes.emplace(std::max(range.start(), c->scopeStart->position()), 0);
+      }
+    }
+  }
+  // The fields open at each point; those not whole hide their codes.
+  struct Open {
+    bool inCode = true;
+    std::size_t field = 0;  // into r.fields, for a whole one
+    bool kept = false;
+  };
+  std::vector<Open> open;
+  int hiding = 0;  // open fields not whole whose code is being read
+  auto keep = [&](std::int64_t pos, char16_t c) {
     r.text.push_back(c);
     // A copy takes the text without its tracked change, as plain text.
     const std::uint32_t charId = s.charFormatAt(pos);
@@ -104,6 +148,88 @@ RichText copyRich(const Range& range) {
     const std::uint32_t paraId = s.paraFormatAt(pos);
     appendRun(r.paraRuns, 1,
               indexOf(parasSeen, r.paraFormats, paraId, doc.paraFormats().get(paraId)));
+  };
+  auto here = [&r] { return static_cast<std::int64_t>(r.text.size()); };
+  for (std::int64_t pos = range.start(); pos < range.end(); ++pos) {
+    char16_t c = s.at(pos);
+    if (!scopes.empty()) {
+      if (auto sc = scopes.find(pos); sc != scopes.end()) sc->second = here();
+    }
+    if (!wholeTables.empty() && hiding == 0) {
+      if (auto t = wholeTables.find(pos); t != wholeTables.end()) {
+        const TableData& table = *t->second.first;
+        r.tables.push_back({here(), table.rows, table.allowAutoFit, table.width});
+        cellsUntil = t->second.second;
+      }
+    }
+    switch (c) {
+      case ch::fieldBegin: {
+        Open o;
+        auto w = hiding == 0 ? whole.find(pos) : whole.end();
+        if (w != whole.end()) {
+          o.kept = true;
+          o.field = r.fields.size();
+          r.fields.push_back({here(), -1, 0, w->second->type, w->second->locked});
+          keep(pos, c);
+        } else {
+          ++hiding;
+        }
+        open.push_back(o);
+        continue;
+      }
+      case ch::fieldSeparator:
+        if (open.empty()) continue;
+        if (open.back().kept) {
+          r.fields[open.back().field].separator = here();
+          keep(pos, c);
+        } else if (open.back().inCode) {
+          --hiding;
+        }
+        open.back().inCode = false;
+        continue;
+      case ch::fieldEnd:
+        if (open.empty()) continue;
+        if (open.back().kept) {
+          r.fields[open.back().field].end = here();
+          keep(pos, c);
+        } else if (open.back().inCode) {
+          --hiding;
+        }
+        open.pop_back();
+        continue;
+      case ch::noteReference:
+        if (auto n = notes.find(pos); n != notes.end() && hiding == 0) {
+          const NoteData& note = *n->second.first;
+          Range body(doc.shared_from_this(), n->second.second,
+                     note.regionStart->position() + 1, note.regionEnd->position());
+          r.notes.push_back({here(), n->second.second, copyRich(body)});
+          keep(pos, c);
+        }
+        continue;
+      case ch::commentMark:
+        if (auto m = comments.find(pos); m != comments.end() && hiding == 0) {
+          const CommentData& comment = *m->second;
+          Range body(doc.shared_from_this(), StoryType::comments,
+                     comment.regionStart->position() + 1, comment.regionEnd->position());
+          const std::int64_t scope =
+              scopes.at(std::max(range.start(), comment.scopeStart->position()));
+          r.comments.push_back(
+              {here(), scope, comment.author, comment.initial, copyRich(body)});
+          keep(pos, c);
+        }
+        continue;
+      default:
+        break;
+    }
+    if (hiding > 0) continue;
+    if (c == ch::cellEnd && pos >= cellsUntil) c = ch::paragraph;
+    if (c == ch::pictureAnchor) {
+      const InlineShapeData* pic = pictureAt(doc, s, pos);
+      if (!pic) continue;
+      r.pictures.push_back({pic->type, pic->width, pic->height, pic->source, pic->naturalWidth,
+                            pic->naturalHeight, pic->lockAspectRatio});
+    }
+    keep(pos, c);
   }
   std::vector<std::u16string> styles;
   for (const auto& format : r.paraFormats) {
@@ -132,7 +258,7 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   std::int64_t pos = doc.replaceText(s, start, range.end(), u"");
   start = pos;  // a deletion that met a field took all of it
   if (!formatted) {
-    std::u16string text = rich.text;
+    std::u16string text = rich.shownText();
     std::erase(text, ch::pictureAnchor);
     pos = doc.replaceText(s, pos, pos, text);
     range.setRange(start, pos);
@@ -142,28 +268,55 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   // cost follows the piece's size, not its runs times the story's.
   std::u16string body;
   body.reserve(rich.text.size());
-  std::vector<std::int64_t> picturesAt;  // offsets in the piece as inserted
+  // Pictures, notes and comments go in after the text, at these offsets in the piece as inserted.
+  struct Held {
+    std::int64_t at = 0;
+    enum Kind { picture, note, comment } kind = picture;
+    std::size_t index = 0;
+  };
+  std::vector<Held> held;
+  std::size_t pictures = 0, notes = 0, comments = 0;
+  const bool notesGo = s.type() == StoryType::mainText;
+  std::vector<std::int64_t> dropped;  // offsets in the piece of what does not go in
   std::vector<RunList::Run> chars;
   chars.reserve(rich.charRuns.size());
   std::vector<std::uint32_t> charIds;
   for (const CharacterFormat& f : rich.charFormats) charIds.push_back(doc.charFormats().intern(f));
   // Takes the text up to `end` into the body; returns how many characters go in (a picture
-  // without its picture does not).
+  // without its picture, or a note where notes cannot go, does not).
   std::size_t at = 0;
   auto take = [&](std::size_t end) {
     std::int64_t taken = 0;
     while (at < end) {
       const auto from = rich.text.begin() + static_cast<std::ptrdiff_t>(at);
       const std::size_t next = static_cast<std::size_t>(
-          std::find(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end), ch::pictureAnchor) -
+          std::find_if(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](char16_t c) {
+                         return c == ch::pictureAnchor || c == ch::noteReference ||
+                                c == ch::commentMark;
+                       }) -
           rich.text.begin());
       body.append(rich.text, at, next - at);
       taken += static_cast<std::int64_t>(next - at);
       at = next;
       if (at == end) break;
-      if (picturesAt.size() < rich.pictures.size()) {
-        picturesAt.push_back(static_cast<std::int64_t>(body.size() + picturesAt.size()));
+      const auto here = static_cast<std::int64_t>(body.size() + held.size());
+      const std::size_t before = held.size();
+      if (rich.text[at] == ch::pictureAnchor) {
+        if (pictures < rich.pictures.size()) held.push_back({here, Held::picture, pictures++});
+      } else if (rich.text[at] == ch::noteReference) {
+        if (notes < rich.notes.size() && notesGo) held.push_back({here, Held::note, notes});
+        ++notes;
+      } else {
+        if (comments < rich.comments.size() && notesGo) {
+          held.push_back({here, Held::comment, comments});
+        }
+        ++comments;
+      }
+      if (held.size() > before) {
         ++taken;
+      } else {
+        dropped.push_back(static_cast<std::int64_t>(at));
       }
       ++at;
     }
@@ -182,22 +335,71 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   }
   // Text beyond the runs has no formatting of its own: it takes what it finds there.
   take(rich.text.size());
-  pos = doc.replaceText(s, pos, pos, body);
-  for (std::size_t k = 0; k < picturesAt.size(); ++k) {
-    const RichPicture& p = rich.pictures[k];
-    auto sh = doc.insertInlineShape(s, start + picturesAt[k], p.type, p.source);
-    sh->width = p.width;
-    sh->height = p.height;
-    sh->naturalWidth = p.naturalWidth;
-    sh->naturalHeight = p.naturalHeight;
-    sh->lockAspectRatio = p.lockAspectRatio;
+  // The fields and tables come with the text: their offsets leave out the pictures and
+  // notes and comments, which go in after.
+  std::vector<FieldSpan> fields = rich.fields;
+  std::vector<TableSpan> tables = rich.tables;
+  if (!fields.empty() || !tables.empty()) {
+    std::vector<std::int64_t> anchors;
+    for (std::size_t k = 0; k < rich.text.size(); ++k) {
+      const char16_t c = rich.text[k];
+      if (c == ch::pictureAnchor || c == ch::noteReference || c == ch::commentMark) {
+        anchors.push_back(static_cast<std::int64_t>(k));
+      }
+    }
+    auto inBody = [&anchors](std::int64_t& offset) {
+      if (offset < 0) return;
+      offset -= std::lower_bound(anchors.begin(), anchors.end(), offset) - anchors.begin();
+    };
+    for (FieldSpan& f : fields) {
+      inBody(f.begin);
+      inBody(f.separator);
+      inBody(f.end);
+    }
+    for (TableSpan& t : tables) inBody(t.start);
+  }
+  if (!tables.empty() && doc.tableAt(s, start)) {
+    // Tables do not nest here: the cells of one pasted into a cell come as paragraphs.
+    std::replace(body.begin(), body.end(), ch::cellEnd, ch::paragraph);
+    tables.clear();
+  } else if (!tables.empty() && tables.front().start == 0 && start > 0 &&
+             !units::endsParagraph(s.at(start - 1))) {
+    // A table starts a paragraph: the one it lands in is parted.
+    pos = doc.replaceText(s, pos, pos, u"\r");
+    start = pos;
+  }
+  pos = doc.insertPiece(s, pos, body, fields, tables);
+  for (const Held& h : held) {
+    if (h.kind == Held::note) {
+      const RichNote& n = rich.notes[h.index];
+      auto made = doc.insertNote(n.kind, start + h.at, u"");
+      Range body = Note(doc.shared_from_this(), n.kind, made).range();
+      insertRich(body, n.body, true, actionName);
+    } else if (h.kind == Held::comment) {
+      const RichComment& c = rich.comments[h.index];
+      const std::int64_t scope =
+          c.scope - (std::lower_bound(dropped.begin(), dropped.end(), c.scope) - dropped.begin());
+      auto made = doc.insertComment(start + scope, start + h.at, u"");
+      made->author = c.author;
+      made->initial = c.initial;
+      Range body = Comment(doc.shared_from_this(), made).range();
+      insertRich(body, c.body, true, actionName);
+    } else {
+      const RichPicture& p = rich.pictures[h.index];
+      auto sh = doc.insertInlineShape(s, start + h.at, p.type, p.source);
+      sh->width = p.width;
+      sh->height = p.height;
+      sh->naturalWidth = p.naturalWidth;
+      sh->naturalHeight = p.naturalHeight;
+      sh->lockAspectRatio = p.lockAspectRatio;
+    }
     ++pos;
   }
   // Paragraph formats come only with whole paragraphs: a text without a paragraph mark takes
   // the paragraph it goes into as it is.
   std::int64_t limit = start;
   for (std::int64_t p = pos; p > start; --p) {
-    if (s.at(p - 1) == ch::paragraph) {
+    if (units::endsParagraph(s.at(p - 1))) {
       limit = p;
       break;
     }

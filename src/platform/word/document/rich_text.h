@@ -1,6 +1,8 @@
-// Text with its formatting and pictures, kept apart from any document: what an AutoText entry
-// and the clipboard hold. Fields keep only their results, tables become paragraphs and note
-// and comment marks are left out, so that the text can go into any story.
+// Text with its formatting, fields, tables and pictures, kept apart from any document: what
+// an AutoText entry and the clipboard hold. A field or table the piece holds whole comes
+// whole (code and result; rows, merges, widths); one it holds in part comes as the text it
+// shows, cells as paragraphs. A note reference comes with its note, a comment mark with its
+// comment.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "platform/word/document/styles.h"
 #include "platform/word/text/constants.h"
 #include "platform/word/text/formats.h"
+#include "platform/word/text/items.h"
 
 namespace word {
 
@@ -26,6 +29,12 @@ struct RichPicture {
   bool lockAspectRatio = true;
   bool operator==(const RichPicture&) const = default;
 };
+
+// A field whole in the piece: offsets of its marks in the piece's text.
+using RichField = FieldSpan;
+
+struct RichNote;
+struct RichComment;
 
 struct RichText {
   // A stretch of one format: an index into charFormats (paraFormats).
@@ -48,12 +57,19 @@ struct RichText {
   std::vector<CharacterFormat> charFormats;
   std::vector<ParagraphFormatValues> paraFormats;
   std::vector<RichPicture> pictures;  // one per Chr(1), in order
+  std::vector<RichField> fields;      // in the order they begin
+  std::vector<TableSpan> tables;      // those the piece holds whole, in order
+  std::vector<RichNote> notes;        // one per note reference (Chr(2)), in order
+  std::vector<RichComment> comments;  // one per comment mark (Chr(5)), in order
   std::vector<ListDefinition> lists;  // those the paragraphs belong to
   std::vector<StyleData> styles;      // those the formats name, with their base styles
 
   bool operator==(const RichText&) const = default;
   // Plain text with no formatting of its own: it takes the formatting where it goes.
   static RichText plain(std::u16string_view text);
+  // The text as it shows: fields by their results, without their marks and codes, and
+  // without note references and comment marks.
+  std::u16string shownText() const;
   // Appends text of that format to a piece whose text is all in runs (runs of one format
   // side by side join).
   void append(std::u16string_view more, const CharacterFormat& format);
@@ -61,6 +77,25 @@ struct RichText {
   const ParagraphFormatValues& paraFormatOf(const ParaRun& run) const {
     return paraFormats[run.format];
   }
+};
+
+// A note whose reference the piece holds: its kind (footnotes, endnotes) and its text.
+struct RichNote {
+  std::int64_t at = 0;  // the reference's offset in the piece
+  StoryType kind = StoryType::footnotes;
+  RichText body;
+  bool operator==(const RichNote&) const = default;
+};
+
+// A comment whose mark the piece holds: where its scope starts (within the piece), who made
+// it and its text.
+struct RichComment {
+  std::int64_t at = 0;  // the mark's offset in the piece
+  std::int64_t scope = 0;
+  std::u16string author;
+  std::u16string initial;
+  RichText body;
+  bool operator==(const RichComment&) const = default;
 };
 
 // The range's text, formatting and pictures.

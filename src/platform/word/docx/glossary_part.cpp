@@ -2,6 +2,7 @@
 
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
 #include "platform/word/docx/story_reader.h"
@@ -23,6 +24,14 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   plain.styles = origin.styles;
   Range start = scratch->range(0, 0);
   insertRich(start, content, true, u"");
+  // The glossary has no notes or comments of its own: an entry is written without their
+  // marks.
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    const auto notes = scratch->noteList(kind);
+    for (auto it = notes.rbegin(); it != notes.rend(); ++it) Note(scratch, kind, *it).delete_();
+  }
+  const auto comments = scratch->commentList();
+  for (auto it = comments.rbegin(); it != comments.rend(); ++it) Comment(scratch, *it).delete_();
   FileIds ids = assignIds(*scratch, plain);
   StoryWriter writer(*scratch, plain, ids, StoryType::mainText, nullptr);
   std::string out;

@@ -34,6 +34,16 @@ struct FieldData : ItemData {
   bool showCodes = false;
 };
 
+// A field's marks as offsets in a text not yet in a story.
+struct FieldSpan {
+  std::int64_t begin = 0;
+  std::int64_t separator = -1;  // none when the field has no result
+  std::int64_t end = 0;
+  FieldType type = FieldType::empty;
+  bool locked = false;
+  bool operator==(const FieldSpan&) const = default;
+};
+
 // Word's PreferredWidthType with PreferredWidth: points, percent, or nothing (auto).
 struct PreferredWidth {
   PreferredWidthType type = PreferredWidthType::auto_;
@@ -55,6 +65,7 @@ struct TableSlot {
   // The row's own settings, alike on each of its cells so that they move with the row.
   bool headingRow = false;  // repeated at the top of each page
   float rowHeight = 0;      // at least this many points; 0 for as the text needs
+  bool operator==(const TableSlot&) const = default;
 };
 
 // The table cells' positions: per row, per cell [start, end) with the end after the cell
@@ -98,6 +109,15 @@ struct TableData : ItemData {
   bool allowAutoFit = true;
   PreferredWidth width;  // of the whole table
   mutable TableMapCache map;
+};
+
+// A table's rows and layout with its start as an offset in a text not yet in a story.
+struct TableSpan {
+  std::int64_t start = 0;
+  std::vector<std::vector<TableSlot>> rows;
+  bool allowAutoFit = true;
+  PreferredWidth width;
+  bool operator==(const TableSpan&) const = default;
 };
 
 struct NoteData : ItemData {

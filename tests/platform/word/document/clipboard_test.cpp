@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/word/application/application.h"
+#include "platform/word/document/fields.h"
+#include "platform/word/document/hyperlinks.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/word_test_util.h"
 
@@ -40,6 +44,151 @@ TEST(ClipboardTest, HoldsARangeWithItsFormattingOrAPictureOrAButtonFace) {
   clipboard.setButtonFace(Picture{u"face"});
   EXPECT_EQ(clipboard.kind(), Clipboard::Kind::buttonFace);
   EXPECT_EQ(utf8(clipboard.picture()->data), "face");
+}
+
+// A field the copy holds whole comes as a live field (code and result); one it holds in part
+// as the result it shows.
+TEST(ClipboardTest, FieldsAndLinksComeWholeWithTheirCodes) {
+  auto source = makeDoc(u"a b c");
+  Fields(source, StoryType::mainText, 0, 0).addWithResult(source->range(2, 2), u" DATE ", u"today");
+  const std::int64_t linkAt = source->content().end() - 1;
+  Fields(source, StoryType::mainText, 0, 0)
+      .addWithResult(source->range(linkAt, linkAt), u" HYPERLINK \"http://x.test/\" ", u"site");
+  const std::int64_t end = source->content().end() - 1;  // before the last paragraph mark
+  struct Case {
+    const char* what;
+    std::int64_t from, to;
+    int fields, links;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"everything", 0, end, 2, 1, "a todayb csite"},
+      {"the date's result only", 11, 14, 0, 0, "oda"},
+      {"from inside the date on", 12, end, 1, 1, "dayb csite"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clipboard clipboard;
+    copyRange(clipboard, source->range(c.from, c.to));
+    auto target = makeDoc(u"[]");
+    paste(clipboard, target->range(1, 1));
+    EXPECT_EQ(target->fields().count(), c.fields);
+    EXPECT_EQ(target->hyperlinks().count(), c.links);
+    EXPECT_EQ(utf8(clipboard.text()->shownText()), c.shown);
+    if (c.fields == 2) {
+      EXPECT_EQ(target->fields().item(1).type(), FieldType::date);
+      EXPECT_EQ(utf8(target->fields().item(1).code().text()), " DATE ");
+      EXPECT_EQ(utf8(target->fields().item(1).result().text()), "today");
+      EXPECT_EQ(utf8(target->hyperlinks().item(1).address()), "http://x.test/");
+      target->undo();
+      EXPECT_EQ(target->fields().count(), 0);
+      EXPECT_EQ(utf8(target->content().text()), "[]\r");
+      target->redo();
+      EXPECT_EQ(target->fields().count(), 2);
+    }
+  }
+}
+
+// A table the copy holds whole comes with its rows and merges; it starts a paragraph of its
+// own; a table cannot go into a cell here, so there its cells come as paragraphs.
+TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
+  auto source = makeDoc(u"");
+  Table t = source->tables().add(source->range(0, 0), 2, 3);
+  t.cell(1, 1).range().setText(u"a");
+  source->mergeCells(t.data(), 1, 2, 1, 3);
+  t.row(1).setHeadingFormat(true);
+  t.setPreferredWidthType(PreferredWidthType::points);
+  t.setPreferredWidth(300);
+  Clipboard clipboard;
+  copyRange(clipboard, source->range(0, t.range().end()));
+  struct Case {
+    const char* what;
+    const char16_t* text;
+    std::int64_t at;
+    int tables;
+  };
+  const Case cases[] = {
+      {"at a paragraph's start", u"xy", 0, 1},
+      {"inside a paragraph: it is parted", u"xy", 1, 1},
+      {"into a cell", u"", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto target = makeDoc(c.text);
+    if (*c.text == u'\0') target->tables().add(target->range(0, 0), 1, 1);
+    paste(clipboard, target->range(c.at, c.at));
+    ASSERT_EQ(target->tables().count(), c.tables);
+    if (*c.text == u'\0') {
+      EXPECT_EQ(target->tables().item(1).rowCount(), 1);
+      continue;
+    }
+    Table pasted = target->tables().item(1);
+    EXPECT_EQ(pasted.data()->rows, t.data()->rows);
+    EXPECT_EQ(pasted.preferredWidth(), 300);
+    EXPECT_EQ(pasted.cell(1, 1).range().text(), t.cell(1, 1).range().text());
+    EXPECT_EQ(utf8(target->content().text().substr(0, static_cast<std::size_t>(c.at))),
+              c.at == 0 ? "" : "x");
+    EXPECT_EQ(c.at == 0 || target->content().text()[1] == u'\r', true);
+    target->undo();
+    EXPECT_EQ(target->tables().count(), 0);
+    EXPECT_EQ(utf8(target->content().text()), "xy\r");
+  }
+}
+
+// A note reference comes with its note, formatted; where notes cannot go (a note) it is left
+// out.
+TEST(ClipboardTest, AFootnotedSentenceComesWithItsNote) {
+  auto source = makeDoc(u"One. Two.");
+  source->insertNote(StoryType::footnotes, 4, u"the note");
+  Note note(source, StoryType::footnotes, source->noteList(StoryType::footnotes).front());
+  note.range().setBold(1);
+  Clipboard clipboard;
+  copyRange(clipboard, source->range(0, 5));
+  EXPECT_EQ(utf8(clipboard.text()->shownText()), "One.");
+
+  auto target = makeDoc(u"x");
+  paste(clipboard, target->range(1, 1));
+  ASSERT_EQ(target->noteList(StoryType::footnotes).size(), 1u);
+  Note pasted(target, StoryType::footnotes, target->noteList(StoryType::footnotes).front());
+  EXPECT_EQ(utf8(pasted.range().text()), "the note");
+  EXPECT_EQ(pasted.range().bold(), kTrue);
+  EXPECT_EQ(pasted.reference().start(), 5);
+  target->undo();
+  EXPECT_EQ(target->noteList(StoryType::footnotes).size(), 0u);
+  EXPECT_EQ(utf8(target->content().text()), "x\r");
+
+  Range into = note.range();  // notes do not go into notes
+  into.setRange(into.end(), into.end());
+  paste(clipboard, into);
+  EXPECT_EQ(source->noteList(StoryType::footnotes).size(), 1u);
+  EXPECT_EQ(utf8(note.range().text()), "the noteOne.");
+}
+
+// A comment mark comes with its comment, its scope cut to what was copied.
+TEST(ClipboardTest, ACommentComesWithItsMark) {
+  auto source = makeDoc(u"One. Two.");
+  source->insertComment(0, 4, u"remark");
+  struct Case {
+    const char* what;
+    std::int64_t from, to;
+    const char* scope;
+  };
+  const Case cases[] = {{"whole", 0, 5, "One."}, {"its scope in part", 2, 5, "e."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clipboard clipboard;
+    copyRange(clipboard, source->range(c.from, c.to));
+    auto target = makeDoc(u"x");
+    paste(clipboard, target->range(1, 1));
+    ASSERT_EQ(target->commentList().size(), 1u);
+    Comment pasted(target, target->commentList().front());
+    EXPECT_EQ(utf8(pasted.scope().text()), c.scope);
+    EXPECT_EQ(utf8(pasted.range().text()), "remark");
+    EXPECT_EQ(pasted.author(), Comment(source, source->commentList().front()).author());
+    target->undo();
+    EXPECT_EQ(target->commentList().size(), 0u);
+    EXPECT_EQ(utf8(target->content().text()), "x\r");
+  }
 }
 
 TEST(ClipboardTest, TheSelectionCopiedAsAPictureAndTheFaultSwitch) {
