@@ -98,6 +98,12 @@ void HeightNudge::step(forms::Control& control, float lower) {
   }
 }
 
+bool HeightNudge::giveUp(forms::Control& control) const {
+  if (control.height() <= upper_) return false;
+  control.setHeight(upper_);
+  return true;
+}
+
 void settleheight(forms::Control& control, float height, float lower, float upper,
                   const std::function<void()>& afterAttempt) {
   control.setHeight(height);
@@ -109,6 +115,7 @@ void settleheight(forms::Control& control, float height, float lower, float uppe
     if (afterAttempt) afterAttempt();
     control.form().host().doEvents();
   }
+  nudge.giveUp(control);
 }
 
 void applykeylistcolour(std::span<forms::Control* const> keyLists, std::int32_t colour,

@@ -42,6 +42,10 @@ class HeightNudge {
  public:
   HeightNudge(float height, float upper) : height_(height), upper_(upper) {}
   void step(forms::Control& control, float lower);
+  // After the last attempt: a control still above the upper bound is asked for that bound, so
+  // a list with no whole-row height in bounds ends a row shorter instead of covering what lies
+  // below it. True when it did.
+  bool giveUp(forms::Control& control) const;
 
  private:
   float height_;
@@ -52,7 +56,7 @@ class HeightNudge {
 
 // Asks for `height` and nudges the control (a list snaps to whole rows) until its height lies
 // within lower..upper, at most 50 attempts, letting events run after each; `afterAttempt` runs
-// after each attempt too.
+// after each attempt too. Given up, it ends no taller than `upper`.
 void settleheight(forms::Control& control, float height, float lower, float upper,
                   const std::function<void()>& afterAttempt = {});
 

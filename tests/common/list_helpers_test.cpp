@@ -53,6 +53,14 @@ TEST_F(ListHelpersTest, SettleHeightSnapsIntoBoundsOrGivesUp) {
   int attempts = 0;
   settleheight(list, 50, 50.2f, 50.3f, [&] { ++attempts; });  // no whole row fits there
   EXPECT_EQ(attempts, 50);
+  EXPECT_LE(list.height(), 50.3f);
+
+  // Given up between two whole-row heights, the list keeps below the upper bound rather than
+  // growing over what lies under it.
+  const float row = list.rowHeight();
+  const float four = 4 * row + forms::ListBox::kBorder;
+  settleheight(list, four + row / 2, four + row / 4, four + row * 3 / 4);
+  EXPECT_FLOAT_EQ(list.height(), four);
 }
 
 TEST_F(ListHelpersTest, JumpToKeyListHandsOverTheFocus) {

@@ -326,6 +326,7 @@ std::shared_ptr<wordtools::RepeatPrompt> changerprompt(forms::Host& host,
   form->setCaption(u"Letter and Number Changer");
   form->label.setCaption(std::move(question));
   wordtools::documents::layoutprompt(contextFor(host), *form, layout, later);
+  form->fitcaption();
   return form;
 }
 
@@ -568,6 +569,13 @@ int main(int argc, char** argv) {
        {"UserForm25-renamed", [](forms::Host& h) { return pairDialog(h, false, 3); }},
        {"UserForm25-deleted", [](forms::Host& h) { return pairDialog(h, true, 4); }},
        {"UserForm5", [](forms::Host& h) { return prompt(h, u"ganti"); }},
+       {"UserForm5-long",
+        [](forms::Host& h) {
+          auto form = prompt(h, u"ganti");
+          form->setCaption(u"Repeater (Repeat Font: Bold, Italic, Double Underline)");
+          form->fitcaption();
+          return form;
+        }},
        {"UserForm4", [](forms::Host& h) { return repeaterDialog(h, 0); }},
        {"UserForm4-field", [](forms::Host& h) { return repeaterDialog(h, 1); }},
        {"UserForm4-text", [](forms::Host& h) { return repeaterDialog(h, 2); }},

@@ -156,6 +156,7 @@ std::u16string ask(ToolContext& ctx, std::u16string_view caption, const std::u16
   prompt->label.setCaption(question);
   prompt->label.setControlTipText(tip);
   layoutprompt(ctx, *prompt, layout, later);
+  prompt->fitcaption();
   prompt->show();
   const std::u16string answer = ctx.state.repeatanswer;
   if (ctx.state.abortflag != AbortFlag::closed) prompt->unload();

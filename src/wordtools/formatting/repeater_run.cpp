@@ -140,6 +140,7 @@ void RepeaterRun::askrepeat() {
   ctx_.state.repeatanswer = u"no";
   auto prompt = forms::load<RepeatPrompt>(ctx_.host, ctx_);
   prompt->setCaption(dialog_.caption());
+  prompt->fitcaption();
   placebesideselection(ctx_, false, *prompt);
   prompt->show();
   if (ctx_.state.abortflag != AbortFlag::closed) prompt->unload();

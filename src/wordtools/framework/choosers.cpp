@@ -588,6 +588,20 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
   };
 }
 
+void RepeatPrompt::fitcaption() {
+  // The title bar's margins and close box, and its font: a point larger than the dialog's.
+  constexpr float kTitleBarRoom = 40;
+  auto bold = dialogfont();
+  bold.bold = true;
+  bold.size += 1;
+  const float wanted = host().measureText(bold, caption()).width + kTitleBarRoom;
+  const float more = wanted - width() / forms::kTwipsPerPoint;
+  if (more <= 0) return;
+  setWidth(wanted * forms::kTwipsPerPoint);
+  vertical.setLeft(vertical.left() + more);
+  horizontal.setWidth(horizontal.width() + more);
+}
+
 void RepeatPrompt::answer(std::u16string_view word) {
   ctx_.state.repeatanswer = std::u16string(word);
   hide();

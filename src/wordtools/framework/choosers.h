@@ -109,6 +109,10 @@ class RepeatPrompt : public forms::Form {
   forms::ScrollBar& vertical;
   forms::ScrollBar& horizontal;
 
+  // Widens the prompt to hold its caption beside the title bar's close box, the scroll bars
+  // following the right edge: a caption cut short hides which action repeats.
+  void fitcaption();
+
  private:
   void keydown(std::int16_t& keyCode, std::int16_t shift);
   void keyup();

@@ -57,7 +57,9 @@ void fitlistcolumns(ToolContext& ctx, forms::ListControl& list) {
 
 void settlelistheight(forms::ListBox& list, float height, float lower, float upper,
                       std::int32_t row) {
-  common::settleheight(list, height, lower, upper, [&] { list.setSelected(row, true); });
+  auto select = [&] { list.setSelected(row, true); };
+  common::settleheight(list, height, lower, upper, select);
+  select();  // a list that gave up a row keeps its selection in view
 }
 
 void layoutlistpair(ToolContext& ctx, forms::ListBox& first, forms::ListBox& second, float height,
@@ -93,6 +95,9 @@ void layoutlistpair(ToolContext& ctx, forms::ListBox& first, forms::ListBox& sec
     ctx.host.doEvents();
     first.setSelected(0, true);
     second.setSelected(0, true);
+  }
+  for (forms::ListBox* list : {&first, &second}) {
+    if (nudge.giveUp(*list)) list->setSelected(0, true);
   }
 }
 

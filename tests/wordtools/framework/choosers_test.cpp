@@ -387,6 +387,30 @@ TEST_F(ChoosersTest, RepeatPromptScrollBarsFollowThePane) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+// A caption longer than the prompt widens it, the scroll bars at its right edge; a short one
+// leaves it as designed.
+TEST_F(ChoosersTest, RepeatPromptIsWideEnoughForItsCaption) {
+  word.documents().add();
+  auto prompt = forms::load<RepeatPrompt>(host, ctx);
+  const float designed = prompt->width();
+  const float right = prompt->vertical.left() + prompt->vertical.width();
+  prompt->setCaption(u"Repeater");
+  prompt->fitcaption();
+  EXPECT_EQ(prompt->width(), designed);
+  prompt->setCaption(u"Repeater (Repeat Font: Bold, Italic, Double Underline, Small Caps, "
+                     u"Shadow, Outline, Emboss, All Caps, Hidden, Highlight)");
+  prompt->fitcaption();
+  auto bold = prompt->font();
+  bold.bold = true;
+  const float caption = host.measureText(bold, prompt->caption()).width;
+  EXPECT_GT(prompt->width() / forms::kTwipsPerPoint, caption);
+  const float more = (prompt->width() - designed) / forms::kTwipsPerPoint;
+  EXPECT_GT(more, 0);
+  EXPECT_FLOAT_EQ(prompt->vertical.left() + prompt->vertical.width(), right + more);
+  EXPECT_FLOAT_EQ(prompt->horizontal.left() + prompt->horizontal.width(), prompt->vertical.left());
+  prompt->unload();
+}
+
 TEST_F(ChoosersTest, RepeatPromptAnswers) {
   word.documents().add();
   struct Case {

@@ -1,5 +1,7 @@
 // Frames and multi-page controls: controls that hold controls.
 #include <QGroupBox>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -12,10 +14,40 @@
 namespace forms::qt {
 namespace {
 
+// A group box whose etched line runs through the middle of its caption, as on a form; the
+// style's own draws the line under the caption, across controls placed just below it.
+class FrameBox : public QGroupBox {
+ public:
+  bool etched = true;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!etched) {
+      QGroupBox::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect caption =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    // An etched line: a dark one with a light one inside and below it.
+    const QRect line = rect().adjusted(0, title().isEmpty() ? 0 : caption.center().y(), -2, -2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(line);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(line.translated(1, 1));
+    if (title().isEmpty()) return;
+    painter.fillRect(caption.adjusted(-2, 0, 2, 0), palette().window());
+    painter.drawItemText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                         palette(), isEnabled(), title(), QPalette::WindowText);
+  }
+};
+
 class FrameAdapter : public ControlAdapter {
  public:
   FrameAdapter(Frame& frame, FormWindow& window) : ControlAdapter(frame, window), frame_(frame) {
-    box_ = new QGroupBox;
+    box_ = new FrameBox;
     setWidget(box_);
   }
   QWidget* childHost(const Container& container) override {
@@ -26,19 +58,21 @@ class FrameAdapter : public ControlAdapter {
   void sync(Property p) override {
     if (p == Property::caption) box_->setTitle(mnemonicText(frame_.caption(), 0));
     if (p == Property::style) {
-      // Etched is the group box's own frame; the other effects draw a border of their own.
+      // Etched is drawn by the box itself; the other effects draw a border of their own.
       SpecialEffect effect = frame_.specialEffect();
-      box_->setStyleSheet(effect == SpecialEffect::etched
+      box_->etched = effect == SpecialEffect::etched;
+      box_->setStyleSheet(box_->etched
                               ? QString()
                               : "QGroupBox { " + specialEffectBorder(effect) +
                                     " margin-top: 1ex; } QGroupBox::title { subcontrol-origin: "
                                     "margin; left: 6px; padding: 0 2px; }");
+      box_->update();
     }
   }
 
  private:
   Frame& frame_;
-  QGroupBox* box_;
+  FrameBox* box_;
 };
 
 class MultiPageAdapter : public ControlAdapter {

@@ -666,6 +666,28 @@ TEST_F(QtHostTest, SpecialEffectsAndWingdings) {
   form->unload();
 }
 
+// An etched frame's line runs through the middle of its caption, so controls placed just below
+// the caption stay clear of it.
+TEST_F(QtHostTest, AFramesLineRunsThroughItsCaption) {
+  auto form = load<MouseForm>(host_);
+  auto& frame = form->add<Frame>(u"Frame1");
+  frame.setGeometry(6, 4, 200, 40);
+  frame.setCaption(u"Data Location");
+  form->show(ShowMode::modeless);
+  host_.flush(*form);
+  QWidget* box = host_.widgetOf(frame);
+  ASSERT_TRUE(box);
+  // The first row unlike the background, right of the caption, is the line.
+  const QImage image = box->grab().toImage();
+  const int x = image.width() * 3 / 4;
+  const QRgb background = image.pixel(x, 0);
+  int line = 0;
+  while (line < image.height() && image.pixel(x, line) == background) ++line;
+  EXPECT_GT(line, 0);
+  EXPECT_LT(line, QFontMetrics(box->font()).height());
+  form->unload();
+}
+
 // A caption laid out for narrower hinted fonts shows whole when it overflows its box a little;
 // one far too long, or a box tall enough to wrap in, stays as laid out.
 TEST_F(QtHostTest, ALabelShowsACaptionThatOverflowsItsBoxByALittle) {
