@@ -154,6 +154,9 @@ TEST(DocxHostileFiles, ALargeMainPartReadAsItIsInflatedIsCheckedAllTheSame) {
 // A small file of empty paragraphs inside the size caps would still take far more memory than
 // the process may have: it is refused up front, in a process of bounded memory.
 TEST(DocxHostileFiles, AFileThatWouldNeedMoreMemoryThanThereIsIsRefusedUpFront) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own mappings do not fit under a data limit";
+#endif
   std::string zip;
   {
     std::string body;
