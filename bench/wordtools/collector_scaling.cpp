@@ -35,8 +35,12 @@ using Clock = std::chrono::steady_clock;
 using wordtools::documents::DataCollectorValues;
 
 // The runner starts the documents' engine; nothing else is asked of the subsystems.
-struct Session {
-  explicit Session(std::int32_t paragraphs, bool table) {
+struct Session : BenchWorld {
+  explicit Session(std::int32_t paragraphs, bool table)
+      : BenchWorld(
+            [](wordtools::ToolContext& c, std::u16string_view name, wordtools::ProgressRunner& r) {
+              wordtools::documents::runtoolengine(c, name, r);
+            }) {
     std::u16string text;
     for (std::int32_t r = 0; r < paragraphs / 2; ++r) {
       if (r > 0 && r % 40 == 0) text += u'\f';
@@ -64,19 +68,6 @@ struct Session {
     v.pasteintable = table;
     v.collectsource = source->fullName();
   }
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  word::Application word{&host};
-  sys::MemoryRegistry registry;
-  sys::MemoryFiles files;
-  common::UnitConversion units;
-  wordtools::ToolState state;
-  BenchTools tools{
-      [](wordtools::ToolContext& c, std::u16string_view name, wordtools::ProgressRunner& r) {
-        wordtools::documents::runtoolengine(c, name, r);
-      }};
-  sys::FakeKeyboardLayout keyboard;
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
   std::shared_ptr<word::Document> source;
 };
 

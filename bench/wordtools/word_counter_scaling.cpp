@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 using wordtools::documents::CountPlace;
 
 // The count calls on none of the tools' subsystems.
-struct Session {
+struct Session : BenchWorld {
   explicit Session(std::int32_t paragraphs) {
     std::u16string text;
     const std::u16string para =
@@ -69,16 +69,6 @@ struct Session {
     lastpage = doc->range(2 * third - 1, 2 * third)
                    .information(word::Information::activeEndAdjustedPageNumber);
   }
-  sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  word::Application word{&host};
-  sys::MemoryRegistry registry;
-  sys::MemoryFiles files;
-  common::UnitConversion units;
-  wordtools::ToolState state;
-  BenchTools tools;
-  sys::FakeKeyboardLayout keyboard;
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
   std::int32_t notes = 0;
   std::int32_t pages = 0;     // section 2's first page
   std::int32_t lastpage = 0;  // and its last
