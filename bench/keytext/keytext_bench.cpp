@@ -218,6 +218,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as the program sets it.
+  keystroke::keepFreedMemory();
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const char* onlyShape = argc > 2 ? argv[2] : nullptr;
   const std::size_t onlySize = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 0;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "base/text.h"
+#include "keystroke/engine/key_text.h"
 #include "keystroke/engine/word_session.h"
 #include "keystroke/setup/tapster_program.h"
 #include "platform/desktop/idle_sampler.h"
@@ -20,6 +21,9 @@
 #include "platform/word/docx/docx_file.h"
 
 int main(int argc, char** argv) {
+  // Key texts run to hundreds of megabytes; converting them again (a macro's result each
+  // cycle) reuses the memory the last one freed.
+  keystroke::keepFreedMemory();
   if (auto why = forms::qt::whyNoDisplay()) {
     std::fprintf(stderr, "%s: %s.\n", "tapster", why->c_str());
     return 1;
