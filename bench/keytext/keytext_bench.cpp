@@ -8,9 +8,10 @@
 // round. Printed per shape and size: min, median and max MB/s over the rounds, the median
 // cost per megabyte against the 1 MB run of the same shape (flat is 1.0), the most heap held
 // at once during the call against the text's size, and the pages first touched per megabyte
-// (each costs a fault; where the heap hands back memory it has released, those faults can
-// cost more than the conversion). A shape or a size given on the command line
-// runs alone (for a profiler).
+// (each costs a fault, which on a virtual machine can cost more than the conversion). The
+// heap is set as the program sets it, so from the second round on a conversion mostly meets
+// memory the last one freed; the first round shows what a fresh process pays. A shape or a
+// size given on the command line runs alone (for a profiler).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -218,7 +219,6 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The heap as the program sets it.
   keystroke::keepFreedMemory();
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const char* onlyShape = argc > 2 ? argv[2] : nullptr;
