@@ -410,11 +410,18 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
                                list.capacity() / 2);
     }
   };
+  // Where composed lines start: every other line shows as it stands in the list, so the
+  // display list is the list with only these lines rewritten.
+  std::vector<std::size_t> composed;
   // Counts the line that stands last in the list and ends it.
   auto ended = [&](std::size_t at, std::size_t compiled) {
     const std::u16string_view keyLine(list.data() + at, list.size() - at);
-    shownSize +=
-        (isMarker(keyLine.back()) ? keyLine.size() : composedDisplay(keyLine, nullptr)) + 1;
+    if (isMarker(keyLine.back())) {
+      shownSize += keyLine.size() + 1;
+    } else {
+      shownSize += composedDisplay(keyLine, nullptr) + 1;
+      composed.push_back(at);
+    }
     compiledSize += compiled + 1;
     list += u'\0';
   };
@@ -495,16 +502,16 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
     std::u16string().swap(shown);
     reserveExactly(shown, shownSize);
   }
-  for (std::size_t from = 0, end = 0; from < list.size(); from = end + 1) {
-    end = findNul(list.data(), from, list.size());
-    const std::u16string_view keyLine(list.data() + from, end - from);
-    if (isMarker(keyLine.back())) {
-      shown += keyLine;
-    } else {
-      composedDisplay(keyLine, &shown);
-    }
+  const std::u16string_view keyList(list);
+  std::size_t from = 0;
+  for (const std::size_t at : composed) {
+    shown += keyList.substr(from, at - from);
+    const std::size_t end = findNul(list.data(), at, list.size());
+    composedDisplay(keyList.substr(at, end - at), &shown);
     shown += u'\0';
+    from = end + 1;
   }
+  shown += keyList.substr(from);
   display.swap(shown);
   text.swap(list);
 }
