@@ -290,6 +290,28 @@ TEST_F(QtHostTest, ABoxIsAsWideAsItsTitle) {
   EXPECT_GE(width, needed + 100);
 }
 
+// A form widened to the title width the host reports has room for its whole title as the
+// window shows it (the application's bold font, not the form's), as a message box has.
+TEST_F(QtHostTest, AFormAsWideAsItsTitleWidthShowsItsTitle) {
+  for (const char16_t* title :
+       {u"Small", u"Repeater (Repeat Font: Bold, Italic, Double Underline)",
+        u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}) {
+    auto form = load<SmallForm>(host_);
+    form->setFont(Font{u"Arial", 8.25f});
+    form->setCaption(title);
+    form->setWidth(host_.titleWidth(title) * kTwipsPerPoint);
+    form->show(ShowMode::modeless);
+    QWidget* window = host_.windowOf(*form);
+    ASSERT_NE(window, nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(window->windowTitle());
+    EXPECT_GE(qRound(form->width() / host_.twipsPerPixelX()), needed + 100)
+        << QString::fromStdU16String(title).toStdString();
+    form->unload();
+  }
+}
+
 TEST_F(QtHostTest, AFormThatTakesNoFocusIsNeverActivated) {
   for (bool takes : {true, false}) {
     auto form = load<SmallForm>(host_);
