@@ -710,6 +710,46 @@ TEST_F(QtHostTest, AFramesLineRunsThroughItsCaption) {
   form->unload();
 }
 
+// A check box, option button or label standing across a frame's line heads the frame: the line
+// leaves a gap for its text (on a form the control's back hides it) and goes on past it.
+TEST_F(QtHostTest, AControlOnAFramesLineHeadsTheFrame) {
+  const struct {
+    const char* name;
+    bool option, label, hidden, gap;
+  } cases[] = {{"check box", false, false, false, true},
+               {"option button", true, false, false, true},
+               {"label", false, true, false, true},
+               {"hidden check box", false, false, true, false}};
+  for (const auto& c : cases) {
+    auto form = load<MouseForm>(host_);
+    auto& frame = form->add<Frame>(u"Frame9");
+    frame.setGeometry(6, 20, 200, 60);
+    Control* head = nullptr;
+    if (c.label) {
+      head = &form->add<Label>(u"Label9");
+      static_cast<Label*>(head)->setCaption(u"Bookmarks");
+    } else if (c.option) {
+      head = &form->add<OptionButton>(u"OptionButton9");
+      static_cast<OptionButton*>(head)->setCaption(u"Bookmarks");
+    } else {
+      head = &form->add<CheckBox>(u"CheckBox9");
+      static_cast<CheckBox*>(head)->setCaption(u"Bookmarks");
+    }
+    head->setGeometry(12, 14, 70, 14);
+    head->setVisible(!c.hidden);
+    form->show(ShowMode::modeless);
+    host_.flush(*form);
+    QWidget* box = host_.widgetOf(frame);
+    ASSERT_TRUE(box);
+    const QImage image = box->grab().toImage();
+    const QRgb inside = image.pixel(image.width() / 2, image.height() / 2);
+    const int underText = Scale().px(30);  // under the text, past the box
+    EXPECT_EQ(image.pixel(underText, 0) == inside, c.gap) << c.name;
+    EXPECT_NE(image.pixel(image.width() * 3 / 4, 0), inside) << c.name;
+    form->unload();
+  }
+}
+
 // A caption laid out for narrower hinted fonts shows whole when it overflows its box a little;
 // one far too long, or a box tall enough to wrap in, stays as laid out.
 TEST_F(QtHostTest, ALabelShowsACaptionThatOverflowsItsBoxByALittle) {
