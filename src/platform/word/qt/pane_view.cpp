@@ -1279,6 +1279,13 @@ void PaneView::edited() {
   scheduleApply();
 }
 
+bool PaneView::modelMoved() const {
+  if (!built_) return false;
+  Range sel = paneRange();
+  return &sel.storyRef() != story_ || sel.start() != std::min(anchor_, active_) ||
+         sel.end() != std::max(anchor_, active_) || window_.scrollPoints(pane_) != followed_;
+}
+
 void PaneView::ensureCaretVisible() {
   applyUpdate();
   scrollToCaret();

@@ -56,6 +56,8 @@ class PaneView : public QAbstractScrollArea {
   std::vector<std::int64_t> shownPositions();
   // Scrolls the selection's active end into view, the update applied first.
   void ensureCaretVisible();
+  // Whether the model's selection or scrolling moved since the pane last showed it.
+  bool modelMoved() const;
 
   struct Labels;
 

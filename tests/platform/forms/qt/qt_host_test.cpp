@@ -108,7 +108,7 @@ TEST_F(QtHostTest, AComboWithoutItsButtonGivesItsTextTheRoom) {
   ASSERT_NE(box->lineEdit(), nullptr);
   const int withButton = box->lineEdit()->width();
   combo.setShowDropButtonWhen(ShowDropButtonWhen::never);
-  QTRY_VERIFY_WITH_TIMEOUT(box->lineEdit()->width() > withButton + 8, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box->lineEdit()->width() > withButton + 8; }, 5000));
   EXPECT_GE(box->lineEdit()->geometry().right(), box->width() - 6);
 }
 
