@@ -134,6 +134,7 @@ class PaneView : public QAbstractScrollArea {
                    std::vector<std::int64_t>& shownAt, int base, std::vector<QTextFrame*>& frames,
                    std::vector<std::int64_t>& starts);
   void glueBlocks();
+  void keepSpaceAfter(QTextFrame& frame);
   static void fillUnshown(std::vector<std::int64_t>& at, std::size_t from, std::size_t to,
                           std::int64_t next, std::int64_t before);
   void scrollToCaret();

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -640,6 +641,47 @@ TEST_F(WordWindowTest, ThePaneFollowsWhatADialogsHandlerMoved) {
       EXPECT_NEAR(pane->caretRect(c.at).top(), 0, 4) << c.name;
     }
   }
+}
+
+// Paragraphs with space after stand evenly apart, also where the view's chunks of paragraphs
+// meet (every 128 paragraphs here), and after edits of a chunk's last paragraph.
+TEST_F(WordWindowTest, ParagraphsKeepTheirSpaceAfterWhereTheViewsChunksMeet) {
+  auto doc = longDocument(300);
+  doc->content().paragraphFormat().setSpaceAfter(10);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  // The distances from each paragraph's top to the next one's, in pixels.
+  auto gaps = [&] {
+    PaneView* pane = window.panes()[0];
+    Paragraphs paras = doc->content().paragraphs();
+    std::vector<int> between;
+    int last = 0;
+    for (int i = 1; i <= paras.count(); ++i) {
+      int top = pane->caretRect(paras.item(i).range().start()).top() +
+                pane->verticalScrollBar()->value();
+      if (i > 1) between.push_back(top - last);
+      last = top;
+    }
+    return between;
+  };
+  auto even = [](const std::vector<int>& between) {
+    auto [low, high] = std::minmax_element(between.begin(), between.end());
+    return *high - *low <= 1;  // whole pixels of fractional heights
+  };
+  const std::vector<int> before = gaps();
+  EXPECT_TRUE(even(before));
+  // A paragraph typed at the end of the first chunk's last paragraph ends that chunk now.
+  std::int64_t chunkEnd = doc->content().paragraphs().item(128).range().end() - 1;
+  doc->range(chunkEnd, chunkEnd).insertBefore(u"\rAdded");
+  app_->screenRefresh();
+  EXPECT_TRUE(even(gaps()));
+  // Without its space after, that paragraph stands closer to the next.
+  doc->content().paragraphs().item(129).format().setSpaceAfter(0);
+  app_->screenRefresh();
+  const std::vector<int> after = gaps();
+  EXPECT_LT(after[128], before[0] - 10);
+  EXPECT_NEAR(after[129], before[0], 1);
 }
 
 // Draws a document with a table, a footnote and formatted runs to a picture; with
