@@ -95,6 +95,9 @@ class Host {
                                  float wrapWidth = 0.0f) = 0;
   // Height of one line of text: list rows use it.
   virtual float lineHeight(const Font& font) = 0;
+  // Outer width in points a window needs to show a caption whole in its title bar, beside the
+  // bar's buttons: the bar is drawn in the desktop's font, not the form's.
+  virtual float titleWidth(std::u16string_view caption) = 0;
 };
 
 }  // namespace forms

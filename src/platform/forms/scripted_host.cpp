@@ -427,4 +427,13 @@ TextExtent ScriptedHost::measureText(const Font& font, std::u16string_view text,
 
 float ScriptedHost::lineHeight(const Font& font) { return forms::lineHeight(font); }
 
+float ScriptedHost::titleWidth(std::u16string_view caption) {
+  // Windows' caption font (bold, a point over the dialogs'), its margins and close box.
+  constexpr float kTitleBarRoom = 40;
+  Font bar;
+  bar.bold = true;
+  bar.size += 1;
+  return forms::measureText(bar, caption).width + kTitleBarRoom;
+}
+
 }  // namespace forms

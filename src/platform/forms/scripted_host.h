@@ -149,6 +149,7 @@ class ScriptedHost : public Host {
   TextExtent measureText(const Font& font, std::u16string_view text,
                          float wrapWidth = 0.0f) override;
   float lineHeight(const Font& font) override;
+  float titleWidth(std::u16string_view caption) override;
 
  private:
   struct Step {

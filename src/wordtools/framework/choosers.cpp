@@ -589,12 +589,7 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
 }
 
 void RepeatPrompt::fitcaption() {
-  // The title bar's margins and close box, and its font: a point larger than the dialog's.
-  constexpr float kTitleBarRoom = 40;
-  auto bold = dialogfont();
-  bold.bold = true;
-  bold.size += 1;
-  const float wanted = host().measureText(bold, caption()).width + kTitleBarRoom;
+  const float wanted = host().titleWidth(caption());
   const float more = wanted - width() / forms::kTwipsPerPoint;
   if (more <= 0) return;
   setWidth(wanted * forms::kTwipsPerPoint);

@@ -1,9 +1,13 @@
 // Frames and multi-page controls: controls that hold controls.
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "platform/forms/containers.h"
 #include "platform/forms/qt/adapters.h"
@@ -31,16 +35,41 @@ class FrameBox : public QGroupBox {
     initStyleOption(&option);
     const QRect caption =
         style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    painter.setClipRegion(lineClip(caption));
     // An etched line: a dark one with a light one inside and below it.
     const QRect line = rect().adjusted(0, title().isEmpty() ? 0 : caption.center().y(), -2, -2);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(line);
     painter.setPen(palette().color(QPalette::Light));
     painter.drawRect(line.translated(1, 1));
+    painter.setClipping(false);
     if (title().isEmpty()) return;
-    painter.fillRect(caption.adjusted(-2, 0, 2, 0), palette().window());
     painter.drawItemText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
                          palette(), isEnabled(), title(), QPalette::WindowText);
+  }
+
+ private:
+  // Where the line shows: not under the caption, nor under a check box, option button or
+  // label of the same parent standing across it (on a form those have an opaque back, so a
+  // check box placed on the line heads the frame as its caption). Left out rather than
+  // painted over, since a page's background is not the palette's.
+  QRegion lineClip(const QRect& caption) const {
+    QRegion clip(rect());
+    if (!title().isEmpty()) clip -= caption.adjusted(-2, 0, 2, 0);
+    const QWidget* parent = parentWidget();
+    if (!parent) return clip;
+    for (const QObject* child : parent->children()) {
+      const auto* w = qobject_cast<const QWidget*>(child);
+      if (!w || w == this || w->isHidden()) continue;
+      if (!qobject_cast<const QCheckBox*>(w) && !qobject_cast<const QRadioButton*>(w) &&
+          !qobject_cast<const QLabel*>(w)) {
+        continue;
+      }
+      QRect shown = w->geometry();
+      shown.setWidth(std::min(shown.width(), w->sizeHint().width()));
+      clip -= shown.translated(-pos());
+    }
+    return clip;
   }
 };
 

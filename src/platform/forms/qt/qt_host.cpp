@@ -356,4 +356,8 @@ float QtHost::lineHeight(const Font& font) {
   return impl_->scale_.points(std::ceil(metrics.lineSpacing() - 1e-6));
 }
 
+float QtHost::titleWidth(std::u16string_view caption) {
+  return impl_->scale_.points(titleBarWidth(toQString(caption)));
+}
+
 }  // namespace forms::qt

@@ -1,5 +1,6 @@
 #include "platform/forms/qt/standard_dialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -59,20 +60,23 @@ QString titleOr(std::u16string_view title) {
   return title.empty() ? QCoreApplication::applicationName() : toQString(title);
 }
 
-// A short message under a long title would have the title cut by the window manager: the box
-// is made wide enough for its title and the title bar's buttons, as Windows does.
+// A short message under a long title would have the title cut by the window manager.
 void widenForTitle(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (!grid) return;
-  QFont bold = box.font();
-  bold.setBold(true);
-  constexpr int kTitleBarButtons = 110;
-  int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
-  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+  grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                QSizePolicy::Minimum),
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace
+
+int titleBarWidth(const QString& title) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  constexpr int kTitleBarButtons = 110;
+  return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarButtons;
+}
 
 std::int32_t showMessageBox(QWidget* parent, std::u16string_view prompt, std::int32_t style,
                             std::u16string_view title) {

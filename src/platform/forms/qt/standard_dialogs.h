@@ -24,6 +24,10 @@ std::optional<std::int32_t> showColorDialog(QWidget* parent, std::int32_t initia
 std::optional<std::u16string> showFolderDialog(QWidget* parent, std::u16string_view title,
                                                std::u16string_view initialFolder);
 
+// Pixels a window needs to show a title whole: the title in the bold application font (the
+// nearest a program knows of the window manager's) beside an icon and three buttons.
+int titleBarWidth(const QString& title);
+
 // "Text files|*.txt;*.doc|All|*.*" as Qt's "Text files (*.txt *.doc);;All (*.*)".
 QStringList nameFilters(std::u16string_view filter);
 

@@ -701,9 +701,20 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
       p = placed.end;
     }
     writer.write(cur, p, end, lastMark);
+    keepSpaceAfter(*frame);
     p = end;
     root.setPosition(frame->lastPosition() + 1);
   }
+}
+
+void PaneView::keepSpaceAfter(QTextFrame& frame) {
+  // The layout drops the bottom margin of a frame's last block: the frame keeps it instead, or
+  // the space after each chunk's last paragraph would be lost.
+  const double after = text_.findBlock(frame.lastPosition()).blockFormat().bottomMargin();
+  QTextFrameFormat format = frame.frameFormat();
+  if (format.bottomMargin() == after) return;
+  format.setBottomMargin(after);
+  frame.setFrameFormat(format);
 }
 
 bool PaneView::isSpacer(const QTextBlock& b) {
@@ -910,6 +921,7 @@ std::optional<bool> PaneView::rewriteParagraphs(std::size_t chunk, std::int64_t 
   } else if (chunk + 1 < chunks_.size()) {
     QTextCursor(text_.findBlock(chunks_[chunk + 1]->firstPosition() + 1)).setBlockCharFormat(mark);
   }
+  keepSpaceAfter(*frame);
   cur.endEditBlock();
   for (std::size_t k = chunk + 1; k < chunkStarts_.size(); ++k) chunkStarts_[k] += moved;
   placeShown(chunk, 1, span, base, qa, qb + 1, end + 1, shownAt, moved);
@@ -1277,6 +1289,13 @@ void PaneView::edited() {
   ownInput_ = false;
   caretDue_ = true;
   scheduleApply();
+}
+
+bool PaneView::modelMoved() const {
+  if (!built_) return false;
+  Range sel = paneRange();
+  return &sel.storyRef() != story_ || sel.start() != std::min(anchor_, active_) ||
+         sel.end() != std::max(anchor_, active_) || window_.scrollPoints(pane_) != followed_;
 }
 
 void PaneView::ensureCaretVisible() {

@@ -56,6 +56,8 @@ class PaneView : public QAbstractScrollArea {
   std::vector<std::int64_t> shownPositions();
   // Scrolls the selection's active end into view, the update applied first.
   void ensureCaretVisible();
+  // Whether the model's selection or scrolling moved since the pane last showed it.
+  bool modelMoved() const;
 
   struct Labels;
 
@@ -132,6 +134,7 @@ class PaneView : public QAbstractScrollArea {
                    std::vector<std::int64_t>& shownAt, int base, std::vector<QTextFrame*>& frames,
                    std::vector<std::int64_t>& starts);
   void glueBlocks();
+  void keepSpaceAfter(QTextFrame& frame);
   static void fillUnshown(std::vector<std::int64_t>& at, std::size_t from, std::size_t to,
                           std::int64_t next, std::int64_t before);
   void scrollToCaret();

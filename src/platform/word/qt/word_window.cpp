@@ -142,7 +142,39 @@ bool WordWindow::eventFilter(QObject* watched, QEvent* event) {
     // A tool's dialog shown again after its Save As: the title names the new file.
     showTitle();
   }
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Timer:
+      if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) {
+        followModelSoon();
+      }
+      break;
+    default:
+      break;
+  }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void WordWindow::followModelSoon() {
+  // A tool's dialog moves the selection and scrolls the document from its handlers and timers
+  // without asking for a redraw; Word redraws its window once the handler is done, so the
+  // panes look when this event has been handled.
+  if (followDue_) return;
+  followDue_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        followDue_ = false;
+        for (PaneView* p : panes_) {
+          if (p->modelMoved()) p->scheduleUpdate();
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 WordWindow::~WordWindow() {

@@ -54,6 +54,8 @@ class WordWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  // Has the panes show what the model moved, once the event being handled is done.
+  void followModelSoon();
   void rebuildPanes();
   void rebuildBars();
   // Runs a model action, telling the person of a Word error, then redraws.
@@ -76,6 +78,7 @@ class WordWindow : public QMainWindow {
   QAction* showAll_ = nullptr;
   QMenu* windowMenu_ = nullptr;
   bool refreshing_ = false;
+  bool followDue_ = false;
 };
 
 }  // namespace word::qt

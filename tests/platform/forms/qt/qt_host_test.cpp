@@ -108,7 +108,7 @@ TEST_F(QtHostTest, AComboWithoutItsButtonGivesItsTextTheRoom) {
   ASSERT_NE(box->lineEdit(), nullptr);
   const int withButton = box->lineEdit()->width();
   combo.setShowDropButtonWhen(ShowDropButtonWhen::never);
-  QTRY_VERIFY_WITH_TIMEOUT(box->lineEdit()->width() > withButton + 8, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box->lineEdit()->width() > withButton + 8; }, 5000));
   EXPECT_GE(box->lineEdit()->geometry().right(), box->width() - 6);
 }
 
@@ -288,6 +288,28 @@ TEST_F(QtHostTest, ABoxIsAsWideAsItsTitle) {
   });
   host_.msgBox(u"3 Found.", vbOKOnly, title);
   EXPECT_GE(width, needed + 100);
+}
+
+// A form widened to the title width the host reports has room for its whole title as the
+// window shows it (the application's bold font, not the form's), as a message box has.
+TEST_F(QtHostTest, AFormAsWideAsItsTitleWidthShowsItsTitle) {
+  for (const char16_t* title :
+       {u"Small", u"Repeater (Repeat Font: Bold, Italic, Double Underline)",
+        u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}) {
+    auto form = load<SmallForm>(host_);
+    form->setFont(Font{u"Arial", 8.25f});
+    form->setCaption(title);
+    form->setWidth(host_.titleWidth(title) * kTwipsPerPoint);
+    form->show(ShowMode::modeless);
+    QWidget* window = host_.windowOf(*form);
+    ASSERT_NE(window, nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(window->windowTitle());
+    EXPECT_GE(qRound(form->width() / host_.twipsPerPixelX()), needed + 100)
+        << QString::fromStdU16String(title).toStdString();
+    form->unload();
+  }
 }
 
 TEST_F(QtHostTest, AFormThatTakesNoFocusIsNeverActivated) {
@@ -686,6 +708,46 @@ TEST_F(QtHostTest, AFramesLineRunsThroughItsCaption) {
   EXPECT_GT(line, 0);
   EXPECT_LT(line, QFontMetrics(box->font()).height());
   form->unload();
+}
+
+// A check box, option button or label standing across a frame's line heads the frame: the line
+// leaves a gap for its text (on a form the control's back hides it) and goes on past it.
+TEST_F(QtHostTest, AControlOnAFramesLineHeadsTheFrame) {
+  const struct {
+    const char* name;
+    bool option, label, hidden, gap;
+  } cases[] = {{"check box", false, false, false, true},
+               {"option button", true, false, false, true},
+               {"label", false, true, false, true},
+               {"hidden check box", false, false, true, false}};
+  for (const auto& c : cases) {
+    auto form = load<MouseForm>(host_);
+    auto& frame = form->add<Frame>(u"Frame9");
+    frame.setGeometry(6, 20, 200, 60);
+    Control* head = nullptr;
+    if (c.label) {
+      head = &form->add<Label>(u"Label9");
+      static_cast<Label*>(head)->setCaption(u"Bookmarks");
+    } else if (c.option) {
+      head = &form->add<OptionButton>(u"OptionButton9");
+      static_cast<OptionButton*>(head)->setCaption(u"Bookmarks");
+    } else {
+      head = &form->add<CheckBox>(u"CheckBox9");
+      static_cast<CheckBox*>(head)->setCaption(u"Bookmarks");
+    }
+    head->setGeometry(12, 14, 70, 14);
+    head->setVisible(!c.hidden);
+    form->show(ShowMode::modeless);
+    host_.flush(*form);
+    QWidget* box = host_.widgetOf(frame);
+    ASSERT_TRUE(box);
+    const QImage image = box->grab().toImage();
+    const QRgb inside = image.pixel(image.width() / 2, image.height() / 2);
+    const int underText = Scale().px(30);  // under the text, past the box
+    EXPECT_EQ(image.pixel(underText, 0) == inside, c.gap) << c.name;
+    EXPECT_NE(image.pixel(image.width() * 3 / 4, 0), inside) << c.name;
+    form->unload();
+  }
 }
 
 // A caption laid out for narrower hinted fonts shows whole when it overflows its box a little;

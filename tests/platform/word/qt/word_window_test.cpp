@@ -14,13 +14,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -46,6 +49,15 @@ namespace word::qt {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Counts the paints of the widget it watches.
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 class WordWindowTest : public ::testing::Test {
  protected:
@@ -580,6 +592,98 @@ TEST_F(WordWindowTest, TextScrolledIntoViewStandsAtThePanesTop) {
   }
 }
 
+// A tool's dialog moves the selection and scrolls it into view from its own handlers (a click,
+// a timer) without asking for a redraw: once the handler is done the pane shows the caret where
+// it went and the revealed text at its top, as Word redraws its window.
+TEST_F(WordWindowTest, ThePaneFollowsWhatADialogsHandlerMoved) {
+  auto doc = longDocument(3000);
+  WordWindow window(*app_);
+  window.setGeometry(0, 0, 700, 500);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QDialog dialog;
+  dialog.setGeometry(720, 100, 120, 60);
+  auto* button = new QPushButton(QStringLiteral("Move"), &dialog);
+  QTimer timer(&dialog);
+  timer.setSingleShot(true);
+  timer.setInterval(1);
+  std::int64_t to = 0;
+  auto move = [&] {
+    doc->range(to, to).select();
+    doc->activeWindow().scrollIntoView(doc->selection(), true);
+  };
+  QObject::connect(button, &QPushButton::clicked, move);
+  QObject::connect(&timer, &QTimer::timeout, move);
+  dialog.show();
+  PaneView* pane = window.panes()[0];
+  PaintCount count;
+  pane->viewport()->installEventFilter(&count);
+  const struct {
+    const char* name;
+    std::int64_t at;
+    bool byTimer;
+    bool atTop;  // the document's first line cannot be scrolled to the top
+  } cases[] = {{"one character on, by a click", 1, false, false},
+               {"far down, by a click", 27 * 2001 + 5, false, true},
+               {"one character on there, by a timer", 27 * 2001 + 6, true, true},
+               {"back up, by a timer", 27 * 40 + 3, true, true}};
+  for (const auto& c : cases) {
+    QTest::qWait(20);
+    count.paints = 0;
+    to = c.at;
+    if (c.byTimer) {
+      timer.start();
+    } else {
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count.paints > 0; }, 2000)) << c.name;
+    if (c.atTop) {
+      EXPECT_NEAR(pane->caretRect(c.at).top(), 0, 4) << c.name;
+    }
+  }
+}
+
+// Paragraphs with space after stand evenly apart, also where the view's chunks of paragraphs
+// meet (every 128 paragraphs here), and after edits of a chunk's last paragraph.
+TEST_F(WordWindowTest, ParagraphsKeepTheirSpaceAfterWhereTheViewsChunksMeet) {
+  auto doc = longDocument(300);
+  doc->content().paragraphFormat().setSpaceAfter(10);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  // The distances from each paragraph's top to the next one's, in pixels.
+  auto gaps = [&] {
+    PaneView* pane = window.panes()[0];
+    Paragraphs paras = doc->content().paragraphs();
+    std::vector<int> between;
+    int last = 0;
+    for (int i = 1; i <= paras.count(); ++i) {
+      int top = pane->caretRect(paras.item(i).range().start()).top() +
+                pane->verticalScrollBar()->value();
+      if (i > 1) between.push_back(top - last);
+      last = top;
+    }
+    return between;
+  };
+  auto even = [](const std::vector<int>& between) {
+    auto [low, high] = std::minmax_element(between.begin(), between.end());
+    return *high - *low <= 1;  // whole pixels of fractional heights
+  };
+  const std::vector<int> before = gaps();
+  EXPECT_TRUE(even(before));
+  // A paragraph typed at the end of the first chunk's last paragraph ends that chunk now.
+  std::int64_t chunkEnd = doc->content().paragraphs().item(128).range().end() - 1;
+  doc->range(chunkEnd, chunkEnd).insertBefore(u"\rAdded");
+  app_->screenRefresh();
+  EXPECT_TRUE(even(gaps()));
+  // Without its space after, that paragraph stands closer to the next.
+  doc->content().paragraphs().item(129).format().setSpaceAfter(0);
+  app_->screenRefresh();
+  const std::vector<int> after = gaps();
+  EXPECT_LT(after[128], before[0] - 10);
+  EXPECT_NEAR(after[129], before[0], 1);
+}
+
 // Draws a document with a table, a footnote and formatted runs to a picture; with
 // WORD_WINDOW_PNG set the picture is kept there to be looked at.
 TEST_F(WordWindowTest, TheViewIsDrawnOffscreen) {
@@ -707,15 +811,9 @@ TEST_F(WordWindowTest, ADialogOpeningDrawsTheSelectionACommandMoved) {
   command.setGeometry(600, 100, 120, 60);
   command.show();
   command.activateWindow();
-  QTRY_VERIFY_WITH_TIMEOUT(command.isActiveWindow(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return command.isActiveWindow(); }, 5000));
   PaneView* pane = window.panes()[0];
-  struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } count;
+  PaintCount count;
   pane->viewport()->installEventFilter(&count);
   doc->range(12, 18).select();
   command.hide();
@@ -726,7 +824,7 @@ TEST_F(WordWindowTest, ADialogOpeningDrawsTheSelectionACommandMoved) {
   QDialog question;
   question.setGeometry(700, 600, 120, 60);
   question.show();
-  QTRY_VERIFY_WITH_TIMEOUT(count.paints > 0, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count.paints > 0; }, 5000));
 }
 
 TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
