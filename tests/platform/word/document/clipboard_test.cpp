@@ -164,6 +164,8 @@ TEST(ClipboardTest, CellsOfATableComeAsATableOfThem) {
   const Case cases[] = {
       {"two cells of a row", at(u"c"), at(u"d") + 1, u"c\ad\a\a", {2}},
       {"down one column", at(u"d"), at(u"g") + 1, u"d\a\ag\a\a", {1, 1}},
+      {"a merged cell widens the columns", at(u"A"), at(u"d") + 1, u"A\a\ac\ad\a\a", {1, 2}},
+      {"and is taken whole", at(u"B"), at(u"d") + 1, u"A\aB\a\ad\ae\a\a", {2, 2}},
       {"from before the table", 2, at(u"d") + 1, u"tro\rA\aB\a\ac\ad\ae\a\a", {2, 3}},
       {"out of the table", at(u"f"), at(u"outro") + 3, u"f\ag\a\a\aout", {3}},
   };
