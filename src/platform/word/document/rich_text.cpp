@@ -129,7 +129,10 @@ RichText copyRich(const Range& range) {
   std::unordered_map<std::int64_t, std::pair<TableCut, std::int64_t>> cuts;  // by where they start
   std::vector<std::pair<std::int64_t, std::int64_t>> skipped;  // cells outside the columns
   std::unordered_map<std::int64_t, int> emptyCells;  // cells merged from above a cut's first row
-  for (const auto& t : doc.tablesOver(s, range.start(), range.end())) {
+  const auto tables = range.start() < range.end()
+                          ? doc.tablesOver(s, range.start(), range.end())
+                          : std::vector<std::shared_ptr<TableData>>{};
+  for (const auto& t : tables) {
     const TableMap& m = doc.mapTable(*t);
     auto a = placeIn(m, range.start());
     auto b = placeIn(m, range.end() - 1);
@@ -137,7 +140,7 @@ RichText copyRich(const Range& range) {
       continue;  // within one cell: its text
     }
     TableCut cut{t.get(), a ? a->row : 0, b ? b->row : m.rows.size() - 1};
-    if (a && b) {
+    if (a && b && !m.rows[a->row].empty() && !m.rows[b->row].empty()) {
       auto columns = [&](const CellPlace& p) {
         const auto& cells = m.rows[p.row];
         const TableCellSpan& c = cells[std::min(p.cell, cells.size() - 1)];
