@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/word/document/rich_text.h"
@@ -27,6 +28,8 @@ struct AutoTextData {
     std::u16string name;
     std::size_t nameAt = 0;
     std::size_t nameLength = 0;
+    // The notes and comments it refers to, as the file held them (they live apart from it).
+    std::vector<std::pair<StoryType, std::string>> items;
   };
   std::shared_ptr<const Kept> kept;
 };

@@ -41,6 +41,46 @@ const InlineShapeData* pictureAt(Document& doc, const Story& s, std::int64_t pos
   return nullptr;
 }
 
+// The real cell of the table's map that holds pos: its row and its index among the row's
+// real cells (the row's count of them for its end mark); none outside the table.
+struct CellPlace {
+  std::size_t row = 0;
+  std::size_t cell = 0;
+};
+std::optional<CellPlace> placeIn(const TableMap& m, std::int64_t pos) {
+  if (pos < m.start || pos >= m.end) return std::nullopt;
+  CellPlace p;
+  p.row = static_cast<std::size_t>(std::lower_bound(m.rowEnds.begin(), m.rowEnds.end(), pos) -
+                                   m.rowEnds.begin());
+  if (p.row >= m.rows.size()) return std::nullopt;
+  const auto& cells = m.rows[p.row];
+  p.cell = static_cast<std::size_t>(
+      std::upper_bound(cells.begin(), cells.end(), pos,
+                       [](std::int64_t at, const TableCellSpan& c) { return at < c.end; }) -
+      cells.begin());
+  return p;
+}
+
+// The grid columns [first, last) a row's slot spans.
+std::pair<int, int> gridOf(const std::vector<TableSlot>& row, std::size_t slot) {
+  int first = 0;
+  for (std::size_t j = 0; j < slot && j < row.size(); ++j) first += row[j].span;
+  return {first, first + (slot < row.size() ? row[slot].span : 1)};
+}
+
+// What of a table the piece takes: rows first..last, and of them the cells over the grid
+// columns [fromColumn, toColumn) (all when toColumn is 0).
+struct TableCut {
+  const TableData* table = nullptr;
+  std::size_t first = 0, last = 0;
+  int fromColumn = 0, toColumn = 0;
+  bool takes(const std::vector<TableSlot>& row, std::size_t slot) const {
+    if (toColumn == 0) return true;
+    auto [a, b] = gridOf(row, slot);
+    return a < toColumn && b > fromColumn;
+  }
+};
+
 }  // namespace
 
 RichText RichText::plain(std::u16string_view text) {
@@ -83,19 +123,63 @@ RichText copyRich(const Range& range) {
   Story& s = range.storyRef();
   RichText r;
   std::unordered_map<std::uint32_t, std::uint32_t> charsSeen, parasSeen;
+  // A range over more than one cell of a table takes whole cells: the rows between its ends,
+  // and where both ends are in the table, the columns between them.
+  std::int64_t from = range.start(), to = range.end();
+  std::unordered_map<std::int64_t, std::pair<TableCut, std::int64_t>> cuts;  // by where they start
+  std::vector<std::pair<std::int64_t, std::int64_t>> skipped;  // cells outside the columns
+  std::unordered_map<std::int64_t, int> emptyCells;  // cells merged from above a cut's first row
+  const auto tables = range.start() < range.end()
+                          ? doc.tablesOver(s, range.start(), range.end())
+                          : std::vector<std::shared_ptr<TableData>>{};
+  for (const auto& t : tables) {
+    const TableMap& m = doc.mapTable(*t);
+    auto a = placeIn(m, range.start());
+    auto b = placeIn(m, range.end() - 1);
+    if (m.rows.empty() || (a && b && a->row == b->row && a->cell == b->cell)) {
+      continue;  // within one cell: its text
+    }
+    TableCut cut{t.get(), a ? a->row : 0, b ? b->row : m.rows.size() - 1};
+    if (a && b && !m.rows[a->row].empty() && !m.rows[b->row].empty()) {
+      auto columns = [&](const CellPlace& p) {
+        const auto& cells = m.rows[p.row];
+        const TableCellSpan& c = cells[std::min(p.cell, cells.size() - 1)];
+        return gridOf(t->rows[p.row], static_cast<std::size_t>(c.column - 1));
+      };
+      auto [a1, a2] = columns(*a);
+      auto [b1, b2] = columns(*b);
+      cut.fromColumn = std::min(a1, b1);
+      cut.toColumn = std::max(a2, b2);
+      int gridWidth = 0;
+      for (const auto& row : t->rows) gridWidth = std::max(gridWidth, gridOf(row, row.size()).first);
+      if (cut.fromColumn == 0 && cut.toColumn >= gridWidth) cut.toColumn = 0;
+    }
+    const std::int64_t start = cut.first == 0 ? m.start : m.rowEnds[cut.first - 1] + 1;
+    const std::int64_t end = m.rowEnds[cut.last] + 1;
+    from = std::min(from, start);
+    to = std::max(to, end);
+    for (std::size_t row = cut.first; row <= cut.last; ++row) {
+      const auto& slots = t->rows[row];
+      const auto& cells = m.rows[row];
+      std::size_t next = 0;  // the real cell after the slot
+      for (std::size_t j = 0; j < slots.size(); ++j) {
+        while (next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) < j) ++next;
+        const bool real = next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) == j;
+        if (!cut.takes(slots, j)) {
+          if (real) skipped.emplace_back(cells[next].start, cells[next].end);
+        } else if (!real && row == cut.first) {
+          ++emptyCells[next < cells.size() ? cells[next].start : m.rowEnds[row]];
+        }
+      }
+    }
+    cuts.emplace(start, std::make_pair(cut, end));
+  }
+  std::sort(skipped.begin(), skipped.end());
   // The fields the range holds whole come with their marks and codes.
   std::unordered_map<std::int64_t, const FieldData*> whole;
-  for (const auto& f : doc.fieldsOver(s, range.start(), range.end())) {
-    if (f->begin->position() >= range.start() && f->end->position() < range.end()) {
+  for (const auto& f : doc.fieldsOver(s, from, to)) {
+    if (f->begin->position() >= from && f->end->position() < to) {
       whole.emplace(f->begin->position(), f.get());
-    }
-  }
-  // Tables the range holds whole keep their cells; tables do not overlap.
-  std::unordered_map<std::int64_t, std::pair<const TableData*, std::int64_t>> wholeTables;
-  for (const auto& t : doc.tablesOver(s, range.start(), range.end())) {
-    const auto& m = doc.mapTable(*t);
-    if (m.start >= range.start() && m.end <= range.end()) {
-      wholeTables.emplace(m.start, std::make_pair(t.get(), m.end));
     }
   }
   std::int64_t cellsUntil = -1;  // the end of the whole table being read
@@ -105,7 +189,7 @@ RichText copyRich(const Range& range) {
     for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
       for (const auto& n : doc.noteList(kind)) {
         const std::int64_t at = n->reference->position();
-        if (!n->deleted && at >= range.start() && at < range.end()) {
+        if (!n->deleted && at >= from && at < to) {
           notes.emplace(at, std::make_pair(n.get(), kind));
         }
       }
@@ -117,9 +201,9 @@ RichText copyRich(const Range& range) {
   if (s.type() == StoryType::mainText) {
     for (const auto& c : doc.commentList()) {
       const std::int64_t at = c->mark->position();
-      if (!c->deleted && at >= range.start() && at < range.end()) {
+      if (!c->deleted && at >= from && at < to) {
         comments.emplace(at, c.get());
-        scopes.emplace(std::max(range.start(), c->scopeStart->position()), 0);
+        scopes.emplace(std::max(from, c->scopeStart->position()), 0);
       }
     }
   }
@@ -150,17 +234,39 @@ RichText copyRich(const Range& range) {
               indexOf(parasSeen, r.paraFormats, paraId, doc.paraFormats().get(paraId)));
   };
   auto here = [&r] { return static_cast<std::int64_t>(r.text.size()); };
-  for (std::int64_t pos = range.start(); pos < range.end(); ++pos) {
+  auto skip = skipped.begin();
+  for (std::int64_t pos = from; pos < to; ++pos) {
+    if (!cuts.empty() && hiding == 0) {
+      if (auto t = cuts.find(pos); t != cuts.end()) {
+        const TableCut& cut = t->second.first;
+        const TableData& table = *cut.table;
+        TableSpan span{here(), {}, table.allowAutoFit, table.width};
+        if (cut.toColumn != 0) span.width = PreferredWidth{};  // the columns it keeps set it
+        for (std::size_t row = cut.first; row <= cut.last; ++row) {
+          auto& slots = span.rows.emplace_back();
+          for (std::size_t j = 0; j < table.rows[row].size(); ++j) {
+            if (!cut.takes(table.rows[row], j)) continue;
+            slots.push_back(table.rows[row][j]);
+            if (row == cut.first) slots.back().covered = false;
+          }
+        }
+        r.tables.push_back(std::move(span));
+        cellsUntil = t->second.second;
+      }
+    }
+    if (!emptyCells.empty()) {
+      if (auto e = emptyCells.find(pos); e != emptyCells.end()) {
+        for (int k = 0; k < e->second; ++k) keep(pos, ch::cellEnd);
+      }
+    }
+    while (skip != skipped.end() && skip->second <= pos) ++skip;
+    if (skip != skipped.end() && skip->first == pos) {
+      pos = skip->second - 1;
+      continue;
+    }
     char16_t c = s.at(pos);
     if (!scopes.empty()) {
       if (auto sc = scopes.find(pos); sc != scopes.end()) sc->second = here();
-    }
-    if (!wholeTables.empty() && hiding == 0) {
-      if (auto t = wholeTables.find(pos); t != wholeTables.end()) {
-        const TableData& table = *t->second.first;
-        r.tables.push_back({here(), table.rows, table.allowAutoFit, table.width});
-        cellsUntil = t->second.second;
-      }
     }
     switch (c) {
       case ch::fieldBegin: {

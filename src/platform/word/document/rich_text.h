@@ -1,8 +1,9 @@
 // Text with its formatting, fields, tables and pictures, kept apart from any document: what
-// an AutoText entry and the clipboard hold. A field or table the piece holds whole comes
-// whole (code and result; rows, merges, widths); one it holds in part comes as the text it
-// shows, cells as paragraphs. A note reference comes with its note, a comment mark with its
-// comment.
+// an AutoText entry and the clipboard hold. A field the piece holds whole comes whole (code
+// and result); one it holds in part comes as the text it shows. A table comes as the cells
+// the range covers (rows, merges, widths), as a selection over them takes whole cells; text
+// within one cell comes as text. A note reference comes with its note, a comment mark with
+// its comment.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +59,7 @@ struct RichText {
   std::vector<ParagraphFormatValues> paraFormats;
   std::vector<RichPicture> pictures;  // one per Chr(1), in order
   std::vector<RichField> fields;      // in the order they begin
-  std::vector<TableSpan> tables;      // those the piece holds whole, in order
+  std::vector<TableSpan> tables;      // the cells of each the piece holds, in order
   std::vector<RichNote> notes;        // one per note reference (Chr(2)), in order
   std::vector<RichComment> comments;  // one per comment mark (Chr(5)), in order
   std::vector<ListDefinition> lists;  // those the paragraphs belong to

@@ -1,10 +1,18 @@
 #include "platform/word/docx/glossary_part.h"
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+#include <unordered_set>
+
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/document.h"
-#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/docx/items_part.h"
+#include "platform/word/docx/package_parts.h"
+#include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/xml_in.h"
@@ -16,27 +24,48 @@ namespace {
 
 constexpr std::string_view kGallery = "autoTxt";
 
-// The entry's text as paragraphs: through a document of its own, written like any story.
-std::string entryBody(const RichText& content, Document& doc, const Origin& origin) {
+// The glossary's notes and comments parts as they are being written: the items of the entries
+// kept as read, then those of the entries written from the model under new ids.
+struct ItemsOut {
+  std::string items;
+  std::unordered_set<std::string_view> seen;  // kept items written already
+  long long next = 0;                         // the next new id
+  bool made = false;                          // it holds an item written from the model
+};
+using ItemsOuts = std::map<StoryType, ItemsOut>;
+
+// The entry's text as paragraphs, through a document of its own written like any story; its
+// notes and comments go to the glossary's parts.
+std::string entryBody(const RichText& content, Document& doc, const Origin& origin,
+                      ItemsOuts& out) {
   auto scratch = Document::create();
   scratch->styleSheet() = doc.styleSheet();
   Origin plain;
   plain.styles = origin.styles;
   Range start = scratch->range(0, 0);
   insertRich(start, content, true, u"");
-  // The glossary has no notes or comments of its own: an entry is written without their
-  // marks.
-  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
-    const auto notes = scratch->noteList(kind);
-    for (auto it = notes.rbegin(); it != notes.rend(); ++it) Note(scratch, kind, *it).delete_();
-  }
-  const auto comments = scratch->commentList();
-  for (auto it = comments.rbegin(); it != comments.rend(); ++it) Comment(scratch, *it).delete_();
   FileIds ids = assignIds(*scratch, plain);
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    for (const auto& n : scratch->noteList(kind)) ids.notes[n.get()] = std::to_string(out[kind].next++);
+  }
+  for (const auto& c : scratch->commentList()) {
+    ids.comments[c.get()] = std::to_string(out[StoryType::comments].next++);
+  }
   StoryWriter writer(*scratch, plain, ids, StoryType::mainText, nullptr);
-  std::string out;
-  writer.blocks(out, 0, scratch->mainStory().length());
-  return out;
+  std::string body;
+  writer.blocks(body, 0, scratch->mainStory().length());
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    if (scratch->noteList(kind).empty()) continue;
+    StoryWriter notes(*scratch, plain, ids, kind, nullptr);
+    writeNoteItems(out[kind].items, *scratch, ids, kind, notes);
+    out[kind].made = true;
+  }
+  if (!scratch->commentList().empty()) {
+    StoryWriter comments(*scratch, plain, ids, StoryType::comments, nullptr);
+    writeCommentItems(out[StoryType::comments].items, *scratch, plain, ids, comments);
+    out[StoryType::comments].made = true;
+  }
+  return body;
 }
 
 // Where the element starts in the part's bytes (the parser gives its name's place).
@@ -65,7 +94,7 @@ std::string_view bytesOf(std::string_view part, const pugi::xml_node& node) {
 }
 
 // The entry as read, with where its name stands; none when the bytes cannot be told apart.
-std::shared_ptr<const AutoTextData::Kept> keptEntry(std::string_view part, const pugi::xml_node& p,
+std::shared_ptr<AutoTextData::Kept> keptEntry(std::string_view part, const pugi::xml_node& p,
                                                     const pugi::xml_node& nameNode,
                                                     std::u16string name) {
   std::string_view bytes = bytesOf(part, p);
@@ -105,6 +134,37 @@ void writeKept(std::string& out, const AutoTextData& entry) {
   out.append(k.bytes, k.nameAt + k.nameLength);
 }
 
+// The glossary's parts of notes and comments, each with the relationship that names it and
+// the element that refers to one of its items.
+struct ItemsKind {
+  StoryType kind;
+  std::string_view rel;
+  std::string_view root;
+  std::string_view reference;
+  std::string_view contentType;
+};
+constexpr ItemsKind kItemsKinds[] = {
+    {StoryType::footnotes, kRelFootnotes, "footnotes", "footnoteReference", "footnotes+xml"},
+    {StoryType::endnotes, kRelEndnotes, "endnotes", "endnoteReference", "endnotes+xml"},
+    {StoryType::comments, kRelComments, "comments", "commentReference", "comments+xml"},
+};
+
+// A glossary part of notes or comments as read.
+struct ItemsIn {
+  const ItemsKind* kind = nullptr;
+  std::string name;
+  const std::string* bytes = nullptr;
+  ItemsPart parsed;
+  Relationships rels;
+  // The item's element as the part holds it.
+  std::string itemBytes(std::string_view id) const {
+    auto it = parsed.byId.find(id);
+    if (it == parsed.byId.end()) return {};
+    std::string_view b = bytesOf(*bytes, it->second.node);
+    return b.empty() ? rawXml(it->second.node) : std::string(b);
+  }
+};
+
 }  // namespace
 
 Status readGlossary(Document& doc, Origin& origin, const std::string& partName) {
@@ -121,6 +181,38 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
   }
   // The entries' links name their addresses by the part's relationships.
   Relationships rels = relationshipsOf(origin.package, partName);
+  // Its own notes and comments, which its entries refer to by id.
+  std::vector<std::unique_ptr<ItemsIn>> items;
+  origin.glossaryItems.clear();
+  for (const ItemsKind& k : kItemsKinds) {
+    const Relationship* r = rels.byType(k.rel);
+    if (!r) continue;
+    auto in = std::make_unique<ItemsIn>();
+    in->kind = &k;
+    in->name = resolveTarget(partName, r->target);
+    const ZipPackage::Part* p = origin.package.find(in->name);
+    if (!p) continue;
+    in->bytes = &p->bytes;
+    in->parsed.root = k.root;
+    if (Status s = parseXml(in->parsed.doc, p->bytes, in->name, k.root); !s.ok()) return s;
+    in->parsed.node = in->parsed.doc.document_element();
+    in->parsed.index();
+    in->rels = relationshipsOf(origin.package, in->name);
+    GlossaryItems& g = origin.glossaryItems[k.kind];
+    g.name = in->name;
+    g.root = startTag(in->parsed.doc.document_element());
+    g.kept = in->parsed.special;
+    for (pugi::xml_node n : in->parsed.doc.document_element().children()) {
+      long long id = 0;
+      std::string_view text = attr(n, "id").value();
+      if (std::from_chars(text.data(), text.data() + text.size(), id).ec == std::errc()) {
+        g.topId = std::max(g.topId, id);
+      }
+    }
+    items.push_back(std::move(in));
+  }
+  // The ids of items other galleries' parts refer to, whose items are kept as they are.
+  std::map<StoryType, std::set<std::string>> othersRefer;
   for (pugi::xml_node p : child(root, "docParts").children()) {
     if (localName(p) != "docPart") continue;
     pugi::xml_node pr = child(p, "docPartPr");
@@ -130,6 +222,14 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     if (gallery != kGallery || name.empty()) {
       std::string_view bytes = bytesOf(part->bytes, p);
       origin.glossary.keptItems.push_back(bytes.empty() ? rawXml(p) : std::string(bytes));
+      for (const auto& in : items) {
+        p.find_node([&](const pugi::xml_node& n) {
+          if (n.type() == pugi::node_element && localName(n) == in->kind->reference) {
+            othersRefer[in->kind->kind].insert(attr(n, "id").value());
+          }
+          return false;
+        });
+      }
       continue;
     }
     auto scratch = Document::create();
@@ -140,25 +240,90 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     reader.setRelationships(&rels);
     reader.blocks(child(p, "docPartBody"));
     reader.finishStory();
+    const std::vector<StoryReader::NoteReference> noteRefs = reader.noteReferences();
+    const std::vector<StoryReader::CommentReference> commentRefs = reader.commentReferences();
     if (Status s = reader.commit(); !s.ok()) return Status::failure(s.problem, partName);
-    // The last paragraph mark closes the part's body; the entry ends before it.
     auto kept = keptEntry(part->bytes, p, nameNode, name);
+    // Notes and comments the glossary lacks are left out, as before it had parts of them.
+    for (const auto& in : items) {
+      const StoryType kind = in->kind->kind;
+      std::vector<std::string_view> ids;
+      if (kind == StoryType::comments) {
+        for (const auto& ref : commentRefs) ids.push_back(ref.id);
+        if (ids.empty()) continue;
+        if (Status s = readCommentItems(*scratch, plain, in->name, in->parsed, in->rels,
+                                        commentRefs, false);
+            !s.ok()) {
+          return s;
+        }
+      } else {
+        for (const auto& ref : noteRefs) {
+          if (ref.kind == kind) ids.push_back(ref.id);
+        }
+        if (ids.empty()) continue;
+        if (Status s =
+                readNoteItems(*scratch, plain, kind, in->name, in->parsed, in->rels, noteRefs, false);
+            !s.ok()) {
+          return s;
+        }
+      }
+      if (!kept) continue;
+      auto& keptItems = kept->items;
+      for (std::string_view id : ids) {
+        std::string bytes = in->itemBytes(id);
+        if (bytes.empty()) continue;
+        std::pair<StoryType, std::string> item{kind, std::move(bytes)};
+        if (std::find(keptItems.begin(), keptItems.end(), item) == keptItems.end()) {
+          keptItems.push_back(std::move(item));
+        }
+      }
+    }
+    // The last paragraph mark closes the part's body; the entry ends before it.
     auto entry = doc.autoText().put(
         std::move(name), copyRich(scratch->range(0, scratch->mainStory().length() - 1)));
     entry->kept = std::move(kept);
   }
+  for (const auto& in : items) {
+    GlossaryItems& g = origin.glossaryItems[in->kind->kind];
+    for (const std::string& id : othersRefer[in->kind->kind]) {
+      std::string bytes = in->itemBytes(id);
+      if (!bytes.empty()) g.kept.push_back(std::move(bytes));
+    }
+  }
   return {};
 }
 
-std::string writeGlossary(Document& doc, Origin& origin) {
+namespace {
+
+// The glossary's parts as written from the model: the document, then its notes and comments
+// parts by kind ("" for a part it neither had nor needs).
+struct GlossaryParts {
+  std::string document;
+  std::map<StoryType, std::string> items;
+};
+
+GlossaryParts writeGlossary(Document& doc, Origin& origin) {
+  GlossaryParts parts;
   const AutoTextList& entries = doc.autoText();
-  if (entries.count() == 0 && origin.glossary.name.empty()) return "";
+  if (entries.count() == 0 && origin.glossary.name.empty()) return parts;
   std::string root = origin.glossary.root.empty()
                          ? std::string(
                                "<w:glossaryDocument xmlns:w=\"http://schemas.openxmlformats.org/"
                                "wordprocessingml/2006/main\">")
                          : origin.glossary.root;
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + root;
+  ItemsOuts items;
+  for (const ItemsKind& k : kItemsKinds) {
+    ItemsOut& o = items[k.kind];
+    auto g = origin.glossaryItems.find(k.kind);
+    // Notes number from 1: the separators hold the low ids.
+    o.next = k.kind == StoryType::comments ? 0 : 1;
+    if (g != origin.glossaryItems.end()) {
+      o.next = std::max(o.next, g->second.topId + 1);
+      for (const std::string& kept : g->second.kept) o.seen.insert(kept);
+    }
+  }
+  std::string& out = parts.document;
+  out = std::string(kProlog) + root;
   out += origin.glossary.beforeBody;
   out += "<w:docParts>";
   for (const std::string& kept : origin.glossary.keptItems) out += kept;
@@ -166,6 +331,10 @@ std::string writeGlossary(Document& doc, Origin& origin) {
     if (entry->deleted) continue;
     if (entry->kept) {
       writeKept(out, *entry);
+      for (const auto& [kind, bytes] : entry->kept->items) {
+        ItemsOut& o = items[kind];
+        if (o.seen.insert(bytes).second) o.items += bytes;
+      }
       continue;
     }
     out += "<w:docPart><w:docPartPr><w:name w:val=\"";
@@ -173,14 +342,80 @@ std::string writeGlossary(Document& doc, Origin& origin) {
     out +=
         "\"/><w:category><w:name w:val=\"General\"/><w:gallery w:val=\"autoTxt\"/></w:category>"
         "<w:behaviors><w:behavior w:val=\"content\"/></w:behaviors></w:docPartPr><w:docPartBody>";
-    out += entryBody(entry->content, doc, origin);
+    out += entryBody(entry->content, doc, origin, items);
     out += "</w:docPartBody></w:docPart>";
   }
   out += "</w:docParts>";
-  std::size_t end = 1;
-  while (end < root.size() && root[end] != ' ' && root[end] != '>') ++end;
-  out += "</" + root.substr(1, end - 1) + ">";
-  return out;
+  out += closeTag(root);
+  for (const ItemsKind& k : kItemsKinds) {
+    auto g = origin.glossaryItems.find(k.kind);
+    const ItemsOut& o = items[k.kind];
+    if (g == origin.glossaryItems.end() && !o.made) continue;
+    const std::string itemsRoot =
+        g != origin.glossaryItems.end() ? withNamespaces(g->second.root) : freshRoot(k.root);
+    std::string& x = parts.items[k.kind];
+    x = std::string(kProlog) + itemsRoot;
+    if (g != origin.glossaryItems.end()) {
+      for (const std::string& kept : g->second.kept) x += kept;
+    }
+    x += o.items;
+    x += closeTag(itemsRoot);
+  }
+  return parts;
+}
+
+std::size_t fingerprintOf(const GlossaryParts& parts) {
+  std::string all = parts.document;
+  for (const auto& [kind, x] : parts.items) all += x;
+  return fingerprint(all);
+}
+
+}  // namespace
+
+std::size_t glossaryFingerprint(Document& doc, Origin& origin) {
+  return fingerprintOf(writeGlossary(doc, origin));
+}
+
+void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesChanged) {
+  GlossaryParts parts = writeGlossary(doc, origin);
+  if (parts.document.empty()) return;
+  const std::size_t print = fingerprintOf(parts);
+  bool missing = !origin.package.has(origin.glossary.name);
+  for (const auto& [kind, x] : parts.items) {
+    auto g = origin.glossaryItems.find(kind);
+    missing = missing || g == origin.glossaryItems.end() || !origin.package.has(g->second.name);
+  }
+  if (origin.fromFile && print == origin.glossary.fingerprint && !missing) return;
+  origin.glossary.fingerprint = print;
+  if (origin.glossary.name.empty()) {
+    origin.glossary.name = "word/glossary/document.xml";
+    origin.mainRels.add(kRelGlossary, "glossary/document.xml");
+    origin.types.setOverride(origin.glossary.name,
+                             std::string(kTypePrefix) + "document.glossary+xml");
+    relsChanged = typesChanged = true;
+  }
+  origin.package.put(origin.glossary.name, std::move(parts.document));
+  // A part of notes or comments the glossary did not have is named from its own part.
+  const std::string relsName = relsPartOf(origin.glossary.name);
+  Relationships rels = relationshipsOf(origin.package, origin.glossary.name);
+  bool glossaryRelsChanged = false;
+  for (auto& [kind, x] : parts.items) {
+    GlossaryItems& g = origin.glossaryItems[kind];
+    if (g.name.empty()) {
+      const ItemsKind& k = *std::find_if(std::begin(kItemsKinds), std::end(kItemsKinds),
+                                         [kind](const ItemsKind& i) { return i.kind == kind; });
+      const std::string folder = origin.glossary.name.substr(0, origin.glossary.name.rfind('/') + 1);
+      for (int n = 1; g.name.empty() || origin.package.has(g.name); ++n) {
+        g.name = folder + std::string(k.root) + (n == 1 ? "" : std::to_string(n)) + ".xml";
+      }
+      g.root = freshRoot(k.root);
+      rels.add(k.rel, g.name.substr(folder.size()));
+      origin.types.setOverride(g.name, std::string(kTypePrefix) + std::string(k.contentType));
+      glossaryRelsChanged = typesChanged = true;
+    }
+    origin.package.put(g.name, std::move(x));
+  }
+  if (glossaryRelsChanged) origin.package.put(relsName, rels.serialize());
 }
 
 }  // namespace word::docx

@@ -2,6 +2,7 @@
 // document part of the AutoText gallery. Parts of other galleries are kept as they were.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/word/docx/docx_status.h"
@@ -13,10 +14,14 @@ class Document;
 
 namespace word::docx {
 
-// Reads the glossary part's AutoText entries into the document's.
+// Reads the glossary part's AutoText entries, with their notes and comments, into the
+// document's.
 Status readGlossary(Document& doc, Origin& origin, const std::string& partName);
-// The glossary part as written from the model: "" when the document has no entries and
-// the package had no glossary.
-std::string writeGlossary(Document& doc, Origin& origin);
+// A digest of the glossary's parts as the model would write them now.
+std::size_t glossaryFingerprint(Document& doc, Origin& origin);
+// Puts the glossary's parts (the entries, their notes and comments) into the package when
+// the model's differ from what was read or last written; notes whether the main part's
+// relationships or the content types changed.
+void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesChanged);
 
 }  // namespace word::docx

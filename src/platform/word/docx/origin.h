@@ -113,6 +113,16 @@ struct StoryPart {
   std::size_t items = 0;
 };
 
+// A notes or comments part of a template's glossary: what of it no AutoText entry holds
+// (separators, the items of other galleries' parts), kept as read, and the highest id read,
+// above which new items take theirs.
+struct GlossaryItems {
+  std::string name;  // "" until the package has the part
+  std::string root;  // the root element's start tag
+  std::vector<std::string> kept;
+  long long topId = 0;
+};
+
 inline StoryPart storyPart(std::string name, std::string root) {
   StoryPart p;
   p.name = std::move(name);
@@ -143,6 +153,7 @@ class Origin : public FileOrigin {
   // The parts written from the model, by story: main text, notes, comments, headers, footers.
   std::map<StoryType, StoryPart> stories;
   StoryPart glossary;  // a template's AutoText entries, with the parts of other galleries
+  std::map<StoryType, GlossaryItems> glossaryItems;  // its notes and comments
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
   std::size_t barsFingerprint = 0;

@@ -20,6 +20,7 @@
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
+#include "platform/word/docx/items_part.h"
 #include "platform/word/docx/numbering_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
@@ -82,32 +83,17 @@ class PackageReader {
   std::string target(const Relationship& r) const {
     return resolveTarget(origin_->mainPart, r.target);
   }
-  // A part of notes or comments parsed into a document of its own: its items by id, with
-  // whether each holds its own reference mark, and the notes kept whole (separators).
-  struct Item {
-    pugi::xml_node node;
-    bool ownMark;
-  };
-  struct Loaded {
-    std::string root;
-    std::string bytes;
-    pugi::xml_document doc;
-    Result<pugi::xml_node> node = Status{};
-    std::unordered_map<std::string_view, Item> byId;
-    std::vector<std::string> special;
-  };
-  static void index(Loaded& part);
   // Parses the parts of notes and comments on a thread of their own while the body is read.
   void loadAhead();
   // The part parsed ahead, or parsed now.
-  std::unique_ptr<Loaded> loaded(const std::string& part, std::string_view root);
+  std::unique_ptr<ItemsPart> loaded(const std::string& part, std::string_view root);
   Status readNotes(StoryType kind, const std::vector<StoryReader::NoteReference>& refs);
   Status readComments(const std::vector<StoryReader::CommentReference>& refs);
   Status readHeaders(const std::vector<pugi::xml_node>& sectPrs);
 
   std::shared_ptr<Document> doc_;
   std::shared_ptr<Origin> origin_;
-  std::map<std::string, std::unique_ptr<Loaded>> ahead_;
+  std::map<std::string, std::unique_ptr<ItemsPart>> ahead_;
   std::future<void> loading_;  // after ahead_: it is waited for before ahead_ goes
 };
 
@@ -140,7 +126,7 @@ void PackageReader::loadAhead() {
     // The body's part is the body reader's alone; a part named twice is parsed later, in turn.
     const ZipPackage::Part* p = o.package.find(name);
     if (!p || p == body || ahead_.count(name)) continue;
-    auto loaded = std::make_unique<Loaded>();
+    auto loaded = std::make_unique<ItemsPart>();
     loaded->root = root;
     ahead_.emplace(name, std::move(loaded));
   }
@@ -148,42 +134,24 @@ void PackageReader::loadAhead() {
   loading_ = std::async(std::launch::async, [this] {
     for (auto& [name, part] : ahead_) {
       part->node = load(name, part->root, part->doc, part->bytes);
-      index(*part);
+      part->index();
     }
   });
 }
 
-void PackageReader::index(Loaded& part) {
-  if (!part.node.ok()) return;
-  bool notes = part.root != "comments";
-  std::string item = part.root.substr(0, part.root.size() - 1);  // one footnote of footnotes
-  std::string_view mark = part.root == "footnotes"  ? "footnoteRef"
-                          : part.root == "endnotes" ? "endnoteRef"
-                                                    : "annotationRef";
-  for (pugi::xml_node n = part.node.value().first_child(); n; n = n.next_sibling()) {
-    if (localName(n) != item) continue;
-    std::string_view type = notes ? attr(n, "type").value() : "";
-    if (!type.empty() && type != "normal") {
-      part.special.push_back(rawXml(n));
-    } else {
-      part.byId.emplace(attr(n, "id").value(), Item{n, hasDescendant(n, mark)});
-    }
-  }
-}
-
-std::unique_ptr<PackageReader::Loaded> PackageReader::loaded(const std::string& part,
+std::unique_ptr<ItemsPart> PackageReader::loaded(const std::string& part,
                                                              std::string_view root) {
   if (loading_.valid()) loading_.get();
   auto it = ahead_.find(part);
   if (it != ahead_.end() && it->second->root == root) {
-    std::unique_ptr<Loaded> out = std::move(it->second);
+    std::unique_ptr<ItemsPart> out = std::move(it->second);
     ahead_.erase(it);
     return out;
   }
-  auto out = std::make_unique<Loaded>();
+  auto out = std::make_unique<ItemsPart>();
   out->root = root;
   out->node = load(part, root, out->doc, out->bytes);
-  index(*out);
+  out->index();
   return out;
 }
 
@@ -368,7 +336,7 @@ Status PackageReader::read() {
   FileIds ids = assignIds(*doc_, o);
   o.fromFile = true;
   for (auto& [type, part] : o.stories) markSynced(*doc_, o, ids, type);
-  o.glossary.fingerprint = fingerprint(writeGlossary(*doc_, o));
+  o.glossary.fingerprint = glossaryFingerprint(*doc_, o);
   o.settingsFingerprint = fingerprint(settingsState(*doc_));
   o.numberingState = numberingState(*doc_);
   o.macrosFingerprint = fingerprint(macrosState(*doc_));
@@ -392,63 +360,9 @@ Status PackageReader::readNotes(StoryType kind,
     }
     return {};
   }
-  std::unique_ptr<Loaded> parsed = loaded(partName, foot ? "footnotes" : "endnotes");
-  Result<pugi::xml_node>& root = parsed->node;
-  if (!root.ok()) return root.status();
-  StoryPart part = storyPart(partName, startTag(root.value()));
-  part.keptItems = std::move(parsed->special);
-  const auto& byId = parsed->byId;
-  StoryReader reader(*doc_, o, kind);
-  Relationships rels = relationshipsOf(o.package, partName);
-  reader.setRelationships(&rels);
-  struct Region {
-    std::int64_t ref, start, end;
-    std::string id;
-  };
-  std::vector<Region> regions;
-  std::vector<StoryReader::Item> items;
-  std::unordered_set<std::string_view> used;
-  used.reserve(refs.size());
-  for (const auto& ref : refs) {
-    if (ref.kind != kind) continue;
-    auto it = byId.find(ref.id);
-    bool found = it != byId.end();
-    items.push_back({found ? it->second.node : pugi::xml_node(),
-                     found && it->second.ownMark ? u'\0' : ch::noteReference});
-    regions.push_back(Region{ref.pos, 0, 0, ref.id});
-    // A second reference to one note refers to it without its id.
-    if (!used.insert(ref.id).second) regions.back().id.clear();
-  }
-  auto spans = reader.items(items);
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    std::tie(regions[i].start, regions[i].end) = spans[i];
-  }
-  keepUnused(byId, used, part.keptItems);
-  if (Status s = reader.commit(); !s.ok())
-    return Status::failure(s.problem, partName + ": " + s.detail);
-  Story& notes = doc_->story(kind);
-  Story& main = doc_->mainStory();
-  std::vector<std::int64_t> at, bounds;
-  for (const Region& region : regions) {
-    at.push_back(region.ref);
-    bounds.push_back(region.start);
-    bounds.push_back(region.end);
-  }
-  std::vector<Anchor*> references = main.anchors().add(at, true);
-  std::vector<Anchor*> regionBounds = notes.anchors().add(bounds, true);
-  doc_->noteList(kind).reserve(doc_->noteList(kind).size() + regions.size());
-  o.notes.reserve(o.notes.size() + regions.size());
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    auto n = std::make_shared<NoteData>();
-    n->reference = references[i];
-    n->noteStory = &notes;
-    n->regionStart = regionBounds[2 * i];
-    n->regionEnd = regionBounds[2 * i + 1];
-    doc_->noteList(kind).push_back(n);
-    o.notes.push_back(KeptNote{n, regions[i].id});
-  }
-  o.stories[kind] = std::move(part);
-  return {};
+  std::unique_ptr<ItemsPart> parsed = loaded(partName, foot ? "footnotes" : "endnotes");
+  return readNoteItems(*doc_, o, kind, partName, *parsed, relationshipsOf(o.package, partName),
+                       refs, true);
 }
 
 Status PackageReader::readComments(const std::vector<StoryReader::CommentReference>& refs) {
@@ -463,53 +377,9 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
     }
     return {};
   }
-  std::unique_ptr<Loaded> parsed = loaded(partName, "comments");
-  Result<pugi::xml_node>& root = parsed->node;
-  if (!root.ok()) return root.status();
-  StoryPart part = storyPart(partName, startTag(root.value()));
-  const auto& byId = parsed->byId;
-  StoryReader reader(*doc_, o, StoryType::comments);
-  Relationships rels = relationshipsOf(o.package, partName);
-  reader.setRelationships(&rels);
-  struct Region {
-    StoryReader::CommentReference ref;
-    std::int64_t start, end;
-    pugi::xml_node node;
-  };
-  std::vector<Region> regions;
-  std::vector<StoryReader::Item> items;
-  std::unordered_set<std::string_view> used;
-  used.reserve(refs.size());
-  for (const auto& ref : refs) {
-    auto it = byId.find(ref.id);
-    bool found = it != byId.end();
-    pugi::xml_node node = found ? it->second.node : pugi::xml_node();
-    items.push_back({node, found && it->second.ownMark ? u'\0' : ch::commentMark});
-    regions.push_back(Region{ref, 0, 0, node});
-    if (!used.insert(ref.id).second) regions.back().ref.id.clear();
-  }
-  auto spans = reader.items(items);
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    std::tie(regions[i].start, regions[i].end) = spans[i];
-  }
-  keepUnused(byId, used, part.keptItems);
-  if (Status s = reader.commit(); !s.ok())
-    return Status::failure(s.problem, partName + ": " + s.detail);
-  Story& comments = doc_->story(StoryType::comments);
-  Story& main = doc_->mainStory();
-  for (const Region& region : regions) {
-    auto c = std::make_shared<CommentData>();
-    c->scopeStart = main.anchors().add(region.ref.start, true);
-    c->mark = main.anchors().add(region.ref.mark, true);
-    c->regionStart = comments.anchors().add(region.start, true);
-    c->regionEnd = comments.anchors().add(region.end, true);
-    c->author = utf16(attr(region.node, "author").value());
-    c->initial = utf16(attr(region.node, "initials").value());
-    doc_->commentList().push_back(c);
-    o.comments.push_back(KeptComment{c, region.ref.id, attr(region.node, "date").value()});
-  }
-  o.stories[StoryType::comments] = std::move(part);
-  return {};
+  std::unique_ptr<ItemsPart> parsed = loaded(partName, "comments");
+  return readCommentItems(*doc_, o, partName, *parsed, relationshipsOf(o.package, partName),
+                          refs, true);
 }
 
 Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
@@ -681,6 +551,135 @@ Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path) {
   auto bytes = sys::readWholeFile(path);
   if (!bytes.ok()) return Status::failure(Problem::ioFailed, path.string());
   return readPackage(bytes.value(), base::fromUtf8(path.string()));
+}
+
+void ItemsPart::index() {
+  if (!node.ok()) return;
+  bool notes = root != "comments";
+  std::string item = root.substr(0, root.size() - 1);  // one footnote of footnotes
+  std::string_view mark = root == "footnotes"  ? "footnoteRef"
+                          : root == "endnotes" ? "endnoteRef"
+                                               : "annotationRef";
+  for (pugi::xml_node n = node.value().first_child(); n; n = n.next_sibling()) {
+    if (localName(n) != item) continue;
+    std::string_view type = notes ? attr(n, "type").value() : "";
+    if (!type.empty() && type != "normal") {
+      special.push_back(rawXml(n));
+    } else {
+      byId.emplace(attr(n, "id").value(), Item{n, hasDescendant(n, mark)});
+    }
+  }
+}
+
+Status readNoteItems(Document& doc, Origin& o, StoryType kind, const std::string& partName,
+                     ItemsPart& parsed, const Relationships& rels,
+                     const std::vector<StoryReader::NoteReference>& refs, bool keepUnusedItems) {
+  Result<pugi::xml_node>& root = parsed.node;
+  if (!root.ok()) return root.status();
+  StoryPart part = storyPart(partName, startTag(root.value()));
+  part.keptItems = parsed.special;
+  const auto& byId = parsed.byId;
+  StoryReader reader(doc, o, kind);
+  reader.setRelationships(&rels);
+  struct Region {
+    std::int64_t ref, start, end;
+    std::string id;
+  };
+  std::vector<Region> regions;
+  std::vector<StoryReader::Item> items;
+  std::unordered_set<std::string_view> used;
+  used.reserve(refs.size());
+  for (const auto& ref : refs) {
+    if (ref.kind != kind) continue;
+    auto it = byId.find(ref.id);
+    bool found = it != byId.end();
+    items.push_back({found ? it->second.node : pugi::xml_node(),
+                     found && it->second.ownMark ? u'\0' : ch::noteReference});
+    regions.push_back(Region{ref.pos, 0, 0, ref.id});
+    // A second reference to one note refers to it without its id.
+    if (!used.insert(ref.id).second) regions.back().id.clear();
+  }
+  auto spans = reader.items(items);
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    std::tie(regions[i].start, regions[i].end) = spans[i];
+  }
+  if (keepUnusedItems) keepUnused(byId, used, part.keptItems);
+  if (Status s = reader.commit(); !s.ok())
+    return Status::failure(s.problem, partName + ": " + s.detail);
+  Story& notes = doc.story(kind);
+  Story& main = doc.mainStory();
+  std::vector<std::int64_t> at, bounds;
+  for (const Region& region : regions) {
+    at.push_back(region.ref);
+    bounds.push_back(region.start);
+    bounds.push_back(region.end);
+  }
+  std::vector<Anchor*> references = main.anchors().add(at, true);
+  std::vector<Anchor*> regionBounds = notes.anchors().add(bounds, true);
+  doc.noteList(kind).reserve(doc.noteList(kind).size() + regions.size());
+  o.notes.reserve(o.notes.size() + regions.size());
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    auto n = std::make_shared<NoteData>();
+    n->reference = references[i];
+    n->noteStory = &notes;
+    n->regionStart = regionBounds[2 * i];
+    n->regionEnd = regionBounds[2 * i + 1];
+    doc.noteList(kind).push_back(n);
+    o.notes.push_back(KeptNote{n, regions[i].id});
+  }
+  o.stories[kind] = std::move(part);
+  return {};
+}
+
+Status readCommentItems(Document& doc, Origin& o, const std::string& partName,
+                        ItemsPart& parsed, const Relationships& rels,
+                        const std::vector<StoryReader::CommentReference>& refs,
+                        bool keepUnusedItems) {
+  Result<pugi::xml_node>& root = parsed.node;
+  if (!root.ok()) return root.status();
+  StoryPart part = storyPart(partName, startTag(root.value()));
+  const auto& byId = parsed.byId;
+  StoryReader reader(doc, o, StoryType::comments);
+  reader.setRelationships(&rels);
+  struct Region {
+    StoryReader::CommentReference ref;
+    std::int64_t start, end;
+    pugi::xml_node node;
+  };
+  std::vector<Region> regions;
+  std::vector<StoryReader::Item> items;
+  std::unordered_set<std::string_view> used;
+  used.reserve(refs.size());
+  for (const auto& ref : refs) {
+    auto it = byId.find(ref.id);
+    bool found = it != byId.end();
+    pugi::xml_node node = found ? it->second.node : pugi::xml_node();
+    items.push_back({node, found && it->second.ownMark ? u'\0' : ch::commentMark});
+    regions.push_back(Region{ref, 0, 0, node});
+    if (!used.insert(ref.id).second) regions.back().ref.id.clear();
+  }
+  auto spans = reader.items(items);
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    std::tie(regions[i].start, regions[i].end) = spans[i];
+  }
+  if (keepUnusedItems) keepUnused(byId, used, part.keptItems);
+  if (Status s = reader.commit(); !s.ok())
+    return Status::failure(s.problem, partName + ": " + s.detail);
+  Story& comments = doc.story(StoryType::comments);
+  Story& main = doc.mainStory();
+  for (const Region& region : regions) {
+    auto c = std::make_shared<CommentData>();
+    c->scopeStart = main.anchors().add(region.ref.start, true);
+    c->mark = main.anchors().add(region.ref.mark, true);
+    c->regionStart = comments.anchors().add(region.start, true);
+    c->regionEnd = comments.anchors().add(region.end, true);
+    c->author = utf16(attr(region.node, "author").value());
+    c->initial = utf16(attr(region.node, "initials").value());
+    doc.commentList().push_back(c);
+    o.comments.push_back(KeptComment{c, region.ref.id, attr(region.node, "date").value()});
+  }
+  o.stories[StoryType::comments] = std::move(part);
+  return {};
 }
 
 }  // namespace word::docx

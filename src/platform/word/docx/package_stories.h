@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/word/docx/origin.h"
 #include "platform/word/docx/story_writer.h"
@@ -17,6 +18,16 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
                                              const StoryWriter::PictureMaker& newPicture,
                                              const std::function<bool(StoryType)>& wanted);
 std::size_t fingerprint(const std::string& bytes);
+
+inline constexpr std::string_view kProlog =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+// The start tag of a new part's root element of that name, with the namespaces written
+// elements use.
+std::string freshRoot(std::string_view name);
+// The root's start tag with those namespaces added where it lacks them.
+std::string withNamespaces(std::string root);
+// The end tag that closes the root's start tag.
+std::string closeTag(const std::string& root);
 // Notes the story's state in its part: the part in the package is what the model holds now.
 void markSynced(Document& doc, Origin& origin, const FileIds& ids, StoryType type);
 // The part of the story is in the package and nothing changed since it was read or written.

@@ -46,14 +46,12 @@ bool isSynced(Document& doc, const Origin& origin, const FileIds& ids, StoryType
 }
 
 namespace {
-
-constexpr std::string_view kProlog =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr std::string_view kRelNs =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kDrawingNs =
     "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+}  // namespace
 
 std::string freshRoot(std::string_view name) {
   std::string root = "<w:" + std::string(name);
@@ -63,7 +61,6 @@ std::string freshRoot(std::string_view name) {
   return root + ">";
 }
 
-// The root's start tag with the namespaces the written elements use.
 std::string withNamespaces(std::string root) {
   for (auto [prefix, ns] : {std::pair{"xmlns:w", kMainNs}, std::pair{"xmlns:r", kRelNs},
                             std::pair{"xmlns:wp", kDrawingNs}}) {
@@ -80,6 +77,8 @@ std::string closeTag(const std::string& root) {
   while (end < root.size() && root[end] != ' ' && root[end] != '>' && root[end] != '/') ++end;
   return "</" + root.substr(1, end - 1) + ">";
 }
+
+namespace {
 
 bool hasText(Document& doc, StoryType type) {
   if (!doc.hasStory(type)) return false;
@@ -357,20 +356,7 @@ Result<std::string> PackageWriter::write() {
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
 
-  std::string glossary = writeGlossary(doc_, o_);
-  if (!glossary.empty()) {
-    std::size_t print = fingerprint(glossary);
-    if (!o_.fromFile || print != o_.glossary.fingerprint || !o_.package.has(o_.glossary.name)) {
-      if (o_.glossary.name.empty()) {
-        o_.glossary.name = "word/glossary/document.xml";
-        o_.mainRels.add(kRelGlossary, "glossary/document.xml");
-        o_.types.setOverride(o_.glossary.name, std::string(kTypePrefix) + "document.glossary+xml");
-        relsChanged_ = typesChanged_ = true;
-      }
-      o_.package.put(o_.glossary.name, std::move(glossary));
-    }
-    o_.glossary.fingerprint = print;
-  }
+  putGlossary(doc_, o_, relsChanged_, typesChanged_);
 
   std::size_t settings = fingerprint(settingsState(doc_));
   bool needSettings = doc_.variableTable().count() > 0 || !templateTarget(doc_).empty() ||
@@ -481,38 +467,10 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
       return;
     } else if (type == StoryType::footnotes || type == StoryType::endnotes) {
       for (const std::string& kept : part.keptItems) x += kept;
-      std::string_view item = type == StoryType::footnotes ? "w:footnote" : "w:endnote";
-      for (const auto& note : doc.noteList(type)) {
-        if (note->deleted) continue;
-        x += "<";
-        x += item;
-        auto id = ids.notes.find(note.get());
-        appendAttr(x, "w:id", id == ids.notes.end() ? std::string("0") : id->second);
-        x += ">";
-        writer.blocks(x, note->regionStart->position(), note->regionEnd->position() + 1);
-        x += "</";
-        x += item;
-        x += ">";
-      }
+      writeNoteItems(x, doc, ids, type, writer);
     } else if (type == StoryType::comments) {
       for (const std::string& kept : part.keptItems) x += kept;
-      for (const auto& c : doc.commentList()) {
-        if (c->deleted) continue;
-        x += "<w:comment";
-        auto id = ids.comments.find(c.get());
-        appendAttr(x, "w:id", id == ids.comments.end() ? std::string("0") : id->second);
-        x += " w:author=\"";
-        appendAttr(x, std::u16string_view(c->author));
-        x += "\"";
-        for (const KeptComment& k : origin.comments) {
-          if (k.comment == c && !k.date.empty()) appendAttr(x, "w:date", k.date);
-        }
-        x += " w:initials=\"";
-        appendAttr(x, std::u16string_view(c->initial));
-        x += "\">";
-        writer.blocks(x, c->regionStart->position(), c->regionEnd->position() + 1);
-        x += "</w:comment>";
-      }
+      writeCommentItems(x, doc, origin, ids, writer);
     } else {
       if (doc.hasStory(type)) {
         writer.blocks(x, 0, doc.story(type).length());

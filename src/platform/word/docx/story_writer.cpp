@@ -1584,4 +1584,42 @@ std::string StoryWriter::sectPr(const SectionData& section, const std::string& e
   return xml;
 }
 
+void writeNoteItems(std::string& x, Document& doc, const FileIds& ids, StoryType kind,
+                    StoryWriter& writer) {
+  std::string_view item = kind == StoryType::footnotes ? "w:footnote" : "w:endnote";
+  for (const auto& note : doc.noteList(kind)) {
+    if (note->deleted) continue;
+    x += "<";
+    x += item;
+    auto id = ids.notes.find(note.get());
+    appendAttr(x, "w:id", id == ids.notes.end() ? std::string("0") : id->second);
+    x += ">";
+    writer.blocks(x, note->regionStart->position(), note->regionEnd->position() + 1);
+    x += "</";
+    x += item;
+    x += ">";
+  }
+}
+
+void writeCommentItems(std::string& x, Document& doc, const Origin& origin, const FileIds& ids,
+                       StoryWriter& writer) {
+  for (const auto& c : doc.commentList()) {
+    if (c->deleted) continue;
+    x += "<w:comment";
+    auto id = ids.comments.find(c.get());
+    appendAttr(x, "w:id", id == ids.comments.end() ? std::string("0") : id->second);
+    x += " w:author=\"";
+    appendAttr(x, std::u16string_view(c->author));
+    x += "\"";
+    for (const KeptComment& k : origin.comments) {
+      if (k.comment == c && !k.date.empty()) appendAttr(x, "w:date", k.date);
+    }
+    x += " w:initials=\"";
+    appendAttr(x, std::u16string_view(c->initial));
+    x += "\">";
+    writer.blocks(x, c->regionStart->position(), c->regionEnd->position() + 1);
+    x += "</w:comment>";
+  }
+}
+
 }  // namespace word::docx

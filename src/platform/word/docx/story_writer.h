@@ -188,4 +188,11 @@ class StoryWriter {
   std::unordered_set<long long> writtenChangeIds_;
 };
 
+// The document's notes of that kind as the items of their part, each with its id.
+void writeNoteItems(std::string& out, Document& doc, const FileIds& ids, StoryType kind,
+                    StoryWriter& writer);
+// Its comments likewise, each with its author, initials and the date read.
+void writeCommentItems(std::string& out, Document& doc, const Origin& origin, const FileIds& ids,
+                       StoryWriter& writer);
+
 }  // namespace word::docx

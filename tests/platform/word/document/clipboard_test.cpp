@@ -135,6 +135,67 @@ TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
   }
 }
 
+// A range over cells of a table takes those cells whole, as a table: the rows between its
+// ends, and the columns between them where both ends are in the table. A cell merged from
+// a row left out comes as an empty cell.
+TEST(ClipboardTest, CellsOfATableComeAsATableOfThem) {
+  // intro | A (two columns) B | c d e | f g (e merged down) | outro
+  auto source = makeDoc(u"intro\routro");
+  Table t = source->tables().add(source->range(6, 6), 3, 3);
+  source->mergeCells(t.data(), 1, 1, 1, 2);
+  source->mergeCells(t.data(), 2, 3, 3, 3);
+  const char16_t* texts[][3] = {{u"A", u"B"}, {u"c", u"d", u"e"}, {u"f", u"g"}};
+  for (int row = 1; row <= 3; ++row) {
+    for (int column = 1; column <= (row == 2 ? 3 : 2); ++column) {
+      t.cell(row, column).range().setText(texts[row - 1][column - 1]);
+    }
+  }
+  t.data()->rows[1][1].width = PreferredWidth{PreferredWidthType::points, 90};
+  const Story& story = source->mainStory();
+  const std::u16string all = story.substr(0, story.length());
+  auto at = [&](const char16_t* text) { return static_cast<std::int64_t>(all.find(text)); };
+  const auto rows = t.data()->rows;
+  struct Case {
+    const char* what;
+    std::int64_t from, to;
+    const char16_t* text;  // the piece's, cells and rows ending with 7
+    std::vector<int> cells;  // per row of its table
+  };
+  const Case cases[] = {
+      {"two cells of a row", at(u"c"), at(u"d") + 1, u"c\ad\a\a", {2}},
+      {"down one column", at(u"d"), at(u"g") + 1, u"d\a\ag\a\a", {1, 1}},
+      {"a merged cell widens the columns", at(u"A"), at(u"d") + 1, u"A\a\ac\ad\a\a", {1, 2}},
+      {"and is taken whole", at(u"B"), at(u"d") + 1, u"A\aB\a\ad\ae\a\a", {2, 2}},
+      {"from before the table", 2, at(u"d") + 1, u"tro\rA\aB\a\ac\ad\ae\a\a", {2, 3}},
+      {"out of the table", at(u"f"), at(u"outro") + 3, u"f\ag\a\a\aout", {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clipboard clipboard;
+    copyRange(clipboard, source->range(c.from, c.to));
+    const RichText& piece = *clipboard.text();
+    EXPECT_EQ(utf8(piece.text), utf8(c.text));
+    ASSERT_EQ(piece.tables.size(), 1u);
+    std::vector<int> cells;
+    for (const auto& row : piece.tables[0].rows) cells.push_back(static_cast<int>(row.size()));
+    EXPECT_EQ(cells, c.cells);
+
+    auto target = makeDoc(u"");
+    paste(clipboard, target->range(0, 0));
+    ASSERT_EQ(target->tables().count(), 1);
+    Table pasted = target->tables().item(1);
+    EXPECT_EQ(pasted.rowCount(), static_cast<int>(c.cells.size()));
+    for (const TableSlot& slot : pasted.data()->rows.front()) EXPECT_FALSE(slot.covered);
+  }
+  // Whole rows keep their merges and widths.
+  Clipboard clipboard;
+  copyRange(clipboard, source->range(2, at(u"d") + 1));
+  EXPECT_EQ(clipboard.text()->tables[0].rows,
+            (std::vector<std::vector<TableSlot>>{rows[0], rows[1]}));
+  copyRange(clipboard, source->range(at(u"d"), at(u"g") + 1));
+  EXPECT_EQ(clipboard.text()->tables[0].rows[0][0].width, rows[1][1].width);
+}
+
 // A note reference comes with its note, formatted; where notes cannot go (a note) it is left
 // out.
 TEST(ClipboardTest, AFootnotedSentenceComesWithItsNote) {

@@ -6,6 +6,7 @@
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/autotext.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
 #include "platform/word/docx/zip_package.h"
@@ -227,6 +228,80 @@ TEST(DocxGlossary, AnAddInWhoseDocumentClosesKeepsItsWholePackage) {
   auto parts = docParts(after);
   ASSERT_EQ(parts.size(), 3u);
   EXPECT_EQ(parts[0], kLetterhead);
+}
+
+// The glossary's own footnotes part, holding the letterhead's note and its separators.
+constexpr const char* kLetterheadNote =
+    "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\">"
+    " Founded 1901</w:t></w:r></w:p></w:footnote>";
+
+// An entry made with a footnote and a comment keeps them through its template's file; the
+// letterhead, kept as read, still finds its note there; inserted, each brings what it holds.
+TEST(DocxGlossary, EntriesKeepTheirNotesAndCommentsInTheTemplate) {
+  auto package = ZipPackage::read(userTemplate()).value();
+  package.put("word/glossary/footnotes.xml",
+              std::string("<?xml version=\"1.0\"?>\n<w:footnotes xmlns:w=\"") + kWordNs +
+                  "\"><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/>"
+                  "</w:r></w:p></w:footnote><w:footnote w:type=\"continuationSeparator\" "
+                  "w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>" +
+                  kLetterheadNote + "</w:footnotes>");
+  package.put("word/glossary/_rels/document.xml.rels",
+              replaced(package.find("word/glossary/_rels/document.xml.rels")->bytes,
+                       "</Relationships>",
+                       std::string("<Relationship Id=\"rId2\" Type=\"") + kOfficeRelNs +
+                           "/footnotes\" Target=\"footnotes.xml\"/></Relationships>"));
+  auto read = readPackage(package.write().value(), u"user.dotx");
+  ASSERT_TRUE(read.ok()) << read.status().detail;
+  auto tpl = std::move(read).value();
+  const RichText& letterhead = tpl->autoText().find(u"Letterhead")->content;
+  ASSERT_EQ(letterhead.notes.size(), 1u);
+  EXPECT_EQ(base::toUtf8(letterhead.notes[0].body.text), " Founded 1901");
+
+  auto source = Document::create();
+  source->content().setText(u"Call us today");
+  source->insertNote(StoryType::footnotes, 13, u"Ask for Ann");
+  source->insertComment(5, 7, u"which number?");
+  source->commentList().front()->author = u"Ann Reviewer";
+  tpl->autoText().put(u"call", copyRich(source->range(0, source->content().end() - 1)));
+
+  auto bytes = writePackage(*tpl, true);
+  ASSERT_TRUE(bytes.ok());
+  auto saved = ZipPackage::read(bytes.value()).value();
+  const std::string& notes = saved.find("word/glossary/footnotes.xml")->bytes;
+  EXPECT_NE(notes.find(kLetterheadNote), std::string::npos) << notes;
+  EXPECT_NE(notes.find("w:id=\"2\""), std::string::npos) << notes;  // above the ids read
+  ASSERT_TRUE(saved.find("word/glossary/comments.xml"));
+  EXPECT_NE(saved.find("word/glossary/_rels/document.xml.rels")->bytes.find("comments.xml"),
+            std::string::npos);
+  EXPECT_NE(saved.find("[Content_Types].xml")->bytes.find("/word/glossary/comments.xml"),
+            std::string::npos);
+
+  auto again = readPackage(bytes.value(), u"again.dotx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  EXPECT_EQ(again.value()->autoText().find(u"letterhead")->kept->bytes, kLetterhead);
+  struct Case {
+    const char16_t* entry;
+    const char* note;
+    const char* comment;  // "" for none
+  };
+  const Case cases[] = {{u"letterhead", " Founded 1901", ""},
+                        {u"call", "Ask for Ann", "which number?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(base::toUtf8(c.entry));
+    auto into = Document::create();
+    into->content().setText(u"x");
+    Range at = into->range(1, 1);
+    insertRich(at, again.value()->autoText().find(c.entry)->content, true, u"AutoText");
+    ASSERT_EQ(into->noteList(StoryType::footnotes).size(), 1u);
+    Note note(into, StoryType::footnotes, into->noteList(StoryType::footnotes).front());
+    EXPECT_EQ(base::toUtf8(note.range().text()), c.note);
+    ASSERT_EQ(into->commentList().size(), *c.comment ? 1u : 0u);
+    if (!*c.comment) continue;
+    Comment comment(into, into->commentList().front());
+    EXPECT_EQ(base::toUtf8(comment.range().text()), c.comment);
+    EXPECT_EQ(base::toUtf8(comment.scope().text()), "us");
+    EXPECT_EQ(comment.author(), u"Ann Reviewer");
+  }
 }
 
 }  // namespace
