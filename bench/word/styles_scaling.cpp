@@ -13,11 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <memory>
-#include <string>
 
 #include "../bench_rounds.h"
 #include "base/text.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
       t.least[1] * 1e3, t.least[1] / t.least[0], t.middle[0] * 1e3, t.middle[1] * 1e3,
       t.middle[1] / t.middle[0]);
   const long page = sysconf(_SC_PAGESIZE);
-  std::printf("pages faulted in per style: %.0f / %.0f bytes\n",
+  std::printf("pages faulted in: %.0f / %.0f bytes a style\n",
               static_cast<double>(faults[0] * page) / static_cast<double>(sizes[0]),
               static_cast<double>(faults[1] * page) / static_cast<double>(sizes[1]));
   return 0;
