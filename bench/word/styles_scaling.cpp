@@ -3,6 +3,11 @@
 // several rounds with the sizes in turn, and their ratio. Reading stays linear in the styles
 // while the ratio stays near 10 (goal: at most 15).
 //
+// Each round starts with the freed memory given back to the system, as in a process that opens
+// its first file. Otherwise the small file reuses what the large one left behind while the
+// large one always faults in fresh pages, which on a virtual machine costs more than the read.
+// The pages each size faulted in are printed per style: the memory an open touches.
+//
 // bench_word_styles [rounds]
 #include <algorithm>
 #include <chrono>
@@ -10,6 +15,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "../bench_rounds.h"
 #include "base/text.h"
@@ -47,14 +56,25 @@ std::string packageOf(int styles) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) > 0) std::printf("load %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   const int sizes[2] = {10000, 100000};
   const std::string packages[2] = {packageOf(sizes[0]), packageOf(sizes[1])};
   std::size_t read[2] = {0, 0};
+  long faults[2] = {0, 0};
+  auto faulted = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+  };
   const RoundTimes t = interleaved(rounds, [&](int k) {
+    malloc_trim(0);
+    const long f0 = faulted();
     const auto t0 = std::chrono::steady_clock::now();
     auto doc = word::docx::readPackage(packages[k], u"Styles.docx");
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    faults[k] = faulted() - f0;
     if (!doc.ok()) {
       std::fprintf(stderr, "cannot read the package of %d styles\n", sizes[k]);
       std::exit(1);
@@ -68,5 +88,9 @@ int main(int argc, char** argv) {
       read[0], read[1], packages[0].size() / 1024, packages[1].size() / 1024, t.least[0] * 1e3,
       t.least[1] * 1e3, t.least[1] / t.least[0], t.middle[0] * 1e3, t.middle[1] * 1e3,
       t.middle[1] / t.middle[0]);
+  const long page = sysconf(_SC_PAGESIZE);
+  std::printf("pages faulted in: %.0f / %.0f bytes a style\n",
+              static_cast<double>(faults[0] * page) / static_cast<double>(sizes[0]),
+              static_cast<double>(faults[1] * page) / static_cast<double>(sizes[1]));
   return 0;
 }

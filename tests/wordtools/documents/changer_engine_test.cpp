@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
@@ -214,6 +216,51 @@ TEST_F(ChangerEngineTest, FieldsAreLeftOrUnlinked) {
       EXPECT_EQ(d->content().text(), u"a 1a a\r");
       EXPECT_EQ(d->content().fields().item(1).code().text(), u"DATE \\@ \"a\"");
     }
+  }
+}
+
+// The picture and shape passes are part of the tool's one action: one Undo takes back the
+// text, the pictures' brightness, contrast and colour type, and the shapes' visibility.
+TEST_F(ChangerEngineTest, OneUndoTakesBackTheTextPicturesAndShapes) {
+  struct Case {
+    const char* choice;
+    word::PictureFormat::Values before, after;
+    const char16_t* shapes;
+    bool visibleBefore;
+  };
+  const Case cases[] = {
+      {"Darkening", {0.7f, 0.6f, word::PictureColorType::grayscale},
+       {0, 0, word::PictureColorType::grayscale}, u"Hide", true},
+      {"Lightening", {0, 0, word::PictureColorType::grayscale},
+       {0.5f, 0.5f, word::PictureColorType::automatic}, u"Show", false},
+  };
+  auto values = [](word::Document& d) {
+    word::PictureFormat f = d.content().inlineShapes().item(1).pictureFormat();
+    return std::tuple{f.brightness(), f.contrast(), f.colorType()};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    auto d = word.documents().add();
+    d->content().setText(u"ab ba");
+    d->content().inlineShapes().add(word::InlineShapeType::picture, d->range(2, 2));
+    word::PictureFormat f = d->content().inlineShapes().item(1).pictureFormat();
+    f.setColorType(c.before.colorType);
+    f.setBrightness(c.before.brightness);
+    f.setContrast(c.before.contrast);
+    word::Shape box = d->shapes().addTextbox(10, 10, 100, 50);
+    box.setVisible(c.visibleBefore);
+    const std::u16string text = d->content().text();
+    DocumentChoice choice;
+    choice.picturechoice = base::fromUtf8(c.choice);
+    choice.shapechoice = c.shapes;
+    ASSERT_EQ(changedocument(*d, {{u"ab", u"ba", 1}}, choice, always()), EngineOutcome::done);
+    EXPECT_NE(d->content().text(), text);
+    EXPECT_EQ(values(*d), std::tuple(c.after.brightness, c.after.contrast, c.after.colorType));
+    EXPECT_EQ(box.visible(), !c.visibleBefore);
+    ASSERT_TRUE(d->undo(1));
+    EXPECT_EQ(d->content().text(), text);
+    EXPECT_EQ(values(*d), std::tuple(c.before.brightness, c.before.contrast, c.before.colorType));
+    EXPECT_EQ(box.visible(), c.visibleBefore);
   }
 }
 

@@ -11,22 +11,47 @@
 namespace word {
 
 void PictureFormat::setBrightness(float v) {
-  const Fields f = live_();
+  Values now = get_();
   if (v < 0 || v > 1) Error::valueOutOfRange();
-  *f.brightness = v;
+  now.brightness = v;
+  set_(now);
 }
 
 void PictureFormat::setContrast(float v) {
-  const Fields f = live_();
+  Values now = get_();
   if (v < 0 || v > 1) Error::valueOutOfRange();
-  *f.contrast = v;
+  now.contrast = v;
+  set_(now);
 }
 
 void PictureFormat::setColorType(PictureColorType v) {
-  const Fields f = live_();
-  if (f.colorType) *f.colorType = v;
-  if (v == PictureColorType::automatic) *f.brightness = *f.contrast = 0.5f;
+  Values now = get_();
+  now.colorType = v;
+  if (v == PictureColorType::automatic) now.brightness = now.contrast = 0.5f;
+  set_(now);
 }
+
+namespace {
+
+// The change as a step of the document's undo history; the step holds the shape's record,
+// not its handle, which would keep the document alive.
+template <typename Data>
+void recordPictureChange(Document& doc, const std::shared_ptr<Data>& data,
+                         const PictureFormat::Values& to) {
+  constexpr bool hasColorType = requires { data->colorType; };
+  bool same = data->brightness == to.brightness && data->contrast == to.contrast;
+  if constexpr (hasColorType) same = same && data->colorType == to.colorType;
+  if (same) return;
+  auto swap = [d = data](PictureFormat::Values& kept) {
+    std::swap(d->brightness, kept.brightness);
+    std::swap(d->contrast, kept.contrast);
+    if constexpr (hasColorType) std::swap(d->colorType, kept.colorType);
+  };
+  Document::Action act(doc, u"Format Picture");
+  doc.recordStep(swapStep(to, swap).apply(), u"Format Picture");
+}
+
+}  // namespace
 
 InlineShape::InlineShape(std::shared_ptr<Document> doc, std::shared_ptr<InlineShapeData> data)
     : doc_(std::move(doc)), data_(std::move(data)) {}
@@ -96,10 +121,15 @@ void InlineShape::resize(float width, float height) {
 
 PictureFormat InlineShape::pictureFormat() {
   live();
-  return PictureFormat([shape = *this] {
-    auto& s = shape.live();
-    return PictureFormat::Fields{&s.brightness, &s.contrast, &s.colorType};
-  });
+  return PictureFormat(
+      [shape = *this] {
+        auto& s = shape.live();
+        return PictureFormat::Values{s.brightness, s.contrast, s.colorType};
+      },
+      [shape = *this](const PictureFormat::Values& to) {
+        shape.live();
+        recordPictureChange(*shape.doc_, shape.data_, to);
+      });
 }
 
 void InlineShape::delete_() {
@@ -158,7 +188,13 @@ std::u16string Shape::name() const { return live().name; }
 void Shape::setName(const std::u16string& name) { live().name = name; }
 ShapeType Shape::type() const { return live().type; }
 bool Shape::visible() const { return live().visible; }
-void Shape::setVisible(bool on) { live().visible = on; }
+void Shape::setVisible(bool on) {
+  auto& s = live();
+  if (s.visible == on) return;
+  Document::Action act(*doc_, u"Format Object");
+  doc_->recordStep(swapStep(on, [d = data_](bool& kept) { std::swap(d->visible, kept); }).apply(),
+                   u"Format Object");
+}
 float Shape::left() const { return live().left; }
 float Shape::top() const { return live().top; }
 float Shape::width() const { return live().width; }
@@ -187,10 +223,15 @@ Range Shape::textFrameRange() const {
 PictureFormat Shape::pictureFormat() {
   auto& s = live();
   if (s.type != ShapeType::picture) Error::notAvailable();
-  return PictureFormat([shape = *this] {
-    auto& s = shape.live();
-    return PictureFormat::Fields{&s.brightness, &s.contrast, nullptr};
-  });
+  return PictureFormat(
+      [shape = *this] {
+        auto& s = shape.live();
+        return PictureFormat::Values{s.brightness, s.contrast, PictureColorType::automatic};
+      },
+      [shape = *this](const PictureFormat::Values& to) {
+        shape.live();
+        recordPictureChange(*shape.doc_, shape.data_, to);
+      });
 }
 
 void Shape::delete_() {

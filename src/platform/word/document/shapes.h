@@ -15,29 +15,28 @@ namespace word {
 
 // A picture's brightness, contrast and colour type (Office's PictureFormat). It holds its
 // shape: once the shape is deleted (or its document closed) every call raises, as the
-// shape's own handle does.
+// shape's own handle does. Each change is an undoable step.
 class PictureFormat {
  public:
-  struct Fields {
-    float* brightness;
-    float* contrast;
-    PictureColorType* colorType;  // null where the shape has none
+  struct Values {
+    float brightness = 0.5f;
+    float contrast = 0.5f;
+    PictureColorType colorType = PictureColorType::automatic;  // kept only where the shape has one
   };
-  // `live` gives the shape's fields, or raises once the shape is gone.
-  explicit PictureFormat(std::function<Fields()> live) : live_(std::move(live)) {}
-  float brightness() const { return *live_().brightness; }
+  // `get` gives the shape's values, or raises once the shape is gone; `set` changes them.
+  PictureFormat(std::function<Values()> get, std::function<void(const Values&)> set)
+      : get_(std::move(get)), set_(std::move(set)) {}
+  float brightness() const { return get_().brightness; }
   void setBrightness(float v);
-  float contrast() const { return *live_().contrast; }
+  float contrast() const { return get_().contrast; }
   void setContrast(float v);
-  PictureColorType colorType() const {
-    const Fields f = live_();
-    return f.colorType ? *f.colorType : PictureColorType::automatic;
-  }
+  PictureColorType colorType() const { return get_().colorType; }
   // Automatic puts brightness and contrast back to a half each.
   void setColorType(PictureColorType v);
 
  private:
-  std::function<Fields()> live_;
+  std::function<Values()> get_;
+  std::function<void(const Values&)> set_;
 };
 
 class InlineShape {
@@ -91,7 +90,7 @@ class Shape {
   void setName(const std::u16string& name);
   ShapeType type() const;
   bool visible() const;
-  void setVisible(bool on);
+  void setVisible(bool on);  // an undoable step
   float left() const;
   void setLeft(float v);
   float top() const;

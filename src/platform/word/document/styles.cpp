@@ -68,9 +68,33 @@ constexpr const char16_t* kPlainBuiltIns[] = {
     u"List Number",
 };
 
+// Names are the same in any case: each character upper-cased.
 bool sameName(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && base::ucase(a) == base::ucase(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && base::toUpper(a[i]) != base::toUpper(b[i])) return false;
+  }
+  return true;
 }
+
+// A hash (FNV-1a, as StyleIndex's) that agrees with sameName.
+// FNV-1a leaves names that differ in their last characters close together in the low bits
+// that pick a slot; mixing spreads them.
+std::uint32_t mixed(std::uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  return h ^ (h >> 16);
+}
+
+std::uint32_t nameHash(std::u16string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char16_t c : name) h = (h ^ base::toUpper(c)) * 16777619u;
+  return mixed(h);
+}
+
+std::uint32_t idHash(std::string_view id) { return StyleIndex::hashOf(id); }
 
 // What a heading of Word's own sheet looks like: level, font, size, bold, italic.
 struct HeadingLook {
@@ -98,19 +122,20 @@ StyleData heading(int level, const std::u16string& base) {
   s.nextStyle = base;
   s.builtIn = true;
   const HeadingLook& look = kHeadings[level - 1];
+  StyleLook& own = s.lookToChange();
   auto setChar = [&](CharProp p, double v) {
-    s.chars.set(p, v);
-    s.charSet.set(static_cast<int>(p));
+    own.chars.set(p, v);
+    own.charSet.set(static_cast<int>(p));
   };
-  s.chars.name = look.font;
-  s.charSet.set(kStyleNameBit);
-  s.charSet.set(kStyleNameOtherBit);
+  own.chars.name = look.font;
+  own.charSet.set(kStyleNameBit);
+  own.charSet.set(kStyleNameOtherBit);
   setChar(CharProp::size, look.size);
   setChar(CharProp::bold, look.bold ? 1 : 0);
   setChar(CharProp::italic, look.italic ? 1 : 0);
   auto setPara = [&](ParaProp p, double v) {
-    s.paras.set(p, v);
-    s.paraSet.set(static_cast<int>(p));
+    own.paras.set(p, v);
+    own.paraSet.set(static_cast<int>(p));
   };
   setPara(ParaProp::outlineLevel, level);
   setPara(ParaProp::spaceBefore, 12);
@@ -168,6 +193,98 @@ std::vector<Stretch> stretches(Document& d, Story& s, std::int64_t a, std::int64
 
 }  // namespace
 
+// ---- StyleData -------------------------------------------------------------------------------
+
+StyleData::StyleData(const StyleData& other)
+    : name(other.name),
+      id(other.id),
+      type(other.type),
+      baseStyle(other.baseStyle),
+      nextStyle(other.nextStyle),
+      builtIn(other.builtIn),
+      inFile(other.inFile),
+      look_(other.look_ ? std::make_unique<StyleLook>(*other.look_) : nullptr) {}
+
+StyleData& StyleData::operator=(const StyleData& other) {
+  if (this != &other) *this = StyleData(other);
+  return *this;
+}
+
+const StyleLook& StyleData::look() const {
+  static const StyleLook kNone;
+  return look_ ? *look_ : kNone;
+}
+
+StyleLook& StyleData::lookToChange() {
+  if (!look_) look_ = std::make_unique<StyleLook>();
+  return *look_;
+}
+
+bool StyleData::operator==(const StyleData& other) const {
+  return name == other.name && id == other.id && type == other.type &&
+         baseStyle == other.baseStyle && nextStyle == other.nextStyle &&
+         builtIn == other.builtIn && inFile == other.inFile && look() == other.look();
+}
+
+// ---- StyleList and StyleIndex ----------------------------------------------------------------
+
+StyleList::StyleList(const StyleList& other) : size_(other.size_) {
+  blocks_.reserve(other.blocks_.size());
+  for (const std::vector<StyleData>& from : other.blocks_) {
+    std::vector<StyleData>& block = blocks_.emplace_back();
+    block.reserve(kBlock);
+    block.insert(block.end(), from.begin(), from.end());
+  }
+}
+
+StyleList& StyleList::operator=(const StyleList& other) {
+  if (this != &other) *this = StyleList(other);
+  return *this;
+}
+
+void StyleList::push_back(StyleData style) {
+  if (size_ % kBlock == 0) blocks_.emplace_back().reserve(kBlock);
+  blocks_.back().push_back(std::move(style));
+  ++size_;
+}
+
+std::uint32_t StyleIndex::hashOf(std::string_view key) {
+  std::uint32_t h = 2166136261u;
+  for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return mixed(h);
+}
+
+void StyleIndex::add(std::uint32_t hash, std::uint32_t pos) {
+  // At most half full, so that a search ends soon.
+  if (2 * (used_ + 1) > slots_.size()) grow(std::max<std::size_t>(16, 2 * slots_.size()));
+  std::size_t i = hash & mask();
+  while (slots_[i].pos != kNone) i = (i + 1) & mask();
+  slots_[i] = {hash, pos};
+  ++used_;
+}
+
+void StyleIndex::reserve(std::size_t count) {
+  std::size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  if (slots > slots_.size()) grow(slots);
+}
+
+void StyleIndex::clear() {
+  slots_.clear();
+  used_ = 0;
+}
+
+void StyleIndex::grow(std::size_t slots) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(slots, Slot{});
+  for (const Slot& s : old) {
+    if (s.pos == kNone) continue;
+    std::size_t i = s.hash & mask();
+    while (slots_[i].pos != kNone) i = (i + 1) & mask();
+    slots_[i] = s;
+  }
+}
+
 // ---- StyleSheet ------------------------------------------------------------------------------
 
 StyleSheet::StyleSheet() {
@@ -191,11 +308,21 @@ StyleSheet::StyleSheet(CharacterFormat chars, ParagraphFormatValues paras)
   defaultParas_.fileXml.clear();
 }
 
+void StyleSheet::reserve(std::size_t count) {
+  byName_.reserve(count);
+  byId_.reserve(count);
+}
+
 void StyleSheet::push(StyleData style) {
-  const std::size_t i = styles_.size();
-  byName_.emplace(base::ucase(style.name), i);
-  byId_.emplace(style.id, i);
+  const auto i = static_cast<std::uint32_t>(styles_.size());
+  byName_.add(nameHash(style.name), i);
   styles_.push_back(std::move(style));
+  indexId(i);
+}
+
+void StyleSheet::indexId(std::size_t i) {
+  const std::string& id = styles_[i].id;
+  if (atId(id) == StyleIndex::kNone) byId_.add(idHash(id), static_cast<std::uint32_t>(i));
 }
 
 void StyleSheet::put(std::size_t i, StyleData style) {
@@ -205,24 +332,34 @@ void StyleSheet::put(std::size_t i, StyleData style) {
   if (!idMoved) return;
   // Another style may hold the old id after this one: the index is made again.
   byId_.clear();
-  for (std::size_t k = 0; k < styles_.size(); ++k) byId_.emplace(styles_[k].id, k);
+  byId_.reserve(styles_.size());
+  for (std::size_t k = 0; k < styles_.size(); ++k) indexId(k);
+}
+
+std::uint32_t StyleSheet::at(std::u16string_view name) const {
+  return byName_.find(nameHash(name),
+                      [&](std::uint32_t i) { return sameName(styles_[i].name, name); });
+}
+
+std::uint32_t StyleSheet::atId(std::string_view id) const {
+  return byId_.find(idHash(id), [&](std::uint32_t i) { return styles_[i].id == id; });
 }
 
 const StyleData* StyleSheet::find(std::u16string_view name) const {
-  auto it = byName_.find(base::ucase(name));
-  return it == byName_.end() ? nullptr : &styles_[it->second];
+  const std::uint32_t i = at(name);
+  return i == StyleIndex::kNone ? nullptr : &styles_[i];
 }
 
 const StyleData* StyleSheet::findId(std::string_view id) const {
-  auto it = byId_.find(std::string(id));
-  return it == byId_.end() ? nullptr : &styles_[it->second];
+  const std::uint32_t i = atId(id);
+  return i == StyleIndex::kNone ? nullptr : &styles_[i];
 }
 
 void StyleSheet::add(StyleData style) {
   ++version_;
-  auto it = byName_.find(base::ucase(style.name));
-  if (it != byName_.end()) {
-    put(it->second, std::move(style));
+  const std::uint32_t i = at(style.name);
+  if (i != StyleIndex::kNone) {
+    put(i, std::move(style));
   } else {
     push(std::move(style));
   }
@@ -296,18 +433,19 @@ void StyleSheet::applyChain(const StyleData* s, CharacterFormat* chars,
   if (!s->baseStyle.empty() && !sameName(s->baseStyle, s->name)) {
     applyChain(find(s->baseStyle), chars, paras, depth + 1);
   }
+  const StyleLook& own = s->look();
   if (chars) {
-    if (s->charSet[kStyleNameBit]) chars->name = s->chars.name;
-    if (s->charSet[kStyleNameOtherBit]) chars->nameOther = s->chars.nameOther;
+    if (own.charSet[kStyleNameBit]) chars->name = own.chars.name;
+    if (own.charSet[kStyleNameOtherBit]) chars->nameOther = own.chars.nameOther;
     for (int i = 0; i < kCharPropCount; ++i) {
-      if (s->charSet[i]) chars->values[i] = s->chars.values[i];
+      if (own.charSet[i]) chars->values[i] = own.chars.values[i];
     }
   }
   if (paras) {
     for (int i = 0; i < kParaPropCount; ++i) {
-      if (s->paraSet[i]) paras->values[i] = s->paras.values[i];
+      if (own.paraSet[i]) paras->values[i] = own.paras.values[i];
     }
-    if (s->paraSet[kTabsBit]) paras->tabs = s->paras.tabs;
+    if (own.paraSet[kTabsBit]) paras->tabs = own.paras.tabs;
   }
 }
 
@@ -335,8 +473,8 @@ void StyleSheet::styleLook(std::u16string_view name, CharacterFormat& chars,
 }
 
 void StyleSheet::markInFile(std::u16string_view name) {
-  auto it = byName_.find(base::ucase(name));
-  if (it != byName_.end()) styles_[it->second].inFile = true;
+  const std::uint32_t i = at(name);
+  if (i != StyleIndex::kNone) styles_[i].inFile = true;
 }
 
 std::u16string StyleSheet::shownName(std::u16string_view fileName) {
@@ -499,7 +637,7 @@ void applyStyle(Range& r, std::u16string_view name) {
   std::bitset<kParaPropCount + 1> sets;
   const StyleData* link = style;
   for (int depth = 0; link && depth < 20; ++depth) {
-    sets |= link->paraSet;
+    sets |= link->look().paraSet;
     link = link->baseStyle.empty() ? nullptr : sheet.find(link->baseStyle);
   }
   ParagraphFormatValues to = sheet.paragraphLook(newKey);

@@ -6,11 +6,11 @@
 
 #include <bitset>
 #include <cstdint>
-#include <deque>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,6 +33,16 @@ inline constexpr std::int32_t heading1 = -2;  // down to heading 9 at -10
 inline constexpr std::int32_t defaultParagraphFont = -66;
 }  // namespace builtinStyle
 
+// What a style itself sets over its base style: the values, and which of them it sets (the
+// character bits past the properties: the name, NameOther; the paragraph's: the tabs).
+struct StyleLook {
+  CharacterFormat chars;
+  std::bitset<kCharPropCount + 2> charSet;
+  ParagraphFormatValues paras;
+  std::bitset<kParaPropCount + 1> paraSet;
+  bool operator==(const StyleLook&) const = default;
+};
+
 struct StyleData {
   std::u16string name;  // as Word shows it (NameLocal)
   std::string id;       // the file's styleId
@@ -43,13 +53,105 @@ struct StyleData {
   std::u16string nextStyle;
   bool builtIn = false;
   bool inFile = false;  // defined in the file's styles part
-  // What the style itself sets over its base style: the values, and which of them it sets
-  // (the character bits past the properties: the name, NameOther; the paragraph's: the tabs).
-  CharacterFormat chars;
-  std::bitset<kCharPropCount + 2> charSet;
-  ParagraphFormatValues paras;
-  std::bitset<kParaPropCount + 1> paraSet;
-  bool operator==(const StyleData&) const = default;
+
+  StyleData() = default;
+  StyleData(const StyleData& other);
+  StyleData& operator=(const StyleData& other);
+  StyleData(StyleData&&) noexcept = default;
+  StyleData& operator=(StyleData&&) noexcept = default;
+
+  // What the style sets; one that sets nothing shares an empty look.
+  const StyleLook& look() const;
+  StyleLook& lookToChange();
+  bool operator==(const StyleData& other) const;
+
+ private:
+  // Kept apart: it is most of a style's size, and a style that sets nothing needs none.
+  std::unique_ptr<StyleLook> look_;
+};
+
+// A sheet's styles in order, in blocks that stay where they are: adding a style moves none,
+// and a long sheet costs an allocation a block rather than one a style.
+class StyleList {
+ public:
+  StyleList() = default;
+  StyleList(const StyleList& other);
+  StyleList& operator=(const StyleList& other);
+  StyleList(StyleList&&) noexcept = default;
+  StyleList& operator=(StyleList&&) noexcept = default;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const StyleData& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  StyleData& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  void push_back(StyleData style);
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = StyleData;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const StyleData*;
+    using reference = const StyleData&;
+    const_iterator() = default;
+    const_iterator(const StyleList* list, std::size_t i) : list_(list), i_(i) {}
+    reference operator*() const { return (*list_)[i_]; }
+    pointer operator->() const { return &(*list_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++i_;
+      return was;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const StyleList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+ private:
+  static constexpr std::size_t kBlock = 64;
+  // Each block is reserved whole when made, so it never reallocates.
+  std::vector<std::vector<StyleData>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// Positions in a StyleList found by a key's hash: an open table of (hash, position) slots that
+// holds no keys of its own, so that an index costs 8 bytes a slot and no allocation a style.
+class StyleIndex {
+ public:
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  // The position whose key same() accepts (keys are added once each), kNone for none.
+  template <typename Same>
+  std::uint32_t find(std::uint32_t hash, Same same) const {
+    if (slots_.empty()) return kNone;
+    for (std::size_t i = hash & mask(); slots_[i].pos != kNone; i = (i + 1) & mask()) {
+      if (slots_[i].hash == hash && same(slots_[i].pos)) return slots_[i].pos;
+    }
+    return kNone;
+  }
+  // A hash of a key taken as it is (an id); names are hashed in any case by the sheet.
+  static std::uint32_t hashOf(std::string_view key);
+  // Adds a position for a key not yet in the table.
+  void add(std::uint32_t hash, std::uint32_t pos);
+  void reserve(std::size_t count);
+  void clear();
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t pos = kNone;
+  };
+  std::size_t mask() const { return slots_.size() - 1; }
+  void grow(std::size_t slots);
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 class StyleSheet {
@@ -61,7 +163,9 @@ class StyleSheet {
   StyleSheet(CharacterFormat chars, ParagraphFormatValues paras);
 
   // In order; a style added later leaves the others where they are.
-  const std::deque<StyleData>& list() const { return styles_; }
+  const StyleList& list() const { return styles_; }
+  // Room for that many styles in the indexes, for a reader that knows how many come.
+  void reserve(std::size_t count);
   // By name, in any case; nullptr when the sheet has none.
   const StyleData* find(std::u16string_view name) const;
   // The style of that file id, nullptr when none.
@@ -115,11 +219,15 @@ class StyleSheet {
   void push(StyleData style);
   void put(std::size_t i, StyleData style);
 
-  std::deque<StyleData> styles_;
-  // Where each style stands in styles_: by its name upper-cased, and by id (the first style
-  // of that id).
-  std::unordered_map<std::u16string, std::size_t> byName_;
-  std::unordered_map<std::string, std::size_t> byId_;
+  std::uint32_t at(std::u16string_view name) const;
+  std::uint32_t atId(std::string_view id) const;
+  void indexId(std::size_t i);
+
+  StyleList styles_;
+  // Where each style stands in styles_: by its name in any case, and by id (the first style of
+  // that id).
+  StyleIndex byName_;
+  StyleIndex byId_;
   std::u16string defaultParagraph_ = u"Normal";
   std::vector<std::u16string> inUse_;
   std::unordered_set<std::u16string> inUseNames_;

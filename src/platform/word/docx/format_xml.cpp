@@ -886,6 +886,7 @@ Status StyleSheet::load(std::string_view stylesXml, std::string_view part) {
   xml_ = std::make_shared<pugi::xml_document>();
   if (Status s = parseXml(*xml_, stylesXml, part, "styles"); !s.ok()) return s;
   styles_.clear();
+  byId_.clear();
   defaultParaStyle_.clear();
   pugi::xml_node root = xml_->document_element();
   if (pugi::xml_node dd = child(root, "docDefaults")) {
@@ -896,27 +897,39 @@ Status StyleSheet::load(std::string_view stylesXml, std::string_view part) {
       applyParaProps(pPr, defaults_.paras, false);
     }
   }
+  std::size_t count = 0;
+  for (pugi::xml_node s = root.first_child(); s; s = s.next_sibling()) count += 1;
+  styles_.reserve(count);
+  byId_.reserve(count);
   for (pugi::xml_node s = root.first_child(); s; s = s.next_sibling()) {
     if (localName(s) != "style") continue;
     std::string_view type = attr(s, "type").value();
     if (type != "paragraph" && type != "character") continue;
-    std::string id = attr(s, "styleId").value();
-    Style style{s, attr(child(s, "basedOn"), "val").value(), type == "paragraph"};
+    Style style{s, attr(s, "styleId").value(), attr(child(s, "basedOn"), "val").value(),
+                type == "paragraph"};
     std::string_view isDefault = attr(s, "default").value();
     if (style.paragraph && defaultParaStyle_.empty() &&
         (isDefault == "1" || isDefault == "true" || isDefault == "on")) {
-      defaultParaStyle_ = id;
+      defaultParaStyle_ = style.id;
     }
-    styles_.emplace(std::move(id), style);
+    if (find(style.id)) continue;  // the first of an id holds
+    byId_.add(StyleIndex::hashOf(style.id), static_cast<std::uint32_t>(styles_.size()));
+    styles_.push_back(style);
   }
   cache_.clear();
   return {};
 }
 
-void StyleSheet::applyStyle(const std::string& id, Base& into, bool runOnly, int depth) {
-  auto it = styles_.find(id);
-  if (it == styles_.end() || depth > 20) return;
-  const Style& s = it->second;
+const StyleSheet::Style* StyleSheet::find(std::string_view id) const {
+  const std::uint32_t i =
+      byId_.find(StyleIndex::hashOf(id), [&](std::uint32_t k) { return styles_[k].id == id; });
+  return i == StyleIndex::kNone ? nullptr : &styles_[i];
+}
+
+void StyleSheet::applyStyle(std::string_view id, Base& into, bool runOnly, int depth) {
+  const Style* found = find(id);
+  if (!found || depth > 20) return;
+  const Style& s = *found;
   if (!s.basedOn.empty() && s.basedOn != id) applyStyle(s.basedOn, into, runOnly, depth + 1);
   if (!runOnly) {
     if (pugi::xml_node pPr = child(s.node, "pPr")) applyParaProps(pPr, into.paras, false);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/word/document/styles.h"
 #include "platform/word/docx/docx_status.h"
@@ -72,23 +73,28 @@ class StyleSheet {
     ParagraphFormatValues paras;
   };
   const Base& base(const std::string& paraStyle, const std::string& runStyle);
-  bool has(const std::string& id) const { return styles_.count(id) > 0; }
+  bool has(const std::string& id) const { return find(id) != nullptr; }
   // The model's sheet of these styles (styles_part.cpp), with Word's built-in ones the part
   // lacks.
   word::StyleSheet toModel();
 
  private:
+  // Its id and base style's id are the parsed part's own text.
   struct Style {
     pugi::xml_node node;
-    std::string basedOn;
+    std::string_view id;
+    std::string_view basedOn;
     bool paragraph = true;
   };
-  void applyStyle(const std::string& id, Base& into, bool runOnly, int depth);
+  const Style* find(std::string_view id) const;
+  void applyStyle(std::string_view id, Base& into, bool runOnly, int depth);
 
   std::shared_ptr<pugi::xml_document> xml_;
   Base defaults_;
   std::string defaultParaStyle_;
-  std::unordered_map<std::string, Style> styles_;
+  // In the part's order, the first of each id, found through byId_.
+  std::vector<Style> styles_;
+  StyleIndex byId_;
   std::unordered_map<std::string, Base> cache_;
 };
 

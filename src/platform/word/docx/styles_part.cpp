@@ -1,6 +1,8 @@
 #include "platform/word/docx/styles_part.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/word/document/document.h"
@@ -43,15 +45,17 @@ void readOwnChars(const pugi::xml_node& rPr, StyleData& s) {
   probe.values.fill(kUnset);
   applyRunProps(rPr, probe, false);
   if (probe.name != kUnsetName) {
-    s.chars.name = probe.name;
-    s.chars.nameOther = probe.nameOther;
-    s.charSet.set(kCharPropCount);
-    s.charSet.set(kCharPropCount + 1);
+    StyleLook& own = s.lookToChange();
+    own.chars.name = probe.name;
+    own.chars.nameOther = probe.nameOther;
+    own.charSet.set(kCharPropCount);
+    own.charSet.set(kCharPropCount + 1);
   }
   for (int i = 0; i < kCharPropCount; ++i) {
     if (probe.values[i] == kUnset) continue;
-    s.chars.values[i] = probe.values[i];
-    s.charSet.set(i);
+    StyleLook& own = s.lookToChange();
+    own.chars.values[i] = probe.values[i];
+    own.charSet.set(i);
   }
 }
 
@@ -62,8 +66,9 @@ void readOwnParas(const pugi::xml_node& pPr, StyleData& s) {
   applyParaProps(pPr, probe, false);
   for (int i = 0; i < kParaPropCount; ++i) {
     if (probe.values[i] == kUnset) continue;
-    s.paras.values[i] = probe.values[i];
-    s.paraSet.set(i);
+    StyleLook& own = s.lookToChange();
+    own.paras.values[i] = probe.values[i];
+    own.paraSet.set(i);
   }
 }
 
@@ -74,24 +79,39 @@ word::StyleSheet StyleSheet::toModel() {
   std::u16string defaultName;
   if (xml_) {
     pugi::xml_node root = xml_->document_element();
-    std::unordered_map<std::string, std::u16string> names;
+    // Each style element's shown name, and the first element of each id: a style names its
+    // base and next styles by id, also of styles further on.
+    std::vector<pugi::xml_node> nodes;
     for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
-      if (localName(n) != "style") continue;
-      std::string id = attr(n, "styleId").value();
-      std::string_view name = attr(child(n, "name"), "val").value();
-      names.emplace(id, name.empty() ? utf16(id) : word::StyleSheet::shownName(utf16(name)));
+      if (localName(n) == "style") nodes.push_back(n);
     }
-    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
-      if (localName(n) != "style") continue;
+    std::vector<std::u16string> names(nodes.size());
+    StyleIndex byId;
+    byId.reserve(nodes.size());
+    auto named = [&](std::string_view id) -> const std::u16string* {
+      const std::uint32_t i = byId.find(StyleIndex::hashOf(id), [&](std::uint32_t k) {
+        return id == attr(nodes[k], "styleId").value();
+      });
+      return i == StyleIndex::kNone ? nullptr : &names[i];
+    };
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      std::string_view id = attr(nodes[i], "styleId").value();
+      if (named(id)) continue;
+      std::string_view name = attr(child(nodes[i], "name"), "val").value();
+      names[i] = name.empty() ? utf16(id) : word::StyleSheet::shownName(utf16(name));
+      byId.add(StyleIndex::hashOf(id), static_cast<std::uint32_t>(i));
+    }
+    sheet.reserve(nodes.size() + 16);
+    for (pugi::xml_node n : nodes) {
       StyleData s;
       s.id = attr(n, "styleId").value();
-      s.name = names[s.id];
+      s.name = *named(s.id);
       if (s.name.empty() || sheet.find(s.name)) continue;
       s.type = typeOf(attr(n, "type").value());
-      auto basedOn = names.find(attr(child(n, "basedOn"), "val").value());
-      if (basedOn != names.end() && basedOn->second != s.name) s.baseStyle = basedOn->second;
-      auto next = names.find(attr(child(n, "next"), "val").value());
-      if (next != names.end() && next->second != s.name) s.nextStyle = next->second;
+      const std::u16string* basedOn = named(attr(child(n, "basedOn"), "val").value());
+      if (basedOn && *basedOn != s.name) s.baseStyle = *basedOn;
+      const std::u16string* next = named(attr(child(n, "next"), "val").value());
+      if (next && *next != s.name) s.nextStyle = *next;
       std::string_view custom = attr(n, "customStyle").value();
       s.builtIn = !(custom == "1" || custom == "true" || custom == "on") &&
                   word::StyleSheet::isBuiltInName(s.name);
@@ -103,8 +123,9 @@ word::StyleSheet StyleSheet::toModel() {
           readOwnParas(pPr, s);
           // A tabs element changes the stops the base style gave: the result is the style's.
           if (child(pPr, "tabs")) {
-            s.paras.tabs = base(s.id, "").paras.tabs;
-            s.paraSet.set(kParaPropCount);
+            StyleLook& own = s.lookToChange();
+            own.paras.tabs = base(s.id, "").paras.tabs;
+            own.paraSet.set(kParaPropCount);
           }
         }
       }

@@ -576,8 +576,8 @@ TEST_F(DialogTest, TheStyleDialogOffersTheDocumentsStylesByName) {
   StyleData aside;
   aside.name = u"aside";
   aside.id = "aside";
-  aside.paras.set(ParaProp::leftIndent, 36);
-  aside.paraSet.set(static_cast<int>(ParaProp::leftIndent));
+  aside.lookToChange().paras.set(ParaProp::leftIndent, 36);
+  aside.lookToChange().paraSet.set(static_cast<int>(ParaProp::leftIndent));
   doc->styleSheet().add(aside);
   doc->range(2, 2).select();
   EXPECT_EQ(utf8(app.dialogs().item(180).setting(u"Name")), "Normal");

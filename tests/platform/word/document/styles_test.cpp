@@ -143,9 +143,9 @@ TEST(Styles, ACharacterStyleAppliesToTheRangeOverItsParagraphsStyle) {
   code.name = u"Code";
   code.id = "Code";
   code.type = StyleType::character;
-  code.chars.name = u"Courier New";
-  code.charSet.set(kCharPropCount);
-  code.charSet.set(kCharPropCount + 1);
+  code.lookToChange().chars.name = u"Courier New";
+  code.lookToChange().charSet.set(kCharPropCount);
+  code.lookToChange().charSet.set(kCharPropCount + 1);
   doc->styleSheet().add(code);
   para(*doc, 1).setStyle(u"Heading 1");
   Range word = doc->range(13, 17);
@@ -243,6 +243,28 @@ TEST(Styles, TheSheetFindsAddsAndRedefinesByNameInAnyCaseAndById) {
   EXPECT_EQ(sheet.findId("S518"), sheet.find(u"Style 518"));
   sheet.markInFile(u"style 999");
   EXPECT_TRUE(sheet.find(u"Style 999")->inFile);
+
+  // Case beyond ASCII.
+  StyleData heading;
+  heading.name = u"\u00dcberschrift \u00e9t\u00e9";
+  heading.id = "Ueberschrift";
+  sheet.add(heading);
+  EXPECT_EQ(sheet.find(u"\u00fcBERSCHRIFT \u00c9T\u00c9"), sheet.findId("Ueberschrift"));
+
+  // A copy grows on its own; what it held stays where it was.
+  StyleSheet copy = sheet;
+  const StyleData* kept = copy.find(u"Style 999");
+  for (int i = 1000; i < 1200; ++i) {
+    StyleData s;
+    s.name = u"Style " + base::fromUtf8(std::to_string(i));
+    s.id = "S" + std::to_string(i);
+    copy.add(std::move(s));
+  }
+  EXPECT_EQ(copy.find(u"Style 999"), kept);
+  EXPECT_EQ(kept->id, "S999");
+  EXPECT_EQ(copy.findId("S1199"), copy.find(u"style 1199"));
+  EXPECT_EQ(sheet.find(u"Style 1199"), nullptr);
+  EXPECT_EQ(copy.list().size(), sheet.list().size() + 200);
 }
 
 }  // namespace

@@ -122,6 +122,41 @@ TEST(DocxStyles, TheStylesPartBecomesTheDocumentsStyles) {
   EXPECT_EQ(base::toUtf8(paragraph(*doc, 3).style()), "Aside");
 }
 
+// A style may be based on one further on; of two elements of one id, and of two names that
+// differ only in case, the first holds.
+TEST(DocxStyles, TheFirstOfAnIdOrNameHoldsAndABaseMayComeLater) {
+  const std::string styles =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles ") +
+      kW +
+      "><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+      "w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Quote2\"><w:name w:val=\"Quote Two\"/>"
+      "<w:basedOn w:val=\"Later\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Later\"><w:name w:val=\"Later\"/>"
+      "<w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Later\"><w:name w:val=\"Again\"/>"
+      "<w:pPr><w:ind w:left=\"1440\"/></w:pPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Other\"><w:name w:val=\"LATER\"/>"
+      "<w:pPr><w:ind w:left=\"2160\"/></w:pPr></w:style></w:styles>";
+  const std::string document =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document ") +
+      kW +
+      "><w:body><w:p><w:pPr><w:pStyle w:val=\"Quote2\"/></w:pPr><w:r><w:t>Q</w:t></w:r></w:p>"
+      "<w:sectPr/></w:body></w:document>";
+  auto read = readPackage(minimalPackage(document, {}, {{"styles", styles}}).write().value(),
+                          u"dup.docx");
+  ASSERT_TRUE(read.ok()) << read.status().detail;
+  auto doc = std::move(read).value();
+  const StyleSheet& sheet = doc->styleSheet();
+  ASSERT_NE(sheet.find(u"Later"), nullptr);
+  EXPECT_EQ(sheet.findId("Later"), sheet.find(u"later"));
+  EXPECT_EQ(sheet.find(u"Again"), nullptr);
+  EXPECT_EQ(sheet.findId("Other"), nullptr);
+  EXPECT_EQ(base::toUtf8(doc->styles().item(u"Quote Two").baseStyle()), "Later");
+  EXPECT_EQ(doc->styles().item(u"Quote Two").paragraphFormat().leftIndent(), 36);
+  EXPECT_EQ(paragraph(*doc, 1).paragraphFormat().leftIndent(), 36);
+}
+
 TEST(DocxStyles, StylesAreWrittenAndAStyleNewToTheFileIsAdded) {
   auto doc = styledDocument();
   // Aside to Heading 2, which the file lacks: its centring, set by hand, stays.
