@@ -279,7 +279,8 @@ Status PackageReader::read() {
   }
   o.stories[StoryType::mainText] = mainPart;
 
-  reader.reserve(std::max(mainSize, mainBytes.size()) / 4);
+  // Never more characters than bytes.
+  reader.reserve(std::max(mainSize, mainBytes.size()));
   pugi::xml_node lastSectPr = child(body, "sectPr");
   if (pieces.pieces.empty()) {
     reader.blocks(body);

@@ -276,8 +276,9 @@ std::unique_ptr<StoryReader::PieceReaders> StoryReader::pieceReaders(std::size_t
 void StoryReader::readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece,
                             std::size_t bytes) {
   auto reader = std::unique_ptr<StoryReader>(new StoryReader(*this, readers.styles));
-  // Room as a whole body gets: grown from nothing, the text would be copied many times over.
-  reader->reserve(bytes / 4);
+  // Room for the most the piece can hold, as a whole body gets: grown, the text would be copied
+  // and its pages touched again; room never written to is never touched.
+  reader->reserve(bytes);
   reader->top_ = piece;
   reader->blocks(piece);
   readers.readers[i] = std::move(reader);
