@@ -14,6 +14,11 @@ namespace {
 
 constexpr char kTunables[] = "GLIBC_TUNABLES";
 constexpr char kSetting[] = "glibc.malloc.hugetlb";
+// Each time the heap grows it takes this much more than asked: on huge pages every growth
+// stops the other threads' page faults while it maps and clears, so growing in few large steps
+// keeps them working. Kept in the heap after a document is closed, touched or not.
+constexpr char kPad[] = "glibc.malloc.top_pad";
+constexpr char kPadBytes[] = "33554432";
 // Set across the restart: "=" and the caller's own GLIBC_TUNABLES, or empty when it had none,
 // so that the programs this one starts inherit what it was given.
 constexpr char kGiven[] = "SUITE_TUNABLES_GIVEN";
@@ -53,6 +58,7 @@ void useHugeHeapPages(char** argv) {
   std::string given = tunables ? "=" + was : "";
   // 1: huge pages where the kernel gives them on request, the heap's areas asked for them.
   std::string wanted = (was.empty() ? "" : was + ":") + kSetting + "=1";
+  if (was.find(kPad) == std::string::npos) wanted = wanted + ":" + kPad + "=" + kPadBytes;
   if (setenv(kGiven, given.c_str(), 1) != 0 || setenv(kTunables, wanted.c_str(), 1) != 0) {
     restoreGiven(given.c_str());
     return;

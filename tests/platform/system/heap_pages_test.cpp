@@ -47,9 +47,14 @@ TEST(HeapPages, StartsAgainOnceWithTheSettingAndGivesBackWhatItWasGiven) {
     std::optional<std::string> given;
     std::string seen;  // by the program, started again or not
   } cases[] = {
-      {std::nullopt, "started with glibc.malloc.hugetlb=1; now (unset)"},
+      {std::nullopt,
+       "started with glibc.malloc.hugetlb=1:glibc.malloc.top_pad=33554432; now (unset)"},
       {"glibc.malloc.check=0",
-       "started with glibc.malloc.check=0:glibc.malloc.hugetlb=1; now glibc.malloc.check=0"},
+       "started with glibc.malloc.check=0:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=33554432; "
+       "now glibc.malloc.check=0"},
+      {"glibc.malloc.top_pad=1048576",
+       "started with glibc.malloc.top_pad=1048576:glibc.malloc.hugetlb=1; "
+       "now glibc.malloc.top_pad=1048576"},
       // Chosen already: the choice holds and nothing starts again.
       {"glibc.malloc.hugetlb=0", "returned; now glibc.malloc.hugetlb=0"},
   };
