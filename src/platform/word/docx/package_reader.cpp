@@ -283,8 +283,8 @@ Status PackageReader::read() {
   }
   o.stories[StoryType::mainText] = mainPart;
 
-  // Never more characters than bytes.
-  if (!joined) reader.reserve(std::max(mainSize, mainBytes.size()));
+  // Room for half the bytes as text: most bodies are more markup than text.
+  if (!joined) reader.reserve(std::max(mainSize, mainBytes.size()) / 2);
   pugi::xml_node lastSectPr = child(body, "sectPr");
   if (pieces.pieces.empty()) {
     reader.blocks(body);

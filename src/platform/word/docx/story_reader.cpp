@@ -286,9 +286,9 @@ std::unique_ptr<StoryReader> StoryReader::pieceReader(PieceReaders& readers,
                                                       const pugi::xml_node& piece,
                                                       std::size_t bytes) {
   auto reader = std::unique_ptr<StoryReader>(new StoryReader(*this, readers.styles));
-  // Room for the most the piece can hold, as a whole body gets: grown, the text would be copied
-  // and its pages touched again; room never written to is never touched.
-  reader->reserve(bytes);
+  // Room as a whole body gets, enough for most: grown, the text would be copied and its memory
+  // touched again; room beyond the text is memory cleared for nothing on huge pages.
+  reader->reserve(bytes / 2);
   reader->top_ = piece;
   reader->blocks(piece);
   return reader;
