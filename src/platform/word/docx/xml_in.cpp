@@ -364,7 +364,6 @@ bool parseArrivingBody(
     XmlInPieces& into, char* data, std::size_t size, const Arrival& fill, std::string_view root,
     const std::function<std::string()>& again,
     const std::function<bool(std::size_t, pugi::xml_document&, std::size_t)>& parsed) {
-  into.recut = false;
   BodyCuts cuts(data, size, root);
   // The pieces, each with the checks parseXml makes; body children stand two levels down.
   auto parsePiece = [&](std::string_view text, char* inPlace) {
@@ -465,7 +464,6 @@ bool parseArrivingBody(
     }
     // A bad cut: this piece and the ones after it as one, until they parse (a few at most:
     // what is wrong there is left to the whole parse).
-    into.recut = true;
     if (fresh.empty()) fresh = again();
     if (fresh.size() != size) return false;
     std::size_t j = i + 1;

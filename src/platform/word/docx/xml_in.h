@@ -29,20 +29,17 @@ Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_vi
 Status parseXmlInPlace(pugi::xml_document& into, std::string& buffer, std::string_view part,
                        std::string_view root, unsigned flags = kParseFlags);
 
-// A part whose body holds many blocks, parsed in pieces on several threads: head is the part
-// with its body empty, pieces hold the body's children in order, each piece a document of its
-// own that inheritedDeclarations knows for one, parsed in place in bytes.
 // A piece parsed again, joined with its neighbours after a cut that was not between blocks.
 inline constexpr std::size_t kParsedAgain = static_cast<std::size_t>(-1);
 
+// A part whose body holds many blocks, parsed in pieces on several threads: head is the part
+// with its body empty, pieces hold the body's children in order, each piece a document of its
+// own that inheritedDeclarations knows for one, parsed in place in bytes.
 struct XmlInPieces {
   pugi::xml_document head;
   std::vector<std::unique_ptr<pugi::xml_document>> pieces;
   std::string bytes;
   std::unique_ptr<char[]> arrived;  // the bytes, for parseArrivingBody's caller to fill
-  // Pieces were parsed again joined after a cut that was not between blocks: they are not
-  // the ones parseArrivingBody handed on as parsed.
-  bool recut = false;
   // Pieces handed on as parsed were let go once read: pieces holds nothing in their places.
   bool letGo = false;
   // For each piece, the i it was handed on to parsed() as, or kParsedAgain.
