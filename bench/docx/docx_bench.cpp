@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/system/heap_pages.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
 #include "platform/word/docx/docx_file.h"
@@ -50,6 +51,7 @@ void round(const char* in, const char* out, bool sync) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sys::useHugeHeapPages(argv);  // as the programs that open documents start
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s <in.docx> <out.docx> [rounds] [nosync]\n", argv[0]);
     return 2;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Races the file manager's jobs against the commands a user would pick for the same work, in
 # this one process tree, rounds interleaved (the order of the sides alternates), each side on a
-# fresh copy of one tree (20,000 small files and 20 files of $BIG_MB MB, 50 by default):
+# fresh copy of one tree (100 small files in each of $FOLDERS folders, 200 by default, and 20
+# files of $BIG_MB MB, 50 by default):
 #   Copy                          vs  cp -a, rsync -a (no side syncs: a copy here does not)
 #   Move within one file system   vs  `find <source> -mindepth 1 -maxdepth 1 -print0 | xargs
 #                                     -0 mv -t <target>`, as a user would type it: one mv,
@@ -27,10 +28,13 @@
 #
 #   bench/filemanager/run.sh [work folder]     (default: a fresh folder under $TMPDIR; ROUNDS=3)
 #   RACES="copy move" bench/filemanager/run.sh  (only the races whose names hold those words)
+#   FOLDERS=50 BIG_MB=10 bench/filemanager/run.sh  (a smaller tree: on a busy disk each fresh
+#                                                   copy and its removal take long)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 rounds="${ROUNDS:-3}"
 big_mb="${BIG_MB:-50}"
+folders="${FOLDERS:-200}"
 across="${ACROSS:-/dev/shm}"
 
 need=()
@@ -59,11 +63,11 @@ tree="$work/tree"
 
 echo "making the tree in $tree ..."
 rm -rf "$tree"
-python3 - "$tree" <<'PY'
+python3 - "$tree" "$folders" <<'PY'
 import os, random, sys
 root = sys.argv[1]
 rnd = random.Random(2026)
-for d in range(200):
+for d in range(int(sys.argv[2])):
     folder = os.path.join(root, "small", f"d{d:03}", f"e{d % 7}")
     os.makedirs(folder, exist_ok=True)
     for f in range(100):
@@ -179,7 +183,7 @@ for round in $(seq "$rounds"); do
 done
 
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; $rounds rounds, order alternating."
-echo "Tree: $files files (20,000 of 100..4096 bytes, 20 of $big_mb MB)."
+echo "Tree: $files files ($((folders * 100)) of 100..4096 bytes, 20 of $big_mb MB)."
 echo "Copies: no side syncs."
 echo "Moves: the file manager moves file by file into paired target folders it makes; find | xargs"
 echo "mv renames the top folders whole in one process; the rename(2) loop makes the folders and"

@@ -15,6 +15,7 @@
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_registry.h"
+#include "platform/system/heap_pages.h"
 #include "platform/system/real_clock.h"
 #include "platform/system/real_files.h"
 #include "platform/word/application/application.h"
@@ -124,6 +125,7 @@ constexpr char kUsage[] =
     "(else the sample document). --register registers the tools library and ends.\n";
 
 int main(int argc, char** argv) {
+  sys::useHugeHeapPages(argv);
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::fputs(kUsage, stdout);
     return 0;

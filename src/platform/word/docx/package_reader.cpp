@@ -203,6 +203,7 @@ Status PackageReader::read() {
   StoryReader reader(*doc_, o, StoryType::mainText);
   reader.setRelationships(&o.mainRels);
   std::unique_ptr<StoryReader::PieceReaders> readAlready;
+  bool joined = false;
   auto again = [&] { return o.package.bytesAsRead(o.mainPart); };
   if (const ZipPackage::Part* p = o.package.find(o.mainPart); p && p->pending) {
     mainSize = o.package.pendingRoom(o.mainPart);
@@ -216,10 +217,13 @@ Status PackageReader::read() {
     bool inPieces =
         parseArrivingBody(pieces, pieces.arrived.get(), mainSize, fill, "document", again,
                           [&](std::size_t i, pugi::xml_document& piece, std::size_t bytes) {
-                            reader.readPiece(*readAlready, i, piece, bytes);
+                            return reader.readPiece(*readAlready, i, piece, bytes);
                           });
     if (!inflated.ok()) return inflated;
-    if (!inPieces || pieces.recut) readAlready.reset();
+    if (inPieces) joined = reader.joinPieces(*readAlready, pieces.pieces, pieces.handedOn);
+    readAlready.reset();
+    // Pieces let go once read are good only joined: else the body is parsed and read whole.
+    if (!joined && pieces.letGo) inPieces = false;
     if (!inPieces) {
       pieces.pieces.clear();
       pieces.arrived.reset();
@@ -247,14 +251,13 @@ Status PackageReader::read() {
   }
   o.stories[StoryType::mainText] = mainPart;
 
-  reader.reserve(std::max(mainSize, mainBytes.size()) / 4);
+  // Room for half the bytes as text: most bodies are more markup than text.
+  if (!joined) reader.reserve(std::max(mainSize, mainBytes.size()) / 2);
   pugi::xml_node lastSectPr = child(body, "sectPr");
   if (pieces.pieces.empty()) {
     reader.blocks(body);
   } else {
-    if (!readAlready || !reader.joinPieces(*readAlready, pieces.pieces.size())) {
-      reader.blocks(pieces.pieces);
-    }
+    if (!joined) reader.blocks(pieces.pieces);
     if (!lastSectPr) lastSectPr = reader.bodySectPr();
   }
   reader.finishStory();

@@ -273,14 +273,45 @@ std::unique_ptr<StoryReader::PieceReaders> StoryReader::pieceReaders(std::size_t
   return out;
 }
 
-void StoryReader::readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece,
+bool StoryReader::readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece,
                             std::size_t bytes) {
+  auto reader = pieceReader(readers, piece, bytes);
+  // Only a section's properties are kept as nodes; all else read is copied out.
+  bool done = reader->sections_.empty() && !reader->bodySectPr_;
+  readers.readers[i] = std::move(reader);
+  return done;
+}
+
+std::unique_ptr<StoryReader> StoryReader::pieceReader(PieceReaders& readers,
+                                                      const pugi::xml_node& piece,
+                                                      std::size_t bytes) {
   auto reader = std::unique_ptr<StoryReader>(new StoryReader(*this, readers.styles));
-  // Room as a whole body gets: grown from nothing, the text would be copied many times over.
-  reader->reserve(bytes / 4);
+  // Room as a whole body gets, enough for most: grown, the text would be copied and its memory
+  // touched again; room beyond the text is memory cleared for nothing on huge pages.
+  reader->reserve(bytes / 2);
   reader->top_ = piece;
   reader->blocks(piece);
-  readers.readers[i] = std::move(reader);
+  return reader;
+}
+
+bool StoryReader::joinPieces(PieceReaders& readers,
+                             const std::vector<std::unique_ptr<pugi::xml_document>>& pieces,
+                             const std::vector<std::size_t>& readBy) {
+  if (readBy.size() != pieces.size()) return false;
+  std::vector<std::unique_ptr<StoryReader>> list;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    std::size_t i = readBy[k];
+    if (i == kParsedAgain) {
+      if (!pieces[k]) return false;
+      list.push_back(pieceReader(readers, *pieces[k], 0));
+    } else if (i < readers.readers.size() && readers.readers[i]) {
+      list.push_back(std::move(readers.readers[i]));
+    } else {
+      return false;
+    }
+  }
+  readers.readers = std::move(list);
+  return joinPieces(readers, readers.readers.size());
 }
 
 bool StoryReader::joinPieces(PieceReaders& readers, std::size_t count) {

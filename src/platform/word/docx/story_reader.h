@@ -44,9 +44,15 @@ class StoryReader {
   struct PieceReaders;
   std::unique_ptr<PieceReaders> pieceReaders(std::size_t most);
   // `bytes`, the piece's size where known, sizes its text at the start, as reserve() does.
-  void readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece,
+  // True when what was read keeps no node of the piece.
+  bool readPiece(PieceReaders& readers, std::size_t i, const pugi::xml_node& piece,
                  std::size_t bytes = 0);
   bool joinPieces(PieceReaders& readers, std::size_t count);
+  // joinPieces of pieces some of which were parsed again joined: readBy[k] is the i pieces[k]
+  // was read as, or kParsedAgain where it was not read (it is read here).
+  bool joinPieces(PieceReaders& readers,
+                  const std::vector<std::unique_ptr<pugi::xml_document>>& pieces,
+                  const std::vector<std::size_t>& readBy);
   // One note or comment of a story of them: a mark first when given (its own reference mark
   // when its XML has none), the blocks of its node when there is one, and a paragraph mark to
   // end it.
@@ -193,6 +199,9 @@ class StoryReader {
   std::size_t joinedLength_ = 0;
   std::u16string text_;
   void keepJoined(std::u16string&& text);
+  // A reader of its own for one piece, having read it.
+  std::unique_ptr<StoryReader> pieceReader(PieceReaders& readers, const pugi::xml_node& piece,
+                                           std::size_t bytes);
   char16_t charAt(std::size_t pos) const;
   std::vector<Piece> pieces_;
   std::uint32_t para_ = 0;      // the paragraph being read

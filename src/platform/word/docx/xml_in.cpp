@@ -363,8 +363,7 @@ bool parseBodyInPieces(XmlInPieces& into, std::string buffer, std::string_view r
 bool parseArrivingBody(
     XmlInPieces& into, char* data, std::size_t size, const Arrival& fill, std::string_view root,
     const std::function<std::string()>& again,
-    const std::function<void(std::size_t, pugi::xml_document&, std::size_t)>& parsed) {
-  into.recut = false;
+    const std::function<bool(std::size_t, pugi::xml_document&, std::size_t)>& parsed) {
   BodyCuts cuts(data, size, root);
   // The pieces, each with the checks parseXml makes; body children stand two levels down.
   auto parsePiece = [&](std::string_view text, char* inPlace) {
@@ -384,6 +383,7 @@ bool parseArrivingBody(
   // One thread fills the bytes and finds the cuts; the others (and it, once the bytes are all
   // there) parse each piece as soon as it has arrived.
   std::vector<std::unique_ptr<pugi::xml_document>> made(BodyCuts::most(size));
+  std::vector<char> letGo(made.size());
   std::mutex lock;
   std::condition_variable arrived;
   std::size_t next = 0;
@@ -424,7 +424,10 @@ bool parseArrivingBody(
         }
         made[k] = parsePiece(std::string_view(data + piece.first, piece.second - piece.first),
                              data + piece.first);
-        if (made[k] && parsed) parsed(k, *made[k], piece.second - piece.first);
+        if (made[k] && parsed && parsed(k, *made[k], piece.second - piece.first)) {
+          made[k].reset();
+          letGo[k] = 1;
+        }
       }
     };
   });
@@ -451,15 +454,16 @@ bool parseArrivingBody(
   const auto& ranges = cuts.pieces();
   std::vector<std::unique_ptr<pugi::xml_document>> pieces;
   std::string fresh;  // a failed parse in place changed its bytes
+  into.handedOn.clear();
   for (std::size_t i = 0; i < ranges.size();) {
-    if (made[i]) {
+    if (made[i] || letGo[i]) {
       pieces.push_back(std::move(made[i]));
+      into.handedOn.push_back(i);
       ++i;
       continue;
     }
     // A bad cut: this piece and the ones after it as one, until they parse (a few at most:
     // what is wrong there is left to the whole parse).
-    into.recut = true;
     if (fresh.empty()) fresh = again();
     if (fresh.size() != size) return false;
     std::size_t j = i + 1;
@@ -468,6 +472,7 @@ bool parseArrivingBody(
               std::string_view(fresh).substr(ranges[i].first, ranges[j].second - ranges[i].first),
               nullptr)) {
         pieces.push_back(std::move(joined));
+        into.handedOn.push_back(kParsedAgain);
         break;
       }
     }
@@ -475,6 +480,7 @@ bool parseArrivingBody(
     i = j + 1;
   }
   into.pieces = std::move(pieces);
+  into.letGo = std::find(letGo.begin(), letGo.end(), 1) != letGo.end();
   return true;
 }
 

@@ -29,6 +29,9 @@ Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_vi
 Status parseXmlInPlace(pugi::xml_document& into, std::string& buffer, std::string_view part,
                        std::string_view root, unsigned flags = kParseFlags);
 
+// A piece parsed again, joined with its neighbours after a cut that was not between blocks.
+inline constexpr std::size_t kParsedAgain = static_cast<std::size_t>(-1);
+
 // A part whose body holds many blocks, parsed in pieces on several threads: head is the part
 // with its body empty, pieces hold the body's children in order, each piece a document of its
 // own that inheritedDeclarations knows for one, parsed in place in bytes.
@@ -37,9 +40,10 @@ struct XmlInPieces {
   std::vector<std::unique_ptr<pugi::xml_document>> pieces;
   std::string bytes;
   std::unique_ptr<char[]> arrived;  // the bytes, for parseArrivingBody's caller to fill
-  // Pieces were parsed again joined after a cut that was not between blocks: they are not
-  // the ones parseArrivingBody handed on as parsed.
-  bool recut = false;
+  // Pieces handed on as parsed were let go once read: pieces holds nothing in their places.
+  bool letGo = false;
+  // For each piece, the i it was handed on to parsed() as, or kParsedAgain.
+  std::vector<std::size_t> handedOn;
 };
 
 // parseXml of a part with a body (root "document"), in pieces when the part is large, in place
@@ -56,12 +60,14 @@ using Arrival = std::function<bool(const std::function<void(std::size_t)>& ready
 
 // parseBodyInPieces of bytes that fill writes into data (size of them), the pieces parsed as
 // they arrive. parsed(i, piece, bytes) is called on the thread that parsed the i-th piece (of
-// that many bytes) as soon as it is parsed, for work on it while the rest arrive. False as for
-// parseBodyInPieces, or when fill fails; the bytes have all arrived unless fill failed.
+// that many bytes) as soon as it is parsed, for work on it while the rest arrive; true when
+// nothing of the piece is needed any more: it is let go at once, and its memory serves the
+// pieces that follow. False as for parseBodyInPieces, or when fill fails; the bytes have all
+// arrived unless fill failed.
 bool parseArrivingBody(
     XmlInPieces& into, char* data, std::size_t size, const Arrival& fill, std::string_view root,
     const std::function<std::string()>& again,
-    const std::function<void(std::size_t, pugi::xml_document&, std::size_t)>& parsed);
+    const std::function<bool(std::size_t, pugi::xml_document&, std::size_t)>& parsed);
 // No more pieces than this come of a part of that many bytes.
 std::size_t mostBodyPieces(std::size_t bytes);
 

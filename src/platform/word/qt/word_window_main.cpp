@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/forms/qt/qt_host.h"
+#include "platform/system/heap_pages.h"
 #include "platform/system/real_clock.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/user_folders.h"
@@ -14,6 +15,7 @@
 #include "platform/word/text/error.h"
 
 int main(int argc, char** argv) {
+  sys::useHugeHeapPages(argv);
   sys::RealClock clock;
   forms::qt::QtHost host(clock, argc, argv);
   word::UserFolders folders = word::defaultUserFolders();
