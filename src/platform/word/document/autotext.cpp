@@ -160,8 +160,14 @@ AutoTextEntry AutoTextEntries::item(std::int32_t index) const {
 }
 
 AutoTextEntry AutoTextEntries::item(std::u16string_view name) const {
-  auto entry = list().find(name);
+  auto entry = find(name);
   if (!entry) Error::noSuchMember();
+  return *entry;
+}
+
+std::optional<AutoTextEntry> AutoTextEntries::find(std::u16string_view name) const {
+  auto entry = list().find(name);
+  if (!entry) return std::nullopt;
   failFrom(list().indexOf(*entry));
   return AutoTextEntry(owner_, entry);
 }
