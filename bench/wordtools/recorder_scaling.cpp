@@ -3,7 +3,8 @@
 // the scripted host: single words (6 characters, found twice) and phrases (8 characters,
 // found twice). Rounds alternate between the sizes; prints min and median per size and the
 // ratio of the medians, which stays near 10 while the engines stay linear (aim: 15 at most).
-// Pass a paragraph count to replace the smaller size (the larger is ten times it).
+// Pass a paragraph count to replace the smaller size (the larger is ten times it), then the
+// number of rounds, then the beginning of one engine's name to time that one only.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -123,7 +124,9 @@ int main(int argc, char** argv) {
   std::printf("%-20s %8s %9s %9s %8s %9s %9s %7s\n", "engine", "entries", "min", "median",
               "entries", "min", "median", "ratio");
   double worst = 0;
+  const std::string only = argc > 3 ? argv[3] : "";
   for (auto [title, minc] : {std::pair{kQuillmate, 6}, std::pair{kRivuzerud, 8}}) {
+    if (!only.empty() && std::string(title.begin(), title.end()).rfind(only, 0) != 0) continue;
     std::vector<double> a, b;
     std::int32_t na = 0, nb = 0;
     for (int r = 0; r < rounds; ++r) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/text.h"
@@ -381,16 +382,22 @@ class Recording {
   std::int64_t end_ = 0;
   bool existed_ = false;
   std::optional<Occurrences> occurrences_;
+  // Texts that could not be named. Entries are only added while the engine runs, so a name
+  // taken stays taken and the same text fails again: its later occurrences are not retried.
+  std::unordered_set<std::u16string> unnamed_;
 };
 
 bool Recording::record(std::int64_t start, std::int64_t end, const std::u16string& text) {
+  if (unnamed_.contains(text)) return false;
   auto name = proposeentryname(text);
-  if (!name) return false;
-  if (existed_) {
+  if (existed_ && name) {
     if (st_.contentchunks.contains(text)) return false;
     name = freeprefix(ctx_, text, name->size());
     if (!name) name = resolvenameclash(ctx_, text);
-    if (!name) return false;
+  }
+  if (!name) {
+    unnamed_.insert(text);
+    return false;
   }
   auto target = ctx_.word.templates().item(st_.currenttemplate);
   auto entries = target->autoTextEntries();
@@ -432,6 +439,8 @@ void Recording::words() {
         })) {
       continue;
     }
+    // A text that could not be named is left alone however often it occurs.
+    if (unnamed_.contains(text)) continue;
     const std::int64_t at = w.start() + static_cast<std::int64_t>(raw.find(text));
     if (!occursoften(at, text)) continue;
     record(at, at + static_cast<std::int64_t>(text.size()), text);
@@ -616,11 +625,12 @@ std::optional<std::u16string> resolvenameclash(ToolContext& ctx, std::u16string_
       std::u16string entryname;
       std::u16string content;
       try {
-        auto entry = t->autoTextEntries().item(name);
-        entryname = entry.name();
-        content = entry.value();
+        auto entry = t->autoTextEntries().find(name);
+        if (!entry) continue;
+        entryname = entry->name();
+        content = entry->value();
       } catch (const word::Error&) {
-        continue;  // no such entry here
+        continue;  // an entry that cannot be read counts as none
       }
       clashed = true;
       const std::u16string v = base::lcase(content);
