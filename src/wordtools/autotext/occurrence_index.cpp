@@ -117,7 +117,6 @@ class SuffixIndex {
   std::vector<std::int32_t> rank_;  // each start's index in sa_
 };
 
-
 namespace {
 
 // No text a recorder looks for starts with a space or a control character (they are trimmed
@@ -172,9 +171,8 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   places_.resize(sum);
   // In story order, so each list is sorted; each bucket's start ends up where the next
   // one's was, so the starts move one bucket on afterwards.
-  eachplace([&](std::size_t p, std::uint32_t b) {
-    places_[first_[b]++] = static_cast<std::int32_t>(p);
-  });
+  eachplace(
+      [&](std::size_t p, std::uint32_t b) { places_[first_[b]++] = static_cast<std::int32_t>(p); });
   std::copy_backward(first_.begin(), first_.begin() + static_cast<std::ptrdiff_t>(buckets_),
                      first_.end());
   first_[0] = 0;

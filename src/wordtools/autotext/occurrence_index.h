@@ -33,8 +33,7 @@ class OccurrenceIndex {
 
   // The starts of the occurrences of the text in order, when it occurs at `at` and at least
   // `least` times in all; else none. Valid until the next call.
-  const std::vector<std::int32_t>& of(std::u16string_view text, std::int64_t at,
-                                      std::size_t least);
+  const std::vector<std::int32_t>& of(std::u16string_view text, std::int64_t at, std::size_t least);
   // Whether long lists went to the suffix array.
   bool usedsuffixarray() const { return suffixes_ != nullptr; }
 
@@ -47,7 +46,7 @@ class OccurrenceIndex {
   bool matchcase_;
   std::size_t gram_;
   std::size_t buckets_ = 1;
-  std::uint64_t topweight_ = 1;      // the hash weight of a gram's first character
+  std::uint64_t topweight_ = 1;       // the hash weight of a gram's first character
   std::vector<std::uint32_t> first_;  // each bucket's first index in places_, then the end
   std::vector<std::int32_t> places_;  // the places filed, bucket by bucket, each in order
   // Only texts found often enough are kept: a rarer one is not asked for again.

@@ -122,16 +122,20 @@ class Recording {
     if (!find.execute(args)) return std::nullopt;
     return std::make_pair(r.start(), r.end());
   }
-  // The text occurs at `at` and at least minwords times in all from there on, one occurrence
-  // after the other, as Finds from each occurrence's end would find them. Only the places the
-  // index gives are asked of Find (which leaves out hidden text and field parts).
-  bool occursoften(std::int64_t at, const std::u16string& text) {
+  // Where the text occurs, when it does at `at` and at least minwords times in the story's
+  // characters; else none.
+  const std::vector<std::int32_t>& placesof(std::int64_t at, const std::u16string& text) {
     if (!occurrences_) {
       occurrences_.emplace(doc_->content().storyRef().substr(0, end_), rec_.matchcase,
                            static_cast<std::size_t>(std::clamp(rec_.mincharacters, 1, 6)));
     }
-    const auto least = static_cast<std::size_t>(std::max(rec_.minwords, 1));
-    const std::vector<std::int32_t>& places = occurrences_->of(text, at, least);
+    return occurrences_->of(text, at, static_cast<std::size_t>(std::max(rec_.minwords, 1)));
+  }
+  // The text occurs at `at` and at least minwords times in all from there on, one occurrence
+  // after the other, as Finds from each occurrence's end would find them. Only the places the
+  // index gives are asked of Find (which leaves out hidden text and field parts).
+  bool occursoften(std::int64_t at, const std::u16string& text) {
+    const std::vector<std::int32_t>& places = placesof(at, text);
     const auto length = static_cast<std::int64_t>(text.size());
     auto findfrom = [&](std::int64_t from) -> std::optional<std::int64_t> {
       for (auto it = std::lower_bound(places.begin(), places.end(), from); it != places.end();
@@ -207,7 +211,7 @@ void Recording::words() {
     if (raw.size() < least || raw.size() > static_cast<std::size_t>(kMostCharacters)) continue;
     if (holdsfield(w)) continue;
     const std::u16string text = base::trim(raw);
-    if (text.size() < least || isexception(text) || st_.contentchunks.contains(text)) continue;
+    if (text.size() < least || isexception(text)) continue;
     if (std::any_of(text.begin(), text.end(),
                     [](char16_t c) { return c == u'(' || c == u'^' || c < 32; })) {
       continue;
@@ -224,9 +228,11 @@ void Recording::words() {
         })) {
       continue;
     }
-    // A text that could not be named is left alone however often it occurs.
-    if (unnamed_.contains(text)) continue;
     const std::int64_t at = w.start() + static_cast<std::int64_t>(raw.find(text));
+    // Most words occur too seldom, which the index tells before the look-ups below. A text
+    // recorded already, or one that could not be named, is left alone however often it occurs.
+    if (placesof(at, text).empty()) continue;
+    if (st_.contentchunks.contains(text) || unnamed_.contains(text)) continue;
     if (!occursoften(at, text)) continue;
     record(at, at + static_cast<std::int64_t>(text.size()), text);
   }
