@@ -105,9 +105,15 @@ class Recording {
   std::optional<std::pair<std::int64_t, std::int64_t>> findin(std::int64_t from, std::int64_t to,
                                                               const std::u16string& text) {
     if (from >= to) return std::nullopt;
-    Range r = doc_->range(from, to);
+    // One range and its Find serve every search of the call: nothing else sets its formatting.
+    if (!findrange_) {
+      findrange_.emplace(doc_->range(from, to));
+      findrange_->find().clearFormatting();
+    } else {
+      findrange_->setRange(from, to);
+    }
+    Range& r = *findrange_;
     word::Find& find = r.find();
-    find.clearFormatting();
     word::FindArgs args;
     args.findText = text;
     args.matchCase = rec_.matchcase;
@@ -171,6 +177,7 @@ class Recording {
   std::int64_t end_ = 0;
   bool existed_ = false;
   std::optional<OccurrenceIndex> occurrences_;
+  std::optional<Range> findrange_;
   // Texts that could not be named. Entries are only added while the engine runs, so a name
   // taken stays taken and the same text fails again: its later occurrences are not retried.
   std::unordered_set<std::u16string> unnamed_;
