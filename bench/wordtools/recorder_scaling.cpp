@@ -174,9 +174,10 @@ int main(int argc, char** argv) {
                 median(cpu[0]), entries[1], least(cpu[1]), median(cpu[1]), ratio,
                 median(wall[1]) / median(wall[0]));
   }
-  std::printf("sizes %d and %d paragraphs, %d rounds; ratio of the median processor times (wall:"
-              " of the median wall times); largest %.2f (aim: 15 at most)\n",
-              smallsize, smallsize * 10, rounds, worst);
+  std::printf(
+      "sizes %d and %d paragraphs, %d rounds; ratio of the median processor times (wall:"
+      " of the median wall times); largest %.2f (aim: 15 at most)\n",
+      smallsize, smallsize * 10, rounds, worst);
   std::printf("load average after: %s\n", loadaverage().c_str());
   std::printf("digest of the entries recorded: %016llx %016llx\n",
               static_cast<unsigned long long>(small.digest),
