@@ -165,6 +165,12 @@ class Recording {
     return true;
   }
 
+  // The name the text would be recorded under now; none when it cannot be named or is
+  // recorded already. Reads the entries only.
+  std::optional<std::u16string> nameof(const std::u16string& text);
+  // Adds the occurrence [start, end) holding `text` under the name.
+  void add(std::int64_t start, std::int64_t end, const std::u16string& text,
+           const std::u16string& name);
   // Names and adds the occurrence [start, end) holding `text`; true when it was added.
   bool record(std::int64_t start, std::int64_t end, const std::u16string& text);
 
@@ -183,27 +189,34 @@ class Recording {
   std::unordered_set<std::u16string> unnamed_;
 };
 
-bool Recording::record(std::int64_t start, std::int64_t end, const std::u16string& text) {
-  if (unnamed_.contains(text)) return false;
+std::optional<std::u16string> Recording::nameof(const std::u16string& text) {
+  if (unnamed_.contains(text)) return std::nullopt;
   auto name = proposeentryname(text);
   if (existed_ && name) {
-    if (st_.contentchunks.contains(text)) return false;
+    if (st_.contentchunks.contains(text)) return std::nullopt;
     name = freeprefix(ctx_, text, name->size());
     if (!name) name = resolvenameclash(ctx_, text);
   }
-  if (!name) {
-    unnamed_.insert(text);
-    return false;
-  }
+  if (!name) unnamed_.insert(text);
+  return name;
+}
+
+void Recording::add(std::int64_t start, std::int64_t end, const std::u16string& text,
+                    const std::u16string& name) {
   auto target = ctx_.word.templates().item(st_.currenttemplate);
   auto entries = target->autoTextEntries();
   const std::u16string content = base::lcase(base::trim(text));
-  word::AutoTextEntry entry = entries.add(base::lcase(*name), doc_->range(start, end));
+  word::AutoTextEntry entry = entries.add(base::lcase(name), doc_->range(start, end));
   // Plain lower-case text, whatever formatting the occurrence had.
   entry.setValue(content);
   st_.contentchunks.add(content);
   existed_ = true;
-  return true;
+}
+
+bool Recording::record(std::int64_t start, std::int64_t end, const std::u16string& text) {
+  const auto name = nameof(text);
+  if (name) add(start, end, text, *name);
+  return name.has_value();
 }
 
 void Recording::words() {
@@ -240,8 +253,10 @@ void Recording::words() {
     // recorded already, or one that could not be named, is left alone however often it occurs.
     if (placesof(at, text).empty()) continue;
     if (st_.contentchunks.contains(text) || unnamed_.contains(text)) continue;
-    if (!occursoften(at, text)) continue;
-    record(at, at + static_cast<std::int64_t>(text.size()), text);
+    // Named before the Finds, which change no entry: a word that cannot be named needs none.
+    const auto name = nameof(text);
+    if (!name || !occursoften(at, text)) continue;
+    add(at, at + static_cast<std::int64_t>(text.size()), text, *name);
   }
 }
 
