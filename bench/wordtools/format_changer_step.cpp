@@ -11,12 +11,7 @@
 #include <string>
 
 #include "bench_tools.h"
-#include "common/units.h"
 #include "platform/forms/scripted_host.h"
-#include "platform/system/clock.h"
-#include "platform/system/keyboard_layout.h"
-#include "platform/system/memory_files.h"
-#include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
@@ -25,7 +20,6 @@
 #include "wordtools/formatting/formatting_state.h"
 #include "wordtools/framework/tool_context.h"
 #include "wordtools/framework/tool_state.h"
-#include "wordtools/framework/tool_subsystems.h"
 
 namespace {
 
@@ -42,17 +36,12 @@ constexpr int kSteps = 200;
 
 // Microseconds per step of each kind, in the unit, at the story's start or end.
 Costs measure(std::int32_t paragraphs, const std::u16string& unit, bool atend) {
-  sys::VirtualClock clock;
-  forms::ScriptedHost host(clock);
+  BenchWorld world;
+  auto& host = world.host;
   host.setFailureHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
-  word::Application word(&host);
-  sys::MemoryRegistry registry;
-  sys::MemoryFiles files;
-  common::UnitConversion units;
-  wordtools::ToolState state;
-  BenchTools tools;
-  sys::FakeKeyboardLayout keyboard;
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
+  auto& word = world.word;
+  auto& state = world.state;
+  auto& ctx = world.ctx;
 
   auto doc = word.documents().add();
   std::u16string text;

@@ -12,13 +12,8 @@
 
 #include "base/text.h"
 #include "bench_tools.h"
-#include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/user.h"
-#include "platform/system/clock.h"
-#include "platform/system/keyboard_layout.h"
-#include "platform/system/memory_files.h"
-#include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
@@ -28,7 +23,6 @@
 #include "wordtools/formatting/formatting_state.h"
 #include "wordtools/framework/tool_context.h"
 #include "wordtools/framework/tool_state.h"
-#include "wordtools/framework/tool_subsystems.h"
 
 namespace {
 
@@ -36,17 +30,12 @@ using Clock = std::chrono::steady_clock;
 
 // Seconds for one run over a document of `paragraphs` paragraphs.
 double runonce(std::int32_t paragraphs) {
-  sys::VirtualClock clock;
-  forms::ScriptedHost host(clock);
+  BenchWorld world;
+  auto& host = world.host;
   host.setFailureHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
-  word::Application word(&host);
-  sys::MemoryRegistry registry;
-  sys::MemoryFiles files;
-  common::UnitConversion units;
-  wordtools::ToolState state;
-  BenchTools tools;
-  sys::FakeKeyboardLayout keyboard;
-  wordtools::ToolContext ctx{word, host, registry, files, units, state, tools, keyboard};
+  auto& word = world.word;
+  auto& state = world.state;
+  auto& ctx = world.ctx;
 
   auto doc = word.documents().add();
   std::u16string text;

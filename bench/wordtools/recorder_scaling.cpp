@@ -1,15 +1,19 @@
 // The word recorders' engines over 3,000 and 30,000 paragraphs of made-up words whose ranks
 // are log-uniform over a vocabulary that grows with the text (as a real document's does), on
 // the scripted host: single words (6 characters, found twice) and phrases (8 characters,
-// found twice). Rounds alternate between the sizes; prints min and median per size and the
-// ratio of the medians, which stays near 10 while the engines stay linear (aim: 15 at most).
-// Pass a paragraph count to replace the smaller size (the larger is ten times it).
+// found twice). Rounds alternate between the sizes; prints the processor time's min and median
+// per size and the ratio of the medians, which stays near 10 while the engines stay linear
+// (aim: 15 at most), with the ratio of the wall times beside it and the load average.
+// Pass a paragraph count to replace the smaller size (the larger is ten times it), then the
+// number of rounds, then the beginning of one engine's name to time that one only.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -64,14 +68,28 @@ std::u16string maketext(std::int32_t paragraphs) {
   return text;
 }
 
+// The processor time of this thread: on a busy machine the wall clock also counts the time
+// other processes hold the core, which a long run suffers more often than a short one.
+double cpuseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Times {
+  double cpu = 0;
+  double wall = 0;
+  std::int32_t entries = 0;
+};
+
 struct Session : BenchWorld {
   explicit Session(std::int32_t paragraphs) {
     doc = word.documents().add();
     doc->content().setText(maketext(paragraphs));
     doc->undoHistory().clear();
   }
-  // One engine call into a fresh template; seconds and entries recorded.
-  std::pair<double, std::int32_t> run(std::u16string_view title, std::int32_t minc) {
+  // One engine call into a fresh template: its seconds and the entries recorded.
+  Times run(std::u16string_view title, std::int32_t minc) {
     auto tdoc = word.documents().add(u"", true);
     tdoc->saveAs(u"/t/Bench" + std::u16string(title) + u".dotx");
     auto t = word.templateOf(tdoc);
@@ -89,9 +107,12 @@ struct Session : BenchWorld {
     at.contentchunks.clear();
     state.enginerunning = true;
     auto runner = wordtools::preparerunner(ctx, title, u"doc");
+    Times times;
     const auto t0 = Clock::now();
+    const double c0 = cpuseconds();
     runrecordingengine(ctx, title, *runner);
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    times.cpu = cpuseconds() - c0;
+    times.wall = std::chrono::duration<double>(Clock::now() - t0).count();
     runner->unload();
     const std::int32_t entries = t->autoTextEntries().count();
     // What was recorded, for comparing engines: a digest of every name and content.
@@ -102,7 +123,8 @@ struct Session : BenchWorld {
       }
     }
     tdoc->close(word::SaveOptions::doNotSave);
-    return {s, entries};
+    times.entries = entries;
+    return times;
   }
   std::shared_ptr<word::Document> doc;
   std::uint64_t digest = 14695981039346656037ULL;
@@ -113,36 +135,50 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+std::string loadaverage() {
+  std::string one, five, fifteen;
+  std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::int32_t smallsize = argc > 1 ? std::atoi(argv[1]) : 3000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  const std::string only = argc > 3 ? argv[3] : "";
+  std::printf("load average before: %s\n", loadaverage().c_str());
   Session small(smallsize);
   Session large(smallsize * 10);
-  std::printf("%-20s %8s %9s %9s %8s %9s %9s %7s\n", "engine", "entries", "min", "median",
-              "entries", "min", "median", "ratio");
+  std::printf("%-19s %7s %17s %7s %17s %6s %6s\n", "engine", "entries", "cpu min / median",
+              "entries", "cpu min / median", "ratio", "wall");
   double worst = 0;
   for (auto [title, minc] : {std::pair{kQuillmate, 6}, std::pair{kRivuzerud, 8}}) {
-    std::vector<double> a, b;
-    std::int32_t na = 0, nb = 0;
+    if (!only.empty() && std::string(title.begin(), title.end()).rfind(only, 0) != 0) continue;
+    std::vector<double> cpu[2], wall[2];
+    std::int32_t entries[2] = {0, 0};
     for (int r = 0; r < rounds; ++r) {
-      auto x = small.run(title, minc);
-      auto y = large.run(title, minc);
-      a.push_back(x.first);
-      b.push_back(y.first);
-      na = x.second;
-      nb = y.second;
+      for (int k = 0; k < 2; ++k) {
+        const Times t = (k == 0 ? small : large).run(title, minc);
+        cpu[k].push_back(t.cpu);
+        wall[k].push_back(t.wall);
+        entries[k] = t.entries;
+      }
     }
-    const double ratio = median(b) / median(a);
+    const double ratio = median(cpu[1]) / median(cpu[0]);
     worst = std::max(worst, ratio);
-    std::printf("%-20s %8d %8.3fs %8.3fs %8d %8.3fs %8.3fs %7.2f\n",
-                std::string(title.begin(), title.end()).c_str(), na,
-                *std::min_element(a.begin(), a.end()), median(a), nb,
-                *std::min_element(b.begin(), b.end()), median(b), ratio);
+    std::printf("%-19s %7d %7.3f / %6.3fs %7d %7.3f / %6.3fs %6.2f %6.2f\n",
+                std::string(title.begin(), title.end()).c_str(), entries[0], least(cpu[0]),
+                median(cpu[0]), entries[1], least(cpu[1]), median(cpu[1]), ratio,
+                median(wall[1]) / median(wall[0]));
   }
-  std::printf("sizes %d and %d paragraphs; largest ratio %.2f (aim: 15 at most)\n", smallsize,
-              smallsize * 10, worst);
+  std::printf(
+      "sizes %d and %d paragraphs, %d rounds; ratio of the median processor times (wall:"
+      " of the median wall times); largest %.2f (aim: 15 at most)\n",
+      smallsize, smallsize * 10, rounds, worst);
+  std::printf("load average after: %s\n", loadaverage().c_str());
   std::printf("digest of the entries recorded: %016llx %016llx\n",
               static_cast<unsigned long long>(small.digest),
               static_cast<unsigned long long>(large.digest));

@@ -14,12 +14,7 @@
 
 #include "../bench_rounds.h"
 #include "bench_tools.h"
-#include "common/units.h"
 #include "platform/forms/scripted_host.h"
-#include "platform/system/clock.h"
-#include "platform/system/keyboard_layout.h"
-#include "platform/system/memory_files.h"
-#include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
@@ -29,7 +24,6 @@
 #include "wordtools/formatting/formatting_state.h"
 #include "wordtools/formatting/repeater_dialog.h"
 #include "wordtools/framework/tool_state.h"
-#include "wordtools/framework/tool_subsystems.h"
 
 namespace {
 
@@ -41,16 +35,11 @@ struct Result {
 };
 
 Result fill(int paragraphs) {
-  sys::VirtualClock clock;
-  forms::ScriptedHost host(clock);
-  word::Application app(&host);
-  sys::MemoryRegistry registry;
-  sys::MemoryFiles files;
-  common::UnitConversion units;
-  wordtools::ToolState state;
-  BenchTools tools;
-  sys::FakeKeyboardLayout keyboard;
-  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools, keyboard};
+  BenchWorld world;
+  auto& host = world.host;
+  auto& app = world.word;
+  auto& state = world.state;
+  auto& ctx = world.ctx;
 
   auto doc = app.documents().add();
   const std::u16string paragraph = u"the totals of the year were read out at the meeting\r";

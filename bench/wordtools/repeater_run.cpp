@@ -17,13 +17,8 @@
 
 #include "../bench_rounds.h"
 #include "bench_tools.h"
-#include "common/units.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/user.h"
-#include "platform/system/clock.h"
-#include "platform/system/keyboard_layout.h"
-#include "platform/system/memory_files.h"
-#include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/browser.h"
 #include "platform/word/document/document.h"
@@ -37,7 +32,6 @@
 #include "wordtools/formatting/repeater.h"
 #include "wordtools/formatting/repeater_dialog.h"
 #include "wordtools/framework/tool_state.h"
-#include "wordtools/framework/tool_subsystems.h"
 
 namespace {
 
@@ -55,16 +49,10 @@ using Choose = std::function<void(wordtools::formatting::RepeaterDialog&, forms:
 
 // The command on the whole document; times the OK alone.
 Result run(const Setup& setup, const Choose& choose, const Verify& verify) {
-  sys::VirtualClock clock;
-  forms::ScriptedHost host(clock);
-  word::Application app(&host);
-  sys::MemoryRegistry registry;
-  sys::MemoryFiles files;
-  common::UnitConversion units;
-  wordtools::ToolState state;
-  BenchTools tools;
-  sys::FakeKeyboardLayout keyboard;
-  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools, keyboard};
+  BenchWorld world;
+  auto& host = world.host;
+  auto& app = world.word;
+  auto& ctx = world.ctx;
 
   auto doc = app.documents().add();
   setup(*doc);

@@ -121,8 +121,7 @@ bool isnormaltemplate(const word::Template& t) { return t.type() == word::Templa
 
 bool hasentry(const word::Template& t, std::u16string_view name) {
   try {
-    t.autoTextEntries().item(name);
-    return true;
+    return t.autoTextEntries().find(name).has_value();
   } catch (const word::Error&) {
     return false;
   }

@@ -13,32 +13,40 @@ namespace {
 
 constexpr std::size_t kMaxPlainValue = 255;
 
-// Word's order of entries: by upper-cased name, character code by character code.
-bool sortsBefore(const std::u16string& a, const std::u16string& b) {
-  return base::ucase(a) < base::ucase(b);
+// Word's order of entries: by upper-cased name, character code by character code. Compared
+// in place, so that a look-up by name copies no names.
+int comparenames(std::u16string_view a, std::u16string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t x = base::toUpper(a[i]);
+    const char16_t y = base::toUpper(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
+
+bool sortsBefore(std::u16string_view a, std::u16string_view b) { return comparenames(a, b) < 0; }
 
 }  // namespace
 
 // ---- AutoTextList -------------------------------------------------------------------------
 
 std::shared_ptr<AutoTextData> AutoTextList::find(std::u16string_view name) const {
-  const std::u16string key = base::ucase(name);
   auto it = std::lower_bound(
-      entries_.begin(), entries_.end(), key,
-      [](const auto& e, const std::u16string& k) { return base::ucase(e->name) < k; });
-  if (it != entries_.end() && base::ucase((*it)->name) == key) return *it;
+      entries_.begin(), entries_.end(), name,
+      [](const auto& e, std::u16string_view k) { return sortsBefore(e->name, k); });
+  if (it != entries_.end() && comparenames((*it)->name, name) == 0) return *it;
   return nullptr;
 }
 
 std::int32_t AutoTextList::indexOf(const AutoTextData& entry) const {
   // The list is kept in name order, so the entry stands where its name sorts: a look-up by
   // name costs the log of the list, not its length.
-  const std::u16string key = base::ucase(entry.name);
+  const std::u16string_view key = entry.name;
   auto it = std::lower_bound(
       entries_.begin(), entries_.end(), key,
-      [](const auto& e, const std::u16string& k) { return base::ucase(e->name) < k; });
-  for (; it != entries_.end() && base::ucase((*it)->name) == key; ++it) {
+      [](const auto& e, std::u16string_view k) { return sortsBefore(e->name, k); });
+  for (; it != entries_.end() && comparenames((*it)->name, key) == 0; ++it) {
     if (it->get() == &entry) return static_cast<std::int32_t>(it - entries_.begin()) + 1;
   }
   return 0;
@@ -160,8 +168,14 @@ AutoTextEntry AutoTextEntries::item(std::int32_t index) const {
 }
 
 AutoTextEntry AutoTextEntries::item(std::u16string_view name) const {
-  auto entry = list().find(name);
+  auto entry = find(name);
   if (!entry) Error::noSuchMember();
+  return *entry;
+}
+
+std::optional<AutoTextEntry> AutoTextEntries::find(std::u16string_view name) const {
+  auto entry = list().find(name);
+  if (!entry) return std::nullopt;
   failFrom(list().indexOf(*entry));
   return AutoTextEntry(owner_, entry);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,9 @@ class AutoTextEntries {
   AutoTextEntry item(std::int32_t index) const;
   // Looked up in any case; raises 5941 when no entry has the name.
   AutoTextEntry item(std::u16string_view name) const;
+  // As item(name), but nothing when no entry has the name: callers that probe many names
+  // pay no error for each miss. A failing read still raises.
+  std::optional<AutoTextEntry> find(std::u16string_view name) const;
   // A new entry of the range's text, formatting and pictures; an entry of that name is
   // replaced. Raises 4120 for an empty name.
   AutoTextEntry add(std::u16string_view name, const Range& range);

@@ -92,9 +92,16 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Find::hidden(std::int64_t fro
       hide(e, e + 1);
     }
   }
-  if (!d.showHiddenText()) {
+  // The runs are walked to the end of the range, which for a search forward is the rest of
+  // the story at every step: only when some format the document holds hides text at all.
+  const auto& formats = d.charFormats();
+  bool hiding = false;
+  for (std::uint32_t id = 0; id < formats.size() && !hiding; ++id) {
+    hiding = formats.get(id).get(CharProp::hidden) != 0;
+  }
+  if (hiding && !d.showHiddenText()) {
     s.charRuns().forEach(from, to - from, [&](std::int64_t p, std::int64_t n, std::uint32_t id) {
-      if (d.charFormats().get(id).get(CharProp::hidden) != 0) hide(p, p + n);
+      if (formats.get(id).get(CharProp::hidden) != 0) hide(p, p + n);
     });
   }
   std::sort(out.begin(), out.end());

@@ -67,6 +67,9 @@ TEST(AutoTextTest, EntriesAreSortedByUpperCasedNameAndFoundInAnyCase) {
   EXPECT_EQ(entries.item(u"betamax").index(), 3);
   EXPECT_EQ(errorOf([&] { entries.item(u"gamma"); }), Error::kNoSuchMember);
   EXPECT_EQ(errorOf([&] { entries.item(6); }), Error::kNoSuchMember);
+  ASSERT_TRUE(entries.find(u"alpha"));
+  EXPECT_EQ(utf8(entries.find(u"alpha")->name()), "Alpha");
+  EXPECT_FALSE(entries.find(u"gamma"));
 
   // Adding a name that exists in another case replaces that entry.
   entries.add(u"ZETA", makeDoc(u"new")->range(0, 3));
@@ -259,6 +262,8 @@ TEST(TemplatesTest, ReadingEntriesAndSavingFailWhenATestAsks) {
       {"name before the fault", [&] { entries.item(u"A1"); }, 0},
       {"name past the fault", [&] { entries.item(u"c3"); }, Error::kCommandFailed},
       {"missing name", [&] { entries.item(u"zz"); }, Error::kNoSuchMember},
+      {"probe past the fault", [&] { entries.find(u"c3"); }, Error::kCommandFailed},
+      {"probe of a missing name", [&] { EXPECT_FALSE(entries.find(u"zz")); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

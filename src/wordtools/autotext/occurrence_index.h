@@ -1,0 +1,60 @@
+// Every place of every text in a story, compared character by character as Find compares
+// them (letter case folded unless it must match). The word recorders ask it where a text
+// occurs instead of searching the document from each occurrence to its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace wordtools::autotext {
+
+class SuffixIndex;
+
+class OccurrenceIndex {
+ public:
+  // When reading place lists gets dear: lists longer than `longlist` are answered by a suffix
+  // array once the lists read add up to `budget` places (by default a few times the story).
+  struct Limits {
+    std::size_t longlist = 256;
+    std::size_t budget = static_cast<std::size_t>(-1);
+  };
+
+  // `gram`: how many characters file a place; texts shorter than it are searched directly.
+  OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram);
+  OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram, Limits limits);
+  ~OccurrenceIndex();
+  OccurrenceIndex(const OccurrenceIndex&) = delete;
+  OccurrenceIndex& operator=(const OccurrenceIndex&) = delete;
+
+  // The starts of the occurrences of the text in order, when it occurs at `at` and at least
+  // `least` times in all; else none. Valid until the next call.
+  const std::vector<std::int32_t>& of(std::u16string_view text, std::int64_t at, std::size_t least);
+  // Whether long lists went to the suffix array.
+  bool usedsuffixarray() const { return suffixes_ != nullptr; }
+
+ private:
+  std::uint32_t bucketof(std::uint64_t hash) const;
+  std::uint32_t bucket(std::u16string_view gram) const;
+  std::vector<std::int32_t> scan(const std::u16string& key, std::int64_t at);
+
+  std::u16string text_;
+  bool matchcase_;
+  std::size_t gram_;
+  std::size_t buckets_ = 1;
+  std::uint64_t topweight_ = 1;       // the hash weight of a gram's first character
+  std::vector<std::uint32_t> first_;  // each bucket's first index in places_, then the end
+  std::vector<std::int32_t> places_;  // the places filed, bucket by bucket, each in order
+  // Only texts found often enough are kept: a rarer one is not asked for again.
+  std::unordered_map<std::u16string, std::vector<std::int32_t>> found_;
+  std::vector<std::int32_t> last_;
+  Limits limits_;
+  std::size_t scanned_ = 0;  // places read from the lists so far
+  std::unique_ptr<SuffixIndex> suffixes_;
+};
+
+}  // namespace wordtools::autotext
