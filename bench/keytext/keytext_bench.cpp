@@ -28,6 +28,7 @@
 
 #include "keystroke/engine/key_names.h"
 #include "keystroke/engine/key_text.h"
+#include "platform/system/heap_pages.h"
 
 // Heap in use and its peak, so that a run can report the memory it held at most.
 std::atomic<std::size_t> heapInUse{0};
@@ -219,7 +220,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keystroke::keepFreedMemory();
+  sys::keepFreedMemory();
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const char* onlyShape = argc > 2 ? argv[2] : nullptr;
   const std::size_t onlySize = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 0;

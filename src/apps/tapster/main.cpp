@@ -14,6 +14,7 @@
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_registry.h"
+#include "platform/system/heap_pages.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/real_clock.h"
 #include "platform/word/application/attach.h"
@@ -23,7 +24,7 @@
 int main(int argc, char** argv) {
   // Key texts run to hundreds of megabytes; converting them again (a macro's result each
   // cycle) reuses the memory the last one freed.
-  keystroke::keepFreedMemory();
+  sys::keepFreedMemory();
   if (auto why = forms::qt::whyNoDisplay()) {
     std::fprintf(stderr, "%s: %s.\n", "tapster", why->c_str());
     return 1;

@@ -9,9 +9,6 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -718,17 +715,6 @@ std::optional<char16_t> visiblechar(std::int32_t code) {
 
 bool linecountok(std::u16string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\r')) <= kMaxKeyTextLines;
-}
-
-void keepFreedMemory() {
-#ifdef __GLIBC__
-  // Blocks up to this size come from the heap and go back to it, and the heap's top is handed
-  // back only once more than this is free there: texts of tens of megabytes convert in memory
-  // already touched, while what a text of hundreds leaves behind is not held for the run.
-  constexpr int kKept = 256 << 20;
-  mallopt(M_MMAP_THRESHOLD, kKept);
-  mallopt(M_TRIM_THRESHOLD, kKept);
-#endif
 }
 
 void replacelinerange(std::u16string& text, std::size_t start, std::size_t& end,

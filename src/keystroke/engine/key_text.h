@@ -58,12 +58,6 @@ std::optional<char16_t> visiblechar(std::int32_t code);
 // At most 100,000 CR characters.
 bool linecountok(std::u16string_view text);
 
-// Has the process's heap keep the memory it frees (up to a bound) for what it allocates next,
-// rather than give it back to the system and map it afresh: a conversion needs about one and
-// a half times its text in new memory, and the first touch of each fresh page can cost more
-// than the conversion. Called once at start, before any other thread runs.
-void keepFreedMemory();
-
 // Replaces text[start, end) and moves end by the change of length.
 void replacelinerange(std::u16string& text, std::size_t start, std::size_t& end,
                       std::u16string_view replacement);

@@ -1,6 +1,7 @@
 #include "platform/system/heap_pages.h"
 
 #include <gnu/libc-version.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,6 +66,15 @@ void useHugeHeapPages(char** argv) {
   }
   execv("/proc/self/exe", argv);
   restoreGiven(given.c_str());  // not started again: this one goes on as it is
+}
+
+void keepFreedMemory() {
+  // Blocks up to this size come from the heap and go back to it, and the heap's top is handed
+  // back only once more than this is free there: texts of tens of megabytes convert in memory
+  // already touched, while what a text of hundreds leaves behind is not held for the run.
+  constexpr int kKept = 256 << 20;
+  mallopt(M_MMAP_THRESHOLD, kKept);
+  mallopt(M_TRIM_THRESHOLD, kKept);
 }
 
 }  // namespace sys

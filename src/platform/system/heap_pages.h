@@ -1,4 +1,4 @@
-// The heap of a program that reads long documents, on huge pages.
+// Heap settings of programs that hold long texts, made once as they start.
 #pragma once
 
 namespace sys {
@@ -11,5 +11,11 @@ namespace sys {
 // started again, which sees the environment it was given, and at once where huge pages are not
 // to be had, the environment already says whether to use them, or starting again fails.
 void useHugeHeapPages(char** argv);
+
+// Has the process's heap keep the memory it frees (up to a bound) for what it allocates next,
+// rather than give it back to the system and map it afresh: converting a key text needs about
+// one and a half times the text in new memory, and the first touch of each fresh page can cost
+// more than the conversion. Call it first in main, before any thread starts.
+void keepFreedMemory();
 
 }  // namespace sys
