@@ -9,7 +9,8 @@
 #     A path a test needs compiled in goes on the one source that uses it, never on the target:
 #     paths in flags make the compiler cache miss in every other checkout.
 #
-# With SUITE_UNITY (on by default) both compile a target's sources eight at a time: most of a
+# With SUITE_UNITY (on by default) both compile a target's sources eight at a time
+# (SUITE_UNITY_BATCH; 0 puts a target's sources all in one batch): most of a
 # translation unit's time goes to the headers and the inline code they bring, which a batch pays
 # once. Names at file scope must then differ between the files of one target, anonymous
 # namespaces included: a file added moves the others between batches, so any two may meet. A file
@@ -27,7 +28,8 @@ endfunction()
 
 function(suite_batch_sources target)
   if(SUITE_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_BATCH})
   endif()
 endfunction()
 

@@ -132,6 +132,8 @@ ButtonPictureDialog::ButtonPictureDialog(forms::Host& host, ToolContext& ctx)
     ctx_.state.showagain = false;
   };
 
+  letters_.add({focusitems(u'B', buttonlist), focusitems(u'T', barlist), pressbutton(u'U', undo),
+                pressbutton(u'R', reselect)});
   wiretoolcontrols(
       ctx, *this, *this, keys_, helppanel, u"refreshpilihantrue",
       {{&barlist, u"combo1", common::ControlKind::combo, false},
@@ -145,7 +147,7 @@ ButtonPictureDialog::ButtonPictureDialog(forms::Host& host, ToolContext& ctx)
       [this](std::int16_t& key, std::int16_t shift, std::u16string_view topic,
              common::ControlKind kind,
              forms::Control& control) { routepicturekey(key, shift, topic, kind, control); },
-      [this] { runpictureletter(); });
+      [this] { letters_.run(); });
   buttonlist.onMouseDown = [this](std::int16_t, std::int16_t, float, float) {
     if (buttonlist.listCount() >= 2) picturestate(ctx_).focusmemory = u"list";
   };
@@ -407,25 +409,9 @@ void ButtonPictureDialog::routepicturekey(std::int16_t& keyCode, std::int16_t sh
                  control);
   if (keyCode == 0 || s != 0) return;
   // The letters act at key-up, and choose rows by their letter inside the two lists.
-  pendingletter_ = 0;
+  letters_.forget();
   if (topic == u"combo1" || topic == u"list1") return;
-  const bool available = (keyCode == 'B' && buttonlist.listCount() > 0) ||
-                         (keyCode == 'T' && barlist.listCount() > 0) ||
-                         (keyCode == 'U' && undo.enabled()) ||
-                         (keyCode == 'R' && reselect.enabled());
-  if (!available) return;
-  pendingletter_ = keyCode;
-  keyCode = 0;
-}
-
-void ButtonPictureDialog::runpictureletter() {
-  if (pendingletter_ == 0) return;
-  const std::int16_t letter = pendingletter_;
-  pendingletter_ = 0;
-  if (letter == 'B' && buttonlist.listCount() > 0) trysetfocus(buttonlist);
-  if (letter == 'T' && barlist.listCount() > 0) trysetfocus(barlist);
-  if (letter == 'U' && undo.enabled()) undo.press();
-  if (letter == 'R' && reselect.enabled()) reselect.press();
+  letters_.keep(keyCode);
 }
 
 void ButtonPictureDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {

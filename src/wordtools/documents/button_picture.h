@@ -41,11 +41,10 @@ class ButtonPictureDialog : public forms::Form, public ToolHelpDialog {
   void selectagain();
   void routepicturekey(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                        common::ControlKind kind, forms::Control& control);
-  void runpictureletter();
 
   ToolContext& ctx_;
   DialogKeyState keys_;
-  std::int16_t pendingletter_ = 0;
+  ShortcutLetters letters_;
 };
 
 // The command: the dialog until it is closed, then both temporary bars deleted.

@@ -84,7 +84,6 @@ class DataCollectorForm : public forms::Form, public ToolHelpDialog, public Esca
   void routecollectorkey(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
                          common::ControlKind kind, forms::Control& control);
   void takecollectorletter(std::int16_t& key, std::u16string_view topic);
-  void runcollectorletter();
   void textkeydown(std::int32_t m, std::int16_t& key, std::int16_t shift);
   void bindkeys();
   void bindmouse();
@@ -92,7 +91,7 @@ class DataCollectorForm : public forms::Form, public ToolHelpDialog, public Esca
   ToolContext& ctx_;
   DialogKeyState keys_;
   std::int32_t allocatedcolumns_ = 0;
-  std::int16_t pendingletter_ = 0;
+  ShortcutLetters letters_;
 };
 
 }  // namespace wordtools::documents

@@ -1,5 +1,4 @@
 // Data Collector's keys, shortcut letters acted on at key-up, right-click help and topics.
-#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -20,20 +19,8 @@ using common::helpdialog;
 using common::helpplain;
 using common::inquotes;
 
-constexpr std::array<char16_t, 13> kLetters = {u'F', u'T', u'N', u'C', u'B', u'D', u'A',
-                                               u'O', u'S', u'P', u'L', u'R', u'E'};
-
-bool isletter(std::int16_t key) {
-  return std::find(kLetters.begin(), kLetters.end(), key) != kLetters.end();
-}
-
 bool isnumberlist(std::u16string_view topic) {
   return topic == u"combo1" || topic == u"combo5" || topic == u"combo6" || topic == u"combo7";
-}
-
-// The keys a marker's text box hands on; any other key opens Word's Find dialog.
-bool collectorpassesfromtextbox(std::int16_t key, std::int16_t shift) {
-  return dialogkeypasses(key, shift) || isletter(key);
 }
 
 std::u16string markerhelp(std::u16string_view start, std::u16string_view textformat,
@@ -155,9 +142,9 @@ void DataCollectorForm::routecollectorkey(std::int16_t& key, std::int16_t shift,
 }
 
 void DataCollectorForm::takecollectorletter(std::int16_t& key, std::u16string_view topic) {
-  pendingletter_ = 0;
+  letters_.forget();
   if (key == 0) return;
-  if (!isletter(key)) {
+  if (!letters_.has(key)) {
     if (isnumberlist(topic) && !isdigitorcontrolkey(ctx_.keyboard, key, false)) key = 0;
     return;
   }
@@ -167,114 +154,13 @@ void DataCollectorForm::takecollectorletter(std::int16_t& key, std::u16string_vi
       common::istypeablekey(ctx_.keyboard, key)) {
     return;  // typing picks an item of the list
   }
-  forms::Control* target = nullptr;
-  bool available = false;
-  switch (key) {
-    case 'F':
-      available = ComboBox6.listCount() > 0;
-      break;
-    case 'T':
-      available = ComboBox7.listCount() > 0;
-      break;
-    case 'N':
-      target = &ComboBox1;
-      break;
-    case 'C':
-      target = &ComboBox5;
-      break;
-    case 'B':
-      target = &ComboBox2;
-      break;
-    case 'D':
-      target = &ComboBox3;
-      break;
-    case 'A':
-      target = &ComboBox4;
-      break;
-    case 'O':
-      target = &CheckBox1;
-      break;
-    case 'S':
-      target = &CheckBox2;
-      break;
-    case 'P':
-      target = &CheckBox3;
-      break;
-    case 'L':
-      target = &CheckBox4;
-      break;
-    case 'R':
-      target = &CheckBox5;
-      break;
-    default:
-      target = &CommandButton3;
-      break;
-  }
-  if (target != nullptr) available = target->enabled();
-  if (available) {
-    pendingletter_ = key;
-    key = 0;
-  } else if (isnumberlist(topic)) {
-    key = 0;
-  }
-}
-
-void DataCollectorForm::runcollectorletter() {
-  const std::int16_t letter = pendingletter_;
-  pendingletter_ = 0;
-  auto toggle = [](forms::CheckBox& box) {
-    if (box.enabled()) box.setValue(!box.value());
-  };
-  auto focus = [](forms::Control& c) {
-    if (c.enabled()) trysetfocus(c);
-  };
-  switch (letter) {
-    case 'F':
-      if (ComboBox6.listCount() > 0) trysetfocus(ComboBox6);
-      break;
-    case 'T':
-      if (ComboBox7.listCount() > 0) trysetfocus(ComboBox7);
-      break;
-    case 'N':
-      focus(ComboBox1);
-      break;
-    case 'C':
-      focus(ComboBox5);
-      break;
-    case 'B':
-      focus(ComboBox2);
-      break;
-    case 'D':
-      focus(ComboBox3);
-      break;
-    case 'A':
-      focus(ComboBox4);
-      break;
-    case 'O':
-      toggle(CheckBox1);
-      break;
-    case 'S':
-      toggle(CheckBox2);
-      break;
-    case 'P':
-      toggle(CheckBox3);
-      break;
-    case 'L':
-      toggle(CheckBox4);
-      break;
-    case 'R':
-      toggle(CheckBox5);
-      break;
-    case 'E':
-      if (CommandButton3.enabled()) CommandButton3.press();
-      break;
-    default:
-      break;
-  }
+  if (!letters_.keep(key) && isnumberlist(topic)) key = 0;
 }
 
 void DataCollectorForm::textkeydown(std::int32_t m, std::int16_t& key, std::int16_t shift) {
-  if (!collectorpassesfromtextbox(key, shift) && CommandButton3.enabled() &&
+  // A marker's text box hands on the dialog's keys and letters; any other key opens Word's
+  // Find dialog.
+  if (!dialogkeypasses(key, shift) && !letters_.has(key) && CommandButton3.enabled() &&
       markercombo(m).text() == kTextFormat) {
     key = 0;
     othertext();
@@ -289,6 +175,12 @@ void DataCollectorForm::textkeydown(std::int32_t m, std::int16_t& key, std::int1
 }
 
 void DataCollectorForm::bindkeys() {
+  letters_.add({focusitems(u'F', ComboBox6), focusitems(u'T', ComboBox7),
+                focusenabled(u'N', ComboBox1), focusenabled(u'C', ComboBox5),
+                focusenabled(u'B', ComboBox2), focusenabled(u'D', ComboBox3),
+                focusenabled(u'A', ComboBox4), togglebox(u'O', CheckBox1),
+                togglebox(u'S', CheckBox2), togglebox(u'P', CheckBox3), togglebox(u'L', CheckBox4),
+                togglebox(u'R', CheckBox5), pressbutton(u'E', CommandButton3)});
   struct Keyed {
     forms::Control* control;
     std::u16string_view topic;
@@ -328,8 +220,8 @@ void DataCollectorForm::bindkeys() {
         guidemarkerfocus();
       } else if (c == &ComboBox5 && esc) {
         trysetfocus(ComboBox2);
-      } else if (pendingletter_ != 0) {
-        runcollectorletter();
+      } else {
+        letters_.run();
       }
     };
   }

@@ -53,14 +53,13 @@ class MultiDocumentsForm : public forms::Form, public ToolHelpDialog {
   void keydown(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
   void keyup(forms::Control& control);
-  void runmultidocletter();
   void bindkeys();
   void bindmouse();
 
   ToolContext& ctx_;
   DialogKeyState keys_;
   common::MultiSelectState select_;
-  std::int16_t pendingletter_ = 0;
+  ShortcutLetters letters_;
 };
 
 }  // namespace wordtools::documents

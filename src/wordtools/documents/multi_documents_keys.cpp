@@ -64,6 +64,8 @@ void MultiDocumentsForm::helpdibuka(std::u16string_view yangbuka, std::int16_t& 
 }
 
 void MultiDocumentsForm::bindkeys() {
+  letters_.add({focusitems(u'M', ListBox1), focusitems(u'A', ListBox2), focusitems(u'D', ListBox3),
+                pressbutton(u'O', CommandButton3)});
   struct Keyed {
     forms::Control* control;
     std::u16string_view topic;
@@ -96,8 +98,9 @@ void MultiDocumentsForm::keydown(std::int16_t& key, std::int16_t shift, std::u16
   routedialogkey(ctx_, *this, keys_, u"form26", u"tengah", key, s, topic, kind, control);
   // In the Documents list the letters find rows.
   if (key == 0 || s != 0 || documents) return;
-  if (key == 'M' || key == 'A' || key == 'D' || key == 'O') {
-    pendingletter_ = key;
+  // A letter that cannot act is swallowed all the same: the lists would search by it.
+  if (letters_.has(key)) {
+    letters_.keep(key);
     key = 0;
   }
 }
@@ -108,28 +111,7 @@ void MultiDocumentsForm::keyup(forms::Control& control) {
     trackmultiselect(ctx_, select_.storedKey, shift, select_, ListBox3, nullptr);
     return;
   }
-  if (pendingletter_ != 0) runmultidocletter();
-}
-
-void MultiDocumentsForm::runmultidocletter() {
-  const std::int16_t letter = pendingletter_;
-  pendingletter_ = 0;
-  switch (letter) {
-    case 'M':
-      if (ListBox1.listCount() > 0) trysetfocus(ListBox1);
-      break;
-    case 'A':
-      if (ListBox2.listCount() > 0) trysetfocus(ListBox2);
-      break;
-    case 'D':
-      if (ListBox3.listCount() > 0) trysetfocus(ListBox3);
-      break;
-    case 'O':
-      if (CommandButton3.enabled()) CommandButton3.press();
-      break;
-    default:
-      break;
-  }
+  letters_.run();
 }
 
 void MultiDocumentsForm::bindmouse() {

@@ -117,6 +117,7 @@ ToolbarLockDialog::ToolbarLockDialog(forms::Host& host, ToolContext& ctx)
     if (mode != forms::vbFormCode) ctx_.state.abortflag = AbortFlag::closed;
   };
 
+  letters_.add({chooseoption(u'L', lock), chooseoption(u'U', unlock), focusitems(u'T', barlist)});
   wiretoolcontrols(
       ctx, *this, *this, keys_, helppanel, u"tengah",
       {{&barlist, u"combo1", common::ControlKind::combo, false},
@@ -128,7 +129,7 @@ ToolbarLockDialog::ToolbarLockDialog(forms::Host& host, ToolContext& ctx)
       [this](std::int16_t& key, std::int16_t shift, std::u16string_view topic,
              common::ControlKind kind,
              forms::Control& control) { routetoolbarkey(key, shift, topic, kind, control); },
-      [this] { runtoolbarletter(); });
+      [this] { letters_.run(); });
   barlist.onKeyUp = [this](std::int16_t& key, std::int16_t shift) {
     // Esc that closed nothing leaves the box for the option that would change the bar.
     if (key == forms::vkEscape && shift == 0 && !ctx_.state.dropdownopen && !ok.enabled()) {
@@ -247,23 +248,9 @@ void ToolbarLockDialog::routetoolbarkey(std::int16_t& keyCode, std::int16_t shif
   routedialogkey(ctx_, *this, keys_, u"form10", u"tengah", keyCode, s, topic, kind, control);
   if (keyCode == 0 || s != 0) return;
   // The letters act at key-up, and type into the Toolbar Name box while it has the focus.
-  pendingletter_ = 0;
+  letters_.forget();
   if (topic == u"combo1") return;
-  const bool available = (keyCode == 'L' && lock.enabled() && !lock.value()) ||
-                         (keyCode == 'U' && unlock.enabled() && !unlock.value()) ||
-                         (keyCode == 'T' && barlist.listCount() > 0);
-  if (!available) return;
-  pendingletter_ = keyCode;
-  keyCode = 0;
-}
-
-void ToolbarLockDialog::runtoolbarletter() {
-  if (pendingletter_ == 0) return;
-  const std::int16_t letter = pendingletter_;
-  pendingletter_ = 0;
-  if (letter == 'L' && !lock.value()) lock.setValue(true);
-  if (letter == 'U' && !unlock.value()) unlock.setValue(true);
-  if (letter == 'T' && barlist.listCount() > 0) trysetfocus(barlist);
+  letters_.keep(keyCode);
 }
 
 void ToolbarLockDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {

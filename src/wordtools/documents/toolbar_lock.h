@@ -35,11 +35,10 @@ class ToolbarLockDialog : public forms::Form, public ToolHelpDialog {
   void apply();
   void routetoolbarkey(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                        common::ControlKind kind, forms::Control& control);
-  void runtoolbarletter();
 
   ToolContext& ctx_;
   DialogKeyState keys_;
-  std::int16_t pendingletter_ = 0;
+  ShortcutLetters letters_;
 };
 
 // The command: the dialog once, then the last previewed bar put back.

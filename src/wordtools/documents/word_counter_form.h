@@ -71,7 +71,6 @@ class WordCounterForm : public forms::Form, public ToolHelpDialog, public Escape
   void keydown(std::int16_t& key, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
   void keyup(std::int16_t key, std::int16_t shift, forms::Control& control);
-  void actonletter();
   void bindkeys();
   void bindmouse();
 
@@ -80,7 +79,7 @@ class WordCounterForm : public forms::Form, public ToolHelpDialog, public Escape
   std::array<std::int32_t, 2> notecounts_{};
   // Empty while no count runs, false while one runs, true once a stop was asked.
   std::optional<bool> stoprequest_;
-  std::int16_t pendingletter_ = 0;
+  ShortcutLetters letters_;
   bool inchange_ = false;
 };
 

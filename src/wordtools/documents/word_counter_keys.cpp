@@ -1,6 +1,4 @@
 // Word(s) Counter's keys, shortcut letters acted on at key-up, right-click help and topics.
-#include <algorithm>
-#include <array>
 #include <tuple>
 
 #include "common/help_markup.h"
@@ -118,6 +116,10 @@ void WordCounterForm::helpdibuka(std::u16string_view yangbuka, std::int16_t& kod
 }
 
 void WordCounterForm::bindkeys() {
+  letters_.add({pressbutton(u'C', CommandButton1), focusenabled(u'X', TextBox1),
+                pressbutton(u'E', CommandButton3), togglebox(u'Y', CheckBox2),
+                focusenabled(u'O', ComboBox4), focusenabled(u'S', ComboBox3),
+                focusenabled(u'F', ComboBox1), focusenabled(u'T', ComboBox2)});
   struct Keyed {
     forms::Control* control;
     std::u16string_view topic;
@@ -154,28 +156,12 @@ void WordCounterForm::keydown(std::int16_t& key, std::int16_t shift, std::u16str
   routedialogkey(ctx_, *this, keys_, u"form1", u"tengah", key, s, topic, kind, control);
   const bool pagebox = &control == &ComboBox1 || &control == &ComboBox2 || &control == &ComboBox3;
   if (key != 0 && shift == 0) {
-    const std::array<std::pair<char16_t, forms::Control*>, 8> letters = {{
-        {u'C', &CommandButton1},
-        {u'X', &TextBox1},
-        {u'E', &CommandButton3},
-        {u'Y', &CheckBox2},
-        {u'O', &ComboBox4},
-        {u'S', &ComboBox3},
-        {u'F', &ComboBox1},
-        {u'T', &ComboBox2},
-    }};
-    const auto* letter = std::find_if(letters.begin(), letters.end(),
-                                      [key](const auto& l) { return l.first == key; });
+    const bool letter = letters_.has(key);
     const bool typesinstory = &control == &ComboBox4 && (key == 'F' || key == 'C' || key == 'O') &&
                               common::istypeablekey(ctx_.keyboard, key);
-    if (letter != letters.end() && !typesinstory) {
-      if (letter->second->enabled()) {
-        pendingletter_ = key;
-        key = 0;
-      } else if (pagebox) {
-        key = 0;
-      }
-    } else if (letter == letters.end() && pagebox) {
+    if (letter && !typesinstory) {
+      if (!letters_.keep(key) && pagebox) key = 0;
+    } else if (!letter && pagebox) {
       const bool all =
           key == 'A' && &control != &ComboBox2 && common::istypeablekey(ctx_.keyboard, key);
       if (!all && !isdigitorcontrolkey(ctx_.keyboard, key, false)) key = 0;
@@ -189,8 +175,8 @@ void WordCounterForm::keydown(std::int16_t& key, std::int16_t shift, std::u16str
 }
 
 void WordCounterForm::keyup(std::int16_t key, std::int16_t shift, forms::Control& control) {
-  if (pendingletter_ != 0) {
-    actonletter();
+  if (letters_.kept()) {
+    letters_.run();
     return;
   }
   if (key != forms::vkEscape || shift != 0 || ctx_.state.dropdownopen || CommandButton1.enabled()) {
@@ -206,39 +192,6 @@ void WordCounterForm::keyup(std::int16_t key, std::int16_t shift, forms::Control
     tobutton = ComboBox3.text() == u"All" || onepage;
   }
   if (tobutton) trysetfocus(CommandButton3);
-}
-
-void WordCounterForm::actonletter() {
-  const std::int16_t letter = pendingletter_;
-  pendingletter_ = 0;
-  switch (letter) {
-    case 'C':
-      if (CommandButton1.enabled()) CommandButton1.press();
-      break;
-    case 'X':
-      trysetfocus(TextBox1);
-      break;
-    case 'E':
-      if (CommandButton3.enabled()) CommandButton3.press();
-      break;
-    case 'Y':
-      if (CheckBox2.enabled()) CheckBox2.setValue(!CheckBox2.value());
-      break;
-    case 'O':
-      trysetfocus(ComboBox4);
-      break;
-    case 'S':
-      trysetfocus(ComboBox3);
-      break;
-    case 'F':
-      trysetfocus(ComboBox1);
-      break;
-    case 'T':
-      trysetfocus(ComboBox2);
-      break;
-    default:
-      break;
-  }
 }
 
 void WordCounterForm::bindmouse() {

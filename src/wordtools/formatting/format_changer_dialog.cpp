@@ -212,7 +212,7 @@ FormatChangerDialog::FormatChangerDialog(forms::Host& host, ToolContext& ctx)
       changerkeydown(key, shift, topic, kind, *c);
     };
     c->onKeyUp = [this](std::int16_t&, std::int16_t) {
-      if (pendingkey_ != 0) changerrunkey();
+      if (letters_.kept()) changerrunkey();
     };
     if (k.help) {
       c->onMouseUp = righthelp(*this, topic);
@@ -238,6 +238,7 @@ FormatChangerDialog::FormatChangerDialog(forms::Host& host, ToolContext& ctx)
                     u"rubahposisiform false");
     }
   };
+  bindletters();
 }
 
 FormattingState& FormatChangerDialog::values() { return formattingState(ctx_.state); }

@@ -77,8 +77,6 @@ class FormatChangerDialog : public forms::Form, public ToolHelpDialog {
   void changershortcutkey(std::int16_t& key, std::int16_t shift);
   void changercapturekey(std::int16_t& key, std::u16string_view topic);
   void changerrunkey();
-  // Whether the letter (or "." or ",") acts now; when `perform`, acts.
-  bool letteraction(std::int16_t key, bool perform);
 
   std::int32_t pickedcolour() const { return pickedcolour_; }
 
@@ -104,10 +102,12 @@ class FormatChangerDialog : public forms::Form, public ToolHelpDialog {
   // Puts the text into the box when it differs (its Change then acts).
   static void settext(forms::ComboBox& box, std::u16string_view text);
   void multiformat();
+  // The letters, "." and ",".
+  void bindletters();
 
   ToolContext& ctx_;
   DialogKeyState keys_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   std::int32_t pickedcolour_ = 0;
   bool busy_ = false;  // changerbusy
   bool intotal_ = false;

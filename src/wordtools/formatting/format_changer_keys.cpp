@@ -310,11 +310,10 @@ void FormatChangerDialog::changershortcutkey(std::int16_t& key, std::int16_t shi
 }
 
 void FormatChangerDialog::changercapturekey(std::int16_t& key, std::u16string_view topic) {
-  pendingkey_ = 0;
+  letters_.forget();
   if (key == 0) return;
-  constexpr std::u16string_view kLetters = u"FWTCRUE";
-  const bool letter = kLetters.find(static_cast<char16_t>(key)) != std::u16string_view::npos;
   const bool mark = key == kPeriod || key == kComma;
+  const bool letter = letters_.has(key) && !mark;
   if (!letter && !mark) {
     if (topic == u"combo3" && !isdigitorcontrolkey(ctx_.keyboard, key, true)) key = 0;
     return;
@@ -325,53 +324,29 @@ void FormatChangerDialog::changercapturekey(std::int16_t& key, std::u16string_vi
       common::istypeablekey(ctx_.keyboard, key)) {
     return;
   }
-  if (letteraction(key, false)) {
-    pendingkey_ = key;
-    key = 0;
-  } else if (topic == u"combo3") {
-    key = 0;
-  }
+  if (!letters_.keep(key) && topic == u"combo3") key = 0;
 }
 
 void FormatChangerDialog::changerrunkey() {
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
   try {
-    letteraction(key, true);
+    letters_.run();
   } catch (const word::Error&) {
   }
 }
 
-bool FormatChangerDialog::letteraction(std::int16_t key, bool perform) {
-  auto act = [perform](bool holds, auto&& action) {
-    if (holds && perform) action();
-    return holds;
-  };
-  auto focus = [&](forms::ComboBox& box) {
-    return act(box.listCount() > 0, [&box] { trysetfocus(box); });
-  };
-  switch (key) {
-    case u'F':
-      return focus(ComboBox1);
-    case u'W':
-      return focus(ComboBox2);
-    case u'T':
-      return focus(ComboBox3);
-    case u'C':
-      return act(CommandButton1.enabled(), [this] { change(); });
-    case u'R':
-      return act(CommandButton5.enabled(), [this] { repeat(); });
-    case u'U':
-      return act(CommandButton6.enabled(), [this] { undoorredo(false); });
-    case u'E':
-      return act(CommandButton7.enabled(), [this] { undoorredo(true); });
-    case kPeriod:
-      return act(CommandButton2.visible(), [this] { next(); });
-    case kComma:
-      return act(CommandButton4.visible(), [this] { previous(); });
-    default:
-      return false;
-  }
+void FormatChangerDialog::bindletters() {
+  letters_.add({
+      focusitems(u'F', ComboBox1),
+      focusitems(u'W', ComboBox2),
+      focusitems(u'T', ComboBox3),
+      pressbutton(u'C', CommandButton1),
+      pressbutton(u'R', CommandButton5),
+      pressbutton(u'U', CommandButton6),
+      pressbutton(u'E', CommandButton7),
+      // Next and Previous hide rather than grey out.
+      {kPeriod, [this] { return CommandButton2.visible(); }, [this] { next(); }},
+      {kComma, [this] { return CommandButton4.visible(); }, [this] { previous(); }},
+  });
 }
 
 void FormatChangerDialog::helpdibuka(std::u16string_view topic, std::int16_t& code) {

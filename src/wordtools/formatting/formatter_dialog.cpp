@@ -265,7 +265,7 @@ FormatterDialog::FormatterDialog(forms::Host& host, ToolContext& ctx)
       formatterkeydown(key, shift, topic, kind, *c);
     };
     c->onKeyUp = [this](std::int16_t&, std::int16_t) {
-      if (pendingkey_ != 0) formatterrunkey();
+      if (letters_.kept()) formatterrunkey();
     };
     if (k.help) {
       c->onMouseUp = righthelp(*this, topic);
@@ -288,6 +288,7 @@ FormatterDialog::FormatterDialog(forms::Host& host, ToolContext& ctx)
                     u"refreshpilihantrue");
     }
   };
+  bindletters();
 }
 
 void FormatterDialog::initialise() {
@@ -541,97 +542,47 @@ void FormatterDialog::formatterkeydown(std::int16_t& key, std::int16_t shift,
 }
 
 void FormatterDialog::formattercapturekey(std::int16_t& key, std::u16string_view topic) {
-  pendingkey_ = 0;
+  letters_.forget();
   if (key == 0) return;
-  constexpr std::u16string_view kLetters = u"RMFADTPBNHSCEGOUVL";
-  const bool letter = kLetters.find(static_cast<char16_t>(key)) != std::u16string_view::npos;
-  if (letter && topic != u"combo3" &&
+  if (letters_.has(key) && topic != u"combo3" &&
       !(topic == u"combo1" && common::istypeablekey(ctx_.keyboard, key))) {
-    if (letteraction(key, false)) {
-      pendingkey_ = key;
-      key = 0;
-    } else if (topic == u"combo2") {
-      key = 0;
-    }
+    if (!letters_.keep(key) && topic == u"combo2") key = 0;
     return;
   }
   if (topic == u"combo2" && !isdigitorcontrolkey(ctx_.keyboard, key, false)) key = 0;
 }
 
 void FormatterDialog::formatterrunkey() {
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
   try {
-    letteraction(key, true);
+    letters_.run();
   } catch (const word::Error&) {
   }
 }
 
-bool FormatterDialog::letteraction(std::int16_t key, bool perform) {
-  const std::int32_t page = pages.value();
-  auto act = [perform](bool holds, auto&& action) {
-    if (holds && perform) action();
-    return holds;
+void FormatterDialog::bindletters() {
+  auto showpage = [this](std::int16_t key, std::int32_t index, const forms::Page& page) {
+    return ShortcutLetter{key,
+                          [this, index, &page] { return pages.value() != index && page.enabled(); },
+                          [this, index] { pages.setValue(index); }};
   };
-  // A box hidden by Multi Format takes no letter.
-  auto usable = [](const forms::Control& c) { return c.visible() && c.enabled(); };
-  auto togglebox = [&](int number) {
-    forms::CheckBox& b = box(number);
-    return act(usable(b), [&b] { b.toggle(); });
-  };
-  auto showpage = [&](std::int32_t index, const forms::Page& p) {
-    return act(page != index && p.enabled(), [this, index] { pages.setValue(index); });
-  };
-  auto setoption = [&](forms::OptionButton& o) {
-    return act(!o.value(), [&o] { o.setValue(true); });
-  };
-  switch (key) {
-    case 'R':
-      return act(selected.listCount() > 0, [this] { trysetfocus(selected); });
-    case 'M':
-      return act(order.listCount() > 0, [this] { trysetfocus(order); });
-    case 'E':
-      return showpage(1, editpage);
-    case 'G':
-      return showpage(2, settingpage);
-    case 'O':
-      return showpage(0, formatpage);
-    default:
-      break;
+  letters_.add({
+      focusitems(u'R', selected),
+      focusitems(u'M', order),
+      showpage(u'E', 1, editpage),
+      showpage(u'G', 2, settingpage),
+      showpage(u'O', 0, formatpage),
+  });
+  // CheckBox1..CheckBox10 in number order.
+  constexpr std::u16string_view kFormatLetters = u"FADTPBNHSC";
+  for (std::size_t i = 0; i < kFormatLetters.size(); ++i) {
+    letters_.add(pages, 0, {togglebox(kFormatLetters[i], box(static_cast<int>(i) + 1))});
   }
-  if (page == 0) {
-    // CheckBox1..CheckBox10 in number order.
-    constexpr std::u16string_view kFormatLetters = u"FADTPBNHSC";
-    const std::size_t at = kFormatLetters.find(static_cast<char16_t>(key));
-    if (at != std::u16string_view::npos) return togglebox(static_cast<int>(at) + 1);
-  } else if (page == 1) {
-    switch (key) {
-      case 'T':
-        return togglebox(11);
-      case 'S':
-        return togglebox(12);
-      case 'C':
-        return setoption(copy);
-      case 'U':
-        return setoption(cut);
-      case 'N':
-        return setoption(noedit);
-      default:
-        break;
-    }
-  } else if (page == 2) {
-    switch (key) {
-      case 'V':
-        return act(savebutton.enabled(), [this] { savebutton.press(); });
-      case 'L':
-        return act(loadbutton.enabled(), [this] { loadbutton.press(); });
-      case 'S':
-        return act(settingname.enabled(), [this] { trysetfocus(settingname); });
-      default:
-        break;
-    }
-  }
-  return false;
+  letters_.add(pages, 1,
+               {togglebox(u'T', box(11)), togglebox(u'S', box(12)), chooseoption(u'C', copy),
+                chooseoption(u'U', cut), chooseoption(u'N', noedit)});
+  letters_.add(pages, 2,
+               {pressbutton(u'V', savebutton), pressbutton(u'L', loadbutton),
+                focusenabled(u'S', settingname)});
 }
 
 void FormatterDialog::helpdibuka(std::u16string_view topic, std::int16_t& code) {

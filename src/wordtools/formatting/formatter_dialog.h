@@ -98,14 +98,13 @@ class FormatterDialog : public forms::Form, public ToolHelpDialog {
   void orderchanged();
   void settingnamechanged();
   void fillsettinglist();
-  // Whether the letter acts on the current page; when `perform`, does it.
-  bool letteraction(std::int16_t key, bool perform);
+  void bindletters();
   // The colour picker for the Highlight box; true when a colour was chosen.
   bool pickhighlight();
 
   ToolContext& ctx_;
   DialogKeyState keys_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   bool loadingsetting_ = false;
   bool moving_ = false;  // the order combos are being rebuilt: their Change waits
   FormatterSettings settings_;

@@ -145,7 +145,7 @@ class RepeaterDialog : public forms::Form, public ToolHelpDialog {
                        common::ControlKind kind, forms::Control& control);
   void captureaccelerator(std::int16_t& key, std::u16string_view topic);
   void runaccelerator();
-  std::int16_t pendingkey = 0;
+  ShortcutLetters letters;
 
  private:
   void terminate();
@@ -167,8 +167,7 @@ class RepeaterDialog : public forms::Form, public ToolHelpDialog {
                       std::int32_t story);
   void selectfirstrow(forms::ListBox& list);
   void bindkeys();
-  // Whether the page's letter acts now; when `perform`, acts.
-  bool accelerator(std::int16_t key, bool perform);
+  void bindletters();
   void textboxkeydown(forms::TextBox& box, std::int16_t& key, std::int16_t& shift);
   common::MultiSelectState& selectionof(const forms::ListBox& list);
   // The two Find buttons around Word's Find and Replace.

@@ -120,8 +120,9 @@ common::MultiSelectState& RepeaterDialog::selectionof(const forms::ListBox& list
 }
 
 void RepeaterDialog::bindkeys() {
+  bindletters();
   auto run = [this](std::int16_t&, std::int16_t) {
-    if (pendingkey != 0) runaccelerator();
+    if (letters.kept()) runaccelerator();
   };
   auto keyed = [this, run](forms::Control& c, std::u16string topic, common::ControlKind kind,
                            bool help, bool keyup) {
@@ -180,7 +181,7 @@ void RepeaterDialog::bindkeys() {
       common::MultiSelectState& st = selectionof(*list);
       std::int16_t shift = st.storedShift;
       trackmultiselect(ctx_, st.storedKey, shift, st, *list, partner);
-      if (accelerators && pendingkey != 0) runaccelerator();
+      if (accelerators && letters.kept()) runaccelerator();
     };
     list->onMouseUp = [this, list, partner, topic](std::int16_t button, std::int16_t shift, float,
                                                    float) {
@@ -266,10 +267,9 @@ void RepeaterDialog::textboxkeydown(forms::TextBox& box, std::int16_t& key, std:
 }
 
 void RepeaterDialog::captureaccelerator(std::int16_t& key, std::u16string_view topic) {
-  pendingkey = 0;
+  letters.forget();
   if (key == 0 || isoneof(topic, {u"list1", u"list2", u"list4", u"list5", u"list6"})) return;
-  constexpr std::u16string_view kLetters = u"BCDEFKLMNOPRTUWXY";
-  if (key >= 128 || kLetters.find(static_cast<char16_t>(key)) == std::u16string_view::npos) {
+  if (!letters.has(key)) {
     if (rangecombo(topic)) {
       const bool all = key == u'A' && (topic == u"combo2" || topic == u"combo4") &&
                        common::istypeablekey(ctx_.keyboard, key);
@@ -283,144 +283,42 @@ void RepeaterDialog::captureaccelerator(std::int16_t& key, std::u16string_view t
                     (topic == u"combo10" && (key == u'C' || key == u'F')) ||
                     (topic == u"combo11" && key == u'C') || (topic == u"combo12" && key == u'M');
   if (item && common::istypeablekey(ctx_.keyboard, key)) return;
-  if (accelerator(key, false)) pendingkey = key;
-  if (key == pendingkey || rangecombo(topic)) key = 0;
+  if (!letters.keep(key) && rangecombo(topic)) key = 0;
 }
 
 void RepeaterDialog::runaccelerator() {
-  const std::int16_t key = pendingkey;
-  pendingkey = 0;
   try {
-    accelerator(key, true);
+    letters.run();
   } catch (const word::Error&) {
   }
 }
 
-bool RepeaterDialog::accelerator(std::int16_t key, bool perform) {
-  auto act = [perform](bool holds, auto&& action) {
-    if (holds && perform) action();
-    return holds;
-  };
-  auto focus = [&](forms::Control& c, bool holds) { return act(holds, [&c] { trysetfocus(c); }); };
-  auto items = [&](forms::ListControl& c) { return focus(c, c.listCount() > 0); };
-  auto enabled = [&](forms::Control& c) { return focus(c, c.enabled()); };
-  auto toggle = [&](forms::CheckBox& box) {
-    return act(box.enabled(), [&box] { box.setValue(!box.value()); });
-  };
-  auto click = [&](forms::CommandButton& button) {
-    return act(button.enabled(), [&button] { button.press(); });
-  };
-  switch (pages.value()) {
-    case 0:
-      switch (key) {
-        case u'T':
-          return items(tablesin);
-        case u'P':
-          return items(applyto);
-        case u'R':
-          return items(fromrow);
-        case u'W':
-          return items(torow);
-        case u'C':
-          return items(fromcolumn);
-        case u'N':
-          return items(tocolumn);
-        case u'X':
-          return enabled(tabletext);
-        case u'Y':
-          return toggle(tablewholeword);
-        case u'U':
-          return toggle(tablewithfield);
-        case u'E':
-          return click(tablefind);
-        case u'M':
-          return click(tableclear);
-        case u'L':
-          return items(tables);
-        default:
-          return false;
-      }
-    case 1:
-      switch (key) {
-        case u'F':
-          return items(fieldsin);
-        case u'L':
-          return items(lock);
-        case u'R':
-          return items(results);
-        case u'C':
-          return items(codes);
-        default:
-          return false;
-      }
-    case 2:
-      switch (key) {
-        case u'X':
-          return enabled(pagetext);
-        case u'Y':
-          return toggle(pagewholeword);
-        case u'U':
-          return toggle(pagewithfield);
-        case u'M':
-          return toggle(inmain);
-        case u'F':
-          return toggle(textnotes[0].box);
-        case u'D':
-          return toggle(textnotes[1].box);
-        case u'C':
-          return toggle(textnotes[2].box);
-        case u'O':
-          return items(textnotes[0].list);
-        case u'N':
-          return items(textnotes[1].list);
-        case u'T':
-          return items(textnotes[2].list);
-        case u'E':
-          return click(pagefind);
-        default:
-          return false;
-      }
-    case 3:
-      switch (key) {
-        case u'P':
-          return toggle(pictures);
-        case u'W':
-          return toggle(shapes);
-        case u'U':
-          return items(picturelist);
-        case u'D':
-          return items(shapelist);
-        case u'C':
-          return items(picturesin);
-        default:
-          return false;
-      }
-    case 4:
-      switch (key) {
-        case u'B':
-          return toggle(bookmarks.box);
-        case u'C':
-          return toggle(othernotes[2].box);
-        case u'F':
-          return toggle(othernotes[0].box);
-        case u'E':
-          return toggle(othernotes[1].box);
-        case u'K':
-          return items(bookmarks.list);
-        case u'M':
-          return items(othernotes[2].list);
-        case u'O':
-          return items(othernotes[0].list);
-        case u'N':
-          return items(othernotes[1].list);
-        case u'W':
-          return items(selectwhat);
-        default:
-          return false;
-      }
-    default:
-      return false;
-  }
+void RepeaterDialog::bindletters() {
+  letters.add(pages, 0,
+              {focusitems(u'T', tablesin), focusitems(u'P', applyto), focusitems(u'R', fromrow),
+               focusitems(u'W', torow), focusitems(u'C', fromcolumn), focusitems(u'N', tocolumn),
+               focusenabled(u'X', tabletext), togglebox(u'Y', tablewholeword),
+               togglebox(u'U', tablewithfield), pressbutton(u'E', tablefind),
+               pressbutton(u'M', tableclear), focusitems(u'L', tables)});
+  letters.add(pages, 1,
+              {focusitems(u'F', fieldsin), focusitems(u'L', lock), focusitems(u'R', results),
+               focusitems(u'C', codes)});
+  letters.add(
+      pages, 2,
+      {focusenabled(u'X', pagetext), togglebox(u'Y', pagewholeword), togglebox(u'U', pagewithfield),
+       togglebox(u'M', inmain), togglebox(u'F', textnotes[0].box),
+       togglebox(u'D', textnotes[1].box), togglebox(u'C', textnotes[2].box),
+       focusitems(u'O', textnotes[0].list), focusitems(u'N', textnotes[1].list),
+       focusitems(u'T', textnotes[2].list), pressbutton(u'E', pagefind)});
+  letters.add(pages, 3,
+              {togglebox(u'P', pictures), togglebox(u'W', shapes), focusitems(u'U', picturelist),
+               focusitems(u'D', shapelist), focusitems(u'C', picturesin)});
+  letters.add(pages, 4,
+              {togglebox(u'B', bookmarks.box), togglebox(u'C', othernotes[2].box),
+               togglebox(u'F', othernotes[0].box), togglebox(u'E', othernotes[1].box),
+               focusitems(u'K', bookmarks.list), focusitems(u'M', othernotes[2].list),
+               focusitems(u'O', othernotes[0].list), focusitems(u'N', othernotes[1].list),
+               focusitems(u'W', selectwhat)});
 }
 
 void RepeaterDialog::helpdibuka(std::u16string_view topic, std::int16_t& code) {

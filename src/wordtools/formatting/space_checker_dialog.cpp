@@ -84,6 +84,7 @@ SpaceCheckerDialog::SpaceCheckerDialog(forms::Host& host, ToolContext& ctx)
     if (mode != forms::vbFormCode) ctx_.state.abortflag = AbortFlag::closed;
   };
 
+  letters_.add({focusitems(u'B', before), focusitems(u'A', after)});
   before.onEnter = [this] { ctx_.state.pairmaster[kPair] = 1; };
   after.onEnter = [this] { ctx_.state.pairmaster[kPair] = 2; };
   for (forms::ListBox* list : {&before, &after}) {
@@ -95,7 +96,7 @@ SpaceCheckerDialog::SpaceCheckerDialog(forms::Host& host, ToolContext& ctx)
     list->onKeyUp = [this, list](std::int16_t&, std::int16_t) {
       std::int16_t shift = select_.storedShift;
       trackmultiselect(ctx_, select_.storedKey, shift, select_, *list, &partnerof(*list));
-      if (pendingkey_ != 0) runkey();
+      letters_.run();
     };
     list->onMouseUp = [this, list, topic](std::int16_t button, std::int16_t shift, float, float) {
       common::onlistmouseup(shift, select_, button, topic, *this, *list, &partnerof(*list));
@@ -107,9 +108,7 @@ SpaceCheckerDialog::SpaceCheckerDialog(forms::Host& host, ToolContext& ctx)
     c->onKeyDown = [this, c](std::int16_t& key, std::int16_t shift) {
       keydown(key, shift, u"", common::ControlKind::button, *c);
     };
-    c->onKeyUp = [this](std::int16_t&, std::int16_t) {
-      if (pendingkey_ != 0) runkey();
-    };
+    c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
   }
 
   auto formhelp = righthelp(*this, u"form");
@@ -173,17 +172,8 @@ void SpaceCheckerDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
   std::int16_t s = shift;
   routedialogkey(ctx_, *this, keys_, u"form18", u"tengah", keyCode, s, topic, kind, control);
   if (keyCode == 0 || shift != 0) return;
-  pendingkey_ = 0;
-  if ((keyCode == 'B' && before.listCount() > 0) || (keyCode == 'A' && after.listCount() > 0)) {
-    pendingkey_ = keyCode;
-    keyCode = 0;
-  }
-}
-
-void SpaceCheckerDialog::runkey() {
-  if (pendingkey_ == 'B') trysetfocus(before);
-  if (pendingkey_ == 'A') trysetfocus(after);
-  pendingkey_ = 0;
+  letters_.forget();
+  letters_.keep(keyCode);
 }
 
 void SpaceCheckerDialog::helpdibuka(std::u16string_view topic, std::int16_t& code) {

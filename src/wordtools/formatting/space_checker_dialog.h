@@ -45,7 +45,6 @@ class SpaceCheckerDialog : public forms::Form, public ToolHelpDialog {
   void terminate();
   void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
-  void runkey();
   forms::ListBox& partnerof(const forms::ListBox& list) {
     return &list == &before ? after : before;
   }
@@ -53,7 +52,7 @@ class SpaceCheckerDialog : public forms::Form, public ToolHelpDialog {
   ToolContext& ctx_;
   common::MultiSelectState select_;  // both lists hold one selection
   DialogKeyState keys_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   std::shared_ptr<PairTimers> timers_;
 };
 

@@ -198,6 +198,7 @@ DocumentChooser::DocumentChooser(forms::Host& host, ToolContext& ctx)
     std::u16string_view topic;
     common::ControlKind kind;
   };
+  letters_.add({pressbutton(u'O', other), focusitems(u'R', list)});
   for (const Keyed& k : {Keyed{&ok, u"", common::ControlKind::button},
                          Keyed{&cancel, u"", common::ControlKind::button},
                          Keyed{&other, u"button3", common::ControlKind::button},
@@ -268,10 +269,7 @@ void DocumentChooser::keydown(std::int16_t& keyCode, std::int16_t shift, std::u1
   routedialogkey(ctx_, *this, keys_, u"form16", u"tengah", keyCode, s, topic, kind, control);
   // The letters belong to the list while it has the focus.
   if (keyCode == 0 || s != 0 || fromList) return;
-  if ((keyCode == 'O' && other.enabled()) || (keyCode == 'R' && list.listCount() > 0)) {
-    pendingletter_ = keyCode;
-    keyCode = 0;
-  }
+  letters_.keep(keyCode);
 }
 
 void DocumentChooser::keyup(bool fromList) {
@@ -281,11 +279,7 @@ void DocumentChooser::keyup(bool fromList) {
     updateok();
     return;
   }
-  if (pendingletter_ == 0) return;
-  const std::int16_t letter = pendingletter_;
-  pendingletter_ = 0;
-  if (letter == 'O' && other.enabled()) other.press();
-  if (letter == 'R' && list.listCount() > 0) common::trysetfocus(list);
+  letters_.run();
 }
 
 std::shared_ptr<DocumentChooser> loaddocumentchooser(ToolContext& ctx, std::u16string_view title) {
@@ -579,6 +573,8 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
     };
   }
   scrollpanewithbars(ctx_, vertical, horizontal);
+  letters_.add({chooseoption(u'B', before), chooseoption(u'S', at), chooseoption(u'R', after),
+                pressbutton(u'Y', yes), pressbutton(u'A', yesToAll), pressbutton(u'N', no)});
   for (forms::Control* c : controls()) {
     c->onKeyDown = [this](std::int16_t& k, std::int16_t s) { keydown(k, s); };
     c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
@@ -602,49 +598,12 @@ void RepeatPrompt::answer(std::u16string_view word) {
   hide();
 }
 
-namespace {
-
-bool optionApplies(const forms::OptionButton& o) { return o.visible() && !o.value(); }
-
-}  // namespace
-
 void RepeatPrompt::keydown(std::int16_t& keyCode, std::int16_t shift) {
   formshortcutkey(ctx_, keyCode, shift, savedHeight_, u"form5", *this);
   if (keyCode == 0 || shift != 0) return;
-  const bool applies =
-      (keyCode == 'B' && optionApplies(before)) || (keyCode == 'S' && optionApplies(at)) ||
-      (keyCode == 'R' && optionApplies(after)) || (keyCode == 'Y' && yes.enabled()) ||
-      (keyCode == 'A' && yesToAll.enabled()) || (keyCode == 'N' && no.enabled());
-  if (!applies) return;
-  pendingletter_ = keyCode;
-  keyCode = 0;
+  letters_.keep(keyCode);
 }
 
-void RepeatPrompt::keyup() {
-  const std::int16_t letter = pendingletter_;
-  pendingletter_ = 0;
-  switch (letter) {
-    case 'B':
-      if (optionApplies(before)) before.setValue(true);
-      break;
-    case 'S':
-      if (optionApplies(at)) at.setValue(true);
-      break;
-    case 'R':
-      if (optionApplies(after)) after.setValue(true);
-      break;
-    case 'Y':
-      if (yes.enabled()) yes.press();
-      break;
-    case 'A':
-      if (yesToAll.enabled()) yesToAll.press();
-      break;
-    case 'N':
-      if (no.enabled()) no.press();
-      break;
-    default:
-      break;
-  }
-}
+void RepeatPrompt::keyup() { letters_.run(); }
 
 }  // namespace wordtools

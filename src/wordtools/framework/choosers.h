@@ -43,7 +43,7 @@ class DocumentChooser : public forms::Form, public ToolHelpDialog {
   ToolContext& ctx_;
   common::MultiSelectState select_;
   DialogKeyState keys_;
-  std::int16_t pendingletter_ = 0;
+  ShortcutLetters letters_;
 };
 
 // What listopendocuments lists: the chooser's list, or a combo of documents with tables.
@@ -120,7 +120,7 @@ class RepeatPrompt : public forms::Form {
 
   ToolContext& ctx_;
   float savedHeight_ = 0;  // at the first activation, for folding
-  std::int16_t pendingletter_ = 0;
+  ShortcutLetters letters_;
 };
 
 }  // namespace wordtools

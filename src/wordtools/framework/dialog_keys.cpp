@@ -1,13 +1,16 @@
 #include "wordtools/framework/dialog_keys.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "common/help_markup.h"
 #include "common/help_panel.h"
 #include "common/keyboard_checks.h"
 #include "common/number_box.h"
+#include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/constants.h"
+#include "platform/forms/containers.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/rich_text_box.h"
@@ -461,6 +464,65 @@ bool dialogkeypasses(std::int16_t key, std::int16_t shift) {
     default:
       return key >= 33 && key <= 40;
   }
+}
+
+ShortcutLetter focusitems(std::int16_t key, forms::ListControl& list) {
+  return {key, [&list] { return list.listCount() > 0; }, [&list] { trysetfocus(list); }};
+}
+
+ShortcutLetter focusenabled(std::int16_t key, forms::Control& control) {
+  return {key, [&control] { return control.enabled(); }, [&control] { trysetfocus(control); }};
+}
+
+ShortcutLetter togglebox(std::int16_t key, forms::CheckBox& box) {
+  return {key, [&box] { return box.visible() && box.enabled(); }, [&box] { box.toggle(); }};
+}
+
+ShortcutLetter pressbutton(std::int16_t key, forms::CommandButton& button) {
+  return {key, [&button] { return button.enabled(); }, [&button] { button.press(); }};
+}
+
+ShortcutLetter chooseoption(std::int16_t key, forms::OptionButton& option) {
+  return {key, [&option] { return option.visible() && option.enabled() && !option.value(); },
+          [&option] { option.setValue(true); }};
+}
+
+void ShortcutLetters::add(std::initializer_list<ShortcutLetter> rows) {
+  for (const ShortcutLetter& row : rows) rows_.push_back({row, nullptr, 0});
+}
+
+void ShortcutLetters::add(const forms::MultiPage& pages, std::int32_t page,
+                          std::initializer_list<ShortcutLetter> rows) {
+  for (const ShortcutLetter& row : rows) rows_.push_back({row, &pages, page});
+}
+
+bool ShortcutLetters::has(std::int16_t key) const {
+  return std::any_of(rows_.begin(), rows_.end(),
+                     [key](const Row& row) { return row.letter.key == key; });
+}
+
+const ShortcutLetters::Row* ShortcutLetters::ready(std::int16_t key) const {
+  for (const Row& row : rows_) {
+    if (row.letter.key != key) continue;
+    if (row.pages != nullptr && row.pages->value() != row.page) continue;
+    if (row.letter.can()) return &row;
+  }
+  return nullptr;
+}
+
+bool ShortcutLetters::keep(std::int16_t& key) {
+  if (key == 0 || ready(key) == nullptr) return false;
+  kept_ = key;
+  key = 0;
+  return true;
+}
+
+void ShortcutLetters::run() {
+  const std::int16_t key = kept_;
+  kept_ = 0;
+  if (key == 0) return;
+  // A copy: the action may free the dialog that holds the table.
+  if (const Row* row = ready(key)) std::function<void()>(row->letter.act)();
 }
 
 }  // namespace wordtools

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/help_panel.h"
 #include "common/key_routing.h"
@@ -14,9 +16,14 @@
 #include "wordtools/framework/tool_context.h"
 
 namespace forms {
+class CheckBox;
 class ComboBox;
+class CommandButton;
 class Control;
 class Form;
+class ListControl;
+class MultiPage;
+class OptionButton;
 class TextBox;
 }  // namespace forms
 namespace sys {
@@ -120,6 +127,50 @@ void helpscrollhorizontal(std::u16string& text, std::u16string& title);
 void showtoolhelp(ToolContext& ctx, forms::Form& dialog, const forms::Control& bottom,
                   DialogKeyState& keys, std::u16string_view topic, std::u16string text,
                   std::u16string_view title, std::u16string_view placement, std::int16_t& kode1);
+
+// A dialog's shortcut letter (pressed without Alt): whether it can act now, and what it does.
+struct ShortcutLetter {
+  std::int16_t key;
+  std::function<bool()> can;
+  std::function<void()> act;
+};
+// The usual rows: focus a list that has items, focus an enabled control, flip a shown and
+// enabled check box, press an enabled button, choose a shown and enabled option not yet chosen.
+ShortcutLetter focusitems(std::int16_t key, forms::ListControl& list);
+ShortcutLetter focusenabled(std::int16_t key, forms::Control& control);
+ShortcutLetter togglebox(std::int16_t key, forms::CheckBox& box);
+ShortcutLetter pressbutton(std::int16_t key, forms::CommandButton& button);
+ShortcutLetter chooseoption(std::int16_t key, forms::OptionButton& option);
+
+// A dialog's table of shortcut letters. The key press keeps a letter that can act and swallows
+// it, so the focused control never types it; the release acts, if the letter still can. A row
+// added for a page of a MultiPage counts only while that page shows.
+class ShortcutLetters {
+ public:
+  void add(std::initializer_list<ShortcutLetter> rows);
+  void add(const forms::MultiPage& pages, std::int32_t page,
+           std::initializer_list<ShortcutLetter> rows);
+
+  // Whether the key is one of the table's letters, on any page, whether or not it can act.
+  bool has(std::int16_t key) const;
+  // Keeps the key's letter when it can act now, and sets the key to 0.
+  bool keep(std::int16_t& key);
+  bool kept() const { return kept_ != 0; }
+  void forget() { kept_ = 0; }
+  // Acts on the kept letter, once.
+  void run();
+
+ private:
+  struct Row {
+    ShortcutLetter letter;
+    const forms::MultiPage* pages;
+    std::int32_t page;
+  };
+  const Row* ready(std::int16_t key) const;
+
+  std::vector<Row> rows_;
+  std::int16_t kept_ = 0;
+};
 
 void trysetfocus(forms::Control& control);
 // Focuses the box; a vertical scroll bar when it has more than `lines` lines.

@@ -205,6 +205,10 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
     ctx_.state.showagain = false;
     hide();
   };
+  letters_.add({pressbutton(u'E', extend), pressbutton(u'R', restart), pressbutton(u'K', shrink),
+                pressbutton(u'X', expand), pressbutton(u'C', cancel), pressbutton(u'A', backward),
+                pressbutton(u'F', forward), focusitems(u'T', countlist),
+                focusitems(u'S', unitlist)});
   startslider.onChange = [this] {
     if (busy_) return;
     Raised b(busy_);
@@ -274,7 +278,7 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
     // The unit list has no KeyUp of its own: a letter there belongs to the list.
     if (c != &unitlist) {
       c->onKeyUp = [this](std::int16_t&, std::int16_t) {
-        if (pendingletter_ != 0) actonshortcutletter();
+        if (letters_.kept()) actonshortcutletter();
       };
     }
     if (k.helpOnRightClick) {
@@ -1851,43 +1855,12 @@ void SelectionMaker::modifiershortcutkey(std::int16_t& key, std::int16_t shift) 
 }
 
 void SelectionMaker::remembershortcutletter(std::int16_t& key, forms::Control& control) {
-  pendingletter_ = 0;
+  letters_.forget();
   if (key == 0) return;
-  auto available = [this](std::int16_t letter) {
-    switch (letter) {
-      case 'E':
-        return extend.enabled();
-      case 'R':
-        return restart.enabled();
-      case 'K':
-        return shrink.enabled();
-      case 'X':
-        return expand.enabled();
-      case 'C':
-        return cancel.enabled();
-      case 'A':
-        return backward.enabled();
-      case 'F':
-        return forward.enabled();
-      case 'T':
-        return countlist.listCount() > 0;
-      case 'S':
-        return unitlist.listCount() > 0;
-      default:
-        return false;
-    }
-  };
-  const bool shortcut = std::u16string_view(u"ERKXCAFTS").find(static_cast<char16_t>(key)) !=
-                        std::u16string_view::npos;
-  if (shortcut) {
+  if (letters_.has(key)) {
     // In the unit list a letter picks an item.
     if (&control == &unitlist) return;
-    if (available(key)) {
-      pendingletter_ = key;
-      key = 0;
-    } else if (&control == &countlist) {
-      key = 0;
-    }
+    if (!letters_.keep(key) && &control == &countlist) key = 0;
     return;
   }
   // The count list takes digits and keys that type nothing.
@@ -1895,40 +1868,8 @@ void SelectionMaker::remembershortcutletter(std::int16_t& key, forms::Control& c
 }
 
 void SelectionMaker::actonshortcutletter() {
-  const std::int16_t letter = pendingletter_;
-  pendingletter_ = 0;
   try {
-    switch (letter) {
-      case 'E':
-        doextend();
-        break;
-      case 'R':
-        if (restart.enabled()) dorestart();
-        break;
-      case 'K':
-        doshrink();
-        break;
-      case 'X':
-        doexpand();
-        break;
-      case 'C':
-        if (cancel.enabled()) cancel.press();
-        break;
-      case 'A':
-        domove(false);
-        break;
-      case 'F':
-        domove(true);
-        break;
-      case 'T':
-        if (countlist.listCount() > 0) trysetfocus(countlist);
-        break;
-      case 'S':
-        if (unitlist.listCount() > 0) trysetfocus(unitlist);
-        break;
-      default:
-        break;
-    }
+    letters_.run();
   } catch (const word::Error&) {
   }
 }

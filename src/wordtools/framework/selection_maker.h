@@ -106,7 +106,7 @@ class SelectionMaker : public forms::Form, public ToolHelpDialog {
   bool busy_ = false;
   bool moving_ = false;
   bool resizing_ = false;
-  std::int16_t pendingletter_ = 0;
+  ShortcutLetters letters_;
   float heightbeforebox_ = 0;  // the height before the note box opened; 0 while it is closed
   DialogKeyState keys_;
   // The pane's scroll percentages before a command, for followselection after it.

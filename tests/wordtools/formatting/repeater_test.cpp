@@ -524,7 +524,7 @@ TEST_F(RepeaterKeysTest, LettersActOnThePageShown) {
     ASSERT_NE(d->activeControl(), nullptr);
     EXPECT_EQ(d->activeControl()->name(), c.focus);
     EXPECT_TRUE(c.check(*d));
-    EXPECT_EQ(d->pendingkey, 0);
+    EXPECT_FALSE(d->letters.kept());
     d->unload();
   }
   EXPECT_TRUE(host.verifyDone());

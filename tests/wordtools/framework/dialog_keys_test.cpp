@@ -313,6 +313,50 @@ TEST_F(DialogKeysTest, EscInAComboWithItsListOpenOnlyClosesTheList) {
   EXPECT_FALSE(state.showagain);
 }
 
+TEST_F(DialogKeysTest, ShortcutLettersKeepOnlyWhatCanActAndActOnRelease) {
+  auto& box = dialog->add<forms::CheckBox>(u"CheckBox1");
+  auto& pages = dialog->add<forms::MultiPage>(u"MultiPage1");
+  pages.addPage(u"Page1", u"One");
+  pages.addPage(u"Page2", u"Two");
+  int pressed = 0;
+  button.onClick = [&] { ++pressed; };
+  ShortcutLetters letters;
+  letters.add({pressbutton(u'B', button)});
+  letters.add(pages, 1, {togglebox(u'X', box)});
+
+  std::int16_t key = u'B';
+  button.setEnabled(false);
+  EXPECT_FALSE(letters.keep(key));
+  EXPECT_EQ(key, u'B');  // left to the control
+  button.setEnabled(true);
+  EXPECT_TRUE(letters.keep(key));
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(pressed, 0);  // not before the release
+  letters.run();
+  letters.run();
+  EXPECT_EQ(pressed, 1);
+
+  // A letter no longer able to act at the release does nothing.
+  key = u'B';
+  letters.keep(key);
+  button.setEnabled(false);
+  letters.run();
+  EXPECT_EQ(pressed, 1);
+
+  // A page's letter counts only while its page shows, and a hidden box takes none.
+  key = u'X';
+  EXPECT_TRUE(letters.has(key));
+  EXPECT_FALSE(letters.keep(key));
+  pages.setValue(1);
+  box.setVisible(false);
+  EXPECT_FALSE(letters.keep(key));
+  box.setVisible(true);
+  EXPECT_TRUE(letters.keep(key));
+  letters.run();
+  EXPECT_TRUE(box.value());
+  EXPECT_FALSE(letters.has(u'Q'));
+}
+
 TEST(HelpTexts, ShortcutParagraphEndsWithTheRightEdgeKeys) {
   const std::u16string text = helpformshortcutkeys();
   EXPECT_TRUE(text.starts_with(u"\r\n\r\nMost controls' shortcut key"));

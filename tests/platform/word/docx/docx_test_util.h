@@ -11,11 +11,16 @@
 
 #include "base/text.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
+#include "platform/word/document/units.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/zip_package.h"
 #include "test_data.h"
 
 namespace word::docx::testing {
+
+inline constexpr const char* kWordNs =
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 inline std::filesystem::path fixture(const std::string& name) {
   return suite_tests::testDataFolder() / "docx" / name;
@@ -49,6 +54,25 @@ inline std::string savedDocumentXml(Document& doc) {
   auto package = ZipPackage::read(saved.ok() ? saved.value() : std::string());
   EXPECT_TRUE(package.ok());
   return package.ok() ? package.value().find("word/document.xml")->bytes : std::string();
+}
+
+// The bytes of a part of a package given as its bytes; "" when the package or the part is not
+// there.
+inline std::string packagePart(const std::string& package, const std::string& name) {
+  auto z = ZipPackage::read(package);
+  EXPECT_TRUE(z.ok());
+  const ZipPackage::Part* p = z.ok() ? z.value().find(name) : nullptr;
+  return p ? p->bytes : std::string();
+}
+
+inline int occurrences(const std::string& s, const std::string& what) {
+  int n = 0;
+  for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+inline Range paragraphRange(Document& doc, int n) {
+  return doc.content().paragraphs().item(n).range();
 }
 
 inline std::u16string storyText(Document& doc, StoryType type) {

@@ -121,12 +121,6 @@ TEST(DocxEditedFiles, KeptXmlCarriesTheNamespaceDeclarationsInScopeWhereItStood)
   EXPECT_NE(text.find("Edited. Before"), std::string::npos) << text;
 }
 
-int count(const std::string& s, const std::string& what) {
-  int n = 0;
-  for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
-}
-
 TEST(DocxEditedFiles, AnInsertionThatComesToSpanParagraphsIsSplitPerParagraph) {
   // The second piece of an insertion is a change of its own: the same author and date under an
   // id no other annotation has (the bookmark holds 4). (A link is a field, which may span
@@ -158,8 +152,8 @@ TEST(DocxEditedFiles, AnInsertionThatComesToSpanParagraphsIsSplitPerParagraph) {
     doc.value()->range(at, at + 1).setText(u"\r");
     ASSERT_EQ(storyText(*doc.value(), StoryType::mainText), u"Go first\rsecond end\r");
     std::string xml = savedDocumentXml(*doc.value());
-    EXPECT_EQ(count(xml, "<" + name + " "), 2) << xml;
-    EXPECT_EQ(count(xml, "</" + name + ">"), 2) << xml;
+    EXPECT_EQ(occurrences(xml, "<" + name + " "), 2) << xml;
+    EXPECT_EQ(occurrences(xml, "</" + name + ">"), 2) << xml;
     // Each paragraph's part of the text is inside its own copy.
     auto first = xml.find(tag);
     ASSERT_NE(first, std::string::npos) << xml;

@@ -14,16 +14,6 @@
 namespace word::docx::testing {
 namespace {
 
-std::string documentXml(Document& doc) {
-  auto bytes = writePackage(doc, false);
-  EXPECT_TRUE(bytes.ok());
-  auto package = ZipPackage::read(bytes.ok() ? bytes.value() : std::string());
-  EXPECT_TRUE(package.ok());
-  if (!package.ok()) return {};
-  const auto* part = package.value().find("word/document.xml");
-  return part ? part->bytes : std::string();
-}
-
 Range wordRange(Document& doc, std::u16string_view text) {
   auto at = static_cast<std::int64_t>(storyText(doc, StoryType::mainText).find(text));
   return doc.range(at, at + static_cast<std::int64_t>(text.size()));
@@ -115,7 +105,7 @@ TEST(DocxFormatProperties, EachPropertyIsWrittenAsItsElementAndReadBack) {
     auto doc = Document::create();
     doc->content().setText(u"Plain\rMarked text\rPlain again\r");
     c.set(wordRange(*doc, u"Marked"));
-    EXPECT_NE(documentXml(*doc).find(c.xml), std::string::npos) << documentXml(*doc);
+    EXPECT_NE(savedDocumentXml(*doc).find(c.xml), std::string::npos) << savedDocumentXml(*doc);
     auto again = reopen(*doc);
     c.check(wordRange(*again, u"Marked"));
     expectSameDocument(*doc, *again);
@@ -168,7 +158,7 @@ TEST(DocxFormatProperties, ForeignFormsReadAndPatternShadingIsKept) {
   // A patterned shading is not the model's to hold; it goes back to the file as it came. The
   // East Asian language stays beside a Latin one set anew.
   wordRange(d, u"langs").setLanguageId(static_cast<int>(LanguageId::german));
-  std::string written = documentXml(d);
+  std::string written = savedDocumentXml(d);
   EXPECT_NE(written.find("w:val=\"pct20\""), std::string::npos);
   EXPECT_NE(written.find("<w:lang w:val=\"de-DE\" w:eastAsia=\"zh-CN\"/>"), std::string::npos)
       << written;

@@ -14,7 +14,6 @@
 namespace word::docx::testing {
 namespace {
 
-constexpr const char* kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr const char* kOfficeRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // The letterhead entry a user made: a table with merged cells, a DATE field, a link and a

@@ -19,21 +19,20 @@
 namespace word::docx::testing {
 namespace {
 
-const char* const kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
-std::string documentXml(const std::string& body) {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"") + kW +
+std::string documentWithBody(const std::string& body) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"") +
+         kWordNs +
          "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
          "<w:body>" +
          body + "</w:body></w:document>";
 }
 
-ZipPackage minimalPackage(const std::map<std::string, std::string>& parts) {
-  return testing::minimalPackage(documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), parts);
+ZipPackage packageWithParts(const std::map<std::string, std::string>& parts) {
+  return minimalPackage(documentWithBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), parts);
 }
 
 std::string zipOf(const std::map<std::string, std::string>& parts) {
-  return minimalPackage(parts).write().value();
+  return packageWithParts(parts).write().value();
 }
 
 std::uint32_t get32(const std::string& s, std::size_t at) {
@@ -111,7 +110,7 @@ TEST(DocxHostileFiles, ALargeMainPartReadAsItIsInflatedIsCheckedAllTheSame) {
   for (int i = 0; i < 25000; ++i) {
     body += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + " of a long body</w:t></w:r></w:p>";
   }
-  const std::string xml = documentXml(body);
+  const std::string xml = documentWithBody(body);
   ASSERT_GT(xml.size(), 1500000u);
   auto size = static_cast<std::uint32_t>(xml.size());
   struct Case {
@@ -129,14 +128,14 @@ TEST(DocxHostileFiles, ALargeMainPartReadAsItIsInflatedIsCheckedAllTheSame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string zip = testing::minimalPackage(xml).write().value();
+    std::string zip = minimalPackage(xml).write().value();
     ASSERT_TRUE(readPackage(zip, u"x.docx").ok());
     patchEntry(zip, "word/document.xml", c.declared, "", c.flipCrc);
     expectRefused(zip, Problem::notAPackage, "word/document.xml", c.what);
   }
   // Another main part: the large part left deflated is checked before the rest is read.
-  ZipPackage elsewhere = testing::minimalPackage(xml);
-  elsewhere.put("word/main.xml", documentXml("<w:p/>"));
+  ZipPackage elsewhere = minimalPackage(xml);
+  elsewhere.put("word/main.xml", documentWithBody("<w:p/>"));
   std::string rels = elsewhere.bytesAsRead("_rels/.rels");
   rels.replace(rels.find("word/document.xml"), 17, "word/main.xml");
   elsewhere.put("_rels/.rels", rels);
@@ -147,8 +146,8 @@ TEST(DocxHostileFiles, ALargeMainPartReadAsItIsInflatedIsCheckedAllTheSame) {
   // Malformed late in the part: the whole parse says where.
   std::string bad = xml;
   bad.insert(bad.rfind("<w:p>"), "<w:p><w:r></w:p>");
-  expectRefused(testing::minimalPackage(bad).write().value(), Problem::malformedPart,
-                "word/document.xml", "an end tag does not match its start tag at line 3");
+  expectRefused(minimalPackage(bad).write().value(), Problem::malformedPart, "word/document.xml",
+                "an end tag does not match its start tag at line 3");
 }
 
 // A small file of empty paragraphs inside the size caps would still take far more memory than
@@ -161,7 +160,7 @@ TEST(DocxHostileFiles, AFileThatWouldNeedMoreMemoryThanThereIsIsRefusedUpFront) 
   {
     std::string body;
     for (int i = 0; i < 16 << 20; ++i) body += "<w:p/>";
-    zip = testing::minimalPackage(documentXml(body)).write().value();
+    zip = minimalPackage(documentWithBody(body)).write().value();
   }
   ASSERT_LT(zip.size(), 2u << 20);
   const pid_t child = ::fork();
@@ -190,16 +189,16 @@ TEST(DocxHostileFiles, MessagesSayWhatIsWrongWithThePart) {
   const Case cases[] = {
       {"word/document.xml", "<?xml version=\"1.0\"?>\n<w:document xmlns:w=\"x\">\n<w:body>",
        "the XML ends early at line 3"},
-      {"word/document.xml", documentXml("<w:p><w:r><w:t>caf\xC3</w:t></w:r></w:p>"),
+      {"word/document.xml", documentWithBody("<w:p><w:r><w:t>caf\xC3</w:t></w:r></w:p>"),
        "invalid UTF-8 at line 3"},
-      {"word/document.xml", documentXml("<w:p><w:r><w:t>\xED\xA0\x80</w:t></w:r></w:p>"),
+      {"word/document.xml", documentWithBody("<w:p><w:r><w:t>\xED\xA0\x80</w:t></w:r></w:p>"),
        "invalid UTF-8"},
       {"word/document.xml", "<w:other xmlns:w=\"x\"/>",
        "the root element is <w:other>, not <document>"},
-      {"word/document.xml", documentXml("<w:p><w:r></w:p>"),
+      {"word/document.xml", documentWithBody("<w:p><w:r></w:p>"),
        "an end tag does not match its start tag at line 3"},
       {"word/document.xml",
-       documentXml("<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r></w:p>"),
+       documentWithBody("<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r></w:p>"),
        "a field has no end"},
       {"_rels/.rels", "<Relationships>\n\xFF</Relationships>", "invalid UTF-8 at line 2"},
   };
@@ -207,7 +206,7 @@ TEST(DocxHostileFiles, MessagesSayWhatIsWrongWithThePart) {
     SCOPED_TRACE(c.what);
     expectRefused(zipOf({{c.part, c.bytes}}), c.problem, c.part, c.what);
   }
-  ZipPackage noDocument = minimalPackage({});
+  ZipPackage noDocument = packageWithParts({});
   noDocument.remove("word/document.xml");
   expectRefused(noDocument.write().value(), Problem::missingPart, "word/document.xml",
                 "the part is missing");
@@ -237,7 +236,7 @@ TEST(DocxHostileFiles, DeepNestingIsRefusedWithoutExhaustingTheStack) {
        nested(20000, "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", "<w:p/>")},
   };
   for (const Case& c : cases) {
-    expectRefused(zipOf({{"word/document.xml", documentXml(c.body)}}), Problem::malformedPart,
+    expectRefused(zipOf({{"word/document.xml", documentWithBody(c.body)}}), Problem::malformedPart,
                   "word/document.xml", "nest more than");
   }
   // Fields nest by their marks, not by elements: many nested codes open in linear time.
@@ -247,7 +246,7 @@ TEST(DocxHostileFiles, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   std::string end = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
   auto doc =
       readPackage(zipOf({{"word/document.xml",
-                          documentXml("<w:p>" + nested(kFields, begin, end, "") + "</w:p>")}}),
+                          documentWithBody("<w:p>" + nested(kFields, begin, end, "") + "</w:p>")}}),
                   u"x.docx");
   ASSERT_TRUE(doc.ok()) << doc.status().detail;
   ASSERT_EQ(doc.value()->fieldList().size(), static_cast<std::size_t>(kFields));
@@ -275,19 +274,19 @@ TEST(DocxHostileFiles, OutOfRangeNumbersAreBoundedOrIgnored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.span);
-    auto doc =
-        readPackage(zipOf({{"word/document.xml", documentXml(table(c.span, c.grid))}}), u"x.docx");
+    auto doc = readPackage(zipOf({{"word/document.xml", documentWithBody(table(c.span, c.grid))}}),
+                           u"x.docx");
     ASSERT_TRUE(doc.ok()) << doc.status().detail;
     ASSERT_EQ(doc.value()->tableList().size(), 1u);
     EXPECT_EQ(doc.value()->tableList()[0]->rows[0][1].span, c.expected);
     EXPECT_TRUE(writePackage(*doc.value(), false).ok());
   }
   // Pages of no size, a negative one or one past any paper keep the default.
-  auto doc =
-      readPackage(zipOf({{"word/document.xml",
-                          documentXml("<w:p/><w:sectPr><w:pgSz w:w=\"-12240\" w:h=\"1e300\"/>"
-                                      "<w:pgMar w:top=\"-9.3e18\" w:left=\"1440\"/></w:sectPr>")}}),
-                  u"x.docx");
+  auto doc = readPackage(
+      zipOf({{"word/document.xml",
+              documentWithBody("<w:p/><w:sectPr><w:pgSz w:w=\"-12240\" w:h=\"1e300\"/>"
+                               "<w:pgMar w:top=\"-9.3e18\" w:left=\"1440\"/></w:sectPr>")}}),
+      u"x.docx");
   ASSERT_TRUE(doc.ok()) << doc.status().detail;
   const PageSetupValues& setup = doc.value()->sectionList().back()->setup;
   EXPECT_EQ(setup.pageWidth, PageSetupValues().pageWidth);
@@ -310,10 +309,11 @@ TEST(DocxHostileFiles, RelationshipsToMissingPartsMatterOnlyWhenTheTextUsesThem)
     ASSERT_TRUE(doc.ok()) << doc.status().detail;
     EXPECT_EQ(storyText(*doc.value(), StoryType::mainText), u"x\r");
   }
-  expectRefused(zipOf({{"word/_rels/document.xml.rels", rels("footnotes", "gone.xml")},
-                       {"word/document.xml",
-                        documentXml("<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>")}}),
-                Problem::missingPart, "word/gone.xml", "notes refer to is missing");
+  expectRefused(
+      zipOf({{"word/_rels/document.xml.rels", rels("footnotes", "gone.xml")},
+             {"word/document.xml",
+              documentWithBody("<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>")}}),
+      Problem::missingPart, "word/gone.xml", "notes refer to is missing");
 }
 
 TEST(DocxHostileFiles, PartsNamedByTwoRelationshipsOrAsTheBodyAreReadInTurn) {
@@ -330,11 +330,11 @@ TEST(DocxHostileFiles, PartsNamedByTwoRelationshipsOrAsTheBodyAreReadInTurn) {
     }
     return out + "</Relationships>";
   };
-  const std::string notes = std::string("<w:footnotes xmlns:w=\"") + kW +
+  const std::string notes = std::string("<w:footnotes xmlns:w=\"") + kWordNs +
                             "\"><w:footnote w:id=\"1\"><w:p><w:r><w:t>n</w:t></w:r></w:p>"
                             "</w:footnote></w:footnotes>";
-  const std::string refers =
-      documentXml("<w:p><w:r><w:t>x</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>");
+  const std::string refers = documentWithBody(
+      "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>");
   expectRefused(zipOf({{"word/_rels/document.xml.rels", rels({{"footnotes", "document.xml"}})}}),
                 Problem::malformedPart, "word/document.xml", "footnotes");
   expectRefused(zipOf({{"word/_rels/document.xml.rels",

@@ -25,38 +25,30 @@ std::string strings(Document& d) {
   return out;
 }
 
-std::string part(const std::string& package, const std::string& name) {
-  auto p = ZipPackage::read(package);
-  EXPECT_TRUE(p.ok());
-  const ZipPackage::Part* found = p.ok() ? p.value().find(name) : nullptr;
-  return found ? found->bytes : std::string();
-}
-
-Range paragraph(Document& d, int n) { return d.content().paragraphs().item(n).range(); }
-
 TEST(DocxLists, ListsMadeHereComeBackFromTheFile) {
   auto doc = Document::create();
   doc->content().setText(u"one\rtwo\rthree\rdot\rdot\rlast");
   doc->range(0, 10).listFormat().applyNumberDefault();
-  paragraph(*doc, 3).listFormat().restartAt(8);
-  paragraph(*doc, 4).listFormat().applyGalleryLook(u"A.");
-  paragraph(*doc, 5).listFormat().applyBulletDefault();
-  paragraph(*doc, 5).listFormat().setListLevelNumber(2);
+  paragraphRange(*doc, 3).listFormat().restartAt(8);
+  paragraphRange(*doc, 4).listFormat().applyGalleryLook(u"A.");
+  paragraphRange(*doc, 5).listFormat().applyBulletDefault();
+  paragraphRange(*doc, 5).listFormat().setListLevelNumber(2);
   const std::string want = "1./3 2./3 8./3 A./3 \xE2\x80\xA2/2 -";
   ASSERT_EQ(strings(*doc), want);
 
   auto bytes = writePackage(*doc, false);
   ASSERT_TRUE(bytes.ok());
-  EXPECT_NE(part(bytes.value(), "word/numbering.xml"), "");
-  EXPECT_NE(part(bytes.value(), "[Content_Types].xml").find("numbering+xml"), std::string::npos);
-  EXPECT_NE(part(bytes.value(), "word/_rels/document.xml.rels").find("numbering.xml"),
+  EXPECT_NE(packagePart(bytes.value(), "word/numbering.xml"), "");
+  EXPECT_NE(packagePart(bytes.value(), "[Content_Types].xml").find("numbering+xml"),
+            std::string::npos);
+  EXPECT_NE(packagePart(bytes.value(), "word/_rels/document.xml.rels").find("numbering.xml"),
             std::string::npos);
   auto again = reopen(*doc);
   EXPECT_EQ(strings(*again), want);
-  EXPECT_EQ(paragraph(*again, 5).listFormat().listLevelNumber(), 2);
+  EXPECT_EQ(paragraphRange(*again, 5).listFormat().listLevelNumber(), 2);
   // A paragraph put in the list after reading continues its numbers.
-  paragraph(*again, 6).listFormat().applyBulletDefault();
-  paragraph(*again, 6).listFormat().applyNumberDefault();
+  paragraphRange(*again, 6).listFormat().applyBulletDefault();
+  paragraphRange(*again, 6).listFormat().applyNumberDefault();
   EXPECT_EQ(strings(*reopen(*again)), "1./3 2./3 8./3 A./3 \xE2\x80\xA2/2 1./3");
 }
 
@@ -69,32 +61,32 @@ TEST(DocxLists, ListsTheParagraphStyleGives) {
 
   auto original = sys::readWholeFile(fixture("lists.docx"));
   ASSERT_TRUE(original.ok());
-  std::string numbering = part(original.value(), "word/numbering.xml");
+  std::string numbering = packagePart(original.value(), "word/numbering.xml");
   ASSERT_NE(numbering, "");
   // Saved unchanged, and after an edit of the text, the part is the one read.
   doc->range(0, 0).insertBefore(u"My ");
   auto saved = writePackage(*doc, false);
   ASSERT_TRUE(saved.ok());
-  EXPECT_EQ(part(saved.value(), "word/numbering.xml"), numbering);
+  EXPECT_EQ(packagePart(saved.value(), "word/numbering.xml"), numbering);
 
   // Restarting the numbers adds a list over the file's own and keeps the rest as it was.
-  paragraph(*doc, 3).listFormat().restartAt(1);
-  paragraph(*doc, 1).listFormat().applyGalleryLook(u"I.");
+  paragraphRange(*doc, 3).listFormat().restartAt(1);
+  paragraphRange(*doc, 1).listFormat().applyGalleryLook(u"I.");
   std::string edited = "I./3 1./3 1./3 2./3 - \xEF\x82\xB7/2 \xEF\x82\xB7/2 3./3";
   EXPECT_EQ(strings(*doc), edited);
   saved = writePackage(*doc, false);
   ASSERT_TRUE(saved.ok());
-  std::string written = part(saved.value(), "word/numbering.xml");
+  std::string written = packagePart(saved.value(), "word/numbering.xml");
   EXPECT_EQ(written.substr(0, 1000), numbering.substr(0, 1000));
   auto again = readPackage(saved.value(), u"again.docx");
   ASSERT_TRUE(again.ok()) << again.status().detail;
   EXPECT_EQ(strings(*again.value()), edited);
   // The style's list is written as the style's, not on each paragraph.
-  std::string body = part(saved.value(), "word/document.xml");
+  std::string body = packagePart(saved.value(), "word/document.xml");
   EXPECT_EQ(body.find("<w:numId w:val=\"5\"/>"), std::string::npos);
 
   // Out of the list: numId 0 overrides the style.
-  paragraph(*again.value(), 2).listFormat().removeNumbers();
+  paragraphRange(*again.value(), 2).listFormat().removeNumbers();
   EXPECT_EQ(strings(*reopen(*again.value())),
             "I./3 - 1./3 2./3 - \xEF\x82\xB7/2 \xEF\x82\xB7/2 3./3");
 }

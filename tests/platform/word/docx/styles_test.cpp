@@ -17,14 +17,14 @@
 namespace word::docx::testing {
 namespace {
 
-constexpr const char* kW =
+constexpr const char* kWordNsAttribute =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
 // Normal (the default, 11 points), a heading under its file name, a style of the user's based on
 // Normal, a character style, and a table and a list style that are only listed.
 std::string stylesXml() {
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles ") +
-         kW +
+         kWordNsAttribute +
          "><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" "
          "w:hAnsi=\"Calibri\"/><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
          "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
@@ -45,10 +45,10 @@ std::string stylesXml() {
          "</w:style></w:styles>";
 }
 
-std::string documentXml() {
+std::string styledDocumentXml() {
   return std::string(
              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document ") +
-         kW +
+         kWordNsAttribute +
          "><w:body>"
          "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Title</w:t></w:r></w:p>"
          "<w:p><w:r><w:t xml:space=\"preserve\">Plain with </w:t></w:r><w:r><w:rPr><w:rStyle "
@@ -58,7 +58,7 @@ std::string documentXml() {
 }
 
 std::string styledPackage() {
-  return minimalPackage(documentXml(), {}, {{"styles", stylesXml()}}).write().value();
+  return minimalPackage(styledDocumentXml(), {}, {{"styles", stylesXml()}}).write().value();
 }
 
 std::shared_ptr<Document> styledDocument() {
@@ -67,25 +67,10 @@ std::shared_ptr<Document> styledDocument() {
   return doc.ok() ? std::move(doc).value() : Document::create();
 }
 
-Range paragraph(Document& d, int i) { return d.content().paragraphs().item(i).range(); }
-
-std::string part(const std::string& package, const std::string& name) {
-  auto z = ZipPackage::read(package);
-  EXPECT_TRUE(z.ok());
-  const ZipPackage::Part* p = z.ok() ? z.value().find(name) : nullptr;
-  return p ? p->bytes : std::string();
-}
-
-std::string written(Document& doc) {
+std::string savedBytes(Document& doc) {
   auto bytes = writePackage(doc, false);
   EXPECT_TRUE(bytes.ok()) << bytes.status().detail;
   return bytes.ok() ? bytes.value() : std::string();
-}
-
-int count(const std::string& s, const std::string& what) {
-  int n = 0;
-  for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
 }
 
 TEST(DocxStyles, TheStylesPartBecomesTheDocumentsStyles) {
@@ -116,10 +101,10 @@ TEST(DocxStyles, TheStylesPartBecomesTheDocumentsStyles) {
   EXPECT_EQ(styles.item(u"Heading 1").font().name(), u"Calibri") << "from the defaults";
   EXPECT_EQ(styles.item(u"Aside").paragraphFormat().leftIndent(), 36);
 
-  EXPECT_EQ(base::toUtf8(paragraph(*doc, 1).style()), "Heading 1");
-  EXPECT_EQ(base::toUtf8(paragraph(*doc, 2).style()), "Normal");
+  EXPECT_EQ(base::toUtf8(paragraphRange(*doc, 1).style()), "Heading 1");
+  EXPECT_EQ(base::toUtf8(paragraphRange(*doc, 2).style()), "Normal");
   EXPECT_EQ(base::toUtf8(doc->range(17, 19).style()), "Code");
-  EXPECT_EQ(base::toUtf8(paragraph(*doc, 3).style()), "Aside");
+  EXPECT_EQ(base::toUtf8(paragraphRange(*doc, 3).style()), "Aside");
 }
 
 // A style may be based on one further on; of two elements of one id, and of two names that
@@ -160,18 +145,18 @@ TEST(DocxStyles, TheFirstOfAnIdOrNameHoldsAndABaseMayComeLater) {
 TEST(DocxStyles, StylesAreWrittenAndAStyleNewToTheFileIsAdded) {
   auto doc = styledDocument();
   // Aside to Heading 2, which the file lacks: its centring, set by hand, stays.
-  paragraph(*doc, 3).setStyle(u"Heading 2");
-  EXPECT_EQ(paragraph(*doc, 3).font().italic(), kTrue) << "Heading 2's own";
-  EXPECT_EQ(paragraph(*doc, 3).paragraphFormat().leftIndent(), 0);
-  std::string bytes = written(*doc);
-  std::string styles = part(bytes, "word/styles.xml");
+  paragraphRange(*doc, 3).setStyle(u"Heading 2");
+  EXPECT_EQ(paragraphRange(*doc, 3).font().italic(), kTrue) << "Heading 2's own";
+  EXPECT_EQ(paragraphRange(*doc, 3).paragraphFormat().leftIndent(), 0);
+  std::string bytes = savedBytes(*doc);
+  std::string styles = packagePart(bytes, "word/styles.xml");
   EXPECT_NE(styles.find("<w:style w:type=\"paragraph\" w:styleId=\"Heading2\"><w:name "
                         "w:val=\"heading 2\"/><w:basedOn w:val=\"Normal\"/>"),
             std::string::npos)
       << styles;
-  EXPECT_EQ(count(styles, "w:styleId=\"Heading3\""), 0) << "only what is used";
-  EXPECT_EQ(count(styles, "w:styleId=\"Aside\""), 1);
-  std::string body = part(bytes, "word/document.xml");
+  EXPECT_EQ(occurrences(styles, "w:styleId=\"Heading3\""), 0) << "only what is used";
+  EXPECT_EQ(occurrences(styles, "w:styleId=\"Aside\""), 1);
+  std::string body = packagePart(bytes, "word/document.xml");
   for (const char* kept : {"<w:pStyle w:val=\"Heading1\"/>", "<w:rStyle w:val=\"CodeChar\"/>",
                            "<w:pStyle w:val=\"Heading2\"/><w:jc w:val=\"center\"/>"}) {
     EXPECT_NE(body.find(kept), std::string::npos) << kept << "\n" << body;
@@ -181,16 +166,16 @@ TEST(DocxStyles, StylesAreWrittenAndAStyleNewToTheFileIsAdded) {
   auto again = readPackage(bytes, u"again.docx");
   ASSERT_TRUE(again.ok()) << again.status().detail;
   Document& d = *again.value();
-  EXPECT_EQ(base::toUtf8(paragraph(d, 3).style()), "Heading 2");
-  EXPECT_EQ(paragraph(d, 3).font().size(), 14);
-  EXPECT_EQ(paragraph(d, 3).font().name(), u"Arial");
-  EXPECT_EQ(paragraph(d, 3).paragraphFormat().alignment(), 1);
+  EXPECT_EQ(base::toUtf8(paragraphRange(d, 3).style()), "Heading 2");
+  EXPECT_EQ(paragraphRange(d, 3).font().size(), 14);
+  EXPECT_EQ(paragraphRange(d, 3).font().name(), u"Arial");
+  EXPECT_EQ(paragraphRange(d, 3).paragraphFormat().alignment(), 1);
   EXPECT_EQ(base::toUtf8(d.range(17, 19).style()), "Code");
   EXPECT_TRUE(d.styles().item(u"Heading 2").builtIn());
 
   // Saving again adds nothing twice.
-  std::string twice = part(written(d), "word/styles.xml");
-  EXPECT_EQ(count(twice, "w:styleId=\"Heading2\""), 1);
+  std::string twice = packagePart(savedBytes(d), "word/styles.xml");
+  EXPECT_EQ(occurrences(twice, "w:styleId=\"Heading2\""), 1);
 }
 
 // Enter at the end of a heading starts a paragraph of the style the file names next.
@@ -200,7 +185,7 @@ TEST(DocxStyles, TheNextStyleIsReadAndWritten) {
   Document& d = *doc.value();
   d.selection().setRange(5, 5);  // after "Title"
   d.selection().typeParagraph();
-  EXPECT_EQ(base::toUtf8(paragraph(d, 2).style()), "Aside");
+  EXPECT_EQ(base::toUtf8(paragraphRange(d, 2).style()), "Aside");
 
   auto fresh = Document::create();
   fresh->content().setText(u"Head");
@@ -217,27 +202,27 @@ TEST(DocxStyles, ANewDocumentsHeadingIsWrittenWithItsStyle) {
   doc->content().setText(u"Heading\rBody");
   doc->content().paragraphs().item(1).range().setStyle(u"Heading 1");
   doc->content().paragraphs().item(2).range().setStyle(u"Normal");
-  std::string bytes = written(*doc);
-  std::string styles = part(bytes, "word/styles.xml");
-  EXPECT_EQ(count(styles, "w:styleId=\"Normal\""), 1);
-  EXPECT_EQ(count(styles, "w:styleId=\"Heading1\""), 1);
+  std::string bytes = savedBytes(*doc);
+  std::string styles = packagePart(bytes, "word/styles.xml");
+  EXPECT_EQ(occurrences(styles, "w:styleId=\"Normal\""), 1);
+  EXPECT_EQ(occurrences(styles, "w:styleId=\"Heading1\""), 1);
   auto again = readPackage(bytes, u"again.docx");
   ASSERT_TRUE(again.ok()) << again.status().detail;
-  EXPECT_EQ(base::toUtf8(paragraph(*again.value(), 1).style()), "Heading 1");
-  EXPECT_EQ(paragraph(*again.value(), 1).font().size(), 16);
-  EXPECT_EQ(base::toUtf8(paragraph(*again.value(), 2).style()), "Normal");
-  EXPECT_EQ(paragraph(*again.value(), 2).font().size(), 12);
+  EXPECT_EQ(base::toUtf8(paragraphRange(*again.value(), 1).style()), "Heading 1");
+  EXPECT_EQ(paragraphRange(*again.value(), 1).font().size(), 16);
+  EXPECT_EQ(base::toUtf8(paragraphRange(*again.value(), 2).style()), "Normal");
+  EXPECT_EQ(paragraphRange(*again.value(), 2).font().size(), 12);
 }
 
 TEST(DocxStyles, TextCopiedIntoADocumentBringsAStyleItLacks) {
   auto source = styledDocument();
-  RichText aside = copyRich(paragraph(*source, 3));
+  RichText aside = copyRich(paragraphRange(*source, 3));
   auto doc = Document::create();
   Range start = doc->range(0, 0);
   insertRich(start, aside, true, u"Paste");
-  EXPECT_EQ(base::toUtf8(paragraph(*doc, 1).style()), "Aside");
+  EXPECT_EQ(base::toUtf8(paragraphRange(*doc, 1).style()), "Aside");
   EXPECT_FALSE(doc->styles().item(u"Aside").builtIn());
-  std::string styles = part(written(*doc), "word/styles.xml");
+  std::string styles = packagePart(savedBytes(*doc), "word/styles.xml");
   EXPECT_NE(styles.find("<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"Aside\">"
                         "<w:name w:val=\"Aside\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:ind "
                         "w:left=\"720\""),
@@ -262,14 +247,14 @@ TEST(DocxStyles, PythonDocxAndThisReaderAgreeOnStyles) {
   auto doc = readFile(file);
   ASSERT_TRUE(doc.ok()) << doc.status().detail;
   Document& d = *doc.value();
-  EXPECT_EQ(base::toUtf8(paragraph(d, 1).style()), "Heading 1");
-  EXPECT_EQ(base::toUtf8(paragraph(d, 2).style()), "Quote");
-  EXPECT_EQ(base::toUtf8(paragraph(d, 3).style()), "Normal");
+  EXPECT_EQ(base::toUtf8(paragraphRange(d, 1).style()), "Heading 1");
+  EXPECT_EQ(base::toUtf8(paragraphRange(d, 2).style()), "Quote");
+  EXPECT_EQ(base::toUtf8(paragraphRange(d, 3).style()), "Normal");
   EXPECT_EQ(d.styles().item(u"Heading 1").paragraphFormat().outlineLevel(), 1);
   EXPECT_GT(d.styles().count(), 20);
 
-  paragraph(d, 3).setStyle(u"Heading 2");
-  paragraph(d, 2).setStyle(u"Normal");
+  paragraphRange(d, 3).setStyle(u"Heading 2");
+  paragraphRange(d, 2).setStyle(u"Normal");
   std::filesystem::path saved = folder / "saved.docx";
   ASSERT_TRUE(writeFile(d, saved).ok());
   EXPECT_EQ(

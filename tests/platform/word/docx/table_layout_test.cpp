@@ -17,12 +17,6 @@
 namespace word::docx::testing {
 namespace {
 
-std::string documentXml(const std::string& bytes) {
-  auto package = ZipPackage::read(bytes);
-  EXPECT_TRUE(package.ok());
-  return package.ok() ? package.value().find("word/document.xml")->bytes : std::string();
-}
-
 // A settings table as the setting file writes one: two columns of 5 cm and the rest of the
 // page, AutoFit off, and a row merged across for a centred heading.
 std::shared_ptr<Document> settingsTable() {
@@ -51,7 +45,7 @@ TEST(DocxTableLayout, SettingsTableKeepsItsWidthsAndMergedRow) {
   auto doc = settingsTable();
   auto bytes = writePackage(*doc, false);
   ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
-  std::string xml = documentXml(bytes.value());
+  std::string xml = packagePart(bytes.value(), "word/document.xml");
   EXPECT_NE(xml.find("<w:tblLayout w:type=\"fixed\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:gridCol w:w=\"2835\"/><w:gridCol w:w=\"5805\"/>"), std::string::npos)
       << xml;
@@ -76,7 +70,8 @@ TEST(DocxTableLayout, SettingsTableKeepsItsWidthsAndMergedRow) {
   auto twice = reopen(*edited);
   EXPECT_FLOAT_EQ(twice->tables().item(1).data()->rows[0][1].width.value, 200);
   EXPECT_NEAR(twice->tables().item(1).data()->rows[2][0].width.value, 432, 0.05);
-  EXPECT_NE(documentXml(writePackage(*twice, false).value()).find("<w:gridCol w:w=\"4000\"/>"),
+  EXPECT_NE(packagePart(writePackage(*twice, false).value(), "word/document.xml")
+                .find("<w:gridCol w:w=\"4000\"/>"),
             std::string::npos);
 }
 
@@ -129,7 +124,7 @@ TEST(DocxTableLayout, RowSettingsClearedAfterOpeningStayCleared) {
   t.row(1).setHeight(0);
   auto bytes = writePackage(*opened, false);
   ASSERT_TRUE(bytes.ok());
-  const std::string xml = documentXml(bytes.value());
+  const std::string xml = packagePart(bytes.value(), "word/document.xml");
   EXPECT_EQ(xml.find("tblHeader"), std::string::npos);
   EXPECT_EQ(xml.find("trHeight"), std::string::npos);
 }
@@ -182,7 +177,7 @@ TEST(DocxTableLayout, AutoFormatBordersAndFillsRoundTrip) {
   t.autoFormat(26);  // List 3: a double line under the heading, none between the columns
   auto bytes = writePackage(*doc, false);
   ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
-  std::string xml = documentXml(bytes.value());
+  std::string xml = packagePart(bytes.value(), "word/document.xml");
   EXPECT_NE(xml.find("<w:bottom w:val=\"double\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("<w:right w:val=\"nil\"/>"), std::string::npos);
 
@@ -217,7 +212,7 @@ TEST(DocxTableLayout, BordersHeadingRowsAndVerticalAlignment) {
 
   auto bytes = writePackage(*doc, false);
   ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
-  const std::string xml = documentXml(bytes.value());
+  const std::string xml = packagePart(bytes.value(), "word/document.xml");
   EXPECT_NE(xml.find("<w:trPr><w:tblHeader/></w:trPr>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<w:vAlign w:val=\"center\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<w:top w:val=\"nil\"/>"), std::string::npos);
@@ -232,7 +227,7 @@ TEST(DocxTableLayout, BordersHeadingRowsAndVerticalAlignment) {
   // Written once more, the kept properties are not doubled.
   auto twice = writePackage(*again.value(), false);
   ASSERT_TRUE(twice.ok());
-  const std::string xml2 = documentXml(twice.value());
+  const std::string xml2 = packagePart(twice.value(), "word/document.xml");
   auto count = [](const std::string& text, std::string_view what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
