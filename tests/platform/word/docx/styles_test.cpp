@@ -112,7 +112,7 @@ TEST(DocxStyles, TheStylesPartBecomesTheDocumentsStyles) {
 TEST(DocxStyles, TheFirstOfAnIdOrNameHoldsAndABaseMayComeLater) {
   const std::string styles =
       std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles ") +
-      kW +
+      kWordNsAttribute +
       "><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
       "w:val=\"Normal\"/></w:style>"
       "<w:style w:type=\"paragraph\" w:styleId=\"Quote2\"><w:name w:val=\"Quote Two\"/>"
@@ -125,7 +125,7 @@ TEST(DocxStyles, TheFirstOfAnIdOrNameHoldsAndABaseMayComeLater) {
       "<w:pPr><w:ind w:left=\"2160\"/></w:pPr></w:style></w:styles>";
   const std::string document =
       std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document ") +
-      kW +
+      kWordNsAttribute +
       "><w:body><w:p><w:pPr><w:pStyle w:val=\"Quote2\"/></w:pPr><w:r><w:t>Q</w:t></w:r></w:p>"
       "<w:sectPr/></w:body></w:document>";
   auto read = readPackage(minimalPackage(document, {}, {{"styles", styles}}).write().value(),
@@ -139,7 +139,7 @@ TEST(DocxStyles, TheFirstOfAnIdOrNameHoldsAndABaseMayComeLater) {
   EXPECT_EQ(sheet.findId("Other"), nullptr);
   EXPECT_EQ(base::toUtf8(doc->styles().item(u"Quote Two").baseStyle()), "Later");
   EXPECT_EQ(doc->styles().item(u"Quote Two").paragraphFormat().leftIndent(), 36);
-  EXPECT_EQ(paragraph(*doc, 1).paragraphFormat().leftIndent(), 36);
+  EXPECT_EQ(paragraphRange(*doc, 1).paragraphFormat().leftIndent(), 36);
 }
 
 TEST(DocxStyles, StylesAreWrittenAndAStyleNewToTheFileIsAdded) {
