@@ -127,6 +127,8 @@ bool mayStart(char16_t c) { return c > u' '; }
 constexpr std::uint64_t kWeight = 0x100000001b3ULL;
 // The suffix array orders suffixes this far: the longest text a recorder looks for.
 constexpr std::size_t kDepth = 32;
+// Lists up to this long are read at every ask rather than kept.
+constexpr std::size_t kShortList = 16;
 
 }  // namespace
 
@@ -149,7 +151,7 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   if (limits_.budget == static_cast<std::size_t>(-1)) limits_.budget = 4 * filed + 4096;
   // About one place a bucket; the memory stays a few bytes a character, which matters more
   // for a long document than the odd extra place to check.
-  buckets_ = std::max<std::size_t>(filed, 1024);
+  buckets_ = std::max<std::size_t>(filed / 4, 1024);
   first_.assign(buckets_ + 1, 0);
   auto eachplace = [&](auto&& file) {
     std::uint64_t h = 0;
@@ -202,51 +204,67 @@ const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, s
       !std::u16string_view(text_).substr(static_cast<std::size_t>(at)).starts_with(key)) {
     return none;
   }
+  const bool direct = key.size() < gram_ || !mayStart(key[0]);
+  const Gram gram = direct ? Gram{} : rarest(key);
+  // A short list is read again sooner than a map of every text asked for is searched, and
+  // such a map outgrows the caches on a long document.
+  if (!direct && gram.places <= std::min(kShortList, limits_.longlist)) {
+    scan(key, gram, last_);
+    return last_.size() < least ? none : last_;
+  }
   if (auto known = found_.find(key); known != found_.end()) {
     return known->second.size() < least ? none : known->second;
   }
-  std::vector<std::int32_t> found = scan(key, at);
+  std::vector<std::int32_t> found = direct ? search(key) : fromlists(key, gram, at);
   if (found.size() < least) return none;
   return found_.emplace(std::move(key), std::move(found)).first->second;
 }
 
-std::vector<std::int32_t> OccurrenceIndex::scan(const std::u16string& key, std::int64_t at) {
+std::vector<std::int32_t> OccurrenceIndex::search(std::u16string_view key) const {
   const std::u16string_view all(text_);
   std::vector<std::int32_t> found;
-  if (key.size() < gram_ || !mayStart(key[0])) {
-    for (std::size_t p = all.find(key); p != std::u16string_view::npos; p = all.find(key, p + 1)) {
-      found.push_back(static_cast<std::int32_t>(p));
-    }
-    return found;
+  for (std::size_t p = all.find(key); p != std::u16string_view::npos; p = all.find(key, p + 1)) {
+    found.push_back(static_cast<std::int32_t>(p));
   }
-  // The gram of the text filed under the fewest places (only grams at a place that is filed).
-  std::size_t offset = 0;
-  std::uint32_t best = 0;
-  std::size_t fewest = places_.size() + 1;
+  return found;
+}
+
+// The gram of the text filed under the fewest places (only grams at a place that is filed).
+OccurrenceIndex::Gram OccurrenceIndex::rarest(std::u16string_view key) const {
+  Gram best{0, 0, places_.size() + 1};
   for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
     if (!mayStart(key[o])) continue;
-    const std::uint32_t b = bucket(std::u16string_view(key).substr(o, gram_));
+    const std::uint32_t b = bucket(key.substr(o, gram_));
     const std::size_t n = first_[b + 1] - first_[b];
-    if (n < fewest) {
-      fewest = n;
-      offset = o;
-      best = b;
-    }
+    if (n < best.places) best = Gram{o, b, n};
   }
+  return best;
+}
+
+std::vector<std::int32_t> OccurrenceIndex::fromlists(std::u16string_view key, const Gram& gram,
+                                                     std::int64_t at) {
   // Past the budget (texts made of common grams, as over a small alphabet) long lists go to
   // the suffix array instead.
-  if (fewest > limits_.longlist && scanned_ >= limits_.budget) {
+  if (gram.places > limits_.longlist && scanned_ >= limits_.budget) {
     if (!suffixes_) suffixes_ = std::make_unique<SuffixIndex>(text_, kDepth);
     return suffixes_->places(key, at);
   }
-  scanned_ += fewest;
-  for (std::size_t i = first_[best]; i < first_[best + 1]; ++i) {
-    const std::int64_t p = places_[i] - static_cast<std::int64_t>(offset);
+  scanned_ += gram.places;
+  std::vector<std::int32_t> found;
+  scan(key, gram, found);
+  return found;
+}
+
+void OccurrenceIndex::scan(std::u16string_view key, const Gram& gram,
+                           std::vector<std::int32_t>& found) const {
+  const std::u16string_view all(text_);
+  found.clear();
+  for (std::size_t i = first_[gram.bucket]; i < first_[gram.bucket + 1]; ++i) {
+    const std::int64_t p = places_[i] - static_cast<std::int64_t>(gram.offset);
     if (p >= 0 && all.substr(static_cast<std::size_t>(p)).starts_with(key)) {
       found.push_back(static_cast<std::int32_t>(p));
     }
   }
-  return found;
 }
 
 }  // namespace wordtools::autotext

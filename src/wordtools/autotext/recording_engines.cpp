@@ -430,10 +430,12 @@ std::optional<std::u16string> resolvenameclash(ToolContext& ctx, std::u16string_
   } catch (const word::Error&) {
     return std::nullopt;
   }
+  // Reading entries opens no template: the count holds throughout.
+  const std::int32_t count = templates.count();
   bool clashed = true;
   while (clashed) {
     clashed = false;
-    for (std::int32_t i = 1; i <= templates.count() && !clashed; ++i) {
+    for (std::int32_t i = 1; i <= count && !clashed; ++i) {
       auto t = templates.item(i);
       std::u16string entryname;
       std::u16string content;
