@@ -168,6 +168,8 @@ class Recording {
   // The name the text would be recorded under now; none when it cannot be named or is
   // recorded already. Reads the entries only.
   std::optional<std::u16string> nameof(const std::u16string& text);
+  // nameof for a text known to be neither recorded nor unnamed.
+  std::optional<std::u16string> newname(const std::u16string& text);
   // Adds the occurrence [start, end) holding `text` under the name.
   void add(std::int64_t start, std::int64_t end, const std::u16string& text,
            const std::u16string& name);
@@ -191,9 +193,13 @@ class Recording {
 
 std::optional<std::u16string> Recording::nameof(const std::u16string& text) {
   if (unnamed_.contains(text)) return std::nullopt;
+  if (existed_ && st_.contentchunks.contains(text)) return std::nullopt;
+  return newname(text);
+}
+
+std::optional<std::u16string> Recording::newname(const std::u16string& text) {
   auto name = proposeentryname(text);
   if (existed_ && name) {
-    if (st_.contentchunks.contains(text)) return std::nullopt;
     name = freeprefix(ctx_, text, name->size());
     if (!name) name = resolvenameclash(ctx_, text);
   }
@@ -254,7 +260,7 @@ void Recording::words() {
     if (placesof(at, text).empty()) continue;
     if (st_.contentchunks.contains(text) || unnamed_.contains(text)) continue;
     // Named before the Finds, which change no entry: a word that cannot be named needs none.
-    const auto name = nameof(text);
+    const auto name = newname(text);
     if (!name || !occursoften(at, text)) continue;
     add(at, at + static_cast<std::int64_t>(text.size()), text, *name);
   }
