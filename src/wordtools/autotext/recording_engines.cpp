@@ -141,7 +141,11 @@ class Recording {
   // after the other, as Finds from each occurrence's end would find them. Only the places the
   // index gives are asked of Find (which leaves out hidden text and field parts).
   bool occursoften(std::int64_t at, const std::u16string& text) {
-    const std::vector<std::int32_t>& places = placesof(at, text);
+    return occursoften(at, text, placesof(at, text));
+  }
+  // The same with the places placesof gave for them.
+  bool occursoften(std::int64_t at, const std::u16string& text,
+                   const std::vector<std::int32_t>& places) {
     const auto length = static_cast<std::int64_t>(text.size());
     auto findfrom = [&](std::int64_t from) -> std::optional<std::int64_t> {
       for (auto it = std::lower_bound(places.begin(), places.end(), from); it != places.end();
@@ -257,11 +261,13 @@ void Recording::words() {
     const std::int64_t at = w.start() + static_cast<std::int64_t>(raw.find(text));
     // Most words occur too seldom, which the index tells before the look-ups below. A text
     // recorded already, or one that could not be named, is left alone however often it occurs.
-    if (placesof(at, text).empty()) continue;
+    const std::vector<std::int32_t>& places = placesof(at, text);
+    if (places.empty()) continue;
     if (st_.contentchunks.contains(text) || unnamed_.contains(text)) continue;
     // Named before the Finds, which change no entry: a word that cannot be named needs none.
+    // (Naming asks the index nothing, so the places stay valid.)
     const auto name = newname(text);
-    if (!name || !occursoften(at, text)) continue;
+    if (!name || !occursoften(at, text, places)) continue;
     add(at, at + static_cast<std::int64_t>(text.size()), text, *name);
   }
 }
