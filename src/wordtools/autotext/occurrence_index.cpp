@@ -136,9 +136,10 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
     : OccurrenceIndex(std::move(text), matchcase, gram, Limits{}) {}
 
 OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram,
-                                 Limits limits)
+                                 Limits limits, Filing filing)
     : text_(std::move(text)),
       matchcase_(matchcase),
+      filing_(filing),
       gram_(std::max<std::size_t>(gram, 1)),
       limits_(limits) {
   if (!matchcase_) {
@@ -146,21 +147,31 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   }
   for (std::size_t i = 1; i < gram_; ++i) topweight_ *= kWeight;
   const std::size_t windows = text_.size() >= gram_ ? text_.size() - gram_ + 1 : 0;
+  // Calls back for each window filed, with the gram hash rolled on from the window before.
+  auto eachwindow = [&](auto&& file) {
+    std::uint64_t h = 0;
+    std::size_t run = 0;  // the characters above a space that end at the window's end
+    for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) {
+      h = h * kWeight + text_[i];
+      run = mayStart(text_[i]) ? run + 1 : 0;
+    }
+    for (std::size_t p = 0; p < windows; ++p) {
+      const char16_t last = text_[p + gram_ - 1];
+      h = h * kWeight + last;
+      run = mayStart(last) ? run + 1 : 0;
+      if (filing_ == Filing::withinwords ? run >= gram_ : mayStart(text_[p])) file(p, h);
+      h -= text_[p] * topweight_;
+    }
+  };
   std::size_t filed = 0;
-  for (std::size_t p = 0; p < windows; ++p) filed += mayStart(text_[p]) ? 1 : 0;
+  eachwindow([&](std::size_t, std::uint64_t) { ++filed; });
   if (limits_.budget == static_cast<std::size_t>(-1)) limits_.budget = 4 * filed + 4096;
   // About one place a bucket; the memory stays a few bytes a character, which matters more
   // for a long document than the odd extra place to check.
   buckets_ = std::max<std::size_t>(filed / 4, 1024);
   first_.assign(buckets_ + 1, 0);
   auto eachplace = [&](auto&& file) {
-    std::uint64_t h = 0;
-    for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) h = h * kWeight + text_[i];
-    for (std::size_t p = 0; p < windows; ++p) {
-      h = h * kWeight + text_[p + gram_ - 1];
-      if (mayStart(text_[p])) file(p, bucketof(h));
-      h -= text_[p] * topweight_;
-    }
+    eachwindow([&](std::size_t p, std::uint64_t h) { file(p, bucketof(h)); });
   };
   eachplace([&](std::size_t, std::uint32_t b) { ++first_[b]; });
   std::uint32_t sum = 0;
@@ -204,8 +215,10 @@ const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, s
       !std::u16string_view(text_).substr(static_cast<std::size_t>(at)).starts_with(key)) {
     return none;
   }
-  const bool direct = key.size() < gram_ || !mayStart(key[0]);
-  const Gram gram = direct ? Gram{} : rarest(key);
+  const std::optional<Gram> filedas =
+      key.size() < gram_ || !mayStart(key[0]) ? std::nullopt : rarest(key);
+  const bool direct = !filedas;
+  const Gram gram = filedas.value_or(Gram{});
   // A short list is read again sooner than a map of every text asked for is searched, and
   // such a map outgrows the caches on a long document.
   if (!direct && gram.places <= std::min(kShortList, limits_.longlist)) {
@@ -229,14 +242,20 @@ std::vector<std::int32_t> OccurrenceIndex::search(std::u16string_view key) const
   return found;
 }
 
-// The gram of the text filed under the fewest places (only grams at a place that is filed).
-OccurrenceIndex::Gram OccurrenceIndex::rarest(std::u16string_view key) const {
-  Gram best{0, 0, places_.size() + 1};
+bool OccurrenceIndex::filedgram(std::u16string_view gram) const {
+  if (filing_ == Filing::everyplace) return mayStart(gram[0]);
+  return std::all_of(gram.begin(), gram.end(), mayStart);
+}
+
+// The gram of the text filed under the fewest places.
+std::optional<OccurrenceIndex::Gram> OccurrenceIndex::rarest(std::u16string_view key) const {
+  std::optional<Gram> best;
   for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
-    if (!mayStart(key[o])) continue;
-    const std::uint32_t b = bucket(key.substr(o, gram_));
+    const std::u16string_view g = key.substr(o, gram_);
+    if (!filedgram(g)) continue;
+    const std::uint32_t b = bucket(g);
     const std::size_t n = first_[b + 1] - first_[b];
-    if (n < best.places) best = Gram{o, b, n};
+    if (!best || n < best->places) best = Gram{o, b, n};
   }
   return best;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,9 +25,14 @@ class OccurrenceIndex {
     std::size_t budget = static_cast<std::size_t>(-1);
   };
 
+  // Which places are filed: every one a text may start at, or only those whose gram holds no
+  // space (less memory, for texts without spaces; others are then searched directly).
+  enum class Filing { everyplace, withinwords };
+
   // `gram`: how many characters file a place; texts shorter than it are searched directly.
   OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram);
-  OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram, Limits limits);
+  OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram, Limits limits,
+                  Filing filing = Filing::everyplace);
   ~OccurrenceIndex();
   OccurrenceIndex(const OccurrenceIndex&) = delete;
   OccurrenceIndex& operator=(const OccurrenceIndex&) = delete;
@@ -46,7 +52,9 @@ class OccurrenceIndex {
     std::uint32_t bucket = 0;
     std::size_t places = 0;
   };
-  Gram rarest(std::u16string_view key) const;
+  // None when no gram of the key is filed.
+  std::optional<Gram> rarest(std::u16string_view key) const;
+  bool filedgram(std::u16string_view gram) const;
   std::vector<std::int32_t> search(std::u16string_view key) const;
   std::vector<std::int32_t> fromlists(std::u16string_view key, const Gram& gram, std::int64_t at);
   // The places of the key in the gram's list, into `found`.
@@ -54,6 +62,7 @@ class OccurrenceIndex {
 
   std::u16string text_;
   bool matchcase_;
+  Filing filing_;
   std::size_t gram_;
   std::size_t buckets_ = 1;
   std::uint64_t topweight_ = 1;       // the hash weight of a gram's first character

@@ -133,7 +133,8 @@ class Recording {
   const std::vector<std::int32_t>& placesof(std::int64_t at, const std::u16string& text) {
     if (!occurrences_) {
       occurrences_.emplace(doc_->content().storyRef().substr(0, end_), rec_.matchcase,
-                           static_cast<std::size_t>(std::clamp(rec_.mincharacters, 1, 6)));
+                           static_cast<std::size_t>(std::clamp(rec_.mincharacters, 1, 6)),
+                           OccurrenceIndex::Limits{}, filing_);
     }
     return occurrences_->of(text, at, static_cast<std::size_t>(std::max(rec_.minwords, 1)));
   }
@@ -189,6 +190,7 @@ class Recording {
   std::int64_t end_ = 0;
   bool existed_ = false;
   std::optional<OccurrenceIndex> occurrences_;
+  OccurrenceIndex::Filing filing_ = OccurrenceIndex::Filing::everyplace;
   std::optional<Range> findrange_;
   // Texts that could not be named. Entries are only added while the engine runs, so a name
   // taken stays taken and the same text fails again: its later occurrences are not retried.
@@ -230,6 +232,8 @@ bool Recording::record(std::int64_t start, std::int64_t end, const std::u16strin
 }
 
 void Recording::words() {
+  // Words are trimmed and hold no control character, so places inside words serve.
+  filing_ = OccurrenceIndex::Filing::withinwords;
   std::int64_t pos = 0;
   while (pos < end_ && goon()) {
     const Range w = wordat(pos);
