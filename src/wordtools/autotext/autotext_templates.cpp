@@ -129,7 +129,9 @@ bool hasentry(const word::Template& t, std::u16string_view name) {
 
 bool anytemplatehasentry(ToolContext& ctx, std::u16string_view name) {
   auto templates = ctx.word.templates();
-  for (std::int32_t i = 1; i <= templates.count(); ++i) {
+  // Looking for an entry opens no template, so the count holds for the whole loop.
+  const std::int32_t count = templates.count();
+  for (std::int32_t i = 1; i <= count; ++i) {
     if (hasentry(*templates.item(i), name)) return true;
   }
   return false;

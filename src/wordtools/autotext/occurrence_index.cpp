@@ -127,6 +127,8 @@ bool mayStart(char16_t c) { return c > u' '; }
 constexpr std::uint64_t kWeight = 0x100000001b3ULL;
 // The suffix array orders suffixes this far: the longest text a recorder looks for.
 constexpr std::size_t kDepth = 32;
+// Lists up to this long are read at every ask rather than kept.
+constexpr std::size_t kShortList = 16;
 
 }  // namespace
 
@@ -134,9 +136,10 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
     : OccurrenceIndex(std::move(text), matchcase, gram, Limits{}) {}
 
 OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram,
-                                 Limits limits)
+                                 Limits limits, Filing filing)
     : text_(std::move(text)),
       matchcase_(matchcase),
+      filing_(filing),
       gram_(std::max<std::size_t>(gram, 1)),
       limits_(limits) {
   if (!matchcase_) {
@@ -144,21 +147,31 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   }
   for (std::size_t i = 1; i < gram_; ++i) topweight_ *= kWeight;
   const std::size_t windows = text_.size() >= gram_ ? text_.size() - gram_ + 1 : 0;
+  // Calls back for each window filed, with the gram hash rolled on from the window before.
+  auto eachwindow = [&](auto&& file) {
+    std::uint64_t h = 0;
+    std::size_t run = 0;  // the characters above a space that end at the window's end
+    for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) {
+      h = h * kWeight + text_[i];
+      run = mayStart(text_[i]) ? run + 1 : 0;
+    }
+    for (std::size_t p = 0; p < windows; ++p) {
+      const char16_t last = text_[p + gram_ - 1];
+      h = h * kWeight + last;
+      run = mayStart(last) ? run + 1 : 0;
+      if (filing_ == Filing::withinwords ? run >= gram_ : mayStart(text_[p])) file(p, h);
+      h -= text_[p] * topweight_;
+    }
+  };
   std::size_t filed = 0;
-  for (std::size_t p = 0; p < windows; ++p) filed += mayStart(text_[p]) ? 1 : 0;
+  eachwindow([&](std::size_t, std::uint64_t) { ++filed; });
   if (limits_.budget == static_cast<std::size_t>(-1)) limits_.budget = 4 * filed + 4096;
   // About one place a bucket; the memory stays a few bytes a character, which matters more
   // for a long document than the odd extra place to check.
-  buckets_ = std::max<std::size_t>(filed, 1024);
+  buckets_ = std::max<std::size_t>(filed / 4, 1024);
   first_.assign(buckets_ + 1, 0);
   auto eachplace = [&](auto&& file) {
-    std::uint64_t h = 0;
-    for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) h = h * kWeight + text_[i];
-    for (std::size_t p = 0; p < windows; ++p) {
-      h = h * kWeight + text_[p + gram_ - 1];
-      if (mayStart(text_[p])) file(p, bucketof(h));
-      h -= text_[p] * topweight_;
-    }
+    eachwindow([&](std::size_t p, std::uint64_t h) { file(p, bucketof(h)); });
   };
   eachplace([&](std::size_t, std::uint32_t b) { ++first_[b]; });
   std::uint32_t sum = 0;
@@ -202,51 +215,75 @@ const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, s
       !std::u16string_view(text_).substr(static_cast<std::size_t>(at)).starts_with(key)) {
     return none;
   }
+  const std::optional<Gram> filedas =
+      key.size() < gram_ || !mayStart(key[0]) ? std::nullopt : rarest(key);
+  const bool direct = !filedas;
+  const Gram gram = filedas.value_or(Gram{});
+  // A short list is read again sooner than a map of every text asked for is searched, and
+  // such a map outgrows the caches on a long document.
+  if (!direct && gram.places <= std::min(kShortList, limits_.longlist)) {
+    scan(key, gram, last_);
+    return last_.size() < least ? none : last_;
+  }
   if (auto known = found_.find(key); known != found_.end()) {
     return known->second.size() < least ? none : known->second;
   }
-  std::vector<std::int32_t> found = scan(key, at);
+  std::vector<std::int32_t> found = direct ? search(key) : fromlists(key, gram, at);
   if (found.size() < least) return none;
   return found_.emplace(std::move(key), std::move(found)).first->second;
 }
 
-std::vector<std::int32_t> OccurrenceIndex::scan(const std::u16string& key, std::int64_t at) {
+std::vector<std::int32_t> OccurrenceIndex::search(std::u16string_view key) const {
   const std::u16string_view all(text_);
   std::vector<std::int32_t> found;
-  if (key.size() < gram_ || !mayStart(key[0])) {
-    for (std::size_t p = all.find(key); p != std::u16string_view::npos; p = all.find(key, p + 1)) {
-      found.push_back(static_cast<std::int32_t>(p));
-    }
-    return found;
+  for (std::size_t p = all.find(key); p != std::u16string_view::npos; p = all.find(key, p + 1)) {
+    found.push_back(static_cast<std::int32_t>(p));
   }
-  // The gram of the text filed under the fewest places (only grams at a place that is filed).
-  std::size_t offset = 0;
-  std::uint32_t best = 0;
-  std::size_t fewest = places_.size() + 1;
+  return found;
+}
+
+bool OccurrenceIndex::filedgram(std::u16string_view gram) const {
+  if (filing_ == Filing::everyplace) return mayStart(gram[0]);
+  return std::all_of(gram.begin(), gram.end(), mayStart);
+}
+
+// The gram of the text filed under the fewest places.
+std::optional<OccurrenceIndex::Gram> OccurrenceIndex::rarest(std::u16string_view key) const {
+  std::optional<Gram> best;
   for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
-    if (!mayStart(key[o])) continue;
-    const std::uint32_t b = bucket(std::u16string_view(key).substr(o, gram_));
+    const std::u16string_view g = key.substr(o, gram_);
+    if (!filedgram(g)) continue;
+    const std::uint32_t b = bucket(g);
     const std::size_t n = first_[b + 1] - first_[b];
-    if (n < fewest) {
-      fewest = n;
-      offset = o;
-      best = b;
-    }
+    if (!best || n < best->places) best = Gram{o, b, n};
   }
+  return best;
+}
+
+std::vector<std::int32_t> OccurrenceIndex::fromlists(std::u16string_view key, const Gram& gram,
+                                                     std::int64_t at) {
   // Past the budget (texts made of common grams, as over a small alphabet) long lists go to
   // the suffix array instead.
-  if (fewest > limits_.longlist && scanned_ >= limits_.budget) {
+  if (gram.places > limits_.longlist && scanned_ >= limits_.budget) {
     if (!suffixes_) suffixes_ = std::make_unique<SuffixIndex>(text_, kDepth);
     return suffixes_->places(key, at);
   }
-  scanned_ += fewest;
-  for (std::size_t i = first_[best]; i < first_[best + 1]; ++i) {
-    const std::int64_t p = places_[i] - static_cast<std::int64_t>(offset);
+  scanned_ += gram.places;
+  std::vector<std::int32_t> found;
+  scan(key, gram, found);
+  return found;
+}
+
+void OccurrenceIndex::scan(std::u16string_view key, const Gram& gram,
+                           std::vector<std::int32_t>& found) const {
+  const std::u16string_view all(text_);
+  found.clear();
+  for (std::size_t i = first_[gram.bucket]; i < first_[gram.bucket + 1]; ++i) {
+    const std::int64_t p = places_[i] - static_cast<std::int64_t>(gram.offset);
     if (p >= 0 && all.substr(static_cast<std::size_t>(p)).starts_with(key)) {
       found.push_back(static_cast<std::int32_t>(p));
     }
   }
-  return found;
 }
 
 }  // namespace wordtools::autotext

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,9 +25,14 @@ class OccurrenceIndex {
     std::size_t budget = static_cast<std::size_t>(-1);
   };
 
+  // Which places are filed: every one a text may start at, or only those whose gram holds no
+  // space (less memory, for texts without spaces; others are then searched directly).
+  enum class Filing { everyplace, withinwords };
+
   // `gram`: how many characters file a place; texts shorter than it are searched directly.
   OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram);
-  OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram, Limits limits);
+  OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram, Limits limits,
+                  Filing filing = Filing::everyplace);
   ~OccurrenceIndex();
   OccurrenceIndex(const OccurrenceIndex&) = delete;
   OccurrenceIndex& operator=(const OccurrenceIndex&) = delete;
@@ -40,10 +46,23 @@ class OccurrenceIndex {
  private:
   std::uint32_t bucketof(std::uint64_t hash) const;
   std::uint32_t bucket(std::u16string_view gram) const;
-  std::vector<std::int32_t> scan(const std::u16string& key, std::int64_t at);
+  // Where a text's places are filed: its gram at `offset`, in a bucket of `places` places.
+  struct Gram {
+    std::size_t offset = 0;
+    std::uint32_t bucket = 0;
+    std::size_t places = 0;
+  };
+  // None when no gram of the key is filed.
+  std::optional<Gram> rarest(std::u16string_view key) const;
+  bool filedgram(std::u16string_view gram) const;
+  std::vector<std::int32_t> search(std::u16string_view key) const;
+  std::vector<std::int32_t> fromlists(std::u16string_view key, const Gram& gram, std::int64_t at);
+  // The places of the key in the gram's list, into `found`.
+  void scan(std::u16string_view key, const Gram& gram, std::vector<std::int32_t>& found) const;
 
   std::u16string text_;
   bool matchcase_;
+  Filing filing_;
   std::size_t gram_;
   std::size_t buckets_ = 1;
   std::uint64_t topweight_ = 1;       // the hash weight of a gram's first character
@@ -51,7 +70,7 @@ class OccurrenceIndex {
   std::vector<std::int32_t> places_;  // the places filed, bucket by bucket, each in order
   // Only texts found often enough are kept: a rarer one is not asked for again.
   std::unordered_map<std::u16string, std::vector<std::int32_t>> found_;
-  std::vector<std::int32_t> last_;
+  std::vector<std::int32_t> last_;  // the answer not kept in found_
   Limits limits_;
   std::size_t scanned_ = 0;  // places read from the lists so far
   std::unique_ptr<SuffixIndex> suffixes_;

@@ -133,7 +133,8 @@ class Recording {
   const std::vector<std::int32_t>& placesof(std::int64_t at, const std::u16string& text) {
     if (!occurrences_) {
       occurrences_.emplace(doc_->content().storyRef().substr(0, end_), rec_.matchcase,
-                           static_cast<std::size_t>(std::clamp(rec_.mincharacters, 1, 6)));
+                           static_cast<std::size_t>(std::clamp(rec_.mincharacters, 1, 6)),
+                           OccurrenceIndex::Limits{}, filing_);
     }
     return occurrences_->of(text, at, static_cast<std::size_t>(std::max(rec_.minwords, 1)));
   }
@@ -141,7 +142,11 @@ class Recording {
   // after the other, as Finds from each occurrence's end would find them. Only the places the
   // index gives are asked of Find (which leaves out hidden text and field parts).
   bool occursoften(std::int64_t at, const std::u16string& text) {
-    const std::vector<std::int32_t>& places = placesof(at, text);
+    return occursoften(at, text, placesof(at, text));
+  }
+  // The same with the places placesof gave for them.
+  bool occursoften(std::int64_t at, const std::u16string& text,
+                   const std::vector<std::int32_t>& places) {
     const auto length = static_cast<std::int64_t>(text.size());
     auto findfrom = [&](std::int64_t from) -> std::optional<std::int64_t> {
       for (auto it = std::lower_bound(places.begin(), places.end(), from); it != places.end();
@@ -168,6 +173,8 @@ class Recording {
   // The name the text would be recorded under now; none when it cannot be named or is
   // recorded already. Reads the entries only.
   std::optional<std::u16string> nameof(const std::u16string& text);
+  // nameof for a text known to be neither recorded nor unnamed.
+  std::optional<std::u16string> newname(const std::u16string& text);
   // Adds the occurrence [start, end) holding `text` under the name.
   void add(std::int64_t start, std::int64_t end, const std::u16string& text,
            const std::u16string& name);
@@ -183,6 +190,7 @@ class Recording {
   std::int64_t end_ = 0;
   bool existed_ = false;
   std::optional<OccurrenceIndex> occurrences_;
+  OccurrenceIndex::Filing filing_ = OccurrenceIndex::Filing::everyplace;
   std::optional<Range> findrange_;
   // Texts that could not be named. Entries are only added while the engine runs, so a name
   // taken stays taken and the same text fails again: its later occurrences are not retried.
@@ -191,9 +199,13 @@ class Recording {
 
 std::optional<std::u16string> Recording::nameof(const std::u16string& text) {
   if (unnamed_.contains(text)) return std::nullopt;
+  if (existed_ && st_.contentchunks.contains(text)) return std::nullopt;
+  return newname(text);
+}
+
+std::optional<std::u16string> Recording::newname(const std::u16string& text) {
   auto name = proposeentryname(text);
   if (existed_ && name) {
-    if (st_.contentchunks.contains(text)) return std::nullopt;
     name = freeprefix(ctx_, text, name->size());
     if (!name) name = resolvenameclash(ctx_, text);
   }
@@ -220,6 +232,8 @@ bool Recording::record(std::int64_t start, std::int64_t end, const std::u16strin
 }
 
 void Recording::words() {
+  // Words are trimmed and hold no control character, so places inside words serve.
+  filing_ = OccurrenceIndex::Filing::withinwords;
   std::int64_t pos = 0;
   while (pos < end_ && goon()) {
     const Range w = wordat(pos);
@@ -251,11 +265,13 @@ void Recording::words() {
     const std::int64_t at = w.start() + static_cast<std::int64_t>(raw.find(text));
     // Most words occur too seldom, which the index tells before the look-ups below. A text
     // recorded already, or one that could not be named, is left alone however often it occurs.
-    if (placesof(at, text).empty()) continue;
+    const std::vector<std::int32_t>& places = placesof(at, text);
+    if (places.empty()) continue;
     if (st_.contentchunks.contains(text) || unnamed_.contains(text)) continue;
     // Named before the Finds, which change no entry: a word that cannot be named needs none.
-    const auto name = nameof(text);
-    if (!name || !occursoften(at, text)) continue;
+    // (Naming asks the index nothing, so the places stay valid.)
+    const auto name = newname(text);
+    if (!name || !occursoften(at, text, places)) continue;
     add(at, at + static_cast<std::int64_t>(text.size()), text, *name);
   }
 }
@@ -430,10 +446,12 @@ std::optional<std::u16string> resolvenameclash(ToolContext& ctx, std::u16string_
   } catch (const word::Error&) {
     return std::nullopt;
   }
+  // Reading entries opens no template: the count holds throughout.
+  const std::int32_t count = templates.count();
   bool clashed = true;
   while (clashed) {
     clashed = false;
-    for (std::int32_t i = 1; i <= templates.count() && !clashed; ++i) {
+    for (std::int32_t i = 1; i <= count && !clashed; ++i) {
       auto t = templates.item(i);
       std::u16string entryname;
       std::u16string content;

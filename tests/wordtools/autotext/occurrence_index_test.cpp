@@ -41,7 +41,8 @@ std::vector<std::int32_t> bruteforce(std::u16string_view text, std::u16string_vi
   return found;
 }
 
-// The suffix array that takes over from long place lists finds what the lists find: every
+// The suffix array that takes over from long place lists, and lists filed only inside words,
+// find what the lists of every place find: every
 // (overlapping) place, in order, letter case folded unless it must match, for texts shorter
 // than a gram, as long as one, longer, and longer than the array orders on.
 TEST(OccurrenceIndex, SuffixArrayFindsWhatThePlaceListsFind) {
@@ -50,6 +51,8 @@ TEST(OccurrenceIndex, SuffixArrayFindsWhatThePlaceListsFind) {
     SCOPED_TRACE(matchcase ? "match case" : "any case");
     OccurrenceIndex lists(text, matchcase, 6);
     OccurrenceIndex suffixes(text, matchcase, 6, {.longlist = 0, .budget = 0});
+    // Places filed only inside words: a key with a space in every gram is searched directly.
+    OccurrenceIndex words(text, matchcase, 6, {}, OccurrenceIndex::Filing::withinwords);
     for (std::size_t at = 0; at < text.size(); at += 29) {
       for (const std::size_t length : {3, 6, 7, 12, 33, 40}) {
         if (at + length > text.size()) continue;
@@ -59,6 +62,7 @@ TEST(OccurrenceIndex, SuffixArrayFindsWhatThePlaceListsFind) {
         SCOPED_TRACE(::testing::Message() << "at " << at << ", length " << length);
         EXPECT_EQ(lists.of(key, here, 1), want);
         EXPECT_EQ(suffixes.of(key, here, 1), want);
+        EXPECT_EQ(words.of(key, here, 1), want);
         // Too few places, and a place where the text does not stand, give none.
         EXPECT_TRUE(suffixes.of(key, here, want.size() + 1).empty());
         if (std::find(want.begin(), want.end(), here + 1) == want.end()) {

@@ -176,7 +176,8 @@ AutoTextEntry AutoTextEntries::item(std::u16string_view name) const {
 std::optional<AutoTextEntry> AutoTextEntries::find(std::u16string_view name) const {
   auto entry = list().find(name);
   if (!entry) return std::nullopt;
-  failFrom(list().indexOf(*entry));
+  // Its index is only needed to act out a read fault; finding it again would double the cost.
+  if (owner_->autoTextReadFault() > 0) failFrom(list().indexOf(*entry));
   return AutoTextEntry(owner_, entry);
 }
 
