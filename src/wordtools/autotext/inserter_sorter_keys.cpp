@@ -43,16 +43,20 @@ void InserterSorterDialog::addletters() {
   auto inserting = [this](std::int16_t key, auto can, auto act) {
     return ShortcutLetter{key, [this, can] { return insertmode() && can(); }, act};
   };
-  letters_.add({pressbutton('O', CommandButton3), focusitems('T', ComboBox1),
-                inserting('N', [this] { return ComboBox2.listCount() > 0; },
-                          [this] { trysetfocus(ComboBox2); }),
-                focusitems('A', ComboBox3), focusitems('Y', ComboBox4),
-                inserting('I', [this] { return CommandButton1.enabled(); }, [this] { insert(); }),
-                inserting('U', [this] { return CommandButton4.enabled(); }, [this] { undo(); }),
-                inserting('S', [this] { return CheckBox1.enabled(); },
-                          [this] { CheckBox1.toggle(); }),
-                {'S', [this] { return !insertmode() && CommandButton1.enabled(); },
-                 [this] { sort(); }}});
+  letters_.add(
+      {pressbutton('O', CommandButton3),
+       focusitems('T', ComboBox1),
+       inserting(
+           'N', [this] { return ComboBox2.listCount() > 0; }, [this] { trysetfocus(ComboBox2); }),
+       focusitems('A', ComboBox3),
+       focusitems('Y', ComboBox4),
+       inserting(
+           'I', [this] { return CommandButton1.enabled(); }, [this] { insert(); }),
+       inserting(
+           'U', [this] { return CommandButton4.enabled(); }, [this] { undo(); }),
+       inserting(
+           'S', [this] { return CheckBox1.enabled(); }, [this] { CheckBox1.toggle(); }),
+       {'S', [this] { return !insertmode() && CommandButton1.enabled(); }, [this] { sort(); }}});
 }
 
 void InserterSorterDialog::bindhelp() {

@@ -134,13 +134,16 @@ RecorderSettingsDialog::RecorderSettingsDialog(forms::Host& host, ToolContext& c
   };
 
   // The template list takes T while it is enabled, and is focused only when it has items.
-  letters_.add({focusenabled('C', TextBox1), focusenabled('W', TextBox2),
-                focusenabled('E', TextBox3), togglebox('M', CheckBox1),
+  letters_.add({focusenabled('C', TextBox1),
+                focusenabled('W', TextBox2),
+                focusenabled('E', TextBox3),
+                togglebox('M', CheckBox1),
                 {'T', [this] { return ComboBox1.enabled(); },
                  [this] {
                    if (ComboBox1.listCount() > 0) trysetfocus(ComboBox1);
                  }},
-                pressbutton('O', CommandButton3), pressbutton('N', CommandButton4)});
+                pressbutton('O', CommandButton3),
+                pressbutton('N', CommandButton4)});
 
   struct Keyed {
     forms::Control* control;
@@ -333,8 +336,7 @@ void RecorderSettingsDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
   if (&control == &ComboBox1 || &control == &TextBox3) return;
   if (letters_.keep(keyCode)) return;
   const bool numberbox = &control == &TextBox1 || &control == &TextBox2;
-  if (numberbox &&
-      (letters_.has(keyCode) || !isdigitorcontrolkey(ctx_.keyboard, keyCode, true))) {
+  if (numberbox && (letters_.has(keyCode) || !isdigitorcontrolkey(ctx_.keyboard, keyCode, true))) {
     keyCode = 0;
   }
 }
