@@ -127,6 +127,8 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
   };
   CommandButton3.onClick = [this] { clickothertemplate(); };
   CommandButton4.onClick = [this] { clicknewtemplate(); };
+  letters_.add({pressbutton('O', CommandButton3), pressbutton('N', CommandButton4),
+                togglebox('X', CheckBox1), focusenabled('C', ComboBox3)});
 
   using common::ControlKind;
   struct Keyed {
@@ -147,7 +149,7 @@ CopyDialog::CopyDialog(forms::Host& host, ToolContext& ctx)
     c->onKeyDown = [this, c, topic, kind](std::int16_t& key, std::int16_t shift) {
       keydown(key, shift, topic, kind, *c);
     };
-    c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
+    c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
   }
   for (auto [box, list, name] : {std::tuple{&ComboBox1, &ListBox1, u"combo1"},
                                  std::tuple{&ComboBox2, &ListBox3, u"combo2"}}) {
@@ -311,36 +313,7 @@ void CopyDialog::keydown(std::int16_t& keyCode, std::int16_t shift, std::u16stri
       &control == &ListBox3 || &control == &ComboBox1 || &control == &ComboBox2) {
     return;
   }
-  if (letteraction(keyCode, false)) {
-    pendingkey_ = keyCode;
-    keyCode = 0;
-  }
-}
-
-bool CopyDialog::letteraction(std::int16_t key, bool perform) {
-  auto act = [perform](bool holds, auto&& action) {
-    if (holds && perform) action();
-    return holds;
-  };
-  switch (key) {
-    case 'O':
-      return act(CommandButton3.enabled(), [this] { CommandButton3.press(); });
-    case 'N':
-      return act(CommandButton4.enabled(), [this] { CommandButton4.press(); });
-    case 'X':
-      return act(CheckBox1.enabled(), [this] { CheckBox1.toggle(); });
-    case 'C':
-      return act(ComboBox3.enabled(), [this] { trysetfocus(ComboBox3); });
-    default:
-      return false;
-  }
-}
-
-void CopyDialog::keyup() {
-  if (pendingkey_ == 0) return;
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
-  letteraction(key, true);
+  letters_.keep(keyCode);
 }
 
 void CopyDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {

@@ -56,13 +56,11 @@ class CopyDialog : public forms::Form, public ToolHelpDialog {
   void stoptimer();
   void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
-  bool letteraction(std::int16_t key, bool perform);
-  void keyup();
 
   ToolContext& ctx_;
   std::u16string remembertarget_;
   std::u16string shownentriestemplate_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   static constexpr int kPairTimer = 2;  // Timer2 of the pair-timer form
   PairTimerUse timer_{kPairTimer};
   DialogKeyState keys_;

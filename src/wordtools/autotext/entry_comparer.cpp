@@ -86,6 +86,9 @@ ComparerDialog::ComparerDialog(forms::Host& host, ToolContext& ctx)
     common::onlistmouseup(shift, select_, button, u"list1", *this, ListBox1, nullptr);
     if (button == forms::kLeftButton) choosingupdate();
   };
+  letters_.add({focusitems('T', ListBox1), pressbutton('O', CommandButton3),
+                pressbutton('P', CommandButton1), chooseoption('N', OptionButton1),
+                chooseoption('C', OptionButton2), chooseoption('B', OptionButton3)});
   struct Keyed {
     forms::Control* control;
     std::u16string_view topic;
@@ -99,7 +102,7 @@ ComparerDialog::ComparerDialog(forms::Host& host, ToolContext& ctx)
     c->onKeyDown = [this, c, topic](std::int16_t& key, std::int16_t shift) {
       keydown(key, shift, topic, common::ControlKind::button, *c);
     };
-    c->onKeyUp = [this](std::int16_t&, std::int16_t) { runpendingkey(); };
+    c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
   }
   bindhelp();
 }
@@ -191,57 +194,7 @@ void ComparerDialog::keydown(std::int16_t& keyCode, std::int16_t shift, std::u16
   std::int16_t s = shift;
   routedialogkey(ctx_, *this, keys_, u"form22", u"tengah", keyCode, s, topic, kind, control);
   if (keyCode == 0 || shift != 0 || topic == u"list1") return;
-  if (letterready(keyCode)) {
-    pendingkey_ = keyCode;
-    keyCode = 0;
-  }
-}
-
-bool ComparerDialog::letterready(std::int16_t key) const {
-  switch (key) {
-    case 'T':
-      return ListBox1.listCount() > 0;
-    case 'O':
-      return CommandButton3.enabled();
-    case 'P':
-      return CommandButton1.enabled();
-    case 'N':
-      return !OptionButton1.value();
-    case 'C':
-      return !OptionButton2.value();
-    case 'B':
-      return !OptionButton3.value();
-    default:
-      return false;
-  }
-}
-
-void ComparerDialog::runpendingkey() {
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
-  if (key == 0 || !letterready(key)) return;
-  switch (key) {
-    case 'T':
-      trysetfocus(ListBox1);
-      break;
-    case 'O':
-      othertemplate();
-      break;
-    case 'P':
-      compare();
-      break;
-    case 'N':
-      OptionButton1.setValue(true);
-      break;
-    case 'C':
-      OptionButton2.setValue(true);
-      break;
-    case 'B':
-      OptionButton3.setValue(true);
-      break;
-    default:
-      break;
-  }
+  letters_.keep(keyCode);
 }
 
 void ComparerDialog::bindhelp() {

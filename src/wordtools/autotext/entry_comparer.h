@@ -52,13 +52,11 @@ class ComparerDialog : public forms::Form, public ToolHelpDialog {
   void optionchosen();
   void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
-  bool letterready(std::int16_t key) const;
-  void runpendingkey();
   void bindhelp();
 
   ToolContext& ctx_;
   common::MultiSelectState select_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   DialogKeyState keys_;
 };
 

@@ -91,6 +91,9 @@ EntryNameDialog::EntryNameDialog(forms::Host& host, ToolContext& ctx)
     }
   };
 
+  // Cancel All shows and is enabled together.
+  letters_.add({focusenabled('A', namebox), pressbutton('C', cancelall)});
+
   struct Keyed {
     forms::Control* control;
     std::u16string_view topic;
@@ -108,7 +111,7 @@ EntryNameDialog::EntryNameDialog(forms::Host& host, ToolContext& ctx)
     c->onKeyDown = [this, c, topic, kind](std::int16_t& key, std::int16_t shift) {
       keydown(key, shift, topic, kind, *c);
     };
-    if (c != &namebox) c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
+    if (c != &namebox) c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
   }
   auto helpon = [this](std::u16string_view topic) {
     return righthelp(*this, std::u16string(topic));
@@ -228,19 +231,7 @@ void EntryNameDialog::keydown(std::int16_t& keyCode, std::int16_t shift, std::u1
   routedialogkey(ctx_, *this, keys_, u"form15", u"tengah", keyCode, s, topic, kind, control);
   // Letters typed into the name box are the name.
   if (keyCode == 0 || s != 0 || &control == &namebox) return;
-  if ((keyCode == 'A' && namebox.enabled()) ||
-      (keyCode == 'C' && cancelall.enabled() && cancelall.visible())) {
-    pendingkey_ = keyCode;
-    keyCode = 0;
-  }
-}
-
-void EntryNameDialog::keyup() {
-  if (pendingkey_ == 0) return;
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
-  if (key == 'A' && namebox.enabled()) trysetfocus(namebox);
-  if (key == 'C' && cancelall.enabled() && cancelall.visible()) answer(std::nullopt);
+  letters_.keep(keyCode);
 }
 
 void EntryNameDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {

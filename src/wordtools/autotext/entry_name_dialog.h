@@ -56,13 +56,12 @@ class EntryNameDialog : public forms::Form, public ToolHelpDialog, public Escape
  private:
   void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
-  void keyup();
   void answer(std::optional<bool> accepted);
 
   ToolContext& ctx_;
   std::u16string saran_;
   bool gantiterakhir_ = true;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   bool checking_ = false;  // the name box's Change runs inside itself
   DialogKeyState keys_;
 };

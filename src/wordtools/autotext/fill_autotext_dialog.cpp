@@ -139,6 +139,10 @@ FillAutoTextDialog::FillAutoTextDialog(forms::Host& host, ToolContext& ctx)
     ctx_.state.abortflag = AbortFlag::closed;
   };
 
+  letters_.add({focusitems('E', namebox), focusitems('C', caselist), focusitems('T', templatelist),
+                togglebox('S', withformat), togglebox('R', trimspaces), togglebox('W', byword),
+                pressbutton('O', othertemplate), pressbutton('N', newtemplate)});
+
   struct Keyed {
     forms::Control* control;
     std::u16string_view topic;
@@ -165,7 +169,7 @@ FillAutoTextDialog::FillAutoTextDialog(forms::Host& host, ToolContext& ctx)
     c->onKeyDown = [this, c, topic, kind](std::int16_t& key, std::int16_t shift) {
       keydown(key, shift, topic, kind, *c);
     };
-    if (k.keyup) c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
+    if (k.keyup) c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
   }
   // Esc let through in the template list while OK cannot act: back to the name.
   templatelist.onKeyUp = [this](std::int16_t& key, std::int16_t shift) {
@@ -402,53 +406,7 @@ void FillAutoTextDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
   if (&control == &caselist && keyCode == 'O' && common::istypeablekey(ctx_.keyboard, keyCode)) {
     return;
   }
-  if (letteraction(keyCode, false)) {
-    pendingkey_ = keyCode;
-    keyCode = 0;
-  }
-}
-
-bool FillAutoTextDialog::letteraction(std::int16_t key, bool perform) {
-  auto act = [perform](bool holds, auto&& action) {
-    if (holds && perform) action();
-    return holds;
-  };
-  auto togglebox = [&](forms::CheckBox& box) {
-    return act(box.enabled(), [&box] { box.toggle(); });
-  };
-  auto press = [&](forms::CommandButton& button) {
-    return act(button.enabled(), [&button] { button.press(); });
-  };
-  auto focus = [&](forms::ComboBox& box) {
-    return act(box.listCount() > 0, [&box] { trysetfocus(box); });
-  };
-  switch (key) {
-    case 'E':
-      return focus(namebox);
-    case 'C':
-      return focus(caselist);
-    case 'T':
-      return focus(templatelist);
-    case 'S':
-      return togglebox(withformat);
-    case 'R':
-      return togglebox(trimspaces);
-    case 'W':
-      return togglebox(byword);
-    case 'O':
-      return press(othertemplate);
-    case 'N':
-      return press(newtemplate);
-    default:
-      return false;
-  }
-}
-
-void FillAutoTextDialog::keyup() {
-  if (pendingkey_ == 0) return;
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
-  letteraction(key, true);
+  letters_.keep(keyCode);
 }
 
 void FillAutoTextDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {

@@ -58,16 +58,13 @@ class FillAutoTextDialog : public forms::Form, public ToolHelpDialog {
   void nameboxchanged();
   void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
-  // Whether the letter acts now; when `perform`, does it.
-  bool letteraction(std::int16_t key, bool perform);
-  void keyup();
 
   ToolContext& ctx_;
   std::u16string proposedname_;
   bool skipentryscan_ = false;
   std::int32_t knowntemplatecount_ = 0;
   std::vector<std::u16string> knowntemplates_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   bool inwithformat_ = false;  // the Clicks' handling runs
   bool inbyword_ = false;
   bool inname_ = false;  // the name box's Change runs

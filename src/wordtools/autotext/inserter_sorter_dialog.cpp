@@ -232,8 +232,9 @@ InserterSorterDialog::InserterSorterDialog(forms::Host& host, ToolContext& ctx,
         static_cast<forms::Control*>(&CommandButton3), static_cast<forms::Control*>(&CheckBox1),
         static_cast<forms::Control*>(&ScrollBar1), static_cast<forms::Control*>(&ScrollBar2),
         static_cast<forms::Control*>(&ComboBox2), static_cast<forms::Control*>(&HelpTeks)}) {
-    c->onKeyUp = [this](std::int16_t&, std::int16_t) { runpendingkey(); };
+    c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
   }
+  addletters();
   bindhelp();
 }
 

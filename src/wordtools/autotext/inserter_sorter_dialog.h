@@ -79,13 +79,12 @@ class InserterSorterDialog : public forms::Form, public ToolHelpDialog {
                common::ControlKind kind, forms::Control& control);
   void entryboxkey(std::int16_t& keyCode, std::int16_t shift, forms::ComboBox& box,
                    forms::ListBox& list);
-  bool letterready(std::int16_t key) const;
+  void addletters();
   void bindhelp();
-  void runpendingkey();
 
   ToolContext& ctx_;
   std::u16string shownfullname_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   std::int32_t scrollposition_ = 0;
   DialogKeyState keys_;
   std::shared_ptr<PairTimers> timers_;

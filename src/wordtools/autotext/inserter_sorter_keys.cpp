@@ -35,71 +35,28 @@ void InserterSorterDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
   if (&control == &ComboBox2 && keyCode == 'T' && common::istypeablekey(ctx_.keyboard, keyCode)) {
     return;
   }
-  if (letterready(keyCode)) {
-    pendingkey_ = keyCode;
-    keyCode = 0;
-  }
+  letters_.keep(keyCode);
 }
 
-bool InserterSorterDialog::letterready(std::int16_t key) const {
-  switch (key) {
-    case 'O':
-      return CommandButton3.enabled();
-    case 'T':
-      return ComboBox1.listCount() > 0;
-    case 'N':
-      return insertmode() && ComboBox2.listCount() > 0;
-    case 'A':
-      return ComboBox3.listCount() > 0;
-    case 'Y':
-      return ComboBox4.listCount() > 0;
-    case 'I':
-      return insertmode() && CommandButton1.enabled();
-    case 'U':
-      return insertmode() && CommandButton4.enabled();
-    case 'S':
-      return insertmode() ? CheckBox1.enabled() : CommandButton1.enabled();
-    default:
-      return false;
-  }
-}
-
-void InserterSorterDialog::runpendingkey() {
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
-  if (key == 0 || !letterready(key)) return;
-  switch (key) {
-    case 'O':
-      othertemplate();
-      break;
-    case 'T':
-      trysetfocus(ComboBox1);
-      break;
-    case 'N':
-      trysetfocus(ComboBox2);
-      break;
-    case 'A':
-      trysetfocus(ComboBox3);
-      break;
-    case 'Y':
-      trysetfocus(ComboBox4);
-      break;
-    case 'I':
-      insert();
-      break;
-    case 'U':
-      undo();
-      break;
-    case 'S':
-      if (insertmode()) {
-        CheckBox1.toggle();
-      } else {
-        sort();
-      }
-      break;
-    default:
-      break;
-  }
+// The Insert letters count only when inserting; S checks the box there and sorts here.
+void InserterSorterDialog::addletters() {
+  auto inserting = [this](std::int16_t key, auto can, auto act) {
+    return ShortcutLetter{key, [this, can] { return insertmode() && can(); }, act};
+  };
+  letters_.add(
+      {pressbutton('O', CommandButton3),
+       focusitems('T', ComboBox1),
+       inserting(
+           'N', [this] { return ComboBox2.listCount() > 0; }, [this] { trysetfocus(ComboBox2); }),
+       focusitems('A', ComboBox3),
+       focusitems('Y', ComboBox4),
+       inserting(
+           'I', [this] { return CommandButton1.enabled(); }, [this] { insert(); }),
+       inserting(
+           'U', [this] { return CommandButton4.enabled(); }, [this] { undo(); }),
+       inserting(
+           'S', [this] { return CheckBox1.enabled(); }, [this] { CheckBox1.toggle(); }),
+       {'S', [this] { return !insertmode() && CommandButton1.enabled(); }, [this] { sort(); }}});
 }
 
 void InserterSorterDialog::bindhelp() {

@@ -193,6 +193,36 @@ ManagerDialog::ManagerDialog(forms::Host& host, ToolContext& ctx)
   TextBox1.onChange = [this] { updatesearchbutton(); };
 
   using common::ControlKind;
+  // The tool options count outside the search, the search options and box in it; a letter
+  // chooses its option and focuses it.
+  auto option = [this](std::int16_t key, forms::OptionButton& b, bool insearch) {
+    return ShortcutLetter{key,
+                          [this, &b, insearch] { return searchmode_ == insearch && !b.value(); },
+                          [&b] {
+                            b.setValue(true);
+                            trysetfocus(b);
+                          }};
+  };
+  letters_.add({pressbutton('C', CommandButton1),
+                pressbutton('D', CommandButton2),
+                pressbutton('R', CommandButton5),
+                pressbutton('O', CommandButton4),
+                focusitems('T', ListBox2),
+                focusitems('A', ComboBox1),
+                focusitems('Y', ComboBox2),
+                option('F', OptionButton1, false),
+                option('I', OptionButton2, false),
+                option('P', OptionButton3, false),
+                option('U', OptionButton4, false),
+                option('X', OptionButton5, false),
+                option('N', OptionButton6, true),
+                option('E', OptionButton7, true),
+                option('B', OptionButton8, true),
+                {'H', [this] { return searchmode_ && TextBox1.enabled(); },
+                 [this] { trysetfocus(TextBox1); }},
+                {'S', [this] { return searchmode_ && CommandButton7.enabled(); },
+                 [this] { CommandButton7.press(); }}});
+
   struct Keyed {
     forms::Control* control;
     std::u16string_view topic;
@@ -210,7 +240,7 @@ ManagerDialog::ManagerDialog(forms::Host& host, ToolContext& ctx)
     c->onKeyDown = [this, c, topic](std::int16_t& key, std::int16_t shift) {
       keydown(key, shift, topic, ControlKind::button, *c);
     };
-    if (c != &TextBox1) c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
+    if (c != &TextBox1) c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
   }
 
   bindrightclickhelp(ctx, *this, *this, keys_, HelpTeks, kManagerHelpMode,
@@ -568,68 +598,7 @@ void ManagerDialog::keydown(std::int16_t& keyCode, std::int16_t shift, std::u16s
       topic == u"nohelp") {
     return;
   }
-  if (letteraction(keyCode, false)) {
-    pendingkey_ = keyCode;
-    keyCode = 0;
-  }
-}
-
-bool ManagerDialog::letteraction(std::int16_t key, bool perform) {
-  auto act = [perform](bool holds, auto&& action) {
-    if (holds && perform) action();
-    return holds;
-  };
-  auto option = [&](forms::OptionButton& b, bool inmode) {
-    return act(inmode && !b.value(), [&b] {
-      b.setValue(true);
-      trysetfocus(b);
-    });
-  };
-  switch (key) {
-    case 'C':
-      return act(CommandButton1.enabled(), [this] { CommandButton1.press(); });
-    case 'D':
-      return act(CommandButton2.enabled(), [this] { CommandButton2.press(); });
-    case 'R':
-      return act(CommandButton5.enabled(), [this] { CommandButton5.press(); });
-    case 'O':
-      return act(CommandButton4.enabled(), [this] { CommandButton4.press(); });
-    case 'T':
-      return act(ListBox2.listCount() > 0, [this] { trysetfocus(ListBox2); });
-    case 'A':
-      return act(ComboBox1.listCount() > 0, [this] { trysetfocus(ComboBox1); });
-    case 'Y':
-      return act(ComboBox2.listCount() > 0, [this] { trysetfocus(ComboBox2); });
-    case 'F':
-      return option(OptionButton1, !searchmode_);
-    case 'I':
-      return option(OptionButton2, !searchmode_);
-    case 'P':
-      return option(OptionButton3, !searchmode_);
-    case 'U':
-      return option(OptionButton4, !searchmode_);
-    case 'X':
-      return option(OptionButton5, !searchmode_);
-    case 'N':
-      return option(OptionButton6, searchmode_);
-    case 'E':
-      return option(OptionButton7, searchmode_);
-    case 'B':
-      return option(OptionButton8, searchmode_);
-    case 'H':
-      return act(searchmode_ && TextBox1.enabled(), [this] { trysetfocus(TextBox1); });
-    case 'S':
-      return act(searchmode_ && CommandButton7.enabled(), [this] { CommandButton7.press(); });
-    default:
-      return false;
-  }
-}
-
-void ManagerDialog::keyup() {
-  if (pendingkey_ == 0) return;
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
-  letteraction(key, true);
+  letters_.keep(keyCode);
 }
 
 void ManagerDialog::helpdibuka(std::u16string_view yangbuka, std::int16_t& kode1) {

@@ -103,8 +103,6 @@ class ManagerDialog : public forms::Form, public ToolHelpDialog, public EscapeFl
   void setheightpoints(double height);
   void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
-  bool letteraction(std::int16_t key, bool perform);
-  void keyup();
 
   ToolContext& ctx_;
   std::u16string shownfullname_;
@@ -116,7 +114,7 @@ class ManagerDialog : public forms::Form, public ToolHelpDialog, public EscapeFl
   std::array<float, 4> normaltops_{};
   float normalheight_ = 0;
   float normalsavedheight_ = 0;  // the height the keys fold from, outside search mode
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   static constexpr int kPairTimer = 1;  // Timer1 of the pair-timer form
   PairTimerUse timer_{kPairTimer};
   DialogKeyState keys_;

@@ -103,6 +103,9 @@ PairDialog::PairDialog(forms::Host& host, ToolContext& ctx)
   TextBox1.onChange = [this] { focustextbox(TextBox1, 2); };
   TextBox2.onChange = [this] { focustextbox(TextBox2, 2); };
 
+  letters_.add({pressbutton('R', CommandButton1), pressbutton('D', CommandButton2),
+                pressbutton('N', CommandButton3), pressbutton('E', CommandButton4)});
+
   struct Keyed {
     forms::Control* control;
     int deleteside;  // the entry the Delete key deletes here; -1 none
@@ -305,39 +308,15 @@ void PairDialog::exit() {
 
 void PairDialog::setexitflag(bool value) { autotextState(ctx_.state).comparer.pairdone = value; }
 
-bool PairDialog::letterready(std::int16_t key) const {
-  switch (key) {
-    case 'R':
-      return CommandButton1.enabled();
-    case 'D':
-      return CommandButton2.enabled();
-    case 'N':
-      return CommandButton3.enabled();
-    case 'E':
-      return CommandButton4.enabled();
-    default:
-      return false;
-  }
-}
-
 void PairDialog::keydown(std::int16_t& keyCode, std::int16_t shift) {
   formshortcutkey(ctx_, keyCode, shift, savedHeight_, u"form25", *this);
   if (keyCode == 0 || shift != 0) return;
-  if (letterready(keyCode)) {
-    pendingkey_ = keyCode;
-    keyCode = 0;
-  }
+  letters_.keep(keyCode);
 }
 
 void PairDialog::keyup(std::int16_t keyCode, std::int16_t shift, int deleteside) {
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
-  if (key != 0) {
-    if (!letterready(key)) return;
-    if (key == 'R') rename(0);
-    if (key == 'D') deleteentry(0);
-    if (key == 'N') rename(1);
-    if (key == 'E') deleteentry(1);
+  if (letters_.kept()) {
+    letters_.run();
     return;
   }
   if (keyCode == forms::vkDelete && shift == 0 && deleteside >= 0 &&

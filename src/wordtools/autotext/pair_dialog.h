@@ -61,12 +61,11 @@ class PairDialog : public forms::Form, public EscapeFlags {
 
  private:
   void layoutsecondhalf();
-  bool letterready(std::int16_t key) const;
   void keydown(std::int16_t& keyCode, std::int16_t shift);
   void keyup(std::int16_t keyCode, std::int16_t shift, int deleteside);
 
   ToolContext& ctx_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   float savedHeight_ = 0;
   float savedWidth_ = 0;
 };

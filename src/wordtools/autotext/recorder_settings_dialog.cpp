@@ -133,6 +133,18 @@ RecorderSettingsDialog::RecorderSettingsDialog(forms::Host& host, ToolContext& c
     ctx_.state.abortflag = AbortFlag::closed;
   };
 
+  // The template list takes T while it is enabled, and is focused only when it has items.
+  letters_.add({focusenabled('C', TextBox1),
+                focusenabled('W', TextBox2),
+                focusenabled('E', TextBox3),
+                togglebox('M', CheckBox1),
+                {'T', [this] { return ComboBox1.enabled(); },
+                 [this] {
+                   if (ComboBox1.listCount() > 0) trysetfocus(ComboBox1);
+                 }},
+                pressbutton('O', CommandButton3),
+                pressbutton('N', CommandButton4)});
+
   struct Keyed {
     forms::Control* control;
     std::u16string_view topic;
@@ -155,7 +167,7 @@ RecorderSettingsDialog::RecorderSettingsDialog(forms::Host& host, ToolContext& c
       keydown(key, shift, topic, kind, *c);
     };
     if (c != &ComboBox1 && c != &TextBox3) {
-      c->onKeyUp = [this](std::int16_t&, std::int16_t) { keyup(); };
+      c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
     }
   }
   ComboBox1.onKeyUp = [this](std::int16_t& key, std::int16_t shift) {
@@ -319,73 +331,13 @@ void RecorderSettingsDialog::keydown(std::int16_t& keyCode, std::int16_t shift,
   std::int16_t s = shift;
   routedialogkey(ctx_, *this, keys_, u"form11", u"tengah", keyCode, s, topic, kind, control);
   if (keyCode == 0 || s != 0) return;
-  pendingkey_ = 0;
+  letters_.forget();
   // Letters are typed in the template list and the exception box.
   if (&control == &ComboBox1 || &control == &TextBox3) return;
+  if (letters_.keep(keyCode)) return;
   const bool numberbox = &control == &TextBox1 || &control == &TextBox2;
-  const bool tableletter = keyCode == 'C' || keyCode == 'W' || keyCode == 'E' || keyCode == 'M' ||
-                           keyCode == 'T' || keyCode == 'O' || keyCode == 'N';
-  if (tableletter && keyholds(keyCode, false)) {
-    pendingkey_ = keyCode;
+  if (numberbox && (letters_.has(keyCode) || !isdigitorcontrolkey(ctx_.keyboard, keyCode, true))) {
     keyCode = 0;
-  } else if (numberbox && (tableletter || !isdigitorcontrolkey(ctx_.keyboard, keyCode, true))) {
-    keyCode = 0;
-  }
-}
-
-bool RecorderSettingsDialog::keyholds(std::int16_t key, bool atKeyUp) const {
-  switch (key) {
-    case 'C':
-      return TextBox1.enabled();
-    case 'W':
-      return TextBox2.enabled();
-    case 'E':
-      return TextBox3.enabled();
-    case 'M':
-      return CheckBox1.enabled();
-    case 'T':
-      return atKeyUp ? ComboBox1.listCount() > 0 : ComboBox1.enabled();
-    case 'O':
-      return CommandButton3.enabled();
-    case 'N':
-      return CommandButton4.enabled();
-    default:
-      return false;
-  }
-}
-
-void RecorderSettingsDialog::keyup() {
-  if (pendingkey_ == 0) return;
-  const std::int16_t key = pendingkey_;
-  pendingkey_ = 0;
-  if (keyholds(key, true)) runkey(key);
-}
-
-void RecorderSettingsDialog::runkey(std::int16_t key) {
-  switch (key) {
-    case 'C':
-      trysetfocus(TextBox1);
-      break;
-    case 'W':
-      trysetfocus(TextBox2);
-      break;
-    case 'E':
-      trysetfocus(TextBox3);
-      break;
-    case 'M':
-      CheckBox1.toggle();
-      break;
-    case 'T':
-      trysetfocus(ComboBox1);
-      break;
-    case 'O':
-      othertemplate();
-      break;
-    case 'N':
-      newtemplate();
-      break;
-    default:
-      break;
   }
 }
 

@@ -62,13 +62,10 @@ class RecorderSettingsDialog : public forms::Form, public ToolHelpDialog, public
   void storesettings();
   void keydown(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,
                common::ControlKind kind, forms::Control& control);
-  void keyup();
-  bool keyholds(std::int16_t key, bool atKeyUp) const;
-  void runkey(std::int16_t key);
 
   ToolContext& ctx_;
   DialogKeyState keys_;
-  std::int16_t pendingkey_ = 0;
+  ShortcutLetters letters_;
   bool lengthguard_ = false;
   bool countguard_ = false;
 };
