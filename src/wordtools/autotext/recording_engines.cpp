@@ -173,8 +173,6 @@ class Recording {
   // The name the text would be recorded under now; none when it cannot be named or is
   // recorded already. Reads the entries only.
   std::optional<std::u16string> nameof(const std::u16string& text);
-  // nameof for a text known to be neither recorded nor unnamed.
-  std::optional<std::u16string> newname(const std::u16string& text);
   // Adds the occurrence [start, end) holding `text` under the name.
   void add(std::int64_t start, std::int64_t end, const std::u16string& text,
            const std::u16string& name);
@@ -200,10 +198,6 @@ class Recording {
 std::optional<std::u16string> Recording::nameof(const std::u16string& text) {
   if (unnamed_.contains(text)) return std::nullopt;
   if (existed_ && st_.contentchunks.contains(text)) return std::nullopt;
-  return newname(text);
-}
-
-std::optional<std::u16string> Recording::newname(const std::u16string& text) {
   auto name = proposeentryname(text);
   if (existed_ && name) {
     name = freeprefix(ctx_, text, name->size());
@@ -267,10 +261,10 @@ void Recording::words() {
     // recorded already, or one that could not be named, is left alone however often it occurs.
     const std::vector<std::int32_t>& places = placesof(at, text);
     if (places.empty()) continue;
-    if (st_.contentchunks.contains(text) || unnamed_.contains(text)) continue;
+    if (st_.contentchunks.contains(text)) continue;
     // Named before the Finds, which change no entry: a word that cannot be named needs none.
     // (Naming asks the index nothing, so the places stay valid.)
-    const auto name = newname(text);
+    const auto name = nameof(text);
     if (!name || !occursoften(at, text, places)) continue;
     add(at, at + static_cast<std::int64_t>(text.size()), text, *name);
   }
