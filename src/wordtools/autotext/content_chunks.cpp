@@ -1,11 +1,12 @@
 #include "wordtools/autotext/content_chunks.h"
 
 #include "base/text.h"
+#include "wordtools/autotext/entry_text.h"
 
 namespace wordtools::autotext {
 
 void ContentChunks::add(std::u16string_view content) {
-  if (content.empty() || content.find(u'\x01') != std::u16string_view::npos) return;
+  if (content.empty() || holdsobject(content)) return;
   contents_.insert(base::lcase(content));
 }
 

@@ -22,12 +22,7 @@
 namespace wordtools::autotext {
 namespace {
 
-// Word takes plain text only up to this length as an entry's value.
-constexpr std::size_t kMaxPlainValue = 255;
-
 using Size = std::int64_t;
-// Such an entry keeps its format even under "Copy As Text": Word refuses it as plain text.
-bool plaincopyable(std::u16string_view s) { return s.size() <= kMaxPlainValue && !holdsobject(s); }
 
 std::optional<word::AutoTextEntry> findentry(const word::Template& t, std::u16string_view name) {
   try {
@@ -84,7 +79,7 @@ class CopyRun {
 
  private:
   std::u16string ascopied(const std::u16string& c) const {
-    return options_.astext && plaincopyable(c) ? applycase(c, options_.textcase) : c;
+    return options_.astext && plainvalue(c) ? applycase(c, options_.textcase) : c;
   }
 
   std::optional<word::AutoTextEntry> sourceentry(const EntryKey& key) const {
@@ -278,7 +273,7 @@ class CopyRun {
     auto copied = findentry(*target_, cand);
     if (!copied) return;
     if (options_.astext) {
-      if (plaincopyable(copied->value())) {
+      if (plainvalue(copied->value())) {
         try {
           copied->setValue(applycase(copied->value(), options_.textcase));
         } catch (const word::Error&) {

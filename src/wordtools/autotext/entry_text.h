@@ -22,6 +22,13 @@ inline bool holdsobject(std::u16string_view text) {
   return text.find(kObjectChar) != std::u16string_view::npos;
 }
 
+// Word takes plain text only up to this length as an entry's value, and none holding an
+// object: such an entry keeps its format.
+inline constexpr std::size_t kMaxPlainValue = 255;
+inline bool plainvalue(std::u16string_view text) {
+  return text.size() <= kMaxPlainValue && !holdsobject(text);
+}
+
 // A text's length in units, signed as the tools' arithmetic on lengths is.
 inline std::int64_t len(std::u16string_view text) { return static_cast<std::int64_t>(text.size()); }
 

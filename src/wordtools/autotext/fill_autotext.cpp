@@ -32,8 +32,6 @@ namespace {
 // The prologue and the selection maker take the command's title; the dialog and its messages
 // have a caption of their own.
 constexpr std::u16string_view kCaption = u"Fill AutoText";
-// Word keeps longer plain-text values only as formatted entries.
-constexpr std::size_t kMaxPlainText = 255;
 
 // The steps of the launcher, each run whatever became of the one before; the first failure is
 // told to the user.
@@ -88,7 +86,7 @@ void plaintextstep(ToolContext& ctx, FillAutoTextDialog& dialog, word::Template&
   auto& fill = autotextState(ctx.state).fill;
   std::optional<word::AutoTextEntry> entry = findentry(t, fill.fillentryname);
   if (!entry) return;
-  if (fill.selectiontext.size() > kMaxPlainText) {
+  if (fill.selectiontext.size() > kMaxPlainValue) {
     entry->delete_();
     return;
   }

@@ -22,6 +22,7 @@
 #include "wordtools/autotext/autotext_state.h"
 #include "wordtools/autotext/autotext_templates.h"
 #include "wordtools/autotext/entry_lists.h"
+#include "wordtools/autotext/entry_text.h"
 #include "wordtools/autotext/fill_autotext.h"
 #include "wordtools/autotext/tool_dialogs.h"
 #include "wordtools/framework/form_size.h"
@@ -310,7 +311,7 @@ void FillAutoTextDialog::proposename() {
   withformat.setEnabled(true);
   withformat.setValue(true);
   const std::u16string& text = at.fill.selectiontext;
-  withformat.setEnabled(text.size() <= 255 && text.find(u'\x01') == std::u16string::npos);
+  withformat.setEnabled(plainvalue(text));
   at.fill.fillentryname.clear();
 }
 
