@@ -9,8 +9,6 @@
 namespace encryption {
 namespace {
 
-// Int(scale x r + offset) for a draw r, computed in double precision as the format fixes.
-
 std::uint32_t substitutionCode(char16_t c) {
   if (auto code = base::ansiCode(c)) return *code;
   return c;

@@ -25,8 +25,9 @@
 
 namespace encryption {
 
-// A draw of the seeded generator (0 to 1) scaled to a table index or a length; the values are
-// never negative, so truncation is the floor.
+// A draw of the seeded generator (0 to 1) scaled to a table index or a length: Int(scale x r
+// + offset), in double precision as the format fixes. The values are never negative, so
+// truncation is the floor.
 inline std::size_t pick(float r, double scale, double offset = 0.0) {
   return static_cast<std::size_t>(scale * static_cast<double>(r) + offset);
 }

@@ -16,9 +16,7 @@ namespace {
 
 constexpr std::u16string_view kCaption = u"Shiftwell";
 
-void place(forms::Control& c, float left, float top, float width, float height) {
-  c.setGeometry(left, top, width, height);
-}
+using common::place;
 
 template <class C>
 void titled(C& c, std::u16string text, char16_t letter = 0) {

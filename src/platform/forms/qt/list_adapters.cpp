@@ -183,8 +183,6 @@ class ListBoxAdapter : public ControlAdapter {
   QTreeWidget* tree_;
 };
 
-// A combo box that tells its adapter when Qt closes the list (a click elsewhere, Esc), and
-// that can go without its drop button.
 // Styles that drop a list as a menu of every row ignore how many rows it should show: the
 // boxes drop a list of ListRows rows in every style.
 class ListRowsStyle : public QProxyStyle {
@@ -206,6 +204,8 @@ class ListRowsStyle : public QProxyStyle {
   }
 };
 
+// A combo box that tells its adapter when Qt closes the list (a click elsewhere, Esc), and
+// that can go without its drop button.
 class ComboWidget : public QComboBox {
  public:
   std::function<void()> onPopupHidden;

@@ -9,8 +9,8 @@
 
 namespace forms::qt {
 
-// Shows the exception being handled in a message box titled `title` (the program's name when
-// empty).
+// Shows what `escaped` says in a message box titled as setEscapedTitle gave (the program's
+// name when it gave none).
 void reportEscaped(std::exception_ptr escaped) noexcept;
 // The title of those boxes; the host's title for untitled boxes.
 void setEscapedTitle(std::u16string title);
