@@ -3,12 +3,26 @@
 #pragma once
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
 
 struct RoundTimes {
   double least[2] = {0, 0};
   double middle[2] = {0, 0};
 };
+
+// The least and the middle of each size's times; a figure taken beside the timed one (wall
+// beside processor time) is summed up the same way.
+inline RoundTimes summary(std::vector<double> times[2]) {
+  RoundTimes out;
+  for (int k = 0; k < 2; ++k) {
+    std::sort(times[k].begin(), times[k].end());
+    out.least[k] = times[k].front();
+    out.middle[k] = times[k][times[k].size() / 2];
+  }
+  return out;
+}
 
 // time(k) runs size k (0 or 1) once and gives its time.
 template <typename Time>
@@ -17,11 +31,12 @@ RoundTimes interleaved(int rounds, Time time) {
   for (int r = 0; r < rounds; ++r) {
     for (int k = 0; k < 2; ++k) times[k].push_back(time(k));
   }
-  RoundTimes out;
-  for (int k = 0; k < 2; ++k) {
-    std::sort(times[k].begin(), times[k].end());
-    out.least[k] = times[k].front();
-    out.middle[k] = times[k][times[k].size() / 2];
-  }
-  return out;
+  return summary(times);
+}
+
+// "1 5 15" minutes, printed beside the figures: wall clock on a busy machine says little.
+inline std::string loadAverage() {
+  std::string one, five, fifteen;
+  std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
 }

@@ -48,23 +48,10 @@ head -c 4096 "$work/noise.bin" >"$work/small.bin"
 password="bench password 1"
 ossl=(openssl enc -aes-256-ctr -pbkdf2 -pass "pass:$password")
 
-now() { date +%s.%N; }
-# Seconds of a command; the program's driver prints its own (total and derivation). Each
-# side starts on a quiet disk (a sync first): a sync of the whole file system (the cipher's)
-# would otherwise also write what the side before it left unsynced.
-took() {
-  local s e
-  s=$(now)
-  "$@" >/dev/null
-  e=$(now)
-  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.6f", e - s }'
-}
-add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
-div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a / b }'; }
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a - b }'; }
-# "min median" of the numbers given.
-stats() { printf '%s\n' "$@" | sort -g | awk -v f="${FORMAT:-%6.2f}" '{ v[NR] = $1 } END {
-  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf f " " f, v[1], m }'; }
+# Each side starts on a quiet disk (a sync first): a sync of the whole file system (the
+# cipher's) would otherwise also write what the side before it left unsynced. The program's
+# driver prints its own seconds (total and derivation).
+. "$root/bench/timing.sh"
 
 # One side of the 256 MB race; sets t (seconds) and, for the cipher, kdf.
 cipher_file() {

@@ -81,20 +81,7 @@ files=$(find "$tree" -type f | wc -l)
 # side is not charged for finding them).
 mapfile -t file_folders < <(cd "$tree" && find . -type f -printf '%h\n' | sed 's|^\./||' | sort -u)
 
-now() { date +%s.%N; }
-# Seconds of one command.
-took() {
-  local s e
-  s=$(now)
-  "$@" >/dev/null
-  e=$(now)
-  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.6f", e - s }'
-}
-add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
-div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a / b }'; }
-# "min median" of the numbers given.
-stats() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
-  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%6.2f %6.2f", v[1], m }'; }
+. "$root/bench/timing.sh"
 # A fresh copy of the tree at $1 (for the jobs that take it away), an empty folder at $2, and
 # the disk quiet.
 fresh() {

@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../bench_rounds.h"
 #include "base/text.h"
 #include "platform/desktop/x11/x11_desktop.h"
 #include "x_session.h"
@@ -87,12 +87,6 @@ void report(const char* who, const char* what, const std::u16string& text, doubl
             const std::u16string& got) {
   std::printf("%-8s %-6s %5zu characters in %6.2f s: %7.0f characters/s, %zu lost\n", who, what,
               text.size(), seconds, static_cast<double>(text.size()) / seconds, lost(text, got));
-}
-
-std::string load() {
-  std::string one, five, fifteen;
-  std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 // "min median" of the figures.
@@ -186,7 +180,7 @@ int main(int argc, char** argv) {
     report("xdotool", name, text, took, got);
     return took;
   };
-  std::printf("Load average before the run: %s; display %s\n", load().c_str(),
+  std::printf("Load average before the run: %s; display %s\n", loadAverage().c_str(),
               session->display().c_str());
   std::vector<std::vector<double>> ratios(std::size(texts));
   for (int round = 0; round < rounds; ++round) {
@@ -209,7 +203,7 @@ int main(int argc, char** argv) {
   }
   if (xdotool.empty()) return 0;
   std::printf("tapster time / xdotool time, min and median of %d rounds (load %s):\n", rounds,
-              load().c_str());
+              loadAverage().c_str());
   for (std::size_t i = 0; i < std::size(texts); ++i) {
     std::printf("  %-6s %s\n", texts[i].name, minMedian(ratios[i]).c_str());
   }

@@ -5,7 +5,6 @@
 // bench_word_autotext [small large rounds [case]]   (runs; default 100000 1000000 3, all cases)
 #include <malloc.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_rounds.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/clipboard.h"
@@ -91,17 +91,11 @@ int main(int argc, char** argv) {
               "med large", "ratio");
   for (const Case& c : cases) {
     if (!only.empty() && only != c.name) continue;
-    auto smallWork = c.prepare(small), largeWork = c.prepare(large);
-    std::vector<double> a, b;
-    for (int r = 0; r < rounds; ++r) {
-      a.push_back(seconds(smallWork));
-      b.push_back(seconds(largeWork));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    const double ratio = b.front() / a.front();
-    std::printf("%-20s %10.3f %10.3f %10.3f %10.3f %7.2f%s\n", c.name, a.front(),
-                a[a.size() / 2], b.front(), b[b.size() / 2], ratio, ratio <= 15 ? "" : "  over 15");
+    const std::function<void()> work[2] = {c.prepare(small), c.prepare(large)};
+    const RoundTimes t = interleaved(rounds, [&](int k) { return seconds(work[k]); });
+    const double ratio = t.least[1] / t.least[0];
+    std::printf("%-20s %10.3f %10.3f %10.3f %10.3f %7.2f%s\n", c.name, t.least[0], t.middle[0],
+                t.least[1], t.middle[1], ratio, ratio <= 15 ? "" : "  over 15");
     std::fflush(stdout);
   }
   return 0;

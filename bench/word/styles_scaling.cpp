@@ -56,8 +56,7 @@ std::string packageOf(int styles) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  double load[3] = {0, 0, 0};
-  if (getloadavg(load, 3) > 0) std::printf("load %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  std::printf("load %s\n", loadAverage().c_str());
   const int sizes[2] = {10000, 100000};
   const std::string packages[2] = {packageOf(sizes[0]), packageOf(sizes[1])};
   std::size_t read[2] = {0, 0};

@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../bench_rounds.h"
 #include "bench_tools.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
@@ -130,26 +130,13 @@ struct Session : BenchWorld {
   std::uint64_t digest = 14695981039346656037ULL;
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-std::string loadaverage() {
-  std::string one, five, fifteen;
-  std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::int32_t smallsize = argc > 1 ? std::atoi(argv[1]) : 3000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string only = argc > 3 ? argv[3] : "";
-  std::printf("load average before: %s\n", loadaverage().c_str());
+  std::printf("load average before: %s\n", loadAverage().c_str());
   Session small(smallsize);
   Session large(smallsize * 10);
   std::printf("%-19s %7s %17s %7s %17s %6s %6s\n", "engine", "entries", "cpu min / median",
@@ -157,28 +144,27 @@ int main(int argc, char** argv) {
   double worst = 0;
   for (auto [title, minc] : {std::pair{kQuillmate, 6}, std::pair{kRivuzerud, 8}}) {
     if (!only.empty() && std::string(title.begin(), title.end()).rfind(only, 0) != 0) continue;
-    std::vector<double> cpu[2], wall[2];
+    std::vector<double> walls[2];
     std::int32_t entries[2] = {0, 0};
-    for (int r = 0; r < rounds; ++r) {
-      for (int k = 0; k < 2; ++k) {
-        const Times t = (k == 0 ? small : large).run(title, minc);
-        cpu[k].push_back(t.cpu);
-        wall[k].push_back(t.wall);
-        entries[k] = t.entries;
-      }
-    }
-    const double ratio = median(cpu[1]) / median(cpu[0]);
+    const RoundTimes cpu = interleaved(rounds, [&](int k) {
+      const Times t = (k == 0 ? small : large).run(title, minc);
+      walls[k].push_back(t.wall);
+      entries[k] = t.entries;
+      return t.cpu;
+    });
+    const RoundTimes wall = summary(walls);
+    const double ratio = cpu.middle[1] / cpu.middle[0];
     worst = std::max(worst, ratio);
     std::printf("%-19s %7d %7.3f / %6.3fs %7d %7.3f / %6.3fs %6.2f %6.2f\n",
-                std::string(title.begin(), title.end()).c_str(), entries[0], least(cpu[0]),
-                median(cpu[0]), entries[1], least(cpu[1]), median(cpu[1]), ratio,
-                median(wall[1]) / median(wall[0]));
+                std::string(title.begin(), title.end()).c_str(), entries[0], cpu.least[0],
+                cpu.middle[0], entries[1], cpu.least[1], cpu.middle[1], ratio,
+                wall.middle[1] / wall.middle[0]);
   }
   std::printf(
       "sizes %d and %d paragraphs, %d rounds; ratio of the median processor times (wall:"
       " of the median wall times); largest %.2f (aim: 15 at most)\n",
       smallsize, smallsize * 10, rounds, worst);
-  std::printf("load average after: %s\n", loadaverage().c_str());
+  std::printf("load average after: %s\n", loadAverage().c_str());
   std::printf("digest of the entries recorded: %016llx %016llx\n",
               static_cast<unsigned long long>(small.digest),
               static_cast<unsigned long long>(large.digest));

@@ -12,12 +12,6 @@
 #include <string>
 
 #include "bench_tools.h"
-#include "common/units.h"
-#include "platform/forms/scripted_host.h"
-#include "platform/system/clock.h"
-#include "platform/system/keyboard_layout.h"
-#include "platform/system/memory_files.h"
-#include "platform/system/memory_registry.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
@@ -27,7 +21,6 @@
 #include "wordtools/formatting/formatting_tools.h"
 #include "wordtools/framework/progress_runner.h"
 #include "wordtools/framework/tool_state.h"
-#include "wordtools/framework/tool_subsystems.h"
 
 namespace {
 
@@ -41,19 +34,13 @@ struct Result {
 };
 
 Result check(int paragraphs, bool withFields) {
-  sys::VirtualClock clock;
-  forms::ScriptedHost host(clock);
-  word::Application app(&host);
-  sys::MemoryRegistry registry;
-  sys::MemoryFiles files;
-  common::UnitConversion units;
-  wordtools::ToolState state;
-  BenchTools tools(
+  BenchWorld world(
       [](wordtools::ToolContext& c, std::u16string_view name, wordtools::ProgressRunner& r) {
         wordtools::formatting::runtoolengine(c, name, r);
       });
-  sys::FakeKeyboardLayout keyboard;
-  wordtools::ToolContext ctx{app, host, registry, files, units, state, tools, keyboard};
+  auto& app = world.word;
+  auto& state = world.state;
+  auto& ctx = world.ctx;
 
   auto doc = app.documents().add();
   const std::u16string paragraph =
