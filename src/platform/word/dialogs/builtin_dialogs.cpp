@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
+#include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "platform/forms/label.h"
 #include "platform/forms/text_box.h"
@@ -156,11 +157,13 @@ void BuiltInDialogForm::placeButtons(float top) {
   OK->setGeometry(186, top, 72, 22);
   Cancel->setGeometry(264, top, 72, 22);
   // The dialog grows to hold the buttons, which stand lowest and rightmost, with a margin.
-  constexpr float kTwips = 20, kMargin = 6;
-  const float frameWidth = width() / kTwips - insideWidth();
-  const float frameHeight = height() / kTwips - insideHeight();
-  setWidth(std::max(width(), (Cancel->left() + Cancel->width() + kMargin + frameWidth) * kTwips));
-  setHeight(std::max(height(), (top + Cancel->height() + kMargin + frameHeight) * kTwips));
+  constexpr float kMargin = 6;
+  using forms::kTwipsPerPoint;
+  const float frameWidth = width() / kTwipsPerPoint - insideWidth();
+  const float frameHeight = height() / kTwipsPerPoint - insideHeight();
+  setWidth(std::max(width(),
+                    (Cancel->left() + Cancel->width() + kMargin + frameWidth) * kTwipsPerPoint));
+  setHeight(std::max(height(), (top + Cancel->height() + kMargin + frameHeight) * kTwipsPerPoint));
   // Made first, the buttons go last in tab order: the dialog's first field takes the focus.
   constexpr std::int16_t kLast = std::numeric_limits<std::int16_t>::max();
   OK->setTabIndex(kLast);

@@ -5,20 +5,20 @@
 #include <charconv>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/system/atomic_file.h"
+
 namespace word::docx {
 
 namespace {
 
+// "" where the process's groups have no such file.
 std::string wholeFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return sys::readRegularFile(path, 1 << 16).valueOr(std::string());
 }
 
 // The tightest quota on the way from this process's control group up to the root: a parent's

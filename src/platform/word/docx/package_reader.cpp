@@ -574,9 +574,22 @@ void ItemsPart::index() {
   }
 }
 
-Status readNoteItems(Document& doc, Origin& o, StoryType kind, const std::string& partName,
-                     ItemsPart& parsed, const Relationships& rels,
-                     const std::vector<StoryReader::NoteReference>& refs, bool keepUnusedItems) {
+namespace {
+
+// What reading one reference's item gave.
+struct ReadItem {
+  pugi::xml_node node;  // null where the part lacks the item
+  std::int64_t start, end;
+  bool repeat;  // a later reference to an item already referred to: it refers without its id
+};
+
+// Reads the items the ids name, in turn, into the story of that kind, an item without its own
+// reference mark given `mark`; the part is kept as the story's once the story is committed.
+Result<std::vector<ReadItem>> readItems(Document& doc, Origin& o, StoryType kind,
+                                        const std::string& partName, ItemsPart& parsed,
+                                        const Relationships& rels,
+                                        const std::vector<std::string_view>& ids, char16_t mark,
+                                        bool keepUnusedItems) {
   Result<pugi::xml_node>& root = parsed.node;
   if (!root.ok()) return root.status();
   StoryPart part = storyPart(partName, startTag(root.value()));
@@ -584,38 +597,51 @@ Status readNoteItems(Document& doc, Origin& o, StoryType kind, const std::string
   const auto& byId = parsed.byId;
   StoryReader reader(doc, o, kind);
   reader.setRelationships(&rels);
-  struct Region {
-    std::int64_t ref, start, end;
-    std::string id;
-  };
-  std::vector<Region> regions;
+  std::vector<ReadItem> read;
   std::vector<StoryReader::Item> items;
   std::unordered_set<std::string_view> used;
-  used.reserve(refs.size());
-  for (const auto& ref : refs) {
-    if (ref.kind != kind) continue;
-    auto it = byId.find(ref.id);
+  used.reserve(ids.size());
+  for (std::string_view id : ids) {
+    auto it = byId.find(id);
     bool found = it != byId.end();
-    items.push_back({found ? it->second.node : pugi::xml_node(),
-                     found && it->second.ownMark ? u'\0' : ch::noteReference});
-    regions.push_back(Region{ref.pos, 0, 0, ref.id});
-    // A second reference to one note refers to it without its id.
-    if (!used.insert(ref.id).second) regions.back().id.clear();
+    pugi::xml_node node = found ? it->second.node : pugi::xml_node();
+    items.push_back({node, found && it->second.ownMark ? u'\0' : mark});
+    read.push_back(ReadItem{node, 0, 0, !used.insert(id).second});
   }
   auto spans = reader.items(items);
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    std::tie(regions[i].start, regions[i].end) = spans[i];
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    std::tie(read[i].start, read[i].end) = spans[i];
   }
   if (keepUnusedItems) keepUnused(byId, used, part.keptItems);
   if (Status s = reader.commit(); !s.ok())
     return Status::failure(s.problem, partName + ": " + s.detail);
+  o.stories[kind] = std::move(part);
+  return read;
+}
+
+}  // namespace
+
+Status readNoteItems(Document& doc, Origin& o, StoryType kind, const std::string& partName,
+                     ItemsPart& parsed, const Relationships& rels,
+                     const std::vector<StoryReader::NoteReference>& refs, bool keepUnusedItems) {
+  std::vector<const StoryReader::NoteReference*> mine;
+  std::vector<std::string_view> ids;
+  for (const auto& ref : refs) {
+    if (ref.kind != kind) continue;
+    mine.push_back(&ref);
+    ids.push_back(ref.id);
+  }
+  auto read = readItems(doc, o, kind, partName, parsed, rels, ids, ch::noteReference,
+                        keepUnusedItems);
+  if (!read.ok()) return read.status();
+  const std::vector<ReadItem>& regions = read.value();
   Story& notes = doc.story(kind);
   Story& main = doc.mainStory();
   std::vector<std::int64_t> at, bounds;
-  for (const Region& region : regions) {
-    at.push_back(region.ref);
-    bounds.push_back(region.start);
-    bounds.push_back(region.end);
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    at.push_back(mine[i]->pos);
+    bounds.push_back(regions[i].start);
+    bounds.push_back(regions[i].end);
   }
   std::vector<Anchor*> references = main.anchors().add(at, true);
   std::vector<Anchor*> regionBounds = notes.anchors().add(bounds, true);
@@ -628,9 +654,8 @@ Status readNoteItems(Document& doc, Origin& o, StoryType kind, const std::string
     n->regionStart = regionBounds[2 * i];
     n->regionEnd = regionBounds[2 * i + 1];
     doc.noteList(kind).push_back(n);
-    o.notes.push_back(KeptNote{n, regions[i].id});
+    o.notes.push_back(KeptNote{n, regions[i].repeat ? std::string() : mine[i]->id});
   }
-  o.stories[kind] = std::move(part);
   return {};
 }
 
@@ -638,50 +663,28 @@ Status readCommentItems(Document& doc, Origin& o, const std::string& partName,
                         ItemsPart& parsed, const Relationships& rels,
                         const std::vector<StoryReader::CommentReference>& refs,
                         bool keepUnusedItems) {
-  Result<pugi::xml_node>& root = parsed.node;
-  if (!root.ok()) return root.status();
-  StoryPart part = storyPart(partName, startTag(root.value()));
-  const auto& byId = parsed.byId;
-  StoryReader reader(doc, o, StoryType::comments);
-  reader.setRelationships(&rels);
-  struct Region {
-    StoryReader::CommentReference ref;
-    std::int64_t start, end;
-    pugi::xml_node node;
-  };
-  std::vector<Region> regions;
-  std::vector<StoryReader::Item> items;
-  std::unordered_set<std::string_view> used;
-  used.reserve(refs.size());
-  for (const auto& ref : refs) {
-    auto it = byId.find(ref.id);
-    bool found = it != byId.end();
-    pugi::xml_node node = found ? it->second.node : pugi::xml_node();
-    items.push_back({node, found && it->second.ownMark ? u'\0' : ch::commentMark});
-    regions.push_back(Region{ref, 0, 0, node});
-    if (!used.insert(ref.id).second) regions.back().ref.id.clear();
-  }
-  auto spans = reader.items(items);
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    std::tie(regions[i].start, regions[i].end) = spans[i];
-  }
-  if (keepUnusedItems) keepUnused(byId, used, part.keptItems);
-  if (Status s = reader.commit(); !s.ok())
-    return Status::failure(s.problem, partName + ": " + s.detail);
+  std::vector<std::string_view> ids;
+  ids.reserve(refs.size());
+  for (const auto& ref : refs) ids.push_back(ref.id);
+  auto read = readItems(doc, o, StoryType::comments, partName, parsed, rels, ids, ch::commentMark,
+                        keepUnusedItems);
+  if (!read.ok()) return read.status();
+  const std::vector<ReadItem>& regions = read.value();
   Story& comments = doc.story(StoryType::comments);
   Story& main = doc.mainStory();
-  for (const Region& region : regions) {
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    const ReadItem& region = regions[i];
     auto c = std::make_shared<CommentData>();
-    c->scopeStart = main.anchors().add(region.ref.start, true);
-    c->mark = main.anchors().add(region.ref.mark, true);
+    c->scopeStart = main.anchors().add(refs[i].start, true);
+    c->mark = main.anchors().add(refs[i].mark, true);
     c->regionStart = comments.anchors().add(region.start, true);
     c->regionEnd = comments.anchors().add(region.end, true);
     c->author = utf16(attr(region.node, "author").value());
     c->initial = utf16(attr(region.node, "initials").value());
     doc.commentList().push_back(c);
-    o.comments.push_back(KeptComment{c, region.ref.id, attr(region.node, "date").value()});
+    o.comments.push_back(KeptComment{c, region.repeat ? std::string() : refs[i].id,
+                                     attr(region.node, "date").value()});
   }
-  o.stories[StoryType::comments] = std::move(part);
   return {};
 }
 
