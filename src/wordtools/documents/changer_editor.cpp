@@ -223,6 +223,7 @@ ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx)
       {&perlevel, u"combo7", common::ControlKind::combo},
       {nullptr, u"", common::ControlKind::none},
   }};
+  bindletters();
   for (const Keyed& k : keyed) {
     if (k.control == nullptr) continue;
     forms::Control* c = k.control;
@@ -240,7 +241,7 @@ ChangerEditor::ChangerEditor(forms::Host& host, ToolContext& ctx)
            &change, &cancel, &undochange, &ok, &dontchange, &dontchangerest, &undoallchange,
            &randomize, &randomizerestbutton, &randomizeall, &reset, &levelcountbox, &levelbox,
            &status, &perlevel, &savesetting, &helppanel}) {
-    c->onKeyUp = [this](std::int16_t&, std::int16_t) { runpendingshortcut(); };
+    c->onKeyUp = [this](std::int16_t&, std::int16_t) { letters_.run(); };
   }
   for (forms::ComboBox* c :
        {&before, &after, &paired, &levelcountbox, &levelbox, &status, &perlevel}) {
@@ -848,80 +849,28 @@ void ChangerEditor::routechangerkey(std::int16_t& key, std::int16_t shift,
   if (key != 0 && shift == 0) takeshortcutletter(key, topic);
 }
 
-forms::Control* ChangerEditor::shortcuttarget(std::int16_t key) {
-  switch (key) {
-    case 'B':
-      return &before;
-    case 'A':
-      return &after;
-    case 'E':
-      return &paired;
-    case 'S':
-      return &status;
-    case 'N':
-      return &levelcountbox;
-    case 'L':
-      return &levelbox;
-    case 'C':
-      return &perlevel;
-    case 'G':
-      return &charset;
-    case 'H':
-      return &change;
-    case 'Z':
-      return &randomize;
-    case 'D':
-      return &dontchange;
-    case 'M':
-      return &randomizerestbutton;
-    case 'T':
-      return &dontchangerest;
-    case 'U':
-      return &undochange;
-    case 'O':
-      return &undoallchange;
-    case 'R':
-      return &reset;
-    case 'V':
-      return &randomizeall;
-    case 'F':
-      return &savesetting;
-    default:
-      return nullptr;
-  }
+void ChangerEditor::bindletters() {
+  letters_.add(
+      {focusenabled(u'B', before), focusenabled(u'A', after), focusenabled(u'E', paired),
+       focusenabled(u'S', status), focusenabled(u'N', levelcountbox), focusenabled(u'L', levelbox),
+       focusenabled(u'C', perlevel), focusenabled(u'G', charset), pressbutton(u'H', change),
+       pressbutton(u'Z', randomize), pressbutton(u'D', dontchange),
+       pressbutton(u'M', randomizerestbutton), pressbutton(u'T', dontchangerest),
+       pressbutton(u'U', undochange), pressbutton(u'O', undoallchange), pressbutton(u'R', reset),
+       pressbutton(u'V', randomizeall), togglebox(u'F', savesetting)});
 }
 
 void ChangerEditor::takeshortcutletter(std::int16_t& key, std::u16string_view topic) {
-  pendingshortcut_ = 0;
+  letters_.forget();
   if (key == 0 || oneof(topic, {u"combo1", u"combo2", u"combo3", u"text1"})) return;
   const bool numberlist = oneof(topic, {u"combo4", u"combo5", u"combo7"});
-  forms::Control* target = shortcuttarget(key);
-  if (target == nullptr) {
+  if (!letters_.has(key)) {
     if (numberlist && !isdigitorcontrolkey(layout_, key, topic == u"combo7")) key = 0;
     return;
   }
   if (topic == u"combo6" && (key == 'R' || key == 'C') && common::istypeablekey(layout_, key))
     return;
-  if (target->enabled()) {
-    pendingshortcut_ = key;
-    key = 0;
-  } else if (numberlist) {
-    key = 0;
-  }
-}
-
-void ChangerEditor::runpendingshortcut() {
-  if (pendingshortcut_ == 0) return;
-  forms::Control* target = shortcuttarget(pendingshortcut_);
-  pendingshortcut_ = 0;
-  if (target == nullptr || !target->enabled()) return;
-  if (auto* button = dynamic_cast<forms::CommandButton*>(target)) {
-    button->press();
-  } else if (auto* box = dynamic_cast<forms::CheckBox*>(target)) {
-    box->toggle();
-  } else {
-    common::trysetfocus(*target);
-  }
+  if (!letters_.keep(key) && numberlist) key = 0;
 }
 
 // ---- Help ----

@@ -112,15 +112,14 @@ class ChangerEditor : public forms::Form, public ToolHelpDialog {
   void typecharinlist(forms::ComboBox& list, std::int16_t& key, bool upper);
   void quickpairkey(std::int16_t& key, std::int16_t shift);
   void takeshortcutletter(std::int16_t& key, std::u16string_view topic);
-  void runpendingshortcut();
-  forms::Control* shortcuttarget(std::int16_t key);
+  void bindletters();
 
   ToolContext& ctx_;
   const sys::KeyboardLayout& layout_;
   DialogKeyState keys_;
   std::u16string charsettext_;
   bool emptied_ = false;  // the box was emptied, so the controls are off
-  std::int16_t pendingshortcut_ = 0;
+  ShortcutLetters letters_;
   bool perlevelbusy_ = false;
 };
 

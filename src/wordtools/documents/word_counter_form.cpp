@@ -34,7 +34,6 @@ constexpr float kCounterInsideWidth = 240;
 constexpr float kCounterInsideHeight = 196;
 constexpr float kStopSize = 24.75f;
 
-// A Word call whose failure leaves nothing to do but go on.
 }  // namespace
 
 WordCounterForm::WordCounterForm(forms::Host& host, ToolContext& ctx)

@@ -79,11 +79,11 @@ void dialogcombokey(ToolContext& ctx, std::int16_t& keyCode, std::int16_t shift,
 // What Esc sets for the dialog of the form code (its flags and the shared state).
 void escapeflags(ToolContext& ctx, std::u16string_view formCode, forms::Form& dialog);
 
-// Number fields: keys that type no character, digits, Tab, Enter, Esc, Backspace when allowed.
 // The keys a tool dialog's text box hands on to the dialog's own keys, whatever the box: Alt
 // and Alt+Shift combinations, Tab, Enter, Esc, F12, the folding keys (+, -, = and _ on the
 // keypad and the main keys) and the arrows with Page Up, Page Down, Home and End.
 bool dialogkeypasses(std::int16_t key, std::int16_t shift);
+// Number fields: keys that type no character, digits, Tab, Enter, Esc, Backspace when allowed.
 bool isdigitorcontrolkey(const sys::KeyboardLayout& layout, std::int32_t keyCode,
                          bool allowBackspace);
 
