@@ -135,7 +135,8 @@ TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
     EXPECT_EQ(pasted.cell(1, 1).range().text(), t.cell(1, 1).range().text());
     EXPECT_EQ(utf8(target->content().text().substr(0, static_cast<std::size_t>(c.at))),
               c.at == 0 ? "" : "x");
-    EXPECT_EQ(c.at == 0 || target->content().text()[1] == u'\r', true);
+    EXPECT_TRUE(c.at == 0 || target->content().text()[1] == u'\r')
+        << "the table starts a paragraph";
     target->undo();
     EXPECT_EQ(target->tables().count(), 0);
     EXPECT_EQ(utf8(target->content().text()), "xy\r");
