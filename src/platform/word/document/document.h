@@ -416,6 +416,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // start or begin there, in story order: found by position, around and within the range.
   std::vector<std::shared_ptr<FieldData>> fieldsOver(const Story& s, std::int64_t start,
                                                      std::int64_t end);
+  // What of from..to the view does not show, as sorted, disjoint offsets from from: a
+  // field's marks always, its code while its result shows and its result while its code
+  // does, hidden text while hidden text does not show.
+  std::vector<std::pair<std::int64_t, std::int64_t>> hiddenSpans(Story& s, std::int64_t from,
+                                                                 std::int64_t to);
   // Section number (1-based) of a main text position.
   int sectionAt(std::int64_t pos);
   std::pair<std::int64_t, std::int64_t> sectionRange(int index);

@@ -248,6 +248,50 @@ std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std
   return out;
 }
 
+std::vector<std::pair<std::int64_t, std::int64_t>> Document::hiddenSpans(Story& s,
+                                                                         std::int64_t from,
+                                                                         std::int64_t to) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> out;
+  auto hide = [&](std::int64_t a, std::int64_t b) {
+    a = std::max(a, from);
+    b = std::min(b, to);
+    if (a < b) out.emplace_back(a - from, b - from);
+  };
+  for (auto& f : fieldsOver(s, from, std::max(to, from + 1))) {
+    std::int64_t b = f->begin->position(), e = f->end->position();
+    std::int64_t sep = f->separator ? f->separator->position() : e;
+    if (f->showCodes || showFieldCodes()) {
+      hide(b, b + 1);
+      hide(sep, e + 1);
+    } else {
+      hide(b, sep + 1);
+      hide(e, e + 1);
+    }
+  }
+  // The runs are walked to the end of the range, which for a search forward is the rest of
+  // the story at every step: only when some format the document holds hides text at all.
+  const auto& formats = charFormats();
+  bool hiding = false;
+  for (std::uint32_t id = 0; id < formats.size() && !hiding; ++id) {
+    hiding = formats.get(id).get(CharProp::hidden) != 0;
+  }
+  if (hiding && !showHiddenText()) {
+    s.charRuns().forEach(from, to - from, [&](std::int64_t p, std::int64_t n, std::uint32_t id) {
+      if (formats.get(id).get(CharProp::hidden) != 0) hide(p, p + n);
+    });
+  }
+  std::sort(out.begin(), out.end());
+  std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+  for (auto& h : out) {
+    if (!merged.empty() && h.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, h.second);
+    } else {
+      merged.push_back(h);
+    }
+  }
+  return merged;
+}
+
 void Document::nestFields() {
   fieldParents_.assign(fields_.size(), -1);
   fieldOrder_.clear();

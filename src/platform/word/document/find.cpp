@@ -70,52 +70,6 @@ bool Find::formatFits(std::int64_t start, std::int64_t end) {
   return true;
 }
 
-std::vector<std::pair<std::int64_t, std::int64_t>> Find::hidden(std::int64_t from,
-                                                                std::int64_t to) {
-  Document& d = parent_.document();
-  Story& s = parent_.storyRef();
-  std::vector<std::pair<std::int64_t, std::int64_t>> out;
-  auto hide = [&](std::int64_t a, std::int64_t b) {
-    a = std::max(a, from);
-    b = std::min(b, to);
-    if (a < b) out.emplace_back(a - from, b - from);
-  };
-  for (auto& f : d.fieldsOver(s, from, std::max(to, from + 1))) {
-    std::int64_t b = f->begin->position(), e = f->end->position();
-    std::int64_t sep = f->separator ? f->separator->position() : e;
-    // The marks never show; the code only while codes show, the result only while not.
-    if (f->showCodes || d.showFieldCodes()) {
-      hide(b, b + 1);
-      hide(sep, e + 1);
-    } else {
-      hide(b, sep + 1);
-      hide(e, e + 1);
-    }
-  }
-  // The runs are walked to the end of the range, which for a search forward is the rest of
-  // the story at every step: only when some format the document holds hides text at all.
-  const auto& formats = d.charFormats();
-  bool hiding = false;
-  for (std::uint32_t id = 0; id < formats.size() && !hiding; ++id) {
-    hiding = formats.get(id).get(CharProp::hidden) != 0;
-  }
-  if (hiding && !d.showHiddenText()) {
-    s.charRuns().forEach(from, to - from, [&](std::int64_t p, std::int64_t n, std::uint32_t id) {
-      if (formats.get(id).get(CharProp::hidden) != 0) hide(p, p + n);
-    });
-  }
-  std::sort(out.begin(), out.end());
-  std::vector<std::pair<std::int64_t, std::int64_t>> merged;
-  for (auto& h : out) {
-    if (!merged.empty() && h.first <= merged.back().second) {
-      merged.back().second = std::max(merged.back().second, h.second);
-    } else {
-      merged.push_back(h);
-    }
-  }
-  return merged;
-}
-
 std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::int64_t from,
                                                std::int64_t to, bool forward) {
   if (to <= from) return std::nullopt;
@@ -124,7 +78,7 @@ std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::
   TextChunks::Piece v = s.piece(from, to - from);
   // The search runs over the text as shown; a match is mapped back to the story, from its
   // first shown character to its last, across whatever is hidden between.
-  ShownText shown(v, hidden(from, to));
+  ShownText shown(v, parent_.document().hiddenSpans(s, from, to));
   auto toStory = [&](std::int64_t i, bool end) {
     if (end && i > 0) return from + shown.raw(static_cast<std::size_t>(i - 1)) + 1;
     return from + shown.raw(static_cast<std::size_t>(i));

@@ -107,8 +107,6 @@ class Find {
   std::optional<FindPattern::Match> search(const FindPattern& pattern, std::int64_t from,
                                            std::int64_t to, bool forward);
   bool formatFits(std::int64_t start, std::int64_t end);
-  // What of from..to the reader does not see, as sorted, disjoint offsets from from.
-  std::vector<std::pair<std::int64_t, std::int64_t>> hidden(std::int64_t from, std::int64_t to);
   // Replaces a match; returns the replacement's start and end.
   std::pair<std::int64_t, std::int64_t> replaceMatch(const FindPattern::Match& m);
   bool replaceAll(const FindPattern& pattern);

@@ -10,34 +10,11 @@ namespace word {
 
 namespace {
 
-// Whether any character of [a, b) reads as the view shows the text: hidden text only while
-// hidden text shows; a field's code only while codes show, its result only while they do
-// not; its marks never.
+// Whether any character of [a, b) reads as the view shows the text.
 bool anyShown(Document& d, Story& s, std::int64_t a, std::int64_t b) {
-  std::vector<bool> shown(static_cast<std::size_t>(b - a), true);
-  auto hide = [&](std::int64_t from, std::int64_t to) {
-    for (std::int64_t p = std::max(from, a); p < std::min(to, b); ++p) {
-      shown[static_cast<std::size_t>(p - a)] = false;
-    }
-  };
-  if (!d.showHiddenText()) {
-    s.charRuns().forEach(a, b - a, [&](std::int64_t p, std::int64_t n, std::uint32_t id) {
-      if (d.charFormats().get(id).get(CharProp::hidden) != 0) hide(p, p + n);
-    });
-  }
-  for (const auto& f : d.fieldsOver(s, a, b)) {
-    const std::int64_t fb = f->begin->position(), fe = f->end->position();
-    const std::int64_t sep = f->separator ? f->separator->position() : fe;
-    hide(fb, fb + 1);
-    hide(sep, sep + 1);
-    hide(fe, fe + 1);
-    if (f->showCodes || d.showFieldCodes()) {
-      hide(sep + 1, fe);
-    } else {
-      hide(fb + 1, sep);
-    }
-  }
-  return std::find(shown.begin(), shown.end(), true) != shown.end();
+  if (a >= b) return false;
+  const auto hidden = d.hiddenSpans(s, a, b);
+  return hidden.empty() || hidden.front() != std::pair<std::int64_t, std::int64_t>{0, b - a};
 }
 
 }  // namespace

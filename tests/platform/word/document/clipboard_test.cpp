@@ -18,6 +18,15 @@ using testing::errorOf;
 using testing::makeDoc;
 using testing::utf8;
 
+// Copies from into the clipboard and pastes it at `at` in a new document of text.
+std::shared_ptr<Document> copyInto(Clipboard& clipboard, const Range& from,
+                                   std::u16string_view text, std::int64_t at) {
+  copyRange(clipboard, from);
+  auto target = makeDoc(text);
+  paste(clipboard, target->range(at, at));
+  return target;
+}
+
 TEST(ClipboardTest, HoldsARangeWithItsFormattingOrAPictureOrAButtonFace) {
   Clipboard clipboard;
   auto target = makeDoc(u"<>");
@@ -69,9 +78,7 @@ TEST(ClipboardTest, FieldsAndLinksComeWholeWithTheirCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Clipboard clipboard;
-    copyRange(clipboard, source->range(c.from, c.to));
-    auto target = makeDoc(u"[]");
-    paste(clipboard, target->range(1, 1));
+    auto target = copyInto(clipboard, source->range(c.from, c.to), u"[]", 1);
     EXPECT_EQ(target->fields().count(), c.fields);
     EXPECT_EQ(target->hyperlinks().count(), c.links);
     EXPECT_EQ(utf8(clipboard.text()->shownText()), c.shown);
@@ -128,7 +135,8 @@ TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
     EXPECT_EQ(pasted.cell(1, 1).range().text(), t.cell(1, 1).range().text());
     EXPECT_EQ(utf8(target->content().text().substr(0, static_cast<std::size_t>(c.at))),
               c.at == 0 ? "" : "x");
-    EXPECT_EQ(c.at == 0 || target->content().text()[1] == u'\r', true);
+    EXPECT_TRUE(c.at == 0 || target->content().text()[1] == u'\r')
+        << "the table starts a paragraph";
     target->undo();
     EXPECT_EQ(target->tables().count(), 0);
     EXPECT_EQ(utf8(target->content().text()), "xy\r");
@@ -172,16 +180,13 @@ TEST(ClipboardTest, CellsOfATableComeAsATableOfThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Clipboard clipboard;
-    copyRange(clipboard, source->range(c.from, c.to));
+    auto target = copyInto(clipboard, source->range(c.from, c.to), u"", 0);
     const RichText& piece = *clipboard.text();
     EXPECT_EQ(utf8(piece.text), utf8(c.text));
     ASSERT_EQ(piece.tables.size(), 1u);
     std::vector<int> cells;
     for (const auto& row : piece.tables[0].rows) cells.push_back(static_cast<int>(row.size()));
     EXPECT_EQ(cells, c.cells);
-
-    auto target = makeDoc(u"");
-    paste(clipboard, target->range(0, 0));
     ASSERT_EQ(target->tables().count(), 1);
     Table pasted = target->tables().item(1);
     EXPECT_EQ(pasted.rowCount(), static_cast<int>(c.cells.size()));
@@ -204,11 +209,8 @@ TEST(ClipboardTest, AFootnotedSentenceComesWithItsNote) {
   Note note(source, StoryType::footnotes, source->noteList(StoryType::footnotes).front());
   note.range().setBold(1);
   Clipboard clipboard;
-  copyRange(clipboard, source->range(0, 5));
+  auto target = copyInto(clipboard, source->range(0, 5), u"x", 1);
   EXPECT_EQ(utf8(clipboard.text()->shownText()), "One.");
-
-  auto target = makeDoc(u"x");
-  paste(clipboard, target->range(1, 1));
   ASSERT_EQ(target->noteList(StoryType::footnotes).size(), 1u);
   Note pasted(target, StoryType::footnotes, target->noteList(StoryType::footnotes).front());
   EXPECT_EQ(utf8(pasted.range().text()), "the note");
@@ -238,9 +240,7 @@ TEST(ClipboardTest, ACommentComesWithItsMark) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Clipboard clipboard;
-    copyRange(clipboard, source->range(c.from, c.to));
-    auto target = makeDoc(u"x");
-    paste(clipboard, target->range(1, 1));
+    auto target = copyInto(clipboard, source->range(c.from, c.to), u"x", 1);
     ASSERT_EQ(target->commentList().size(), 1u);
     Comment pasted(target, target->commentList().front());
     EXPECT_EQ(utf8(pasted.scope().text()), c.scope);
