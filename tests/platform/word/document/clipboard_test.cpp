@@ -127,6 +127,9 @@ TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
     ASSERT_EQ(target->tables().count(), c.tables);
     if (*c.text == u'\0') {
       EXPECT_EQ(target->tables().item(1).rowCount(), 1);
+      EXPECT_NE(utf8(target->tables().item(1).cell(1, 1).range().text()).find('a'),
+                std::string::npos)
+          << "the cells' text comes into the cell as paragraphs";
       continue;
     }
     Table pasted = target->tables().item(1);
