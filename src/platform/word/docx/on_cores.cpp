@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/system/atomic_file.h"
+#include "platform/system/control_groups.h"
 
 namespace word::docx {
 
@@ -21,26 +22,13 @@ std::string wholeFile(const std::string& path) {
   return sys::readRegularFile(path, 1 << 16).valueOr(std::string());
 }
 
-// The tightest quota on the way from this process's control group up to the root: a parent's
-// limit binds its children too.
+// The tightest quota of this process's control groups.
 std::optional<std::size_t> quotaCores() {
   std::optional<std::size_t> least;
   auto take = [&](std::optional<std::size_t> cores) {
     if (cores && (!least || *cores < *least)) least = cores;
   };
-  std::string groups = wholeFile("/proc/self/cgroup");
-  std::string_view rest = groups;
-  while (!rest.empty()) {
-    std::string_view line = rest.substr(0, rest.find('\n'));
-    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-    if (line.rfind("0::", 0) != 0) continue;
-    std::string group(line.substr(3));
-    for (;;) {
-      take(coresOfQuota(wholeFile("/sys/fs/cgroup" + group + "/cpu.max")));
-      if (group.empty() || group == "/") break;
-      group.erase(group.rfind('/'));
-    }
-  }
+  for (const std::string& text : sys::ownGroupFilesUp("cpu.max")) take(coresOfQuota(text));
   // cgroup v1, as a container sees its own group at the mount point.
   for (const char* dir : {"/sys/fs/cgroup/cpu/", "/sys/fs/cgroup/cpu,cpuacct/"}) {
     std::string quota = wholeFile(std::string(dir) + "cpu.cfs_quota_us");

@@ -15,6 +15,7 @@
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
+#include "platform/system/control_groups.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
 #include "platform/word/docx/document_parts.h"
@@ -139,8 +140,7 @@ void PackageReader::loadAhead() {
   });
 }
 
-std::unique_ptr<ItemsPart> PackageReader::loaded(const std::string& part,
-                                                             std::string_view root) {
+std::unique_ptr<ItemsPart> PackageReader::loaded(const std::string& part, std::string_view root) {
   if (loading_.valid()) loading_.get();
   auto it = ahead_.find(part);
   if (it != ahead_.end() && it->second->root == root) {
@@ -381,8 +381,8 @@ Status PackageReader::readComments(const std::vector<StoryReader::CommentReferen
     return {};
   }
   std::unique_ptr<ItemsPart> parsed = loaded(partName, "comments");
-  return readCommentItems(*doc_, o, partName, *parsed, relationshipsOf(o.package, partName),
-                          refs, true);
+  return readCommentItems(*doc_, o, partName, *parsed, relationshipsOf(o.package, partName), refs,
+                          true);
 }
 
 Status PackageReader::readHeaders(const std::vector<pugi::xml_node>& sectPrs) {
@@ -449,13 +449,7 @@ std::uint64_t memoryForADocument() {
     if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
       most = std::min<std::uint64_t>(most, limit.rlim_cur);
   }
-  if (auto group = sys::readRegularFile("/sys/fs/cgroup/memory.max", 64); group.ok()) {
-    const std::string& text = group.value();
-    std::uint64_t value = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc() &&
-        value > 0)
-      most = std::min(most, value);
-  }
+  if (auto group = sys::groupMemoryLimit()) most = std::min(most, *group);
   return most / 2;
 }
 
@@ -631,8 +625,8 @@ Status readNoteItems(Document& doc, Origin& o, StoryType kind, const std::string
     mine.push_back(&ref);
     ids.push_back(ref.id);
   }
-  auto read = readItems(doc, o, kind, partName, parsed, rels, ids, ch::noteReference,
-                        keepUnusedItems);
+  auto read =
+      readItems(doc, o, kind, partName, parsed, rels, ids, ch::noteReference, keepUnusedItems);
   if (!read.ok()) return read.status();
   const std::vector<ReadItem>& regions = read.value();
   Story& notes = doc.story(kind);
@@ -659,8 +653,8 @@ Status readNoteItems(Document& doc, Origin& o, StoryType kind, const std::string
   return {};
 }
 
-Status readCommentItems(Document& doc, Origin& o, const std::string& partName,
-                        ItemsPart& parsed, const Relationships& rels,
+Status readCommentItems(Document& doc, Origin& o, const std::string& partName, ItemsPart& parsed,
+                        const Relationships& rels,
                         const std::vector<StoryReader::CommentReference>& refs,
                         bool keepUnusedItems) {
   std::vector<std::string_view> ids;
