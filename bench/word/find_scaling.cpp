@@ -27,7 +27,8 @@ namespace {
 using word::Document;
 using Clock = std::chrono::steady_clock;
 
-// Paragraphs of about 90 characters; every tenth holds "fox", the others "dog".
+// Paragraphs of about 90 characters, each holding "lazy" twice; every tenth holds "fox", the
+// others "dog".
 std::u16string text(std::int64_t paragraphs) {
   std::u16string t;
   for (std::int64_t i = 0; i < paragraphs; ++i) {
@@ -110,10 +111,12 @@ int main(int argc, char** argv) {
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
   const std::string only = argc > 4 ? argv[4] : "";
   auto findFox = [](Document& d, int) { return static_cast<long>(findEvery(d, u"fox")); };
+  auto findLazy = [](Document& d, int) { return static_cast<long>(findEvery(d, u"lazy")); };
   auto countWords = [](Document& d, int) { return static_cast<long>(d.content().words().count()); };
   const std::vector<Case> cases = {
       {"find, fields", withFields, findFox},
       {"find, hidden run", withHiddenRun, findFox},
+      {"find each para, fields", withFields, findLazy},
       {"replace all, fields", withFields, replaceAll},
       {"words, fields", withFields, countWords},
       {"words, hidden run", withHiddenRun, countWords},
