@@ -5,9 +5,6 @@
 // the whole loop grows with the document: a ratio near 10.
 //
 // bench_word_find [small large rounds [case]]   (paragraphs; default 3000 30000 3, all cases)
-#include <time.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -25,7 +22,6 @@
 namespace {
 
 using word::Document;
-using Clock = std::chrono::steady_clock;
 
 // Paragraphs of about 90 characters, each holding "lazy" twice; every tenth holds "fox", the
 // others "dog".
@@ -64,9 +60,11 @@ std::shared_ptr<Document> withHiddenRun(std::int64_t paragraphs) {
   word::Story& s = d->mainStory();
   for (std::int64_t i = 0; i < paragraphs; ++i) {
     std::int64_t p = paragraphStart(*d, i) + 4;
-    d->changeCharFormat(s, p, p + 5, [](word::CharacterFormat& f) { f.set(word::CharProp::bold, 1); });
+    d->changeCharFormat(s, p, p + 5,
+                        [](word::CharacterFormat& f) { f.set(word::CharProp::bold, 1); });
   }
-  d->changeCharFormat(s, 10, 15, [](word::CharacterFormat& f) { f.set(word::CharProp::hidden, 1); });
+  d->changeCharFormat(s, 10, 15,
+                      [](word::CharacterFormat& f) { f.set(word::CharProp::hidden, 1); });
   d->undoHistory().clear();
   return d;
 }
@@ -80,12 +78,6 @@ int findEvery(Document& d, const char16_t* what) {
   return n;
 }
 
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 struct Case {
   const char* name;
   std::function<std::shared_ptr<Document>(std::int64_t)> make;
@@ -97,8 +89,8 @@ long replaceAll(Document& d, int round) {
   const char16_t* from = round % 2 ? u"cow" : u"fox";
   const char16_t* to = round % 2 ? u"fox" : u"cow";
   word::Range r = d.content();
-  bool done = r.find().execute(
-      {.findText = from, .replaceWith = to, .replace = word::ReplaceMode::all});
+  bool done =
+      r.find().execute({.findText = from, .replaceWith = to, .replace = word::ReplaceMode::all});
   d.undoHistory().clear();
   return done ? 1 : 0;
 }
@@ -132,9 +124,9 @@ int main(int argc, char** argv) {
     int round[2] = {0, 0};
     long counts[2] = {0, 0};
     const RoundTimes t = interleaved(rounds, [&](int k) {
-      double t0 = cpuSeconds();
+      double t0 = threadSeconds();
       counts[k] = c.work(*docs[k], round[k]++);
-      return cpuSeconds() - t0;
+      return threadSeconds() - t0;
     });
     std::printf("%-22s %9.3f %9.3f %9.3f %9.3f %7.1f %7.1f   (%ld / %ld)\n", c.name, t.least[0],
                 t.middle[0], t.least[1], t.middle[1], t.least[1] / t.least[0],

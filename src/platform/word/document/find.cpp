@@ -135,7 +135,8 @@ Find::WindowResult Find::searchWindow(const FindPattern& pattern, std::int64_t f
       if (s.type() == StoryType::mainText) {
         for (auto& n : parent_.document().noteList(StoryType::endnotes)) {
           std::int64_t p = n->reference->position();
-          if (p >= from && p < to) endnotes.push_back(static_cast<std::int64_t>(shown.shown(p - from)));
+          if (p >= from && p < to)
+            endnotes.push_back(static_cast<std::int64_t>(shown.shown(p - from)));
         }
         std::sort(endnotes.begin(), endnotes.end());
       }

@@ -344,25 +344,35 @@ std::shared_ptr<Document> windowStory() {
   for (auto p = static_cast<std::int64_t>(text.size()); p-- > 0;) {
     Range at = doc->range(p, p + 1);
     switch (text[static_cast<std::size_t>(p)]) {
-      case u'F': fields.addWithResult(at, u" QUOTE cat ", u"cat"); break;
-      case u'G': fields.addWithResult(at, u" =1 ", u"at"); break;
-      case u'S': fields.addWithResult(at, u" SET cat ", u"zz").setShowCodes(true); break;
+      case u'F':
+        fields.addWithResult(at, u" QUOTE cat ", u"cat");
+        break;
+      case u'G':
+        fields.addWithResult(at, u" =1 ", u"at");
+        break;
+      case u'S':
+        fields.addWithResult(at, u" SET cat ", u"zz").setShowCodes(true);
+        break;
       case u'N': {
         fields.addWithResult(at, u" OUTER ", u"c#t");
         std::int64_t inner = doc->mainStory().substr(0, doc->mainStory().length()).find(u'#', p);
         fields.addWithResult(doc->range(inner, inner + 1), u" IN ", u"a");
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   const std::u16string marked = doc->mainStory().substr(0, doc->mainStory().length());
   for (auto [open, close, hidden] : {std::tuple{u'[', u']', true}, {u'{', u'}', false}}) {
-    for (std::size_t a = marked.find(open); a != std::u16string::npos; a = marked.find(open, a + 1)) {
+    for (std::size_t a = marked.find(open); a != std::u16string::npos;
+         a = marked.find(open, a + 1)) {
       Range r = doc->range(static_cast<std::int64_t>(a),
                            static_cast<std::int64_t>(marked.find(close, a)) + 1);
-      if (hidden) r.font().setHidden(kTrue);
-      else r.setBold(kTrue);
+      if (hidden)
+        r.font().setHidden(kTrue);
+      else
+        r.setBold(kTrue);
     }
   }
   doc->undoHistory().clear();
