@@ -55,7 +55,7 @@ class ShownText {
     }
     return piece_[static_cast<std::size_t>(raw(i))];
   }
-  // The piece's offset of shown character i; size() gives the piece's end.
+  // The piece's offset of shown character i; known() and past it give the piece's end.
   std::int64_t raw(std::size_t i) const;
   // How many shown characters lie before the piece's offset p.
   std::size_t shown(std::int64_t p) const;
