@@ -2,6 +2,8 @@
 // the middle time of each size.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -39,4 +41,12 @@ inline std::string loadAverage() {
   std::string one, five, fifteen;
   std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
   return one + " " + five + " " + fifteen;
+}
+
+// The processor time of this thread: on a busy machine the wall clock also counts the time
+// other processes hold the core, which a long run suffers more often than a short one.
+inline double threadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }

@@ -268,8 +268,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::hiddenSpans(Story& 
       hide(e, e + 1);
     }
   }
-  // The runs are walked to the end of the range, which for a search forward is the rest of
-  // the story at every step: only when some format the document holds hides text at all.
+  // The runs are walked only when some format the document holds hides text at all.
   const auto& formats = charFormats();
   bool hiding = false;
   for (std::uint32_t id = 0; id < formats.size() && !hiding; ++id) {

@@ -70,15 +70,39 @@ bool Find::formatFits(std::int64_t start, std::int64_t end) {
   return true;
 }
 
+namespace {
+
+std::int64_t firstWindow = 1024;
+
+}  // namespace
+
+std::int64_t Find::setFirstWindow(std::int64_t chars) {
+  std::swap(firstWindow, chars);
+  return chars;
+}
+
 std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::int64_t from,
                                                std::int64_t to, bool forward) {
-  if (to <= from) return std::nullopt;
+  // What the search must skip is listed only for a window from where it starts, widened
+  // while the answer may depend on what lies beyond: listing it to the story's end made a
+  // loop of searches cost the square of the document.
+  for (std::int64_t w = std::max<std::int64_t>(firstWindow, 1);; w *= 2) {
+    if (w >= to - from) return searchWindow(pattern, from, to, forward, false).match;
+    WindowResult r = forward ? searchWindow(pattern, from, from + w, true, true)
+                             : searchWindow(pattern, to - w, to, false, true);
+    if (r.decided) return std::move(r.match);
+  }
+}
+
+Find::WindowResult Find::searchWindow(const FindPattern& pattern, std::int64_t from,
+                                      std::int64_t to, bool forward, bool cut) {
+  if (to <= from) return {};
   Story& s = parent_.storyRef();
   bool fmt = formatActive();
   TextChunks::Piece v = s.piece(from, to - from);
   // The search runs over the text as shown; a match is mapped back to the story, from its
   // first shown character to its last, across whatever is hidden between.
-  ShownText shown(v, parent_.document().hiddenSpans(s, from, to));
+  ShownText shown(v, parent_.document().hiddenSpans(s, from, to), cut && forward);
   auto toStory = [&](std::int64_t i, bool end) {
     if (end && i > 0) return from + shown.raw(static_cast<std::size_t>(i - 1)) + 1;
     return from + shown.raw(static_cast<std::size_t>(i));
@@ -86,16 +110,22 @@ std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::
   auto accept = [&](std::int64_t a, std::int64_t b) {
     return !fmt || formatFits(toStory(a, false), toStory(b, true));
   };
-  auto mapped = [&](std::optional<FindPattern::Match> m) {
-    if (!m) return m;
-    m->start = toStory(m->start, false);
-    m->end = toStory(m->end, true);
+  // Forward, a match stands when nothing was read past the window; backward, when it starts
+  // after the window's start, which its tests of the character before take for the text's.
+  auto result = [&](std::optional<FindPattern::Match> m) -> WindowResult {
+    if (cut && (!m || (forward ? shown.overrun() : m->start <= 0))) return {std::nullopt, false};
+    if (!m) return {};
+    const std::int64_t start = m->start;
     for (auto& g : m->groups) {
       if (g.first < 0) continue;
-      std::int64_t a = toStory(g.first, false);
+      // An empty group sits just after the shown character before it, not after what is
+      // hidden next: at the match's end that would be past the match.
+      std::int64_t a = toStory(g.first, g.second == g.first && g.first > start);
       g = {a, g.second > g.first ? toStory(g.second, true) : a};
     }
-    return m;
+    m->start = toStory(m->start, false);
+    m->end = toStory(m->end, true);
+    return {std::move(m), true};
   };
   if (!pattern.empty()) {
     if (pattern.tellsNotesApart()) {
@@ -105,39 +135,41 @@ std::optional<FindPattern::Match> Find::search(const FindPattern& pattern, std::
       if (s.type() == StoryType::mainText) {
         for (auto& n : parent_.document().noteList(StoryType::endnotes)) {
           std::int64_t p = n->reference->position();
-          if (p >= from && p < to) endnotes.push_back(static_cast<std::int64_t>(shown.shown(p - from)));
+          if (p >= from && p < to)
+            endnotes.push_back(static_cast<std::int64_t>(shown.shown(p - from)));
         }
         std::sort(endnotes.begin(), endnotes.end());
       }
       NoteMarkedText<ShownText> marked(shown, endnotes, s.type() == StoryType::endnotes);
-      return mapped(forward ? pattern.first(marked, 0, accept) : pattern.last(marked, 0, accept));
+      return result(forward ? pattern.first(marked, 0, accept) : pattern.last(marked, 0, accept));
     }
-    return mapped(forward ? pattern.first(shown, 0, accept) : pattern.last(shown, 0, accept));
+    return result(forward ? pattern.first(shown, 0, accept) : pattern.last(shown, 0, accept));
   }
-  if (!fmt) return std::nullopt;
+  if (!fmt) return {};
   // Formatting alone: the first (last) stretch of shown characters that has it.
   auto fits = [&](std::int64_t p) { return accept(p, p + 1); };
-  auto n = static_cast<std::int64_t>(shown.size());
+  const auto known = static_cast<std::int64_t>(shown.known());
   FindPattern::Match m;
   if (forward) {
     std::int64_t p = 0;
-    while (p < n && !fits(p)) ++p;
-    if (p >= n) return std::nullopt;
+    while (p < known && !fits(p)) ++p;
     std::int64_t e = p;
-    while (e < n && fits(e)) ++e;
+    while (e < known && fits(e)) ++e;
+    // A stretch reaching the window's end may go on past it.
+    if (p >= known || (cut && e >= known)) return result(std::nullopt);
     m.start = p;
     m.end = e;
   } else {
-    std::int64_t e = n;
+    std::int64_t e = known;
     while (e > 0 && !fits(e - 1)) --e;
-    if (e <= 0) return std::nullopt;
     std::int64_t p = e;
     while (p > 0 && fits(p - 1)) --p;
+    if (e <= 0) return result(std::nullopt);
     m.start = p;
     m.end = e;
   }
   m.groups.assign(10, {-1, -1});
-  return mapped(m);
+  return result(m);
 }
 
 std::pair<std::int64_t, std::int64_t> Find::replaceMatch(const FindPattern::Match& m) {

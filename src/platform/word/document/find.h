@@ -103,9 +103,22 @@ class Find {
 
   bool execute(const FindArgs& args = {});
 
+  // How many characters a search first reads what is hidden for; gives the one before. Only
+  // tests set it, to make every search widen its window often.
+  static std::int64_t setFirstWindow(std::int64_t chars);
+
  private:
+  // The first (last) match in [from, to) of the story.
   std::optional<FindPattern::Match> search(const FindPattern& pattern, std::int64_t from,
                                            std::int64_t to, bool forward);
+  struct WindowResult {
+    std::optional<FindPattern::Match> match;
+    bool decided = true;  // false: the answer may change with the text past the window
+  };
+  // The search over [from, to) alone; cut: the range searched goes on past the window's far
+  // end (after it forward, before it backward).
+  WindowResult searchWindow(const FindPattern& pattern, std::int64_t from, std::int64_t to,
+                            bool forward, bool cut);
   bool formatFits(std::int64_t start, std::int64_t end);
   // Replaces a match; returns the replacement's start and end.
   std::pair<std::int64_t, std::int64_t> replaceMatch(const FindPattern::Match& m);

@@ -35,14 +35,27 @@ class NoteMarkedText {
 
 // A piece of a story's text without the stretches the reader does not see (a field's marks
 // and hidden part, hidden text), so that a search matches what is shown, across them.
+//
+// A piece cut short of the text searched (more follows) reads as one character longer, and
+// reading at or past its end marks it overrun: a search over such a window can then tell
+// whether its answer depended on what lies beyond.
 class ShownText {
  public:
   // hidden: sorted, disjoint [start, end) offsets into piece.
   ShownText(const TextChunks::Piece& piece,
-            const std::vector<std::pair<std::int64_t, std::int64_t>>& hidden);
-  std::size_t size() const { return size_; }
-  char16_t operator[](std::size_t i) const { return piece_[static_cast<std::size_t>(raw(i))]; }
-  // The piece's offset of shown character i; size() gives the piece's end.
+            const std::vector<std::pair<std::int64_t, std::int64_t>>& hidden, bool more = false);
+  std::size_t size() const { return size_ + (more_ ? 1 : 0); }
+  // The shown characters the piece holds.
+  std::size_t known() const { return size_; }
+  bool overrun() const { return overrun_; }
+  char16_t operator[](std::size_t i) const {
+    if (i >= size_) {
+      overrun_ = true;
+      return 0;
+    }
+    return piece_[static_cast<std::size_t>(raw(i))];
+  }
+  // The piece's offset of shown character i; known() and past it give the piece's end.
   std::int64_t raw(std::size_t i) const;
   // How many shown characters lie before the piece's offset p.
   std::size_t shown(std::int64_t p) const;
@@ -55,6 +68,8 @@ class ShownText {
   const TextChunks::Piece& piece_;
   std::vector<Segment> segments_;
   std::size_t size_ = 0;
+  bool more_;
+  mutable bool overrun_ = false;
 };
 
 class FindPattern {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "platform/word/document/fields.h"
@@ -222,6 +223,16 @@ TEST(Find, ReplaceOneAndAllWithSpecialCodes) {
                                     .replaceWith = u"\\2 \\1",
                                     .replace = ReplaceMode::all});
   EXPECT_EQ(utf8(groups->content().text()), "John Smith\r");
+
+  // An empty group at a match's end before hidden text ends with the match, not past the
+  // hidden text (which read past the found text).
+  auto hidden = makeDoc(u"cat dog");
+  hidden->range(3, 4).font().setHidden(kTrue);
+  hidden->content().find().execute({.findText = u"(ca)(t)(x{0,1})",
+                                    .matchWildcards = true,
+                                    .replaceWith = u"\\1\\3-",
+                                    .replace = ReplaceMode::all});
+  EXPECT_EQ(marked(*hidden, 0, hidden->mainStory().length()), "ca- dog\r");
 }
 
 TEST(Find, FormattingConditions) {
@@ -316,6 +327,138 @@ TEST(Find, FootnoteAndEndnoteMarksApart) {
     std::vector<P> got;
     while (r.find().execute() && got.size() < 5) got.emplace_back(r.start(), r.end());
     EXPECT_EQ(got, c.want) << utf8(c.find) << " in story " << static_cast<int>(c.story);
+  }
+}
+
+// A story for searches read through small windows. Markers become fields: F (code " QUOTE
+// cat ", showing "cat"), G (showing "at" after a "c"), N (showing "c", a field inside showing
+// "a", then "t"), S (its code " SET cat " shown, its result "zz" not). [..] is hidden text,
+// {..} bold, brackets included.
+std::shared_ptr<Document> windowStory() {
+  const std::u16string one =
+      u"cat cats bobcat F cG ca[xx]t Cat. N S {cat bo}ld abbabbb ca[t cat] cat\r"
+      u"[cat] x[ ]cat {c}at c{at} Nc Fcat ca";
+  auto doc = makeDoc(one + u"\r" + one);
+  const std::u16string text = doc->mainStory().substr(0, doc->mainStory().length());
+  Fields fields = doc->fields();
+  for (auto p = static_cast<std::int64_t>(text.size()); p-- > 0;) {
+    Range at = doc->range(p, p + 1);
+    switch (text[static_cast<std::size_t>(p)]) {
+      case u'F':
+        fields.addWithResult(at, u" QUOTE cat ", u"cat");
+        break;
+      case u'G':
+        fields.addWithResult(at, u" =1 ", u"at");
+        break;
+      case u'S':
+        fields.addWithResult(at, u" SET cat ", u"zz").setShowCodes(true);
+        break;
+      case u'N': {
+        fields.addWithResult(at, u" OUTER ", u"c#t");
+        std::int64_t inner = doc->mainStory().substr(0, doc->mainStory().length()).find(u'#', p);
+        fields.addWithResult(doc->range(inner, inner + 1), u" IN ", u"a");
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  const std::u16string marked = doc->mainStory().substr(0, doc->mainStory().length());
+  for (auto [open, close, hidden] : {std::tuple{u'[', u']', true}, {u'{', u'}', false}}) {
+    for (std::size_t a = marked.find(open); a != std::u16string::npos;
+         a = marked.find(open, a + 1)) {
+      Range r = doc->range(static_cast<std::int64_t>(a),
+                           static_cast<std::int64_t>(marked.find(close, a)) + 1);
+      if (hidden)
+        r.font().setHidden(kTrue);
+      else
+        r.setBold(kTrue);
+    }
+  }
+  doc->undoHistory().clear();
+  return doc;
+}
+
+struct WindowCase {
+  const char16_t* find;
+  bool matchCase = false, wholeWord = false, wildcards = false, bold = false;
+  const char16_t* replaceWith = u"<^&>";
+  bool none = false;  // found nowhere
+};
+
+// The match found forward and backward from every place, every match wrapping from the middle
+// both ways, and the story after Replace All, as one text.
+std::string searchTrace(const WindowCase& c) {
+  std::string out;
+  auto setUp = [&](Find& f) {
+    f.setText(c.find);
+    f.setMatchCase(c.matchCase);
+    f.setMatchWholeWord(c.wholeWord);
+    f.setMatchWildcards(c.wildcards);
+    if (c.bold) {
+      f.font().setBold(kTrue);
+      f.setFormat(true);
+    }
+  };
+  auto doc = windowStory();
+  const std::int64_t n = doc->mainStory().length();
+  auto search = [&](std::int64_t from, bool forward, bool wrap, int most) {
+    Range r = doc->range(from, from);
+    setUp(r.find());
+    r.find().setForward(forward);
+    r.find().setWrap(wrap ? FindWrap::cont : FindWrap::stop);
+    for (int i = 0; i < most && r.find().execute(); ++i) {
+      out += std::to_string(r.start()) + "-" + std::to_string(r.end()) + " ";
+    }
+    out += "| ";
+  };
+  search(0, true, false, 1);  // first, for the check that the case finds anything
+  for (std::int64_t from = 1; from <= n; ++from) search(from, true, false, 1);
+  for (std::int64_t from = 0; from <= n; ++from) search(from, false, false, 1);
+  search(n / 2, true, true, 200);
+  search(n / 2, false, true, 200);
+  Range all = doc->content();
+  setUp(all.find());
+  all.find().execute({.replaceWith = c.replaceWith, .replace = ReplaceMode::all});
+  return out + marked(*doc, 0, doc->mainStory().length());
+}
+
+// Searches list what is hidden for a window from where they start and widen it while the
+// answer may depend on what lies past it: windows of a few characters must find what one over
+// the whole story finds, across fields, hidden text and window edges alike.
+TEST(Find, SmallWindowsFindWhatTheWholeStoryFinds) {
+  const WindowCase cases[] = {
+      {.find = u"cat"},
+      {.find = u"cat", .wholeWord = true},
+      {.find = u"Cat", .matchCase = true},
+      {.find = u"cat", .bold = true},
+      {.find = u"", .bold = true, .replaceWith = u"-"},
+      {.find = u"ca^?"},
+      {.find = u"a^pc"},
+      {.find = u"SET cat"},
+      {.find = u"zz", .none = true},
+      {.find = u"<c*t>", .wildcards = true},
+      {.find = u"[ab]@bb", .wildcards = true},
+      {.find = u"[a-z]@", .wildcards = true},
+      {.find = u"t>", .wildcards = true},
+      {.find = u"(c)(a)(t)", .wildcards = true, .replaceWith = u"\\3\\2\\1"},
+      {.find = u"(c)(a@)(t)", .wildcards = true, .replaceWith = u"\\3\\2\\1"},
+      {.find = u"(ca)(t)([x]{0,1})", .wildcards = true, .replaceWith = u"\\3\\1"},
+  };
+  struct Restore {
+    std::int64_t was = Find::setFirstWindow(std::int64_t{1} << 40);
+    ~Restore() { Find::setFirstWindow(was); }
+  } restore;
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(utf8(c.find) + (c.wildcards ? " (wildcards)" : "") + (c.bold ? " (bold)" : "") +
+                 (c.wholeWord ? " (whole word)" : ""));
+    Find::setFirstWindow(std::int64_t{1} << 40);
+    const std::string whole = searchTrace(c);
+    ASSERT_EQ(whole.substr(0, 2) == "| ", c.none) << whole;
+    for (std::int64_t w : {1, 2, 3, 5, 8, 13, 21}) {
+      Find::setFirstWindow(w);
+      EXPECT_EQ(searchTrace(c), whole) << "first window " << w;
+    }
   }
 }
 
