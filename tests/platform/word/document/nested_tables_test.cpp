@@ -15,6 +15,7 @@
 namespace word {
 namespace {
 
+using testing::cellTexts;
 using testing::errorOf;
 using testing::makeDoc;
 using testing::utf8;
@@ -45,26 +46,11 @@ struct Nested {
   }
 };
 
-// Each table's cells' text: cells parted by "|", rows by "/".
-std::string cellsOf(Table t) {
-  std::string out;
-  for (int r = 1; r <= t.rowCount(); ++r) {
-    if (r > 1) out += "/";
-    Cells cells = t.row(r).cells();
-    for (int c = 1; c <= cells.count(); ++c) {
-      if (c > 1) out += "|";
-      std::string text = utf8(cells.item(c).range().text());
-      out += text.substr(0, text.size() - 2);  // without the cell's mark
-    }
-  }
-  return out;
-}
-
 // The tables of the document as a list of levels and cells, outer ones first.
 std::string tablesOf(Document& doc) {
   std::string out;
   for (auto& t : doc.tableList()) {
-    out += std::to_string(t->nestingLevel) + ":" + cellsOf(Table(doc.shared_from_this(), t)) + " ";
+    out += std::to_string(t->nestingLevel) + ":" + cellTexts(Table(doc.shared_from_this(), t)) + " ";
   }
   return out;
 }
@@ -78,7 +64,7 @@ TEST(NestedTables, ATableAddedInACellNestsThere) {
   EXPECT_EQ(n.outer.rowCount(), 2);
   EXPECT_EQ(n.outer.columnCount(), 2);
   EXPECT_EQ(utf8(n.outer.cell(1, 2).range().text()), std::string(kInnerText) + "b\r\a");
-  EXPECT_EQ(cellsOf(n.inner), "x1|x2/y1|y2");
+  EXPECT_EQ(cellTexts(n.inner), "x1|x2/y1|y2");
   EXPECT_EQ(utf8(n.outer.cell(2, 1).range().text()), "c\r\a");
   EXPECT_EQ(n.outer.nestingLevel(), 1);
   EXPECT_EQ(n.inner.nestingLevel(), 2);
@@ -309,7 +295,7 @@ TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
     c.insert(into);
     EXPECT_EQ(target->tables().count(), 1);
     EXPECT_EQ(table.rowCount(), 1);
-    EXPECT_EQ(cellsOf(table).substr(cellsOf(table).rfind('|')), "|q");
+    EXPECT_EQ(cellTexts(table).substr(cellTexts(table).rfind('|')), "|q");
     // The cell's paragraph "p" is parted from the table, which ends the cell.
     const std::string cell = utf8(table.cell(1, 1).range().text());
     EXPECT_EQ(cell.substr(0, 2), "p\r");
