@@ -585,8 +585,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void indexBookmark(BookmarkData& b);
   SaveOptions askToSave();
   void sortBy(StoryType);
-  // Calls fn with each table holding pos, the innermost first, while it returns true.
+  // Calls fn with each table holding pos, the innermost first, while it returns true; or with
+  // each of those that come before `it` in the list.
+  using TableList = std::vector<std::shared_ptr<TableData>>;
   void holdingOutwards(const Story& s, std::int64_t pos,
+                       const std::function<bool(const std::shared_ptr<TableData>&)>& fn);
+  void holdingOutwards(const Story& s, TableList::iterator it, std::int64_t pos,
                        const std::function<bool(const std::shared_ptr<TableData>&)>& fn);
   // Puts a table whose start moved in its place in the list.
   void resettleTable(const std::shared_ptr<TableData>& t);

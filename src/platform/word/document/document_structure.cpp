@@ -164,9 +164,14 @@ void Document::mapRows(const TableData& t, std::size_t from, TableMap& m, std::i
 
 void Document::holdingOutwards(const Story& s, std::int64_t pos,
                                const std::function<bool(const std::shared_ptr<TableData>&)>& fn) {
-  // Back from the last to start at or before pos: the innermost holding it starts last, and
-  // one that does not hold it leaves only tables further out to look at.
-  auto it = firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; });
+  holdingOutwards(s, firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; }),
+                  pos, fn);
+}
+
+void Document::holdingOutwards(const Story& s, TableList::iterator it, std::int64_t pos,
+                               const std::function<bool(const std::shared_ptr<TableData>&)>& fn) {
+  // Back from the table before it: the innermost holding pos starts last, and one that does
+  // not hold it leaves only tables further out to look at.
   std::int32_t below = INT32_MAX;
   while (it != tables_.begin() && below > 1) {
     --it;
@@ -304,9 +309,13 @@ std::vector<std::shared_ptr<TableData>> Document::tablesReaching(const Story& s,
                                                                  std::int64_t end) {
   if (start == end) return tablesHolding(s, start);
   // Those that start before the range and hold its start, then those that start in it.
-  std::vector<std::shared_ptr<TableData>> out = tablesHolding(s, start - 1);
-  std::erase_if(out, [&](const auto& t) { return mapTable(*t).end <= start; });
+  std::vector<std::shared_ptr<TableData>> out;
   auto it = firstAtOrAfter(tables_, s, start, [](const TableData& t) { return t.start; });
+  holdingOutwards(s, it, start, [&](const std::shared_ptr<TableData>& t) {
+    out.push_back(t);
+    return true;
+  });
+  std::reverse(out.begin(), out.end());
   for (; it != tables_.end() && (*it)->story == &s; ++it) {
     if ((*it)->start->position() >= end) break;
     out.push_back(*it);
