@@ -573,6 +573,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   UndoStep spliceTableRows(std::shared_ptr<TableData> t, std::size_t at, std::size_t removed,
                            std::vector<std::vector<TableSlot>> rows, std::int64_t start,
                            std::int64_t startBack);
+  // Sets the tables' starts to `to` as a step; undoing it sets them to `back`.
+  UndoStep moveTableStarts(std::vector<std::shared_ptr<TableData>> tables, std::int64_t to,
+                           std::int64_t back);
   // A restore for rawReplace that makes a table of that layout and rows start at the position
   // it is given, and notes the table in made.
   std::function<void(std::int64_t)> tableMaker(StoryType type,

@@ -791,10 +791,31 @@ void Document::insertTableRows(const std::shared_ptr<TableData>& t, int after, i
   std::int64_t mark = m.rowEnds[like];
   std::vector<RunList::Run> chars{{len, s.charFormatAt(mark)}}, paras{{len, s.paraFormatAt(mark)}};
   std::vector<std::vector<TableSlot>> rows(static_cast<std::size_t>(count), row);
+  // Rows put before the first go in after the starts of the tables nested at the top of its
+  // first cell too: those stay with that cell.
+  std::vector<std::shared_ptr<TableData>> firstCell;
+  if (after == 0) {
+    auto it = firstAtOrAfter(tables_, s, start, [](const TableData& x) { return x.start; });
+    for (; it != tables_.end() && (*it)->story == &s && (*it)->start->position() == start; ++it) {
+      if ((*it)->nestingLevel > t->nestingLevel) firstCell.push_back(*it);
+    }
+  }
   recordStep(rawReplace(s.type(), pos, 0, text, chars, paras, {}), u"Insert Rows");
+  if (!firstCell.empty()) recordStep(moveTableStarts(firstCell, start + len, start), u"Insert Rows");
   recordStep(spliceTableRows(t, static_cast<std::size_t>(after), 0, std::move(rows), start,
                              after == 0 ? start + len : start),
              u"Insert Rows");
+}
+
+UndoStep Document::moveTableStarts(std::vector<std::shared_ptr<TableData>> tables,
+                                   std::int64_t to, std::int64_t back) {
+  for (const auto& x : tables) {
+    if (!x->deleted) x->story->anchors().set(x->start, to);
+  }
+  if (!tables.empty() && !tables.front()->deleted) tables.front()->story->touch(true, std::min(to, back));
+  return UndoStep{[this, tables = std::move(tables), to, back]() mutable {
+    return moveTableStarts(std::move(tables), back, to);
+  }};
 }
 
 void Document::deleteTableRows(const std::shared_ptr<TableData>& t, int first, int last) {

@@ -160,6 +160,14 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
          typeAtStart(n.outer.cell(1, 1).range(), u"q");
        },
        nullptr},
+      {"a row added above a table nested at the start of the first cell",
+       [](Nested& n) {
+         n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 1, 1);
+         n.outer.rows().add(1);
+         EXPECT_EQ(n.outer.cell(1, 1).tables().count(), 0);
+         EXPECT_EQ(n.outer.cell(2, 1).tables().count(), 1);
+       },
+       nullptr},
       {"a table nested at the start of the first cell deleted",
        [](Nested& n) {
          Table t = n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 1, 1);
