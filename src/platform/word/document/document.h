@@ -410,6 +410,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                       const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
   // The innermost table holding pos.
   std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
+  // The table a range's row and column commands act on: the innermost table at its start that
+  // also holds its last character, else the outermost one at its start (none: nullptr).
+  std::shared_ptr<TableData> tableOf(const Story& s, std::int64_t start, std::int64_t end);
   // The tables holding pos, the outermost first.
   std::vector<std::shared_ptr<TableData>> tablesHolding(const Story& s, std::int64_t pos);
   // The tables one level in that lie in t's cells, in order.

@@ -191,6 +191,17 @@ std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
   return innermost;
 }
 
+std::shared_ptr<TableData> Document::tableOf(const Story& s, std::int64_t start,
+                                             std::int64_t end) {
+  const std::int64_t last = std::max(end - 1, start);
+  std::shared_ptr<TableData> found;
+  holdingOutwards(s, start, [&](const std::shared_ptr<TableData>& t) {
+    found = t;
+    return last >= mapTable(*t).end;  // go on outwards while it does not hold the last
+  });
+  return found;
+}
+
 std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s,
                                                                 std::int64_t pos) {
   std::vector<std::shared_ptr<TableData>> out;

@@ -384,7 +384,7 @@ void Table::sort(const TableSort& how) {
 
 void sortRowsOf(const Range& range, const TableSort& how) {
   Document& d = range.document();
-  auto t = d.tableAt(range.storyRef(), range.start());
+  auto t = d.tableOf(range.storyRef(), range.start(), range.end());
   if (!t) Error::notAvailable();
   Document::TableMap m = d.mapTable(*t);
   int first = 0, last = 0;

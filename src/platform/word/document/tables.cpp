@@ -528,7 +528,7 @@ struct TouchedRows {
 
 TouchedRows touchedRows(const Range& r) {
   Document& d = r.document();
-  auto t = d.tableAt(r.storyRef(), r.start());
+  auto t = d.tableOf(r.storyRef(), r.start(), r.end());
   if (!t) Error::notAvailable();
   const auto& m = d.mapTable(*t);
   TouchedRows out{t, 0, 0};

@@ -168,6 +168,16 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
          EXPECT_EQ(n.outer.cell(2, 1).tables().count(), 1);
        },
        nullptr},
+      {"a row below a selected row whose first cell starts with a nested table",
+       [](Nested& n) {
+         n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 1, 1);
+         Selection& sel = n.doc->selection();
+         sel.setRange(n.outer.row(1).range().start(), n.outer.row(1).range().end());
+         EXPECT_EQ(sel.type(), SelectionType::row);
+         insertRowsBelow(sel, 1);
+         EXPECT_EQ(n.outer.rowCount(), 3);
+       },
+       nullptr},
       {"a table nested at the start of the first cell deleted",
        [](Nested& n) {
          Table t = n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 1, 1);
