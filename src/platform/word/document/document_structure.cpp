@@ -866,13 +866,16 @@ void Document::deleteTableRows(const std::shared_ptr<TableData>& t, int first, i
       marks.push_back(at);
     }
   }
-  recordStep(reshapeTable(t, std::move(rows), first == 1 ? to : m.start, m.start), u"Delete Rows");
-  for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
-    std::u16string mark(1, ch::cellEnd);
-    std::uint32_t cid = s.charFormatAt(*it), pid = s.paraFormatAt(*it);
-    recordStep(rawReplace(s.type(), *it, 0, mark, {{1, cid}}, {{1, pid}}, {}), u"Delete Rows");
-  }
+  // The rows' text goes first, while every map still holds: the table (and any it is nested
+  // in at its start) reaches past it and stays, where the rows below then start.
   recordStep(rawReplace(s.type(), from, to - from, u"", {}, {}, {}), u"Delete Rows");
+  for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+    const std::int64_t at = *it - (to - from);
+    std::u16string mark(1, ch::cellEnd);
+    std::uint32_t cid = s.charFormatAt(at), pid = s.paraFormatAt(at);
+    recordStep(rawReplace(s.type(), at, 0, mark, {{1, cid}}, {{1, pid}}, {}), u"Delete Rows");
+  }
+  recordStep(reshapeTable(t, std::move(rows), m.start, m.start), u"Delete Rows");
 }
 
 void Document::deleteTableColumn(const std::shared_ptr<TableData>& t, int column) {
@@ -897,13 +900,12 @@ void Document::deleteTableColumn(const std::shared_ptr<TableData>& t, int column
     }
     rows[r].erase(rows[r].begin() + static_cast<std::ptrdiff_t>(c));
   }
-  std::int64_t start = m.start;
-  if (!cuts.empty() && cuts.front().first == m.start) start = cuts.front().second;
-  recordStep(reshapeTable(t, std::move(rows), start, m.start), u"Delete Columns");
+  // The cells' text goes first, as rows do.
   for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
     recordStep(rawReplace(s.type(), it->first, it->second - it->first, u"", {}, {}, {}),
                u"Delete Columns");
   }
+  recordStep(reshapeTable(t, std::move(rows), m.start, m.start), u"Delete Columns");
 }
 
 namespace {

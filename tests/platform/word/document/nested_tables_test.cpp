@@ -259,6 +259,38 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
   }
 }
 
+// A deletion from a nested table's first cell into its second row takes the whole first row,
+// as in any table, wherever the nested table stands in its cell.
+TEST(NestedTables, ADeletionAcrossANestedTablesRowsTakesTheRowsItCovers) {
+  struct Case {
+    const char* what;
+    int outerColumns;  // the nested table goes at the start of the last cell of one row
+  };
+  const Case cases[] = {{"alone in a table's only cell", 1}, {"in a table's second cell", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = makeDoc(u"Top");
+    Table outer = doc->tables().add(doc->range(3, 3), 1, c.outerColumns);
+    Table inner = doc->tables().add(
+        Nested::collapsed(outer.cell(1, c.outerColumns).range()), 3, 2);
+    const char16_t* texts[] = {u"in a", u"in b", u"in c", u"in d", u"e", u"f"};
+    for (int i = 5; i >= 0; --i) typeAtStart(inner.cell(i / 2 + 1, i % 2 + 1).range(), texts[i]);
+    doc->undoHistory().clear();
+    const std::string before = utf8(doc->content().text());
+    doc->range(inner.cell(1, 1).range().start(), inner.cell(2, 2).range().start() + 3).delete_();
+    EXPECT_EQ(cellTexts(inner), "|d/e|f");
+    EXPECT_EQ(outer.rowCount(), 1);
+    EXPECT_EQ(inner.nestingLevel(), 2);
+    // Its first column likewise.
+    inner.column(1).delete_();
+    EXPECT_EQ(cellTexts(inner), "d/f");
+    EXPECT_EQ(doc->tableList().size(), 2u);
+    doc->undo(2);
+    EXPECT_EQ(utf8(doc->content().text()), before);
+    EXPECT_EQ(cellTexts(inner), "in a|in b/in c|in d/e|f");
+  }
+}
+
 // What each way a piece comes into a cell brings: the piece's tables nest in the cell, one
 // level in per level they had, the outer table keeps its shape, and one undo takes it back.
 TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
