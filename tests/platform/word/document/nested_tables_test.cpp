@@ -178,6 +178,26 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
          EXPECT_EQ(n.outer.rowCount(), 3);
        },
        nullptr},
+      {"a table nested at the start of the first cell sorted, then made text",
+       [](Nested& n) {
+         Table t = n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 2, 1);
+         typeAtStart(t.cell(1, 1).range(), u"2");
+         typeAtStart(t.cell(2, 1).range(), u"1");
+         t.sort();
+         EXPECT_EQ(cellTexts(t), "1/2");
+         t.convertToText(u'-');
+         EXPECT_EQ(n.doc->tableList().size(), 2u);
+       },
+       nullptr},
+      {"a table nested at the start of the first cell merged",
+       [](Nested& n) {
+         Table t = n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 2, 1);
+         typeAtStart(t.cell(2, 1).range(), u"1");
+         t.cell(1, 1).merge(t.cell(2, 1));
+         EXPECT_EQ(cellTexts(t), "1/");
+         EXPECT_EQ(n.doc->tableList().size(), 3u);
+       },
+       nullptr},
       {"a table nested at the start of the first cell deleted",
        [](Nested& n) {
          Table t = n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 1, 1);
