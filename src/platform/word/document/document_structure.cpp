@@ -108,7 +108,12 @@ const Document::TableMap& Document::mapTable(const TableData& t) {
     }
     return {n + 1, n + 1};
   };
-  mapRows(t, keep, c.map, n, skippingNested(plain, nestedFrom));
+  // A table with no table nested in the rows to map is mapped by the plain search.
+  if (nestedFrom(from).first > n) {
+    mapRows(t, keep, c.map, n, plain);
+  } else {
+    mapRows(t, keep, c.map, n, skippingNested(plain, nestedFrom));
+  }
   c.valid = true;
   c.version = s.version();
   c.reshapedRow = SIZE_MAX;
