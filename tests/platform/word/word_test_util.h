@@ -8,6 +8,7 @@
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/text/error.h"
 
 namespace word::testing {
@@ -31,6 +32,21 @@ int errorOf(Fn fn) {
     return e.number();
   }
   return 0;
+}
+
+// Every cell's text, row by row, cells joined by "|" and rows by "/".
+inline std::string cellTexts(Table t) {
+  std::string out;
+  for (int r = 1; r <= t.rowCount(); ++r) {
+    if (r > 1) out += "/";
+    Cells cells = t.row(r).cells();
+    for (int c = 1; c <= cells.count(); ++c) {
+      if (c > 1) out += "|";
+      std::u16string text = cells.item(c).range().text();
+      out += utf8(text.substr(0, text.size() - 2));  // without the cell's mark
+    }
+  }
+  return out;
 }
 
 }  // namespace word::testing

@@ -54,7 +54,7 @@ SelectionType Selection::type() const {
   if (b == a + 1 && storyRef().at(a) == ch::pictureAnchor) return SelectionType::inlineShape;
   // Whole rows of one table, from a row's first cell to a row's end mark.
   Document& d = document();
-  if (auto t = d.tableAt(storyRef(), a)) {
+  if (auto t = d.tableOf(storyRef(), a, b)) {
     const auto& m = d.mapTable(*t);
     bool startsRow = false;
     for (std::size_t r = 0; r < m.rows.size(); ++r) {

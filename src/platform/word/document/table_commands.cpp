@@ -99,6 +99,8 @@ void Document::reorderTableRows(const std::shared_ptr<TableData>& t, int first,
 std::int64_t Document::convertTableToText(const std::shared_ptr<TableData>& t, char16_t separator) {
   checkOpen();
   if (t->deleted) Error::objectDeleted();
+  // The tables nested in its cells become text first, as they cannot stand in a paragraph.
+  for (auto& inner : tablesInside(*t)) convertTableToText(inner, separator);
   TableMap m = mapTable(*t);
   Story& s = *t->story;
   CellSpans cells;
@@ -382,7 +384,7 @@ void Table::sort(const TableSort& how) {
 
 void sortRowsOf(const Range& range, const TableSort& how) {
   Document& d = range.document();
-  auto t = d.tableAt(range.storyRef(), range.start());
+  auto t = d.tableOf(range.storyRef(), range.start(), range.end());
   if (!t) Error::notAvailable();
   Document::TableMap m = d.mapTable(*t);
   int first = 0, last = 0;

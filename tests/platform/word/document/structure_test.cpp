@@ -18,6 +18,7 @@
 namespace word {
 namespace {
 
+using testing::cellTexts;
 using testing::errorOf;
 using testing::makeDoc;
 using testing::utf8;
@@ -239,21 +240,6 @@ TEST(Tables, SelectingRowsMakesARowSelection) {
   EXPECT_EQ(s.type(), SelectionType::normal);
   s.setRange(t.cell(2, 2).range().start(), t.row(2).range().end());
   EXPECT_EQ(s.type(), SelectionType::normal);
-}
-
-// Every cell's text, row by row, cells joined by "|" and rows by "/".
-std::string cellTexts(Table t) {
-  std::string out;
-  for (int r = 1; r <= t.rowCount(); ++r) {
-    if (r > 1) out += "/";
-    Cells cells = t.row(r).cells();
-    for (int c = 1; c <= cells.count(); ++c) {
-      if (c > 1) out += "|";
-      std::u16string text = cells.item(c).range().text();
-      out += utf8(text.substr(0, text.size() - 2));
-    }
-  }
-  return out;
 }
 
 TEST(Tables, RowsAndColumnsComeAndGoWithUndoAndRedo) {
