@@ -266,7 +266,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::deletableSpans(Stor
     if (ps < start || (ps > 0 && s.at(ps - 1) == ch::cellEnd)) kept.push_back(ts - 1);
   }
   if (special) {
-    for (auto& t : tablesOver(s, start, end)) {
+    for (auto& t : tablesReaching(s, start, end)) {
       TableMap m = mapTable(*t);
       if (m.end <= start || m.start >= end) continue;
       if (m.start >= start && m.end <= end) continue;  // the whole table goes
@@ -344,7 +344,12 @@ std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_vi
                                    const std::vector<TableSpan>& tables) {
   if (fields.empty() && tables.empty()) return replaceText(s, pos, pos, text);
   StoryType type = s.type();
-  auto make = [this, type, fields, tables](std::int64_t base) {
+  // The piece's tables nest in the cell they go into.
+  std::int32_t outerLevel = 0;
+  if (!tables.empty()) {
+    if (auto outer = tableAt(s, pos)) outerLevel = outer->nestingLevel;
+  }
+  auto make = [this, type, fields, tables, outerLevel](std::int64_t base) {
     Story& st = story(type);
     for (const FieldSpan& span : fields) {
       auto f = std::make_shared<FieldData>();
@@ -356,16 +361,18 @@ std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_vi
       f->locked = span.locked;
       fields_.push_back(std::move(f));
     }
+    const std::size_t added = tables_.size();
     for (const TableSpan& span : tables) {
       auto t = std::make_shared<TableData>();
       t->story = &st;
       t->start = st.anchors().add(base + span.start, false);
+      t->nestingLevel = outerLevel + span.nestingLevel;
       t->rows = span.rows;
       t->allowAutoFit = span.allowAutoFit;
       t->width = span.width;
       tables_.push_back(std::move(t));
     }
-    if (!tables.empty()) sortBy(type);
+    if (!tables.empty()) settleTables(added);
   };
   return replaceWith(s, pos, pos, text, std::nullopt, {make});
 }
@@ -670,12 +677,20 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   }
   fieldsSorted_ = fields_.size();
   auto [tablesFrom, tablesTo] = inRun(tables_, [](const TableData& t) { return t.start; });
-  std::vector<std::shared_ptr<TableData>> tablesInside(
-      tables_.begin() + static_cast<std::ptrdiff_t>(tablesFrom),
-      tables_.begin() + static_cast<std::ptrdiff_t>(tablesTo));
+  // A table whose first cell the text starts stays when it reaches past the text (the table
+  // around one nested at the start of its first cell).
+  std::vector<std::shared_ptr<TableData>> goingTables;
+  std::vector<std::shared_ptr<TableData>> staying;
+  for (std::size_t i = tablesFrom; i < tablesTo; ++i) {
+    const auto& t = tables_[i];
+    const bool stays = t->start->position() == pos && mapTable(*t).end > end;
+    (stays ? staying : goingTables).push_back(t);
+  }
   tables_.erase(tables_.begin() + static_cast<std::ptrdiff_t>(tablesFrom),
                 tables_.begin() + static_cast<std::ptrdiff_t>(tablesTo));
-  for (auto& t : tablesInside) {
+  tables_.insert(tables_.begin() + static_cast<std::ptrdiff_t>(tablesFrom), staying.begin(),
+                 staying.end());
+  for (auto& t : goingTables) {
     // The same record comes back, as it was, so that the steps and handles that hold it
     // still reach it; its start stays before text typed at the table's first cell.
     TableData copy = *t;
@@ -831,7 +846,29 @@ void settleLast(List& list, Less less) {
   list.insert(at, std::move(item));
 }
 
+// Tables by story, then start; at one start the outer one first.
+auto tableOrder(const std::shared_ptr<TableData>& t) {
+  return std::make_tuple(t->story->type(), t->start->position(), t->nestingLevel);
+}
+
 }  // namespace
+
+void Document::resettleTable(const std::shared_ptr<TableData>& t) {
+  auto it = std::find(tables_.begin(), tables_.end(), t);
+  if (it == tables_.end()) return;
+  tables_.erase(it);
+  auto at = std::upper_bound(tables_.begin(), tables_.end(), t, [](const auto& a, const auto& b) {
+    return tableOrder(a) < tableOrder(b);
+  });
+  tables_.insert(at, t);
+}
+
+void Document::settleTables(std::size_t from) {
+  auto less = [](const auto& a, const auto& b) { return tableOrder(a) < tableOrder(b); };
+  auto mid = tables_.begin() + static_cast<std::ptrdiff_t>(std::min(from, tables_.size()));
+  std::stable_sort(mid, tables_.end(), less);
+  std::inplace_merge(tables_.begin(), mid, tables_.end(), less);
+}
 
 void Document::settleFields() {
   fieldsSorted_ = std::min(fieldsSorted_, fields_.size());
@@ -863,9 +900,7 @@ void Document::sortBy(StoryType) {
   auto byAnchor = [](auto get) {
     return [get](const auto& a, const auto& b) { return get(a) < get(b); };
   };
-  settleLast(tables_, byAnchor([](const auto& t) {
-               return std::make_pair(t->story->type(), t->start->position());
-             }));
+  settleLast(tables_, byAnchor(tableOrder));
   settleLast(inlineShapes_, byAnchor([](const auto& x) {
                return std::make_pair(x->story->type(), x->at->position());
              }));

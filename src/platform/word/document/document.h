@@ -374,7 +374,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
     settleFields();
     return fields_;
   }
+  // Every table of every level, by story, then start; at one start the outer one first.
   std::vector<std::shared_ptr<TableData>>& tableList() { return tables_; }
+  // Puts the tables from the list's index `from` on, added at its back, in their places.
+  void settleTables(std::size_t from);
   std::vector<std::shared_ptr<NoteData>>& noteList(StoryType kind) {
     return kind == StoryType::endnotes ? endnotes_ : footnotes_;
   }
@@ -393,24 +396,38 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   using TableMap = word::TableMap;
   // Kept with the table and mapped again only from the first row an edit since reached, so
   // that an edit in the last rows costs no more as the table grows; valid until the next
-  // edit of the story.
+  // edit of the story. The marks of the tables nested in its cells are not its own: the map
+  // is the one it would have with those tables as plain text in their cells.
   const TableMap& mapTable(const TableData& t);
   // The same over a story's text of that length, where nextCellEnd(from) is the first cell
-  // mark at or after from (the length when there is none).
+  // mark at or after from (the length when there is none), and nested holds the [start, end)
+  // of the tables one level in (nestingLevel + 1) that lie in t's cells, in order.
   static TableMap mapTable(const TableData& t, std::int64_t length,
-                           const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
+                           const std::function<std::int64_t(std::int64_t)>& nextCellEnd,
+                           const std::vector<std::pair<std::int64_t, std::int64_t>>& nested = {});
   // Maps t's rows from row `from` (0-based) on into m, whose earlier rows stand.
   static void mapRows(const TableData& t, std::size_t from, TableMap& m, std::int64_t length,
                       const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
+  // The innermost table holding pos.
   std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
+  // The tables holding pos, the outermost first.
+  std::vector<std::shared_ptr<TableData>> tablesHolding(const Story& s, std::int64_t pos);
+  // The tables one level in that lie in t's cells, in order.
+  std::vector<std::shared_ptr<TableData>> tablesInside(const TableData& t);
   // The comments whose scope (to their mark) overlaps start..end of the main text (start ==
   // end: holds start), in their order: found through a tree over the list that keeps which
   // scope starts first, which edits of the text leave as it is.
   std::vector<std::shared_ptr<CommentData>> commentsOver(std::int64_t start, std::int64_t end);
-  // The tables of the story that overlap start..end (start == end: that hold start), in
-  // order; found by position (tables do not overlap one another).
+  // Range.Tables: the tables of the story that overlap start..end, in order, at one level:
+  // inside one cell of a table, those nested there that the range reaches (the table itself
+  // when it reaches none); else the outermost ones. A collapsed range gives the innermost
+  // table holding it.
   std::vector<std::shared_ptr<TableData>> tablesOver(const Story& s, std::int64_t start,
                                                      std::int64_t end);
+  // Every table of any level that overlaps start..end (start == end: that holds start), in
+  // the list's order.
+  std::vector<std::shared_ptr<TableData>> tablesReaching(const Story& s, std::int64_t start,
+                                                         std::int64_t end);
   std::shared_ptr<FieldData> fieldAt(const Story& s, std::int64_t pos);
   // The fields of the story that overlap start..end, or for start == end those that hold
   // start or begin there, in story order: found by position, around and within the range.
@@ -568,6 +585,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void indexBookmark(BookmarkData& b);
   SaveOptions askToSave();
   void sortBy(StoryType);
+  // Puts a table whose start moved in its place in the list.
+  void resettleTable(const std::shared_ptr<TableData>& t);
   // New fields wait at the back of the list until it is next read, so that adding many
   // costs one pass over the list rather than one each.
   void settleFields();

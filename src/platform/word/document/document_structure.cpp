@@ -47,6 +47,26 @@ FieldType fieldTypeOfCode(const std::u16string& code) {
 
 // ---- Where things are -----------------------------------------------------------------------
 
+namespace {
+
+// A nextCellEnd that passes over the tables nested in the table being mapped: nestedFrom(q)
+// gives the [start, end) of the first one that starts at or after q (start past the text when
+// none is left).
+std::function<std::int64_t(std::int64_t)> skippingNested(
+    const std::function<std::int64_t(std::int64_t)>& nextCellEnd,
+    const std::function<std::pair<std::int64_t, std::int64_t>(std::int64_t)>& nestedFrom) {
+  return [&nextCellEnd, &nestedFrom](std::int64_t q) {
+    for (;;) {
+      const auto [start, end] = nestedFrom(q);
+      const std::int64_t mark = nextCellEnd(q);
+      if (mark < start) return mark;
+      q = std::max(end, start + 1);
+    }
+  };
+}
+
+}  // namespace
+
 const Document::TableMap& Document::mapTable(const TableData& t) {
   const Story& s = *t.story;
   const std::int64_t n = s.length();
@@ -62,10 +82,33 @@ const Document::TableMap& Document::mapTable(const TableData& t) {
         static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), edited) - ends.begin());
     keep = std::min({keep, c.reshapedRow, t.rows.size()});
   }
-  mapRows(t, keep, c.map, n, [&](std::int64_t q) {
+  const std::function<std::int64_t(std::int64_t)> plain = [&](std::int64_t q) {
     while (q < n && s.at(q) != ch::cellEnd) ++q;
     return q;
-  });
+  };
+  // The tables nested in t follow it in the list, before any that is not (outer ones first
+  // at one start): the next one level in is looked for from where the rows mapped start.
+  const std::int64_t from = keep == 0 ? t.start->position() : c.map.rowEnds[keep - 1] + 1;
+  auto j = static_cast<std::size_t>(
+      firstAtOrAfter(tables_, s, from, [](const TableData& x) { return x.start; }) -
+      tables_.begin());
+  const std::int64_t tStart = t.start->position();
+  const std::function<std::pair<std::int64_t, std::int64_t>(std::int64_t)> nestedFrom =
+      [&](std::int64_t q) -> std::pair<std::int64_t, std::int64_t> {
+    for (; j < tables_.size() && tables_[j]->story == &s; ++j) {
+      const TableData& x = *tables_[j];
+      if (x.nestingLevel <= t.nestingLevel) {
+        // t itself and the tables it lies in at its start come first; any other is past t.
+        if (&x == &t || (x.nestingLevel < t.nestingLevel && x.start->position() == tStart))
+          continue;
+        break;
+      }
+      if (x.nestingLevel != t.nestingLevel + 1 || x.start->position() < q) continue;
+      return {x.start->position(), mapTable(x).end};
+    }
+    return {n + 1, n + 1};
+  };
+  mapRows(t, keep, c.map, n, skippingNested(plain, nestedFrom));
   c.valid = true;
   c.version = s.version();
   c.reshapedRow = SIZE_MAX;
@@ -74,9 +117,20 @@ const Document::TableMap& Document::mapTable(const TableData& t) {
 
 Document::TableMap Document::mapTable(
     const TableData& t, std::int64_t n,
-    const std::function<std::int64_t(std::int64_t)>& nextCellEnd) {
+    const std::function<std::int64_t(std::int64_t)>& nextCellEnd,
+    const std::vector<std::pair<std::int64_t, std::int64_t>>& nested) {
   TableMap m;
-  mapRows(t, 0, m, n, nextCellEnd);
+  if (nested.empty()) {
+    mapRows(t, 0, m, n, nextCellEnd);
+    return m;
+  }
+  const std::function<std::pair<std::int64_t, std::int64_t>(std::int64_t)> nestedFrom =
+      [&](std::int64_t q) -> std::pair<std::int64_t, std::int64_t> {
+    auto it = std::lower_bound(nested.begin(), nested.end(), q,
+                               [](const auto& span, std::int64_t at) { return span.first < at; });
+    return it == nested.end() ? std::make_pair(n + 1, n + 1) : *it;
+  };
+  mapRows(t, 0, m, n, skippingNested(nextCellEnd, nestedFrom));
   return m;
 }
 
@@ -109,11 +163,45 @@ void Document::mapRows(const TableData& t, std::size_t from, TableMap& m, std::i
 }
 
 std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
-  // The last to start at or before pos, found by position in the list's story order.
+  auto holding = tablesHolding(s, pos);
+  return holding.empty() ? nullptr : holding.back();
+}
+
+std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s,
+                                                                std::int64_t pos) {
+  // Back from the last to start at or before pos: the innermost holding it starts last, and
+  // one that does not hold it leaves only tables further out to look at.
+  std::vector<std::shared_ptr<TableData>> out;
   auto it = firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; });
-  if (it == tables_.begin() || (*std::prev(it))->story != &s) return nullptr;
-  std::shared_ptr<TableData> best = *std::prev(it);
-  return pos < mapTable(*best).end ? best : nullptr;
+  std::int32_t below = INT32_MAX;
+  while (it != tables_.begin() && below > 1) {
+    --it;
+    if ((*it)->story != &s) break;
+    if ((*it)->nestingLevel >= below) continue;
+    below = (*it)->nestingLevel;
+    if (pos < mapTable(**it).end) out.push_back(*it);
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::shared_ptr<TableData>> Document::tablesInside(const TableData& t) {
+  std::vector<std::shared_ptr<TableData>> out;
+  if (t.deleted) return out;
+  const Story& s = *t.story;
+  const std::int64_t end = mapTable(t).end;
+  auto it = firstAtOrAfter(tables_, s, t.start->position(),
+                           [](const TableData& x) { return x.start; });
+  for (; it != tables_.end() && (*it)->story == &s; ++it) {
+    const TableData& x = **it;
+    if (&x == &t || x.nestingLevel <= t.nestingLevel) {
+      if (x.start->position() > t.start->position()) break;
+      continue;
+    }
+    if (x.start->position() >= end) break;
+    if (x.nestingLevel == t.nestingLevel + 1) out.push_back(*it);
+  }
+  return out;
 }
 
 void Document::indexComments() {
@@ -199,20 +287,47 @@ const std::vector<ItemOrder>& Document::floatingPictureOrder() {
   return pictureOrder_;
 }
 
+std::vector<std::shared_ptr<TableData>> Document::tablesReaching(const Story& s,
+                                                                 std::int64_t start,
+                                                                 std::int64_t end) {
+  if (start == end) return tablesHolding(s, start);
+  // Those that start before the range and hold its start, then those that start in it.
+  std::vector<std::shared_ptr<TableData>> out = tablesHolding(s, start - 1);
+  std::erase_if(out, [&](const auto& t) { return mapTable(*t).end <= start; });
+  auto it = firstAtOrAfter(tables_, s, start, [](const TableData& t) { return t.start; });
+  for (; it != tables_.end() && (*it)->story == &s; ++it) {
+    if ((*it)->start->position() >= end) break;
+    out.push_back(*it);
+  }
+  return out;
+}
+
 std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std::int64_t start,
                                                              std::int64_t end) {
-  // Tables do not overlap: the one that starts before start may reach into the range, then
-  // those that start in it.
-  std::vector<std::shared_ptr<TableData>> out;
-  auto it = firstAtOrAfter(tables_, s, start, [](const TableData& t) { return t.start; });
-  if (it != tables_.begin() && (*std::prev(it))->story == &s) --it;
-  for (; it != tables_.end() && (*it)->story == &s; ++it) {
-    const TableMap& m = mapTable(**it);
-    if (start == end ? m.start > start : m.start >= end) break;
-    bool overlaps =
-        start == end ? (m.start <= start && start < m.end) : (m.start < end && m.end > start);
-    if (overlaps) out.push_back(*it);
+  std::vector<std::shared_ptr<TableData>> all = tablesReaching(s, start, end);
+  const bool nested = std::any_of(all.begin(), all.end(),
+                                  [](const auto& t) { return t->nestingLevel > 1; });
+  if (!nested) return all;
+  if (start == end) return {all.back()};
+  // The innermost table one of whose cells holds the whole range.
+  std::shared_ptr<TableData> within;
+  for (const auto& t : all) {
+    const TableMap& m = mapTable(*t);
+    if (start < m.start || end > m.end) continue;
+    for (const auto& row : m.rows) {
+      for (const auto& c : row) {
+        if (c.start <= start && end <= c.end &&
+            (!within || t->nestingLevel > within->nestingLevel))
+          within = t;
+      }
+    }
   }
+  const std::int32_t level = within ? within->nestingLevel + 1 : 1;
+  std::vector<std::shared_ptr<TableData>> out;
+  for (const auto& t : all) {
+    if (t->nestingLevel == level) out.push_back(t);
+  }
+  if (out.empty() && within) out.push_back(within);
   return out;
 }
 
@@ -432,7 +547,13 @@ std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int
                                                  const TableLayout& layout) {
   checkOpen();
   if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
-  if (tableAt(s, pos)) Error::notAvailable();
+  // In a cell the new table nests there; an end-of-row mark takes none.
+  std::int32_t level = 1;
+  if (auto outer = tableAt(s, pos)) {
+    const TableMap& m = mapTable(*outer);
+    if (std::binary_search(m.rowEnds.begin(), m.rowEnds.end(), pos)) Error::notAvailable();
+    level = outer->nestingLevel + 1;
+  }
   Action act(*this, u"Insert Table");
   if (pos > 0 && !units::endsParagraph(s.at(pos - 1))) {
     replaceText(s, pos, pos, u"\r");
@@ -442,11 +563,12 @@ std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int
   for (int r = 0; r < rows; ++r) text.append(static_cast<std::size_t>(columns + 1), ch::cellEnd);
   std::shared_ptr<TableData> made;
   StoryType type = s.type();
-  auto create = [this, type, rows, columns, layout, &made](std::int64_t base) {
+  auto create = [this, type, rows, columns, layout, level, &made](std::int64_t base) {
     Story& st = story(type);
     auto t = std::make_shared<TableData>();
     t->story = &st;
     t->start = st.anchors().add(base, false);
+    t->nestingLevel = level;
     TableSlot cell;
     cell.width = layout.cellWidth;
     t->rows.assign(static_cast<std::size_t>(rows),
@@ -499,7 +621,11 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
   Story& s = *t->story;
   struct Piece : FormattedText {
     std::uint32_t markChar = 0, markPara = 0;  // formats of the cell's own end mark
+    // The cells' contents it holds (index in `cells`) and where each starts in it, so that
+    // their items (fields, nested tables, ...) move with them.
+    std::vector<std::pair<std::size_t, std::int64_t>> sources;
   };
+  CellSpans cells;
   std::vector<std::vector<Piece>> text(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     text[r].resize(rows[r].size());
@@ -508,12 +634,15 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
       p.add(s, c.start, c.end - 1 - c.start);
       p.markChar = s.charFormatAt(c.end - 1);
       p.markPara = s.paraFormatAt(c.end - 1);
+      p.sources.emplace_back(cells.size(), 0);
+      cells.emplace_back(c.start, c.end - 1 - c.start);
     }
   }
   // The cell mark between two joined texts becomes a paragraph mark.
   auto join = [](Piece& into, const Piece& more) {
     if (more.text.empty()) return;
     if (!into.text.empty()) into.add(u'\r', into.markChar, into.markPara);
+    for (const auto& [cell, at] : more.sources) into.sources.emplace_back(cell, at + into.length());
     into.add(more);
   };
   // Across each row first, then down the first column of the block.
@@ -551,26 +680,26 @@ void Document::mergeCells(const std::shared_ptr<TableData>& t, int row1, int col
     rows[ri][col].covered = true;
   }
   FormattedText all;
+  // A cell joined into another keeps its items where its text went; one emptied by the merge
+  // has none to keep.
+  std::vector<std::int64_t> newStarts(cells.size(), -1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       if (rows[r][c].covered) continue;
       const Piece& p = text[r][c];
+      for (const auto& [cell, at] : p.sources) newStarts[cell] = m.start + all.length() + at;
       all.add(p);
       all.add(ch::cellEnd, p.markChar, p.markPara);
     }
     std::int64_t rowEnd = m.rowEnds[r];
     all.add(ch::cellEnd, s.charFormatAt(rowEnd), s.paraFormatAt(rowEnd));
   }
-  StoryType type = s.type();
-  std::shared_ptr<TableData> made;
-  auto create = tableMaker(type, rows, *t, made);
-  recordStep(rawReplace(type, m.start, m.end - m.start, all.text, all.chars, all.paras, {create}),
-             u"Merge Cells");
-  // The table the caller holds stays the table: it takes the new record's place.
-  if (made) {
-    *t = *made;
-    std::replace(tables_.begin(), tables_.end(), made, t);
+  for (std::size_t i = cells.size(); i-- > 0;) {
+    if (newStarts[i] >= 0) continue;
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(i));
+    newStarts.erase(newStarts.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  rebuildTable(t, cells, newStarts, std::move(all), &rows, u"Merge Cells");
 }
 
 std::function<void(std::int64_t)> Document::tableMaker(StoryType type,
@@ -610,8 +739,12 @@ UndoStep Document::spliceTableRows(std::shared_ptr<TableData> t, std::size_t at,
   t->map.reshapedRow = std::min(t->map.reshapedRow, at);
   std::int64_t from = start;
   if (!t->deleted) {
-    from = std::min(start, t->start->position());
+    const std::int64_t was = t->start->position();
+    from = std::min(start, was);
     t->story->anchors().set(t->start, start);
+    // Moved past tables nested in its first rows (or back before them): its place in the
+    // list follows.
+    if (was != start) resettleTable(t);
   }
   t->story->touch(true, from);
   return UndoStep{[this, t, at, added, old = std::move(old), start, startBack]() mutable {

@@ -99,6 +99,8 @@ void Document::reorderTableRows(const std::shared_ptr<TableData>& t, int first,
 std::int64_t Document::convertTableToText(const std::shared_ptr<TableData>& t, char16_t separator) {
   checkOpen();
   if (t->deleted) Error::objectDeleted();
+  // The tables nested in its cells become text first, as they cannot stand in a paragraph.
+  for (auto& inner : tablesInside(*t)) convertTableToText(inner, separator);
   TableMap m = mapTable(*t);
   Story& s = *t->story;
   CellSpans cells;

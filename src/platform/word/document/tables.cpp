@@ -62,11 +62,12 @@ struct LayoutState {
 
 LayoutState layoutOf(const TableData& t) { return {t.rows, t.allowAutoFit, t.width}; }
 
-UndoStep restoreLayout(Document& d, StoryType type, std::int64_t at, LayoutState state) {
+UndoStep restoreLayout(Document& d, StoryType type, std::int64_t at, std::int32_t level,
+                       LayoutState state) {
   Story& s = d.story(type);
   std::shared_ptr<TableData> t;
   for (auto& x : d.tableList()) {
-    if (x->story == &s && x->start->position() == at) t = x;
+    if (x->story == &s && x->start->position() == at && x->nestingLevel == level) t = x;
   }
   LayoutState now;
   if (t) {
@@ -75,8 +76,8 @@ UndoStep restoreLayout(Document& d, StoryType type, std::int64_t at, LayoutState
     t->allowAutoFit = state.allowAutoFit;
     t->width = state.width;
   }
-  return UndoStep{[&d, type, at, now = std::move(now)]() mutable {
-    return restoreLayout(d, type, at, std::move(now));
+  return UndoStep{[&d, type, at, level, now = std::move(now)]() mutable {
+    return restoreLayout(d, type, at, level, std::move(now));
   }};
 }
 
@@ -87,8 +88,9 @@ void changeLayout(Document& d, TableData& t, const std::function<void(TableData&
   Document::Action act(d, u"Table Properties");
   StoryType type = t.story->type();
   std::int64_t at = t.start->position();
-  d.recordStep(UndoStep{[&d, type, at, before = std::move(before)]() mutable {
-                 return restoreLayout(d, type, at, std::move(before));
+  std::int32_t level = t.nestingLevel;
+  d.recordStep(UndoStep{[&d, type, at, level, before = std::move(before)]() mutable {
+                 return restoreLayout(d, type, at, level, std::move(before));
                }},
                u"Table Properties");
 }
@@ -423,6 +425,21 @@ Cell Table::cell(std::int32_t row, std::int32_t column) const {
       slots[static_cast<std::size_t>(column - 1)].covered)
     Error::noSuchMember();
   return Cell(doc_, data_, row, column);
+}
+
+Tables Cell::tables() const {
+  const Range cell = range();
+  std::vector<std::shared_ptr<TableData>> in;
+  for (auto& t : doc_->tablesInside(*table_)) {
+    const std::int64_t at = t->start->position();
+    if (at >= cell.start() && at < cell.end()) in.push_back(t);
+  }
+  return Tables(doc_, std::move(in));
+}
+
+Tables Table::tables() const {
+  live();
+  return Tables(doc_, doc_->tablesInside(*data_));
 }
 
 CellVerticalAlignment Cell::verticalAlignment() const {

@@ -15,6 +15,8 @@
 
 namespace word {
 
+class Tables;
+
 class Cell {
  public:
   Cell(std::shared_ptr<Document> doc, std::shared_ptr<TableData> table, int row, int column);
@@ -27,6 +29,8 @@ class Cell {
   void select() const { range().select(); }
   CellVerticalAlignment verticalAlignment() const;
   void setVerticalAlignment(CellVerticalAlignment value);
+  // The tables nested in the cell.
+  Tables tables() const;
 
  private:
   std::shared_ptr<Document> doc_;
@@ -195,6 +199,10 @@ class Table {
   void setBordersEnable(bool on);
   // Removes the whole table.
   void delete_();
+  // 1 for a table in the story's own text, 2 for one nested in a cell of such a table, ...
+  std::int32_t nestingLevel() const { return live().nestingLevel; }
+  // The tables nested one level in, in its cells.
+  Tables tables() const;
   const std::shared_ptr<TableData>& data() const { return data_; }
 
  private:
@@ -221,6 +229,8 @@ void changeTableLayout(Document& d, TableData& t, const std::function<void(Table
 class Tables {
  public:
   Tables(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end);
+  Tables(std::shared_ptr<Document> doc, std::vector<std::shared_ptr<TableData>> items)
+      : doc_(std::move(doc)), items_(std::move(items)) {}
   std::int32_t count() const { return static_cast<std::int32_t>(items_.size()); }
   Table item(std::int32_t index) const;
   Table first() const { return item(1); }

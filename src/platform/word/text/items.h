@@ -105,6 +105,8 @@ struct TableMapCache {
 struct TableData : ItemData {
   Story* story = nullptr;
   Anchor* start = nullptr;  // at the first character of the first cell
+  // 1 for a table in the story's own text, 2 for one in a cell of a level-1 table, ...
+  std::int32_t nestingLevel = 1;
   std::vector<std::vector<TableSlot>> rows;
   bool allowAutoFit = true;
   PreferredWidth width;  // of the whole table
@@ -117,6 +119,7 @@ struct TableSpan {
   std::vector<std::vector<TableSlot>> rows;
   bool allowAutoFit = true;
   PreferredWidth width;
+  std::int32_t nestingLevel = 1;  // 1 at the piece's own level, 2 in a cell of such a table...
   bool operator==(const TableSpan&) const = default;
 };
 

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/word/document/tables.h"
+#include "platform/word/word_test_util.h"
+
+namespace word {
+namespace {
+
+using testing::errorOf;
+using testing::makeDoc;
+using testing::utf8;
+
+void typeAtStart(Range where, std::u16string_view text) {
+  where.collapse(Collapse::start);
+  where.insertAfter(text);
+}
+
+// "Intro", then a 2 x 2 table of "a" "b" / "c" "d" whose cell (1, 2) holds, before its "b", a
+// 2 x 2 table of "x1" "x2" / "y1" "y2".
+struct Nested {
+  std::shared_ptr<Document> doc = makeDoc(u"Intro");
+  Table outer = doc->tables().add(doc->range(5, 5), 2, 2);
+  Table inner = fill();
+
+  Table fill() {
+    const char16_t* texts[] = {u"a", u"b", u"c", u"d"};
+    for (int i = 0; i < 4; ++i) typeAtStart(outer.cell(i / 2 + 1, i % 2 + 1).range(), texts[i]);
+    Table t = doc->tables().add(collapsed(outer.cell(1, 2).range()), 2, 2);
+    const char16_t* inside[] = {u"x1", u"x2", u"y1", u"y2"};
+    for (int i = 0; i < 4; ++i) typeAtStart(t.cell(i / 2 + 1, i % 2 + 1).range(), inside[i]);
+    return t;
+  }
+  static Range collapsed(Range r) {
+    r.collapse(Collapse::start);
+    return r;
+  }
+};
+
+// Each table's cells' text: cells parted by "|", rows by "/".
+std::string cellsOf(Table t) {
+  std::string out;
+  for (int r = 1; r <= t.rowCount(); ++r) {
+    if (r > 1) out += "/";
+    Cells cells = t.row(r).cells();
+    for (int c = 1; c <= cells.count(); ++c) {
+      if (c > 1) out += "|";
+      std::string text = utf8(cells.item(c).range().text());
+      out += text.substr(0, text.size() - 2);  // without the cell's mark
+    }
+  }
+  return out;
+}
+
+// The tables of the document as a list of levels and cells, outer ones first.
+std::string tablesOf(Document& doc) {
+  std::string out;
+  for (auto& t : doc.tableList()) {
+    out += std::to_string(t->nestingLevel) + ":" + cellsOf(Table(doc.shared_from_this(), t)) + " ";
+  }
+  return out;
+}
+
+constexpr const char* kInnerText = "x1\r\ax2\r\a\r\ay1\r\ay2\r\a\r\a";
+
+TEST(NestedTables, ATableAddedInACellNestsThere) {
+  Nested n;
+  Document& doc = *n.doc;
+  // The outer table keeps its shape; the cell's text holds the nested table's.
+  EXPECT_EQ(n.outer.rowCount(), 2);
+  EXPECT_EQ(n.outer.columnCount(), 2);
+  EXPECT_EQ(utf8(n.outer.cell(1, 2).range().text()), std::string(kInnerText) + "b\r\a");
+  EXPECT_EQ(cellsOf(n.inner), "x1|x2/y1|y2");
+  EXPECT_EQ(utf8(n.outer.cell(2, 1).range().text()), "c\r\a");
+  EXPECT_EQ(n.outer.nestingLevel(), 1);
+  EXPECT_EQ(n.inner.nestingLevel(), 2);
+  // The document's tables are the outermost ones; the nested one is its cell's and its table's.
+  EXPECT_EQ(doc.tables().count(), 1);
+  EXPECT_EQ(doc.tableList().size(), 2u);
+  EXPECT_EQ(n.outer.tables().count(), 1);
+  EXPECT_EQ(n.outer.cell(1, 2).tables().count(), 1);
+  EXPECT_EQ(n.outer.cell(1, 2).tables().item(1).data(), n.inner.data());
+  EXPECT_EQ(n.outer.cell(1, 1).tables().count(), 0);
+
+  // A place or range gives the tables at its own level.
+  struct Place {
+    const char* what;
+    std::function<Range()> range;
+    int tables;     // Range.Tables.Count
+    int level;      // of its first table
+    int row, column;  // where its start is, in the innermost table holding it
+  };
+  auto inner = [&](int r, int c) { return n.inner.cell(r, c).range(); };
+  auto outer = [&](int r, int c) { return n.outer.cell(r, c).range(); };
+  const Place places[] = {
+      {"in a nested cell", [&] { return Nested::collapsed(inner(2, 1)); }, 1, 2, 2, 1},
+      {"text of a nested cell", [&] { return inner(2, 2); }, 1, 2, 2, 2},
+      {"after the nested table", [&] { return doc.range(outer(1, 2).end() - 2, outer(1, 2).end() - 2); },
+       1, 1, 1, 2},
+      {"the cell holding it", [&] { return outer(1, 2); }, 1, 2, 1, 1},
+      {"an outer cell", [&] { return outer(2, 1); }, 1, 1, 2, 1},
+      {"two outer cells", [&] { return doc.range(outer(1, 1).start(), outer(1, 2).end()); }, 1, 1, 1, 1},
+      {"the document", [&] { return doc.content(); }, 1, 1, -1, -1},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.what);
+    Range r = p.range();
+    ASSERT_EQ(r.tables().count(), p.tables);
+    EXPECT_EQ(r.tables().item(1).nestingLevel(), p.level);
+    EXPECT_EQ(r.information(Information::startOfRangeRowNumber), p.row);
+    EXPECT_EQ(r.information(Information::startOfRangeColumnNumber), p.column);
+  }
+  EXPECT_EQ(Nested::collapsed(inner(1, 1)).cells().item(1).columnIndex(), 1);
+  EXPECT_EQ(Nested::collapsed(inner(1, 2)).cells().count(), 1);
+
+  // No table goes at an end-of-row mark.
+  const std::int64_t rowEnd = outer(1, 2).end();
+  EXPECT_EQ(errorOf([&] { doc.tables().add(doc.range(rowEnd, rowEnd), 1, 1); }),
+            Error::kNotAvailable);
+
+  // Adding it is one action.
+  const std::string before = tablesOf(doc);
+  doc.undo(4);  // the nested cells' text
+  doc.undo();
+  EXPECT_EQ(tablesOf(doc), "1:a|b/c|d ");
+  doc.redo();
+  EXPECT_EQ(tablesOf(doc), "1:a|\r\a\r\a\r\a\r\a\r\a\r\ab/c|d 2:|/| ");
+  doc.redo(4);
+  EXPECT_EQ(tablesOf(doc), before);
+}
+
+// Edits of the outer table or of the nested one: the nested table goes with what holds it
+// and comes back with the undo; each map stays the one a fresh mapping gives.
+TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
+  struct Case {
+    const char* what;
+    std::function<void(Nested&)> edit;
+    const char* after;  // tablesOf
+  };
+  const Case cases[] = {
+      {"outer table deleted", [](Nested& n) { n.outer.delete_(); }, ""},
+      {"outer row holding it deleted", [](Nested& n) { n.outer.row(1).delete_(); }, "1:c|d "},
+      {"outer row below deleted", [](Nested& n) { n.outer.row(2).delete_(); }, nullptr},
+      {"outer column holding it deleted", [](Nested& n) { n.outer.column(2).delete_(); },
+       "1:a/c "},
+      {"nested table deleted", [](Nested& n) { n.inner.delete_(); }, "1:a|b/c|d "},
+      {"nested row deleted", [](Nested& n) { n.inner.row(1).delete_(); }, nullptr},
+      {"rows added to the outer table",
+       [](Nested& n) {
+         n.outer.rows().add(1);
+         n.outer.rows().add();
+       },
+       nullptr},
+      {"rows added to the nested table",
+       [](Nested& n) {
+         n.inner.rows().add(1);
+         n.inner.rows().add();
+         typeAtStart(n.inner.cell(4, 2).range(), u"z");
+       },
+       nullptr},
+      {"outer cells merged", [](Nested& n) { n.outer.cell(1, 1).merge(n.outer.cell(1, 2)); },
+       nullptr},
+      {"a table nested at the start of the first cell",
+       [](Nested& n) {
+         n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 1, 1);
+         typeAtStart(n.outer.cell(1, 1).range(), u"q");
+       },
+       nullptr},
+      {"the nested table to text", [](Nested& n) { n.inner.convertToText(u'-'); },
+       "1:a|x1-x2\ry1-y2\rb/c|d "},
+      {"the outer table to text", [](Nested& n) { n.outer.convertToText(u'-'); }, ""},
+  };
+  auto checkMaps = [](Document& doc, const char* what) {
+    for (auto& t : doc.tableList()) {
+      const Story& s = *t->story;
+      const std::int64_t n = s.length();
+      std::vector<std::pair<std::int64_t, std::int64_t>> nested;
+      for (auto& x : doc.tablesInside(*t)) nested.emplace_back(x->start->position(), doc.mapTable(*x).end);
+      const Document::TableMap fresh = Document::mapTable(
+          *t, n,
+          [&](std::int64_t q) {
+            while (q < n && s.at(q) != ch::cellEnd) ++q;
+            return q;
+          },
+          nested);
+      EXPECT_EQ(doc.mapTable(*t), fresh) << what;
+    }
+    // Listed by start, the outer one first at one start.
+    for (std::size_t i = 1; i < doc.tableList().size(); ++i) {
+      auto& a = doc.tableList()[i - 1];
+      auto& b = doc.tableList()[i];
+      EXPECT_LT(std::make_pair(a->start->position(), a->nestingLevel),
+                std::make_pair(b->start->position(), b->nestingLevel))
+          << what;
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Nested n;
+    Document& doc = *n.doc;
+    doc.undoHistory().clear();
+    const std::string before = tablesOf(doc), text = utf8(doc.content().text());
+    c.edit(n);
+    checkMaps(doc, c.what);
+    const std::string edited = tablesOf(doc);
+    if (c.after) {
+      EXPECT_EQ(edited, c.after);
+    }
+    while (doc.undo()) {
+    }
+    checkMaps(doc, c.what);
+    EXPECT_EQ(tablesOf(doc), before);
+    EXPECT_EQ(utf8(doc.content().text()), text);
+    while (doc.redo()) {
+    }
+    checkMaps(doc, c.what);
+    EXPECT_EQ(tablesOf(doc), edited);
+  }
+}
+
+}  // namespace
+}  // namespace word
