@@ -675,17 +675,13 @@ Document::TableMap StoryWriter::mapTable(
     const TableData& t, const std::vector<std::pair<std::int64_t, std::int64_t>>& inner) const {
   // As the document maps it, but over the copy of the text rather than through its chunks.
   const auto n = static_cast<std::int64_t>(text_.size());
-  return Document::mapTable(t, n, [&](std::int64_t from) {
-    for (;;) {
-      std::size_t mark = text_.find(ch::cellEnd, static_cast<std::size_t>(from));
-      const std::int64_t q = mark == std::u16string_view::npos ? n : static_cast<std::int64_t>(mark);
-      // A table nested in the cell ends in marks of its own, which are not t's.
-      auto it = std::lower_bound(inner.begin(), inner.end(), from,
-                                 [](const auto& extent, std::int64_t p) { return extent.first < p; });
-      if (it == inner.end() || it->first > q) return q;
-      from = std::max(it->second, from + 1);
-    }
-  });
+  return Document::mapTable(
+      t, n,
+      [&](std::int64_t from) {
+        std::size_t mark = text_.find(ch::cellEnd, static_cast<std::size_t>(from));
+        return mark == std::u16string_view::npos ? n : static_cast<std::int64_t>(mark);
+      },
+      inner);
 }
 
 const std::shared_ptr<TableData>* StoryWriter::tableStarting(std::int64_t pos, int level) const {

@@ -116,8 +116,8 @@ class StoryWriter {
   void copyText(std::int64_t n);
   // The tables, section breaks, notes, comments, fields and pictures by where they are.
   void findItems();
-  // t's map, where inner holds the extents of the tables one level in, by start: their marks
-  // are not t's.
+  // t's map, where inner holds the extents of the story's tables one level in, by start:
+  // their marks are not t's.
   Document::TableMap mapTable(const TableData& t,
                               const std::vector<std::pair<std::int64_t, std::int64_t>>& inner) const;
   // The table of that nesting level starting at pos, or null.
