@@ -36,7 +36,10 @@ std::string table(const std::vector<std::string>& cells, const std::string& prop
 
 std::string document(const std::string& body) {
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"") +
-         kWordNs + "\"><w:body>" + body + para("End") + "<w:sectPr/></w:body></w:document>";
+         kWordNs +
+         "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<w:body>" +
+         body + para("End") + "<w:sectPr/></w:body></w:document>";
 }
 
 // The properties of a nested table, kept as the outer tables' are.
@@ -198,6 +201,34 @@ TEST(DocxNestedTables, ANestedTableNothingChangedIsWrittenAsRead) {
   end = again->mainStory().length() - 1;
   again->range(end, end).insertBefore(u" more");
   EXPECT_EQ(savedTables(*again), first);
+}
+
+TEST(DocxNestedTables, BlocksKeptAtANestedTablesStartStayInTheirOwnCells) {
+  // Before the nested table in the outer cell, and first in the nested table's first cell:
+  // both at one position of the text.
+  auto doc = read(table({"<w:altChunk r:id=\"rId8\"/>" +
+                             table({"<w:altChunk r:id=\"rId9\"/>" + para("x")}) + para(""),
+                         para("B")}));
+  ASSERT_EQ(levels(*doc), (std::vector<int>{1, 2}));
+  std::int64_t end = doc->mainStory().length() - 1;
+  doc->range(end, end).insertBefore(u" typed");
+  const std::string xml = savedDocumentXml(*doc);
+  pugi::xml_document saved;
+  ASSERT_TRUE(saved.load_string(xml.c_str())) << xml;
+  const struct {
+    const char* id;
+    const char* cell;
+    const char* next;
+  } cases[] = {{"rId8", "/w:document/w:body/w:tbl/w:tr/w:tc", "w:tbl"},
+               {"rId9", "/w:document/w:body/w:tbl/w:tr/w:tc/w:tbl/w:tr/w:tc", "w:p"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    pugi::xml_node chunk =
+        saved.select_node((std::string("//w:altChunk[@r:id='") + c.id + "']").c_str()).node();
+    ASSERT_TRUE(chunk) << xml;
+    EXPECT_EQ(chunk.parent(), saved.select_node(c.cell).node()) << xml;
+    EXPECT_STREQ(chunk.next_sibling().name(), c.next) << xml;
+  }
 }
 
 TEST(DocxNestedTables, ATableMadeInACellIsSavedInIt) {
