@@ -33,7 +33,9 @@ struct KeptElement {
   std::string xml;
   std::uint32_t charId = 0;  // the run's format, for elements kept from inside a run
   bool taken = false;        // deleted with the text around it (until an undo)
-  bool inCell = false;       // a block inside a cell: one at a cell's start shares the table's
+  // How many cells a block is in: one at a cell's start shares the table's start with the
+  // blocks before the table.
+  int cellDepth = 0;
   // The floating shape the element holds, and what it was as read: the element is written
   // again as it came until the model changes the shape, and not at all once it is deleted.
   std::shared_ptr<ShapeData> shape = nullptr;

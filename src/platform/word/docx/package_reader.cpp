@@ -328,8 +328,10 @@ Status PackageReader::read() {
                      return std::make_pair(f->story->type(), f->begin->position());
                    }));
   doc_->fieldListReordered();
+  // At one start the outer table comes first.
   std::stable_sort(doc_->tableList().begin(), doc_->tableList().end(), byStory([](const auto& t) {
-                     return std::make_pair(t->story->type(), t->start->position());
+                     return std::make_tuple(t->story->type(), t->start->position(),
+                                            t->nestingLevel);
                    }));
   std::stable_sort(
       doc_->inlineShapeList().begin(), doc_->inlineShapeList().end(),

@@ -211,13 +211,14 @@ void StoryReader::mark(char16_t c) { append(std::u16string_view(&c, 1), markChar
 
 void StoryReader::keepElement(const pugi::xml_node& node, Level level, std::uint32_t charId) {
   elements_.push_back(
-      ElementRecord{length(), level, rawXml(node), charId, level == Level::block && inCell_});
+      ElementRecord{length(), level, rawXml(node), charId, level == Level::block ? cellDepth_ : 0});
 }
 
 void StoryReader::blocks(const pugi::xml_node& container) {
   // In a cell the last paragraph ends with the cell mark.
+  const bool inCell = cellDepth_ > 0;
   pugi::xml_node lastPara;
-  if (inCell_) {
+  if (inCell) {
     for (pugi::xml_node c = container.first_child(); c; c = c.next_sibling()) {
       std::string_view n = localName(c);
       if (n == "p") lastPara = c;
@@ -229,12 +230,12 @@ void StoryReader::blocks(const pugi::xml_node& container) {
     if (c.type() != pugi::node_element) continue;
     std::string_view n = localName(c);
     if (n == "p") {
-      bool last = inCell_ && c == lastPara;
+      bool last = inCell && c == lastPara;
       paragraph(c, last ? ch::cellEnd : ch::paragraph);
       ended = last;
-    } else if (n == "tbl" && !inCell_) {
+    } else if (n == "tbl") {
       table(c);
-    } else if ((n == "sdt" || n == "customXml") && !inCell_) {
+    } else if ((n == "sdt" || n == "customXml") && !inCell) {
       pugi::xml_node content = n == "sdt" ? child(c, "sdtContent") : c;
       std::string open = startTag(c);
       if (n == "sdt") {
@@ -262,7 +263,7 @@ void StoryReader::blocks(const pugi::xml_node& container) {
       keepElement(c, Level::block, markChar_);
     }
   }
-  if (inCell_ && !ended) {
+  if (inCell && !ended) {
     mark(ch::cellEnd);
   }
 }
@@ -540,6 +541,10 @@ void StoryReader::paragraph(const pugi::xml_node& p, char16_t terminator) {
 void StoryReader::table(const pugi::xml_node& tbl) {
   TableRecord t;
   t.start = length();
+  t.level = cellDepth_ + 1;
+  // Its place comes before the tables nested in it, which start no earlier.
+  const std::size_t index = tables_.size();
+  tables_.emplace_back();
   if (pugi::xml_node pr = child(tbl, "tblPr")) {
     t.kept.properties = rawXml(pr);
     if (pugi::xml_node w = child(pr, "tblW")) t.width = preferredWidthOf(w);
@@ -551,7 +556,7 @@ void StoryReader::table(const pugi::xml_node& tbl) {
       if (localName(g) == "gridCol") ++t.kept.gridColumns;
     }
   }
-  inCell_ = true;
+  ++cellDepth_;
   for (pugi::xml_node tr = tbl.first_child(); tr; tr = tr.next_sibling()) {
     if (localName(tr) != "tr") continue;
     std::string rowProps;
@@ -628,9 +633,12 @@ void StoryReader::table(const pugi::xml_node& tbl) {
     t.kept.rows.push_back(std::move(rowProps));
     t.kept.cells.push_back(std::move(cellProps));
   }
-  inCell_ = false;
-  if (t.rows.empty()) return;
-  tables_.push_back(std::move(t));
+  --cellDepth_;
+  if (t.rows.empty()) {
+    tables_.erase(tables_.begin() + static_cast<std::ptrdiff_t>(index));
+    return;
+  }
+  tables_[index] = std::move(t);
 }
 
 std::uint32_t StoryReader::runFormat(const pugi::xml_node& rPr) {
@@ -968,6 +976,7 @@ Status StoryReader::commit() {
     d->rows = std::move(t.rows);
     d->allowAutoFit = t.allowAutoFit;
     d->width = t.width;
+    d->nestingLevel = t.level;
     doc_.tableList().push_back(d);
     t.kept.table = d;
     origin_.tables.push_back(std::move(t.kept));
@@ -994,7 +1003,7 @@ Status StoryReader::commit() {
   }
   for (ElementRecord& e : elements_) {
     origin_.elements.push_back(KeptElement{&s, anchors.add(e.pos, false), e.level, std::move(e.xml),
-                                           e.charId, false, e.inCell});
+                                           e.charId, false, e.cellDepth});
     if (!e.shape) continue;
     // In the order the file gives them, which is the order of their anchors.
     auto d = std::make_shared<ShapeData>();

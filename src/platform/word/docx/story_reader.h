@@ -115,7 +115,8 @@ class StoryReader {
     std::u16string linkCode = {};
   };
   struct TableRecord {
-    std::int64_t start;
+    std::int64_t start = 0;
+    std::int32_t level = 1;  // 1 in the story's own text, one more for each cell around it
     std::vector<std::vector<TableSlot>> rows;
     bool allowAutoFit = true;
     PreferredWidth width;
@@ -138,7 +139,7 @@ class StoryReader {
     Level level;
     std::string xml;
     std::uint32_t charId;
-    bool inCell = false;
+    int cellDepth = 0;
     // A floating shape the element holds, anchored to the paragraph starting at paraStart.
     std::optional<FloatingShape> shape = {};
     std::int64_t paraStart = 0;
@@ -223,7 +224,7 @@ class StoryReader {
   std::map<std::string, std::int64_t> commentStarts_;
   std::vector<std::pair<std::string, std::int64_t>> commentMarks_;
   std::vector<SectionBreak> sections_;
-  bool inCell_ = false;
+  int cellDepth_ = 0;  // how many cells the blocks being read are in
   std::string key_;
   std::unordered_map<std::string, std::uint32_t> runFormats_;
   std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> paraFormats_;

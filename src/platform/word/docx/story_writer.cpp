@@ -24,6 +24,8 @@ namespace {
 
 constexpr double kEmuPerPoint = 12700.0;
 
+int nestingLevelOf(const TableData& t) { return std::max<int>(1, t.nestingLevel); }
+
 long long number(const std::string& id) {
   try {
     return std::stoll(id);
@@ -464,6 +466,7 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
     if (t->story != s) continue;
     d.add(t->deleted);
     d.add(t->start);
+    d.add(static_cast<std::size_t>(t->nestingLevel));
     d.add(t->allowAutoFit);
     d.add(t->width);
     for (const auto& row : t->rows) {
@@ -575,7 +578,12 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
 
 void StoryWriter::findItems() {
   for (const auto& t : doc_.tableList()) {
-    if (!t->deleted && t->story == &story_) index_->tablesAt[t->start->position()] = t;
+    if (!t->deleted && t->story == &story_) index_->tablesAt[t->start->position()].push_back(t);
+  }
+  for (auto& [pos, list] : index_->tablesAt) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+      return nestingLevelOf(*a) < nestingLevelOf(*b);
+    });
   }
   if (type_ == StoryType::mainText) {
     for (const auto& s : doc_.sectionList()) {
@@ -663,13 +671,26 @@ void StoryWriter::copyText(std::int64_t n) {
   textOwner_ = std::move(text);
 }
 
-Document::TableMap StoryWriter::mapTable(const TableData& t) const {
+Document::TableMap StoryWriter::mapTable(
+    const TableData& t, const std::vector<std::pair<std::int64_t, std::int64_t>>& inner) const {
   // As the document maps it, but over the copy of the text rather than through its chunks.
   const auto n = static_cast<std::int64_t>(text_.size());
-  return Document::mapTable(t, n, [&](std::int64_t from) {
-    std::size_t mark = text_.find(ch::cellEnd, static_cast<std::size_t>(from));
-    return mark == std::u16string_view::npos ? n : static_cast<std::int64_t>(mark);
-  });
+  return Document::mapTable(
+      t, n,
+      [&](std::int64_t from) {
+        std::size_t mark = text_.find(ch::cellEnd, static_cast<std::size_t>(from));
+        return mark == std::u16string_view::npos ? n : static_cast<std::int64_t>(mark);
+      },
+      inner);
+}
+
+const std::shared_ptr<TableData>* StoryWriter::tableStarting(std::int64_t pos, int level) const {
+  auto at = index_->tablesAt.find(pos);
+  if (at == index_->tablesAt.end()) return nullptr;
+  for (const auto& t : at->second) {
+    if (nestingLevelOf(*t) == level) return &t;
+  }
+  return nullptr;
 }
 
 StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, StoryType type,
@@ -682,24 +703,35 @@ StoryWriter::StoryWriter(Document& doc, Origin& origin, const FileIds& ids, Stor
       newPicture_(std::move(newPicture)) {
   std::int64_t n = story_.length();
   copyText(n);
-  // Mapped here once, over the copy of the text, many at a time on all cores.
-  std::vector<const TableData*> tables;
-  for (const auto& [pos, t] : index_->tablesAt) tables.push_back(t.get());
-  std::vector<Document::TableMap> maps(tables.size());
-  constexpr std::size_t kTablesAtOnce = 64;
-  if (!tables.empty()) {
+  // Mapped here once, over the copy of the text, many at a time on all cores: the innermost
+  // first, whose extents the tables around them skip.
+  std::map<int, std::vector<const TableData*>, std::greater<>> byLevel;
+  std::size_t count = 0;
+  for (const auto& [pos, list] : index_->tablesAt) {
+    for (const auto& t : list) byLevel[nestingLevelOf(*t)].push_back(t.get());
+    count += list.size();
+  }
+  index_->tableMaps.reserve(count);
+  std::vector<std::pair<std::int64_t, std::int64_t>> inner;
+  for (auto it = byLevel.begin(); it != byLevel.end(); ++it) {
+    const std::vector<const TableData*>& tables = it->second;
+    if (it != byLevel.begin() && std::prev(it)->first != it->first + 1) inner.clear();
+    std::vector<Document::TableMap> maps(tables.size());
+    constexpr std::size_t kTablesAtOnce = 64;
     onCores((tables.size() + kTablesAtOnce - 1) / kTablesAtOnce, [&] {
       return [&](std::size_t b) {
         for (std::size_t i = b * kTablesAtOnce;
              i < std::min(tables.size(), (b + 1) * kTablesAtOnce); ++i) {
-          maps[i] = mapTable(*tables[i]);
+          maps[i] = mapTable(*tables[i], inner);
         }
       };
     });
+    inner.clear();
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      inner.emplace_back(maps[i].start, maps[i].end);
+      index_->tableMaps.emplace(tables[i], std::move(maps[i]));
+    }
   }
-  index_->tableMaps.reserve(tables.size());
-  for (std::size_t i = 0; i < tables.size(); ++i)
-    index_->tableMaps.emplace(tables[i], std::move(maps[i]));
   collectEvents();
 }
 
@@ -757,7 +789,7 @@ void StoryWriter::collectEvents() {
     }
     // One kept in a cell comes after the containers that open where its table starts.
     add(e.level == Level::block ? index_->blocks : index_->inlines, e.at->position(),
-        e.inCell ? 8 : 3, "", &e);
+        e.cellDepth > 0 ? 8 : 3, "", &e);
   }
   // Containers are written only where they still nest. An inline one (a link, a tracked
   // insertion) that an edit made span paragraphs is written once in each paragraph it covers.
@@ -947,9 +979,9 @@ void StoryWriter::flushBlock(std::string& out, std::int64_t upTo, bool tableNext
   while (nextBlock_ < index_->blocks.size() && index_->blocks[nextBlock_].pos <= upTo) {
     const Event& e = index_->blocks[nextBlock_];
     // Containers open and close only between blocks of the story itself, not in cells.
-    if (inCell_ && !e.element) return;
+    if (tableLevel_ > 0 && !e.element) return;
     // What stood at the start of the table's first cell is written there.
-    if (tableNext && e.element && e.element->inCell && e.pos == upTo) return;
+    if (tableNext && e.element && e.element->cellDepth > tableLevel_ && e.pos == upTo) return;
     ++nextBlock_;
     out += e.element ? e.element->xml : e.xml;
   }
@@ -958,11 +990,12 @@ void StoryWriter::flushBlock(std::string& out, std::int64_t upTo, bool tableNext
 void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end) {
   std::int64_t p = start;
   while (p < end) {
-    auto t = index_->tablesAt.find(p);
-    flushBlock(out, p, t != index_->tablesAt.end() && !inCell_);
-    if (t != index_->tablesAt.end() && !inCell_) {
-      const Document::TableMap& m = index_->tableMaps.at(t->second.get());
-      table(out, t->second);
+    // A table in the story's own text, or nested in the cell being written.
+    const std::shared_ptr<TableData>* t = tableStarting(p, tableLevel_ + 1);
+    flushBlock(out, p, t != nullptr);
+    if (t) {
+      const Document::TableMap& m = index_->tableMaps.at(t->get());
+      table(out, *t);
       p = std::max(m.end, p + 1);
       continue;
     }
@@ -974,15 +1007,15 @@ void StoryWriter::blocks(std::string& out, std::int64_t start, std::int64_t end)
       if (e >= end) break;
       char16_t c = chars[e];
       if ((c == ch::paragraph || c == ch::cellEnd || c == ch::pageBreak) &&
-          terminatorAt(e, inCell_))
+          terminatorAt(e, tableLevel_ > 0))
         break;
       ++e;  // another character, or a page break that ends no section
     }
-    bool last = e >= static_cast<std::int64_t>(text_.size()) - 1 && !inCell_;
+    bool last = e >= static_cast<std::int64_t>(text_.size()) - 1 && tableLevel_ == 0;
     paragraph(out, p, std::min(e, end), last);
     p = e + 1;
   }
-  if (!inCell_ && end >= static_cast<std::int64_t>(text_.size())) flushBlock(out, end + 1);
+  if (tableLevel_ == 0 && end >= static_cast<std::int64_t>(text_.size())) flushBlock(out, end + 1);
 }
 
 const StyleSheet::Base& StoryWriter::styleBase(const std::string& paraStyle,
@@ -995,7 +1028,7 @@ const StyleSheet::Base& StoryWriter::styleBase(const std::string& paraStyle,
 
 std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
   const auto n = static_cast<std::int64_t>(text_.size());
-  if (n < 2 * kPieceChars || inCell_) return {};
+  if (n < 2 * kPieceChars || tableLevel_ > 0) return {};
   // Tracked changes take their ids in the order one writer meets them.
   for (std::uint32_t id : chars_.runs->ids) {
     if (doc_.charFormats().get(id).revision.type != 0) return {};
@@ -1005,9 +1038,12 @@ std::vector<StoryWriter::Cut> StoryWriter::cuts() const {
     if (!index_->keptPictures.count(shape)) return {};
   }
   std::vector<std::pair<std::int64_t, std::int64_t>> tables;  // by start
-  for (const auto& [pos, t] : index_->tablesAt) {
-    const Document::TableMap& m = index_->tableMaps.at(t.get());
-    tables.emplace_back(m.start, m.end);
+  for (const auto& [pos, list] : index_->tablesAt) {
+    // Nested tables lie within the outer ones.
+    if (const auto* t = tableStarting(pos, 1)) {
+      const Document::TableMap& m = index_->tableMaps.at(t->get());
+      tables.emplace_back(m.start, m.end);
+    }
   }
   std::vector<Cut> out;
   std::size_t table = 0;
@@ -1427,8 +1463,8 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     }
     out += "</w:tblGrid>"sv;
   }
-  bool wasInCell = inCell_;
-  inCell_ = true;
+  const int outerLevel = tableLevel_;
+  tableLevel_ = nestingLevelOf(*t);
   for (std::size_t r = 0; r < t->rows.size(); ++r) {
     const auto& row = t->rows[r];
     out += "<w:tr"sv;
@@ -1523,7 +1559,7 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     }
     out += "</w:tr>"sv;
   }
-  inCell_ = wasInCell;
+  tableLevel_ = outerLevel;
   out += "</w:tbl>"sv;
 }
 

@@ -116,7 +116,12 @@ class StoryWriter {
   void copyText(std::int64_t n);
   // The tables, section breaks, notes, comments, fields and pictures by where they are.
   void findItems();
-  Document::TableMap mapTable(const TableData& t) const;
+  // t's map, where inner holds the extents of the story's tables one level in, by start:
+  // their marks are not t's.
+  Document::TableMap mapTable(const TableData& t,
+                              const std::vector<std::pair<std::int64_t, std::int64_t>>& inner) const;
+  // The table of that nesting level starting at pos, or null.
+  const std::shared_ptr<TableData>* tableStarting(std::int64_t pos, int level) const;
   // Format runs as starts and ids, looked up with a cursor that mostly moves forward. The runs
   // are shared with the copies; the cursor is each writer's own.
   struct RunIndex {
@@ -139,7 +144,8 @@ class StoryWriter {
   // of it rather than copied for each.
   struct Index {
     std::vector<Event> inlines, blocks;
-    std::map<std::int64_t, std::shared_ptr<TableData>> tablesAt;
+    // By where they start, the outer first where several start at one place.
+    std::map<std::int64_t, std::vector<std::shared_ptr<TableData>>> tablesAt;
     std::unordered_map<const TableData*, Document::TableMap> tableMaps;
     std::map<std::int64_t, const SectionData*> sectionBreaks;
     std::unordered_map<std::int64_t, const FieldData*> fieldsAt;
@@ -183,7 +189,7 @@ class StoryWriter {
   // Writes a link field that came as an element as that element again, while its code is the
   // one made for it and it stays within the paragraph ending at end; false otherwise.
   bool openLink(std::string& out, std::int64_t pos, std::int64_t end);
-  bool inCell_ = false;
+  int tableLevel_ = 0;  // the nesting level of the table whose cell is being written, or 0
   const RevisionMark* openRevision_ = nullptr;  // the format table keeps it in place
   std::unordered_set<long long> writtenChangeIds_;
 };

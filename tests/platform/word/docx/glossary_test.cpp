@@ -303,5 +303,54 @@ TEST(DocxGlossary, EntriesKeepTheirNotesAndCommentsInTheTemplate) {
   }
 }
 
+// An entry whose table holds a table: read with both, written from the model with the inner
+// one in its cell, and inserted nested as it was.
+TEST(DocxGlossary, AnEntryWithANestedTableKeepsItThroughTheModel) {
+  const std::string entry =
+      "<w:docPart><w:docPartPr><w:name w:val=\"Nested\"/><w:category><w:name "
+      "w:val=\"General\"/><w:gallery w:val=\"autoTxt\"/></w:category></w:docPartPr>"
+      "<w:docPartBody><w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/>"
+      "</w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>Head</w:t></w:r></w:p><w:tbl><w:tblPr><w:tblW "
+      "w:w=\"2000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>"
+      "<w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc>"
+      "<w:tc><w:p><w:r><w:t>right</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:docPartBody>"
+      "</w:docPart>";
+  auto package = ZipPackage::read(userTemplate()).value();
+  package.put("word/glossary/document.xml",
+              replaced(package.find("word/glossary/document.xml")->bytes, "</w:docParts>",
+                       entry + "</w:docParts>"));
+  auto read = readPackage(package.write().value(), u"user.dotx");
+  ASSERT_TRUE(read.ok()) << read.status().detail;
+  auto tpl = std::move(read).value();
+  const RichText nested = tpl->autoText().find(u"Nested")->content;
+  ASSERT_EQ(nested.tables.size(), 2u);
+  EXPECT_EQ(nested.tables[0].nestingLevel, 1);
+  EXPECT_EQ(nested.tables[1].nestingLevel, 2);
+  tpl->autoText().put(u"Copy", nested);
+
+  auto bytes = writePackage(*tpl, true);
+  ASSERT_TRUE(bytes.ok());
+  auto parts = docParts(ZipPackage::read(bytes.value()).value());
+  ASSERT_EQ(parts.size(), 4u);  // Copy, Letterhead, Nested, sig
+  EXPECT_EQ(parts[2], entry);
+  pugi::xml_document copy;
+  ASSERT_TRUE(copy.load_string(replaced(parts[0], "<w:docPart>",
+                                        std::string("<w:docPart xmlns:w=\"") + kWordNs + "\">")
+                                   .c_str()));
+  pugi::xml_node inner = copy.select_node("//w:tc/w:tbl").node();
+  ASSERT_TRUE(inner) << parts[0];
+  EXPECT_STREQ(inner.select_node(".//w:t").node().text().get(), "inner");
+  EXPECT_STREQ(inner.next_sibling().name(), "w:p");
+
+  auto again = readPackage(bytes.value(), u"again.dotx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  EXPECT_EQ(again.value()->autoText().find(u"copy")->content, nested);
+  auto into = Document::create();
+  Range at = into->range(0, 0);
+  insertRich(at, again.value()->autoText().find(u"copy")->content, true, u"AutoText");
+  ASSERT_EQ(into->tableList().size(), 2u);
+  EXPECT_EQ(into->tableList()[1]->nestingLevel, 2);
+}
+
 }  // namespace
 }  // namespace word::docx::testing

@@ -234,6 +234,8 @@ TEST(DocxHostileFiles, DeepNestingIsRefusedWithoutExhaustingTheStack) {
       {"insertions", "<w:p>" + nested(20000, "<w:ins>", "</w:ins>", run) + "</w:p>"},
       {"content controls",
        nested(20000, "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", "<w:p/>")},
+      {"tables in cells",
+       nested(20000, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>")},
   };
   for (const Case& c : cases) {
     expectRefused(zipOf({{"word/document.xml", documentWithBody(c.body)}}), Problem::malformedPart,

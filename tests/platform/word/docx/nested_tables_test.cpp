@@ -1,0 +1,264 @@
+// Tables in table cells: read as tables of their level, written inside their cells, and read
+// the same by another reader.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "docx_test_util.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/docx/xml_in.h"
+#include "platform/word/docx/zip_package.h"
+
+namespace word::docx::testing {
+namespace {
+// Its own names: the test files are compiled together.
+namespace nesting {
+
+std::string para(const std::string& text) {
+  return text.empty() ? "<w:p/>" : "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+// A table of one row: each cell's blocks given whole.
+std::string table(const std::vector<std::string>& cells, const std::string& props = "",
+                  const std::string& cellProps = "") {
+  std::string out = "<w:tbl>" + props + "<w:tblGrid>";
+  for (std::size_t i = 0; i < cells.size(); ++i) out += "<w:gridCol w:w=\"1500\"/>";
+  out += "</w:tblGrid><w:tr>";
+  for (const std::string& c : cells) {
+    out += "<w:tc>" + (cellProps.empty() ? "" : "<w:tcPr>" + cellProps + "</w:tcPr>") + c +
+           "</w:tc>";
+  }
+  return out + "</w:tr></w:tbl>";
+}
+
+std::string document(const std::string& body) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"") +
+         kWordNs +
+         "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<w:body>" +
+         body + para("End") + "<w:sectPr/></w:body></w:document>";
+}
+
+// The properties of a nested table, kept as the outer tables' are.
+const std::string kInnerTableProps =
+    "<w:tblPr><w:tblW w:w=\"3000\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" "
+    "w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/></w:tblBorders><w:tblLook w:val=\"04A0\"/>"
+    "</w:tblPr>";
+const std::string kInnerCellProps =
+    "<w:tcW w:w=\"1500\" w:type=\"dxa\"/><w:shd w:val=\"clear\" w:color=\"auto\" "
+    "w:fill=\"FFFF00\"/>";
+
+// Each table as another reader lists it, outer first: a line per cell with its own
+// paragraphs, then the tables in it.
+const char* const kPythonDescribe =
+    "import docx, sys\n"
+    "def show(tables, level):\n"
+    "    for t in tables:\n"
+    "        for r, row in enumerate(t.rows):\n"
+    "            for c, cell in enumerate(row.cells):\n"
+    "                texts = \"/\".join(p.text for p in cell.paragraphs)\n"
+    "                print(\"T%d %d,%d: %s\" % (level, r + 1, c + 1, texts))\n"
+    "                show(cell.tables, level + 1)\n"
+    "show(docx.Document(sys.argv[1]).tables, 1)\n";
+
+// The same from the model: a nested table's text is left out of its cell's own.
+std::string describe(Document& d) {
+  Story& s = d.mainStory();
+  const std::u16string text = s.substr(0, s.length());
+  std::vector<std::shared_ptr<TableData>> tables;
+  for (const auto& t : d.tableList()) {
+    if (t->story == &s && !t->deleted) tables.push_back(t);
+  }
+  std::string out;
+  std::function<void(const TableData&)> show = [&](const TableData& t) {
+    const Document::TableMap m = d.mapTable(t);
+    for (const auto& row : m.rows) {
+      for (const auto& span : row) {
+        std::vector<const TableData*> inside;
+        for (const auto& x : tables) {
+          std::int64_t at = x->start->position();
+          if (x->nestingLevel == t.nestingLevel + 1 && at >= span.start && at < span.end)
+            inside.push_back(x.get());
+        }
+        std::u16string own;
+        for (std::int64_t p = span.start; p < span.end - 1;) {
+          auto nested = std::find_if(inside.begin(), inside.end(), [&](const TableData* x) {
+            return x->start->position() == p;
+          });
+          if (nested != inside.end()) {
+            p = d.mapTable(**nested).end;
+            continue;
+          }
+          char16_t c = text[static_cast<std::size_t>(p++)];
+          own += c == ch::paragraph ? u'/' : c;
+        }
+        out += "T" + std::to_string(t.nestingLevel) + " " + std::to_string(span.row) + "," +
+               std::to_string(span.column) + ": " + base::toUtf8(own) + "\n";
+        for (const TableData* x : inside) show(*x);
+      }
+    }
+  };
+  for (const auto& t : tables) {
+    if (t->nestingLevel == 1) show(*t);
+  }
+  return out;
+}
+
+std::vector<int> levels(Document& d) {
+  std::vector<int> out;
+  for (const auto& t : d.tableList()) out.push_back(t->nestingLevel);
+  return out;
+}
+
+std::shared_ptr<Document> read(const std::string& body) {
+  auto doc = readPackage(minimalPackage(document(body)).write().value(), u"nested.docx");
+  EXPECT_TRUE(doc.ok()) << doc.status().detail;
+  return doc.ok() ? std::move(doc).value() : Document::create();
+}
+
+struct Case {
+  const char* name;
+  std::string body;
+  std::vector<int> levels;
+  std::string described;
+  std::u16string outerCellHolds;  // in the text of the first outer cell's range
+};
+
+std::vector<Case> cases() {
+  const std::string inner = table({para("x"), para("y")}, kInnerTableProps, kInnerCellProps);
+  return {
+      {"between paragraphs of a cell",
+       table({para("Before") + inner + para("After"), para("B")}),
+       {1, 2},
+       "T1 1,1: Before/After\nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n",
+       u"x\r\ay\r\a"},
+      {"first in its cell", table({inner + para(""), para("B")}), {1, 2},
+       "T1 1,1: \nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
+      {"two levels deep",
+       table({table({para("m") + table({para("deep")}) + para("")}) + para("end"), para("B")}),
+       {1, 2, 3},
+       "T1 1,1: end\nT2 1,1: m/\nT3 1,1: deep\nT1 1,2: B\n",
+       u"deep"},
+      {"a cell without its closing paragraph", table({para("Before") + inner, para("B")}),
+       {1, 2}, "T1 1,1: Before/\nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
+  };
+}
+
+TEST(DocxNestedTables, ReadAsTablesOfTheirLevelAndWrittenInTheirCells) {
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  TempFolder folder;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    auto doc = read(c.body);
+    EXPECT_EQ(levels(*doc), c.levels);
+    EXPECT_EQ(describe(*doc), c.described);
+    Table outer(doc, doc->tableList().front());
+    EXPECT_NE(outer.cell(1, 1).range().text().find(c.outerCellHolds), std::u16string::npos);
+    EXPECT_EQ(outer.cell(1, 2).range().text(), u"B\r\a");
+    // Saved after an edit outside the tables, and read back.
+    std::int64_t end = doc->mainStory().length() - 1;
+    doc->range(end, end).insertBefore(u" typed");
+    auto again = reopen(*doc);
+    EXPECT_EQ(levels(*again), c.levels);
+    EXPECT_EQ(describe(*again), c.described);
+    EXPECT_EQ(storyText(*again, StoryType::mainText), storyText(*doc, StoryType::mainText));
+    if (python) {
+      std::filesystem::path file = folder / "nested.docx";
+      ASSERT_TRUE(writeFile(*doc, file).ok());
+      EXPECT_EQ(runPython(kPythonDescribe, file, folder), c.described);
+    }
+  }
+  if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+}
+
+// The tables' XML in the main part as saved, outer first.
+std::vector<std::string> savedTables(Document& doc) {
+  pugi::xml_document saved;
+  const std::string xml = savedDocumentXml(doc);
+  EXPECT_TRUE(saved.load_string(xml.c_str())) << xml;
+  std::vector<std::string> out;
+  for (const auto& t : saved.select_nodes("//w:tbl")) out.push_back(rawXml(t.node()));
+  return out;
+}
+
+TEST(DocxNestedTables, ANestedTableNothingChangedIsWrittenAsRead) {
+  const std::string inner = table({para("x"), para("y")}, kInnerTableProps, kInnerCellProps);
+  auto doc = read(table({para("Before") + inner + para("After"), para("B")}));
+  std::int64_t end = doc->mainStory().length() - 1;
+  doc->range(end, end).insertBefore(u" typed");
+  const std::vector<std::string> first = savedTables(*doc);
+  ASSERT_EQ(first.size(), 2u);
+  // Its properties, its rows' and its cells' as the file gave them, in the outer cell.
+  for (const std::string& kept : {kInnerTableProps, kInnerCellProps}) {
+    EXPECT_NE(first[1].find(kept), std::string::npos) << first[1];
+  }
+  EXPECT_NE(first[0].find(first[1]), std::string::npos);
+  // A file this wrote comes back the same after an edit elsewhere.
+  auto again = reopen(*doc);
+  end = again->mainStory().length() - 1;
+  again->range(end, end).insertBefore(u" more");
+  EXPECT_EQ(savedTables(*again), first);
+}
+
+TEST(DocxNestedTables, BlocksKeptAtANestedTablesStartStayInTheirOwnCells) {
+  // Before the nested table in the outer cell, and first in the nested table's first cell:
+  // both at one position of the text.
+  auto doc = read(table({"<w:altChunk r:id=\"rId8\"/>" +
+                             table({"<w:altChunk r:id=\"rId9\"/>" + para("x")}) + para(""),
+                         para("B")}));
+  ASSERT_EQ(levels(*doc), (std::vector<int>{1, 2}));
+  std::int64_t end = doc->mainStory().length() - 1;
+  doc->range(end, end).insertBefore(u" typed");
+  const std::string xml = savedDocumentXml(*doc);
+  pugi::xml_document saved;
+  ASSERT_TRUE(saved.load_string(xml.c_str())) << xml;
+  const struct {
+    const char* id;
+    const char* cell;
+    const char* next;
+  } cases[] = {{"rId8", "/w:document/w:body/w:tbl/w:tr/w:tc", "w:tbl"},
+               {"rId9", "/w:document/w:body/w:tbl/w:tr/w:tc/w:tbl/w:tr/w:tc", "w:p"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    pugi::xml_node chunk =
+        saved.select_node((std::string("//w:altChunk[@r:id='") + c.id + "']").c_str()).node();
+    ASSERT_TRUE(chunk) << xml;
+    EXPECT_EQ(chunk.parent(), saved.select_node(c.cell).node()) << xml;
+    EXPECT_STREQ(chunk.next_sibling().name(), c.next) << xml;
+  }
+}
+
+TEST(DocxNestedTables, ATableMadeInACellIsSavedInIt) {
+  auto doc = Document::create();
+  Range at = doc->range(0, 0);
+  Table outer = doc->tables().add(at, 2, 2);
+  outer.cell(1, 2).range().setText(u"B");
+  outer.cell(2, 1).range().setText(u"C");
+  // Two levels in: a table in the first cell, and one in its last cell.
+  Range cell = outer.cell(1, 1).range();
+  Table inner = doc->tables().add(doc->range(cell.start(), cell.start()), 1, 2);
+  ASSERT_EQ(inner.data()->nestingLevel, 2);
+  inner.cell(1, 1).range().setText(u"x");
+  Range last = inner.cell(1, 2).range();
+  Table deepest = doc->tables().add(doc->range(last.start(), last.start()), 1, 1);
+  ASSERT_EQ(deepest.data()->nestingLevel, 3);
+  deepest.cell(1, 1).range().setText(u"deep");
+  const std::string described = describe(*doc);
+  ASSERT_EQ(levels(*doc), (std::vector<int>{1, 2, 3}));
+  auto again = reopen(*doc);
+  EXPECT_EQ(levels(*again), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(describe(*again), described);
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+  }
+  TempFolder folder;
+  ASSERT_TRUE(writeFile(*doc, folder / "made.docx").ok());
+  EXPECT_EQ(runPython(kPythonDescribe, folder / "made.docx", folder), described);
+}
+
+}  // namespace nesting
+}  // namespace
+}  // namespace word::docx::testing
