@@ -426,6 +426,52 @@ class StoryWriter {
   std::uint32_t bufferFormat_ = 0;
 };
 
+// Writes a table as a grid at cur, each of its cells' text in story order and the tables
+// nested in a cell as grids in that cell, so that the shown positions are noted in order; cur
+// ends in the block after the grid.
+void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
+                const std::shared_ptr<TableData>& data, StoryWriter& writer,
+                const QTextTableFormat& format, std::int64_t length) {
+  Table t(doc, data);
+  // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
+  const auto& tableRows = data->rows;
+  int rows = static_cast<int>(tableRows.size()), columns = 1;
+  for (const auto& row : tableRows) {
+    int width = 0;
+    for (const TableSlot& slot : row) width += slot.span;
+    columns = std::max(columns, width);
+  }
+  std::vector<std::shared_ptr<TableData>> nested = doc->tablesInside(*data);
+  std::size_t next = 0;
+  QTextTable* grid = cur.insertTable(rows, columns, format);
+  for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
+    Cells cells = t.row(r).cells();
+    for (int i = 1; i <= cells.count(); ++i) {
+      Cell cell = cells.item(i);
+      const auto& row = tableRows[r - 1];
+      int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
+      int column = 0;
+      for (int k = 0; k < slot; ++k) column += row[k].span;
+      column = std::min(column, columns - 1);
+      int span = std::min(row[slot].span, columns - column);
+      if (span > 1) grid->mergeCells(r - 1, column, 1, span);
+      Range cr = cell.range();
+      QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
+      std::int64_t p = cr.start(), cellEnd = std::min(cr.end(), length);
+      for (; next < nested.size() && Table(doc, nested[next]).range().start() < cellEnd; ++next) {
+        Range inner = Table(doc, nested[next]).range();
+        if (inner.start() < p) continue;  // in no cell the grid shows
+        writer.write(cc, p, inner.start(), cellEnd - 1);
+        writeTable(cc, doc, nested[next], writer, format, length);
+        p = inner.end();
+      }
+      writer.write(cc, p, cellEnd, cellEnd - 1);
+    }
+  }
+  cur = grid->lastCursorPosition();
+  cur.movePosition(QTextCursor::NextBlock);
+}
+
 }  // namespace
 
 PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWidget* parent)
@@ -632,9 +678,16 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
   chunk.setPadding(0);
   chunk.setBorder(0);
 
+  QTextTableFormat grid;
+  grid.setBorder(flags.tableGridlines ? 1 : 0);
+  grid.setBorderBrush(QColor(160, 160, 160));
+  grid.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+  grid.setBorderCollapse(true);
+  grid.setCellPadding(4);
+  grid.setCellSpacing(0);
   struct Placed {
     std::int64_t start, end;
-    std::unique_ptr<Table> table;
+    std::shared_ptr<TableData> table;
   };
   std::vector<Placed> tables;
   if (!ends.empty()) {
@@ -643,7 +696,7 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
       Table t = all.item(i);
       Range r = t.range();
       if (!tables.empty() && r.start() < tables.back().end) continue;  // nested: in its cell
-      tables.push_back({r.start(), r.end(), std::make_unique<Table>(t)});
+      tables.push_back({r.start(), r.end(), t.data()});
     }
   }
   std::size_t nextTable = 0;
@@ -662,42 +715,7 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
     for (; nextTable < tables.size() && tables[nextTable].start < end; ++nextTable) {
       Placed& placed = tables[nextTable];
       writer.write(cur, p, placed.start, lastMark);
-      Table& t = *placed.table;
-      // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
-      const auto& tableRows = t.data()->rows;
-      int rows = static_cast<int>(tableRows.size()), columns = 1;
-      for (const auto& row : tableRows) {
-        int width = 0;
-        for (const TableSlot& slot : row) width += slot.span;
-        columns = std::max(columns, width);
-      }
-      QTextTableFormat tf;
-      tf.setBorder(flags.tableGridlines ? 1 : 0);
-      tf.setBorderBrush(QColor(160, 160, 160));
-      tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-      tf.setBorderCollapse(true);
-      tf.setCellPadding(4);
-      tf.setCellSpacing(0);
-      QTextTable* grid = cur.insertTable(rows, columns, tf);
-      for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
-        Cells cells = t.row(r).cells();
-        for (int i = 1; i <= cells.count(); ++i) {
-          Cell cell = cells.item(i);
-          const auto& row = tableRows[r - 1];
-          int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
-          int column = 0;
-          for (int k = 0; k < slot; ++k) column += row[k].span;
-          column = std::min(column, columns - 1);
-          int span = std::min(row[slot].span, columns - column);
-          if (span > 1) grid->mergeCells(r - 1, column, 1, span);
-          Range cr = cell.range();
-          QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
-          std::int64_t cellEnd = std::min(cr.end(), length);
-          writer.write(cc, cr.start(), cellEnd, cellEnd - 1);
-        }
-      }
-      cur = grid->lastCursorPosition();
-      cur.movePosition(QTextCursor::NextBlock);
+      writeTable(cur, doc, placed.table, writer, grid, length);
       p = placed.end;
     }
     writer.write(cur, p, end, lastMark);

@@ -923,6 +923,96 @@ TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
   }
 }
 
+// A table nested in a cell is a grid in that cell's grid, with its merges; each of its cells
+// shows its own text, and the model's positions and the shown ones map onto each other there,
+// after an edit before the tables and typing in and after the nested one.
+TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Before\r");
+  std::int64_t end = doc->content().end() - 1;
+  Table outer = doc->tables().add(doc->range(end, end), 2, 2);
+  auto fill = [&](const Table& t, int row, int column, std::u16string_view text) {
+    std::int64_t at = t.cell(row, column).range().start();
+    doc->range(at, at).insertBefore(std::u16string(text));
+  };
+  fill(outer, 1, 1, u"Left");
+  std::int64_t host = outer.cell(1, 2).range().start();
+  Table inner = doc->tables().add(doc->range(host, host), 2, 2);
+  inner.cell(2, 1).merge(inner.cell(2, 2));
+  fill(inner, 1, 1, u"a");
+  fill(inner, 1, 2, u"b");
+  fill(inner, 2, 1, u"wide");
+  fill(outer, 2, 1, u"Below");
+  WordWindow window(*app_);
+  window.resize(800, 500);
+  window.show();
+  QApplication::processEvents();
+  PaneView* pane = window.panes()[0];
+  Window& w = doc->activeWindow();
+
+  // Each nested cell, as the model has it, against the grid cell it is shown in.
+  auto expectShownInItsCell = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    struct Case {
+      int row, column;  // in the model
+      int shownRow, shownColumn;
+    };
+    const Case cases[] = {{1, 1, 0, 0}, {1, 2, 0, 1}, {2, 1, 1, 0}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+      Range cell = inner.cell(c.row, c.column).range();
+      doc->selection().setRange(cell.start(), cell.start());
+      window.refresh();
+      QApplication::processEvents();
+      int q = pane->shownSelection().first;
+      QTextCursor at(&pane->shownDocument());
+      at.setPosition(q);
+      QTextTable* grid = at.currentTable();
+      ASSERT_NE(grid, nullptr);
+      auto* around = qobject_cast<QTextTable*>(grid->parentFrame());
+      ASSERT_NE(around, nullptr);
+      EXPECT_EQ(around->cellAt(q).row(), 0);
+      EXPECT_EQ(around->cellAt(q).column(), 1);
+      EXPECT_EQ(grid->rows(), 2);
+      EXPECT_EQ(grid->columns(), 2);
+      QTextTableCell shown = grid->cellAt(q);
+      EXPECT_EQ(shown.row(), c.shownRow);
+      EXPECT_EQ(shown.column(), c.shownColumn);
+      EXPECT_EQ(shown.columnSpan(), c.row == 2 ? 2 : 1);
+      EXPECT_EQ(q, shown.firstPosition());
+      // Back from the shown cell: its text and each of its positions are the model cell's.
+      at.setPosition(shown.firstPosition());
+      at.setPosition(shown.lastPosition(), QTextCursor::KeepAnchor);
+      EXPECT_EQ(at.selectedText().toStdU16String(), doc->range(cell.start(), cell.end() - 1).text());
+      std::vector<std::int64_t> model = pane->shownPositions();
+      for (int k = shown.firstPosition(); k <= shown.lastPosition(); ++k) {
+        EXPECT_EQ(model[k], cell.start() + (k - shown.firstPosition())) << k;
+      }
+    }
+    updates::expectAsBuiltAfresh(*pane, w, step);
+  };
+  expectShownInItsCell("built");
+
+  doc->selection().setRange(0, 0);
+  QTest::keyClicks(pane, QStringLiteral("New "));
+  expectShownInItsCell("typed before the tables");
+
+  // A click in a nested cell and the keys typed there land in that cell of the model.
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                    pane->caretRect(inner.cell(1, 2).range().start()).center());
+  QTest::keyClicks(pane, QStringLiteral("xy"));
+  EXPECT_EQ(inner.cell(1, 2).range().text(), u"xyb\r\a");
+  expectShownInItsCell("typed in a nested cell");
+
+  // After the nested grid stands the outer cell's own last paragraph.
+  std::int64_t after = outer.cell(1, 2).range().end() - 1;
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->caretRect(after).center());
+  QTest::keyClicks(pane, QStringLiteral("z"));
+  EXPECT_EQ(doc->range(after, after + 2).text(), u"z\r\a");
+  EXPECT_EQ(inner.range().end(), after);
+  expectShownInItsCell("typed after the nested table");
+}
+
 TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHoldsThem) {
   auto doc = app_->documents().add();
   std::u16string lines;
