@@ -926,6 +926,10 @@ std::optional<bool> PaneView::rewriteParagraphs(std::size_t chunk, std::int64_t 
   cur.removeSelectedText();
   std::vector<std::int64_t> shownAt;
   StoryWriter writer(*doc, story, window_.flags(), *labels_, shownAt, qa);
+  // Qt leaves the block the formats of the last one removed; a paragraph's text before a break
+  // keeps the block's, so it starts as a block after a mark does when all is written.
+  cur.setBlockFormat(QTextBlockFormat());
+  cur.setBlockCharFormat(from > 0 ? writer.formatAt(from - 1) : QTextCharFormat());
   writer.write(cur, from, newEnd, newEnd - 1);
   int end = cur.position();
   if (writer.inField() || blockEndAt(end) != end) {
