@@ -839,6 +839,13 @@ TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
   at = doc->content().end() - 1;
   Table t = doc->tables().add(doc->range(at, at), 3, 3);
   t.cell(1, 1).merge(t.cell(1, 2));
+  // And a table nested in one of its cells, its first row merged too.
+  at = t.cell(2, 2).range().start();
+  doc->range(at, at).insertBefore(u"Host\r");
+  Table inner = doc->tables().add(doc->range(at + 5, at + 5), 2, 2);
+  inner.cell(1, 1).merge(inner.cell(1, 2));
+  at = inner.cell(2, 1).range().start();
+  doc->range(at, at).insertBefore(u"Nested");
   doc->activeWindow().view().setType(ViewType::normal);
   doc->activeWindow().view().setSplitSpecial(SpecialPane::footnotes);
   WordWindow window(*app_);
@@ -921,6 +928,22 @@ TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
     ASSERT_NO_FATAL_FAILURE(updates::expectAsBuiltAfresh(*main, w, what));
     ASSERT_NO_FATAL_FAILURE(updates::expectAsBuiltAfresh(*notes, w, what));
   }
+}
+
+// A paragraph holding a page break, written again after an edit in its text after the break:
+// the part before the break is shown as when all is written, not in the format of the
+// paragraph whose shown text the edit removed last.
+TEST_F(WordWindowTest, AnEditAfterABreakInAParagraphShowsAsAFreshPaneDoes) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"One\rTwo\fThree\rEnd");
+  doc->content().paragraphs().item(2).setAlignment(ParagraphAlignment::center);
+  WordWindow window(*app_);
+  window.show();
+  QApplication::processEvents();
+  doc->range(9, 9).insertBefore(u"x");  // in "Three"
+  window.refresh();
+  QApplication::processEvents();
+  updates::expectAsBuiltAfresh(*window.panes()[0], doc->activeWindow(), "typed after the break");
 }
 
 // A table nested in a cell is a grid in that cell's grid, with its merges; each of its cells
