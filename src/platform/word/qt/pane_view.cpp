@@ -344,6 +344,16 @@ class StoryWriter {
     flush(cur);
   }
 
+  // Qt's layout gives an empty block right after a table no line: where the paragraph after
+  // one (a cell's own after a nested table) is only its mark, a zero-width character that
+  // stands for no model position keeps its line, to be clicked and typed in.
+  void keepLineAfterTable(QTextCursor& cur, std::int64_t p) {
+    if (p >= story_.length()) return;
+    char16_t c = story_.at(p);
+    if (c == ch::paragraph || c == ch::cellEnd) cur.insertText(QString(kStrut), formatAt(p));
+  }
+  static constexpr QChar kStrut = QChar(0x200b);
+
   // Whether a field's code or result is still open where the writing stopped.
   bool inField() const { return !fields_.empty(); }
   QTextCharFormat formatAt(std::int64_t p) {
@@ -470,6 +480,7 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
   }
   cur = grid->lastCursorPosition();
   cur.movePosition(QTextCursor::NextBlock);
+  writer.keepLineAfterTable(cur, t.range().end());
 }
 
 }  // namespace
@@ -748,6 +759,7 @@ QString PaneView::shownText() {
   }
   QString text = lines.join(QChar(u'\n'));
   text.replace(QChar::Nbsp, QChar(u' ')).replace(QChar::LineSeparator, QChar(u'\n'));
+  text.remove(QChar(0x200b));
   return text;
 }
 

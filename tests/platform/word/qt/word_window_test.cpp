@@ -1027,8 +1027,9 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
   EXPECT_EQ(inner.cell(1, 2).range().text(), u"xyb\r\a");
   expectShownInItsCell("typed in a nested cell");
 
-  // After the nested grid stands the outer cell's own last paragraph.
+  // After the nested grid stands the outer cell's own last paragraph, on a line of its own.
   std::int64_t after = outer.cell(1, 2).range().end() - 1;
+  EXPECT_GT(pane->caretRect(after).top(), pane->caretRect(after - 3).bottom());
   QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->caretRect(after).center());
   QTest::keyClicks(pane, QStringLiteral("z"));
   EXPECT_EQ(doc->range(after, after + 2).text(), u"z\r\a");
