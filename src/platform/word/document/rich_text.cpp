@@ -129,6 +129,9 @@ RichText copyRich(const Range& range) {
   std::unordered_map<std::int64_t, std::pair<TableCut, std::int64_t>> cuts;  // by where they start
   std::vector<std::pair<std::int64_t, std::int64_t>> skipped;  // cells outside the columns
   std::unordered_map<std::int64_t, int> emptyCells;  // cells merged from above a cut's first row
+  // The tables nested in the cut ones, by where they start, outer ones first, with their level
+  // in the piece: those in the cells taken come whole with them.
+  std::unordered_map<std::int64_t, std::vector<std::pair<const TableData*, std::int32_t>>> nested;
   const auto tables = range.start() < range.end()
                           ? doc.tablesOver(s, range.start(), range.end())
                           : std::vector<std::shared_ptr<TableData>>{};
@@ -173,6 +176,16 @@ RichText copyRich(const Range& range) {
       }
     }
     cuts.emplace(start, std::make_pair(cut, end));
+    std::vector<std::shared_ptr<TableData>> inside = doc.tablesInside(*t);
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+      const TableData& x = *inside[i];
+      nested[x.start->position()].emplace_back(&x, x.nestingLevel - t->nestingLevel + 1);
+      for (auto& deeper : doc.tablesInside(x)) inside.push_back(deeper);
+    }
+  }
+  for (auto& [at, here] : nested) {
+    std::sort(here.begin(), here.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
   }
   std::sort(skipped.begin(), skipped.end());
   // The fields the range holds whole come with their marks and codes.
@@ -252,6 +265,12 @@ RichText copyRich(const Range& range) {
         }
         r.tables.push_back(std::move(span));
         cellsUntil = t->second.second;
+      }
+      if (auto n = nested.find(pos); n != nested.end()) {
+        for (const auto& [table, level] : n->second) {
+          r.tables.push_back(
+              TableSpan{here(), table->rows, table->allowAutoFit, table->width, level});
+        }
       }
     }
     if (!emptyCells.empty()) {
@@ -464,8 +483,14 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
     }
     for (TableSpan& t : tables) inBody(t.start);
   }
-  if (!tables.empty() && doc.tableAt(s, start)) {
-    // Tables do not nest here: the cells of one pasted into a cell come as paragraphs.
+  // Tables pasted into a cell nest there; at an end-of-row mark, where no text of a cell
+  // can go, the cells come as paragraphs.
+  const auto holding = tables.empty() ? nullptr : doc.tableAt(s, start);
+  const bool atRowEnd = holding && [&] {
+    const auto& ends = doc.mapTable(*holding).rowEnds;
+    return std::binary_search(ends.begin(), ends.end(), start);
+  }();
+  if (atRowEnd) {
     std::replace(body.begin(), body.end(), ch::cellEnd, ch::paragraph);
     tables.clear();
   } else if (!tables.empty() && tables.front().start == 0 && start > 0 &&

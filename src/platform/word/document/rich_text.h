@@ -1,9 +1,9 @@
 // Text with its formatting, fields, tables and pictures, kept apart from any document: what
 // an AutoText entry and the clipboard hold. A field the piece holds whole comes whole (code
 // and result); one it holds in part comes as the text it shows. A table comes as the cells
-// the range covers (rows, merges, widths), as a selection over them takes whole cells; text
-// within one cell comes as text. A note reference comes with its note, a comment mark with
-// its comment.
+// the range covers (rows, merges, widths), as a selection over them takes whole cells, with
+// the tables nested in those cells whole; text within one cell comes as text. A note
+// reference comes with its note, a comment mark with its comment.
 #pragma once
 
 #include <cstdint>
@@ -103,7 +103,8 @@ struct RichComment {
 RichText copyRich(const Range& range);
 // Replaces the range with the text as one undoable action named actionName, with the text's
 // own formatting and pictures, or (formatted false) as plain text taking the formatting at
-// the range without the pictures. The range then covers the new text.
+// the range without the pictures. The piece's tables nest in the cell the range is in. The
+// range then covers the new text.
 void insertRich(Range& range, const RichText& rich, bool formatted,
                 const std::u16string& actionName);
 

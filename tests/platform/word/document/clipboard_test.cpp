@@ -97,7 +97,7 @@ TEST(ClipboardTest, FieldsAndLinksComeWholeWithTheirCodes) {
 }
 
 // A table the copy holds whole comes with its rows and merges; it starts a paragraph of its
-// own; a table cannot go into a cell here, so there its cells come as paragraphs.
+// own; into a cell it comes nested there.
 TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
   auto source = makeDoc(u"");
   Table t = source->tables().add(source->range(0, 0), 2, 3);
@@ -127,9 +127,10 @@ TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
     ASSERT_EQ(target->tables().count(), c.tables);
     if (*c.text == u'\0') {
       EXPECT_EQ(target->tables().item(1).rowCount(), 1);
-      EXPECT_NE(utf8(target->tables().item(1).cell(1, 1).range().text()).find('a'),
-                std::string::npos)
-          << "the cells' text comes into the cell as paragraphs";
+      Tables nested = target->tables().item(1).cell(1, 1).tables();
+      ASSERT_EQ(nested.count(), 1);
+      EXPECT_EQ(nested.item(1).nestingLevel(), 2);
+      EXPECT_EQ(nested.item(1).data()->rows, t.data()->rows);
       continue;
     }
     Table pasted = target->tables().item(1);

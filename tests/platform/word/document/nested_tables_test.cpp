@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/word/application/application.h"
+#include "platform/word/document/autotext.h"
+#include "platform/word/document/clipboard.h"
+#include "platform/word/document/rich_text.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/word_test_util.h"
 
@@ -170,6 +174,19 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
          typeAtStart(n.outer.cell(1, 1).range(), u"q");
        },
        nullptr},
+      {"a table nested at the start of the first cell deleted",
+       [](Nested& n) {
+         Table t = n.doc->tables().add(Nested::collapsed(n.outer.cell(1, 1).range()), 1, 1);
+         typeAtStart(t.cell(1, 1).range(), u"q");
+         t.delete_();
+       },
+       nullptr},
+      {"the row above a table nested at a row's start deleted",
+       [](Nested& n) {
+         n.doc->tables().add(Nested::collapsed(n.outer.cell(2, 1).range()), 1, 1);
+         n.outer.row(1).delete_();
+       },
+       nullptr},
       {"the nested table to text", [](Nested& n) { n.inner.convertToText(u'-'); },
        "1:a|x1-x2\ry1-y2\rb/c|d "},
       {"the outer table to text", [](Nested& n) { n.outer.convertToText(u'-'); }, ""},
@@ -219,6 +236,83 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
     }
     checkMaps(doc, c.what);
     EXPECT_EQ(tablesOf(doc), edited);
+  }
+}
+
+// What each way a piece comes into a cell brings: the piece's tables nest in the cell, one
+// level in per level they had, the outer table keeps its shape, and one undo takes it back.
+TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
+  Nested source;
+  Application app;
+  auto templ = app.documents().add(u"", true);
+  struct Case {
+    const char* what;
+    std::function<Range()> range;  // of the source
+    std::function<void(Range&)> insert;
+    const char* levels;  // of the piece's tables
+  };
+  auto clipboard = std::make_shared<Clipboard>();
+  auto pasting = [clipboard](Range& at) { at = paste(*clipboard, at); };
+  auto outerRange = [&] { return source.outer.range(); };
+  AutoTextEntry entry = AutoTextEntries(templ).add(u"grid", outerRange());
+  auto byAutoText = [entry](Range& at) { at = entry.insert(at, true); };
+  auto innerRange = [&] { return source.inner.range(); };
+  auto cellRange = [&] { return source.outer.cell(1, 2).range(); };
+  const Case cases[] = {
+      {"a pasted table with a nested one", outerRange, pasting, "1 2"},
+      {"a pasted nested table", innerRange, pasting, "1"},
+      {"the text of a cell holding a table", cellRange, pasting, "1"},
+      {"an AutoText entry with a table in a cell", outerRange, byAutoText, "1 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RichText piece = copyRich(c.range());
+    std::string levels;
+    for (const TableSpan& t : piece.tables) levels += (levels.empty() ? "" : " ") + std::to_string(t.nestingLevel);
+    EXPECT_EQ(levels, c.levels);
+    copyRange(*clipboard, c.range());
+
+    // Into the main text: the piece's levels as they were.
+    auto plain = makeDoc(u"end");
+    Range at = plain->range(0, 0);
+    c.insert(at);
+    std::string want;
+    for (const TableSpan& t : piece.tables) want += std::to_string(t.nestingLevel) + " ";
+    std::string got;
+    for (auto& t : plain->tableList()) got += std::to_string(t->nestingLevel) + " ";
+    EXPECT_EQ(got, want);
+
+    // Into a cell of a 1 x 2 table, after its "p".
+    auto target = makeDoc(u"");
+    Table table = target->tables().add(target->range(0, 0), 1, 2);
+    typeAtStart(table.cell(1, 1).range(), u"p");
+    typeAtStart(table.cell(1, 2).range(), u"q");
+    target->undoHistory().clear();
+    const std::string before = utf8(target->content().text());
+    Range into = target->range(1, 1);
+    c.insert(into);
+    EXPECT_EQ(target->tables().count(), 1);
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(cellsOf(table).substr(cellsOf(table).rfind('|')), "|q");
+    // The cell's paragraph "p" is parted from the table, which ends the cell.
+    const std::string cell = utf8(table.cell(1, 1).range().text());
+    EXPECT_EQ(cell.substr(0, 2), "p\r");
+    EXPECT_EQ(cell.substr(2), utf8(into.text()) + "\r\a");
+    std::string nestedLevels;
+    for (auto& t : target->tableList()) nestedLevels += std::to_string(t->nestingLevel) + " ";
+    EXPECT_EQ(nestedLevels, "1 " + [&] {
+      std::string out;
+      for (const TableSpan& t : piece.tables) out += std::to_string(t.nestingLevel + 1) + " ";
+      return out;
+    }());
+    ASSERT_EQ(table.cell(1, 1).tables().count(), 1);
+    Table pasted = table.cell(1, 1).tables().item(1);
+    EXPECT_EQ(pasted.nestingLevel(), 2);
+    EXPECT_EQ(pasted.data()->rows, piece.tables.front().rows);
+    // One undo takes it all back.
+    target->undo();
+    EXPECT_EQ(utf8(target->content().text()), before);
+    EXPECT_EQ(target->tableList().size(), 1u);
   }
 }
 
