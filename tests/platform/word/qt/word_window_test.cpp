@@ -973,8 +973,10 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
   PaneView* pane = window.panes()[0];
   Window& w = doc->activeWindow();
 
-  // Each nested cell, as the model has it, against the grid cell it is shown in.
-  auto expectShownInItsCell = [&](const std::string& step) {
+  // Each cell of a nested table, as the model has it, against the grid cell it is shown in,
+  // inside the grid cell (row, column) of the outer table.
+  auto expectShownInItsCell = [&](const std::string& step, const Table* nested = nullptr,
+                                  int outerRow = 0, int outerColumn = 1) {
     SCOPED_TRACE(step);
     struct Case {
       int row, column;  // in the model
@@ -983,7 +985,7 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
     const Case cases[] = {{1, 1, 0, 0}, {1, 2, 0, 1}, {2, 1, 1, 0}};
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
-      Range cell = inner.cell(c.row, c.column).range();
+      Range cell = (nested ? *nested : inner).cell(c.row, c.column).range();
       doc->selection().setRange(cell.start(), cell.start());
       window.refresh();
       QApplication::processEvents();
@@ -994,8 +996,8 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
       ASSERT_NE(grid, nullptr);
       auto* around = qobject_cast<QTextTable*>(grid->parentFrame());
       ASSERT_NE(around, nullptr);
-      EXPECT_EQ(around->cellAt(q).row(), 0);
-      EXPECT_EQ(around->cellAt(q).column(), 1);
+      EXPECT_EQ(around->cellAt(q).row(), outerRow);
+      EXPECT_EQ(around->cellAt(q).column(), outerColumn);
       EXPECT_EQ(grid->rows(), 2);
       EXPECT_EQ(grid->columns(), 2);
       QTextTableCell shown = grid->cellAt(q);
@@ -1006,7 +1008,8 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
       // Back from the shown cell: its text and each of its positions are the model cell's.
       at.setPosition(shown.firstPosition());
       at.setPosition(shown.lastPosition(), QTextCursor::KeepAnchor);
-      EXPECT_EQ(at.selectedText().toStdU16String(), doc->range(cell.start(), cell.end() - 1).text());
+      EXPECT_EQ(at.selectedText().toStdU16String(),
+                doc->range(cell.start(), cell.end() - 1).text());
       std::vector<std::int64_t> model = pane->shownPositions();
       for (int k = shown.firstPosition(); k <= shown.lastPosition(); ++k) {
         EXPECT_EQ(model[k], cell.start() + (k - shown.firstPosition())) << k;
@@ -1035,6 +1038,17 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
   EXPECT_EQ(doc->range(after, after + 2).text(), u"z\r\a");
   EXPECT_EQ(inner.range().end(), after);
   expectShownInItsCell("typed after the nested table");
+
+  // A copy of the nested table pasted into another cell nests there as well.
+  doc->selection().setRange(inner.range().start(), inner.range().end());
+  QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+  std::int64_t into = outer.cell(2, 2).range().start();
+  doc->selection().setRange(into, into);
+  QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+  Tables pasted = outer.cell(2, 2).range().tables();
+  ASSERT_EQ(pasted.count(), 1);
+  Table copy = pasted.item(1);
+  expectShownInItsCell("pasted into a cell", &copy, 1, 1);
 }
 
 TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHoldsThem) {
