@@ -43,6 +43,8 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // How far each level of a list stands in from the one above, in points.
 constexpr double kListIndent = 18;
 constexpr int kMargin = 8;
+// Shown for no model position, where an empty line would otherwise get no height.
+constexpr QChar kStrut(u'\u200b');
 // Paragraphs per frame of the shown document: an edit lays out its frame alone again.
 constexpr std::int64_t kChunk = 128;
 
@@ -352,7 +354,6 @@ class StoryWriter {
     char16_t c = story_.at(p);
     if (c == ch::paragraph || c == ch::cellEnd) cur.insertText(QString(kStrut), formatAt(p));
   }
-  static constexpr QChar kStrut = QChar(0x200b);
 
   // Whether a field's code or result is still open where the writing stopped.
   bool inField() const { return !fields_.empty(); }
@@ -468,8 +469,9 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
       Range cr = cell.range();
       QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
       std::int64_t p = cr.start(), cellEnd = std::min(cr.end(), length);
-      for (; next < nested.size() && Table(doc, nested[next]).range().start() < cellEnd; ++next) {
+      for (; next < nested.size(); ++next) {
         Range inner = Table(doc, nested[next]).range();
+        if (inner.start() >= cellEnd) break;
         if (inner.start() < p) continue;  // in no cell the grid shows
         writer.write(cc, p, inner.start(), cellEnd - 1);
         writeTable(cc, doc, nested[next], writer, format, length);
@@ -759,7 +761,7 @@ QString PaneView::shownText() {
   }
   QString text = lines.join(QChar(u'\n'));
   text.replace(QChar::Nbsp, QChar(u' ')).replace(QChar::LineSeparator, QChar(u'\n'));
-  text.remove(QChar(0x200b));
+  text.remove(kStrut);
   return text;
 }
 
