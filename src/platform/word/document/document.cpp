@@ -263,7 +263,17 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::deletableSpans(Stor
     if (ts <= start || ts > end) continue;
     if (ts < end && mapTable(*t).end <= end) continue;  // the table goes too
     std::int64_t ps = units::paragraphSpan(s, ts - 1).first;
-    if (ps < start || (ps > 0 && s.at(ps - 1) == ch::cellEnd)) kept.push_back(ts - 1);
+    bool partsTables = ps > 0 && s.at(ps - 1) == ch::cellEnd;
+    if (partsTables && t->nestingLevel > 1) {
+      // A paragraph that starts the cell a nested table is in parts it from none.
+      for (const auto& outer : tablesHolding(s, ts)) {
+        if (outer->nestingLevel != t->nestingLevel - 1) continue;
+        for (const auto& row : mapTable(*outer).rows) {
+          for (const auto& c : row) partsTables = partsTables && c.start != ps;
+        }
+      }
+    }
+    if (ps < start || partsTables) kept.push_back(ts - 1);
   }
   if (special) {
     for (auto& t : tablesReaching(s, start, end)) {

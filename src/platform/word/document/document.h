@@ -585,6 +585,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void indexBookmark(BookmarkData& b);
   SaveOptions askToSave();
   void sortBy(StoryType);
+  // Calls fn with each table holding pos, the innermost first, while it returns true.
+  void holdingOutwards(const Story& s, std::int64_t pos,
+                       const std::function<bool(const std::shared_ptr<TableData>&)>& fn);
   // Puts a table whose start moved in its place in the list.
   void resettleTable(const std::shared_ptr<TableData>& t);
   // New fields wait at the back of the list until it is next read, so that adding many

@@ -162,16 +162,10 @@ void Document::mapRows(const TableData& t, std::size_t from, TableMap& m, std::i
   m.end = p;
 }
 
-std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
-  auto holding = tablesHolding(s, pos);
-  return holding.empty() ? nullptr : holding.back();
-}
-
-std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s,
-                                                                std::int64_t pos) {
+void Document::holdingOutwards(const Story& s, std::int64_t pos,
+                               const std::function<bool(const std::shared_ptr<TableData>&)>& fn) {
   // Back from the last to start at or before pos: the innermost holding it starts last, and
   // one that does not hold it leaves only tables further out to look at.
-  std::vector<std::shared_ptr<TableData>> out;
   auto it = firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; });
   std::int32_t below = INT32_MAX;
   while (it != tables_.begin() && below > 1) {
@@ -179,8 +173,26 @@ std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s,
     if ((*it)->story != &s) break;
     if ((*it)->nestingLevel >= below) continue;
     below = (*it)->nestingLevel;
-    if (pos < mapTable(**it).end) out.push_back(*it);
+    if (pos < mapTable(**it).end && !fn(*it)) return;
   }
+}
+
+std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
+  std::shared_ptr<TableData> innermost;
+  holdingOutwards(s, pos, [&](const std::shared_ptr<TableData>& t) {
+    innermost = t;
+    return false;
+  });
+  return innermost;
+}
+
+std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s,
+                                                                std::int64_t pos) {
+  std::vector<std::shared_ptr<TableData>> out;
+  holdingOutwards(s, pos, [&](const std::shared_ptr<TableData>& t) {
+    out.push_back(t);
+    return true;
+  });
   std::reverse(out.begin(), out.end());
   return out;
 }

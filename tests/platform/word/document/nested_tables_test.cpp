@@ -187,6 +187,22 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
          n.outer.row(1).delete_();
        },
        nullptr},
+      {"outer rows sorted down",
+       [](Nested& n) {
+         TableSort how;
+         how.keys[0].order = SortOrder::descending;
+         n.outer.sort(how);
+       },
+       nullptr},
+      {"the paragraph before a nested table deleted",
+       [](Nested& n) {
+         Range cell = n.outer.cell(2, 2).range();
+         n.doc->tables().add(n.doc->range(cell.end() - 1, cell.end() - 1), 1, 1);
+         n.doc->range(cell.start(), cell.start() + 2).delete_();
+         // The table starts the cell now.
+         EXPECT_EQ(utf8(n.outer.cell(2, 2).range().text()), "\r\a\r\a\r\a");
+       },
+       nullptr},
       {"the nested table to text", [](Nested& n) { n.inner.convertToText(u'-'); },
        "1:a|x1-x2\ry1-y2\rb/c|d "},
       {"the outer table to text", [](Nested& n) { n.outer.convertToText(u'-'); }, ""},
