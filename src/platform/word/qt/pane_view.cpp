@@ -43,6 +43,8 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // How far each level of a list stands in from the one above, in points.
 constexpr double kListIndent = 18;
 constexpr int kMargin = 8;
+// Shown for no model position, where an empty line would otherwise get no height.
+constexpr QChar kStrut(u'\u200b');
 // Paragraphs per frame of the shown document: an edit lays out its frame alone again.
 constexpr std::int64_t kChunk = 128;
 
@@ -344,6 +346,15 @@ class StoryWriter {
     flush(cur);
   }
 
+  // Qt's layout gives an empty block right after a table no line: where the paragraph after
+  // one (a cell's own after a nested table) is only its mark, a zero-width character that
+  // stands for no model position keeps its line, to be clicked and typed in.
+  void keepLineAfterTable(QTextCursor& cur, std::int64_t p) {
+    if (p >= story_.length()) return;
+    char16_t c = story_.at(p);
+    if (c == ch::paragraph || c == ch::cellEnd) cur.insertText(QString(kStrut), formatAt(p));
+  }
+
   // Whether a field's code or result is still open where the writing stopped.
   bool inField() const { return !fields_.empty(); }
   QTextCharFormat formatAt(std::int64_t p) {
@@ -425,6 +436,54 @@ class StoryWriter {
   std::int64_t bufferStart_ = 0;
   std::uint32_t bufferFormat_ = 0;
 };
+
+// Writes a table as a grid at cur, each of its cells' text in story order and the tables
+// nested in a cell as grids in that cell, so that the shown positions are noted in order; cur
+// ends in the block after the grid.
+void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
+                const std::shared_ptr<TableData>& data, StoryWriter& writer,
+                const QTextTableFormat& format, std::int64_t length) {
+  Table t(doc, data);
+  // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
+  const auto& tableRows = data->rows;
+  int rows = static_cast<int>(tableRows.size()), columns = 1;
+  for (const auto& row : tableRows) {
+    int width = 0;
+    for (const TableSlot& slot : row) width += slot.span;
+    columns = std::max(columns, width);
+  }
+  std::vector<std::shared_ptr<TableData>> nested = doc->tablesInside(*data);
+  std::size_t next = 0;
+  QTextTable* grid = cur.insertTable(rows, columns, format);
+  for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
+    Cells cells = t.row(r).cells();
+    for (int i = 1; i <= cells.count(); ++i) {
+      Cell cell = cells.item(i);
+      const auto& row = tableRows[r - 1];
+      int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
+      int column = 0;
+      for (int k = 0; k < slot; ++k) column += row[k].span;
+      column = std::min(column, columns - 1);
+      int span = std::min(row[slot].span, columns - column);
+      if (span > 1) grid->mergeCells(r - 1, column, 1, span);
+      Range cr = cell.range();
+      QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
+      std::int64_t p = cr.start(), cellEnd = std::min(cr.end(), length);
+      for (; next < nested.size(); ++next) {
+        Range inner = Table(doc, nested[next]).range();
+        if (inner.start() >= cellEnd) break;
+        if (inner.start() < p) continue;  // in no cell the grid shows
+        writer.write(cc, p, inner.start(), cellEnd - 1);
+        writeTable(cc, doc, nested[next], writer, format, length);
+        p = inner.end();
+      }
+      writer.write(cc, p, cellEnd, cellEnd - 1);
+    }
+  }
+  cur = grid->lastCursorPosition();
+  cur.movePosition(QTextCursor::NextBlock);
+  writer.keepLineAfterTable(cur, t.range().end());
+}
 
 }  // namespace
 
@@ -632,9 +691,16 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
   chunk.setPadding(0);
   chunk.setBorder(0);
 
+  QTextTableFormat grid;
+  grid.setBorder(flags.tableGridlines ? 1 : 0);
+  grid.setBorderBrush(QColor(160, 160, 160));
+  grid.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+  grid.setBorderCollapse(true);
+  grid.setCellPadding(4);
+  grid.setCellSpacing(0);
   struct Placed {
     std::int64_t start, end;
-    std::unique_ptr<Table> table;
+    std::shared_ptr<TableData> table;
   };
   std::vector<Placed> tables;
   if (!ends.empty()) {
@@ -643,7 +709,7 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
       Table t = all.item(i);
       Range r = t.range();
       if (!tables.empty() && r.start() < tables.back().end) continue;  // nested: in its cell
-      tables.push_back({r.start(), r.end(), std::make_unique<Table>(t)});
+      tables.push_back({r.start(), r.end(), t.data()});
     }
   }
   std::size_t nextTable = 0;
@@ -662,42 +728,7 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
     for (; nextTable < tables.size() && tables[nextTable].start < end; ++nextTable) {
       Placed& placed = tables[nextTable];
       writer.write(cur, p, placed.start, lastMark);
-      Table& t = *placed.table;
-      // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
-      const auto& tableRows = t.data()->rows;
-      int rows = static_cast<int>(tableRows.size()), columns = 1;
-      for (const auto& row : tableRows) {
-        int width = 0;
-        for (const TableSlot& slot : row) width += slot.span;
-        columns = std::max(columns, width);
-      }
-      QTextTableFormat tf;
-      tf.setBorder(flags.tableGridlines ? 1 : 0);
-      tf.setBorderBrush(QColor(160, 160, 160));
-      tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-      tf.setBorderCollapse(true);
-      tf.setCellPadding(4);
-      tf.setCellSpacing(0);
-      QTextTable* grid = cur.insertTable(rows, columns, tf);
-      for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
-        Cells cells = t.row(r).cells();
-        for (int i = 1; i <= cells.count(); ++i) {
-          Cell cell = cells.item(i);
-          const auto& row = tableRows[r - 1];
-          int slot = std::clamp(cell.columnIndex(), 1, static_cast<int>(row.size())) - 1;
-          int column = 0;
-          for (int k = 0; k < slot; ++k) column += row[k].span;
-          column = std::min(column, columns - 1);
-          int span = std::min(row[slot].span, columns - column);
-          if (span > 1) grid->mergeCells(r - 1, column, 1, span);
-          Range cr = cell.range();
-          QTextCursor cc = grid->cellAt(r - 1, column).firstCursorPosition();
-          std::int64_t cellEnd = std::min(cr.end(), length);
-          writer.write(cc, cr.start(), cellEnd, cellEnd - 1);
-        }
-      }
-      cur = grid->lastCursorPosition();
-      cur.movePosition(QTextCursor::NextBlock);
+      writeTable(cur, doc, placed.table, writer, grid, length);
       p = placed.end;
     }
     writer.write(cur, p, end, lastMark);
@@ -730,6 +761,7 @@ QString PaneView::shownText() {
   }
   QString text = lines.join(QChar(u'\n'));
   text.replace(QChar::Nbsp, QChar(u' ')).replace(QChar::LineSeparator, QChar(u'\n'));
+  text.remove(kStrut);
   return text;
 }
 
@@ -908,6 +940,10 @@ std::optional<bool> PaneView::rewriteParagraphs(std::size_t chunk, std::int64_t 
   cur.removeSelectedText();
   std::vector<std::int64_t> shownAt;
   StoryWriter writer(*doc, story, window_.flags(), *labels_, shownAt, qa);
+  // Qt leaves the block the formats of the last one removed; a paragraph's text before a break
+  // keeps the block's, so it starts as a block after a mark does when all is written.
+  cur.setBlockFormat(QTextBlockFormat());
+  cur.setBlockCharFormat(from > 0 ? writer.formatAt(from - 1) : QTextCharFormat());
   writer.write(cur, from, newEnd, newEnd - 1);
   int end = cur.position();
   if (writer.inField() || blockEndAt(end) != end) {

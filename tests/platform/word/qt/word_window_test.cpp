@@ -839,6 +839,13 @@ TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
   at = doc->content().end() - 1;
   Table t = doc->tables().add(doc->range(at, at), 3, 3);
   t.cell(1, 1).merge(t.cell(1, 2));
+  // And a table nested in one of its cells, its first row merged too.
+  at = t.cell(2, 2).range().start();
+  doc->range(at, at).insertBefore(u"Host\r");
+  Table inner = doc->tables().add(doc->range(at + 5, at + 5), 2, 2);
+  inner.cell(1, 1).merge(inner.cell(1, 2));
+  at = inner.cell(2, 1).range().start();
+  doc->range(at, at).insertBefore(u"Nested");
   doc->activeWindow().view().setType(ViewType::normal);
   doc->activeWindow().view().setSplitSpecial(SpecialPane::footnotes);
   WordWindow window(*app_);
@@ -921,6 +928,127 @@ TEST_F(WordWindowTest, AfterAnyEditsThePaneShowsWhatAPaneBuiltAfreshShows) {
     ASSERT_NO_FATAL_FAILURE(updates::expectAsBuiltAfresh(*main, w, what));
     ASSERT_NO_FATAL_FAILURE(updates::expectAsBuiltAfresh(*notes, w, what));
   }
+}
+
+// A paragraph holding a page break, written again after an edit in its text after the break:
+// the part before the break is shown as when all is written, not in the format of the
+// paragraph whose shown text the edit removed last.
+TEST_F(WordWindowTest, AnEditAfterABreakInAParagraphShowsAsAFreshPaneDoes) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"One\rTwo\fThree\rEnd");
+  doc->content().paragraphs().item(2).setAlignment(ParagraphAlignment::center);
+  WordWindow window(*app_);
+  window.show();
+  QApplication::processEvents();
+  doc->range(9, 9).insertBefore(u"x");  // in "Three"
+  window.refresh();
+  QApplication::processEvents();
+  updates::expectAsBuiltAfresh(*window.panes()[0], doc->activeWindow(), "typed after the break");
+}
+
+// A table nested in a cell is a grid in that cell's grid, with its merges; each of its cells
+// shows its own text, and the model's positions and the shown ones map onto each other there,
+// after an edit before the tables and typing in and after the nested one.
+TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Before\r");
+  std::int64_t end = doc->content().end() - 1;
+  Table outer = doc->tables().add(doc->range(end, end), 2, 2);
+  auto fill = [&](const Table& t, int row, int column, std::u16string_view text) {
+    std::int64_t at = t.cell(row, column).range().start();
+    doc->range(at, at).insertBefore(std::u16string(text));
+  };
+  fill(outer, 1, 1, u"Left");
+  std::int64_t host = outer.cell(1, 2).range().start();
+  Table inner = doc->tables().add(doc->range(host, host), 2, 2);
+  inner.cell(2, 1).merge(inner.cell(2, 2));
+  fill(inner, 1, 1, u"a");
+  fill(inner, 1, 2, u"b");
+  fill(inner, 2, 1, u"wide");
+  fill(outer, 2, 1, u"Below");
+  WordWindow window(*app_);
+  window.resize(800, 500);
+  window.show();
+  QApplication::processEvents();
+  PaneView* pane = window.panes()[0];
+  Window& w = doc->activeWindow();
+
+  // Each cell of a nested table, as the model has it, against the grid cell it is shown in,
+  // inside the grid cell (row, column) of the outer table.
+  auto expectShownInItsCell = [&](const std::string& step, const Table* nested = nullptr,
+                                  int outerRow = 0, int outerColumn = 1) {
+    SCOPED_TRACE(step);
+    struct Case {
+      int row, column;  // in the model
+      int shownRow, shownColumn;
+    };
+    const Case cases[] = {{1, 1, 0, 0}, {1, 2, 0, 1}, {2, 1, 1, 0}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+      Range cell = (nested ? *nested : inner).cell(c.row, c.column).range();
+      doc->selection().setRange(cell.start(), cell.start());
+      window.refresh();
+      QApplication::processEvents();
+      int q = pane->shownSelection().first;
+      QTextCursor at(&pane->shownDocument());
+      at.setPosition(q);
+      QTextTable* grid = at.currentTable();
+      ASSERT_NE(grid, nullptr);
+      auto* around = qobject_cast<QTextTable*>(grid->parentFrame());
+      ASSERT_NE(around, nullptr);
+      EXPECT_EQ(around->cellAt(q).row(), outerRow);
+      EXPECT_EQ(around->cellAt(q).column(), outerColumn);
+      EXPECT_EQ(grid->rows(), 2);
+      EXPECT_EQ(grid->columns(), 2);
+      QTextTableCell shown = grid->cellAt(q);
+      EXPECT_EQ(shown.row(), c.shownRow);
+      EXPECT_EQ(shown.column(), c.shownColumn);
+      EXPECT_EQ(shown.columnSpan(), c.row == 2 ? 2 : 1);
+      EXPECT_EQ(q, shown.firstPosition());
+      // Back from the shown cell: its text and each of its positions are the model cell's.
+      at.setPosition(shown.firstPosition());
+      at.setPosition(shown.lastPosition(), QTextCursor::KeepAnchor);
+      EXPECT_EQ(at.selectedText().toStdU16String(),
+                doc->range(cell.start(), cell.end() - 1).text());
+      std::vector<std::int64_t> model = pane->shownPositions();
+      for (int k = shown.firstPosition(); k <= shown.lastPosition(); ++k) {
+        EXPECT_EQ(model[k], cell.start() + (k - shown.firstPosition())) << k;
+      }
+    }
+    updates::expectAsBuiltAfresh(*pane, w, step);
+  };
+  expectShownInItsCell("built");
+
+  doc->selection().setRange(0, 0);
+  QTest::keyClicks(pane, QStringLiteral("New "));
+  expectShownInItsCell("typed before the tables");
+
+  // A click in a nested cell and the keys typed there land in that cell of the model.
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                    pane->caretRect(inner.cell(1, 2).range().start()).center());
+  QTest::keyClicks(pane, QStringLiteral("xy"));
+  EXPECT_EQ(inner.cell(1, 2).range().text(), u"xyb\r\a");
+  expectShownInItsCell("typed in a nested cell");
+
+  // After the nested grid stands the outer cell's own last paragraph, on a line of its own.
+  std::int64_t after = outer.cell(1, 2).range().end() - 1;
+  EXPECT_GT(pane->caretRect(after).top(), pane->caretRect(after - 3).bottom());
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->caretRect(after).center());
+  QTest::keyClicks(pane, QStringLiteral("z"));
+  EXPECT_EQ(doc->range(after, after + 2).text(), u"z\r\a");
+  EXPECT_EQ(inner.range().end(), after);
+  expectShownInItsCell("typed after the nested table");
+
+  // A copy of the nested table pasted into another cell nests there as well.
+  doc->selection().setRange(inner.range().start(), inner.range().end());
+  QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+  std::int64_t into = outer.cell(2, 2).range().start();
+  doc->selection().setRange(into, into);
+  QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+  Tables pasted = outer.cell(2, 2).range().tables();
+  ASSERT_EQ(pasted.count(), 1);
+  Table copy = pasted.item(1);
+  expectShownInItsCell("pasted into a cell", &copy, 1, 1);
 }
 
 TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHoldsThem) {
