@@ -330,8 +330,14 @@ TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
   auto byAutoText = [entry](Range& at) { at = entry.insert(at, true); };
   auto innerRange = [&] { return source.inner.range(); };
   auto cellRange = [&] { return source.outer.cell(1, 2).range(); };
+  // The nested table starts the cell left out.
+  auto firstColumn = [&] {
+    return source.doc->range(source.outer.cell(1, 1).range().start(),
+                             source.outer.cell(2, 1).range().end());
+  };
   const Case cases[] = {
       {"a pasted table with a nested one", outerRange, pasting, "1 2"},
+      {"a column beside the cell holding a table", firstColumn, pasting, "1"},
       {"a pasted nested table", innerRange, pasting, "1"},
       {"the text of a cell holding a table", cellRange, pasting, "1"},
       {"an AutoText entry with a table in a cell", outerRange, byAutoText, "1 2"},
