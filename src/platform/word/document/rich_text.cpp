@@ -266,12 +266,6 @@ RichText copyRich(const Range& range) {
         r.tables.push_back(std::move(span));
         cellsUntil = t->second.second;
       }
-      if (auto n = nested.find(pos); n != nested.end()) {
-        for (const auto& [table, level] : n->second) {
-          r.tables.push_back(
-              TableSpan{here(), table->rows, table->allowAutoFit, table->width, level});
-        }
-      }
     }
     if (!emptyCells.empty()) {
       if (auto e = emptyCells.find(pos); e != emptyCells.end()) {
@@ -282,6 +276,16 @@ RichText copyRich(const Range& range) {
     if (skip != skipped.end() && skip->first == pos) {
       pos = skip->second - 1;
       continue;
+    }
+    // After the cells left out (whose nested tables stay out) and the empty cells put before
+    // the cell it starts.
+    if (!nested.empty() && hiding == 0) {
+      if (auto n = nested.find(pos); n != nested.end()) {
+        for (const auto& [table, level] : n->second) {
+          r.tables.push_back(
+              TableSpan{here(), table->rows, table->allowAutoFit, table->width, level});
+        }
+      }
     }
     char16_t c = s.at(pos);
     if (!scopes.empty()) {
