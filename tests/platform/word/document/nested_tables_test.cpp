@@ -138,6 +138,12 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
       {"outer column holding it deleted", [](Nested& n) { n.outer.column(2).delete_(); },
        "1:a/c "},
       {"nested table deleted", [](Nested& n) { n.inner.delete_(); }, "1:a|b/c|d "},
+      {"from a nested cell to the end of the cell holding it deleted",
+       [](Nested& n) {
+         Range cell = n.outer.cell(1, 2).range();
+         n.doc->range(n.inner.cell(1, 2).range().start(), cell.end() - 1).delete_();
+       },
+       "1:a|x1\r\a\r\a\r\a/c|d 2:x1| "},
       {"nested row deleted", [](Nested& n) { n.inner.row(1).delete_(); }, nullptr},
       {"rows added to the outer table",
        [](Nested& n) {
