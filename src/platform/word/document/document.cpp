@@ -323,6 +323,8 @@ std::int64_t Document::deleteCoveredRows(Story& s, std::int64_t start, std::int6
   // A row that merges with one that goes gets its own mark: end follows such shifts.
   Anchor* endAnchor = nullptr;
   for (auto it = reached.rbegin(); it != reached.rend(); ++it) {
+    // Rows of a table nested in this one may have gone already, moving the range's end.
+    if (endAnchor) end = endAnchor->position();
     TableMap m = mapTable(**it);
     if (m.end <= start || (m.start >= start && m.end <= end)) continue;
     auto covered = [&](int r) {
