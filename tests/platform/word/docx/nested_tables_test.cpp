@@ -259,6 +259,48 @@ TEST(DocxNestedTables, ATableMadeInACellIsSavedInIt) {
   EXPECT_EQ(runPython(kPythonDescribe, folder / "made.docx", folder), described);
 }
 
+
+// Tables that AutoFit to their contents have no widths of their own: a nested one shares its
+// cell's width, not the page's.
+TEST(DocxNestedTables, ATableWithoutWidthsMadeInACellFitsItsCell) {
+  auto doc = Document::create();
+  auto add = [&](std::int64_t at, int rows, int columns) {
+    return doc->tables().add(doc->range(at, at), rows, columns, DefaultTableBehavior::word9,
+                             AutoFitBehavior::content);
+  };
+  Table outer = add(0, 1, 2);
+  Table inner = add(outer.cell(1, 1).range().start(), 1, 2);
+  add(inner.cell(1, 2).range().start(), 1, 1);
+  ASSERT_EQ(levels(*doc), (std::vector<int>{1, 2, 3}));
+  pugi::xml_document saved;
+  const std::string xml = savedDocumentXml(*doc);
+  ASSERT_TRUE(saved.load_string(xml.c_str())) << xml;
+  auto gridWidth = [](pugi::xml_node tbl, int from, int count) {
+    long long sum = 0;
+    int g = 0;
+    for (const auto& col : tbl.select_nodes("w:tblGrid/w:gridCol")) {
+      if (g >= from && g < from + count) sum += col.node().attribute("w:w").as_llong();
+      ++g;
+    }
+    return sum;
+  };
+  auto span = [](pugi::xml_node tc) {
+    return std::max(1, tc.select_node("w:tcPr/w:gridSpan").node().attribute("w:val").as_int());
+  };
+  const auto nested = saved.select_nodes("//w:tc/w:tbl");
+  ASSERT_EQ(nested.size(), 2u);
+  for (const auto& x : nested) {
+    pugi::xml_node tc = x.node().parent();
+    int column = 0;
+    for (pugi::xml_node c = tc.previous_sibling("w:tc"); c; c = c.previous_sibling("w:tc"))
+      column += span(c);
+    const long long cell = gridWidth(tc.parent().parent(), column, span(tc));
+    const long long width = gridWidth(x.node(), 0, 1 << 20);
+    EXPECT_GT(width, 0) << xml;
+    EXPECT_LE(width, cell) << xml;
+  }
+}
+
 }  // namespace nesting
 }  // namespace
 }  // namespace word::docx::testing
