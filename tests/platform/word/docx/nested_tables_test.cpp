@@ -144,6 +144,11 @@ std::vector<Case> cases() {
        u"deep"},
       {"a cell without its closing paragraph", table({para("Before") + inner, para("B")}),
        {1, 2}, "T1 1,1: Before/\nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
+      {"the only content of its cell", table({inner, para("B")}), {1, 2},
+       "T1 1,1: \nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
+      {"two in one cell", table({inner + para("mid") + table({para("p")}) + para(""), para("B")}),
+       {1, 2, 2}, "T1 1,1: mid/\nT2 1,1: x\nT2 1,2: y\nT2 1,1: p\nT1 1,2: B\n",
+       u"mid\rp\r\a"},
   };
 }
 
@@ -174,6 +179,28 @@ TEST(DocxNestedTables, ReadAsTablesOfTheirLevelAndWrittenInTheirCells) {
   if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
 }
 
+TEST(DocxNestedTables, AnEditInTheInnermostCellIsSavedInIt) {
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  TempFolder folder;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    auto doc = read(c.body);
+    Table innermost(doc, doc->tableList().back());
+    innermost.cell(1, 1).range().setText(u"edited");
+    const std::string described = describe(*doc);
+    EXPECT_NE(described.find("T" + std::to_string(c.levels.back()) + " 1,1: edited\n"),
+              std::string::npos)
+        << described;
+    EXPECT_EQ(describe(*reopen(*doc)), described);
+    if (python) {
+      std::filesystem::path file = folder / "edited.docx";
+      ASSERT_TRUE(writeFile(*doc, file).ok());
+      EXPECT_EQ(runPython(kPythonDescribe, file, folder), described);
+    }
+  }
+  if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+}
+
 // The tables' XML in the main part as saved, outer first.
 std::vector<std::string> savedTables(Document& doc) {
   pugi::xml_document saved;
@@ -186,7 +213,12 @@ std::vector<std::string> savedTables(Document& doc) {
 
 TEST(DocxNestedTables, ANestedTableNothingChangedIsWrittenAsRead) {
   const std::string inner = table({para("x"), para("y")}, kInnerTableProps, kInnerCellProps);
-  auto doc = read(table({para("Before") + inner + para("After"), para("B")}));
+  const std::string body = table({para("Before") + inner + para("After"), para("B")});
+  auto doc = read(body);
+  // Saved untouched, the part is the file's own.
+  auto untouched = writePackage(*doc, false);
+  ASSERT_TRUE(untouched.ok());
+  EXPECT_EQ(packagePart(untouched.value(), "word/document.xml"), document(body));
   std::int64_t end = doc->mainStory().length() - 1;
   doc->range(end, end).insertBefore(u" typed");
   const std::vector<std::string> first = savedTables(*doc);
