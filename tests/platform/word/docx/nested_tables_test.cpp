@@ -68,20 +68,16 @@ const char* const kPythonDescribe =
 std::string describe(Document& d) {
   Story& s = d.mainStory();
   const std::u16string text = s.substr(0, s.length());
-  std::vector<std::shared_ptr<TableData>> tables;
-  for (const auto& t : d.tableList()) {
-    if (t->story == &s && !t->deleted) tables.push_back(t);
-  }
   std::string out;
   std::function<void(const TableData&)> show = [&](const TableData& t) {
     const Document::TableMap m = d.mapTable(t);
+    const std::vector<std::shared_ptr<TableData>> nestedInT = d.tablesInside(t);
     for (const auto& row : m.rows) {
       for (const auto& span : row) {
         std::vector<const TableData*> inside;
-        for (const auto& x : tables) {
+        for (const auto& x : nestedInT) {
           std::int64_t at = x->start->position();
-          if (x->nestingLevel == t.nestingLevel + 1 && at >= span.start && at < span.end)
-            inside.push_back(x.get());
+          if (at >= span.start && at < span.end) inside.push_back(x.get());
         }
         std::u16string own;
         for (std::int64_t p = span.start; p < span.end - 1;) {
@@ -101,8 +97,8 @@ std::string describe(Document& d) {
       }
     }
   };
-  for (const auto& t : tables) {
-    if (t->nestingLevel == 1) show(*t);
+  for (const auto& t : d.tableList()) {
+    if (t->story == &s && !t->deleted && t->nestingLevel == 1) show(*t);
   }
   return out;
 }
