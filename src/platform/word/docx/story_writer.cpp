@@ -23,6 +23,8 @@ using namespace std::string_view_literals;
 namespace {
 
 constexpr double kEmuPerPoint = 12700.0;
+// A cell's default left and right margins, in twips.
+constexpr long long kCellSideMargin = 108;
 
 int nestingLevelOf(const TableData& t) { return std::max<int>(1, t.nestingLevel); }
 
@@ -1441,6 +1443,7 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
   }
   if (sameGrid) {
     out += kept->grid;
+    grid = keptGrid;
   } else {
     long long known = 0;
     int unknown = 0;
@@ -1452,18 +1455,23 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
         known += grid[i];
       }
     }
-    long long text = twips(page.pageWidth - page.leftMargin - page.rightMargin);
+    // A nested table has its cell's width to share, less the cell's side margins.
+    long long text = tableLevel_ > 0
+                         ? std::max(cellWidth_ - 2 * kCellSideMargin, cellWidth_ / 2)
+                         : twips(page.pageWidth - page.leftMargin - page.rightMargin);
     long long share = unknown > 0 ? std::max(text - known, 0LL) / unknown : 0;
     if (unknown > 0 && share < 20) share = text / std::max(columns, 1);
     out += "<w:tblGrid>"sv;
-    for (long long w : grid) {
+    for (long long& w : grid) {
+      if (w < 0) w = share;
       out += "<w:gridCol"sv;
-      appendAttr(out, "w:w", w < 0 ? share : w);
+      appendAttr(out, "w:w", w);
       out += "/>"sv;
     }
     out += "</w:tblGrid>"sv;
   }
   const int outerLevel = tableLevel_;
+  const long long outerCellWidth = cellWidth_;
   tableLevel_ = nestingLevelOf(*t);
   for (std::size_t r = 0; r < t->rows.size(); ++r) {
     const auto& row = t->rows[r];
@@ -1548,6 +1556,9 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
         for (const auto& [o, x] : props) out += x;
         out += "</w:tcPr>"sv;
       }
+      cellWidth_ = 0;
+      for (int g = gridCol; g < gridCol + slot.span && g < columns; ++g)
+        cellWidth_ += std::max(grid[static_cast<std::size_t>(g)], 0LL);
       if (slot.covered || real >= m.rows[r].size()) {
         out += "<w:p/>"sv;
       } else {
@@ -1560,6 +1571,7 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
     out += "</w:tr>"sv;
   }
   tableLevel_ = outerLevel;
+  cellWidth_ = outerCellWidth;
   out += "</w:tbl>"sv;
 }
 

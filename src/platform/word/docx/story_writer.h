@@ -190,6 +190,7 @@ class StoryWriter {
   // one made for it and it stays within the paragraph ending at end; false otherwise.
   bool openLink(std::string& out, std::int64_t pos, std::int64_t end);
   int tableLevel_ = 0;  // the nesting level of the table whose cell is being written, or 0
+  long long cellWidth_ = 0;  // that cell's width in its table's grid, in twips
   const RevisionMark* openRevision_ = nullptr;  // the format table keeps it in place
   std::unordered_set<long long> writtenChangeIds_;
 };

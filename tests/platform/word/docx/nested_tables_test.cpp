@@ -68,20 +68,16 @@ const char* const kPythonDescribe =
 std::string describe(Document& d) {
   Story& s = d.mainStory();
   const std::u16string text = s.substr(0, s.length());
-  std::vector<std::shared_ptr<TableData>> tables;
-  for (const auto& t : d.tableList()) {
-    if (t->story == &s && !t->deleted) tables.push_back(t);
-  }
   std::string out;
   std::function<void(const TableData&)> show = [&](const TableData& t) {
     const Document::TableMap m = d.mapTable(t);
+    const std::vector<std::shared_ptr<TableData>> nestedInT = d.tablesInside(t);
     for (const auto& row : m.rows) {
       for (const auto& span : row) {
         std::vector<const TableData*> inside;
-        for (const auto& x : tables) {
+        for (const auto& x : nestedInT) {
           std::int64_t at = x->start->position();
-          if (x->nestingLevel == t.nestingLevel + 1 && at >= span.start && at < span.end)
-            inside.push_back(x.get());
+          if (at >= span.start && at < span.end) inside.push_back(x.get());
         }
         std::u16string own;
         for (std::int64_t p = span.start; p < span.end - 1;) {
@@ -101,8 +97,8 @@ std::string describe(Document& d) {
       }
     }
   };
-  for (const auto& t : tables) {
-    if (t->nestingLevel == 1) show(*t);
+  for (const auto& t : d.tableList()) {
+    if (t->story == &s && !t->deleted && t->nestingLevel == 1) show(*t);
   }
   return out;
 }
@@ -144,6 +140,11 @@ std::vector<Case> cases() {
        u"deep"},
       {"a cell without its closing paragraph", table({para("Before") + inner, para("B")}),
        {1, 2}, "T1 1,1: Before/\nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
+      {"the only content of its cell", table({inner, para("B")}), {1, 2},
+       "T1 1,1: \nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
+      {"two in one cell", table({inner + para("mid") + table({para("p")}) + para(""), para("B")}),
+       {1, 2, 2}, "T1 1,1: mid/\nT2 1,1: x\nT2 1,2: y\nT2 1,1: p\nT1 1,2: B\n",
+       u"mid\rp\r\a"},
   };
 }
 
@@ -174,6 +175,28 @@ TEST(DocxNestedTables, ReadAsTablesOfTheirLevelAndWrittenInTheirCells) {
   if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
 }
 
+TEST(DocxNestedTables, AnEditInTheInnermostCellIsSavedInIt) {
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  TempFolder folder;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    auto doc = read(c.body);
+    Table innermost(doc, doc->tableList().back());
+    innermost.cell(1, 1).range().setText(u"edited");
+    const std::string described = describe(*doc);
+    EXPECT_NE(described.find("T" + std::to_string(c.levels.back()) + " 1,1: edited\n"),
+              std::string::npos)
+        << described;
+    EXPECT_EQ(describe(*reopen(*doc)), described);
+    if (python) {
+      std::filesystem::path file = folder / "edited.docx";
+      ASSERT_TRUE(writeFile(*doc, file).ok());
+      EXPECT_EQ(runPython(kPythonDescribe, file, folder), described);
+    }
+  }
+  if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+}
+
 // The tables' XML in the main part as saved, outer first.
 std::vector<std::string> savedTables(Document& doc) {
   pugi::xml_document saved;
@@ -186,7 +209,12 @@ std::vector<std::string> savedTables(Document& doc) {
 
 TEST(DocxNestedTables, ANestedTableNothingChangedIsWrittenAsRead) {
   const std::string inner = table({para("x"), para("y")}, kInnerTableProps, kInnerCellProps);
-  auto doc = read(table({para("Before") + inner + para("After"), para("B")}));
+  const std::string body = table({para("Before") + inner + para("After"), para("B")});
+  auto doc = read(body);
+  // Saved untouched, the part is the file's own.
+  auto untouched = writePackage(*doc, false);
+  ASSERT_TRUE(untouched.ok());
+  EXPECT_EQ(packagePart(untouched.value(), "word/document.xml"), document(body));
   std::int64_t end = doc->mainStory().length() - 1;
   doc->range(end, end).insertBefore(u" typed");
   const std::vector<std::string> first = savedTables(*doc);
@@ -257,6 +285,48 @@ TEST(DocxNestedTables, ATableMadeInACellIsSavedInIt) {
   TempFolder folder;
   ASSERT_TRUE(writeFile(*doc, folder / "made.docx").ok());
   EXPECT_EQ(runPython(kPythonDescribe, folder / "made.docx", folder), described);
+}
+
+
+// Tables that AutoFit to their contents have no widths of their own: a nested one shares its
+// cell's width, not the page's.
+TEST(DocxNestedTables, ATableWithoutWidthsMadeInACellFitsItsCell) {
+  auto doc = Document::create();
+  auto add = [&](std::int64_t at, int rows, int columns) {
+    return doc->tables().add(doc->range(at, at), rows, columns, DefaultTableBehavior::word9,
+                             AutoFitBehavior::content);
+  };
+  Table outer = add(0, 1, 2);
+  Table inner = add(outer.cell(1, 1).range().start(), 1, 2);
+  add(inner.cell(1, 2).range().start(), 1, 1);
+  ASSERT_EQ(levels(*doc), (std::vector<int>{1, 2, 3}));
+  pugi::xml_document saved;
+  const std::string xml = savedDocumentXml(*doc);
+  ASSERT_TRUE(saved.load_string(xml.c_str())) << xml;
+  auto gridWidth = [](pugi::xml_node tbl, int from, int count) {
+    long long sum = 0;
+    int g = 0;
+    for (const auto& col : tbl.select_nodes("w:tblGrid/w:gridCol")) {
+      if (g >= from && g < from + count) sum += col.node().attribute("w:w").as_llong();
+      ++g;
+    }
+    return sum;
+  };
+  auto span = [](pugi::xml_node tc) {
+    return std::max(1, tc.select_node("w:tcPr/w:gridSpan").node().attribute("w:val").as_int());
+  };
+  const auto nested = saved.select_nodes("//w:tc/w:tbl");
+  ASSERT_EQ(nested.size(), 2u);
+  for (const auto& x : nested) {
+    pugi::xml_node tc = x.node().parent();
+    int column = 0;
+    for (pugi::xml_node c = tc.previous_sibling("w:tc"); c; c = c.previous_sibling("w:tc"))
+      column += span(c);
+    const long long cell = gridWidth(tc.parent().parent(), column, span(tc));
+    const long long width = gridWidth(x.node(), 0, 1 << 20);
+    EXPECT_GT(width, 0) << xml;
+    EXPECT_LE(width, cell) << xml;
+  }
 }
 
 }  // namespace nesting
