@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "platform/word/document/document.h"
 #include "platform/word/document/font.h"
@@ -24,11 +25,51 @@ void checkTable(Document& d, const TableData& t) {
   if (t.deleted) Error::objectDeleted();
 }
 
-// The page's text width where the table stands, in points.
-float textWidth(Document& d, Story& s, std::int64_t pos) {
+std::size_t gridColumns(const TableData& t) {
+  std::size_t n = 1;
+  for (auto& r : t.rows) {
+    std::size_t sum = 0;
+    for (auto& slot : r) sum += static_cast<std::size_t>(slot.span);
+    n = std::max(n, sum);
+  }
+  return n;
+}
+
+// A cell's width in points: its preferred one, or its share of the width its table fills.
+float slotPoints(const TableSlot& slot, float room, std::size_t grid) {
+  if (slot.width.type == PreferredWidthType::points) return slot.width.value;
+  if (slot.width.type == PreferredWidthType::percent) return room * slot.width.value / 100;
+  return room / static_cast<float>(grid) * static_cast<float>(slot.span);
+}
+
+// A cell's default left and right margins, in points.
+constexpr float kCellSideMargin = 5.4f;
+
+// The width a table at pos has to fill: the page's text width, narrowed by the cell of each
+// table holding pos below nesting level `level`, less that cell's side margins.
+float textWidth(Document& d, Story& s, std::int64_t pos,
+                std::int32_t level = std::numeric_limits<std::int32_t>::max()) {
   int section = s.type() == StoryType::mainText ? d.sectionAt(pos) : 1;
   const PageSetupValues& p = d.pageSetup(section);
-  return p.pageWidth - p.leftMargin - p.rightMargin;
+  float room = p.pageWidth - p.leftMargin - p.rightMargin;
+  for (const auto& holder : d.tablesHolding(s, pos)) {
+    if (holder->nestingLevel >= level) break;
+    for (const auto& row : d.mapTable(*holder).rows) {
+      for (const auto& cell : row) {
+        if (cell.start > pos || pos >= cell.end) continue;
+        const TableSlot& slot = holder->rows[static_cast<std::size_t>(cell.row - 1)]
+                                            [static_cast<std::size_t>(cell.column - 1)];
+        const float width = slotPoints(slot, room, gridColumns(*holder));
+        room = std::max(width - 2 * kCellSideMargin, width / 2);
+      }
+    }
+  }
+  return room;
+}
+
+// The width t has to fill where it stands.
+float pageWidth(Document& d, const TableData& t) {
+  return textWidth(d, *t.story, t.start->position(), t.nestingLevel);
 }
 
 // The cell of a row that starts at a grid column (0-based), if any.
@@ -177,7 +218,7 @@ float Column::width() const {
   checkColumn(*table_, index_);
   const PreferredWidth& w = table_->rows.front()[static_cast<std::size_t>(index_ - 1)].width;
   if (w.type == PreferredWidthType::points) return w.value;
-  float page = textWidth(*doc_, *table_->story, table_->start->position());
+  float page = pageWidth(*doc_, *table_);
   if (w.type == PreferredWidthType::percent) return page * w.value / 100;
   return page / static_cast<float>(table_->rows.front().size());
 }
@@ -252,30 +293,7 @@ void Columns::setWidth(float points) {
   });
 }
 
-namespace {
-
-std::size_t gridColumns(const TableData& t) {
-  std::size_t n = 1;
-  for (auto& r : t.rows) {
-    std::size_t sum = 0;
-    for (auto& slot : r) sum += static_cast<std::size_t>(slot.span);
-    n = std::max(n, sum);
-  }
-  return n;
-}
-
-// A cell's width in points: its preferred one, or its share of the page's text width.
-float slotPoints(const TableSlot& slot, float page, std::size_t grid) {
-  if (slot.width.type == PreferredWidthType::points) return slot.width.value;
-  if (slot.width.type == PreferredWidthType::percent) return page * slot.width.value / 100;
-  return page / static_cast<float>(grid) * static_cast<float>(slot.span);
-}
-
-float pageWidth(Document& d, const TableData& t) {
-  return textWidth(d, *t.story, t.start->position());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Columns::distributeWidth() {
   checkTable(*doc_, *table_);

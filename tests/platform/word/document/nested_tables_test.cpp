@@ -50,7 +50,8 @@ struct Nested {
 std::string tablesOf(Document& doc) {
   std::string out;
   for (auto& t : doc.tableList()) {
-    out += std::to_string(t->nestingLevel) + ":" + cellTexts(Table(doc.shared_from_this(), t)) + " ";
+    out +=
+        std::to_string(t->nestingLevel) + ":" + cellTexts(Table(doc.shared_from_this(), t)) + " ";
   }
   return out;
 }
@@ -80,8 +81,8 @@ TEST(NestedTables, ATableAddedInACellNestsThere) {
   struct Place {
     const char* what;
     std::function<Range()> range;
-    int tables;     // Range.Tables.Count
-    int level;      // of its first table
+    int tables;       // Range.Tables.Count
+    int level;        // of its first table
     int row, column;  // where its start is, in the innermost table holding it
   };
   auto inner = [&](int r, int c) { return n.inner.cell(r, c).range(); };
@@ -89,11 +90,12 @@ TEST(NestedTables, ATableAddedInACellNestsThere) {
   const Place places[] = {
       {"in a nested cell", [&] { return Nested::collapsed(inner(2, 1)); }, 1, 2, 2, 1},
       {"text of a nested cell", [&] { return inner(2, 2); }, 1, 2, 2, 2},
-      {"after the nested table", [&] { return doc.range(outer(1, 2).end() - 2, outer(1, 2).end() - 2); },
-       1, 1, 1, 2},
+      {"after the nested table",
+       [&] { return doc.range(outer(1, 2).end() - 2, outer(1, 2).end() - 2); }, 1, 1, 1, 2},
       {"the cell holding it", [&] { return outer(1, 2); }, 1, 2, 1, 1},
       {"an outer cell", [&] { return outer(2, 1); }, 1, 1, 2, 1},
-      {"two outer cells", [&] { return doc.range(outer(1, 1).start(), outer(1, 2).end()); }, 1, 1, 1, 1},
+      {"two outer cells", [&] { return doc.range(outer(1, 1).start(), outer(1, 2).end()); }, 1, 1,
+       1, 1},
       {"the document", [&] { return doc.content(); }, 1, 1, -1, -1},
   };
   for (const Place& p : places) {
@@ -123,6 +125,18 @@ TEST(NestedTables, ATableAddedInACellNestsThere) {
   EXPECT_EQ(tablesOf(doc), before);
 }
 
+// A table added in a cell shares out the cell's width, less the cell's side margins, as one
+// added in the text shares out the page's; a table nested in it, that table's cell.
+TEST(NestedTables, ATableAddedInACellSharesOutTheCellsWidth) {
+  Nested n;
+  const float cell = n.outer.columns().item(2).width();
+  EXPECT_FLOAT_EQ(cell, 216);  // half the page's text width
+  EXPECT_FLOAT_EQ(n.inner.columns().item(1).width(), (cell - 2 * 5.4f) / 2);
+  Table third = n.doc->tables().add(Nested::collapsed(n.inner.cell(1, 1).range()), 1, 3);
+  EXPECT_FLOAT_EQ(third.columns().item(3).width(),
+                  (n.inner.columns().item(1).width() - 2 * 5.4f) / 3);
+}
+
 // Edits of the outer table or of the nested one: the nested table goes with what holds it
 // and comes back with the undo; each map stays the one a fresh mapping gives.
 TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
@@ -135,8 +149,7 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
       {"outer table deleted", [](Nested& n) { n.outer.delete_(); }, ""},
       {"outer row holding it deleted", [](Nested& n) { n.outer.row(1).delete_(); }, "1:c|d "},
       {"outer row below deleted", [](Nested& n) { n.outer.row(2).delete_(); }, nullptr},
-      {"outer column holding it deleted", [](Nested& n) { n.outer.column(2).delete_(); },
-       "1:a/c "},
+      {"outer column holding it deleted", [](Nested& n) { n.outer.column(2).delete_(); }, "1:a/c "},
       {"nested table deleted", [](Nested& n) { n.inner.delete_(); }, "1:a|b/c|d "},
       {"from a nested cell to the end of the cell holding it deleted",
        [](Nested& n) {
@@ -242,7 +255,8 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
       const Story& s = *t->story;
       const std::int64_t n = s.length();
       std::vector<std::pair<std::int64_t, std::int64_t>> nested;
-      for (auto& x : doc.tablesInside(*t)) nested.emplace_back(x->start->position(), doc.mapTable(*x).end);
+      for (auto& x : doc.tablesInside(*t))
+        nested.emplace_back(x->start->position(), doc.mapTable(*x).end);
       const Document::TableMap fresh = Document::mapTable(
           *t, n,
           [&](std::int64_t q) {
@@ -297,8 +311,7 @@ TEST(NestedTables, ADeletionAcrossANestedTablesRowsTakesTheRowsItCovers) {
     SCOPED_TRACE(c.what);
     auto doc = makeDoc(u"Top");
     Table outer = doc->tables().add(doc->range(3, 3), 1, c.outerColumns);
-    Table inner = doc->tables().add(
-        Nested::collapsed(outer.cell(1, c.outerColumns).range()), 3, 2);
+    Table inner = doc->tables().add(Nested::collapsed(outer.cell(1, c.outerColumns).range()), 3, 2);
     const char16_t* texts[] = {u"in a", u"in b", u"in c", u"in d", u"e", u"f"};
     for (int i = 5; i >= 0; --i) typeAtStart(inner.cell(i / 2 + 1, i % 2 + 1).range(), texts[i]);
     doc->undoHistory().clear();
@@ -352,7 +365,8 @@ TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
     SCOPED_TRACE(c.what);
     RichText piece = copyRich(c.range());
     std::string levels;
-    for (const TableSpan& t : piece.tables) levels += (levels.empty() ? "" : " ") + std::to_string(t.nestingLevel);
+    for (const TableSpan& t : piece.tables)
+      levels += (levels.empty() ? "" : " ") + std::to_string(t.nestingLevel);
     EXPECT_EQ(levels, c.levels);
     copyRange(*clipboard, c.range());
 
@@ -384,11 +398,12 @@ TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
     EXPECT_EQ(cell.substr(2), utf8(into.text()) + "\r\a");
     std::string nestedLevels;
     for (auto& t : target->tableList()) nestedLevels += std::to_string(t->nestingLevel) + " ";
-    EXPECT_EQ(nestedLevels, "1 " + [&] {
-      std::string out;
-      for (const TableSpan& t : piece.tables) out += std::to_string(t.nestingLevel + 1) + " ";
-      return out;
-    }());
+    EXPECT_EQ(
+        nestedLevels, "1 " + [&] {
+          std::string out;
+          for (const TableSpan& t : piece.tables) out += std::to_string(t.nestingLevel + 1) + " ";
+          return out;
+        }());
     ASSERT_EQ(table.cell(1, 1).tables().count(), 1);
     Table pasted = table.cell(1, 1).tables().item(1);
     EXPECT_EQ(pasted.nestingLevel(), 2);
