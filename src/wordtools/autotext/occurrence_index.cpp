@@ -184,8 +184,9 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   places_.resize(sum);
   // In story order, so each list is sorted; each bucket's start ends up where the next
   // one's was, so the starts move one bucket on afterwards.
-  eachplace(
-      [&](std::size_t p, std::uint32_t b) { places_[first_[b]++] = static_cast<std::int32_t>(p); });
+  eachwindow([&](std::size_t p, std::uint64_t h) {
+    places_[first_[bucketof(h)]++] = Filed{static_cast<std::int32_t>(p), checkof(h)};
+  });
   std::copy_backward(first_.begin(), first_.begin() + static_cast<std::ptrdiff_t>(buckets_),
                      first_.end());
   first_[0] = 0;
@@ -193,15 +194,25 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
 
 OccurrenceIndex::~OccurrenceIndex() = default;
 
+namespace {
+
+std::uint64_t mix(std::uint64_t hash) { return (hash ^ (hash >> 31)) * 0x9e3779b97f4a7c15ULL; }
+
+}  // namespace
+
 std::uint32_t OccurrenceIndex::bucketof(std::uint64_t hash) const {
-  const std::uint64_t mixed = (hash ^ (hash >> 31)) * 0x9e3779b97f4a7c15ULL;
-  return static_cast<std::uint32_t>(((mixed >> 32) * buckets_) >> 32);
+  return static_cast<std::uint32_t>(((mix(hash) >> 32) * buckets_) >> 32);
 }
 
-std::uint32_t OccurrenceIndex::bucket(std::u16string_view gram) const {
+// The low half of the mix, which the bucket does not use.
+std::uint32_t OccurrenceIndex::checkof(std::uint64_t hash) {
+  return static_cast<std::uint32_t>(mix(hash));
+}
+
+std::uint64_t OccurrenceIndex::hashof(std::u16string_view gram) {
   std::uint64_t h = 0;
   for (char16_t c : gram) h = h * kWeight + c;
-  return bucketof(h);
+  return h;
 }
 
 const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, std::int64_t at,
@@ -253,9 +264,10 @@ std::optional<OccurrenceIndex::Gram> OccurrenceIndex::rarest(std::u16string_view
   for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
     const std::u16string_view g = key.substr(o, gram_);
     if (!filedgram(g)) continue;
-    const std::uint32_t b = bucket(g);
+    const std::uint64_t h = hashof(g);
+    const std::uint32_t b = bucketof(h);
     const std::size_t n = first_[b + 1] - first_[b];
-    if (!best || n < best->places) best = Gram{o, b, n};
+    if (!best || n < best->places) best = Gram{o, b, n, checkof(h)};
   }
   return best;
 }
@@ -279,7 +291,10 @@ void OccurrenceIndex::scan(std::u16string_view key, const Gram& gram,
   const std::u16string_view all(text_);
   found.clear();
   for (std::size_t i = first_[gram.bucket]; i < first_[gram.bucket + 1]; ++i) {
-    const std::int64_t p = places_[i] - static_cast<std::int64_t>(gram.offset);
+    // Other grams share the bucket: their check rules most out before the text is read, which
+    // on a long document is a cache miss for each.
+    if (places_[i].check != gram.check) continue;
+    const std::int64_t p = places_[i].place - static_cast<std::int64_t>(gram.offset);
     if (p >= 0 && all.substr(static_cast<std::size_t>(p)).starts_with(key)) {
       found.push_back(static_cast<std::int32_t>(p));
     }
