@@ -295,11 +295,18 @@ TEST(TemplatesTest, NormalAttachedTemplateDocumentsAndAddInsAreListed) {
   EXPECT_FALSE(addIn->installed());
   EXPECT_EQ(utf8(addIn->name()), "Tools.dot");
 
+  // By index, as the whole list gives them, none past either end.
   auto listed = [&] {
     std::vector<std::string> out;
-    for (int i = 1; i <= app.templates().count(); ++i) {
+    const auto whole = app.templateList();
+    const int count = app.templates().count();
+    EXPECT_EQ(count, static_cast<int>(whole.size()));
+    for (int i = 1; i <= count; ++i) {
+      EXPECT_EQ(app.templates().item(i), whole[static_cast<std::size_t>(i - 1)]) << i;
       out.push_back(utf8(app.templates().item(i)->name()));
     }
+    EXPECT_EQ(errorOf([&] { app.templates().item(0); }), Error::kNoSuchMember);
+    EXPECT_EQ(errorOf([&] { app.templates().item(count + 1); }), Error::kNoSuchMember);
     return out;
   };
   EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dotx", "Letters.dot", "Tools.dot"}));
