@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "base/text.h"
+#include "base/text_set.h"
 #include "platform/forms/host.h"
 #include "platform/system/clock.h"
 #include "platform/word/application/application.h"
@@ -192,7 +192,7 @@ class Recording {
   std::optional<Range> findrange_;
   // Texts that could not be named. Entries are only added while the engine runs, so a name
   // taken stays taken and the same text fails again: its later occurrences are not retried.
-  std::unordered_set<std::u16string> unnamed_;
+  base::TextSet unnamed_;
 };
 
 std::optional<std::u16string> Recording::nameof(const std::u16string& text) {

@@ -1,0 +1,43 @@
+// A set of texts in one flat table, for sets asked far more often than they grow: a text not
+// in it costs one slot read where a node-based set reads a bucket, then a node. The texts live
+// one after another in one buffer. Texts compare as given or lower-cased, as `lcase` makes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace base {
+
+class TextSet {
+ public:
+  enum class Fold { none, lower };
+  explicit TextSet(Fold fold = Fold::none) : fold_(fold) {}
+
+  // True when the text was not in the set.
+  bool insert(std::u16string_view text);
+  bool contains(std::u16string_view text) const;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear();
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t at = 0;  // where the text starts in texts_, plus one; 0: an empty slot
+    std::uint32_t length = 0;
+  };
+  std::uint64_t hashof(std::u16string_view text) const;
+  // The slot holding the text, else the empty slot where it would go.
+  std::size_t slotof(std::u16string_view text, std::uint64_t hash) const;
+  void grow();
+
+  Fold fold_;
+  std::vector<Slot> slots_;  // a power of two, at most half full; none while empty
+  std::u16string texts_;     // folded
+  std::size_t size_ = 0;
+};
+
+}  // namespace base
