@@ -181,11 +181,20 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
     sum += n;
   }
   first_[buckets_] = sum;
-  places_.resize(sum);
+  keepgrams_ = filing_ == Filing::withinwords && gram_ <= kLongestKeptGram;
+  (keepgrams_ ? grams_.resize(sum) : places_.resize(sum));
   // In story order, so each list is sorted; each bucket's start ends up where the next
   // one's was, so the starts move one bucket on afterwards.
   eachwindow([&](std::size_t p, std::uint64_t h) {
-    places_[first_[bucketof(h)]++] = Filed{static_cast<std::int32_t>(p), checkof(h)};
+    const std::uint32_t i = first_[bucketof(h)]++;
+    if (keepgrams_) {
+      FiledGram& f = grams_[i];
+      f.place = static_cast<std::int32_t>(p);
+      f.gram.fill(0);
+      std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(p), gram_, f.gram.begin());
+    } else {
+      places_[i] = Filed{static_cast<std::int32_t>(p), checkof(h)};
+    }
   });
   std::copy_backward(first_.begin(), first_.begin() + static_cast<std::ptrdiff_t>(buckets_),
                      first_.end());
@@ -290,6 +299,19 @@ void OccurrenceIndex::scan(std::u16string_view key, const Gram& gram,
                            std::vector<std::int32_t>& found) const {
   const std::u16string_view all(text_);
   found.clear();
+  if (keepgrams_) {
+    const std::u16string_view own = key.substr(gram.offset, gram_);
+    const bool whole = own.size() == key.size();
+    for (std::size_t i = first_[gram.bucket]; i < first_[gram.bucket + 1]; ++i) {
+      const FiledGram& f = grams_[i];
+      if (!std::equal(own.begin(), own.end(), f.gram.begin())) continue;
+      const std::int64_t p = f.place - static_cast<std::int64_t>(gram.offset);
+      if (whole || (p >= 0 && all.substr(static_cast<std::size_t>(p)).starts_with(key))) {
+        found.push_back(static_cast<std::int32_t>(p));
+      }
+    }
+    return;
+  }
   for (std::size_t i = first_[gram.bucket]; i < first_[gram.bucket + 1]; ++i) {
     // Other grams share the bucket: their check rules most out before the text is read, which
     // on a long document is a cache miss for each.
