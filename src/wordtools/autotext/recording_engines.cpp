@@ -33,7 +33,7 @@ namespace {
 using word::Range;
 
 bool unprintableat(std::u16string_view text, std::size_t i) {
-  return printablechar(text.substr(i, charunits(text, i)), false).empty();
+  return unprintablechar(text.substr(i, charunits(text, i)));
 }
 
 // A word that ends every phrase reaching it.
