@@ -166,9 +166,10 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   std::size_t filed = 0;
   eachwindow([&](std::size_t, std::uint64_t) { ++filed; });
   if (limits_.budget == static_cast<std::size_t>(-1)) limits_.budget = 4 * filed + 4096;
-  // About one place a bucket; the memory stays a few bytes a character, which matters more
-  // for a long document than the odd extra place to check.
-  buckets_ = std::max<std::size_t>(filed / 4, 1024);
+  // About four places a bucket; the memory stays a few bytes a character, which matters more
+  // for a long document than the odd extra place to check. Places inside words are few, and
+  // one a bucket leaves most words that occur once alone in theirs, told without reading it.
+  buckets_ = std::max<std::size_t>(filing_ == Filing::withinwords ? filed : filed / 4, 1024);
   first_.assign(buckets_ + 1, 0);
   auto eachplace = [&](auto&& file) {
     eachwindow([&](std::size_t p, std::uint64_t h) { file(p, bucketof(h)); });
@@ -239,6 +240,8 @@ const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, s
       key.size() < gram_ || !mayStart(key[0]) ? std::nullopt : rarest(key);
   const bool direct = !filedas;
   const Gram gram = filedas.value_or(Gram{});
+  // Every place of the text is in its gram's bucket.
+  if (!direct && gram.places < least) return none;
   // A short list is read again sooner than a map of every text asked for is searched, and
   // such a map outgrows the caches on a long document.
   if (!direct && gram.places <= std::min(kShortList, limits_.longlist)) {
@@ -304,7 +307,10 @@ void OccurrenceIndex::scan(std::u16string_view key, const Gram& gram,
     const bool whole = own.size() == key.size();
     for (std::size_t i = first_[gram.bucket]; i < first_[gram.bucket + 1]; ++i) {
       const FiledGram& f = grams_[i];
-      if (!std::equal(own.begin(), own.end(), f.gram.begin())) continue;
+      // (A loop, not memcmp: most grams differ at their first character.)
+      std::size_t same = 0;
+      while (same < own.size() && own[same] == f.gram[same]) ++same;
+      if (same < own.size()) continue;
       const std::int64_t p = f.place - static_cast<std::int64_t>(gram.offset);
       if (whole || (p >= 0 && all.substr(static_cast<std::size_t>(p)).starts_with(key))) {
         found.push_back(static_cast<std::int32_t>(p));
