@@ -38,7 +38,8 @@ struct AutoTextData {
 // The entries as a template document holds them (a file format reads and writes this).
 // A name is found through a hash of its upper-cased characters. Entries added since the list
 // was last read in order wait apart and join it in one merge when it is, so that recording
-// thousands of entries does not move the whole list for each.
+// thousands of entries does not move the whole list for each (a read in order may so change
+// the list: not for two threads at once).
 class AutoTextList {
  public:
   std::int32_t count() const { return static_cast<std::int32_t>(sorted_.size() + added_.size()); }
