@@ -1,6 +1,7 @@
 #include "wordtools/autotext/occurrence_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -130,6 +131,8 @@ constexpr std::size_t kDepth = 32;
 // Lists up to this long are read at every ask rather than kept.
 constexpr std::size_t kShortList = 16;
 
+std::uint64_t mix(std::uint64_t hash) { return (hash ^ (hash >> 31)) * 0x9e3779b97f4a7c15ULL; }
+
 }  // namespace
 
 OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram)
@@ -171,10 +174,24 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   // one a bucket leaves most words that occur once alone in theirs, told without reading it.
   buckets_ = std::max<std::size_t>(filing_ == Filing::withinwords ? filed : filed / 4, 1024);
   first_.assign(buckets_ + 1, 0);
-  auto eachplace = [&](auto&& file) {
-    eachwindow([&](std::size_t p, std::uint64_t h) { file(p, bucketof(h)); });
-  };
-  eachplace([&](std::size_t, std::uint32_t b) { ++first_[b]; });
+  keepgrams_ = filing_ == Filing::withinwords && gram_ <= kLongestKeptGram;
+  // Which gram hashes are filed more than once, in a bit a hash among eight a place: small
+  // enough to stay in the cache, it tells most texts that occur once without the lists.
+  std::vector<std::uint64_t> seen;
+  if (keepgrams_) {
+    twicemask_ = std::bit_ceil(std::max<std::size_t>(8 * filed, 4096)) - 1;
+    seen.assign((twicemask_ + 1) / 64, 0);
+    twice_.assign((twicemask_ + 1) / 64, 0);
+  }
+  eachwindow([&](std::size_t, std::uint64_t h) {
+    ++first_[bucketof(h)];
+    if (keepgrams_) {
+      const std::size_t bit = mix(h) & twicemask_;
+      const std::uint64_t one = std::uint64_t{1} << (bit % 64);
+      if (seen[bit / 64] & one) twice_[bit / 64] |= one;
+      seen[bit / 64] |= one;
+    }
+  });
   std::uint32_t sum = 0;
   for (std::size_t b = 0; b < buckets_; ++b) {
     const std::uint32_t n = first_[b];
@@ -182,7 +199,6 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
     sum += n;
   }
   first_[buckets_] = sum;
-  keepgrams_ = filing_ == Filing::withinwords && gram_ <= kLongestKeptGram;
   (keepgrams_ ? grams_.resize(sum) : places_.resize(sum));
   // In story order, so each list is sorted; each bucket's start ends up where the next
   // one's was, so the starts move one bucket on afterwards.
@@ -203,12 +219,6 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
 }
 
 OccurrenceIndex::~OccurrenceIndex() = default;
-
-namespace {
-
-std::uint64_t mix(std::uint64_t hash) { return (hash ^ (hash >> 31)) * 0x9e3779b97f4a7c15ULL; }
-
-}  // namespace
 
 std::uint32_t OccurrenceIndex::bucketof(std::uint64_t hash) const {
   return static_cast<std::uint32_t>(((mix(hash) >> 32) * buckets_) >> 32);
@@ -235,6 +245,15 @@ const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, s
   if (key.empty() || at < 0 || at >= static_cast<std::int64_t>(text_.size()) ||
       !std::u16string_view(text_).substr(static_cast<std::size_t>(at)).starts_with(key)) {
     return none;
+  }
+  if (keepgrams_ && least >= 2 && key.size() >= gram_) {
+    // Each filed gram of a text found twice is filed twice or more.
+    for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
+      const std::u16string_view g = std::u16string_view(key).substr(o, gram_);
+      if (!filedgram(g)) continue;
+      const std::size_t bit = mix(hashof(g)) & twicemask_;
+      if (!(twice_[bit / 64] & (std::uint64_t{1} << (bit % 64)))) return none;
+    }
   }
   const std::optional<Gram> filedas =
       key.size() < gram_ || !mayStart(key[0]) ? std::nullopt : rarest(key);

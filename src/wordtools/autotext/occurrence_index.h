@@ -86,6 +86,8 @@ class OccurrenceIndex {
   std::vector<Filed> places_;
   std::vector<FiledGram> grams_;
   bool keepgrams_ = false;
+  std::vector<std::uint64_t> twice_;  // with grams kept: a bit set for hashes filed twice
+  std::size_t twicemask_ = 0;
   // Only texts found often enough are kept: a rarer one is not asked for again.
   std::unordered_map<std::u16string, std::vector<std::int32_t>> found_;
   std::vector<std::int32_t> last_;  // the answer not kept in found_
