@@ -6,6 +6,8 @@
 // (aim: 15 at most), with the ratio of the wall times beside it and the load average.
 // Pass a paragraph count to replace the smaller size (the larger is ten times it), then the
 // number of rounds, then the beginning of one engine's name to time that one only.
+// The heap is set up as in the Word window the tools run in (huge pages where the system gives
+// them), so that the larger size's memory costs what it costs there.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,7 @@
 
 #include "../bench_rounds.h"
 #include "bench_tools.h"
+#include "platform/system/heap_pages.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/autotext.h"
@@ -133,6 +136,7 @@ struct Session : BenchWorld {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sys::useHugeHeapPages(argv);
   const std::int32_t smallsize = argc > 1 ? std::atoi(argv[1]) : 3000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string only = argc > 3 ? argv[3] : "";

@@ -7,11 +7,11 @@ namespace wordtools::autotext {
 
 void ContentChunks::add(std::u16string_view content) {
   if (content.empty() || holdsobject(content)) return;
-  contents_.insert(base::lcase(content));
+  contents_.insert(content);
 }
 
 bool ContentChunks::contains(std::u16string_view text) const {
-  return contents_.contains(base::lcase(text));
+  return contents_.contains(text);
 }
 
 }  // namespace wordtools::autotext

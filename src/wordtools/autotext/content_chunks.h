@@ -5,7 +5,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
+
+#include "base/text_set.h"
 
 namespace wordtools::autotext {
 
@@ -20,7 +21,7 @@ class ContentChunks {
   void clear() { contents_.clear(); }
 
  private:
-  std::unordered_set<std::u16string> contents_;
+  base::TextSet contents_{base::TextSet::Fold::lower};
 };
 
 }  // namespace wordtools::autotext

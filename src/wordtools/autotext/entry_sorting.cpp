@@ -103,7 +103,7 @@ std::optional<std::u16string> longername(ToolContext& ctx, std::u16string_view n
     const std::u16string_view p = std::u16string_view(c).substr(0, static_cast<std::size_t>(l));
     const std::u16string_view z = lastchar(p);
     if (z == u" ") continue;
-    if (printablechar(z, false).empty()) return std::nullopt;
+    if (unprintablechar(z)) return std::nullopt;
     if (!anytemplatehasentry(ctx, p)) return std::u16string(p);
   }
   return std::nullopt;

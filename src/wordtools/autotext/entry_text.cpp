@@ -24,12 +24,14 @@ std::u16string printablechar(std::int32_t code, bool star) {
   return std::u16string(1, static_cast<char16_t>(code < 0 ? code + 65536 : code));
 }
 
+bool unprintablechar(std::u16string_view character) {
+  if (character.size() == 2 && ishigh(character[0]) && islow(character[1])) return false;
+  return character.size() != 1 || unprintable(static_cast<std::int16_t>(character[0]));
+}
+
 std::u16string printablechar(std::u16string_view character, bool star) {
-  if (character.size() == 2 && ishigh(character[0]) && islow(character[1])) {
-    return std::u16string(character);
-  }
-  if (character.size() != 1) return star ? u"*" : u"";
-  return printablechar(static_cast<std::int16_t>(character[0]), star);
+  if (unprintablechar(character)) return star ? u"*" : u"";
+  return std::u16string(character);
 }
 
 bool splitspair(std::u16string_view text, std::size_t units) {
@@ -65,7 +67,7 @@ std::u16string fitentryname(std::u16string_view typed) {
 bool isprintablename(std::u16string_view name) {
   for (std::size_t i = 0; i < name.size();) {
     const std::size_t n = charunits(name, i);
-    if (printablechar(name.substr(i, n), false).empty()) return false;
+    if (unprintablechar(name.substr(i, n))) return false;
     i += n;
   }
   return true;

@@ -40,6 +40,8 @@ std::u16string printablechar(std::int32_t code, bool star);
 // The same for one character of a text: a single unit, or a surrogate pair, which is
 // printable as a whole.
 std::u16string printablechar(std::u16string_view character, bool star);
+// Whether printablechar(character, false) would be empty, without making it.
+bool unprintablechar(std::u16string_view character);
 
 // True when cutting the text after `units` units would split a surrogate pair.
 bool splitspair(std::u16string_view text, std::size_t units);

@@ -1,6 +1,7 @@
 #include "wordtools/autotext/occurrence_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -130,6 +131,8 @@ constexpr std::size_t kDepth = 32;
 // Lists up to this long are read at every ask rather than kept.
 constexpr std::size_t kShortList = 16;
 
+std::uint64_t mix(std::uint64_t hash) { return (hash ^ (hash >> 31)) * 0x9e3779b97f4a7c15ULL; }
+
 }  // namespace
 
 OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_t gram)
@@ -166,14 +169,29 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   std::size_t filed = 0;
   eachwindow([&](std::size_t, std::uint64_t) { ++filed; });
   if (limits_.budget == static_cast<std::size_t>(-1)) limits_.budget = 4 * filed + 4096;
-  // About one place a bucket; the memory stays a few bytes a character, which matters more
-  // for a long document than the odd extra place to check.
-  buckets_ = std::max<std::size_t>(filed / 4, 1024);
+  // About four places a bucket; the memory stays a few bytes a character, which matters more
+  // for a long document than the odd extra place to check. Places inside words are few, and
+  // one a bucket leaves most words that occur once alone in theirs, told without reading it.
+  buckets_ = std::max<std::size_t>(filing_ == Filing::withinwords ? filed : filed / 4, 1024);
   first_.assign(buckets_ + 1, 0);
-  auto eachplace = [&](auto&& file) {
-    eachwindow([&](std::size_t p, std::uint64_t h) { file(p, bucketof(h)); });
-  };
-  eachplace([&](std::size_t, std::uint32_t b) { ++first_[b]; });
+  keepgrams_ = filing_ == Filing::withinwords && gram_ <= kLongestKeptGram;
+  // Which gram hashes are filed more than once, in a bit a hash among eight a place: small
+  // enough to stay in the cache, it tells most texts that occur once without the lists.
+  std::vector<std::uint64_t> seen;
+  if (keepgrams_) {
+    twicemask_ = std::bit_ceil(std::max<std::size_t>(8 * filed, 4096)) - 1;
+    seen.assign((twicemask_ + 1) / 64, 0);
+    twice_.assign((twicemask_ + 1) / 64, 0);
+  }
+  eachwindow([&](std::size_t, std::uint64_t h) {
+    ++first_[bucketof(h)];
+    if (keepgrams_) {
+      const std::size_t bit = mix(h) & twicemask_;
+      const std::uint64_t one = std::uint64_t{1} << (bit % 64);
+      if (seen[bit / 64] & one) twice_[bit / 64] |= one;
+      seen[bit / 64] |= one;
+    }
+  });
   std::uint32_t sum = 0;
   for (std::size_t b = 0; b < buckets_; ++b) {
     const std::uint32_t n = first_[b];
@@ -181,11 +199,20 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
     sum += n;
   }
   first_[buckets_] = sum;
-  places_.resize(sum);
+  (keepgrams_ ? grams_.resize(sum) : places_.resize(sum));
   // In story order, so each list is sorted; each bucket's start ends up where the next
   // one's was, so the starts move one bucket on afterwards.
-  eachplace(
-      [&](std::size_t p, std::uint32_t b) { places_[first_[b]++] = static_cast<std::int32_t>(p); });
+  eachwindow([&](std::size_t p, std::uint64_t h) {
+    const std::uint32_t i = first_[bucketof(h)]++;
+    if (keepgrams_) {
+      FiledGram& f = grams_[i];
+      f.place = static_cast<std::int32_t>(p);
+      f.gram.fill(0);
+      std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(p), gram_, f.gram.begin());
+    } else {
+      places_[i] = Filed{static_cast<std::int32_t>(p), checkof(h)};
+    }
+  });
   std::copy_backward(first_.begin(), first_.begin() + static_cast<std::ptrdiff_t>(buckets_),
                      first_.end());
   first_[0] = 0;
@@ -194,14 +221,18 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
 OccurrenceIndex::~OccurrenceIndex() = default;
 
 std::uint32_t OccurrenceIndex::bucketof(std::uint64_t hash) const {
-  const std::uint64_t mixed = (hash ^ (hash >> 31)) * 0x9e3779b97f4a7c15ULL;
-  return static_cast<std::uint32_t>(((mixed >> 32) * buckets_) >> 32);
+  return static_cast<std::uint32_t>(((mix(hash) >> 32) * buckets_) >> 32);
 }
 
-std::uint32_t OccurrenceIndex::bucket(std::u16string_view gram) const {
+// The low half of the mix, which the bucket does not use.
+std::uint32_t OccurrenceIndex::checkof(std::uint64_t hash) {
+  return static_cast<std::uint32_t>(mix(hash));
+}
+
+std::uint64_t OccurrenceIndex::hashof(std::u16string_view gram) {
   std::uint64_t h = 0;
   for (char16_t c : gram) h = h * kWeight + c;
-  return bucketof(h);
+  return h;
 }
 
 const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, std::int64_t at,
@@ -215,10 +246,21 @@ const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, s
       !std::u16string_view(text_).substr(static_cast<std::size_t>(at)).starts_with(key)) {
     return none;
   }
+  if (keepgrams_ && least >= 2 && key.size() >= gram_) {
+    // Each filed gram of a text found twice is filed twice or more.
+    for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
+      const std::u16string_view g = std::u16string_view(key).substr(o, gram_);
+      if (!filedgram(g)) continue;
+      const std::size_t bit = mix(hashof(g)) & twicemask_;
+      if (!(twice_[bit / 64] & (std::uint64_t{1} << (bit % 64)))) return none;
+    }
+  }
   const std::optional<Gram> filedas =
       key.size() < gram_ || !mayStart(key[0]) ? std::nullopt : rarest(key);
   const bool direct = !filedas;
   const Gram gram = filedas.value_or(Gram{});
+  // Every place of the text is in its gram's bucket.
+  if (!direct && gram.places < least) return none;
   // A short list is read again sooner than a map of every text asked for is searched, and
   // such a map outgrows the caches on a long document.
   if (!direct && gram.places <= std::min(kShortList, limits_.longlist)) {
@@ -253,9 +295,10 @@ std::optional<OccurrenceIndex::Gram> OccurrenceIndex::rarest(std::u16string_view
   for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
     const std::u16string_view g = key.substr(o, gram_);
     if (!filedgram(g)) continue;
-    const std::uint32_t b = bucket(g);
+    const std::uint64_t h = hashof(g);
+    const std::uint32_t b = bucketof(h);
     const std::size_t n = first_[b + 1] - first_[b];
-    if (!best || n < best->places) best = Gram{o, b, n};
+    if (!best || n < best->places) best = Gram{o, b, n, checkof(h)};
   }
   return best;
 }
@@ -278,8 +321,27 @@ void OccurrenceIndex::scan(std::u16string_view key, const Gram& gram,
                            std::vector<std::int32_t>& found) const {
   const std::u16string_view all(text_);
   found.clear();
+  if (keepgrams_) {
+    const std::u16string_view own = key.substr(gram.offset, gram_);
+    const bool whole = own.size() == key.size();
+    for (std::size_t i = first_[gram.bucket]; i < first_[gram.bucket + 1]; ++i) {
+      const FiledGram& f = grams_[i];
+      // (A loop, not memcmp: most grams differ at their first character.)
+      std::size_t same = 0;
+      while (same < own.size() && own[same] == f.gram[same]) ++same;
+      if (same < own.size()) continue;
+      const std::int64_t p = f.place - static_cast<std::int64_t>(gram.offset);
+      if (whole || (p >= 0 && all.substr(static_cast<std::size_t>(p)).starts_with(key))) {
+        found.push_back(static_cast<std::int32_t>(p));
+      }
+    }
+    return;
+  }
   for (std::size_t i = first_[gram.bucket]; i < first_[gram.bucket + 1]; ++i) {
-    const std::int64_t p = places_[i] - static_cast<std::int64_t>(gram.offset);
+    // Other grams share the bucket: their check rules most out before the text is read, which
+    // on a long document is a cache miss for each.
+    if (places_[i].check != gram.check) continue;
+    const std::int64_t p = places_[i].place - static_cast<std::int64_t>(gram.offset);
     if (p >= 0 && all.substr(static_cast<std::size_t>(p)).starts_with(key)) {
       found.push_back(static_cast<std::int32_t>(p));
     }

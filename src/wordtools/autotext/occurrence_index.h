@@ -3,6 +3,7 @@
 // occurs instead of searching the document from each occurrence to its end.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,12 +46,26 @@ class OccurrenceIndex {
 
  private:
   std::uint32_t bucketof(std::uint64_t hash) const;
-  std::uint32_t bucket(std::u16string_view gram) const;
+  static std::uint32_t checkof(std::uint64_t hash);
+  static std::uint64_t hashof(std::u16string_view gram);
   // Where a text's places are filed: its gram at `offset`, in a bucket of `places` places.
   struct Gram {
     std::size_t offset = 0;
     std::uint32_t bucket = 0;
     std::size_t places = 0;
+    std::uint32_t check = 0;
+  };
+  // A place filed with bits of its gram's hash that the bucket does not tell.
+  struct Filed {
+    std::int32_t place;
+    std::uint32_t check;
+  };
+  // Places inside words are fewer: each carries its gram itself, so a text no longer than a
+  // gram is found without reading the story at its places (a cache miss each when it is long).
+  static constexpr std::size_t kLongestKeptGram = 6;
+  struct FiledGram {
+    std::int32_t place;
+    std::array<char16_t, kLongestKeptGram> gram;
   };
   // None when no gram of the key is filed.
   std::optional<Gram> rarest(std::u16string_view key) const;
@@ -67,7 +82,12 @@ class OccurrenceIndex {
   std::size_t buckets_ = 1;
   std::uint64_t topweight_ = 1;       // the hash weight of a gram's first character
   std::vector<std::uint32_t> first_;  // each bucket's first index in places_, then the end
-  std::vector<std::int32_t> places_;  // the places filed, bucket by bucket, each in order
+  // The places filed, bucket by bucket, each in order: in grams_ when they keep their gram.
+  std::vector<Filed> places_;
+  std::vector<FiledGram> grams_;
+  bool keepgrams_ = false;
+  std::vector<std::uint64_t> twice_;  // with grams kept: a bit set for hashes filed twice
+  std::size_t twicemask_ = 0;
   // Only texts found often enough are kept: a rarer one is not asked for again.
   std::unordered_map<std::u16string, std::vector<std::int32_t>> found_;
   std::vector<std::int32_t> last_;  // the answer not kept in found_

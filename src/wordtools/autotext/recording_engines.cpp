@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "base/text.h"
+#include "base/text_set.h"
 #include "platform/forms/host.h"
 #include "platform/system/clock.h"
 #include "platform/word/application/application.h"
@@ -33,7 +33,7 @@ namespace {
 using word::Range;
 
 bool unprintableat(std::u16string_view text, std::size_t i) {
-  return printablechar(text.substr(i, charunits(text, i)), false).empty();
+  return unprintablechar(text.substr(i, charunits(text, i)));
 }
 
 // A word that ends every phrase reaching it.
@@ -53,6 +53,8 @@ class Recording {
         doc_(ctx.word.activeDocument()),
         startMs_(ctx.host.clock().monotonicMs()) {
     end_ = doc_->content().end();
+    // The run changes no field, so a story without any spares asking each word.
+    storyfields_ = doc_->content().fields().count() > 0;
     auto templates = ctx_.word.templates();
     for (std::int32_t i = 1; i <= templates.count() && !existed_; ++i) {
       try {
@@ -76,7 +78,7 @@ class Recording {
     if (r.end() > end_) r.setEnd(end_);
     return r;
   }
-  bool holdsfield(const Range& r) { return r.fields().count() > 0; }
+  bool holdsfield(const Range& r) { return storyfields_ && r.fields().count() > 0; }
   bool intable(const Range& r) { return r.information(word::Information::withInTable) != 0; }
 
   // Lets the runner's Stop act; false once it did.
@@ -187,12 +189,13 @@ class Recording {
   std::int64_t startMs_;
   std::int64_t end_ = 0;
   bool existed_ = false;
+  bool storyfields_ = true;
   std::optional<OccurrenceIndex> occurrences_;
   OccurrenceIndex::Filing filing_ = OccurrenceIndex::Filing::everyplace;
   std::optional<Range> findrange_;
   // Texts that could not be named. Entries are only added while the engine runs, so a name
   // taken stays taken and the same text fails again: its later occurrences are not retried.
-  std::unordered_set<std::u16string> unnamed_;
+  base::TextSet unnamed_;
 };
 
 std::optional<std::u16string> Recording::nameof(const std::u16string& text) {

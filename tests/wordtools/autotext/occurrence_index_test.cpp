@@ -63,6 +63,8 @@ TEST(OccurrenceIndex, SuffixArrayFindsWhatThePlaceListsFind) {
         EXPECT_EQ(lists.of(key, here, 1), want);
         EXPECT_EQ(suffixes.of(key, here, 1), want);
         EXPECT_EQ(words.of(key, here, 1), want);
+        // (Asked for two, the words' index first looks whether each gram is filed twice.)
+        EXPECT_EQ(words.of(key, here, 2), want.size() >= 2 ? want : std::vector<std::int32_t>{});
         // Too few places, and a place where the text does not stand, give none.
         EXPECT_TRUE(suffixes.of(key, here, want.size() + 1).empty());
         if (std::find(want.begin(), want.end(), here + 1) == want.end()) {

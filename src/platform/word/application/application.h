@@ -187,6 +187,10 @@ class Application : public DocumentServices {
   // Layer internals: the loaded templates in Word's order (Normal first); the template of a
   // template document; a template by file (one loaded or open, else read, raising 5174).
   std::vector<std::shared_ptr<Template>> templateList();
+  // The list's size and its index-th template (1-based; nullptr outside) without building
+  // it: tools that probe each template for every name they try ask these often.
+  std::int32_t templateCount();
+  std::shared_ptr<Template> templateAt(std::int32_t index);
   std::shared_ptr<Template> templateOf(const std::shared_ptr<Document>& doc);
   std::shared_ptr<Template> loadTemplate(std::u16string_view fileName);
   std::vector<std::shared_ptr<AddIn>>& addInList() { return addIns_; }
@@ -232,6 +236,9 @@ class Application : public DocumentServices {
   bool quit_ = false;
   std::shared_ptr<Template> normal_;
   std::vector<std::shared_ptr<Template>> knownTemplates_;  // in the order they were loaded
+  // Calls visit(template) for each template of templateList in order until it returns true.
+  template <typename Visit>
+  void eachTemplate(Visit&& visit);
   std::vector<std::shared_ptr<AddIn>> addIns_;
   Clipboard clipboard_;
   std::int32_t untitledTemplateCount_ = 0;

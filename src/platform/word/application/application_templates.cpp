@@ -78,13 +78,16 @@ std::shared_ptr<Template> Application::templateOf(const std::shared_ptr<Document
   return knownTemplates_.back();
 }
 
-std::vector<std::shared_ptr<Template>> Application::templateList() {
+template <typename Visit>
+void Application::eachTemplate(Visit&& visit) {
   checkRunning();
-  std::vector<std::shared_ptr<Template>> list{normalTemplate()};
-  // Template documents opened since the last look join in the order they were opened.
+  auto normal = normalTemplate();
+  // Template documents opened since the last look join in the order they were opened (also
+  // when the visit stops early, so that what joins does not depend on the question).
   for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
     if ((*it)->type() == DocumentType::template_) templateOf(*it);
   }
+  if (visit(normal)) return;
   auto isOpen = [&](const std::shared_ptr<Document>& doc) {
     return std::find(documents_.begin(), documents_.end(), doc) != documents_.end();
   };
@@ -92,9 +95,41 @@ std::vector<std::shared_ptr<Template>> Application::templateList() {
     bool loaded = isOpen(t->document()) || t->type() == TemplateType::global ||
                   std::any_of(documents_.begin(), documents_.end(),
                               [&](const auto& d) { return d->attachedTemplate() == t; });
-    if (loaded) list.push_back(t);
+    if (loaded && visit(t)) return;
   }
+}
+
+std::vector<std::shared_ptr<Template>> Application::templateList() {
+  std::vector<std::shared_ptr<Template>> list;
+  list.reserve(knownTemplates_.size() + 1);
+  eachTemplate([&](const std::shared_ptr<Template>& t) {
+    list.push_back(t);
+    return false;
+  });
   return list;
+}
+
+std::int32_t Application::templateCount() {
+  std::int32_t n = 0;
+  eachTemplate([&](const std::shared_ptr<Template>&) {
+    ++n;
+    return false;
+  });
+  return n;
+}
+
+std::shared_ptr<Template> Application::templateAt(std::int32_t index) {
+  std::shared_ptr<Template> found;
+  if (index < 1) {
+    checkRunning();
+    return found;
+  }
+  eachTemplate([&](const std::shared_ptr<Template>& t) {
+    if (--index > 0) return false;
+    found = t;
+    return true;
+  });
+  return found;
 }
 
 std::vector<MacroProject*> Application::vbProjects() {

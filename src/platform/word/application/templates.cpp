@@ -74,14 +74,12 @@ void Template::setAutoTextWriteFault(std::int32_t from, std::int32_t count) {
 
 // ---- Templates ----------------------------------------------------------------------------
 
-std::int32_t Templates::count() const {
-  return static_cast<std::int32_t>(app_.templateList().size());
-}
+std::int32_t Templates::count() const { return app_.templateCount(); }
 
 std::shared_ptr<Template> Templates::item(std::int32_t index) const {
-  auto list = app_.templateList();
-  if (index < 1 || index > static_cast<std::int32_t>(list.size())) Error::noSuchMember();
-  return list[static_cast<std::size_t>(index - 1)];
+  auto t = app_.templateAt(index);
+  if (!t) Error::noSuchMember();
+  return t;
 }
 
 std::shared_ptr<Template> Templates::item(std::u16string_view name) const {

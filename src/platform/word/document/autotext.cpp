@@ -1,6 +1,7 @@
 #include "platform/word/document/autotext.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/text.h"
 #include "platform/word/document/document.h"
@@ -31,36 +32,109 @@ bool sortsBefore(std::u16string_view a, std::u16string_view b) { return comparen
 
 // ---- AutoTextList -------------------------------------------------------------------------
 
+namespace {
+
+// Of the upper-cased characters, as comparenames compares them.
+std::uint64_t namehash(std::u16string_view name) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (char16_t c : name) h = (h ^ base::toUpper(c)) * 1099511628211ULL;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<AutoTextData>>& AutoTextList::entries() const {
+  settle();
+  return sorted_;
+}
+
+void AutoTextList::settle() const {
+  if (added_.empty()) return;
+  auto before = [](const auto& a, const auto& b) { return sortsBefore(a->name, b->name); };
+  if (added_.size() == 1) {  // read in order after each addition: no copy of the whole list
+    sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), added_[0], before),
+                   std::move(added_[0]));
+    added_.clear();
+    return;
+  }
+  // Equal names keep the order they came in, as one insertion after another would leave them.
+  std::stable_sort(added_.begin(), added_.end(), before);
+  std::vector<std::shared_ptr<AutoTextData>> merged;
+  merged.reserve(sorted_.size() + added_.size());
+  std::merge(std::make_move_iterator(sorted_.begin()), std::make_move_iterator(sorted_.end()),
+             std::make_move_iterator(added_.begin()), std::make_move_iterator(added_.end()),
+             std::back_inserter(merged), before);
+  sorted_ = std::move(merged);
+  added_.clear();
+}
+
 std::shared_ptr<AutoTextData> AutoTextList::find(std::u16string_view name) const {
-  auto it = std::lower_bound(
-      entries_.begin(), entries_.end(), name,
-      [](const auto& e, std::u16string_view k) { return sortsBefore(e->name, k); });
-  if (it != entries_.end() && comparenames((*it)->name, name) == 0) return *it;
+  if (slots_.empty()) return nullptr;
+  const std::uint64_t h = namehash(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = h & mask; slots_[i].entry; i = (i + 1) & mask) {
+    if (slots_[i].hash == h && comparenames(slots_[i].entry->name, name) == 0) {
+      return slots_[i].entry;
+    }
+  }
   return nullptr;
+}
+
+void AutoTextList::file(std::uint64_t hash, std::shared_ptr<AutoTextData> entry) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i].entry) i = (i + 1) & mask;
+  slots_[i] = Slot{hash, std::move(entry)};
+}
+
+void AutoTextList::unfile(const AutoTextData& entry) {
+  if (slots_.empty()) return;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = namehash(entry.name) & mask;
+  while (slots_[i].entry && slots_[i].entry.get() != &entry) i = (i + 1) & mask;
+  if (!slots_[i].entry) return;
+  slots_[i] = Slot{};
+  // Slots after the hole that would no longer be reached from their home move into it.
+  for (std::size_t j = (i + 1) & mask; slots_[j].entry; j = (j + 1) & mask) {
+    const std::size_t home = slots_[j].hash & mask;
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      slots_[i] = std::move(slots_[j]);
+      slots_[j] = Slot{};
+      i = j;
+    }
+  }
+}
+
+void AutoTextList::add(const std::shared_ptr<AutoTextData>& entry) {
+  const auto n = static_cast<std::size_t>(count()) + 1;
+  if (2 * n > slots_.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    for (auto& s : old) {
+      if (s.entry) file(s.hash, std::move(s.entry));
+    }
+  }
+  file(namehash(entry->name), entry);
+  added_.push_back(entry);
 }
 
 std::int32_t AutoTextList::indexOf(const AutoTextData& entry) const {
   // The list is kept in name order, so the entry stands where its name sorts: a look-up by
   // name costs the log of the list, not its length.
+  settle();
   const std::u16string_view key = entry.name;
   auto it = std::lower_bound(
-      entries_.begin(), entries_.end(), key,
+      sorted_.begin(), sorted_.end(), key,
       [](const auto& e, std::u16string_view k) { return sortsBefore(e->name, k); });
-  for (; it != entries_.end() && comparenames((*it)->name, key) == 0; ++it) {
-    if (it->get() == &entry) return static_cast<std::int32_t>(it - entries_.begin()) + 1;
+  for (; it != sorted_.end() && comparenames((*it)->name, key) == 0; ++it) {
+    if (it->get() == &entry) return static_cast<std::int32_t>(it - sorted_.begin()) + 1;
   }
   return 0;
 }
 
-void AutoTextList::insertSorted(const std::shared_ptr<AutoTextData>& entry) {
-  auto it =
-      std::upper_bound(entries_.begin(), entries_.end(), entry,
-                       [](const auto& a, const auto& b) { return sortsBefore(a->name, b->name); });
-  entries_.insert(it, entry);
-}
-
 std::shared_ptr<AutoTextData> AutoTextList::put(std::u16string name, RichText content) {
   if (auto existing = find(name)) {
+    // The same name in another case: the same place and hash.
     existing->name = std::move(name);
     existing->content = std::move(content);
     existing->kept.reset();
@@ -69,18 +143,22 @@ std::shared_ptr<AutoTextData> AutoTextList::put(std::u16string name, RichText co
   auto entry = std::make_shared<AutoTextData>();
   entry->name = std::move(name);
   entry->content = std::move(content);
-  insertSorted(entry);
+  add(entry);
   return entry;
 }
 
 void AutoTextList::rename(const std::shared_ptr<AutoTextData>& entry, std::u16string name) {
-  std::erase(entries_, entry);
+  unfile(*entry);
+  std::erase(sorted_, entry);
+  std::erase(added_, entry);
   entry->name = std::move(name);
-  insertSorted(entry);
+  add(entry);
 }
 
 void AutoTextList::remove(const std::shared_ptr<AutoTextData>& entry) {
-  std::erase(entries_, entry);
+  unfile(*entry);
+  std::erase(sorted_, entry);
+  std::erase(added_, entry);
   entry->deleted = true;
 }
 

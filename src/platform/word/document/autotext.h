@@ -36,10 +36,15 @@ struct AutoTextData {
 };
 
 // The entries as a template document holds them (a file format reads and writes this).
+// A name is found through a hash of its upper-cased characters. Entries added since the list
+// was last read in order wait apart and join it in one merge when it is, so that recording
+// thousands of entries does not move the whole list for each (a read in order may so change
+// the list: not for two threads at once).
 class AutoTextList {
  public:
-  std::int32_t count() const { return static_cast<std::int32_t>(entries_.size()); }
-  const std::vector<std::shared_ptr<AutoTextData>>& entries() const { return entries_; }
+  std::int32_t count() const { return static_cast<std::int32_t>(sorted_.size() + added_.size()); }
+  // In name order.
+  const std::vector<std::shared_ptr<AutoTextData>>& entries() const;
   // The entry of that name in any case, or nullptr.
   std::shared_ptr<AutoTextData> find(std::u16string_view name) const;
   // 1-based index of the entry, 0 when it is not in the list.
@@ -52,8 +57,21 @@ class AutoTextList {
   void remove(const std::shared_ptr<AutoTextData>& entry);
 
  private:
-  void insertSorted(const std::shared_ptr<AutoTextData>& entry);
-  std::vector<std::shared_ptr<AutoTextData>> entries_;
+  // Open addressing over the entries: a name not in the list costs one slot read, not a walk
+  // through the list's names.
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::shared_ptr<AutoTextData> entry;
+  };
+  void add(const std::shared_ptr<AutoTextData>& entry);
+  void file(std::uint64_t hash, std::shared_ptr<AutoTextData> entry);
+  void unfile(const AutoTextData& entry);
+  // Brings the entries added since into name order.
+  void settle() const;
+
+  mutable std::vector<std::shared_ptr<AutoTextData>> sorted_;
+  mutable std::vector<std::shared_ptr<AutoTextData>> added_;  // in the order added
+  std::vector<Slot> slots_;                                   // a power of two, or none
 };
 
 class AutoTextEntry {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,76 @@ TEST(AutoTextTest, EntriesAreSortedByUpperCasedNameAndFoundInAnyCase) {
   EXPECT_EQ(entries.count(), 5);
   EXPECT_EQ(utf8(entries.item(u"zeta").value()), "new");
   EXPECT_FALSE(doc->saved());
+}
+
+// Many additions, renames and removals, with the list read in order only now and then: the
+// list and its look-up by name agree at every step with a list sorted one insertion at a time.
+TEST(AutoTextTest, ManyChangesKeepTheOrderAndTheLookUpByName) {
+  std::mt19937 rng(5);
+  // Few letters in both cases, so names clash in another case and hashes share slots.
+  auto randomname = [&] {
+    static const char16_t letters[] = u"aAbBcC_";
+    std::u16string n;
+    const int length = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < length; ++i) n += letters[rng() % 7];
+    return n;
+  };
+  auto upper = [](std::u16string n) {
+    for (char16_t& c : n) c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    return n;
+  };
+  AutoTextList list;
+  std::vector<std::shared_ptr<AutoTextData>> model;  // sorted as the list must be
+  auto inmodel = [&](const std::u16string& n) {
+    return std::find_if(model.begin(), model.end(),
+                        [&](const auto& e) { return upper(e->name) == upper(n); });
+  };
+  auto insertsorted = [&](const std::shared_ptr<AutoTextData>& e) {
+    model.insert(std::upper_bound(model.begin(), model.end(), e,
+                                  [&](const auto& a, const auto& b) {
+                                    return upper(a->name) < upper(b->name);
+                                  }),
+                 e);
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::u16string n = randomname();
+    const unsigned what = rng() % 10;
+    if (what < 5) {
+      auto known = inmodel(n);
+      auto e = list.put(n, RichText::plain(u"v"));
+      if (known != model.end()) {
+        EXPECT_EQ(e, *known) << step;
+      } else {
+        insertsorted(e);
+      }
+      EXPECT_EQ(utf8(e->name), utf8(n));
+    } else if (what < 7 && !model.empty()) {
+      auto e = model[rng() % model.size()];
+      auto other = inmodel(n);
+      if (other != model.end() && *other != e) continue;  // the entry's rename refuses it
+      list.rename(e, n);
+      std::erase(model, e);
+      e->name = n;
+      insertsorted(e);
+    } else if (what < 9 && !model.empty()) {
+      auto e = model[rng() % model.size()];
+      list.remove(e);
+      std::erase(model, e);
+      EXPECT_TRUE(e->deleted);
+    } else {
+      EXPECT_EQ(list.entries(), model) << step;
+      for (std::size_t i = 0; i < model.size(); ++i) {
+        EXPECT_EQ(list.indexOf(*model[i]), static_cast<std::int32_t>(i) + 1) << step;
+      }
+    }
+    ASSERT_EQ(list.count(), static_cast<std::int32_t>(model.size())) << step;
+    for (int probe = 0; probe < 4; ++probe) {
+      const std::u16string q = randomname();
+      auto known = inmodel(q);
+      EXPECT_EQ(list.find(q), known == model.end() ? nullptr : *known) << step << " " << utf8(q);
+    }
+  }
+  EXPECT_EQ(list.entries(), model);
 }
 
 TEST(AutoTextTest, RenamingReSortsAndChangesTheIndex) {
@@ -223,11 +295,18 @@ TEST(TemplatesTest, NormalAttachedTemplateDocumentsAndAddInsAreListed) {
   EXPECT_FALSE(addIn->installed());
   EXPECT_EQ(utf8(addIn->name()), "Tools.dot");
 
+  // By index, as the whole list gives them, none past either end.
   auto listed = [&] {
     std::vector<std::string> out;
-    for (int i = 1; i <= app.templates().count(); ++i) {
+    const auto whole = app.templateList();
+    const int count = app.templates().count();
+    EXPECT_EQ(count, static_cast<int>(whole.size()));
+    for (int i = 1; i <= count; ++i) {
+      EXPECT_EQ(app.templates().item(i), whole[static_cast<std::size_t>(i - 1)]) << i;
       out.push_back(utf8(app.templates().item(i)->name()));
     }
+    EXPECT_EQ(errorOf([&] { app.templates().item(0); }), Error::kNoSuchMember);
+    EXPECT_EQ(errorOf([&] { app.templates().item(count + 1); }), Error::kNoSuchMember);
     return out;
   };
   EXPECT_EQ(listed(), (std::vector<std::string>{"Normal.dotx", "Letters.dot", "Tools.dot"}));
