@@ -454,6 +454,10 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
   }
   std::vector<std::shared_ptr<TableData>> nested = doc->tablesInside(*data);
   std::size_t next = 0;
+  // A grid in a cell keeps its borders apart: Qt reckons a nested grid with collapsed borders
+  // narrower than its words need, and broke them over lines.
+  QTextTableFormat inside = format;
+  inside.setBorderCollapse(false);
   QTextTable* grid = cur.insertTable(rows, columns, format);
   for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
     Cells cells = t.row(r).cells();
@@ -474,7 +478,7 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
         if (inner.start() >= cellEnd) break;
         if (inner.start() < p) continue;  // in no cell the grid shows
         writer.write(cc, p, inner.start(), cellEnd - 1);
-        writeTable(cc, doc, nested[next], writer, format, length);
+        writeTable(cc, doc, nested[next], writer, inside, length);
         p = inner.end();
       }
       writer.write(cc, p, cellEnd, cellEnd - 1);
