@@ -1072,6 +1072,11 @@ TEST_F(WordWindowTest, ANestedGridHasRoomForItsWords) {
   };
   Table second = nest(outer.cell(1, 2));
   nest(second.cell(2, 2));
+  // And one with an empty cell, which Qt leaves out of a grid's width.
+  std::int64_t at = outer.cell(2, 1).range().start();
+  Table sparse = doc->tables().add(doc->range(at, at), 1, 2);
+  at = sparse.cell(1, 2).range().start();
+  doc->range(at, at).insertBefore(u"x\rWords");
   WordWindow window(*app_);
   window.resize(900, 500);
   window.show();
@@ -1084,7 +1089,7 @@ TEST_F(WordWindowTest, ANestedGridHasRoomForItsWords) {
     ++words;
     EXPECT_EQ(pane->caretRect(start + 5).top(), pane->caretRect(start).top()) << start;
   }
-  EXPECT_EQ(words, 12);
+  EXPECT_EQ(words, 13);
 }
 
 TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHoldsThem) {
