@@ -43,6 +43,8 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // How far each level of a list stands in from the one above, in points.
 constexpr double kListIndent = 18;
 constexpr int kMargin = 8;
+// Qt's unit of layout, in pixels: the least width it counts.
+constexpr double kHair = 1.0 / 64;
 // Shown for no model position, where an empty line would otherwise get no height.
 constexpr QChar kStrut(u'\u200b');
 // Paragraphs per frame of the shown document: an edit lays out its frame alone again.
@@ -438,11 +440,11 @@ class StoryWriter {
 };
 
 // Writes a table as a grid at cur, each of its cells' text in story order and the tables
-// nested in a cell as grids in that cell, so that the shown positions are noted in order; cur
-// ends in the block after the grid.
+// nested in a cell as grids in that cell (inCell), so that the shown positions are noted in
+// order; cur ends in the block after the grid.
 void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
                 const std::shared_ptr<TableData>& data, StoryWriter& writer,
-                const QTextTableFormat& format, std::int64_t length) {
+                const QTextTableFormat& format, std::int64_t length, bool inCell) {
   Table t(doc, data);
   // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
   const auto& tableRows = data->rows;
@@ -454,6 +456,10 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
   }
   std::vector<std::shared_ptr<TableData>> nested = doc->tablesInside(*data);
   std::size_t next = 0;
+  // A grid in a cell keeps its borders apart: Qt reckons a nested grid with collapsed borders
+  // narrower than its words need, and broke them over lines.
+  QTextTableFormat inside = format;
+  inside.setBorderCollapse(false);
   QTextTable* grid = cur.insertTable(rows, columns, format);
   for (int r = 1; r <= std::min(rows, t.rowCount()); ++r) {
     Cells cells = t.row(r).cells();
@@ -474,10 +480,18 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
         if (inner.start() >= cellEnd) break;
         if (inner.start() < p) continue;  // in no cell the grid shows
         writer.write(cc, p, inner.start(), cellEnd - 1);
-        writeTable(cc, doc, nested[next], writer, format, length);
+        writeTable(cc, doc, nested[next], writer, inside, length, true);
         p = inner.end();
       }
       writer.write(cc, p, cellEnd, cellEnd - 1);
+      // Qt leaves a column of empty cells out of a grid's width, and a grid in a cell came out
+      // narrower than its words need: an empty cell gets the least width Qt counts.
+      QTextTableCell shown = grid->cellAt(r - 1, column);
+      if (inCell && shown.firstPosition() == shown.lastPosition()) {
+        QTextBlockFormat b = cc.blockFormat();
+        b.setLeftMargin(b.leftMargin() + kHair);
+        cc.setBlockFormat(b);
+      }
     }
   }
   cur = grid->lastCursorPosition();
@@ -728,7 +742,7 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
     for (; nextTable < tables.size() && tables[nextTable].start < end; ++nextTable) {
       Placed& placed = tables[nextTable];
       writer.write(cur, p, placed.start, lastMark);
-      writeTable(cur, doc, placed.table, writer, grid, length);
+      writeTable(cur, doc, placed.table, writer, grid, length, false);
       p = placed.end;
     }
     writer.write(cur, p, end, lastMark);

@@ -1051,6 +1051,47 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
   expectShownInItsCell("pasted into a cell", &copy, 1, 1);
 }
 
+// A nested grid is as wide as its cells' words need where the window has room: no word of a
+// nested cell, at any level, is broken over two lines.
+TEST_F(WordWindowTest, ANestedGridHasRoomForItsWords) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Before\r");
+  std::int64_t end = doc->content().end() - 1;
+  Table outer = doc->tables().add(doc->range(end, end), 2, 2);
+  // A 2x3 grid of words in the cell given, filled from its last cell so that each start holds.
+  auto nest = [&](const Cell& host) {
+    std::int64_t at = host.range().start();
+    Table t = doc->tables().add(doc->range(at, at), 2, 3);
+    for (int r = 2; r >= 1; --r) {
+      for (int c = 3; c >= 1; --c) {
+        std::int64_t start = t.cell(r, c).range().start();
+        doc->range(start, start).insertBefore(u"Word" + std::u16string(1, u'0' + 3 * r + c));
+      }
+    }
+    return t;
+  };
+  Table second = nest(outer.cell(1, 2));
+  nest(second.cell(2, 2));
+  // And one with an empty cell, which Qt leaves out of a grid's width.
+  std::int64_t at = outer.cell(2, 1).range().start();
+  Table sparse = doc->tables().add(doc->range(at, at), 1, 2);
+  at = sparse.cell(1, 2).range().start();
+  doc->range(at, at).insertBefore(u"x\rWords");
+  WordWindow window(*app_);
+  window.resize(900, 500);
+  window.show();
+  QApplication::processEvents();
+  PaneView* pane = window.panes()[0];
+  // Every word stands in a nested cell: its start and its end are on one line.
+  int words = 0;
+  for (std::int64_t start = 0; start < doc->content().end(); ++start) {
+    if (doc->range(start, start + 4).text() != u"Word") continue;
+    ++words;
+    EXPECT_EQ(pane->caretRect(start + 5).top(), pane->caretRect(start).top()) << start;
+  }
+  EXPECT_EQ(words, 13);
+}
+
 TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHoldsThem) {
   auto doc = app_->documents().add();
   std::u16string lines;
