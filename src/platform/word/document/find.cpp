@@ -237,10 +237,13 @@ bool Find::replaceAll(const FindPattern& pattern) {
     while (true) {
       auto m = search(pattern, pos, part.end(), true);
       if (!m) break;
+      // What of the match cannot be removed (a story's last paragraph mark, a note's own
+      // mark in the note) stays after the replacement: the search goes on past it.
+      Range rest(doc, story, m->end, m->end);
       auto [ns, ne] = replaceMatch(*m);
       ++count;
+      pos = std::max(ne, rest.end());
       // An empty replacement of an empty-able match must still move on.
-      pos = ne > ns ? ne : ns;
       if (ne == ns && m->end == m->start) ++pos;
     }
   }

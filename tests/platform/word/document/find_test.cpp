@@ -235,6 +235,30 @@ TEST(Find, ReplaceOneAndAllWithSpecialCodes) {
   EXPECT_EQ(marked(*hidden, 0, hidden->mainStory().length()), "ca- dog\r");
 }
 
+// Replace All puts its text in where a match was; what of the match cannot go (the story's last
+// paragraph mark, a note's own mark in the note) stays after it, and the search goes on past
+// it instead of finding it again for ever.
+TEST(Find, ReplaceAllGoesOnPastWhatItCannotRemove) {
+  auto doc = makeDoc(u"ab\rcd");
+  doc->footnotes().add(doc->range(1, 1), u"foot");  // "a^b\rcd\r"
+  struct Case {
+    StoryType story;
+    const char16_t* find;
+    const char* want;
+  };
+  const Case cases[] = {
+      {StoryType::mainText, u"^p", "a\x02" "bxcdx\r"},
+      {StoryType::footnotes, u"^f", "x\x02" "foot\r"},
+  };
+  for (const Case& c : cases) {
+    Range r(doc, c.story, 0, 0);
+    EXPECT_TRUE(
+        r.find().execute({.findText = c.find, .replaceWith = u"x", .replace = ReplaceMode::all}));
+    Story& s = doc->story(c.story);
+    EXPECT_EQ(utf8(s.substr(0, s.length())), c.want) << utf8(c.find);
+  }
+}
+
 TEST(Find, FormattingConditions) {
   auto doc = makeDoc(u"plain bold plain bold");
   doc->range(6, 10).setBold(kTrue);
