@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -71,14 +70,6 @@ std::u16string maketext(std::int32_t paragraphs) {
   return text;
 }
 
-// The processor time of this thread: on a busy machine the wall clock also counts the time
-// other processes hold the core, which a long run suffers more often than a short one.
-double cpuseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct Times {
   double cpu = 0;
   double wall = 0;
@@ -112,9 +103,9 @@ struct Session : BenchWorld {
     auto runner = wordtools::preparerunner(ctx, title, u"doc");
     Times times;
     const auto t0 = Clock::now();
-    const double c0 = cpuseconds();
+    const double c0 = threadSeconds();
     runrecordingengine(ctx, title, *runner);
-    times.cpu = cpuseconds() - c0;
+    times.cpu = threadSeconds() - c0;
     times.wall = std::chrono::duration<double>(Clock::now() - t0).count();
     runner->unload();
     const std::int32_t entries = t->autoTextEntries().count();

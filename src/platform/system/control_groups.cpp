@@ -28,8 +28,9 @@ std::vector<std::string> groupFilesUp(std::string_view selfGroups,
       std::string text =
           wholeFile(mount / std::filesystem::path(group).relative_path() / std::string(name));
       if (!text.empty()) found.push_back(std::move(text));
-      if (group.empty() || group == "/") break;
-      group.erase(group.rfind('/'));
+      const std::size_t parent = group.rfind('/');
+      if (group == "/" || parent == std::string::npos) break;
+      group.erase(parent);
     }
   }
   return found;
