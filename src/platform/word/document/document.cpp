@@ -346,6 +346,14 @@ std::int64_t Document::deleteCoveredRows(Story& s, std::int64_t start, std::int6
   return end;
 }
 
+void Document::checkNotRowEnd(const Story& s, std::int64_t pos) {
+  if (pos < 0 || pos >= s.length() || s.at(pos) != ch::cellEnd) return;
+  const auto t = tableAt(s, pos);
+  if (!t) return;
+  const auto& ends = mapTable(*t).rowEnds;
+  if (std::binary_search(ends.begin(), ends.end(), pos)) Error::notAvailable();
+}
+
 std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t end,
                                    std::u16string_view text, std::optional<std::uint32_t> charId) {
   return replaceWith(s, start, end, text, charId, {});
@@ -420,6 +428,8 @@ std::int64_t Document::replaceWith(Story& s, std::int64_t start, std::int64_t en
       }
     }
   }
+  // The text lands at start whatever goes: the row's end mark there is kept.
+  if (!text.empty()) checkNotRowEnd(s, start);
   if (end > start && hasSpecial(s.substr(start, end - start))) {
     end = deleteCoveredRows(s, start, end);
   }

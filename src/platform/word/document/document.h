@@ -336,6 +336,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // of the new text. Deletion keeps tables, fields and note regions whole.
   std::int64_t replaceText(Story& s, std::int64_t start, std::int64_t end, std::u16string_view text,
                            std::optional<std::uint32_t> charId = std::nullopt);
+  // Raises 4605 when pos is an end-of-row mark: no text of a cell can stand there, and text
+  // before the mark would be mapped as the next row's. Asked before anything changes.
+  void checkNotRowEnd(const Story& s, std::int64_t pos);
   // Inserts text at pos as replaceText does, with the fields and tables whose marks it holds
   // (offsets in the text) made in the same step.
   std::int64_t insertPiece(Story& s, std::int64_t pos, std::u16string_view text,

@@ -584,12 +584,9 @@ std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int
   checkOpen();
   if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
   // In a cell the new table nests there; an end-of-row mark takes none.
+  checkNotRowEnd(s, pos);
   std::int32_t level = 1;
-  if (auto outer = tableAt(s, pos)) {
-    const TableMap& m = mapTable(*outer);
-    if (std::binary_search(m.rowEnds.begin(), m.rowEnds.end(), pos)) Error::notAvailable();
-    level = outer->nestingLevel + 1;
-  }
+  if (auto outer = tableAt(s, pos)) level = outer->nestingLevel + 1;
   Action act(*this, u"Insert Table");
   if (pos > 0 && !units::endsParagraph(s.at(pos - 1))) {
     replaceText(s, pos, pos, u"\r");

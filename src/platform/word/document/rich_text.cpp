@@ -384,6 +384,8 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   Story& s = range.storyRef();
   Document::Action act(doc, actionName);
   std::int64_t start = range.start();
+  // Asked before the deletion: the piece is refused at an end-of-row mark.
+  if (!rich.text.empty()) doc.checkNotRowEnd(s, start);
   std::int64_t pos = doc.replaceText(s, start, range.end(), u"");
   start = pos;  // a deletion that met a field took all of it
   if (!formatted) {
@@ -487,18 +489,9 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
     }
     for (TableSpan& t : tables) inBody(t.start);
   }
-  // Tables pasted into a cell nest there; at an end-of-row mark, where no text of a cell
-  // can go, the cells come as paragraphs.
-  const auto holding = tables.empty() ? nullptr : doc.tableAt(s, start);
-  const bool atRowEnd = holding && [&] {
-    const auto& ends = doc.mapTable(*holding).rowEnds;
-    return std::binary_search(ends.begin(), ends.end(), start);
-  }();
-  if (atRowEnd) {
-    std::replace(body.begin(), body.end(), ch::cellEnd, ch::paragraph);
-    tables.clear();
-  } else if (!tables.empty() && tables.front().start == 0 && start > 0 &&
-             !units::endsParagraph(s.at(start - 1))) {
+  // Tables pasted into a cell nest there.
+  if (!tables.empty() && tables.front().start == 0 && start > 0 &&
+      !units::endsParagraph(s.at(start - 1))) {
     // A table starts a paragraph: the one it lands in is parted.
     pos = doc.replaceText(s, pos, pos, u"\r");
     start = pos;

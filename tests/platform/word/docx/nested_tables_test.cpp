@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "docx_test_util.h"
+#include "platform/word/document/clipboard.h"
+#include "platform/word/document/selection.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/zip_package.h"
+#include "platform/word/word_test_util.h"
 
 namespace word::docx::testing {
 namespace {
@@ -327,6 +330,115 @@ TEST(DocxNestedTables, ATableWithoutWidthsMadeInACellFitsItsCell) {
     EXPECT_GT(width, 0) << xml;
     EXPECT_LE(width, cell) << xml;
   }
+}
+
+// A 2 x 2 table of "a" "b" / "c" "d", or one with a 2 x 2 table nested at the start of its
+// first cell, whose (1, 2) holds "x2"; gives the table whose first row is looked at.
+Table rowEndFixture(Document& doc, bool nestedOne) {
+  Table outer = doc.tables().add(doc.range(0, 0), 2, 2);
+  for (int i = 4; i >= 1; --i) {
+    outer.cell((i + 1) / 2, 2 - i % 2).range().insertBefore(std::u16string(1, u'a' + i - 1));
+  }
+  if (!nestedOne) return outer;
+  Range first = outer.cell(1, 1).range();
+  Table t = doc.tables().add(doc.range(first.start(), first.start()), 2, 2);
+  t.cell(1, 2).range().insertBefore(u"x2");
+  return t;
+}
+
+// Every cell and row ends at its mark, and the saved file reads as the model does.
+void expectSoundTables(Document& doc, const std::string& described, bool python,
+                       const TempFolder& folder) {
+  const Story& s = doc.mainStory();
+  for (const auto& table : doc.tableList()) {
+    const Document::TableMap& m = doc.mapTable(*table);
+    for (std::size_t r = 0; r < m.rows.size(); ++r) {
+      EXPECT_EQ(s.at(m.rowEnds[r]), ch::cellEnd) << "row " << r + 1;
+      for (const auto& cell : m.rows[r]) EXPECT_EQ(s.at(cell.end - 1), ch::cellEnd);
+    }
+  }
+  EXPECT_EQ(describe(doc), described);
+  EXPECT_EQ(describe(*reopen(doc)), described);
+  if (python) {
+    std::filesystem::path file = folder / "row_end.docx";
+    ASSERT_TRUE(writeFile(doc, file).ok());
+    EXPECT_EQ(runPython(kPythonDescribe, file, folder), described);
+  }
+}
+
+// Text typed, inserted or pasted at an end-of-row mark is refused, as no text of a cell can
+// stand there: the tables, their maps and the saved file stay as they were.
+TEST(DocxNestedTables, NothingGoesInAtAnEndOfRowMark) {
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  TempFolder folder;
+  // What the pastes paste: a paragraph's text, and a 1 x 2 table.
+  auto source = Document::create();
+  source->range(0, 0).insertBefore(u"Paste me\r");
+  Table piece = source->tables().add(source->range(9, 9), 1, 2);
+  piece.cell(1, 1).range().insertBefore(u"p");
+  auto text = std::make_shared<Clipboard>(), table = std::make_shared<Clipboard>();
+  copyRange(*text, source->range(0, 8));
+  copyRange(*table, piece.range());
+  struct Insert {
+    const char* what;
+    std::function<void(Document&, std::int64_t)> run;
+  };
+  const Insert inserts[] = {
+      {"InsertBefore", [](Document& d, std::int64_t at) { d.range(at, at).insertBefore(u"new"); }},
+      {"InsertAfter", [](Document& d, std::int64_t at) { d.range(at, at).insertAfter(u"new"); }},
+      {"Text", [](Document& d, std::int64_t at) { d.range(at, at).setText(u"new"); }},
+      {"Text over the mark and the next row's first letter",
+       [](Document& d, std::int64_t at) { d.range(at, at + 2).setText(u"new"); }},
+      {"TypeText",
+       [](Document& d, std::int64_t at) {
+         d.selection().setRange(at, at);
+         d.selection().typeText(u"new");
+       }},
+      {"Paste of text", [&](Document& d, std::int64_t at) { paste(*text, d.range(at, at)); }},
+      {"Paste of a table", [&](Document& d, std::int64_t at) { paste(*table, d.range(at, at)); }},
+      {"Paste over the mark and the next row's first letter",
+       [&](Document& d, std::int64_t at) { paste(*text, d.range(at, at + 2)); }},
+  };
+  for (const bool nestedOne : {false, true}) {
+    for (const Insert& insert : inserts) {
+      SCOPED_TRACE(std::string(insert.what) + (nestedOne ? " in a nested table" : ""));
+      auto doc = Document::create();
+      const std::int64_t rowEnd = rowEndFixture(*doc, nestedOne).cell(1, 2).range().end();
+      doc->undoHistory().clear();
+      const std::u16string before = storyText(*doc, StoryType::mainText);
+      const std::string described = describe(*doc);
+      EXPECT_EQ(word::testing::errorOf([&] { insert.run(*doc, rowEnd); }), Error::kNotAvailable);
+      EXPECT_EQ(storyText(*doc, StoryType::mainText), before);
+      EXPECT_FALSE(doc->undoHistory().canUndo());
+      expectSoundTables(*doc, described, python, folder);
+    }
+  }
+  if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+}
+
+// The text of a row's last cell replaced, changes tracked or not: the new text stays in the
+// cell, before its mark.
+TEST(DocxNestedTables, TextReplacingARowsLastCellStaysInIt) {
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  TempFolder folder;
+  for (const bool tracked : {false, true}) {
+    for (const bool nestedOne : {false, true}) {
+      SCOPED_TRACE(std::string(tracked ? "tracked" : "untracked") + (nestedOne ? ", nested" : ""));
+      auto doc = Document::create();
+      Table t = rowEndFixture(*doc, nestedOne);
+      const std::string old = nestedOne ? "x2" : "b";
+      const std::string described = describe(*doc);
+      doc->setTrackRevisions(tracked);
+      t.cell(1, 2).range().setText(u"new");
+      // A tracked change keeps the old text, marked deleted, before the new.
+      const std::string cell = tracked ? old + "new" : "new";
+      std::string want = described;
+      want.replace(want.find("1,2: " + old + "\n"), old.size() + 6, "1,2: " + cell + "\n");
+      // The other reader leaves tracked changes out of a paragraph's text.
+      expectSoundTables(*doc, want, python && !tracked, folder);
+    }
+  }
+  if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
 }
 
 }  // namespace nesting
