@@ -207,7 +207,9 @@ TEST(Tables, DeletingOverCellsTakesTheBlock) {
       // Only the block's text is marked: c21 is not.
       std::string marked;
       Revisions changes = doc->revisions();
-      for (int i = 1; i <= changes.count(); ++i) marked += utf8(changes.item(i).range().text()) + ",";
+      for (int i = 1; i <= changes.count(); ++i) {
+        marked += utf8(changes.item(i).range().text()) + ",";
+      }
       EXPECT_EQ(marked, "12,13,22,23,");
       EXPECT_EQ(utf8(t.cell(2, 1).range().text()), "21\r\a");
     }
