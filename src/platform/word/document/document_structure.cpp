@@ -273,7 +273,8 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::blockContents(const
                                                                            std::int64_t start,
                                                                            std::int64_t end) {
   std::vector<std::pair<std::int64_t, std::int64_t>> out;
-  if (end <= start) return out;
+  // Most deletions have an end outside every table: they need no look at the tables over them.
+  if (end <= start || !tableAt(s, start) || !tableAt(s, end - 1)) return out;
   for (const auto& t : tablesOver(s, start, end)) {
     auto block = tableBlock(*t, start, end);
     if (!block || !block->bothEnds) continue;
