@@ -430,30 +430,46 @@ std::int64_t Document::replaceWith(Story& s, std::int64_t start, std::int64_t en
   }
   // The text lands at start whatever goes: the row's end mark there is kept.
   if (!text.empty()) checkNotRowEnd(s, start);
-  if (end > start && hasSpecial(s.substr(start, end - start))) {
-    end = deleteCoveredRows(s, start, end);
+  // A deletion whose ends lie in different cells of one table empties the cells of its block;
+  // the cells are done last first so that the earlier ones stay where they are.
+  std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
+  if (text.empty()) pieces = blockContents(s, start, end);
+  if (pieces.empty()) {
+    pieces.emplace_back(start, end);
+  } else {
+    start = pieces.front().first;
   }
-  // Text that replaces a bookmark's last characters takes their place inside it.
-  std::vector<std::shared_ptr<BookmarkData>> endingThere;
-  if (end > start && !text.empty()) {
-    for (Anchor* a : s.anchors().within(end, end)) {
-      auto* item = static_cast<const ItemData*>(a->tag());
-      if (!item || item->kind != ItemKind::bookmark) continue;
-      auto* b = const_cast<BookmarkData*>(static_cast<const BookmarkData*>(item));
-      if (b->end == a && b->start->position() < start) endingThere.push_back(b->shared_from_this());
-    }
-  }
-  std::uint32_t cid = charId ? *charId
-                             : withoutRevision(end > start && !units::endsParagraph(s.at(start))
-                                                   ? s.charFormatAt(start)
-                                                   : typedCharFormat(s, start));
-  std::uint32_t pid = s.length() == 0 ? 0 : s.paraFormatAt(std::min(start, s.length() - 1));
-  auto spans = end > start ? deletableSpans(s, start, end)
-                           : std::vector<std::pair<std::int64_t, std::int64_t>>{};
   std::vector<UndoStep> inverses;
   StoryType type = s.type();
-  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-    inverses.push_back(rawReplace(type, it->first, it->second - it->first, u"", {}, {}, {}));
+  std::vector<std::shared_ptr<BookmarkData>> endingThere;
+  std::uint32_t cid = 0, pid = 0;
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    auto [from, to] = pieces[i];
+    if (to > from && hasSpecial(s.substr(from, to - from))) to = deleteCoveredRows(s, from, to);
+    if (i == 0) {
+      end = to;
+      // Text that replaces a bookmark's last characters takes their place inside it.
+      if (end > start && !text.empty()) {
+        for (Anchor* a : s.anchors().within(end, end)) {
+          auto* item = static_cast<const ItemData*>(a->tag());
+          if (!item || item->kind != ItemKind::bookmark) continue;
+          auto* b = const_cast<BookmarkData*>(static_cast<const BookmarkData*>(item));
+          if (b->end == a && b->start->position() < start) {
+            endingThere.push_back(b->shared_from_this());
+          }
+        }
+      }
+      cid = charId ? *charId
+                   : withoutRevision(end > start && !units::endsParagraph(s.at(start))
+                                         ? s.charFormatAt(start)
+                                         : typedCharFormat(s, start));
+      pid = s.length() == 0 ? 0 : s.paraFormatAt(std::min(start, s.length() - 1));
+    }
+    auto spans = to > from ? deletableSpans(s, from, to)
+                           : std::vector<std::pair<std::int64_t, std::int64_t>>{};
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+      inverses.push_back(rawReplace(type, it->first, it->second - it->first, u"", {}, {}, {}));
+    }
   }
   std::int64_t at = start;
   if (!text.empty()) {

@@ -411,6 +411,24 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Maps t's rows from row `from` (0-based) on into m, whose earlier rows stand.
   static void mapRows(const TableData& t, std::size_t from, TableMap& m, std::int64_t length,
                       const std::function<std::int64_t(std::int64_t)>& nextCellEnd);
+  // The whole cells a range over more than one cell of a table takes: rows first..last and,
+  // where both ends are in the table, of them the cells over the grid columns
+  // [fromColumn, toColumn) (all when toColumn is 0).
+  struct TableBlock {
+    std::size_t first = 0, last = 0;
+    int fromColumn = 0, toColumn = 0;
+    bool bothEnds = false;  // both ends lie in cells of the table, not on a row's end mark
+    bool takes(const std::vector<TableSlot>& row, std::size_t slot) const;
+  };
+  // The grid columns [first, last) a row's slot spans.
+  static std::pair<int, int> gridOf(const std::vector<TableSlot>& row, std::size_t slot);
+  // The block start..end takes of t; none when it lies within one cell or misses t.
+  std::optional<TableBlock> tableBlock(const TableData& t, std::int64_t start, std::int64_t end);
+  // The [start, end) of the contents of the cells a deletion over start..end empties, in
+  // order: none unless its ends lie in different cells of one table.
+  std::vector<std::pair<std::int64_t, std::int64_t>> blockContents(const Story& s,
+                                                                   std::int64_t start,
+                                                                   std::int64_t end);
   // The innermost table holding pos.
   std::shared_ptr<TableData> tableAt(const Story& s, std::int64_t pos);
   // The table a range's row and column commands act on: the innermost table at its start that

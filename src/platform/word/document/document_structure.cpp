@@ -207,6 +207,89 @@ std::shared_ptr<TableData> Document::tableOf(const Story& s, std::int64_t start,
   return found;
 }
 
+std::pair<int, int> Document::gridOf(const std::vector<TableSlot>& row, std::size_t slot) {
+  int first = 0;
+  for (std::size_t j = 0; j < slot && j < row.size(); ++j) first += row[j].span;
+  return {first, first + (slot < row.size() ? row[slot].span : 1)};
+}
+
+bool Document::TableBlock::takes(const std::vector<TableSlot>& row, std::size_t slot) const {
+  if (toColumn == 0) return true;
+  auto [a, b] = gridOf(row, slot);
+  return a < toColumn && b > fromColumn;
+}
+
+namespace {
+
+// The real cell of the table's map that holds pos: its row and its index among the row's
+// real cells (the row's count of them for its end mark); none outside the table.
+struct CellPlace {
+  std::size_t row = 0;
+  std::size_t cell = 0;
+};
+std::optional<CellPlace> placeIn(const TableMap& m, std::int64_t pos) {
+  if (pos < m.start || pos >= m.end) return std::nullopt;
+  CellPlace p;
+  p.row = static_cast<std::size_t>(std::lower_bound(m.rowEnds.begin(), m.rowEnds.end(), pos) -
+                                   m.rowEnds.begin());
+  if (p.row >= m.rows.size()) return std::nullopt;
+  const auto& cells = m.rows[p.row];
+  p.cell = static_cast<std::size_t>(
+      std::upper_bound(cells.begin(), cells.end(), pos,
+                       [](std::int64_t at, const TableCellSpan& c) { return at < c.end; }) -
+      cells.begin());
+  return p;
+}
+
+}  // namespace
+
+std::optional<Document::TableBlock> Document::tableBlock(const TableData& t, std::int64_t start,
+                                                         std::int64_t end) {
+  const TableMap& m = mapTable(t);
+  if (end <= start || m.rows.empty() || end <= m.start || start >= m.end) return std::nullopt;
+  auto a = placeIn(m, start);
+  auto b = placeIn(m, end - 1);
+  if (a && b && a->row == b->row && a->cell == b->cell) return std::nullopt;  // its text
+  TableBlock block{a ? a->row : 0, b ? b->row : m.rows.size() - 1};
+  if (a && b && !m.rows[a->row].empty() && !m.rows[b->row].empty()) {
+    block.bothEnds = a->cell < m.rows[a->row].size() && b->cell < m.rows[b->row].size();
+    auto columns = [&](const CellPlace& p) {
+      const auto& cells = m.rows[p.row];
+      const TableCellSpan& c = cells[std::min(p.cell, cells.size() - 1)];
+      return gridOf(t.rows[p.row], static_cast<std::size_t>(c.column - 1));
+    };
+    auto [a1, a2] = columns(*a);
+    auto [b1, b2] = columns(*b);
+    block.fromColumn = std::min(a1, b1);
+    block.toColumn = std::max(a2, b2);
+    int gridWidth = 0;
+    for (const auto& row : t.rows) gridWidth = std::max(gridWidth, gridOf(row, row.size()).first);
+    if (block.fromColumn == 0 && block.toColumn >= gridWidth) block.toColumn = 0;
+  }
+  return block;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> Document::blockContents(const Story& s,
+                                                                           std::int64_t start,
+                                                                           std::int64_t end) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> out;
+  // Most deletions have an end outside every table: they need no look at the tables over them.
+  if (end <= start || !tableAt(s, start) || !tableAt(s, end - 1)) return out;
+  for (const auto& t : tablesOver(s, start, end)) {
+    auto block = tableBlock(*t, start, end);
+    if (!block || !block->bothEnds) continue;
+    const TableMap& m = mapTable(*t);
+    for (std::size_t row = block->first; row <= block->last; ++row) {
+      for (const TableCellSpan& c : m.rows[row]) {
+        if (block->takes(t->rows[row], static_cast<std::size_t>(c.column - 1))) {
+          out.emplace_back(c.start, c.end - 1);
+        }
+      }
+    }
+  }
+  return out;
+}
+
 std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s,
                                                                 std::int64_t pos) {
   std::vector<std::shared_ptr<TableData>> out;

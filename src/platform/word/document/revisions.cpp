@@ -135,8 +135,17 @@ std::pair<std::int64_t, std::int64_t> Document::editText(Story& s, std::int64_t 
     }
     return mark;
   };
-  std::int64_t at =
-      end > start ? markDeleted(s, start, end, markFor(RevisionType::delete_, start, end)) : start;
+  // Over cells of a table, the cells' contents, as an untracked deletion takes them.
+  std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
+  if (text.empty()) pieces = blockContents(s, start, end);
+  if (pieces.empty()) pieces.emplace_back(start, end);
+  std::int64_t at = pieces.front().first;
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    auto [from, to] = pieces[i];
+    if (to <= from) continue;
+    std::int64_t after = markDeleted(s, from, to, markFor(RevisionType::delete_, from, to));
+    if (i == 0) at = after;
+  }
   if (text.empty()) return {at, at};
   RevisionMark mark = markFor(RevisionType::insert, at, at);
   std::int64_t e = replaceText(s, at, at, text);

@@ -41,44 +41,9 @@ const InlineShapeData* pictureAt(Document& doc, const Story& s, std::int64_t pos
   return nullptr;
 }
 
-// The real cell of the table's map that holds pos: its row and its index among the row's
-// real cells (the row's count of them for its end mark); none outside the table.
-struct CellPlace {
-  std::size_t row = 0;
-  std::size_t cell = 0;
-};
-std::optional<CellPlace> placeIn(const TableMap& m, std::int64_t pos) {
-  if (pos < m.start || pos >= m.end) return std::nullopt;
-  CellPlace p;
-  p.row = static_cast<std::size_t>(std::lower_bound(m.rowEnds.begin(), m.rowEnds.end(), pos) -
-                                   m.rowEnds.begin());
-  if (p.row >= m.rows.size()) return std::nullopt;
-  const auto& cells = m.rows[p.row];
-  p.cell = static_cast<std::size_t>(
-      std::upper_bound(cells.begin(), cells.end(), pos,
-                       [](std::int64_t at, const TableCellSpan& c) { return at < c.end; }) -
-      cells.begin());
-  return p;
-}
-
-// The grid columns [first, last) a row's slot spans.
-std::pair<int, int> gridOf(const std::vector<TableSlot>& row, std::size_t slot) {
-  int first = 0;
-  for (std::size_t j = 0; j < slot && j < row.size(); ++j) first += row[j].span;
-  return {first, first + (slot < row.size() ? row[slot].span : 1)};
-}
-
-// What of a table the piece takes: rows first..last, and of them the cells over the grid
-// columns [fromColumn, toColumn) (all when toColumn is 0).
-struct TableCut {
+// What of a table the piece takes.
+struct TableCut : Document::TableBlock {
   const TableData* table = nullptr;
-  std::size_t first = 0, last = 0;
-  int fromColumn = 0, toColumn = 0;
-  bool takes(const std::vector<TableSlot>& row, std::size_t slot) const {
-    if (toColumn == 0) return true;
-    auto [a, b] = gridOf(row, slot);
-    return a < toColumn && b > fromColumn;
-  }
 };
 
 }  // namespace
@@ -136,27 +101,12 @@ RichText copyRich(const Range& range) {
                           ? doc.tablesOver(s, range.start(), range.end())
                           : std::vector<std::shared_ptr<TableData>>{};
   for (const auto& t : tables) {
+    auto block = doc.tableBlock(*t, range.start(), range.end());
+    if (!block) continue;  // within one cell: its text
     const TableMap& m = doc.mapTable(*t);
-    auto a = placeIn(m, range.start());
-    auto b = placeIn(m, range.end() - 1);
-    if (m.rows.empty() || (a && b && a->row == b->row && a->cell == b->cell)) {
-      continue;  // within one cell: its text
-    }
-    TableCut cut{t.get(), a ? a->row : 0, b ? b->row : m.rows.size() - 1};
-    if (a && b && !m.rows[a->row].empty() && !m.rows[b->row].empty()) {
-      auto columns = [&](const CellPlace& p) {
-        const auto& cells = m.rows[p.row];
-        const TableCellSpan& c = cells[std::min(p.cell, cells.size() - 1)];
-        return gridOf(t->rows[p.row], static_cast<std::size_t>(c.column - 1));
-      };
-      auto [a1, a2] = columns(*a);
-      auto [b1, b2] = columns(*b);
-      cut.fromColumn = std::min(a1, b1);
-      cut.toColumn = std::max(a2, b2);
-      int gridWidth = 0;
-      for (const auto& row : t->rows) gridWidth = std::max(gridWidth, gridOf(row, row.size()).first);
-      if (cut.fromColumn == 0 && cut.toColumn >= gridWidth) cut.toColumn = 0;
-    }
+    TableCut cut;
+    static_cast<Document::TableBlock&>(cut) = *block;
+    cut.table = t.get();
     const std::int64_t start = cut.first == 0 ? m.start : m.rowEnds[cut.first - 1] + 1;
     const std::int64_t end = m.rowEnds[cut.last] + 1;
     from = std::min(from, start);

@@ -299,8 +299,8 @@ TEST(NestedTables, EditsAroundANestedTableKeepBothRight) {
   }
 }
 
-// A deletion from a nested table's first cell into its second row takes the whole first row,
-// as in any table, wherever the nested table stands in its cell.
+// A deletion over a nested table's cells empties the block of them, and one over its whole
+// first row takes the row, as in any table, wherever the nested table stands in its cell.
 TEST(NestedTables, ADeletionAcrossANestedTablesRowsTakesTheRowsItCovers) {
   struct Case {
     const char* what;
@@ -316,13 +316,21 @@ TEST(NestedTables, ADeletionAcrossANestedTablesRowsTakesTheRowsItCovers) {
     for (int i = 5; i >= 0; --i) typeAtStart(inner.cell(i / 2 + 1, i % 2 + 1).range(), texts[i]);
     doc->undoHistory().clear();
     const std::string before = utf8(doc->content().text());
-    doc->range(inner.cell(1, 1).range().start(), inner.cell(2, 2).range().start() + 3).delete_();
-    EXPECT_EQ(cellTexts(inner), "|d/e|f");
+    // From its (2, 1) into its (3, 2): the block of its last two rows, whole cells.
+    doc->range(inner.cell(2, 1).range().start() + 1, inner.cell(3, 2).range().start() + 1)
+        .delete_();
+    EXPECT_EQ(cellTexts(inner), "in a|in b/|/|");
+    EXPECT_EQ(outer.rowCount(), 1);
+    EXPECT_EQ(doc->tableList().size(), 2u);
+    doc->undo();
+    EXPECT_EQ(utf8(doc->content().text()), before);
+    doc->range(inner.cell(1, 1).range().start(), inner.row(1).range().end()).delete_();
+    EXPECT_EQ(cellTexts(inner), "in c|in d/e|f");
     EXPECT_EQ(outer.rowCount(), 1);
     EXPECT_EQ(inner.nestingLevel(), 2);
     // Its first column likewise.
     inner.column(1).delete_();
-    EXPECT_EQ(cellTexts(inner), "d/f");
+    EXPECT_EQ(cellTexts(inner), "in d/f");
     EXPECT_EQ(doc->tableList().size(), 2u);
     doc->undo(2);
     EXPECT_EQ(utf8(doc->content().text()), before);

@@ -9,6 +9,7 @@
 #include "platform/word/document/fields.h"
 #include "platform/word/document/find.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/revisions.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
@@ -131,12 +132,91 @@ TEST(Tables, DeletingAcrossCellsKeepsTheMarks) {
   across.delete_();
   EXPECT_EQ(utf8(t.cell(1, 1).range().text()), "\r\a");
   EXPECT_EQ(utf8(t.cell(1, 2).range().text()), "\r\a");
-  EXPECT_EQ(utf8(t.cell(1, 3).range().text()), "3\r\a");
+  EXPECT_EQ(utf8(t.cell(1, 3).range().text()), "\r\a");  // whole cells
   EXPECT_EQ(t.rowCount(), 3);
   // The whole table goes as one.
   t.delete_();
   EXPECT_EQ(doc->tables().count(), 0);
   EXPECT_EQ(utf8(doc->content().text()), "Intro\r\r");
+}
+
+// A deletion whose ends lie in different cells empties the block of cells between them (the
+// rows between its ends, the grid columns between them), not the text between them in story
+// order; one over whole rows takes the rows, one from outside the table works in story order.
+TEST(Tables, DeletingOverCellsTakesTheBlock) {
+  enum class Via { range, selection, tracked };
+  struct Case {
+    const char* what;
+    std::function<void(Table&)> shape;
+    std::function<std::pair<std::int64_t, std::int64_t>(Document&, Table&)> span;
+    Via via;
+    const char* cells;
+    const char* before;  // the text before the table, where it changes
+  };
+  auto cellsFrom = [](int r1, int c1, int r2, int c2, std::int64_t into) {
+    return [=](Document&, Table& t) {
+      return std::make_pair(t.cell(r1, c1).range().start() + 1,
+                            t.cell(r2, c2).range().start() + into);
+    };
+  };
+  auto none = [](Table&) {};
+  const Case cases[] = {
+      {"a block of two rows", none, cellsFrom(1, 2, 2, 3, 1), Via::range, "11||/21||/31|32|33",
+       nullptr},
+      {"the same from the selection", none, cellsFrom(1, 2, 2, 3, 1), Via::selection,
+       "11||/21||/31|32|33", nullptr},
+      {"a block over a whole row between its ends", none, cellsFrom(1, 2, 3, 3, 1), Via::range,
+       "11||/21||/31||", nullptr},
+      {"a block of one column, ends reversed in the grid", none, cellsFrom(1, 3, 3, 2, 1),
+       Via::range, "11||/21||/31||", nullptr},
+      {"a block over a merged cell", [](Table& t) { t.cell(2, 2).merge(t.cell(2, 3)); },
+       cellsFrom(1, 2, 2, 2, 1), Via::range, "11||/21|/31|32|33", nullptr},
+      {"whole rows", none,
+       [](Document&, Table& t) {
+         return std::make_pair(t.row(1).range().start(), t.row(2).range().end());
+       },
+       Via::range, "31|32|33", nullptr},
+      {"from the text before the table into a cell", none,
+       [](Document&, Table& t) {
+         return std::make_pair(std::int64_t{2}, t.cell(1, 2).range().start() + 1);
+       },
+       Via::range, "|2|13/21|22|23/31|32|33", "In\r"},
+      {"a tracked deletion marks the block", none, cellsFrom(1, 2, 2, 3, 1), Via::tracked,
+       "11|12|13/21|22|23/31|32|33", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = makeDoc(u"Intro");
+    Table t = makeTable(*doc);
+    c.shape(t);
+    doc->undoHistory().clear();
+    const std::u16string text = doc->content().text();
+    auto [start, end] = c.span(*doc, t);
+    if (c.via == Via::selection) {
+      doc->selection().setRange(start, end);
+      doc->selection().typeBackspace();
+    } else {
+      doc->setTrackRevisions(c.via == Via::tracked);
+      doc->range(start, end).delete_();
+    }
+    EXPECT_EQ(cellTexts(t), c.cells);
+    if (c.before) {
+      EXPECT_EQ(utf8(doc->range(0, t.range().start()).text()), c.before);
+    }
+    if (c.via == Via::tracked) {
+      // Only the block's text is marked: c21 is not.
+      std::string marked;
+      Revisions changes = doc->revisions();
+      for (int i = 1; i <= changes.count(); ++i) {
+        marked += utf8(changes.item(i).range().text()) + ",";
+      }
+      EXPECT_EQ(marked, "12,13,22,23,");
+      EXPECT_EQ(utf8(t.cell(2, 1).range().text()), "21\r\a");
+    }
+    // One step takes it back.
+    doc->undo();
+    EXPECT_EQ(utf8(doc->content().text()), utf8(text));
+  }
 }
 
 TEST(Tables, AddBehavioursGiveWidthsAndAutoFit) {
