@@ -219,6 +219,36 @@ TEST(Tables, DeletingOverCellsTakesTheBlock) {
   }
 }
 
+// Items that come with a character of their own are refused at an end-of-row mark as text is:
+// a character before the row's mark would be mapped as the next row's first cell.
+TEST(Tables, NoItemGoesInAtAnEndOfRowMark) {
+  struct Case {
+    const char* what;
+    std::function<void(Document&, const Range&)> add;
+  };
+  const Case cases[] = {
+      {"a field", [](Document& d, const Range& r) { d.fields().add(r, FieldType::page); }},
+      {"a footnote", [](Document& d, const Range& r) { d.footnotes().add(r, u"n"); }},
+      {"a comment", [](Document& d, const Range& r) { d.comments().add(r, u"c"); }},
+      {"a picture",
+       [](Document& d, const Range& r) { d.inlineShapes().add(InlineShapeType::picture, r); }},
+      {"a section break",
+       [](Document&, const Range& r) { Range(r).insertBreak(BreakType::sectionNextPage); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = makeDoc(u"Intro");
+    Table t = makeTable(*doc);
+    doc->undoHistory().clear();
+    const std::u16string text = doc->content().text();
+    const std::int64_t rowEnd = t.row(1).range().end() - 1;
+    EXPECT_EQ(errorOf([&] { c.add(*doc, doc->range(rowEnd, rowEnd)); }), 4605);
+    EXPECT_EQ(utf8(doc->content().text()), utf8(text));
+    EXPECT_EQ(cellTexts(t), "11|12|13/21|22|23/31|32|33");
+    EXPECT_FALSE(doc->undoHistory().canUndo());
+  }
+}
+
 TEST(Tables, AddBehavioursGiveWidthsAndAutoFit) {
   // The default page's text width is 612 - 90 - 90 = 432 points.
   struct Case {
