@@ -620,6 +620,8 @@ void Document::insertWithItem(Story& s, std::int64_t pos, std::int64_t removed,
                               const std::u16string& text, std::uint32_t charId,
                               const std::function<void(std::int64_t)>& create,
                               const std::u16string& name) {
+  // An item's character is text of the story like any other: none at an end-of-row mark.
+  checkNotRowEnd(s, pos);
   std::uint32_t pid = s.paraFormatAt(std::min(pos, s.length() - 1));
   auto n = static_cast<std::int64_t>(text.size());
   std::vector<RunList::Run> chars{{n, charId}}, paras{{n, pid}};
@@ -630,6 +632,8 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
                                                  const std::u16string& code,
                                                  const std::u16string& result, bool hasResult) {
   checkOpen();
+  // Asked before the deletion, which keeps a row's end mark at start.
+  checkNotRowEnd(s, start);
   Action act(*this, u"Insert Field");
   if (end > start) replaceText(s, start, end, u"");
   std::u16string text;
