@@ -249,6 +249,25 @@ TEST(Tables, NoItemGoesInAtAnEndOfRowMark) {
   }
 }
 
+// A comment on a cell's range keeps its mark in the cell, before the cell's end mark: after
+// it, the mark would open the next cell, or stand at the row's end mark.
+TEST(Tables, ACommentOnACellStaysInIt) {
+  for (int column : {1, 3}) {
+    SCOPED_TRACE(column);
+    auto doc = makeDoc(u"Intro");
+    Table t = makeTable(*doc);
+    Comment c = doc->comments().add(t.cell(1, column).range(), u"c");
+    const std::string name = "1" + std::to_string(column);
+    EXPECT_EQ(utf8(c.scope().text()), name);
+    Range cell = t.cell(1, column).range();
+    EXPECT_GE(c.reference().start(), cell.start());
+    EXPECT_LT(c.reference().end(), cell.end());
+    EXPECT_EQ(t.row(1).cells().count(), 3);
+    EXPECT_EQ(utf8(t.cell(1, 2).range().text()), "12\r\a");
+    EXPECT_EQ(cellTexts(t).substr(cellTexts(t).find('/')), "/21|22|23/31|32|33");
+  }
+}
+
 TEST(Tables, AddBehavioursGiveWidthsAndAutoFit) {
   // The default page's text width is 612 - 90 - 90 = 432 points.
   struct Case {
