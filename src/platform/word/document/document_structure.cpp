@@ -1049,8 +1049,11 @@ std::shared_ptr<NoteData> Document::insertNote(StoryType kind, std::int64_t pos,
 std::shared_ptr<CommentData> Document::insertComment(std::int64_t start, std::int64_t end,
                                                      const std::u16string& text) {
   checkOpen();
-  Action act(*this, u"Insert Comment");
   Story& main = mainStory();
+  // The mark goes in the cell a scope ends with, not after the cell's end mark (the next cell,
+  // or the row's end mark).
+  while (end > start && main.at(end - 1) == ch::cellEnd) --end;
+  Action act(*this, u"Insert Comment");
   std::shared_ptr<CommentData> made;
   std::int64_t scopeLen = end - start;
   auto create = [this, text, scopeLen, &made](std::int64_t base) {
