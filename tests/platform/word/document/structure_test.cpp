@@ -268,6 +268,39 @@ TEST(Tables, ACommentOnACellStaysInIt) {
   }
 }
 
+// Tracked text over a range that ends with a row's end mark goes in before the last cell's mark
+// it covers: the marks are kept, and the text cannot land at the row's end mark.
+TEST(Tables, TrackedTextOverRowEndsGoesInTheLastCell) {
+  struct Case {
+    const char* what;
+    std::function<Range(Document&, Table&)> range;
+    const char* cells;
+  };
+  const Case cases[] = {
+      {"a row", [](Document&, Table& t) { return t.row(1).range(); },
+       "11|12|13X/21|22|23/31|32|33"},
+      {"a cell to its row's end",
+       [](Document& d, Table& t) {
+         return d.range(t.cell(1, 2).range().start(), t.row(1).range().end());
+       },
+       "11|12|13X/21|22|23/31|32|33"},
+      {"the table", [](Document&, Table& t) { return t.range(); }, "11|12|13/21|22|23/31|32|33X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = makeDoc(u"Intro");
+    Table t = makeTable(*doc);
+    doc->undoHistory().clear();
+    const std::u16string text = doc->content().text();
+    doc->setTrackRevisions(true);
+    Range r = c.range(*doc, t);
+    EXPECT_EQ(errorOf([&] { r.setText(u"X"); }), 0);
+    EXPECT_EQ(cellTexts(t), c.cells);
+    doc->undo();
+    EXPECT_EQ(utf8(doc->content().text()), utf8(text));
+  }
+}
+
 TEST(Tables, AddBehavioursGiveWidthsAndAutoFit) {
   // The default page's text width is 612 - 90 - 90 = 432 points.
   struct Case {
