@@ -119,9 +119,9 @@ std::pair<std::int64_t, std::int64_t> Document::editText(Story& s, std::int64_t 
   }
   checkOpen();
   if (start > end) std::swap(start, end);
-  // A cell's end mark stays, as it does untracked: the new text goes in before it, not after
-  // it into the next cell or before the row's end mark.
-  if (!text.empty() && end > start && s.at(end - 1) == ch::cellEnd) --end;
+  // Cell and row end marks stay, as they do untracked: the new text goes in before the last
+  // cell's mark, not after it into the next cell or at a row's end mark.
+  while (!text.empty() && end > start && s.at(end - 1) == ch::cellEnd) --end;
   Action act(*this, text.empty() ? u"Clear" : u"Typing");
   double now = timeNow(*this);
   // Typing or deleting on from a change of one's own adds to that change, so that a word typed
