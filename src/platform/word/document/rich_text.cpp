@@ -104,9 +104,7 @@ RichText copyRich(const Range& range) {
     auto block = doc.tableBlock(*t, range.start(), range.end());
     if (!block) continue;  // within one cell: its text
     const TableMap& m = doc.mapTable(*t);
-    TableCut cut;
-    static_cast<Document::TableBlock&>(cut) = *block;
-    cut.table = t.get();
+    TableCut cut{*block, t.get()};
     const std::int64_t start = cut.first == 0 ? m.start : m.rowEnds[cut.first - 1] + 1;
     const std::int64_t end = m.rowEnds[cut.last] + 1;
     from = std::min(from, start);
