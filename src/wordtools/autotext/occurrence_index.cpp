@@ -186,10 +186,9 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   eachwindow([&](std::size_t, std::uint64_t h) {
     ++first_[bucketof(h)];
     if (keepgrams_) {
-      const std::size_t bit = mix(h) & twicemask_;
-      const std::uint64_t one = std::uint64_t{1} << (bit % 64);
-      if (seen[bit / 64] & one) twice_[bit / 64] |= one;
-      seen[bit / 64] |= one;
+      const TwiceBit b = twicebit(h);
+      if (seen[b.word] & b.one) twice_[b.word] |= b.one;
+      seen[b.word] |= b.one;
     }
   });
   std::uint32_t sum = 0;
@@ -229,6 +228,11 @@ std::uint32_t OccurrenceIndex::checkof(std::uint64_t hash) {
   return static_cast<std::uint32_t>(mix(hash));
 }
 
+OccurrenceIndex::TwiceBit OccurrenceIndex::twicebit(std::uint64_t hash) const {
+  const std::size_t bit = mix(hash) & twicemask_;
+  return TwiceBit{bit / 64, std::uint64_t{1} << (bit % 64)};
+}
+
 std::uint64_t OccurrenceIndex::hashof(std::u16string_view gram) {
   std::uint64_t h = 0;
   for (char16_t c : gram) h = h * kWeight + c;
@@ -251,8 +255,8 @@ const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, s
     for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
       const std::u16string_view g = std::u16string_view(key).substr(o, gram_);
       if (!filedgram(g)) continue;
-      const std::size_t bit = mix(hashof(g)) & twicemask_;
-      if (!(twice_[bit / 64] & (std::uint64_t{1} << (bit % 64)))) return none;
+      const TwiceBit b = twicebit(hashof(g));
+      if (!(twice_[b.word] & b.one)) return none;
     }
   }
   const std::optional<Gram> filedas =

@@ -48,6 +48,12 @@ class OccurrenceIndex {
   std::uint32_t bucketof(std::uint64_t hash) const;
   static std::uint32_t checkof(std::uint64_t hash);
   static std::uint64_t hashof(std::u16string_view gram);
+  // A gram hash's bit in twice_ (and in the map of hashes seen that builds it).
+  struct TwiceBit {
+    std::size_t word;
+    std::uint64_t one;
+  };
+  TwiceBit twicebit(std::uint64_t hash) const;
   // Where a text's places are filed: its gram at `offset`, in a bucket of `places` places.
   struct Gram {
     std::size_t offset = 0;

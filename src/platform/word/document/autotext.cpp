@@ -147,18 +147,20 @@ std::shared_ptr<AutoTextData> AutoTextList::put(std::u16string name, RichText co
   return entry;
 }
 
-void AutoTextList::rename(const std::shared_ptr<AutoTextData>& entry, std::u16string name) {
+void AutoTextList::detach(const std::shared_ptr<AutoTextData>& entry) {
   unfile(*entry);
   std::erase(sorted_, entry);
   std::erase(added_, entry);
+}
+
+void AutoTextList::rename(const std::shared_ptr<AutoTextData>& entry, std::u16string name) {
+  detach(entry);
   entry->name = std::move(name);
   add(entry);
 }
 
 void AutoTextList::remove(const std::shared_ptr<AutoTextData>& entry) {
-  unfile(*entry);
-  std::erase(sorted_, entry);
-  std::erase(added_, entry);
+  detach(entry);
   entry->deleted = true;
 }
 

@@ -66,6 +66,8 @@ class AutoTextList {
   void add(const std::shared_ptr<AutoTextData>& entry);
   void file(std::uint64_t hash, std::shared_ptr<AutoTextData> entry);
   void unfile(const AutoTextData& entry);
+  // Takes the entry out of the table and out of both lists, wherever it waits.
+  void detach(const std::shared_ptr<AutoTextData>& entry);
   // Brings the entries added since into name order.
   void settle() const;
 
