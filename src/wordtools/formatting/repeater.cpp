@@ -124,8 +124,9 @@ bool outsidemaintext(word::Selection& sel) {
          sel.information(Information::inClipboard) != 0;
 }
 
-// Steps 9 of the command: reads the Repeat control until the user confirms the action;
-// false when there is nothing to offer.
+// Finds the action Word's Repeat button would repeat (selecting a shape or a repeatable object
+// first when the button is off) and asks the user to confirm it; false when there is nothing
+// to repeat, it cannot be repeated here, or the user says no.
 bool confirmaction(ToolContext& ctx, word::CommandBar bar, RepeatAction& action) {
   auto doc = ctx.word.activeDocument();
   word::CommandBarControls controls = bar.controls();
@@ -160,7 +161,9 @@ bool confirmaction(ToolContext& ctx, word::CommandBar bar, RepeatAction& action)
   return false;
 }
 
-// Step 11: the selection the dialog starts from, whole tables and all.
+// Before the dialog shows: back to the view it was last used in and to the main story, tables
+// the selection touches taken whole, the zoom raised; then the recorded selection again, or the
+// whole story when the selection covered all of it.
 void prepareselection(ToolContext& ctx, const RepeaterLeftovers& left) {
   const std::optional<word::ViewType> type = left.type();
   if (type && *type != word::ViewType::outline && *type != word::ViewType::printPreview &&
