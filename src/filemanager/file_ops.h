@@ -23,6 +23,7 @@ struct FileFacts {
   FileIdentity identity;
   std::uint64_t size = 0;
   timespec written{};  // last modification
+  bool folder = false;
 };
 
 // What a path leads to (links followed), or nothing when it leads nowhere.
@@ -42,11 +43,11 @@ struct FolderListing {
 };
 FolderListing listFolder(const std::string& folder);
 
-enum class [[nodiscard]] FileOp {
-  done,
-  doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
-  sameFile,
-  failed,
+enum class [[nodiscard]] FileOp{
+    done,
+    doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
+    sameFile,
+    failed,
 };
 
 // Copies src to dst, replacing a file there. The data goes into a new file beside dst that

@@ -116,10 +116,12 @@ class Runner {
         subTarget = join(target, name);
         if (!isFolder(subTarget) && makeFolder(subTarget)) created_.insert(subTarget);
       }
+      const std::size_t placedBefore = placed_;
       walkFolder(path, below, subTarget);
       if (aborted_) return;
       // A target folder this run made and left empty goes again.
-      if (copying() && created_.contains(subTarget)) removeEmptyFolder(subTarget);
+      if (copying() && placed_ == placedBefore && created_.contains(subTarget))
+        removeEmptyFolder(subTarget);
     }
   }
 
@@ -178,7 +180,7 @@ class Runner {
   // date or size cannot be read.
   std::optional<bool> wantedAtTarget(const string& path, const string& destination) {
     auto there = factsOf(destination);
-    const bool exists = there && !isFolder(destination);
+    const bool exists = there && !there->folder;
     if (!exists) return job_.existence != Existence::exist;
     if (job_.existence == Existence::notExist) return false;
     auto here = entryFacts(path);
@@ -242,6 +244,7 @@ class Runner {
         break;
     }
     if (!done) return failed(path);
+    ++placed_;
     record(path);
     return true;
   }
@@ -314,6 +317,7 @@ class Runner {
   std::optional<FileIdentity> targetRoot_;
   std::set<std::pair<dev_t, ino_t>> entered_;
   std::set<string> created_;
+  std::size_t placed_ = 0;  // files copied or moved in, so far
   bool cancelled_ = false;
   bool aborted_ = false;
 };
