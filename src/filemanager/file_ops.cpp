@@ -13,6 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
@@ -262,9 +265,9 @@ enum class Copied { failed, done, ownerLost };
 // beside dst and gives it dst's name. `in` is src opened, `st` what it is, `replaces` whether
 // something stands at dst. With `durable` (a move), the owner, group and all extended
 // attributes go with it as far as this user may set them, and the data is synced and compared
-// with src before it takes the name.
+// with src before it takes the name; with `syncLater` as well the caller puts it on disk.
 Copied copyInto(int in, const struct stat& st, const std::string& src, const std::string& dst,
-                bool replaces, bool durable) {
+                bool replaces, bool durable, bool syncLater = false) {
   if (!S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
@@ -285,7 +288,8 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   if (::fchmod(out.fd(), mode) != 0 || ::futimens(out.fd(), times) != 0) return Copied::failed;
   if (durable) {
     struct stat copied {};
-    if (::fsync(out.fd()) != 0 || ::fstat(out.fd(), &copied) != 0 || copied.st_size != st.st_size ||
+    if ((!syncLater && ::fsync(out.fd()) != 0) || ::fstat(out.fd(), &copied) != 0 ||
+        copied.st_size != st.st_size ||
         !sameContent(src, out.fd(), static_cast<std::uint64_t>(copied.st_size)))
       return Copied::failed;
   }
@@ -415,37 +419,54 @@ FileOp copyFile(const std::string& src, const std::string& dst) {
                                                                            : FileOp::failed;
 }
 
-FileOp moveFile(const std::string& src, const std::string& dst) {
+namespace {
+
+// How far a move got: `waiting` when it was copied across, complete and compared, but is not
+// yet on disk, its source still there.
+struct Moved {
+  FileOp op = FileOp::failed;
+  bool waiting = false;
+};
+
+// A move; with `later`, one across file systems that replaces nothing stops short of the sync
+// and of removing its source.
+Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   // The usual case, nothing at dst: one step that cannot replace anything, so that no file
   // can be its own destination and the checks below are not needed.
   if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0)
-    return FileOp::done;
+    return {FileOp::done};
   const bool across = errno == EXDEV;
   struct stat own {};
-  if (::lstat(src.c_str(), &own) != 0) return FileOp::failed;
+  if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
   const bool link = S_ISLNK(own.st_mode);
   // Renaming a file onto another name of itself would do nothing (or, done as delete and
   // move, destroy the only copy): refuse it. A link is itself and what it leads to.
   struct stat there {};
   const bool replaces = ::lstat(dst.c_str(), &there) == 0;
-  if (replaces && there.st_dev == own.st_dev && there.st_ino == own.st_ino) return FileOp::sameFile;
+  if (replaces && there.st_dev == own.st_dev && there.st_ino == own.st_ino)
+    return {FileOp::sameFile};
   // Links are followed only where there are links.
   auto from = link ? factsOf(src) : std::optional(factsFrom(own));
   auto to = !replaces                ? std::nullopt
             : S_ISLNK(there.st_mode) ? factsOf(dst)
                                      : std::optional(factsFrom(there));
-  if (from && to && to->identity == from->identity) return FileOp::sameFile;
-  if (!link && !from) return FileOp::failed;
+  if (from && to && to->identity == from->identity) return {FileOp::sameFile};
+  if (!link && !from) return {FileOp::failed};
   // Where the first rename found two file systems, another would too.
   if (!across) {
-    if (::rename(src.c_str(), dst.c_str()) == 0) return FileOp::done;
-    if (errno != EXDEV) return FileOp::failed;
+    if (::rename(src.c_str(), dst.c_str()) == 0) return {FileOp::done};
+    if (errno != EXDEV) return {FileOp::failed};
   }
   Fd in;
   struct stat st {};
   if (!link) {
     in = Fd(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.ok() || ::fstat(in.get(), &st) != 0) return FileOp::failed;
+    if (!in.ok() || ::fstat(in.get(), &st) != 0) return {FileOp::failed};
+  }
+  if (later && !link && !replaces) {
+    const Copied copied = copyInto(in.get(), st, src, dst, false, true, true);
+    if (copied == Copied::failed) return {FileOp::failed};
+    return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done, true};
   }
   // The file the copy replaces is kept at hand until the source is gone.
   const std::string replaced = replaces ? keepAside(dst) : std::string();
@@ -454,18 +475,59 @@ FileOp moveFile(const std::string& src, const std::string& dst) {
                              : copyInto(in.get(), st, src, dst, replaces, true);
   if (copied == Copied::failed) {
     if (!replaced.empty()) ::unlink(replaced.c_str());
-    return FileOp::failed;
+    return {FileOp::failed};
   }
   syncFolderOf(dst);
   if (::unlink(src.c_str()) != 0) {
     // The source is still whole: the copy goes again, and what it replaced comes back, so a
     // move that fails leaves the target as it was, as a failed copy does.
     if (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0) ::unlink(dst.c_str());
-    return FileOp::failed;
+    return {FileOp::failed};
   }
   if (!replaced.empty()) ::unlink(replaced.c_str());
-  if (pathTaken(src)) return FileOp::failed;
-  return copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done;
+  if (pathTaken(src)) return {FileOp::failed};
+  return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done};
+}
+
+}  // namespace
+
+FileOp moveFile(const std::string& src, const std::string& dst) {
+  return moveStep(src, dst, false).op;
+}
+
+std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves) {
+  std::vector<FileOp> results;
+  std::vector<std::size_t> waiting;
+  for (const auto& [src, dst] : moves) {
+    const Moved moved = moveStep(src, dst, true);
+    results.push_back(moved.op);
+    if (moved.waiting) waiting.push_back(results.size() - 1);
+  }
+  // One sync of each target file system puts the copies and their names on disk before any
+  // source goes; where it fails, the copies go again and the sources stay.
+  std::set<dev_t> synced, unsynced;
+  for (std::size_t i : waiting) {
+    const std::string& dst = moves[i].second;
+    Fd folder(::open(folderOf(dst).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!folder.ok() || ::fstat(folder.get(), &st) != 0) {
+      results[i] = FileOp::failed;
+      continue;
+    }
+    if (!synced.contains(st.st_dev) && !unsynced.contains(st.st_dev))
+      (::syncfs(folder.get()) == 0 ? synced : unsynced).insert(st.st_dev);
+    if (unsynced.contains(st.st_dev)) results[i] = FileOp::failed;
+  }
+  for (std::size_t i : waiting) {
+    const auto& [src, dst] = moves[i];
+    if (results[i] == FileOp::failed || ::unlink(src.c_str()) != 0) {
+      ::unlink(dst.c_str());
+      results[i] = FileOp::failed;
+    } else if (pathTaken(src)) {
+      results[i] = FileOp::failed;
+    }
+  }
+  return results;
 }
 
 FileOp deleteFile(const std::string& path) {

@@ -1,7 +1,10 @@
 #include "filemanager/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -158,6 +161,10 @@ class Runner {
       recycleAll(pending);
       return;
     }
+    if (action_ == Action::move && !job_.showMessage) {
+      moveAll(pending, targetText);
+      return;
+    }
     for (const string& path : pending) {
       if (stopped()) return;
       const auto slash = path.rfind('/');
@@ -230,12 +237,8 @@ class Runner {
       case Action::copy:
         done = copyFile(path, destination) == FileOp::done;
         break;
-      case Action::move: {
-        const FileOp moved = moveFile(path, destination);
-        done = moved == FileOp::done || moved == FileOp::doneOwnerLost;
-        if (moved == FileOp::doneOwnerLost) ownerLost_.push_back(shown(path));
-        break;
-      }
+      case Action::move:
+        return moved(path, moveFile(path, destination));
       case Action::remove:
         done = deleteFile(path) == FileOp::done;
         break;
@@ -244,6 +247,32 @@ class Runner {
         break;
     }
     if (!done) return failed(path);
+    ++placed_;
+    record(path);
+    return true;
+  }
+
+  // The files of a folder moved together, without a question for each: those copied across
+  // file systems go on disk together.
+  void moveAll(const std::vector<string>& paths, const string& targetText) {
+    // A bounded share at a time: a stop or a failure leaves the rest untouched.
+    constexpr std::size_t kShare = 256;
+    for (std::size_t start = 0; start < paths.size(); start += kShare) {
+      if (stopped()) return;
+      std::vector<std::pair<string, string>> moves;
+      for (std::size_t i = start; i < std::min(paths.size(), start + kShare); ++i)
+        moves.emplace_back(paths[i], targetText + paths[i].substr(paths[i].rfind('/') + 1));
+      const std::vector<FileOp> results = moveFiles(moves);
+      for (std::size_t i = 0; i < results.size(); ++i) {
+        if (!moved(moves[i].first, results[i])) return;
+      }
+    }
+  }
+
+  // Records a file's move; false when it failed and the user stops the run.
+  bool moved(const string& path, FileOp result) {
+    if (result != FileOp::done && result != FileOp::doneOwnerLost) return failed(path);
+    if (result == FileOp::doneOwnerLost) ownerLost_.push_back(shown(path));
     ++placed_;
     record(path);
     return true;

@@ -355,6 +355,45 @@ TEST(FileOps, AMoveWhoseSourceCannotBeRemovedLeavesTheTargetAsItWas) {
   EXPECT_EQ(names(other.path("to")), std::vector<std::string>{"b.txt"});  // nothing of ours
 }
 
+// Moves handed over together end each as its own move would: the new copies across go on disk
+// together before their sources go, and one that fails leaves its source and target alone.
+TEST(FileOps, MovesTogetherEndAsEachAlone) {
+  TempTree t;
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  DataHome home(t.path("data"));
+  for (const char* name : {"new.txt", "replacing.txt", "locked.txt"})
+    t.file(std::string("src/") + name, name);
+  ::symlink("new.txt", t.path("src/link").c_str());
+  ::mkdir(other.path("to").c_str(), 0700);
+  std::ofstream(other.path("to/replacing.txt")) << "old";
+  Undeletable locked(t.path("src/locked.txt"));
+  if (!locked.ok()) GTEST_SKIP() << locked.why;
+  struct Case {
+    const char* name;
+    FileOp result;
+  };
+  const Case cases[] = {{"new.txt", FileOp::done},
+                        {"missing.txt", FileOp::failed},
+                        {"replacing.txt", FileOp::done},
+                        {"locked.txt", FileOp::failed},
+                        {"link", FileOp::done}};
+  std::vector<std::pair<std::string, std::string>> moves;
+  for (const Case& c : cases)
+    moves.emplace_back(t.path("src/") + c.name, other.path("to/") + c.name);
+  const std::vector<FileOp> results = moveFiles(moves);
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(results[i], cases[i].result);
+  }
+  EXPECT_EQ(names(t.path("src")), std::vector<std::string>{"locked.txt"});
+  EXPECT_EQ(names(other.path("to")),
+            (std::vector<std::string>{"link", "new.txt", "replacing.txt"}));
+  std::ifstream in(other.path("to/replacing.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "replacing.txt");
+}
+
 // A file of mode 640 that grants one more user read and write: group::r--, mask::rw-, so its
 // mode shows the group as rw. Set without the acl tools, which the tests may not have.
 std::string sharedWithOneUser(const std::string& path) {
