@@ -22,8 +22,8 @@
 #                                     the file manager leaves them (both into the trash of
 #                                     a private $XDG_DATA_HOME)
 # A move across here syncs each file it writes and reads both copies again to compare them
-# before the original goes; mv does neither: its ratio is also given with a `sync -f` of the
-# target after mv. Prints min and median over the rounds of the ratio file manager time / peer
+# before the original goes; mv does neither: its ratio is also given with a `sync -f` of both
+# file systems after mv. Prints min and median over the rounds of the ratio file manager time / peer
 # time (1 or less: as fast or faster), with the load. Not run in CI.
 #
 #   bench/filemanager/run.sh [work folder]     (default: a fresh folder under $TMPDIR; ROUNDS=3)
@@ -127,7 +127,7 @@ for round in $(seq "$rounds"); do
     fresh "$work/src" "$1"
     p=$(took mv_xargs "$work/src" "$1")
     count_is "$1" mv
-    ps=$(add "$p" "$(took sync -f "$1")")
+    ps=$(add "$p" "$(took sync -f "$1" "$work")")
   }
   move_renames() {
     fresh "$work/src" "$1"
@@ -176,7 +176,7 @@ echo "Moves: the file manager moves file by file into paired target folders it m
 echo "mv renames the top folders whole in one process; the rename(2) loop makes the folders and"
 echo "renames each file, the floor of the file manager's way."
 echo "Across file systems the file manager syncs each file and compares both copies before the"
-echo "original goes; mv does neither (the synced line adds a sync -f of the target)."
+echo "original goes; mv does neither (the synced line adds a sync -f of both file systems)."
 echo "Recycle: the file manager trashes each file, the records of a folder's files put on disk"
 echo "with one sync before those files move; gio's side runs one gio trash per folder of files"
 echo "and syncs nothing. Both leave the folders."

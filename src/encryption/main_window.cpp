@@ -381,8 +381,12 @@ void UserForm34::modeselected(bool encrypt) {
 }
 
 void UserForm34::append(const std::u16string& path) {
-  list_.push_back(path);
-  ListBox1->addItem(displayOf(path));
+  // In full, as the run's temporary folders are found by their paths from wherever the next
+  // start runs.
+  std::error_code noFolder;
+  const std::filesystem::path full = std::filesystem::absolute(base::toUtf8(path), noFolder);
+  list_.push_back(noFolder ? path : base::fromUtf8(full.string()));
+  ListBox1->addItem(displayOf(list_.back()));
 }
 
 void UserForm34::CommandButton3_Click() {

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
@@ -57,6 +60,7 @@ FileFacts factsFrom(const struct stat& st) {
   f.identity = {st.st_dev, st.st_ino};
   f.size = static_cast<std::uint64_t>(st.st_size);
   f.written = st.st_mtim;
+  f.folder = S_ISDIR(st.st_mode);
   return f;
 }
 
@@ -200,23 +204,23 @@ class IncomingFile {
   ~IncomingFile() { discard(); }
   int fd() const { return fd_.get(); }
 
-  // Gives the complete file its destination's name, replacing a file there in one step.
-  bool publish(const std::string& destination) {
+  // Gives the complete file its destination's name, replacing a file there (`replaces`) in
+  // one step.
+  bool publish(const std::string& destination, bool replaces) {
     if (named_.empty()) {
-      // The nameless file gets a name through its /proc link; straight at the destination
-      // when that name is free, else a short name of ours that is then renamed over it.
-      const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      // The nameless file gets a name straight at the destination when that name is free,
+      // else a short name of ours that is then renamed over it.
+      if (!replaces && linkNameless(destination)) {
         published_ = true;
         return true;
       }
-      if (errno != EEXIST) return false;
+      if (!replaces && errno != EEXIST) return false;
       for (int tries = 0; tries < 100 && named_.empty(); ++tries) {
         const std::string name = joinPath(folder_, freshName());
         // The complete copy is noted before it has the name, as one killed before the rename
         // would otherwise stay.
         noteUnfinished(name);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (linkNameless(name))
           named_ = name;
         else if (errno != EEXIST)
           return false;
@@ -230,6 +234,19 @@ class IncomingFile {
   }
 
  private:
+  // Gives the nameless file a name: by its descriptor where this process may (the superuser),
+  // else through its /proc link, which costs a walk through /proc.
+  bool linkNameless(const std::string& name) {
+    static bool byDescriptor = true;
+    if (byDescriptor) {
+      if (::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+      if (errno != ENOENT && errno != EPERM) return false;
+      byDescriptor = false;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+
   void discard() {
     fd_.reset();
     if (!published_ && !named_.empty()) ::unlink(named_.c_str());
@@ -245,37 +262,41 @@ class IncomingFile {
 enum class Copied { failed, done, ownerLost };
 
 // Copies src's data, mode, times and the extended attributes any user may set into a new file
-// beside dst and gives it dst's name. With `durable` (a move), the owner, group and all
-// extended attributes go with it as far as this user may set them, and the data is synced and
-// compared with src before it takes the name.
-Copied copyInto(const std::string& src, const std::string& dst, bool durable) {
-  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.ok()) return Copied::failed;
-  struct stat st {};
-  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Copied::failed;
+// beside dst and gives it dst's name. `in` is src opened, `st` what it is, `replaces` whether
+// something stands at dst. With `durable` (a move), the owner, group and all extended
+// attributes go with it as far as this user may set them, and the data is synced and compared
+// with src before it takes the name; with `syncLater` as well the caller puts it on disk.
+Copied copyInto(int in, const struct stat& st, const std::string& src, const std::string& dst,
+                bool replaces, bool durable, bool syncLater = false) {
+  if (!S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
   const timespec times[2] = {st.st_atim, st.st_mtim};
-  if (!copyData(in.get(), out.fd(), static_cast<std::uint64_t>(st.st_size))) return Copied::failed;
+  if (!copyData(in, out.fd(), static_cast<std::uint64_t>(st.st_size))) return Copied::failed;
   bool kept = true;
+  bool attributes = true;
   if (durable) {
     kept = sys::keepOwnerAndAttributes(src, out.fd(), st.st_uid, st.st_gid);
+    attributes = kept;
   } else {
     // As far as the target's file system takes them: a copy goes on without, as cp does.
-    (void)sys::keepUserAttributes(src, out.fd());
+    attributes = sys::keepUserAttributes(src, out.fd());
   }
-  if (::fchmod(out.fd(), st.st_mode & 07777) != 0 || ::futimens(out.fd(), times) != 0)
-    return Copied::failed;
+  // A file whose access list stayed behind must not give its group what the list's mask did.
+  const mode_t mode = attributes ? st.st_mode & 07777
+                                 : sys::modeWithoutAccessList(src, out.fd(), st.st_mode & 07777);
+  if (::fchmod(out.fd(), mode) != 0 || ::futimens(out.fd(), times) != 0) return Copied::failed;
   if (durable) {
     struct stat copied {};
-    if (::fsync(out.fd()) != 0 || ::fstat(out.fd(), &copied) != 0 || copied.st_size != st.st_size ||
+    if ((!syncLater && ::fsync(out.fd()) != 0) || ::fstat(out.fd(), &copied) != 0 ||
+        copied.st_size != st.st_size ||
         !sameContent(src, out.fd(), static_cast<std::uint64_t>(copied.st_size)))
       return Copied::failed;
   }
   // Renamed over a file that is there, the data must be on disk first: else after a power
   // cut some file systems show the destination empty.
-  if (!durable && pathTaken(dst) && ::fdatasync(out.fd()) != 0) return Copied::failed;
-  if (!out.publish(dst)) return Copied::failed;
+  if (!durable && replaces && ::fdatasync(out.fd()) != 0) return Copied::failed;
+  if (!out.publish(dst, replaces)) return Copied::failed;
   return kept ? Copied::done : Copied::ownerLost;
 }
 
@@ -302,11 +323,9 @@ bool moveLinkAcross(const std::string& src, const std::string& dst) {
   return false;
 }
 
-// Another name, of ours, for what stands at path, so that it can be put back; empty when
-// nothing stands there or the file system cannot give a file a second name.
+// Another name, of ours, for what stands at path, so that it can be put back; empty when the
+// file system cannot give a file a second name.
 std::string keepAside(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return {};
   const std::string folder = folderOf(path);
   for (int tries = 0; tries < 100; ++tries) {
     const std::string name = joinPath(folder, freshName());
@@ -388,49 +407,127 @@ FolderListing listFolder(const std::string& folder) {
 }
 
 FileOp copyFile(const std::string& src, const std::string& dst) {
-  auto from = factsOf(src);
-  if (!from) return FileOp::failed;
-  if (auto to = factsOf(dst); to && to->identity == from->identity) return FileOp::sameFile;
-  return copyInto(src, dst, false) == Copied::done ? FileOp::done : FileOp::failed;
+  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!in.ok() || ::fstat(in.get(), &st) != 0) return FileOp::failed;
+  struct stat there {};
+  const bool replaces = ::lstat(dst.c_str(), &there) == 0;
+  // A link at dst is what it leads to.
+  const bool known = replaces && (!S_ISLNK(there.st_mode) || ::stat(dst.c_str(), &there) == 0);
+  if (known && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
+  return copyInto(in.get(), st, src, dst, replaces, false) == Copied::done ? FileOp::done
+                                                                           : FileOp::failed;
 }
 
-FileOp moveFile(const std::string& src, const std::string& dst) {
+namespace {
+
+// How far a move got: `waiting` when it was copied across, complete and compared, but is not
+// yet on disk, its source still there.
+struct Moved {
+  FileOp op = FileOp::failed;
+  bool waiting = false;
+};
+
+// A move; with `later`, one across file systems that replaces nothing stops short of the sync
+// and of removing its source.
+Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   // The usual case, nothing at dst: one step that cannot replace anything, so that no file
   // can be its own destination and the checks below are not needed.
   if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0)
-    return FileOp::done;
+    return {FileOp::done};
+  const bool across = errno == EXDEV;
   struct stat own {};
-  if (::lstat(src.c_str(), &own) != 0) return FileOp::failed;
+  if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
   const bool link = S_ISLNK(own.st_mode);
   // Renaming a file onto another name of itself would do nothing (or, done as delete and
   // move, destroy the only copy): refuse it. A link is itself and what it leads to.
   struct stat there {};
-  if (::lstat(dst.c_str(), &there) == 0 && there.st_dev == own.st_dev && there.st_ino == own.st_ino)
-    return FileOp::sameFile;
-  auto from = factsOf(src);
-  if (auto to = factsOf(dst); from && to && to->identity == from->identity) return FileOp::sameFile;
-  if (!link && !from) return FileOp::failed;
-  if (::rename(src.c_str(), dst.c_str()) == 0) return FileOp::done;
-  if (errno != EXDEV) return FileOp::failed;
+  const bool replaces = ::lstat(dst.c_str(), &there) == 0;
+  if (replaces && there.st_dev == own.st_dev && there.st_ino == own.st_ino)
+    return {FileOp::sameFile};
+  // Links are followed only where there are links.
+  auto from = link ? factsOf(src) : std::optional(factsFrom(own));
+  auto to = !replaces                ? std::nullopt
+            : S_ISLNK(there.st_mode) ? factsOf(dst)
+                                     : std::optional(factsFrom(there));
+  if (from && to && to->identity == from->identity) return {FileOp::sameFile};
+  if (!link && !from) return {FileOp::failed};
+  // Where the first rename found two file systems, another would too.
+  if (!across) {
+    if (::rename(src.c_str(), dst.c_str()) == 0) return {FileOp::done};
+    if (errno != EXDEV) return {FileOp::failed};
+  }
+  Fd in;
+  struct stat st {};
+  if (!link) {
+    in = Fd(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.ok() || ::fstat(in.get(), &st) != 0) return {FileOp::failed};
+  }
+  if (later && !link && !replaces) {
+    const Copied copied = copyInto(in.get(), st, src, dst, false, true, true);
+    if (copied == Copied::failed) return {FileOp::failed};
+    return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done, true};
+  }
   // The file the copy replaces is kept at hand until the source is gone.
-  const std::string replaced = keepAside(dst);
+  const std::string replaced = replaces ? keepAside(dst) : std::string();
   // Across file systems a link stays a link, as a rename keeps it within one.
-  const Copied copied =
-      link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed) : copyInto(src, dst, true);
+  const Copied copied = link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed)
+                             : copyInto(in.get(), st, src, dst, replaces, true);
   if (copied == Copied::failed) {
     if (!replaced.empty()) ::unlink(replaced.c_str());
-    return FileOp::failed;
+    return {FileOp::failed};
   }
   syncFolderOf(dst);
   if (::unlink(src.c_str()) != 0) {
     // The source is still whole: the copy goes again, and what it replaced comes back, so a
     // move that fails leaves the target as it was, as a failed copy does.
     if (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0) ::unlink(dst.c_str());
-    return FileOp::failed;
+    return {FileOp::failed};
   }
   if (!replaced.empty()) ::unlink(replaced.c_str());
-  if (pathTaken(src)) return FileOp::failed;
-  return copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done;
+  if (pathTaken(src)) return {FileOp::failed};
+  return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done};
+}
+
+}  // namespace
+
+FileOp moveFile(const std::string& src, const std::string& dst) {
+  return moveStep(src, dst, false).op;
+}
+
+std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves) {
+  std::vector<FileOp> results;
+  std::vector<std::size_t> waiting;
+  for (const auto& [src, dst] : moves) {
+    const Moved moved = moveStep(src, dst, true);
+    results.push_back(moved.op);
+    if (moved.waiting) waiting.push_back(results.size() - 1);
+  }
+  // One sync of each target file system puts the copies and their names on disk before any
+  // source goes; where it fails, the copies go again and the sources stay.
+  std::set<dev_t> synced, unsynced;
+  for (std::size_t i : waiting) {
+    const std::string& dst = moves[i].second;
+    Fd folder(::open(folderOf(dst).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!folder.ok() || ::fstat(folder.get(), &st) != 0) {
+      results[i] = FileOp::failed;
+      continue;
+    }
+    if (!synced.contains(st.st_dev) && !unsynced.contains(st.st_dev))
+      (::syncfs(folder.get()) == 0 ? synced : unsynced).insert(st.st_dev);
+    if (unsynced.contains(st.st_dev)) results[i] = FileOp::failed;
+  }
+  for (std::size_t i : waiting) {
+    const auto& [src, dst] = moves[i];
+    if (results[i] == FileOp::failed || ::unlink(src.c_str()) != 0) {
+      ::unlink(dst.c_str());
+      results[i] = FileOp::failed;
+    } else if (pathTaken(src)) {
+      results[i] = FileOp::failed;
+    }
+  }
+  return results;
 }
 
 FileOp deleteFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace filemanager {
@@ -23,6 +24,7 @@ struct FileFacts {
   FileIdentity identity;
   std::uint64_t size = 0;
   timespec written{};  // last modification
+  bool folder = false;
 };
 
 // What a path leads to (links followed), or nothing when it leads nowhere.
@@ -42,11 +44,11 @@ struct FolderListing {
 };
 FolderListing listFolder(const std::string& folder);
 
-enum class [[nodiscard]] FileOp {
-  done,
-  doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
-  sameFile,
-  failed,
+enum class [[nodiscard]] FileOp{
+    done,
+    doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
+    sameFile,
+    failed,
 };
 
 // Copies src to dst, replacing a file there. The data goes into a new file beside dst that
@@ -62,6 +64,11 @@ FileOp copyFile(const std::string& src, const std::string& dst);
 // symbolic link moves as a link either way. When src cannot be removed, the copy goes again
 // and a file it replaced comes back: a failed move leaves both places as they were.
 FileOp moveFile(const std::string& src, const std::string& dst);
+
+// Moves each pair (source, destination) as moveFile does, the results in the same order; the
+// copies across file systems that replace nothing go on disk together, one sync of each
+// target file system before any of their sources goes, rather than each waiting for the disk.
+std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves);
 
 // Removes the file and checks that it is gone.
 FileOp deleteFile(const std::string& path);

@@ -1,7 +1,10 @@
 #include "filemanager/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -116,10 +119,12 @@ class Runner {
         subTarget = join(target, name);
         if (!isFolder(subTarget) && makeFolder(subTarget)) created_.insert(subTarget);
       }
+      const std::size_t placedBefore = placed_;
       walkFolder(path, below, subTarget);
       if (aborted_) return;
       // A target folder this run made and left empty goes again.
-      if (copying() && created_.contains(subTarget)) removeEmptyFolder(subTarget);
+      if (copying() && placed_ == placedBefore && created_.contains(subTarget))
+        removeEmptyFolder(subTarget);
     }
   }
 
@@ -156,6 +161,10 @@ class Runner {
       recycleAll(pending);
       return;
     }
+    if (action_ == Action::move && !job_.showMessage) {
+      moveAll(pending, targetText);
+      return;
+    }
     for (const string& path : pending) {
       if (stopped()) return;
       const auto slash = path.rfind('/');
@@ -178,7 +187,7 @@ class Runner {
   // date or size cannot be read.
   std::optional<bool> wantedAtTarget(const string& path, const string& destination) {
     auto there = factsOf(destination);
-    const bool exists = there && !isFolder(destination);
+    const bool exists = there && !there->folder;
     if (!exists) return job_.existence != Existence::exist;
     if (job_.existence == Existence::notExist) return false;
     auto here = entryFacts(path);
@@ -228,12 +237,8 @@ class Runner {
       case Action::copy:
         done = copyFile(path, destination) == FileOp::done;
         break;
-      case Action::move: {
-        const FileOp moved = moveFile(path, destination);
-        done = moved == FileOp::done || moved == FileOp::doneOwnerLost;
-        if (moved == FileOp::doneOwnerLost) ownerLost_.push_back(shown(path));
-        break;
-      }
+      case Action::move:
+        return moved(path, moveFile(path, destination));
       case Action::remove:
         done = deleteFile(path) == FileOp::done;
         break;
@@ -242,6 +247,33 @@ class Runner {
         break;
     }
     if (!done) return failed(path);
+    ++placed_;
+    record(path);
+    return true;
+  }
+
+  // The files of a folder moved together, without a question for each: those copied across
+  // file systems go on disk together.
+  void moveAll(const std::vector<string>& paths, const string& targetText) {
+    // A bounded share at a time: a stop or a failure leaves the rest untouched.
+    constexpr std::size_t kShare = 256;
+    for (std::size_t start = 0; start < paths.size(); start += kShare) {
+      if (stopped()) return;
+      std::vector<std::pair<string, string>> moves;
+      for (std::size_t i = start; i < std::min(paths.size(), start + kShare); ++i)
+        moves.emplace_back(paths[i], targetText + paths[i].substr(paths[i].rfind('/') + 1));
+      const std::vector<FileOp> results = moveFiles(moves);
+      for (std::size_t i = 0; i < results.size(); ++i) {
+        if (!moved(moves[i].first, results[i])) return;
+      }
+    }
+  }
+
+  // Records a file's move; false when it failed and the user stops the run.
+  bool moved(const string& path, FileOp result) {
+    if (result != FileOp::done && result != FileOp::doneOwnerLost) return failed(path);
+    if (result == FileOp::doneOwnerLost) ownerLost_.push_back(shown(path));
+    ++placed_;
     record(path);
     return true;
   }
@@ -314,6 +346,7 @@ class Runner {
   std::optional<FileIdentity> targetRoot_;
   std::set<std::pair<dev_t, ino_t>> entered_;
   std::set<string> created_;
+  std::size_t placed_ = 0;  // files copied or moved in, so far
   bool cancelled_ = false;
   bool aborted_ = false;
 };

@@ -506,6 +506,37 @@ TEST_F(KilledRunTest, AResultKilledAsItIsNamedIsClearedByTheNextStart) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"data", "secret.bin"}));
 }
 
+// A run given relative names notes its folders in full: a start in another folder clears the
+// plaintext it left.
+TEST_F(KilledRunTest, WhatARunOnRelativeNamesLeftIsClearedFromAnotherFolder) {
+  fs::create_directories(root_ / "data");
+  fs::create_directories(root_ / "elsewhere");
+  fs::create_directories(root_ / "rel");
+  const sys::UnfinishedFiles journal(root_ / "data" / "unfinished");
+  write("rel/secret.bin", cipher);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(root_.c_str()) != 0) ::_exit(1);
+    PosixFileAccess named(&journal, false);
+    KillingFileAccess killing(named, KillAt::bytes, 300'000);
+    BatchRequest request{RunMode::decrypt, {u"rel/secret.bin"}, u"secret", u"", kQuick};
+    BatchRun batch({host, killing, files, generator, random}, u"Vaultine");
+    batch.run(request);
+    ::_exit(0);  // not killed: the test fails below
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGKILL);
+  ASSERT_TRUE(fs::is_directory(root_ / "rel" / "Folder1"));
+
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "elsewhere");
+  removeUnfinishedTemporaries(journal);
+  fs::current_path(before);
+  EXPECT_FALSE(fs::exists(root_ / "rel" / "Folder1"));
+  EXPECT_EQ(read("rel/secret.bin"), cipher);
+}
+
 // The results of a list wait to go to the disk together, and no source is replaced before
 // every result of its batch is on disk: at any kill each file is its whole source or its
 // whole result.

@@ -515,6 +515,22 @@ TEST_F(WindowTest, LoadTakesEachUsableFileOnce) {
   EXPECT_EQ(w.cipherFileList().size(), 2u);
 }
 
+// Relative names, in a list or from the file box, are taken in full from the folder the
+// program runs in: what a run leaves is then found from wherever the next start runs.
+TEST_F(WindowTest, RelativeNamesAreTakenInFull) {
+  UserForm34& w = open();
+  const std::u16string listed = file("listed", 40);
+  const std::u16string added = file("added", 40);
+  std::ofstream(root_ / "list.txt", std::ios::binary) << "listed";
+  const fs::path before = fs::current_path();
+  fs::current_path(root_);
+  s.host.answerOpenFile(path("list.txt"));
+  user->click(u"CommandButton7");
+  add(u"added");
+  fs::current_path(before);
+  EXPECT_EQ(w.cipherFileList(), (std::vector<std::u16string>{listed, added}));
+}
+
 TEST_F(WindowTest, SaveRefusesFilesThatAreNotText) {
   open();
   add(file("f", 40));

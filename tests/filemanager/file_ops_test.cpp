@@ -1,10 +1,12 @@
 #include "filemanager/file_ops.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,10 +21,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "temp_tree.h"
 
@@ -222,7 +225,6 @@ TEST(FileOps, UnfinishedCopiesOfAKilledRunGoAtTheNextStart) {
   }
 }
 
-
 // Runs `work` in a child, killed as it enters its first rename; false when it never renames.
 bool killAtFirstRename(const std::function<void()>& work) {
 #if defined(__x86_64__)
@@ -351,6 +353,145 @@ TEST(FileOps, AMoveWhoseSourceCannotBeRemovedLeavesTheTargetAsItWas) {
   std::ifstream in(other.path("to/b.txt"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "was there");
   EXPECT_EQ(names(other.path("to")), std::vector<std::string>{"b.txt"});  // nothing of ours
+}
+
+// Moves handed over together end each as its own move would: the new copies across go on disk
+// together before their sources go, and one that fails leaves its source and target alone.
+TEST(FileOps, MovesTogetherEndAsEachAlone) {
+  TempTree t;
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  DataHome home(t.path("data"));
+  for (const char* name : {"new.txt", "replacing.txt", "locked.txt"})
+    t.file(std::string("src/") + name, name);
+  ::symlink("new.txt", t.path("src/link").c_str());
+  ::mkdir(other.path("to").c_str(), 0700);
+  std::ofstream(other.path("to/replacing.txt")) << "old";
+  Undeletable locked(t.path("src/locked.txt"));
+  if (!locked.ok()) GTEST_SKIP() << locked.why;
+  struct Case {
+    const char* name;
+    FileOp result;
+  };
+  const Case cases[] = {{"new.txt", FileOp::done},
+                        {"missing.txt", FileOp::failed},
+                        {"replacing.txt", FileOp::done},
+                        {"locked.txt", FileOp::failed},
+                        {"link", FileOp::done}};
+  std::vector<std::pair<std::string, std::string>> moves;
+  for (const Case& c : cases)
+    moves.emplace_back(t.path("src/") + c.name, other.path("to/") + c.name);
+  const std::vector<FileOp> results = moveFiles(moves);
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(results[i], cases[i].result);
+  }
+  EXPECT_EQ(names(t.path("src")), std::vector<std::string>{"locked.txt"});
+  EXPECT_EQ(names(other.path("to")),
+            (std::vector<std::string>{"link", "new.txt", "replacing.txt"}));
+  std::ifstream in(other.path("to/replacing.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "replacing.txt");
+}
+
+// A file of mode 640 that grants one more user read and write: group::r--, mask::rw-, so its
+// mode shows the group as rw. Set without the acl tools, which the tests may not have.
+std::string sharedWithOneUser(const std::string& path) {
+  std::string list;
+  auto put = [&list](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) list += static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  put(2, 4);  // version
+  const std::uint32_t none = 0xffffffff;
+  for (auto [tag, perm, id] : {std::tuple{0x01u, 6u, none},
+                               {0x02u, 6u, 4321u},
+                               {0x04u, 4u, none},
+                               {0x10u, 6u, none},
+                               {0x20u, 0u, none}}) {
+    put(tag, 2);
+    put(perm, 2);
+    put(id, 4);
+  }
+  std::ofstream(path) << "shared";
+  ::chmod(path.c_str(), 0640);
+  if (::setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+    return {};
+  return list;
+}
+
+std::string accessListOf(const std::string& path) {
+  char list[256];
+  const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", list, sizeof list);
+  return n < 0 ? std::string() : std::string(list, static_cast<std::size_t>(n));
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A copy or move keeps a file's access list, so the copy grants what the file did.
+TEST(FileOps, CopyAndMoveKeepTheAccessList) {
+  TempTree t;
+  DataHome home(t.path("data"));
+  OtherFileSystem other(t);
+  std::vector<std::string> targets = {t.path("to")};
+  if (other.ok()) targets.push_back(other.path(""));
+  ::mkdir(t.path("to").c_str(), 0700);
+  for (const std::string& folder : targets) {
+    for (bool move : {false, true}) {
+      SCOPED_TRACE(folder + (move ? " move" : " copy"));
+      const std::string from = t.path("a.txt");
+      const std::string list = sharedWithOneUser(from);
+      if (list.empty()) GTEST_SKIP() << "this file system has no access lists";
+      const std::string to = folder + "/a.txt";
+      ASSERT_EQ(move ? moveFile(from, to) : copyFile(from, to), FileOp::done);
+      EXPECT_EQ(accessListOf(to), list);
+      EXPECT_EQ(modeOf(to), 0660u);  // the mask, as on the file
+      ::unlink(to.c_str());
+      ::unlink(from.c_str());
+    }
+  }
+}
+
+// Where the target's file system has no access lists, the copy's group gets what the list's
+// group entry gave, not the mask: the group must not gain write access.
+TEST(FileOps, WithoutItsAccessListACopyGivesTheGroupNoMore) {
+  TempTree t;
+  DataHome home(t.path("data"));
+  if (sharedWithOneUser(t.path("probe")).empty())
+    GTEST_SKIP() << "this file system has no access lists";
+  ::mkdir(t.path("ramfs").c_str(), 0700);
+  // A file system without extended attributes, mounted where only a child process sees it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const uid_t uid = ::geteuid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+      std::ofstream("/proc/self/uid_map") << uid << ' ' << uid << " 1\n";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("ramfs", t.path("ramfs").c_str(), "ramfs", 0, nullptr) != 0)
+      ::_exit(77);
+    int faults = 0;
+    for (bool move : {false, true}) {
+      const std::string from = t.path("a.txt");
+      const std::string to = t.path("ramfs/a.txt");
+      if (sharedWithOneUser(from).empty()) ::_exit(77);
+      const FileOp done = move ? moveFile(from, to) : copyFile(from, to);
+      if (done == FileOp::failed || modeOf(to) != 0640 || !accessListOf(to).empty())
+        faults |= 1 << move;
+      ::unlink(to.c_str());
+    }
+    ::_exit(faults);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  ASSERT_TRUE(WIFEXITED(how));
+  if (WEXITSTATUS(how) == 77) GTEST_SKIP() << "no file system without access lists to mount";
+  EXPECT_EQ(WEXITSTATUS(how) & 1, 0) << "the copy's group bits";
+  EXPECT_EQ(WEXITSTATUS(how) & 2, 0) << "the moved file's group bits";
 }
 
 // Across file systems a move keeps the owner, group and extended attributes as mv does, and

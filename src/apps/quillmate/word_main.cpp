@@ -118,7 +118,7 @@ std::u16string sampleDocument(word::Application& app, const word::UserFolders& f
 }  // namespace
 
 constexpr char kUsage[] =
-    "Usage: quillmate_word [DOCUMENT...]\n"
+    "Usage: quillmate_word [--] [DOCUMENT...]\n"
     "       quillmate_word --register LIBRARY\n"
     "\n"
     "Opens the Word window with the Quillmate tools on their bar, showing each DOCUMENT given\n"
@@ -126,10 +126,7 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   sys::useHugeHeapPages(argv);
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (auto status = forms::qt::answerOptions(argc, argv, kUsage, {"--register"})) return *status;
   sys::FileRegistry registry(sys::FileRegistry::defaultPath());
   // Registering opens no window, so it needs no display.
   if (argc == 3 && std::string_view(argv[1]) == "--register") {
@@ -164,6 +161,7 @@ int main(int argc, char** argv) {
   }
 
   for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == "--") continue;
     try {
       app.documents().open(QFileInfo(args[i]).absoluteFilePath().toStdU16String());
     } catch (const word::Error& e) {

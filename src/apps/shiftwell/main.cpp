@@ -14,7 +14,14 @@
 #include "platform/system/real_files.h"
 #include "platform/system/unfinished_files.h"
 
+constexpr char kUsage[] =
+    "Usage: shiftwell\n"
+    "\n"
+    "Opens the window that copies, moves or deletes files from source folders to paired target\n"
+    "folders.\n";
+
 int main(int argc, char** argv) {
+  if (auto status = forms::qt::answerOptions(argc, argv, kUsage)) return *status;
   if (auto why = forms::qt::whyNoDisplay()) {
     std::fprintf(stderr, "%s: %s.\n", "shiftwell", why->c_str());
     return 1;

@@ -21,7 +21,13 @@
 #include "platform/word/application/user_folders.h"
 #include "platform/word/docx/docx_file.h"
 
+constexpr char kUsage[] =
+    "Usage: tapster\n"
+    "\n"
+    "Opens the window that presses keys in other applications, cycle after cycle.\n";
+
 int main(int argc, char** argv) {
+  if (auto status = forms::qt::answerOptions(argc, argv, kUsage)) return *status;
   // Key texts run to hundreds of megabytes; converting them again (a macro's result each
   // cycle) reuses the memory the last one freed.
   sys::keepFreedMemory();

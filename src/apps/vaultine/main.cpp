@@ -1,6 +1,7 @@
 // The file encryptor: real windows, files, randomness and registry for the program.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "base/text.h"
@@ -18,30 +19,41 @@
 #include "platform/system/secure_random.h"
 #include "platform/system/seeded_generator.h"
 
+constexpr char kUsage[] =
+    "Usage: vaultine\n"
+    "\n"
+    "Opens the window that encrypts and decrypts files with a password.\n";
+
 int main(int argc, char** argv) {
+  if (auto status = forms::qt::answerOptions(argc, argv, kUsage)) return *status;
   if (auto why = forms::qt::whyNoDisplay()) {
     std::fprintf(stderr, "%s: %s.\n", "vaultine", why->c_str());
     return 1;
   }
-  sys::RealClock clock;
-  forms::qt::QtHost host(clock, argc, argv);
-  sys::RealFiles files;
-  // What a killed run left under names (on file systems without unnamed files) goes first.
-  const sys::UnfinishedFiles unfinished(sys::UnfinishedFiles::journalOf("vaultine"));
-  encryption::removeUnfinishedTemporaries(unfinished);
-  sys::noteReplacementsIn(unfinished.journal());
-  encryption::PosixFileAccess access(&unfinished);
-  sys::SeededGenerator generator;
-  sys::OsSecureRandom random;
-  sys::RealPlatformInfo platform;
-  sys::FileRegistry registry(sys::FileRegistry::defaultPath());
-  const char* home = std::getenv("HOME");
-  encryption::WindowServices window{host,
-                                    files,
-                                    access,
-                                    generator,
-                                    random,
-                                    encryption::settingsfolder(files),
-                                    base::fromUtf8(home ? home : "/")};
-  return encryption::runvaultine({window, platform, registry});
+  try {
+    sys::RealClock clock;
+    forms::qt::QtHost host(clock, argc, argv);
+    sys::RealFiles files;
+    // What a killed run left under names (on file systems without unnamed files) goes first.
+    const sys::UnfinishedFiles unfinished(sys::UnfinishedFiles::journalOf("vaultine"));
+    encryption::removeUnfinishedTemporaries(unfinished);
+    sys::noteReplacementsIn(unfinished.journal());
+    encryption::PosixFileAccess access(&unfinished);
+    sys::SeededGenerator generator;
+    sys::OsSecureRandom random;
+    sys::RealPlatformInfo platform;
+    sys::FileRegistry registry(sys::FileRegistry::defaultPath());
+    const char* home = std::getenv("HOME");
+    encryption::WindowServices window{host,
+                                      files,
+                                      access,
+                                      generator,
+                                      random,
+                                      encryption::settingsfolder(files),
+                                      base::fromUtf8(home ? home : "/")};
+    return encryption::runvaultine({window, platform, registry});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vaultine: %s\n", e.what());
+    return 1;
+  }
 }

@@ -723,6 +723,10 @@ void UserForm30::CommandButton9_Click() {
     refreshing_ = true;
     ComboBox4_Change();
     refreshing_ = false;
+    // No control has a name then; a person who started tapster from the desktop sees no
+    // terminal, so the reason goes in a message.
+    const std::string problem = s_.windows.desktop().controlsProblem();
+    if (!problem.empty()) host().msgBox(base::fromUtf8(problem), forms::vbExclamation, tag());
     return;
   }
   std::u16string name;

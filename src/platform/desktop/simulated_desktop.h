@@ -72,6 +72,8 @@ class SimulatedDesktop : public Desktop {
   void setFocus(WindowHandle control);
   // The foreground as another program might set it, without refusal.
   void forceForeground(WindowHandle window) { foreground_ = window; }
+  // As a desktop without the means to read controls says why.
+  void setControlsProblem(std::string problem) { controlsProblem_ = std::move(problem); }
   // Runs after every key a window receives, e.g. to open a dialog on a shortcut.
   void setKeyHook(std::function<void(WindowHandle, const KeyEvent&)> hook) {
     keyHook_ = std::move(hook);
@@ -88,6 +90,7 @@ class SimulatedDesktop : public Desktop {
   std::vector<WindowHandle> topLevelWindows() override;
   std::vector<WindowHandle> childWindows(WindowHandle window) override;
   bool exists(WindowHandle window) override;
+  std::string controlsProblem() override { return controlsProblem_; }
   std::u16string title(WindowHandle window) override;
   std::u16string className(WindowHandle window) override;
   std::uint32_t style(WindowHandle window) override;
@@ -129,6 +132,7 @@ class SimulatedDesktop : public Desktop {
   std::int32_t cursorX_ = 0, cursorY_ = 0;
   std::vector<SentKey> sent_;
   std::function<void(WindowHandle, const KeyEvent&)> keyHook_;
+  std::string controlsProblem_;
 };
 
 }  // namespace desktop

@@ -1,10 +1,14 @@
 #include "platform/system/file_owner.h"
 
+#include <endian.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -12,19 +16,28 @@ namespace sys {
 
 namespace {
 
-// Copies the extended attributes of `from` onto `to`, only the "user." ones when `userOnly`;
-// false when one could not be, the security attributes the system gives each file aside.
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// Copies the extended attributes of `from` onto `to`, only the "user." ones and the access
+// list when `userOnly`; false when one could not be, the security attributes the system gives
+// each file aside.
 bool keepAttributes(const std::string& from, int to, bool userOnly) {
   bool kept = true;
-  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  // Most files have no attributes, or a few: one call lists them.
+  std::string names(256, '\0');
+  ssize_t size = ::listxattr(from.c_str(), names.data(), names.size());
+  if (size < 0 && errno == ERANGE) {
+    size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    names.assign(static_cast<std::size_t>(size), '\0');
+    size = ::listxattr(from.c_str(), names.data(), names.size());
+  }
   if (size < 0) return errno == ENOTSUP || errno == ENODATA;
-  std::string names(static_cast<std::size_t>(size), '\0');
-  size = ::listxattr(from.c_str(), names.data(), names.size());
-  if (size < 0) return false;
   for (std::size_t at = 0; at < static_cast<std::size_t>(size);) {
     const char* name = names.c_str() + at;
     at += std::strlen(name) + 1;
-    if (userOnly && std::strncmp(name, "user.", 5) != 0) continue;
+    if (userOnly && std::strncmp(name, "user.", 5) != 0 && std::strcmp(name, kAccessList) != 0)
+      continue;
     const bool systems = std::strncmp(name, "security.", 9) == 0;
     const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
     std::vector<char> value(static_cast<std::size_t>(length > 0 ? length : 0));
@@ -49,5 +62,22 @@ bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t 
 }
 
 bool keepUserAttributes(const std::string& from, int to) { return keepAttributes(from, to, true); }
+
+mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode) {
+  if (::fgetxattr(to, kAccessList, nullptr, 0) >= 0) return mode;
+  char list[1024];
+  const ssize_t size = ::getxattr(from.c_str(), kAccessList, list, sizeof list);
+  if (size < static_cast<ssize_t>(sizeof(posix_acl_xattr_header))) return mode;
+  for (std::size_t at = sizeof(posix_acl_xattr_header);
+       at + sizeof(posix_acl_xattr_entry) <= static_cast<std::size_t>(size);
+       at += sizeof(posix_acl_xattr_entry)) {
+    posix_acl_xattr_entry entry{};
+    std::memcpy(&entry, list + at, sizeof entry);
+    if (le16toh(entry.e_tag) == ACL_GROUP_OBJ)
+      return (mode & ~static_cast<mode_t>(070)) |
+             static_cast<mode_t>((le16toh(entry.e_perm) & 7) << 3);
+  }
+  return mode;
+}
 
 }  // namespace sys

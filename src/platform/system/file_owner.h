@@ -15,8 +15,14 @@ namespace sys {
                                           gid_t group);
 
 // Gives the open file `to` the extended attributes of the file at `from` that any user may
-// set on his own files (the "user." ones). False when any of them could not be kept, as
-// where the file system of `to` has no room for them.
+// set on his own files (the "user." ones and the access list, ACL). False when any of them
+// could not be kept, as where the file system of `to` has no room for them.
 bool keepUserAttributes(const std::string& from, int to);
+
+// The mode for `to`, a copy of the file at `from` of mode `mode`, when `to` may lack the
+// file's access list: the group bits of a file with a list show the list's mask, the most any
+// entry grants, so without the list they become those of the owning group's entry, lest the
+// copy give its group more than the file did.
+mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode);
 
 }  // namespace sys

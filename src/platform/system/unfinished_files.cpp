@@ -45,7 +45,10 @@ void UnfinishedFiles::note(const std::string& path) const {
   if (fd < 0) return;
   std::string record = std::to_string(::getpid());
   record += '\0';
-  record += path;
+  // In full: the next start may run in another folder.
+  std::error_code noFolder;
+  const std::filesystem::path full = std::filesystem::absolute(path, noFolder);
+  record += noFolder ? path : full.string();
   record += '\0';
   (void)writeAll(fd, record);
   ::close(fd);

@@ -21,7 +21,8 @@ class UnfinishedFiles {
   static std::filesystem::path journalOf(std::string_view program);
 
   const std::filesystem::path& journal() const { return journal_; }
-  // Notes a path (file or folder) of this process. Errors are ignored: the note is a help.
+  // Notes a path (file or folder) of this process, in full. Errors are ignored: the note is a
+  // help.
   void note(const std::string& path) const;
   // Hands `remove` each path noted by a process no longer running and forgets it; notes of
   // runs still going stay. `remove` checks that what it finds is its program's own.

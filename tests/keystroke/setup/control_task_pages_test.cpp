@@ -184,6 +184,31 @@ TEST_F(TaskPagesTest, AnotherApplicationsControlNamesAreNotStoredInTheShownContr
   EXPECT_EQ(form->ComboBox15.text(), u"Bold");
 }
 
+// Get Name lists the target's controls; where the desktop cannot read them, the user is told
+// why in a message, as nothing else on the screen would say it.
+TEST_F(TaskPagesTest, GetNameListsTheControlsOrSaysWhyItCannot) {
+  const std::string noBus =
+      "The controls of other applications cannot be read: the accessibility bus is not running.";
+  for (const std::string& problem : {std::string(), noBus}) {
+    SCOPED_TRACE(problem);
+    auto form = start();
+    forms::User user(host, *form);
+    chooseTarget(*form, u"Ledger");
+    user.choosePage(u"MultiPage1", 3);
+    desk.setControlsProblem(problem);
+    const std::size_t before = host.messageBoxes().size();
+    if (!problem.empty()) host.answerMsgBox(forms::vbOK, base::fromUtf8(problem));
+    user.click(u"CommandButton9");
+    if (problem.empty()) {
+      EXPECT_EQ(host.messageBoxes().size(), before);
+    } else {
+      ASSERT_EQ(host.messageBoxes().size(), before + 1);
+      EXPECT_EQ(host.messageBoxes().back().style, forms::vbExclamation);
+    }
+    form->unload();
+  }
+}
+
 TEST_F(TaskPagesTest, ATypedTextIsStoredCleanedAsOneTextLine) {
   auto form = start();
   forms::User user(host, *form);

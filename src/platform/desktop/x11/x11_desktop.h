@@ -26,6 +26,7 @@ class X11Desktop : public Desktop {
 
   // Why the controls of other applications cannot be read; empty when they can.
   const std::string& accessibilityProblem() const;
+  std::string controlsProblem() override { return accessibilityProblem(); }
   // Told what goes wrong on the way, such as an application that stops answering.
   void onNotice(std::function<void(const std::string&)> notice);
 

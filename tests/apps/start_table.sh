@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# How a program answers each start a person may give it before any window opens: the
+# environment (no display, a display that does not answer, Wayland's variables, a platform
+# chosen) and the arguments. Each case expects an exit status and the first line of the output
+# ("*" stands for the rest of it); a failure says all in that one line, without the windowing toolkit's own lines.
+set -u
+program="$1"
+name=$(basename "$program")
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+unset_display="$name: it needs an X11 display (under Wayland, XWayland's), and DISPLAY is not set; start it from the desktop or set DISPLAY."
+dead_display="$name: the X11 display \":4095\" (DISPLAY) cannot be reached; start it from the desktop or set DISPLAY to a display that runs."
+no_wayland="$name: this build has no platform \"wayland\" (QT_QPA_PLATFORM); unset QT_QPA_PLATFORM to use X11."
+usage="Usage: $name*"
+
+# status | environment | arguments | first line of the output
+cases=(
+  "1|WAYLAND_DISPLAY=wayland-0||$unset_display"
+  "1|WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland||$unset_display"
+  "1|DISPLAY=:4095 WAYLAND_DISPLAY=wayland-0||$dead_display"
+  "1|DISPLAY=:4095 QT_QPA_PLATFORM=wayland||$no_wayland"
+  "1|QT_QPA_PLATFORM=xcb||$unset_display"
+  "1|DISPLAY=:4095 QT_QPA_PLATFORM=xcb||$dead_display"
+  "0||--help|$usage"
+  "0||-h|$usage"
+  "0|DISPLAY=:4095|--help|$usage"
+  "0|WAYLAND_DISPLAY=wayland-0|-h|$usage"
+  "2||--frobnicate|$name: no option --frobnicate."
+  "2|DISPLAY=:4095|--version|$name: no option --version."
+  "2|WAYLAND_DISPLAY=wayland-0|-x|$name: no option -x."
+)
+failed=0
+for row in "${cases[@]}"; do
+  IFS='|' read -r status environment arguments line <<<"$row"
+  # shellcheck disable=SC2086
+  out=$(env -i HOME="$home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$home" $environment \
+    "$program" $arguments 2>&1)
+  got=$?
+  first=$(printf '%s\n' "$out" | head -n 1)
+  if [ "$got" -ne "$status" ] || [[ $first != $line ]] ||
+    { [ "$status" -eq 1 ] && [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ]; }; then
+    echo "[$environment] $name $arguments: expected status $status and \"$line\";"
+    echo "  got status $got: $out"
+    failed=1
+  fi
+done
+exit $failed
