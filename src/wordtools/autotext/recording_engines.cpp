@@ -277,7 +277,13 @@ void Recording::phrases() {
   std::int64_t pos = 0;
   const auto least = static_cast<std::size_t>(rec_.mincharacters);
   const auto most = static_cast<std::size_t>(kMostCharacters);
+  // The phrase's words and their texts, grown one at a time (kept across the walk, so that
+  // each start reuses their memory).
+  std::vector<Range> words;
+  std::vector<std::u16string> texts;
   while (pos < end_ && goon()) {
+    words.clear();
+    texts.clear();
     const Range first = wordat(pos);
     const std::u16string firsttext = first.text();
     progress(first, firsttext);
@@ -288,12 +294,13 @@ void Recording::phrases() {
       pos = std::max(first.end(), pos + 1);
       continue;
     }
-    // The phrase's words and their texts, grown one at a time.
-    std::vector<Range> words{first};
-    std::vector<std::u16string> texts{firsttext};
+    words.push_back(first);
+    texts.push_back(firsttext);
     // Where the walk goes on when no phrase starting here is recorded: the second word.
     const std::int64_t second = std::max(first.end(), pos + 1);
     auto exceptionrun = [&]() -> std::optional<std::size_t> {
+      // No run to build when there is no exception to find.
+      if (rec_.exceptionlist.empty()) return std::nullopt;
       for (std::size_t i = 0; i < texts.size(); ++i) {
         std::u16string run;
         for (std::size_t j = i; j < texts.size(); ++j) {
