@@ -78,6 +78,16 @@ class Recording {
     if (r.end() > end_) r.setEnd(end_);
     return r;
   }
+  // The text of [start, end), read through one range kept for the call: a range made for
+  // each read costs more than the read.
+  std::u16string textof(std::int64_t start, std::int64_t end) {
+    if (!textrange_) {
+      textrange_.emplace(doc_->range(start, end));
+    } else {
+      textrange_->setRange(start, end);
+    }
+    return textrange_->text();
+  }
   bool holdsfield(const Range& r) { return storyfields_ && r.fields().count() > 0; }
   bool intable(const Range& r) { return r.information(word::Information::withInTable) != 0; }
 
@@ -193,6 +203,7 @@ class Recording {
   std::optional<OccurrenceIndex> occurrences_;
   OccurrenceIndex::Filing filing_ = OccurrenceIndex::Filing::everyplace;
   std::optional<Range> findrange_;
+  std::optional<Range> textrange_;
   // Texts that could not be named. Entries are only added while the engine runs, so a name
   // taken stays taken and the same text fails again: its later occurrences are not retried.
   base::TextSet unnamed_;
@@ -284,7 +295,7 @@ void Recording::phrases() {
   while (pos < end_ && goon()) {
     words.clear();
     texts.clear();
-    const Range first = wordat(pos);
+    Range first = wordat(pos);
     const std::u16string firsttext = first.text();
     progress(first, firsttext);
     auto breaks = [&](const Range& w, const std::u16string& t) {
@@ -294,10 +305,10 @@ void Recording::phrases() {
       pos = std::max(first.end(), pos + 1);
       continue;
     }
-    words.push_back(first);
-    texts.push_back(firsttext);
     // Where the walk goes on when no phrase starting here is recorded: the second word.
     const std::int64_t second = std::max(first.end(), pos + 1);
+    words.push_back(std::move(first));
+    texts.push_back(firsttext);
     auto exceptionrun = [&]() -> std::optional<std::size_t> {
       // No run to build when there is no exception to find.
       if (rec_.exceptionlist.empty()) return std::nullopt;
@@ -310,7 +321,7 @@ void Recording::phrases() {
       }
       return std::nullopt;
     };
-    auto phrasetext = [&] { return base::trim(doc_->range(pos, words.back().end()).text()); };
+    auto phrasetext = [&] { return base::trim(textof(pos, words.back().end())); };
     // Adds the next word; false when it ends the phrase (next: where the walk goes on).
     std::int64_t next = second;
     auto grow = [&]() {
@@ -322,8 +333,8 @@ void Recording::phrases() {
         next = std::max(w.end(), second);
         return false;
       }
-      words.push_back(w);
-      texts.push_back(t);
+      words.push_back(std::move(w));
+      texts.push_back(std::move(t));
       return true;
     };
     // The first candidate: two words or more, long enough.
