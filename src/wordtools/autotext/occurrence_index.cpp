@@ -161,15 +161,25 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   auto eachwindow = [&](auto&& file) {
     std::uint64_t h = 0;
     std::size_t run = 0;  // the characters above a space that end at the window's end
-    for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) {
-      h = h * kWeight + text_[i];
-      run = mayStart(text_[i]) ? run + 1 : 0;
+    if (filing_ == Filing::withinwords) {
+      // Few windows lie inside words: only theirs are hashed, rolled on within a word.
+      for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) {
+        run = mayStart(text_[i]) ? run + 1 : 0;
+      }
+      for (std::size_t p = 0; p < windows; ++p) {
+        const char16_t last = text_[p + gram_ - 1];
+        run = mayStart(last) ? run + 1 : 0;
+        if (run < gram_) continue;
+        h = run > gram_ ? (h - text_[p - 1] * topweight_) * kWeight + last
+                        : hashof(std::u16string_view(text_).substr(p, gram_));
+        file(p, h);
+      }
+      return;
     }
+    for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) h = h * kWeight + text_[i];
     for (std::size_t p = 0; p < windows; ++p) {
-      const char16_t last = text_[p + gram_ - 1];
-      h = h * kWeight + last;
-      run = mayStart(last) ? run + 1 : 0;
-      if (filing_ == Filing::withinwords ? run >= gram_ : mayStart(text_[p])) file(p, h);
+      h = h * kWeight + text_[p + gram_ - 1];
+      if (mayStart(text_[p])) file(p, h);
       h -= text_[p] * topweight_;
     }
   };
