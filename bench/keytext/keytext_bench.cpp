@@ -12,6 +12,8 @@
 // heap is set as the program sets it, so from the second round on a conversion mostly meets
 // memory the last one freed; the first round shows what a fresh process pays. A shape or a
 // size given on the command line runs alone (for a profiler).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -23,8 +25,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "keystroke/engine/key_names.h"
 #include "keystroke/engine/key_text.h"
@@ -137,6 +137,44 @@ std::u16string oneKeyLine(std::size_t bytes) {
   return oneLine(bytes, u"^%(ab){up5}+x{a3}^c^d{} 2}z", kKeyCodeMarker);
 }
 
+// Lines whose canonical form differs from them by more than the order of modifiers: braces
+// and parentheses typed as keys, groups without a modifier (which lose their parentheses),
+// neighbouring groups of one modifier run (which merge).
+std::u16string braceLiteralLine(std::size_t bytes) {
+  return oneLine(bytes, u"name{{}x{}}", kKeyCodeMarker);
+}
+
+std::u16string plainGroupLine(std::size_t bytes) {
+  return oneLine(bytes, u" (a+b) ", kKeyCodeMarker);
+}
+
+std::u16string modifierGroupLine(std::size_t bytes) {
+  return oneLine(bytes, u"^(cv)", kKeyCodeMarker);
+}
+
+// What a user writes on a long key-code line: keys, words, groups and literals together.
+constexpr std::u16string_view kMixedKeys =
+    u"Dear {TAB}name{{}x{}} (a+b) ^(cv)~{up5}hello world{(}%(fe)+{END} {)}^c^v{rigth 2}";
+
+std::u16string mixedKeyLine(std::size_t bytes) {
+  return oneLine(bytes, kMixedKeys, kKeyCodeMarker);
+}
+
+// Many lines of those shapes, as a setting file holds them (long enough for 50 MB to stay
+// within 100,000 lines).
+std::u16string mixedKeyText(std::size_t bytes) {
+  const std::u16string marker(1, kKeyCodeMarker);
+  return cycled(
+      {
+          repeated(kMixedKeys, 8) + marker,
+          repeated(u"name{{}x{}}", 30) + marker,
+          repeated(u" (a+b) ^(cv)", 25) + marker,
+          repeated(u"^(cv)^(xz)%{(}", 20) + marker,
+          repeated(u"(ab)+{)}", 40) + marker,
+      },
+      bytes);
+}
+
 struct Shape {
   const char* name;
   std::u16string (*make)(std::size_t);
@@ -151,6 +189,11 @@ const Shape kShapes[] = {
     {"one key-code line", oneKeyLine, 0},
     {"mixed lines", mixedText, 0},
     {"key-list lines", keyListText, 2},
+    {"brace literal line", braceLiteralLine, 0},
+    {"plain group line", plainGroupLine, 0},
+    {"modifier group line", modifierGroupLine, 0},
+    {"mixed key line", mixedKeyLine, 0},
+    {"mixed key lines", mixedKeyText, 0},
 };
 const std::size_t kSizes[] = {1, 8, 50};
 
@@ -201,8 +244,8 @@ void runOnce(Case& c) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     c.faults += minorFaults() - faultsBefore;
     if (code != 0) {
-      std::fprintf(stderr, "%s, %zu MB: conversion failed with code %d at line %d\n",
-                   c.shape->name, c.megabytes, code, line);
+      std::fprintf(stderr, "%s, %zu MB: conversion failed with code %d at line %d\n", c.shape->name,
+                   c.megabytes, code, line);
       std::exit(1);
     }
     c.peakRatio = std::max(c.peakRatio, static_cast<double>(heapPeak.load() - before + textBytes) /
@@ -241,8 +284,8 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (Case& c : cases) runOnce(c);
   }
-  std::printf("%-18s %5s %10s %12s %10s %15s %10s %10s\n", "shape", "MB", "min MB/s",
-              "median MB/s", "max MB/s", "per MB vs 1 MB", "peak/text", "faults/MB");
+  std::printf("%-19s %5s %10s %12s %10s %15s %10s %10s\n", "shape", "MB", "min MB/s", "median MB/s",
+              "max MB/s", "per MB vs 1 MB", "peak/text", "faults/MB");
   for (const Case& c : cases) {
     const double mb = static_cast<double>(c.bytes) / kMegabyte;
     const double worst = *std::max_element(c.seconds.begin(), c.seconds.end());
@@ -255,8 +298,8 @@ int main(int argc, char** argv) {
         std::snprintf(ratio, sizeof ratio, "%.2f", (mid / mb) / (median(base.seconds) / baseMb));
       }
     }
-    std::printf("%-18s %5zu %10.0f %12.0f %10.0f %15s %10.2f %10.0f\n", c.shape->name,
-                c.megabytes, mb / worst, mb / mid, mb / best, ratio, c.peakRatio,
+    std::printf("%-19s %5zu %10.0f %12.0f %10.0f %15s %10.2f %10.0f\n", c.shape->name, c.megabytes,
+                mb / worst, mb / mid, mb / best, ratio, c.peakRatio,
                 static_cast<double>(c.faults) / static_cast<double>(c.seconds.size()) / mb);
   }
   return 0;

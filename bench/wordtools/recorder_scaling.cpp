@@ -3,7 +3,9 @@
 // the scripted host: single words (6 characters, found twice) and phrases (8 characters,
 // found twice). Rounds alternate between the sizes; prints the processor time's min and median
 // per size and the ratio of the medians, which stays near 10 while the engines stay linear
-// (aim: 15 at most), with the ratio of the wall times beside it and the load average.
+// (aim: 15 at most), with the ratio of the wall times beside it and the load average. The
+// same follows over a vocabulary fixed at the smaller text's, which tells what the growing
+// vocabulary adds (more and rarer long words: more words to look up and to record).
 // Pass a paragraph count to replace the smaller size (the larger is ten times it), then the
 // number of rounds, then the beginning of one engine's name to time that one only.
 // The heap is set up as in the Word window the tools run in (huge pages where the system gives
@@ -54,10 +56,10 @@ std::u16string wordfor(std::uint32_t rank) {
   return w;
 }
 
-std::u16string maketext(std::int32_t paragraphs) {
+// Paragraphs of ten words whose ranks are log-uniform below `vocabulary`.
+std::u16string maketext(std::int32_t paragraphs, double vocabulary) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  const double vocabulary = 8.0 * paragraphs;
   std::u16string text;
   for (std::int32_t p = 0; p < paragraphs; ++p) {
     for (int w = 0; w < 10; ++w) {
@@ -77,9 +79,9 @@ struct Times {
 };
 
 struct Session : BenchWorld {
-  explicit Session(std::int32_t paragraphs) {
+  Session(std::int32_t paragraphs, double vocabulary) {
     doc = word.documents().add();
-    doc->content().setText(maketext(paragraphs));
+    doc->content().setText(maketext(paragraphs, vocabulary));
     doc->undoHistory().clear();
   }
   // One engine call into a fresh template: its seconds and the entries recorded.
@@ -132,36 +134,45 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string only = argc > 3 ? argv[3] : "";
   std::printf("load average before: %s\n", loadAverage().c_str());
-  Session small(smallsize);
-  Session large(smallsize * 10);
-  std::printf("%-19s %7s %17s %7s %17s %6s %6s\n", "engine", "entries", "cpu min / median",
-              "entries", "cpu min / median", "ratio", "wall");
   double worst = 0;
-  for (auto [title, minc] : {std::pair{kQuillmate, 6}, std::pair{kRivuzerud, 8}}) {
-    if (!only.empty() && std::string(title.begin(), title.end()).rfind(only, 0) != 0) continue;
-    std::vector<double> walls[2];
-    std::int32_t entries[2] = {0, 0};
-    const RoundTimes cpu = interleaved(rounds, [&](int k) {
-      const Times t = (k == 0 ? small : large).run(title, minc);
-      walls[k].push_back(t.wall);
-      entries[k] = t.entries;
-      return t.cpu;
-    });
-    const RoundTimes wall = summary(walls);
-    const double ratio = cpu.middle[1] / cpu.middle[0];
-    worst = std::max(worst, ratio);
-    std::printf("%-19s %7d %7.3f / %6.3fs %7d %7.3f / %6.3fs %6.2f %6.2f\n",
-                std::string(title.begin(), title.end()).c_str(), entries[0], cpu.least[0],
-                cpu.middle[0], entries[1], cpu.least[1], cpu.middle[1], ratio,
-                wall.middle[1] / wall.middle[0]);
+  std::uint64_t digests[2] = {0, 0};
+  for (const bool growing : {true, false}) {
+    // Eight words of vocabulary a paragraph, the larger text's or the smaller one's.
+    Session small(smallsize, 8.0 * smallsize);
+    Session large(smallsize * 10, growing ? 80.0 * smallsize : 8.0 * smallsize);
+    std::printf("%s vocabulary:\n", growing ? "growing" : "fixed");
+    std::printf("%-19s %7s %17s %7s %17s %6s %6s\n", "engine", "entries", "cpu min / median",
+                "entries", "cpu min / median", "ratio", "wall");
+    for (auto [title, minc] : {std::pair{kQuillmate, 6}, std::pair{kRivuzerud, 8}}) {
+      if (!only.empty() && std::string(title.begin(), title.end()).rfind(only, 0) != 0) continue;
+      std::vector<double> walls[2];
+      std::int32_t entries[2] = {0, 0};
+      const RoundTimes cpu = interleaved(rounds, [&](int k) {
+        const Times t = (k == 0 ? small : large).run(title, minc);
+        walls[k].push_back(t.wall);
+        entries[k] = t.entries;
+        return t.cpu;
+      });
+      const RoundTimes wall = summary(walls);
+      const double ratio = cpu.middle[1] / cpu.middle[0];
+      if (growing) worst = std::max(worst, ratio);
+      std::printf("%-19s %7d %7.3f / %6.3fs %7d %7.3f / %6.3fs %6.2f %6.2f\n",
+                  std::string(title.begin(), title.end()).c_str(), entries[0], cpu.least[0],
+                  cpu.middle[0], entries[1], cpu.least[1], cpu.middle[1], ratio,
+                  wall.middle[1] / wall.middle[0]);
+    }
+    if (growing) {
+      digests[0] = small.digest;
+      digests[1] = large.digest;
+    }
   }
   std::printf(
       "sizes %d and %d paragraphs, %d rounds; ratio of the median processor times (wall:"
-      " of the median wall times); largest %.2f (aim: 15 at most)\n",
+      " of the median wall times); largest on the growing vocabulary %.2f (aim: 15 at most)\n",
       smallsize, smallsize * 10, rounds, worst);
   std::printf("load average after: %s\n", loadAverage().c_str());
-  std::printf("digest of the entries recorded: %016llx %016llx\n",
-              static_cast<unsigned long long>(small.digest),
-              static_cast<unsigned long long>(large.digest));
+  std::printf("digest of the entries recorded on the growing vocabulary: %016llx %016llx\n",
+              static_cast<unsigned long long>(digests[0]),
+              static_cast<unsigned long long>(digests[1]));
   return 0;
 }

@@ -405,42 +405,66 @@ void canonicalise(std::vector<Item>& items) {
   }
 }
 
+// The canonical grouping of a text whose groups hold plain keys only, appended to out in one
+// pass; false (out then holds part of it) for any other text. Such a group never collapses,
+// a group of one key loses its parentheses, and neighbouring items of one modifier run
+// merge into one group: ^a^(bc){F1} -> ^(abc){F1}, ^(a) -> ^a.
+bool appendShallowGrouping(std::u16string_view text, std::u16string& out) {
+  struct Flat {
+    std::u16string_view run, keys;
+    std::size_t count;
+  };
+  // The item from i, or npos when it is not of that kind.
+  auto read = [&text](std::size_t i, Flat& item) {
+    std::size_t keyStart = i;
+    while (keyStart < text.size() && isModifierChar(text[keyStart])) ++keyStart;
+    const std::u16string_view run = text.substr(i, keyStart - i);
+    if (keyStart == text.size() || text[keyStart] == u')') return npos;
+    if (text[keyStart] != u'(') {
+      const std::size_t next = text[keyStart] == u'{' ? bracedEnd(text, keyStart) : keyStart + 1;
+      item = {run, text.substr(keyStart, next - keyStart), 1};
+      return next;
+    }
+    std::size_t count = 0;
+    std::size_t k = keyStart + 1;
+    for (; k < text.size() && text[k] != u')'; ++count) {
+      if (isModifierChar(text[k]) || text[k] == u'(') return npos;
+      k = text[k] == u'{' ? bracedEnd(text, k) : k + 1;
+    }
+    if (k >= text.size() || count == 0 || run.empty()) return npos;
+    item = {run, text.substr(keyStart + 1, k - keyStart - 1), count};
+    return k + 1;
+  };
+  Flat item, more;
+  for (std::size_t i = 0; i < text.size();) {
+    if ((i = read(i, item)) == npos) return false;
+    out += item.run;
+    std::size_t after = i;
+    if (item.run.empty() || i == text.size() || (after = read(i, more)) == npos ||
+        more.run != item.run) {
+      if (item.count > 1) out += u'(';
+      out += item.keys;
+      if (item.count > 1) out += u')';
+      continue;
+    }
+    out += u'(';
+    out += item.keys;
+    do {
+      out += more.keys;
+      i = after;
+    } while (i < text.size() && (after = read(i, more)) != npos && more.run == item.run);
+    out += u')';
+  }
+  return true;
+}
+
 // Appends the canonical grouping of text to out.
 void appendCanonicalGrouping(std::u16string_view text, std::u16string& out) {
-  if (text.find(u'(') == npos) {
-    // Without groups only neighbouring items with the same modifier run can merge, and they
-    // merge into one group: ^a^b{F1} -> ^(ab{F1}).
-    struct Flat {
-      std::u16string_view run, key;
-    };
-    auto read = [&text](std::size_t i, Flat& item) {
-      std::size_t keyStart = i;
-      while (keyStart < text.size() && isModifierChar(text[keyStart])) ++keyStart;
-      std::size_t next = keyStart == text.size()  ? keyStart
-                         : text[keyStart] == u'{' ? bracedEnd(text, keyStart)
-                                                  : keyStart + 1;
-      item = {text.substr(i, keyStart - i), text.substr(keyStart, next - keyStart)};
-      return next;
-    };
-    Flat item, more;
-    for (std::size_t i = 0; i < text.size();) {
-      i = read(i, item);
-      out += item.run;
-      std::size_t after = i;
-      if (item.run.empty() || i == text.size() || (after = read(i, more), more.run != item.run)) {
-        out += item.key;
-        continue;
-      }
-      out += u'(';
-      out += item.key;
-      do {
-        out += more.key;
-        i = after;
-      } while (i < text.size() && (after = read(i, more), more.run == item.run));
-      out += u')';
-    }
-    return;
-  }
+  // Without groups only neighbouring items with the same modifier run can merge. Texts with
+  // groups take the tree here, which the one pass is held to.
+  const std::size_t mark = out.size();
+  if (text.find(u'(') == npos && appendShallowGrouping(text, out)) return;
+  out.resize(mark);
   // A key without modifiers never changes and never merges, so the items between two such
   // keys are put in canonical form on their own and the tree stays small.
   std::vector<Item> segment;
@@ -545,9 +569,10 @@ bool quickBracedContent(std::u16string_view content, std::u16string& out) {
 }
 
 // Appends the canonical form of a line that every check passes without changing anything but
-// the order of modifiers, the spelling of braced keys and the grouping, in one pass. False
-// (with a partial line after out's old end) whenever the line needs the full check: to be
-// repaired, or to be rejected with its code.
+// the order of modifiers, the spelling of braced keys, the parentheses of groups without a
+// modifier and the grouping, in one pass. False (with a partial line after out's old end)
+// whenever the line needs the full check: to be repaired otherwise, or to be rejected with
+// its code.
 bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
   // No default values: only the levels in use are written, as most lines are short.
   struct Level {
@@ -555,13 +580,21 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
     int lastMods;
     int introducer;
   };
+  // An open parenthesis: a group under a modifier run has a level of its own; one without
+  // loses its parentheses, and its items count in the level around it.
+  struct Paren {
+    bool modified;
+    std::size_t itemsBefore;
+  };
   if (line.empty()) return false;
   if (out.capacity() < out.size() + line.size() + 8) out.reserve(out.size() + line.size() + 8);
   // Deeper nesting than this is left to the full check.
   constexpr std::size_t kMaxDepth = 32;
-  std::array<Level, kMaxDepth> levelStack;
+  std::array<Level, kMaxDepth + 1> levelStack;
   levelStack[0] = {0, -1, -1};
   std::size_t depth = 1;
+  std::array<Paren, kMaxDepth> parens;
+  std::size_t openParens = 0;
   std::array<int, 3> open{};
   // A key without modifiers at the top never changes and never merges, so the items since
   // the last one are put in canonical form on their own, where the grouping has work to do.
@@ -571,7 +604,11 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
   auto settle = [&] {
     if (!regroup) return;
     grouped.clear();
-    appendCanonicalGrouping(std::u16string_view(out).substr(segment), grouped);
+    const std::u16string_view stretch = std::u16string_view(out).substr(segment);
+    if (!appendShallowGrouping(stretch, grouped)) {
+      grouped.clear();
+      appendCanonicalGrouping(stretch, grouped);
+    }
     out.replace(segment, npos, grouped);
     regroup = false;
   };
@@ -597,19 +634,30 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
       continue;
     }
     if (c == u'(') {
-      if (run == 0) return false;
+      if (openParens == kMaxDepth) return false;
+      if (run == 0) {
+        parens[openParens++] = {false, levelStack[depth - 1].items};
+        continue;
+      }
       addItem();
       writeRun();
       out += u'(';
       const int introducer = run & 4 ? 2 : run & 2 ? 1 : 0;
-      if (depth == kMaxDepth) return false;
       ++open[introducer];
+      parens[openParens++] = {true, 0};
       levelStack[depth++] = {0, -1, introducer};
       run = 0;
       continue;
     }
     if (c == u')') {
-      if (run != 0 || depth == 1 || levelStack[depth - 1].items == 0) return false;
+      if (run != 0 || openParens == 0) return false;
+      const Paren paren = parens[--openParens];
+      // An empty group goes with the modifiers before it, which the full check does.
+      if (!paren.modified) {
+        if (levelStack[depth - 1].items == paren.itemsBefore) return false;
+        continue;
+      }
+      if (levelStack[depth - 1].items == 0) return false;
       if (levelStack[depth - 1].items == 1) regroup = true;
       --open[levelStack[depth - 1].introducer];
       --depth;
@@ -642,11 +690,14 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
     }
     if (close == npos) return false;
     std::u16string_view content = line.substr(i + 1, close - i - 1);
-    for (std::size_t k = 0; k < content.size(); ++k) {
+    // A brace or parenthesis typed as a key stands alone or before a space and its count.
+    if ((content[0] == u'{' || content[0] == u'(' || content[0] == u')') && content.size() > 1 &&
+        content[1] != u' ') {
+      return false;
+    }
+    for (std::size_t k = 1; k < content.size(); ++k) {
       const char16_t d = content[k];
-      if (d == u'{' || d == u'(' || d == u')' || (k > 0 && (isModifierChar(d) || d == u'}'))) {
-        return false;
-      }
+      if (d == u'{' || d == u'(' || d == u')' || isModifierChar(d) || d == u'}') return false;
     }
     out += u'{';
     if (!quickBracedContent(content, out)) {
@@ -660,7 +711,7 @@ bool quickKeyCodeLineImpl(std::u16string_view line, std::u16string& out) {
     if (plain) segment = out.size();
     i = close;
   }
-  if (run != 0 || depth != 1) return false;
+  if (run != 0 || openParens != 0) return false;
   settle();
   return true;
 }
@@ -815,6 +866,13 @@ std::u16string checkkeycodeline(std::u16string line, std::int16_t& code) {
   code = 0;
   // Most lines need no repair: one pass gives their canonical form.
   if (std::u16string quick; quickKeyCodeLineImpl(line, quick)) return quick;
+  // Control characters and markers go before any other check, so the line without them
+  // may still take the one pass.
+  if (std::any_of(line.begin(), line.end(), isNotKeyChar)) {
+    std::size_t length = line.size();
+    stripcontrolchars(line, 0, length);
+    if (std::u16string quick; quickKeyCodeLineImpl(line, quick)) return quick;
+  }
   return checkkeycodelinestepwise(std::move(line), code);
 }
 

@@ -131,6 +131,13 @@ constexpr std::size_t kDepth = 32;
 // Lists up to this long are read at every ask rather than kept.
 constexpr std::size_t kShortList = 16;
 
+// A character as compared without letter case. ASCII is folded here: most text is, and a call
+// for each character costs more than the rest of the index's pass over it.
+char16_t fold(char16_t c) {
+  if (c >= 0x80) return base::toLower(c);
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
 std::uint64_t mix(std::uint64_t hash) { return (hash ^ (hash >> 31)) * 0x9e3779b97f4a7c15ULL; }
 
 }  // namespace
@@ -146,7 +153,7 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
       gram_(std::max<std::size_t>(gram, 1)),
       limits_(limits) {
   if (!matchcase_) {
-    for (char16_t& c : text_) c = base::toLower(c);
+    for (char16_t& c : text_) c = fold(c);
   }
   for (std::size_t i = 1; i < gram_; ++i) topweight_ *= kWeight;
   const std::size_t windows = text_.size() >= gram_ ? text_.size() - gram_ + 1 : 0;
@@ -154,20 +161,35 @@ OccurrenceIndex::OccurrenceIndex(std::u16string text, bool matchcase, std::size_
   auto eachwindow = [&](auto&& file) {
     std::uint64_t h = 0;
     std::size_t run = 0;  // the characters above a space that end at the window's end
-    for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) {
-      h = h * kWeight + text_[i];
-      run = mayStart(text_[i]) ? run + 1 : 0;
+    if (filing_ == Filing::withinwords) {
+      // Few windows lie inside words: only theirs are hashed, rolled on within a word.
+      for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) {
+        run = mayStart(text_[i]) ? run + 1 : 0;
+      }
+      for (std::size_t p = 0; p < windows; ++p) {
+        const char16_t last = text_[p + gram_ - 1];
+        run = mayStart(last) ? run + 1 : 0;
+        if (run < gram_) continue;
+        h = run > gram_ ? (h - text_[p - 1] * topweight_) * kWeight + last
+                        : hashof(std::u16string_view(text_).substr(p, gram_));
+        file(p, h);
+      }
+      return;
     }
+    for (std::size_t i = 0; i + 1 < gram_ && i < text_.size(); ++i) h = h * kWeight + text_[i];
     for (std::size_t p = 0; p < windows; ++p) {
-      const char16_t last = text_[p + gram_ - 1];
-      h = h * kWeight + last;
-      run = mayStart(last) ? run + 1 : 0;
-      if (filing_ == Filing::withinwords ? run >= gram_ : mayStart(text_[p])) file(p, h);
+      h = h * kWeight + text_[p + gram_ - 1];
+      if (mayStart(text_[p])) file(p, h);
       h -= text_[p] * topweight_;
     }
   };
+  // The places filed, counted without hashing: the windows eachwindow calls back for.
   std::size_t filed = 0;
-  eachwindow([&](std::size_t, std::uint64_t) { ++filed; });
+  for (std::size_t p = 0, run = 0; p < text_.size(); ++p) {
+    run = mayStart(text_[p]) ? run + 1 : 0;
+    if (p + 1 < gram_) continue;
+    filed += filing_ == Filing::withinwords ? run >= gram_ : mayStart(text_[p + 1 - gram_]);
+  }
   if (limits_.budget == static_cast<std::size_t>(-1)) limits_.budget = 4 * filed + 4096;
   // About four places a bucket; the memory stays a few bytes a character, which matters more
   // for a long document than the odd extra place to check. Places inside words are few, and
@@ -244,20 +266,21 @@ const std::vector<std::int32_t>& OccurrenceIndex::of(std::u16string_view text, s
   static const std::vector<std::int32_t> none;
   std::u16string key(text);
   if (!matchcase_) {
-    for (char16_t& c : key) c = base::toLower(c);
+    for (char16_t& c : key) c = fold(c);
   }
-  if (key.empty() || at < 0 || at >= static_cast<std::int64_t>(text_.size()) ||
-      !std::u16string_view(text_).substr(static_cast<std::size_t>(at)).starts_with(key)) {
-    return none;
-  }
+  if (key.empty() || at < 0 || at >= static_cast<std::int64_t>(text_.size())) return none;
   if (keepgrams_ && least >= 2 && key.size() >= gram_) {
-    // Each filed gram of a text found twice is filed twice or more.
+    // Each filed gram of a text found twice is filed twice or more. Asked first: it tells
+    // most texts without reading the story at `at`, a cache miss on a long one.
     for (std::size_t o = 0; o + gram_ <= key.size(); ++o) {
       const std::u16string_view g = std::u16string_view(key).substr(o, gram_);
       if (!filedgram(g)) continue;
       const TwiceBit b = twicebit(hashof(g));
       if (!(twice_[b.word] & b.one)) return none;
     }
+  }
+  if (!std::u16string_view(text_).substr(static_cast<std::size_t>(at)).starts_with(key)) {
+    return none;
   }
   const std::optional<Gram> filedas =
       key.size() < gram_ || !mayStart(key[0]) ? std::nullopt : rarest(key);

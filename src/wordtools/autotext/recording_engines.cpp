@@ -78,6 +78,16 @@ class Recording {
     if (r.end() > end_) r.setEnd(end_);
     return r;
   }
+  // The text of [start, end), read through one range kept for the call: a range made for
+  // each read costs more than the read.
+  std::u16string textof(std::int64_t start, std::int64_t end) {
+    if (!textrange_) {
+      textrange_.emplace(doc_->range(start, end));
+    } else {
+      textrange_->setRange(start, end);
+    }
+    return textrange_->text();
+  }
   bool holdsfield(const Range& r) { return storyfields_ && r.fields().count() > 0; }
   bool intable(const Range& r) { return r.information(word::Information::withInTable) != 0; }
 
@@ -193,6 +203,7 @@ class Recording {
   std::optional<OccurrenceIndex> occurrences_;
   OccurrenceIndex::Filing filing_ = OccurrenceIndex::Filing::everyplace;
   std::optional<Range> findrange_;
+  std::optional<Range> textrange_;
   // Texts that could not be named. Entries are only added while the engine runs, so a name
   // taken stays taken and the same text fails again: its later occurrences are not retried.
   base::TextSet unnamed_;
@@ -277,8 +288,14 @@ void Recording::phrases() {
   std::int64_t pos = 0;
   const auto least = static_cast<std::size_t>(rec_.mincharacters);
   const auto most = static_cast<std::size_t>(kMostCharacters);
+  // The phrase's words and their texts, grown one at a time (kept across the walk, so that
+  // each start reuses their memory).
+  std::vector<Range> words;
+  std::vector<std::u16string> texts;
   while (pos < end_ && goon()) {
-    const Range first = wordat(pos);
+    words.clear();
+    texts.clear();
+    Range first = wordat(pos);
     const std::u16string firsttext = first.text();
     progress(first, firsttext);
     auto breaks = [&](const Range& w, const std::u16string& t) {
@@ -288,12 +305,13 @@ void Recording::phrases() {
       pos = std::max(first.end(), pos + 1);
       continue;
     }
-    // The phrase's words and their texts, grown one at a time.
-    std::vector<Range> words{first};
-    std::vector<std::u16string> texts{firsttext};
     // Where the walk goes on when no phrase starting here is recorded: the second word.
     const std::int64_t second = std::max(first.end(), pos + 1);
+    words.push_back(std::move(first));
+    texts.push_back(firsttext);
     auto exceptionrun = [&]() -> std::optional<std::size_t> {
+      // No run to build when there is no exception to find.
+      if (rec_.exceptionlist.empty()) return std::nullopt;
       for (std::size_t i = 0; i < texts.size(); ++i) {
         std::u16string run;
         for (std::size_t j = i; j < texts.size(); ++j) {
@@ -303,7 +321,7 @@ void Recording::phrases() {
       }
       return std::nullopt;
     };
-    auto phrasetext = [&] { return base::trim(doc_->range(pos, words.back().end()).text()); };
+    auto phrasetext = [&] { return base::trim(textof(pos, words.back().end())); };
     // Adds the next word; false when it ends the phrase (next: where the walk goes on).
     std::int64_t next = second;
     auto grow = [&]() {
@@ -315,8 +333,8 @@ void Recording::phrases() {
         next = std::max(w.end(), second);
         return false;
       }
-      words.push_back(w);
-      texts.push_back(t);
+      words.push_back(std::move(w));
+      texts.push_back(std::move(t));
       return true;
     };
     // The first candidate: two words or more, long enough.

@@ -124,23 +124,20 @@ TEST(CheckKeyCodeLine, MendedChecks) {
   EXPECT_EQ(show(checkkeycodeline(u"{delay072000}", code)), "{DELAY 72000}");
 }
 
-// The one-pass check takes the lines that need no repair; whatever it takes it must give as
-// the step-by-step check does, and it must leave what out held before it alone. Lines are
-// made at random from pieces of the notation, from the fixed seed.
-TEST(CheckKeyCodeLine, OnePassAgreesWithTheStepwiseCheck) {
-  const std::u16string_view pieces[] = {
-      u"a", u"b", u"^", u"%", u"+", u"(", u")", u"{", u"}", u" ", u"~", u"[", u"5",
-      u"{up5}", u"{a3}", u"{} 2}", u"{}}", u"{{}", u"{F1}", u"{rigth}", u"{TAB 3}",
-      u"{DELAY 2}", u"{} }", u"{)}", u"{ }", u"^c^d", u"^(ab)", u"%(b+c)"};
-  std::uint32_t seed = 81;
+// Lines made at random from pieces of the notation, from a fixed seed: whatever the one-pass
+// check takes it must give as the step-by-step check does, and it must leave what out held
+// before it alone; checkkeycodeline must give the same line and code. Returns how many lines
+// the one pass took.
+int expectOnePassAgrees(std::span<const std::u16string_view> pieces, std::uint32_t seed,
+                        int lines) {
   auto next = [&seed](std::uint32_t bound) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % bound;
   };
   int taken = 0;
-  for (int n = 0; n < 20000; ++n) {
+  for (int n = 0; n < lines; ++n) {
     std::u16string line;
-    for (std::uint32_t k = 1 + next(10); k > 0; --k) line += pieces[next(std::size(pieces))];
+    for (std::uint32_t k = 1 + next(10); k > 0; --k) line += pieces[next(pieces.size())];
     std::int16_t stepwiseCode = 0, code = 0;
     const std::u16string stepwise = checkkeycodelinestepwise(line, stepwiseCode);
     std::u16string out = u"kept";
@@ -153,9 +150,36 @@ TEST(CheckKeyCodeLine, OnePassAgreesWithTheStepwiseCheck) {
       EXPECT_EQ(code, stepwiseCode) << show(line);
     }
   }
+  return taken;
+}
+
+// The one-pass check takes the lines that need no repair.
+TEST(CheckKeyCodeLine, OnePassAgreesWithTheStepwiseCheck) {
+  const std::u16string_view pieces[] = {
+      u"a",         u"b",     u"^",   u"%",   u"+",    u"(",       u")",
+      u"{",         u"}",     u" ",   u"~",   u"[",    u"5",       u"{up5}",
+      u"{a3}",      u"{} 2}", u"{}}", u"{{}", u"{F1}", u"{rigth}", u"{TAB 3}",
+      u"{DELAY 2}", u"{} }",  u"{)}", u"{ }", u"^c^d", u"^(ab)",   u"%(b+c)"};
+  const int taken = expectOnePassAgrees(pieces, 81, 20000);
   // Both paths are exercised.
   EXPECT_GT(taken, 1000);
   EXPECT_LT(taken, 19000);
+}
+
+// It also takes braces and parentheses typed as keys, groups without a modifier (which lose
+// their parentheses), neighbouring groups of one run (which merge), and control characters
+// (which go); their near misses are left to the full check.
+TEST(CheckKeyCodeLine, OnePassAgreesOnLinesItRepairs) {
+  const std::u16string_view pieces[] = {
+      u"a",       u"^",      u"+",         u"(",         u")",
+      u"{",       u"}",      u" ",         u"{{}",       u"{(}",
+      u"{)}",     u"{}}",    u"{( 2}",     u"{{ 3}",     u"{(5}",
+      u"{( }",    u"{{",     u"{)",        u"(}",        u"()",
+      u"(a)",     u"(a+b)",  u"^(cv)",     u"^(a)",      u"^x",
+      u"%(y)",    u"^%(ab)", u"+({^}{)})", u"\t",        std::u16string_view(&kKeyCodeMarker, 1),
+      u"^({(}a)", u"(^(b))", u"{up5}",     u"{DELAY 2}", u"^({F1}x)"};
+  const int taken = expectOnePassAgrees(pieces, 95, 40000);
+  EXPECT_GT(taken, 4000);
 }
 
 TEST(NormaliseModifiers, SortsRunsAndFailsOnBracedPairs) {

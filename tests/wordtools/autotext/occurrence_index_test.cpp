@@ -69,6 +69,7 @@ TEST(OccurrenceIndex, SuffixArrayFindsWhatThePlaceListsFind) {
         EXPECT_TRUE(suffixes.of(key, here, want.size() + 1).empty());
         if (std::find(want.begin(), want.end(), here + 1) == want.end()) {
           EXPECT_TRUE(suffixes.of(key, here + 1, 1).empty());
+          EXPECT_TRUE(words.of(key, here + 1, 2).empty());
         }
       }
     }
