@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -147,12 +148,15 @@ int main(int argc, char** argv) {
   word::makeUserFolders(folders);
   sys::RealFiles files;
   word::docx::DocxFiles documentFiles;
+  // The tools library stays loaded until the model is gone: entries, documents and forms
+  // the tools made are freed by its code.
+  std::optional<com::Runtime> runtime;
   word::Application app(&host, folders);
   word::loadStandardProofing(app.proofing(), folders.program);
   app.setDocumentFiles(&documentFiles);
   app.setVisible(true);
-  com::Runtime runtime(registry, com::ProcessServices{&host, &app, &registry, &files});
-  app.setObjectCreator(com::macroObjectCreator(runtime));
+  runtime.emplace(registry, com::ProcessServices{&host, &app, &registry, &files});
+  app.setObjectCreator(com::macroObjectCreator(*runtime));
   try {
     installTools(app, folders);
   } catch (const word::Error& e) {
@@ -179,7 +183,5 @@ int main(int argc, char** argv) {
 
   word::qt::WordWindow window(app);
   window.show();
-  int result = QApplication::exec();
-  runtime.freeUnusedLibraries();
-  return result;
+  return QApplication::exec();
 }

@@ -36,8 +36,10 @@ std::shared_ptr<Document> Documents::open(const std::u16string& fullName, bool r
       return doc;
     }
   }
-  if (!app_.documentFiles()) Error::fileNotFound(fullName);
-  auto doc = app_.documentFiles()->open(fullName);
+  // A template loaded already opens as the document it is loaded as: one file, one template.
+  auto doc = app_.loadedTemplateDocument(fullName);
+  if (!doc && !app_.documentFiles()) Error::fileNotFound(fullName);
+  if (!doc) doc = app_.documentFiles()->open(fullName);
   // Reading inserts at the insertion point, which would leave it at the end; Word opens a
   // document with it at the start.
   doc->selection().setRange(0, 0);

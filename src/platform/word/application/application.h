@@ -193,6 +193,8 @@ class Application : public DocumentServices {
   std::shared_ptr<Template> templateAt(std::int32_t index);
   std::shared_ptr<Template> templateOf(const std::shared_ptr<Document>& doc);
   std::shared_ptr<Template> loadTemplate(std::u16string_view fileName);
+  // The document of a template loaded from that file and not open in Documents, or nullptr.
+  std::shared_ptr<Document> loadedTemplateDocument(std::u16string_view fullName) const;
   std::vector<std::shared_ptr<AddIn>>& addInList() { return addIns_; }
   // Word's VBE.VBProjects: the macro projects of the loaded templates (Normal first), then
   // of the open documents that are not templates, so that a scan sees every macro.
@@ -239,6 +241,8 @@ class Application : public DocumentServices {
   // Calls visit(template) for each template of templateList in order until it returns true.
   template <typename Visit>
   void eachTemplate(Visit&& visit);
+  // The template of that file whose document closed, to go on with the file read again.
+  std::shared_ptr<Template> closedTemplate(std::u16string_view fullName) const;
   std::vector<std::shared_ptr<AddIn>> addIns_;
   Clipboard clipboard_;
   std::int32_t untitledTemplateCount_ = 0;

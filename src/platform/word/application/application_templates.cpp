@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/host.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/range.h"
 #include "platform/word/text/error.h"
@@ -74,8 +76,32 @@ std::shared_ptr<Template> Application::templateOf(const std::shared_ptr<Document
   for (const auto& t : knownTemplates_) {
     if (t->document() == doc) return t;
   }
+  if (auto t = closedTemplate(doc->fullName())) {
+    t->setDocument(doc);
+    return t;
+  }
   knownTemplates_.push_back(std::make_shared<Template>(*this, doc));
   return knownTemplates_.back();
+}
+
+std::shared_ptr<Template> Application::closedTemplate(std::u16string_view fullName) const {
+  // A file is one template however often its document opens and closes: the one it was goes
+  // on with the document read again.
+  for (const auto& t : knownTemplates_) {
+    if (t->document()->closed() && base::equalsNoCase(t->fullName(), fullName)) return t;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Document> Application::loadedTemplateDocument(std::u16string_view fullName) const {
+  for (const auto& t : knownTemplates_) {
+    const auto& doc = t->document();
+    if (!doc->closed() && base::equalsNoCase(doc->fullName(), fullName) &&
+        std::find(documents_.begin(), documents_.end(), doc) == documents_.end()) {
+      return doc;
+    }
+  }
+  return nullptr;
 }
 
 template <typename Visit>
@@ -92,6 +118,7 @@ void Application::eachTemplate(Visit&& visit) {
     return std::find(documents_.begin(), documents_.end(), doc) != documents_.end();
   };
   for (const auto& t : knownTemplates_) {
+    if (t->document()->closed()) continue;
     bool loaded = isOpen(t->document()) || t->type() == TemplateType::global ||
                   std::any_of(documents_.begin(), documents_.end(),
                               [&](const auto& d) { return d->attachedTemplate() == t; });
@@ -161,8 +188,7 @@ std::shared_ptr<Template> Application::loadTemplate(std::u16string_view fileName
   auto doc = files_->open(fullName);
   doc->setType(DocumentType::template_);
   doc->attach(this, doc->fullName());
-  knownTemplates_.push_back(std::make_shared<Template>(*this, doc));
-  return knownTemplates_.back();
+  return templateOf(doc);
 }
 
 void Application::templateClosing(Document& doc) {
@@ -230,7 +256,20 @@ void Application::closeLoadedTemplates(SaveOptions save) {
   if (normal_) loaded.push_back(normal_);
   loaded.insert(loaded.end(), knownTemplates_.begin(), knownTemplates_.end());
   for (const auto& t : loaded) {
-    if (!t->document()->closed()) t->document()->close(save);
+    Document& doc = *t->document();
+    if (doc.closed()) continue;
+    // Word writes what changed in Normal unasked unless told to ask. Normal that cannot be
+    // written is asked about after all, the reason told first: nothing is dropped unseen.
+    if (t == normal_ && save == SaveOptions::promptToSaveChanges && !options_.saveNormalPrompt() &&
+        !doc.saved() && !doc.path().empty()) {
+      try {
+        doc.save();
+      } catch (const Error& e) {
+        if (!host_) throw;
+        host_->msgBox(base::fromUtf8(e.description()), forms::vbExclamation, u"Word");
+      }
+    }
+    doc.close(save);
   }
 }
 

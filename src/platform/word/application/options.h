@@ -64,6 +64,10 @@ class Options {
   bool checkGrammarAsYouType() const { return checkGrammar_; }
   void setCheckGrammarAsYouType(bool on) { checkGrammar_ = on; }
 
+  // Whether quitting asks before it writes the changes to Normal (Word writes them unasked).
+  bool saveNormalPrompt() const { return saveNormalPrompt_; }
+  void setSaveNormalPrompt(bool on) { saveNormalPrompt_ = on; }
+
   MeasurementUnit measurementUnit() const { return unit_; }
   // Raises 4120 outside inches..picas.
   void setMeasurementUnit(MeasurementUnit unit);
@@ -89,6 +93,7 @@ class Options {
   bool replaceHyperlinks_ = true;
   bool checkSpelling_ = true;
   bool checkGrammar_ = true;
+  bool saveNormalPrompt_ = false;
   MeasurementUnit unit_ = MeasurementUnit::inches;
   ColorIndex highlight_ = ColorIndex::yellow;
   UserFolders paths_;

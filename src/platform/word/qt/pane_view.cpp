@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/forms/qt/model_calls.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/builtin_commands.h"
 #include "platform/word/document/clipboard.h"
@@ -504,6 +505,7 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
 PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWidget* parent)
     : QAbstractScrollArea(parent),
       window_(window),
+      doc_(window.document().weak_from_this()),
       pane_(pane),
       changed_(std::move(changed)),
       labels_(std::make_unique<Labels>()) {
@@ -514,7 +516,8 @@ PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWid
   text_.setDocumentMargin(kMargin);
   scrollToModel_.setSingleShot(true);
   scrollToModel_.setInterval(150);
-  connect(&scrollToModel_, &QTimer::timeout, this, [this] { flushScroll(); });
+  connect(&scrollToModel_, &QTimer::timeout, this,
+          [this] { forms::qt::callModel([this] { flushScroll(); }); });
   // The layout works through a long document in steps while the event loop runs: the scroll
   // bars follow the size it has reached.
   connect(text_.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -523,6 +526,48 @@ PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWid
 }
 
 PaneView::~PaneView() = default;
+
+bool PaneView::documentOpen() const {
+  auto doc = doc_.lock();
+  return doc && !doc->closed();
+}
+
+namespace {
+
+// The events whose handlers here read the model.
+bool readsModel(QEvent::Type type) {
+  switch (type) {
+    case QEvent::Paint:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::FocusIn:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// Qt's loop calls the handlers through these two: an error of the model is told to the user
+// there, as the forms do, and a pane whose document closed leaves it alone.
+bool PaneView::event(QEvent* event) {
+  if (readsModel(event->type()) && !documentOpen()) return true;
+  bool done = false;
+  forms::qt::callModel([&] { done = QAbstractScrollArea::event(event); });
+  return done;
+}
+
+bool PaneView::viewportEvent(QEvent* event) {
+  if (readsModel(event->type()) && !documentOpen()) return true;
+  bool done = false;
+  forms::qt::callModel([&] { done = QAbstractScrollArea::viewportEvent(event); });
+  return done;
+}
 
 Range PaneView::paneRange() const { return window_.panes().item(pane_).selectionRange(); }
 
@@ -542,6 +587,7 @@ void PaneView::scheduleApply() {
 
 void PaneView::applyUpdate() {
   updateDue_ = false;
+  if (!documentOpen()) return;
   Range sel = paneRange();
   Document& doc = sel.document();
   // Word draws nothing while a macro holds the screen; what changed meanwhile waits.
@@ -1155,7 +1201,7 @@ void PaneView::setScrollRange(const QSizeF& size) {
 }
 
 void PaneView::flushScroll() {
-  if (!scrollPending_) return;
+  if (!scrollPending_ || !documentOpen()) return;
   scrollPending_ = false;
   scrollToModel_.stop();
   Pane pane = window_.panes().item(pane_);
@@ -1342,7 +1388,7 @@ void PaneView::edited() {
 }
 
 bool PaneView::modelMoved() const {
-  if (!built_) return false;
+  if (!built_ || !documentOpen()) return false;
   Range sel = paneRange();
   return &sel.storyRef() != story_ || sel.start() != std::min(anchor_, active_) ||
          sel.end() != std::max(anchor_, active_) || window_.scrollPoints(pane_) != followed_;

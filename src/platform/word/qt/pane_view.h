@@ -79,6 +79,8 @@ class PaneView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // What the pane shows besides the story: a change of any writes it all again.
@@ -155,8 +157,12 @@ class PaneView : public QAbstractScrollArea {
   bool activate();
   Range paneRange() const;
   void edited();
+  // Whether the shown document is still open: one closed while an update waits (the quit
+  // asking about Normal) has nothing left to show, and the pane is about to go.
+  bool documentOpen() const;
 
   Window& window_;
+  std::weak_ptr<Document> doc_;  // the window's, which goes with it
   int pane_;
   std::function<void()> changed_;
   QTextDocument text_;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "platform/forms/host.h"
+#include "platform/forms/qt/model_calls.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/bar_controls.h"
 #include "platform/word/application/builtin_commands.h"
@@ -140,7 +141,7 @@ bool WordWindow::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QWidget*>(watched)->isWindow()) {
     for (PaneView* p : panes_) p->scheduleUpdate();
     // A tool's dialog shown again after its Save As: the title names the new file.
-    showTitle();
+    forms::qt::callModel([this] { showTitle(); });
   }
   switch (event->type()) {
     case QEvent::KeyPress:
@@ -182,28 +183,32 @@ WordWindow::~WordWindow() {
   app_.setScreenRefresher(nullptr);
 }
 
+bool WordWindow::event(QEvent* event) {
+  bool done = false;
+  forms::qt::callModel([&] { done = QMainWindow::event(event); });
+  return done;
+}
+
 template <typename F>
 bool WordWindow::act(F&& action) {
-  // What the model does next reads where the panes stand.
-  for (PaneView* p : panes_) p->flushScroll();
   bool ok = true;
   try {
+    // What the model does next reads where the panes stand.
+    for (PaneView* p : panes_) p->flushScroll();
     action();
-  } catch (const Error& e) {
-    ok = false;
-    if (app_.host() && e.number() != Error::kCommandFailed) {
-      app_.host()->msgBox(QString::fromStdString(e.description()).toStdU16String(),
-                          forms::vbExclamation, u"Word");
-    }
   } catch (const std::exception& e) {
     ok = false;
-    if (app_.host()) {
-      app_.host()->msgBox(QString::fromStdString(e.what()).toStdU16String(), forms::vbCritical,
-                          u"Word");
-    }
+    tell(e);
   }
-  refresh();
+  forms::qt::callModel([this] { refresh(); });
   return ok;
+}
+
+void WordWindow::tell(const std::exception& e) {
+  const auto* error = dynamic_cast<const Error*>(&e);
+  if (!app_.host() || (error && error->isCancel())) return;
+  app_.host()->msgBox(QString::fromUtf8(e.what()).toStdU16String(),
+                      error ? forms::vbExclamation : forms::vbCritical, u"Word");
 }
 
 void WordWindow::buildMenus() {
@@ -555,15 +560,11 @@ bool WordWindow::save() {
 }
 
 void WordWindow::closeEvent(QCloseEvent* event) {
-  try {
-    app_.quit(SaveOptions::promptToSaveChanges);
-  } catch (const Error&) {
-    // Cancel at the save question: Word keeps running.
+  // Cancel at a save question, or a save that failed: Word keeps running.
+  if (!act([this] { app_.quit(SaveOptions::promptToSaveChanges); })) {
     event->ignore();
-    refresh();
     return;
   }
-  rebuildPanes();  // the documents are gone
   event->accept();
   // Word has ended: the forms host keeps the program alive while dialogs come and go, so
   // the window's close ends it.

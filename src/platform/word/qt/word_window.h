@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class WordWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -61,6 +63,8 @@ class WordWindow : public QMainWindow {
   // Runs a model action, telling the person of a Word error, then redraws.
   template <typename F>
   bool act(F&& action);
+  // Tells the person what went wrong, unless it was their own Cancel.
+  void tell(const std::exception& e);
   void toggleSpecialPane(int kind);
   // Runs a clipboard command of the active pane.
   void onPane(void (PaneView::*command)());

@@ -1,5 +1,7 @@
 #include "platform/word/text/error.h"
 
+#include <string_view>
+
 #include "base/text.h"
 
 namespace word {
@@ -14,7 +16,16 @@ void Error::notAvailable() {
               "refers to a protected area of the document.");
 }
 void Error::objectDeleted() { throw Error(kObjectDeleted, "Object has been deleted."); }
-void Error::commandFailed() { throw Error(kCommandFailed, "Command failed"); }
+namespace {
+
+constexpr const char* kCommandFailedText = "Command failed";
+
+}  // namespace
+
+void Error::commandFailed() { throw Error(kCommandFailed, kCommandFailedText); }
+bool Error::isCancel() const {
+  return number_ == kCommandFailed && std::string_view(what()) == kCommandFailedText;
+}
 void Error::cannotDelete() { throw Error(kCannotDelete, "The range cannot be deleted."); }
 void Error::valueOutOfRange() { throw Error(kValueOutOfRange, "Value out of range"); }
 void Error::badFileName() { throw Error(kBadFileName, "Bad file name."); }

@@ -34,6 +34,9 @@ class Error : public std::runtime_error {
 
   std::int32_t number() const { return number_; }
   std::string description() const { return what(); }
+  // Word's plain 4198, which a dialog's Cancel raises: the user needs no telling. A save that
+  // failed raises the same number with its reason.
+  bool isCancel() const;
 
   // The usual messages, so that every raise of one number reads the same.
   [[noreturn]] static void noSuchMember();

@@ -175,7 +175,8 @@ TEST(CloseTest, QuitAsksAboutEachChangedDocumentAndTemplateAndACancelKeepsWordRu
   EXPECT_EQ(errorOf([&] { app.quit(); }), Error::kCommandFailed);
   EXPECT_FALSE(app.hasQuit());
 
-  // AutoText added to Normal is asked about too, after the documents.
+  // AutoText added to Normal is asked about too, after the documents, when Word is told to ask.
+  app.options().setSaveNormalPrompt(true);
   auto normal = app.normalTemplate();
   normal->autoTextEntries().add(u"sig", changed->range(0, 3));
   s.host.answerMsgBox(forms::vbYes, u"Do you want to save the changes you made to A.docx?");
@@ -184,6 +185,35 @@ TEST(CloseTest, QuitAsksAboutEachChangedDocumentAndTemplateAndACancelKeepsWordRu
   EXPECT_TRUE(app.hasQuit());
   EXPECT_TRUE(changed->saved());
   EXPECT_TRUE(normal->saved());
+}
+
+TEST(CloseTest, QuitWritesNormalUnaskedAndAsksWhenItCannotBeWritten) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails);
+    forms::testing::ScriptedSession s;
+    Application app(&s.host, UserFolders{u"/docs", u"/tpl", u"/startup", u"/program"});
+    auto doc = app.documents().add();
+    doc->content().setText(u"sig");
+    doc->setSaved(true);
+    auto normal = app.normalTemplate();
+    normal->autoTextEntries().add(u"sig", doc->range(0, 3));
+    normal->setSaveFault(fails);
+    if (fails) {
+      s.host.answerMsgBox(forms::vbOK, u"Command failed");
+      s.host.answerMsgBox(forms::vbNo, u"save the changes you made to Normal.dotx?");
+    }
+    app.quit();
+    EXPECT_TRUE(app.hasQuit());
+    std::vector<std::u16string> said;
+    for (const auto& box : s.host.messageBoxes()) said.push_back(box.prompt);
+    if (fails) {
+      // The reason first, then the question: the entry is not lost unseen.
+      EXPECT_EQ(said.size(), 2u);
+    } else {
+      EXPECT_TRUE(said.empty());
+      EXPECT_TRUE(normal->saved());
+    }
+  }
 }
 
 }  // namespace

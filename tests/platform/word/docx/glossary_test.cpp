@@ -352,5 +352,66 @@ TEST(DocxGlossary, AnEntryWithANestedTableKeepsItThroughTheModel) {
   EXPECT_EQ(into->tableList()[1]->nestingLevel, 2);
 }
 
+// However its document, its loading and its install as an add-in come one after another, a
+// template file is one template: listed at most once, readable, with the entries of its file.
+TEST(DocxGlossary, ATemplateFileIsOneTemplateWhateverTheOrderOfItsDocumentAndAddIn) {
+  enum Step { open, close, load, install };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"opened, closed, opened again, installed, closed",
+       {open, close, open, install, close},
+       true},
+      {"opened, installed, closed", {open, install, close}, true},
+      {"opened, closed, installed", {open, close, install}, true},
+      {"installed, opened, closed", {install, open, close}, true},
+      {"loaded, opened, installed, closed", {load, open, install, close}, true},
+      {"loaded, opened, closed", {load, open, close}, false},
+      {"opened, closed, loaded", {open, close, load}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    std::filesystem::copy_file(fixture("template.dotx"), folder / "T.dotx");
+    const std::u16string path = base::fromUtf8((folder / "T.dotx").string());
+    DocxFiles files;
+    Application app;
+    app.setDocumentFiles(&files);
+    std::shared_ptr<Document> doc;
+    for (Step step : c.steps) {
+      switch (step) {
+        case open:
+          doc = app.documents().open(path);
+          EXPECT_EQ(app.loadTemplate(path)->document(), doc);
+          break;
+        case close:
+          doc->close();
+          break;
+        case load:
+          app.loadTemplate(path);
+          break;
+        case install:
+          app.addIns().add(path, true);
+          break;
+      }
+    }
+    auto t = app.loadTemplate(path);
+    EXPECT_FALSE(t->document()->closed());
+    EXPECT_EQ(t->autoTextEntries().count(), 2);
+    int listed = 0;
+    for (const auto& each : app.templateList()) {
+      EXPECT_FALSE(each->document()->closed()) << base::toUtf8(each->fullName());
+      if (each->fullName() != path) continue;
+      ++listed;
+      EXPECT_EQ(each, t);
+      EXPECT_EQ(each->autoTextEntries().count(), 2);
+    }
+    EXPECT_EQ(listed, c.listed ? 1 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace word::docx::testing

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/clock.h"
 #include "platform/word/application/application.h"
+#include "platform/word/document/autotext.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/font.h"
@@ -1124,6 +1126,139 @@ TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHolds
   QApplication::processEvents();
   EXPECT_TRUE(pane->shownText().startsWith(QStringLiteral("Held")));
   EXPECT_EQ(changes, 2);
+}
+
+// Answers the message boxes that come up, in turn, with the button of each given text, and
+// notes what each said.
+class BoxAnswers : public QObject {
+ public:
+  explicit BoxAnswers(QStringList answers) : answers_(std::move(answers)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      said << box->text();
+      QString answer = answers_.isEmpty() ? QStringLiteral("OK") : answers_.takeFirst();
+      for (QAbstractButton* b : box->buttons()) {
+        if (b->text().remove(QLatin1Char('&')) == answer) return b->click();
+      }
+      box->reject();
+    });
+    timer_.start(5);
+  }
+  QStringList said;
+
+ private:
+  QStringList answers_;
+  QTimer timer_;
+};
+
+TEST_F(WordWindowTest, ClosingTheWindowWritesNormalAskingOnlyWhenTold) {
+  struct Case {
+    const char* name;
+    bool prompt;
+    bool writable;
+    QStringList answers;
+    QStringList said;  // the start of each
+    bool written;
+  };
+  const QString question =
+      QStringLiteral("Do you want to save the changes you made to Normal.dotx?");
+  const Case cases[] = {
+      {"written unasked", false, true, {}, {}, true},
+      {"asked first", true, true, {QStringLiteral("Yes")}, {question}, true},
+      {"cannot be written",
+       false,
+       false,
+       {QStringLiteral("OK"), QStringLiteral("No")},
+       {QStringLiteral("The file could not be saved."), question},
+       false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserFolders folders = userFoldersUnder(dir_ / ("case" + std::to_string(++n)));
+    makeUserFolders(folders);
+    fs::path templates(folders.userTemplates);
+    {
+      Application app(&host_, folders);
+      app.setDocumentFiles(&files_);
+      app.options().setSaveNormalPrompt(c.prompt);
+      auto doc = app.documents().add();
+      doc->content().setText(u"Kind regards");
+      doc->setSaved(true);
+      WordWindow window(app);
+      window.show();
+      // What Fill AutoText does with an entry saved in Normal.
+      app.normalTemplate()->autoTextEntries().add(u"regards", doc->range(0, 12));
+      if (!c.writable) fs::remove_all(templates);
+      BoxAnswers boxes(c.answers);
+      EXPECT_TRUE(window.close());
+      ASSERT_EQ(boxes.said.size(), c.said.size()) << boxes.said.join(u'|').toStdString();
+      for (qsizetype i = 0; i < c.said.size(); ++i) {
+        EXPECT_TRUE(boxes.said[i].startsWith(c.said[i])) << boxes.said[i].toStdString();
+      }
+      EXPECT_TRUE(app.hasQuit());
+    }
+    EXPECT_EQ(fs::exists(templates / "Normal.dotx"), c.written);
+    if (!c.written) continue;
+    Application next(&host_, folders);
+    next.setDocumentFiles(&files_);
+    AutoTextEntries entries = next.normalTemplate()->autoTextEntries();
+    ASSERT_EQ(entries.count(), 1);
+    EXPECT_EQ(entries.item(1).value(), u"Kind regards");
+  }
+}
+
+TEST_F(WordWindowTest, ASaveThatFailsIsToldAndTheDocumentStaysUnsaved) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](const fs::path& file) {
+         fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
+       },
+       "This file is read-only."},
+      {"folder gone", [](const fs::path& file) { fs::remove_all(file.parent_path()); },
+       "The file could not be saved."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path folder = dir_ / ("case" + std::to_string(++n));
+    fs::create_directories(folder);
+    fs::copy_file(suite_tests::testDataFolder() / "docx" / "structure.docx", folder / "x.docx");
+    auto doc = app_->documents().open((folder / "x.docx").u16string());
+    WordWindow window(*app_);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(window.panes()[0], QStringLiteral("new "));
+    c.spoil(folder / "x.docx");
+    {
+      BoxAnswers boxes({QStringLiteral("OK")});
+      QTest::keyClick(window.panes()[0], Qt::Key_S, Qt::ControlModifier);
+      ASSERT_EQ(boxes.said.size(), 1);
+      EXPECT_TRUE(boxes.said[0].startsWith(QString::fromUtf8(c.reason)))
+          << boxes.said[0].toStdString();
+      EXPECT_FALSE(doc->saved());
+    }
+    {
+      // Yes at the close question: the save fails, Word says so and keeps the document.
+      BoxAnswers boxes({QStringLiteral("Yes"), QStringLiteral("OK")});
+      EXPECT_FALSE(window.close());
+      ASSERT_EQ(boxes.said.size(), 2);
+      EXPECT_EQ(boxes.said[0],
+                QStringLiteral("Do you want to save the changes you made to x.docx?"));
+      EXPECT_TRUE(boxes.said[1].startsWith(QString::fromUtf8(c.reason)));
+      EXPECT_FALSE(doc->closed());
+      EXPECT_FALSE(doc->saved());
+      EXPECT_FALSE(app_->hasQuit());
+    }
+    doc->close(SaveOptions::doNotSave);
+  }
 }
 
 }  // namespace
