@@ -498,6 +498,9 @@ void UserForm34::showstatus(const std::u16string& path) {
   if (Label4->width() < kStatusWidth) Label4->setWidth(kStatusWidth);
   if (Label4->height() > kStatusMostHeight) Label4->setHeight(kStatusMostHeight);
   setHeight((Label4->top() + Label4->height() + kStatusMargin) * forms::kTwipsPerPoint);
+  // Where the window's frame is taller than the designer's, the path still shows whole.
+  const float shortBy = Label4->top() + Label4->height() - insideHeight();
+  if (shortBy > 0) setHeight(height() + shortBy * forms::kTwipsPerPoint);
   repaint();
 }
 

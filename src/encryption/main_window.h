@@ -68,6 +68,8 @@ class UserForm34 : public forms::Form, public common::HelpDialog {
   const std::vector<std::u16string>& cipherFileList() const { return list_; }
   // True while a run is going on: keys and changes are ignored.
   bool busy() const { return busy_; }
+  // The status line shows the file in work; the window grows to show it.
+  void showstatus(const std::u16string& path);
   const std::u16string& filterText() const { return filter_; }
 
   void helpdibuka(std::u16string_view yangbuka, std::int16_t kode1) override;
@@ -133,7 +135,6 @@ class UserForm34 : public forms::Form, public common::HelpDialog {
   void enablerun();
   void generate(forms::TextBox& box);
   bool confirmpasswords();
-  void showstatus(const std::u16string& path);
   void closeprogram();
 
   void keyroute(std::int16_t& keyCode, std::int16_t shift, std::u16string_view topic,

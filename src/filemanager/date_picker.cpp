@@ -25,6 +25,21 @@ std::u16string numberText(std::u16string_view text) {
   return n > 0 ? base::cstr(n) : u"";
 }
 
+// Points an option button keeps for its round mark and the gap after it, at the least.
+constexpr float kOptionMarkRoom = 12;
+
+// The caption of an option whose number box stands over its blank start: as many blanks as
+// the words need to begin past the box, since fonts differ in how wide a blank is.
+std::u16string captionpastbox(forms::Host& host, const forms::OptionButton& option,
+                              const forms::TextBox& box, std::u16string_view words) {
+  const float under = box.left() + box.width() - option.left() - kOptionMarkRoom;
+  const float bare = host.measureText(option.font(), words).width;
+  std::u16string caption(19, u' ');
+  caption += words;
+  while (host.measureText(option.font(), caption).width - bare < under) caption.insert(0, 1, u' ');
+  return caption;
+}
+
 }  // namespace
 
 DatePicker::DatePicker(forms::Host& host, base::DaySerial today, PickerKeys* keys)
@@ -53,15 +68,14 @@ DatePicker::DatePicker(forms::Host& host, base::DaySerial today, PickerKeys* key
   CommandButton3.setCaption(u"Today");
   CommandButton3.setAccelerator(u'T');
   CommandButton3.setGeometry(6, 40, 140, 18);
-  const std::u16string blanks(19, u' ');
-  OptionButton2.setCaption(blanks + u"Days Ago");
   OptionButton2.setAccelerator(u'y');
   OptionButton2.setGeometry(6, 96, 140, 18);
   TextBox1.setGeometry(20, 96, 44, 18);
-  OptionButton3.setCaption(blanks + u"Months Ago");
+  OptionButton2.setCaption(captionpastbox(host, OptionButton2, TextBox1, u"Days Ago"));
   OptionButton3.setAccelerator(u'm');
   OptionButton3.setGeometry(6, 120, 140, 18);
   TextBox2.setGeometry(20, 120, 44, 18);
+  OptionButton3.setCaption(captionpastbox(host, OptionButton3, TextBox2, u"Months Ago"));
   CommandButton1.setCaption(u"OK");
   CommandButton1.setGeometry(90, 146, 60, 20);
   CommandButton2.setCaption(u"Cancel");

@@ -319,6 +319,17 @@ TEST_F(WindowTest, HelpTextsName) {
   EXPECT_TRUE(mainhelptext(u"button1", u"x").text.empty());
 }
 
+// The file in work shows whole inside the window, on one line or on several.
+TEST_F(WindowTest, TheStatusLineShowsThePathWholeInsideTheWindow) {
+  UserForm34& w = open();
+  for (const std::u16string& path :
+       {std::u16string(u"/home/user/a.txt"),
+        u"/home/user/" + std::u16string(120, u'x') + u"/" + std::u16string(60, u'y') + u".txt"}) {
+    w.showstatus(path);
+    EXPECT_LE(w.Label4->top() + w.Label4->height(), w.insideHeight()) << w.Label4->height();
+  }
+}
+
 // Encrypts the listed files after the password is typed again, then decrypts them back.
 TEST_F(WindowTest, RunEncryptsAndDecryptsTheListInPlace) {
   UserForm34& w = open();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <tuple>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -50,6 +51,25 @@ TEST_F(Picker, OpensOnTodayAndGivesAnIsoDate) {
     u.click(u"CommandButton1");
   });
   EXPECT_EQ(got[0], u"2026-12-05");
+}
+
+// The number boxes stand over the blank start of Days Ago and Months Ago: the blanks, in the
+// option's font, reach past the box (an option's mark and gap take at most 14 points), so
+// that no letter of the words lies under it.
+TEST_F(Picker, TheWordsOfDaysAgoAndMonthsAgoBeginPastTheirBoxes) {
+  auto picker = forms::load<DatePicker>(host, kToday, nullptr);
+  for (const auto& [option, box, words] :
+       {std::tuple{&picker->OptionButton2, &picker->TextBox1, u"Days Ago"},
+        std::tuple{&picker->OptionButton3, &picker->TextBox2, u"Months Ago"}}) {
+    const u16string caption = option->caption();
+    ASSERT_TRUE(caption.ends_with(words));
+    const u16string blanks = caption.substr(0, caption.size() - u16string(words).size());
+    EXPECT_EQ(blanks.find_first_not_of(u' '), u16string::npos);
+    const float blankWidth = host.measureText(option->font(), caption).width -
+                             host.measureText(option->font(), words).width;
+    EXPECT_GE(option->left() + 14 + blankWidth, box->left() + box->width()) << base::toUtf8(words);
+  }
+  picker->unload();
 }
 
 TEST_F(Picker, NumberBoxesKeepDigitsWithinTheLimits) {

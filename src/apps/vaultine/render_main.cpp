@@ -33,6 +33,14 @@ int main(int argc, char** argv) {
           form->helpdibuka(u"form", 0);
           return form;
         }},
+       {"UserForm34-running",
+        [&](forms::Host& host) {
+          auto form = window(host);
+          form->showstatus(
+              u"/home/user/Documents/Accounts/2026/Quarterly Statements For The "
+              u"Board Of Directors/Fourth Quarter Statement.xlsx");
+          return form;
+        }},
        {"UserForm36", [](forms::Host& host) {
           auto prompt = forms::load<encryption::UserForm36>(host);
           prompt->setQuestion(u"First Character In First Password :");

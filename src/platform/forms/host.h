@@ -28,8 +28,11 @@ struct FileDialogOptions {
   std::u16string initialDir;
   std::u16string fileName;
   std::u16string defaultExt;
-  std::int32_t flags = 0;
+  std::int32_t flags = 0;  // the common dialog's flags, as below
 };
+// The save box asks before it replaces a file only with this flag: a caller that asks on its
+// own leaves it out, so that the user is not asked twice.
+inline constexpr std::int32_t kFileOverwritePrompt = 2;
 
 class Host {
  public:

@@ -309,6 +309,7 @@ void WordCounterForm::compactlayout() {
   }
   forms::CommandButton& stop = CommandButton4;
   setinsidesize(*this, ctx_.units, stop.left() + stop.width(), stop.height());
+  widenfortitle(*this);
   stop.setTop(0);
   const float labels = Label8.height() + Label7.height();
   Label8.setTop((stop.height() - labels) / 2);

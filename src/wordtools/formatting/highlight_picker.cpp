@@ -1,6 +1,8 @@
 #include "wordtools/formatting/highlight_picker.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "base/text.h"
 #include "platform/word/application/application.h"
@@ -19,6 +21,24 @@ namespace {
 // A swatch's back colour: the colour, or the window background for "None".
 std::int32_t swatchcolour(const HighlightColour& colour) {
   return colour.rgb < 0 ? forms::kWindowColor : colour.rgb;
+}
+
+// How light a colour looks: sRGB's relative luminance, 0 black to 1 white.
+double luminance(std::int32_t colour) {
+  double sum = 0;
+  for (const auto& [shift, weight] : {std::pair{0, 0.2126}, {8, 0.7152}, {16, 0.0722}}) {
+    const double c = ((colour >> shift) & 0xff) / 255.0;
+    sum += weight * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+// The colour's name in whichever of black and white stands out more on it; the window's
+// text colour on the window's background.
+std::int32_t textcolouron(std::int32_t back) {
+  if (back < 0) return forms::kWindowTextColor;
+  const double l = luminance(back);
+  return (1.05 / (l + 0.05) > (l + 0.05) / 0.05) ? forms::rgb(255, 255, 255) : forms::rgb(0, 0, 0);
 }
 
 }  // namespace
@@ -106,6 +126,7 @@ void HighlightPicker::initialise() {
   }
   if (const HighlightColour* colour = colourofindex(index)) {
     chosen.setBackColor(swatchcolour(*colour));
+    chosen.setForeColor(textcolouron(chosen.backColor()));
     choice.index = index;
   }
   if (choice.index != 0) chosen.setCaption(u"");
@@ -115,6 +136,7 @@ void HighlightPicker::initialise() {
 
 void HighlightPicker::choose(forms::Label& swatch, std::int32_t index, std::u16string_view name) {
   chosen.setBackColor(swatch.backColor());
+  chosen.setForeColor(textcolouron(chosen.backColor()));
   chosen.setCaption(std::u16string(name));
   formattingState(ctx_.state).formatter.highlight.index = index;
 }

@@ -285,6 +285,9 @@ void DocumentChooser::keyup(bool fromList) {
 std::shared_ptr<DocumentChooser> loaddocumentchooser(ToolContext& ctx, std::u16string_view title) {
   auto chooser = forms::load<DocumentChooser>(ctx.host, ctx);
   chooser->setTag(std::u16string(title));
+  // The title is what a person reads the chooser by, not the designer's name.
+  chooser->setCaption(std::u16string(title));
+  widenfortitle(*chooser);
   chooser->label.setCaption(u"Run " + std::u16string(title) + u" To :");
   return chooser;
 }
@@ -466,6 +469,9 @@ void choosestory(ToolContext& ctx, std::u16string_view title) {
     auto chooser = forms::load<StoryChooser>(ctx.host, ctx);
     chooser->list.clear();
     chooser->setTag(std::u16string(title));
+    // The title is what a person reads the chooser by, not the designer's name.
+    chooser->setCaption(std::u16string(title));
+    widenfortitle(*chooser);
     // Stories are numbered by type, not by position: walk the ones the document has.
     for (const word::Range& story : stories) {
       const auto type = static_cast<std::int32_t>(story.storyType());
@@ -585,10 +591,8 @@ RepeatPrompt::RepeatPrompt(forms::Host& host, ToolContext& ctx)
 }
 
 void RepeatPrompt::fitcaption() {
-  const float wanted = host().titleWidth(caption());
-  const float more = wanted - width() / forms::kTwipsPerPoint;
+  const float more = widenfortitle(*this);
   if (more <= 0) return;
-  setWidth(wanted * forms::kTwipsPerPoint);
   vertical.setLeft(vertical.left() + more);
   horizontal.setWidth(horizontal.width() + more);
 }

@@ -5,6 +5,7 @@
 
 #include "common/units.h"
 #include "platform/forms/form.h"
+#include "platform/forms/host.h"
 
 namespace wordtools {
 
@@ -21,6 +22,15 @@ inline void setinsidesize(forms::Form& form, common::UnitConversion& units, doub
 inline void setwindowsize(forms::Form& form, common::UnitConversion& units, double width,
                           double height) {
   setinsidesize(form, units, width - 4, height - 18);
+}
+
+// A title wider than its window: the window grows by the least that shows it whole, since a
+// title bar cannot wrap. Returns the points added.
+inline float widenfortitle(forms::Form& form) {
+  const float more = form.host().titleWidth(form.caption()) - form.width() / forms::kTwipsPerPoint;
+  if (more <= 0) return 0;
+  form.setWidth(form.width() + more * forms::kTwipsPerPoint);
+  return more;
 }
 
 // The font of the library's dialogs, and a control placed in it (points, in its container).

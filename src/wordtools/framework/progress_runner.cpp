@@ -114,6 +114,7 @@ std::shared_ptr<ProgressRunner> preparerunner(ToolContext& ctx, std::u16string_v
   ctx.state.enginename = std::u16string(name);
   auto runner = forms::load<ProgressRunner>(ctx.host, ctx);
   runner->setTag(std::u16string(name));
+  runner->setCaption(std::u16string(name));
   runner->message.setCaption(std::u16string(message));
   runner->message.setAutoSize(true);
   runner->message.setAutoSize(false);
@@ -127,6 +128,7 @@ std::shared_ptr<ProgressRunner> preparerunner(ToolContext& ctx, std::u16string_v
   runner->elapsed.setTop(runner->stop.top() + 4);
   runner->elapsed.setCaption(std::u16string(kElapsed) + elapsedtimetext(0));
   setwindowsize(*runner, ctx.units, 231.76 + 4, runner->stop.top() + runner->stop.height() + 20);
+  widenfortitle(*runner);
   return runner;
 }
 

@@ -18,6 +18,7 @@
 #include "wordtools/documents/documents_tools.h"
 #include "wordtools/documents/occurrence_count.h"
 #include "wordtools/documents/word_counter_form.h"
+#include "wordtools/framework/placement.h"
 #include "wordtools/framework/tool_fixture.h"
 
 namespace wordtools::documents {
@@ -334,6 +335,9 @@ TEST_F(WordCounterTest, StopCloseBoxAndAFailingFindEndTheCountNotTheCommand) {
         EXPECT_TRUE(f.counting());
         EXPECT_TRUE(f.CommandButton4.visible());
         EXPECT_FALSE(f.Frame1.visible());
+        // The compact window shows its whole title and stands at Word's right edge.
+        EXPECT_GE(f.width() / forms::kTwipsPerPoint, host.titleWidth(f.caption()));
+        EXPECT_NEAR(formunitstopoints(ctx, f.left() + f.width()), word.width(), 1);
         c.midway(u, ctx);
       };
       u.click(u"CommandButton1");

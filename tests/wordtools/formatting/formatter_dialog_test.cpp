@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "formatter_fixture.h"
 #include "platform/word/application/options.h"
 
@@ -224,6 +228,35 @@ TEST_F(FormatterDialogTest, ThePickerOpensOnWordsColourAndRaisesOneSwatch) {
     show(*d, [](forms::User& u) { u.click(u"CommandButton2"); });
     d->unload();
   }
+}
+
+// The name of the colour clicked stays readable on it, dark colours as light ones: the
+// contrast of its text on its back is at least what readable text needs (4.5 to 1).
+TEST_F(FormatterDialogTest, ThePickerWritesTheColourNameReadablyOnIt) {
+  // sRGB relative luminance; a system colour here is the window text, black.
+  auto luminance = [](std::int32_t colour) {
+    if (colour < 0) colour = 0;
+    double sum = 0;
+    for (const auto& [shift, weight] : {std::pair{0, 0.2126}, {8, 0.7152}, {16, 0.0722}}) {
+      double c = ((colour >> shift) & 0xff) / 255.0;
+      sum += weight * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  auto d = load();
+  host.whenShown(u"UserForm2", [](forms::User& u) { u.click(u"CheckBox8"); });
+  host.whenShown(u"UserForm9", [&](forms::User& u) {
+    auto& chosen = u.get<forms::Label>(u"Label17");
+    for (int i = 1; i <= 16; ++i) {
+      u.click(u"Label" + base::fromUtf8(std::to_string(i)));
+      const double a = luminance(chosen.foreColor()) + 0.05;
+      const double b = luminance(chosen.backColor()) + 0.05;
+      EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5) << base::toUtf8(chosen.caption());
+    }
+    u.click(u"CommandButton2");
+  });
+  show(*d, [](forms::User& u) { u.click(u"CommandButton2"); });
+  d->unload();
 }
 
 TEST_F(FormatterDialogTest, UntickingHighlightForgetsTheColour) {

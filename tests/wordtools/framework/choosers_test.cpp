@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/user.h"
 #include "platform/word/application/application.h"
@@ -108,6 +109,24 @@ TEST_F(ChoosersTest, RunnerLayoutAndASecondActivation) {
   EXPECT_EQ(engines.processed.size(), 1u);
   EXPECT_EQ(state.enginename, u"Data Collector");
   EXPECT_TRUE(host.verifyDone());
+}
+
+// A person tells the chooser by the tool's title and the runner by the engine's name: each is
+// its window's caption, shown whole however long.
+TEST_F(ChoosersTest, ChooserAndRunnerAreCaptionedWithTheToolAndTheEngine) {
+  for (const std::u16string title :
+       {u"Space Checker", u"Letter And Number Changer",
+        u"Rivuzerud Orididor Under A Title Much Wider Than The Window Is"}) {
+    SCOPED_TRACE(base::toUtf8(title));
+    auto chooser = loaddocumentchooser(ctx, title);
+    EXPECT_EQ(chooser->caption(), title);
+    EXPECT_GE(chooser->width() / forms::kTwipsPerPoint, host.titleWidth(title));
+    chooser->unload();
+    auto runner = preparerunner(runctx, title, u"/a/one.docx");
+    EXPECT_EQ(runner->caption(), title);
+    EXPECT_GE(runner->width() / forms::kTwipsPerPoint, host.titleWidth(title));
+    runner->unload();
+  }
 }
 
 TEST_F(ChoosersTest, ElapsedTime) {
@@ -397,8 +416,9 @@ TEST_F(ChoosersTest, RepeatPromptIsWideEnoughForItsCaption) {
   prompt->setCaption(u"Repeater");
   prompt->fitcaption();
   EXPECT_EQ(prompt->width(), designed);
-  prompt->setCaption(u"Repeater (Repeat Font: Bold, Italic, Double Underline, Small Caps, "
-                     u"Shadow, Outline, Emboss, All Caps, Hidden, Highlight)");
+  prompt->setCaption(
+      u"Repeater (Repeat Font: Bold, Italic, Double Underline, Small Caps, "
+      u"Shadow, Outline, Emboss, All Caps, Hidden, Highlight)");
   prompt->fitcaption();
   auto bold = prompt->font();
   bold.bold = true;

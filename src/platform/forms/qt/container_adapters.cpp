@@ -1,9 +1,11 @@
 // Frames and multi-page controls: controls that hold controls.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -104,11 +106,31 @@ class FrameAdapter : public ControlAdapter {
   FrameBox* box_;
 };
 
+// Qt lays out its tab row only while the widget is on the screen, and a hidden row keeps the
+// tab widths of the fonts before polishing: a form drawn without being shown had a row too
+// narrow, with scroll arrows over the last tab. Hidden, the widths are measured afresh and the
+// row placed as Qt places it.
+class PagesWidget : public QTabWidget {
+ protected:
+  bool event(QEvent* event) override {
+    const bool done = QTabWidget::event(event);
+    if (!isVisible() &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
+      QEvent fonts(QEvent::FontChange);
+      QCoreApplication::sendEvent(tabBar(), &fonts);
+      QStyleOptionTabWidgetFrame option;
+      initStyleOption(&option);
+      tabBar()->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabBar, &option, this));
+    }
+    return done;
+  }
+};
+
 class MultiPageAdapter : public ControlAdapter {
  public:
   MultiPageAdapter(MultiPage& pages, FormWindow& window)
       : ControlAdapter(pages, window), pages_(pages) {
-    tabs_ = new QTabWidget;
+    tabs_ = new PagesWidget;
     setWidget(tabs_, false);
     // Qt chooses the tab; the model sees the clicks on the tab bar too.
     addWatched(tabs_->tabBar());

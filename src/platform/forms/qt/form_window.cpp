@@ -1,10 +1,12 @@
 #include "platform/forms/qt/form_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <cmath>
 
 #include "platform/forms/containers.h"
@@ -366,6 +368,12 @@ QImage FormWindow::picture() {
   // The client area, drawn from the widgets even when the window is not on a screen.
   ensurePolished();
   for (QWidget* w : findChildren<QWidget*>()) w->ensurePolished();
+  // Polished fonts change the tabs' widths: each tab row is laid out again before it is drawn
+  // (Qt posts no such request to a widget off the screen).
+  for (QTabWidget* tabs : findChildren<QTabWidget*>()) {
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(tabs, &request);
+  }
   render(&painter, QPoint(border, border + title), QRegion(QRect(QPoint(0, 0), clientSize())));
   painter.end();
   return image;

@@ -132,6 +132,12 @@ std::optional<std::u16string> showFileDialog(QWidget* parent, const FileDialogOp
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (save && !(options.flags & kFileOverwritePrompt)) {
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  // A description shows as given, patterns and all, as the caller wrote it; the patterns Qt
+  // filters by are added after it and not shown again.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   QStringList filters = nameFilters(options.filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);

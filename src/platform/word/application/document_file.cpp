@@ -114,6 +114,7 @@ void Document::saveAsking() {
   dialog.initialDir = application_->options().defaultFilePath(
       type_ == DocumentType::template_ ? FilePathKind::userTemplates : FilePathKind::documents);
   dialog.fileName = name();
+  dialog.flags = forms::kFileOverwritePrompt;
   auto chosen = host->saveFileDialog(dialog);
   if (!chosen) Error::commandFailed();
   saveAs(*chosen);

@@ -855,8 +855,12 @@ SettingsDialogForm::SettingsDialogForm(forms::Host& host, std::int32_t id,
       top += 18;
     } else {
       auto& label = add<forms::Label>(f.name + u"Label");
-      label.setCaption(f.caption);
       label.setGeometry(left + 6, top + 2, 110, 14);
+      label.setCaption(f.caption);
+      // A caption too long for one line wraps: the label and its row take all its lines.
+      label.setAutoSize(true);
+      label.setAutoSize(false);
+      label.setHeight(std::max(label.height(), 14.0f));
       if (f.kind == FieldKind::choice) {
         auto& combo = add<forms::ComboBox>(f.name);
         combo.setStyle(forms::ComboStyle::dropDownList);
@@ -869,7 +873,7 @@ SettingsDialogForm::SettingsDialogForm(forms::Host& host, std::int32_t id,
         control = &box;
         if (f.browse) addBrowse(f, box, left + 264, top);
       }
-      top += 22;
+      top += std::max(22.0f, label.height() + 6);
     }
     controls_[f.name] = control;
   }

@@ -355,6 +355,7 @@ std::int32_t Dialog::showFile(bool save, bool act) {
   forms::FileDialogOptions options;
   options.title = caption_;
   if (save) {
+    options.flags = forms::kFileOverwritePrompt;  // Word's Save As asks before it replaces
     options.filter = u"Word Document (*.docx)|*.docx|Word Template (*.dotx)|*.dotx|";
     // A template is offered as a template, as Word does: a new one saved with its name only
     // stays a template.

@@ -8,10 +8,12 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/forms/host.h"
 #include "platform/forms/qt/model_calls.h"
@@ -116,6 +118,14 @@ WordWindow::WordWindow(Application& app, QWidget* parent) : QMainWindow(parent),
   setCentralWidget(splitter_);
   buildMenus();
   resize(1100, 760);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    ScreenMetrics& metrics = app_.frame().screen();
+    metrics.widthPixels = screen->geometry().width();
+    metrics.heightPixels = screen->geometry().height();
+    metrics.dpiX = static_cast<float>(screen->logicalDotsPerInchX());
+    metrics.dpiY = static_cast<float>(screen->logicalDotsPerInchY());
+  }
+  noteFrame();
   app_.setMacroInterruptCheck([] {
     BreakWatch watch;
     qApp->installEventFilter(&watch);
@@ -171,11 +181,56 @@ void WordWindow::followModelSoon() {
       this,
       [this] {
         followDue_ = false;
+        followFrameState();
         for (PaneView* p : panes_) {
           if (p->modelMoved()) p->scheduleUpdate();
         }
       },
       Qt::QueuedConnection);
+}
+
+void WordWindow::noteFrame() {
+  AppWindow& frame = app_.frame();
+  if (isMinimized()) {
+    frame.setWindowState(WindowState::minimize);
+  } else if (isMaximized()) {
+    frame.setWindowState(WindowState::maximize);
+  } else {
+    frame.setWindowState(WindowState::normal);
+    const QRect outer = frameGeometry();
+    frame.setLeft(app_.pixelsToPoints(static_cast<float>(outer.x())));
+    frame.setTop(app_.pixelsToPoints(static_cast<float>(outer.y()), true));
+    frame.setWidth(app_.pixelsToPoints(static_cast<float>(std::max(1, outer.width()))));
+    frame.setHeight(app_.pixelsToPoints(static_cast<float>(std::max(1, outer.height())), true));
+  }
+}
+
+void WordWindow::followFrameState() {
+  // Only a window on the screen can be maximised; until then the model's state stands.
+  if (!isVisible()) return;
+  const WindowState wanted = app_.frame().windowState();
+  if (wanted == WindowState::maximize && !isMaximized()) {
+    showMaximized();
+  } else if (wanted == WindowState::normal && (isMaximized() || isMinimized())) {
+    showNormal();
+  } else if (wanted == WindowState::minimize && !isMinimized()) {
+    showMinimized();
+  }
+}
+
+void WordWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  noteFrame();
+}
+
+void WordWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  noteFrame();
+}
+
+void WordWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) noteFrame();
 }
 
 WordWindow::~WordWindow() {
@@ -516,6 +571,7 @@ void WordWindow::refresh() {
   }
   rebuildBars();
   showTitle();
+  followFrameState();
   if (doc) {
     Window& w = doc->activeWindow();
     hiddenText_->setChecked(w.view().showHiddenText());

@@ -53,11 +53,18 @@ class WordWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildMenus();
   // Has the panes show what the model moved, once the event being handled is done.
   void followModelSoon();
+  // Word's window in the model is this one: its screen, state, place and size; a state a
+  // tool set (a maximised Word) is taken on by the window.
+  void noteFrame();
+  void followFrameState();
   void rebuildPanes();
   void rebuildBars();
   // Runs a model action, telling the person of a Word error, then redraws.

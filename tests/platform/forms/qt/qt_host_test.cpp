@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -162,7 +163,8 @@ TEST_F(QtHostTest, AnEditableComboSelectsWithShiftKeysAndCtrlA) {
         {Qt::Key_Right, Qt::ShiftModifier},
         {Qt::Key_Left, Qt::ShiftModifier}},
        "Zebzebra-alpha"},
-      {"a plain arrow collapses", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Left, {}}},
+      {"a plain arrow collapses",
+       {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Left, {}}},
        "Zebczebra-alpha"},
   };
   for (const Case& c : cases) {
@@ -269,6 +271,35 @@ TEST_F(QtHostTest, BoxesGivenNoTitleTakeTheProgramsChosenOne) {
     });
     host_.msgBox(u"Hello", vbOKOnly, c.title);
     EXPECT_EQ(seen.toStdString(), c.shown);
+  }
+}
+
+// The save box asks before it replaces a file only when its caller wants it to (a caller
+// that asks on its own must not be asked twice), and shows each type as described.
+TEST_F(QtHostTest, TheSaveBoxAsksToReplaceOnlyWhenToldAndShowsTypesAsDescribed) {
+  const struct {
+    std::int32_t flags;
+    bool confirms;
+  } cases[] = {{4, false}, {kFileOverwritePrompt | 4, true}};
+  for (const auto& c : cases) {
+    FileDialogOptions options;
+    options.flags = c.flags;
+    options.filter = u"Word Document (*.docx)|*.docx|Text Files|*.txt;*.text|";
+    bool confirms = false;
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        confirms = !box->testOption(QFileDialog::DontConfirmOverwrite);
+        if (auto* types = box->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+          for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+        }
+        box->reject();
+      }
+    });
+    EXPECT_FALSE(host_.saveFileDialog(options));
+    EXPECT_EQ(confirms, c.confirms) << c.flags;
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Word Document (*.docx)"),
+                                  QStringLiteral("Text Files")}));
   }
 }
 
@@ -748,6 +779,30 @@ TEST_F(QtHostTest, AControlOnAFramesLineHeadsTheFrame) {
     EXPECT_NE(image.pixel(image.width() * 3 / 4, 0), inside) << c.name;
     form->unload();
   }
+}
+
+// Tabs with room in their multi-page's width all show, with no scroll arrows over the last,
+// on a window shown and in a drawing alike.
+TEST_F(QtHostTest, TabsWithRoomShowWithoutArrows) {
+  const auto file = std::filesystem::temp_directory_path() / "qt_host_test_tabs.png";
+  for (bool shown : {false, true}) {
+    auto form = load<SmallForm>(host_);
+    auto& pages = form->add<MultiPage>(u"MultiPage1");
+    pages.setGeometry(6, 6, 246, 114);
+    pages.addPage(u"Page1", u"Format").setAccelerator(u'o');
+    pages.addPage(u"Page2", u"Edit").setAccelerator(u'e');
+    pages.addPage(u"Page3", u"Setting").setAccelerator(u'g');
+    pages.setValue(0);
+    if (shown) form->show(ShowMode::modeless);
+    ASSERT_TRUE(host_.renderToPng(*form, file.string()));
+    auto* tabs = qobject_cast<QTabWidget*>(host_.widgetOf(pages));
+    ASSERT_TRUE(tabs);
+    QTabBar* bar = tabs->tabBar();
+    EXPECT_GE(bar->width(), bar->sizeHint().width()) << shown;
+    EXPECT_TRUE(bar->tabRect(2).right() < bar->width()) << shown;
+    form->unload();
+  }
+  std::filesystem::remove(file);
 }
 
 // A caption laid out for narrower hinted fonts shows whole when it overflows its box a little;

@@ -13,6 +13,7 @@
 #include "platform/forms/scripted_session.h"
 #include "platform/forms/text_box.h"
 #include "platform/word/application/application.h"
+#include "platform/word/dialogs/acting_dialogs.h"
 #include "platform/word/document/document_files.h"
 #include "platform/word/document/find.h"
 #include "platform/word/document/font.h"
@@ -353,6 +354,39 @@ TEST_F(DialogTest, FindLooksForTheAbsenceOfAFormat) {
 // The Format buttons open Font, Paragraph and Language on the Find's own conditions: a flag
 // can be looked for absent, a finer underline stays as chosen, Cancel changes nothing and No
 // Formatting clears them all.
+// Every label of the settings dialogs shows its whole caption, on more lines when it is long,
+// and no two controls overlap: the Find's own Paragraph dialog has the longest captions.
+TEST_F(DialogTest, SettingsDialogsShowWholeCaptionsAndNoControlsOverlap) {
+  std::vector<ActingDialog> dialogs;
+  for (std::int32_t id : {dialogId::formatFont, dialogId::formatParagraph}) {
+    dialogs.push_back(*actingDialog(id));
+  }
+  for (std::int32_t id :
+       {dialogId::formatFont, dialogId::formatParagraph, dialogId::toolsLanguage}) {
+    dialogs.push_back(findFormatDialog(id));
+  }
+  for (const ActingDialog& d : dialogs) {
+    SCOPED_TRACE(utf8(d.action));
+    auto form = forms::load<SettingsDialogForm>(s.host, 0, d.action, d);
+    const auto& controls = form->controls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const forms::Control& a = *controls[i];
+      if (const auto* label = dynamic_cast<const forms::Label*>(&a)) {
+        const float lines =
+            s.host.measureText(label->font(), label->caption(), label->width() - 3).height;
+        EXPECT_LE(lines, label->height()) << utf8(label->caption());
+      }
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const forms::Control& b = *controls[j];
+        const bool apart = a.left() + a.width() <= b.left() || b.left() + b.width() <= a.left() ||
+                           a.top() + a.height() <= b.top() || b.top() + b.height() <= a.top();
+        EXPECT_TRUE(apart) << utf8(a.name()) << " and " << utf8(b.name());
+      }
+    }
+    form->unload();
+  }
+}
+
 TEST_F(DialogTest, FindFormatDialogsSetTheFindsFontParagraphAndLanguage) {
   auto doc = app.documents().add();
   doc->content().setText(u"Big words\rBig words\rBig here");

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -194,6 +195,27 @@ TEST_F(WordWindowTest, AScreenRefreshRedrawsTheWindowAtOnce) {
   }
   app_->screenRefresh();  // with no window left, only counted
   EXPECT_EQ(app_->refreshCount(), 2);
+}
+
+// Word's window in the model is the window on the screen: a dialog placed at Word's right edge
+// stands at the window's, and a tool that maximises Word has the window maximised.
+TEST_F(WordWindowTest, TheModelsWordWindowIsTheWindowOnTheScreen) {
+  WordWindow window(*app_);
+  window.show();
+  window.setGeometry(40, 30, 700, 500);
+  QApplication::processEvents();
+  const QRect outer = window.frameGeometry();
+  EXPECT_EQ(app_->windowState(), WindowState::normal);
+  EXPECT_NEAR(app_->pointsToPixels(app_->left() + app_->width()), outer.x() + outer.width(), 1);
+  EXPECT_NEAR(app_->pointsToPixels(app_->top(), true), outer.y(), 1);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(app_->frame().screen().widthPixels, screen.width());
+  app_->setWindowState(WindowState::maximize);
+  window.refresh();
+  QApplication::processEvents();
+  EXPECT_TRUE(window.isMaximized());
+  EXPECT_EQ(app_->windowState(), WindowState::maximize);
+  EXPECT_NEAR(app_->pointsToPixels(app_->width()), screen.width(), 1);
 }
 
 // Bars made hidden stay out of the window, a document's own and Word's alike.
@@ -585,7 +607,8 @@ TEST_F(WordWindowTest, TextScrolledIntoViewStandsAtThePanesTop) {
   WordWindow window(*app_);
   window.resize(700, 500);
   window.show();
-  for (std::int64_t at : {std::int64_t{27 * 2001 + 5}, std::int64_t{27 * 2003 + 5}, std::int64_t{27 * 40}}) {
+  for (std::int64_t at :
+       {std::int64_t{27 * 2001 + 5}, std::int64_t{27 * 2003 + 5}, std::int64_t{27 * 40}}) {
     doc->range(at, at + 4).select();
     doc->activeWindow().scrollIntoView(doc->selection(), true);
     app_->screenRefresh();
@@ -660,8 +683,8 @@ TEST_F(WordWindowTest, ParagraphsKeepTheirSpaceAfterWhereTheViewsChunksMeet) {
     std::vector<int> between;
     int last = 0;
     for (int i = 1; i <= paras.count(); ++i) {
-      int top = pane->caretRect(paras.item(i).range().start()).top() +
-                pane->verticalScrollBar()->value();
+      int top =
+          pane->caretRect(paras.item(i).range().start()).top() + pane->verticalScrollBar()->value();
       if (i > 1) between.push_back(top - last);
       last = top;
     }
