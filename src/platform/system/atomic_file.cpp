@@ -148,9 +148,21 @@ pid_t makerOf(std::string_view name) {
   return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
 }
 
+// The start of the temporaries' names of a file of that name: ".NAME.tmp", the name cut
+// short (at a character's start) so that the pid and number after it stay within a file
+// name's 255 bytes.
+std::string temporaryStem(const std::string& name) {
+  constexpr std::size_t kMostName =
+      255 - std::char_traits<char>::length("..tmp4294967295-4294967295");
+  std::size_t keep = std::min(name.size(), kMostName);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+    --keep;
+  return "." + name.substr(0, keep) + ".tmp";
+}
+
 // Temporaries of this file that saves killed earlier left behind.
 void removeAbandoned(const fs::path& folder, const std::string& name) {
-  const std::string prefix = "." + name + ".tmp";
+  const std::string prefix = temporaryStem(name);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
@@ -193,6 +205,14 @@ bool removeUnfinishedReplacement(const std::string& path) {
   return true;
 }
 
+bool writeDenied(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!(st.st_mode & S_IWUSR)) return true;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
 Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                         const ReplaceOptions& options) {
   const fs::path target = finalTarget(path);
@@ -204,7 +224,7 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   static std::atomic<unsigned> counter{0};
   auto nextName = [&] {
-    return folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+    return folder / (temporaryStem(target.filename().string()) + std::to_string(::getpid()) + "-" +
                      std::to_string(counter++));
   };
   // Until the rename the content is this user's alone: a file without a name, else a name

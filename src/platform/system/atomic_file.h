@@ -38,6 +38,11 @@ struct ReplaceOptions {
 [[nodiscard]] Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                                       const ReplaceOptions& options = {});
 
+// Whether a file at path stands that this user may not replace: one marked read-only (no owner
+// write bit, which even root keeps to), or one whose permissions deny this user writing. The
+// folder's permissions alone would let a rename replace it.
+bool writeDenied(const std::filesystem::path& path);
+
 // The journal in which this process notes its temporaries of replaceWholeFile, so that a
 // later start removes what a killed save left; none is kept until this is called.
 void noteReplacementsIn(std::filesystem::path journal);

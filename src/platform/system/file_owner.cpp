@@ -1,12 +1,17 @@
 #include "platform/system/file_owner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/system/atomic_file.h"
+#include "platform/system/unfinished_files.h"
 
 namespace sys {
 
@@ -49,5 +54,65 @@ bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t 
 }
 
 bool keepUserAttributes(const std::string& from, int to) { return keepAttributes(from, to, true); }
+
+namespace {
+
+struct OwnerMark {
+  std::string user;
+  int pid = 0;
+};
+
+// An owner file's user and process; none read from a file of another form.
+OwnerMark readOwnerFile(const std::filesystem::path& owner) {
+  OwnerMark mark;
+  auto text = readRegularFile(owner, 4096);
+  if (!text.ok()) return mark;
+  const std::size_t line = text->find('\n');
+  if (line == std::string::npos) return mark;
+  mark.user = text->substr(0, line);
+  mark.pid = std::atoi(text->c_str() + line + 1);
+  return mark;
+}
+
+}  // namespace
+
+std::filesystem::path ownerFileOf(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  constexpr std::size_t kMostName = 255 - 2;
+  if (name.size() > kMostName) {
+    std::size_t keep = kMostName;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name.resize(keep);
+  }
+  return file.parent_path() / ("~$" + name);
+}
+
+std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user) {
+  const std::filesystem::path owner = ownerFileOf(file);
+  const std::string text = std::string(user) + "\n" + std::to_string(::getpid()) + "\n";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd =
+        ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      const bool written =
+          ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      ::close(fd);
+      if (!written) ::unlink(owner.c_str());
+      return "";
+    }
+    if (errno != EEXIST) return "";
+    const OwnerMark mark = readOwnerFile(owner);
+    if (mark.pid > 0 && processRunning(mark.pid))
+      return mark.user.empty() ? "another user" : mark.user;
+    // Left by a process that is gone (or not one of ours): taken over.
+    if (::unlink(owner.c_str()) != 0) return "";
+  }
+  return "";
+}
+
+void releaseOwnerFile(const std::filesystem::path& file) {
+  const std::filesystem::path owner = ownerFileOf(file);
+  if (readOwnerFile(owner).pid == ::getpid()) ::unlink(owner.c_str());
+}
 
 }  // namespace sys
