@@ -2,7 +2,7 @@
 // with its input alone prints a ratio near 10 for the whole read, and near 1 for a call whose
 // cost should not depend on the input at all.
 //
-//   readers_bench
+//   readers_bench [part of a reader's name]
 #include <unistd.h>
 
 #include <chrono>
@@ -31,7 +31,11 @@ double secondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Only the readers whose names hold this, when given.
+std::string only;
+
 void report(const char* name, const char* aim, const std::function<double(int)>& run, int n) {
+  if (std::string(name).find(only) == std::string::npos) return;
   const double small = run(n);
   const double large = run(n * 10);
   std::printf("%-44s %9.4f s %9.4f s  ratio %6.2f  (aim %s)\n", name, small, large, large / small,
@@ -82,7 +86,8 @@ double readDocx(const std::string& bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) only = argv[1];
   char pattern[] = "/tmp/readers-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return 1;
   const fs::path folder = pattern;

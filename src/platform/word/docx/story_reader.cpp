@@ -450,11 +450,11 @@ bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
       if (f.separator >= 0) f.separator += at;
       openFields_.push_back(f);
     }
-    for (FieldRecord f : piece.fields_) {
+    for (FieldRecord& f : piece.fields_) {
       f.begin += at;
       if (f.separator >= 0) f.separator += at;
       f.end += at;
-      fields_.push_back(f);
+      fields_.push_back(std::move(f));  // a link's tags and code are not copied
     }
     for (TableRecord& t : piece.tables_) {
       t.start += at;
