@@ -154,10 +154,7 @@ pid_t makerOf(std::string_view name) {
 std::string temporaryStem(const std::string& name) {
   constexpr std::size_t kMostName =
       255 - std::char_traits<char>::length("..tmp4294967295-4294967295");
-  std::size_t keep = std::min(name.size(), kMostName);
-  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-    --keep;
-  return "." + name.substr(0, keep) + ".tmp";
+  return "." + cutUtf8(name, kMostName) + ".tmp";
 }
 
 // Temporaries of this file that saves killed earlier left behind.
@@ -203,6 +200,12 @@ bool removeUnfinishedReplacement(const std::string& path) {
   if (makerOf(fs::path(path).filename().string()) == 0) return false;
   ::unlink(path.c_str());
   return true;
+}
+
+std::string cutUtf8(const std::string& text, std::size_t size) {
+  if (text.size() <= size) return text;
+  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  return text.substr(0, size);
 }
 
 bool writeDenied(const std::filesystem::path& path) {

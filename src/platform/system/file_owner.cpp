@@ -77,14 +77,7 @@ OwnerMark readOwnerFile(const std::filesystem::path& owner) {
 }  // namespace
 
 std::filesystem::path ownerFileOf(const std::filesystem::path& file) {
-  std::string name = file.filename().string();
-  constexpr std::size_t kMostName = 255 - 2;
-  if (name.size() > kMostName) {
-    std::size_t keep = kMostName;
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    name.resize(keep);
-  }
-  return file.parent_path() / ("~$" + name);
+  return file.parent_path() / ("~$" + cutUtf8(file.filename().string(), 255 - 2));
 }
 
 std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user) {
