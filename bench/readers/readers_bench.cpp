@@ -2,7 +2,7 @@
 // with its input alone prints a ratio near 10 for the whole read, and near 1 for a call whose
 // cost should not depend on the input at all.
 //
-//   readers_bench
+//   readers_bench [part of a reader's name]
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +16,8 @@
 #include "filemanager/setting_file.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/hive.h"
+#include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/zip_package.h"
 #include "platform/word/macros/macro_document.h"
 #include "platform/word/macros/macro_project.h"
 
@@ -29,7 +31,11 @@ double secondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Only the readers whose names hold this, when given.
+std::string only;
+
 void report(const char* name, const char* aim, const std::function<double(int)>& run, int n) {
+  if (std::string(name).find(only) == std::string::npos) return;
   const double small = run(n);
   const double large = run(n * 10);
   std::printf("%-44s %9.4f s %9.4f s  ratio %6.2f  (aim %s)\n", name, small, large, large / small,
@@ -46,9 +52,42 @@ sys::Hive siblings(int n) {
   return hive;
 }
 
+// A package of a main part of those paragraphs, with those relationships of the main part.
+std::string docxOf(const std::string& paragraphs, const std::string& relationships) {
+  const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  word::docx::ZipPackage z;
+  z.put("[Content_Types].xml",
+        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+        "content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+        "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+        "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml."
+        "document.main+xml\"/></Types>");
+  z.put("_rels/.rels",
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+        "2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+            rels + "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  z.put("word/_rels/document.xml.rels",
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+        "2006/relationships\">" +
+            relationships + "</Relationships>");
+  z.put("word/document.xml",
+        "<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+        "wordprocessingml/2006/main\" xmlns:r=\"" +
+            rels + "\"><w:body>" + paragraphs + "</w:body></w:document>");
+  return z.write().value();
+}
+
+double readDocx(const std::string& bytes) {
+  return secondsOf([&] {
+    if (!word::docx::readPackage(bytes, u"bench.docx").ok()) std::abort();
+  });
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) only = argv[1];
   char pattern[] = "/tmp/readers-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return 1;
   const fs::path folder = pattern;
@@ -169,6 +208,46 @@ int main() {
         });
       },
       20000);
+
+  // What a document repeats: each costs the reader the same however many came before.
+  report(
+      "docx: N links to bookmarks", "10",
+      [](int n) {
+        std::string body;
+        for (int i = 0; i < n; ++i) {
+          body += "<w:p><w:hyperlink w:anchor=\"b" + std::to_string(i) +
+                  "\"><w:r><w:t>link</w:t></w:r></w:hyperlink></w:p>";
+        }
+        return readDocx(docxOf(body, ""));
+      },
+      40000);
+  report(
+      "docx: N links by relationship", "10",
+      [](int n) {
+        std::string body, rels;
+        for (int i = 0; i < n; ++i) {
+          const std::string id = "rId" + std::to_string(i + 10);
+          body += "<w:p><w:hyperlink r:id=\"" + id +
+                  "\"><w:r><w:t>link</w:t></w:r></w:hyperlink></w:p>";
+          rels += "<Relationship Id=\"" + id +
+                  "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                  "hyperlink\" Target=\"https://example.com/" +
+                  std::to_string(i) + "\" TargetMode=\"External\"/>";
+        }
+        return readDocx(docxOf(body, rels));
+      },
+      10000);
+  report(
+      "docx: N bookmark ends without a start", "10",
+      [](int n) {
+        std::string body;
+        for (int i = 0; i < n; ++i) {
+          body += "<w:p><w:r><w:t>x</w:t></w:r><w:bookmarkEnd w:id=\"" + std::to_string(i) +
+                  "\"/></w:p>";
+        }
+        return readDocx(docxOf(body, ""));
+      },
+      16000);
 
   std::error_code ec;
   fs::remove_all(folder, ec);

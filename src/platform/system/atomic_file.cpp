@@ -148,9 +148,18 @@ pid_t makerOf(std::string_view name) {
   return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
 }
 
+// The start of the temporaries' names of a file of that name: ".NAME.tmp", the name cut
+// short (at a character's start) so that the pid and number after it stay within a file
+// name's 255 bytes.
+std::string temporaryStem(const std::string& name) {
+  constexpr std::size_t kMostName =
+      255 - std::char_traits<char>::length("..tmp4294967295-4294967295");
+  return "." + cutUtf8(name, kMostName) + ".tmp";
+}
+
 // Temporaries of this file that saves killed earlier left behind.
 void removeAbandoned(const fs::path& folder, const std::string& name) {
-  const std::string prefix = "." + name + ".tmp";
+  const std::string prefix = temporaryStem(name);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
@@ -193,6 +202,20 @@ bool removeUnfinishedReplacement(const std::string& path) {
   return true;
 }
 
+std::string cutUtf8(const std::string& text, std::size_t size) {
+  if (text.size() <= size) return text;
+  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  return text.substr(0, size);
+}
+
+bool writeDenied(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!(st.st_mode & S_IWUSR)) return true;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
 Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                         const ReplaceOptions& options) {
   const fs::path target = finalTarget(path);
@@ -204,7 +227,7 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   static std::atomic<unsigned> counter{0};
   auto nextName = [&] {
-    return folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+    return folder / (temporaryStem(target.filename().string()) + std::to_string(::getpid()) + "-" +
                      std::to_string(counter++));
   };
   // Until the rename the content is this user's alone: a file without a name, else a name

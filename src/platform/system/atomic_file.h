@@ -38,6 +38,15 @@ struct ReplaceOptions {
 [[nodiscard]] Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                                       const ReplaceOptions& options = {});
 
+// Cuts text to at most `size` bytes without splitting a UTF-8 character: a file name made
+// from another that must fit a file name's 255 bytes.
+std::string cutUtf8(const std::string& text, std::size_t size);
+
+// Whether a file at path stands that this user may not replace: one marked read-only (no owner
+// write bit, which even root keeps to), or one whose permissions deny this user writing. The
+// folder's permissions alone would let a rename replace it.
+bool writeDenied(const std::filesystem::path& path);
+
 // The journal in which this process notes its temporaries of replaceWholeFile, so that a
 // later start removes what a killed save left; none is kept until this is called.
 void noteReplacementsIn(std::filesystem::path journal);

@@ -1,6 +1,7 @@
 #include "platform/system/file_owner.h"
 
 #include <endian.h>
+#include <fcntl.h>
 #include <linux/posix_acl.h>
 #include <linux/posix_acl_xattr.h>
 #include <sys/stat.h>
@@ -9,8 +10,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/system/atomic_file.h"
+#include "platform/system/unfinished_files.h"
 
 namespace sys {
 
@@ -78,6 +83,59 @@ mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode) {
              static_cast<mode_t>((le16toh(entry.e_perm) & 7) << 3);
   }
   return mode;
+}
+
+namespace {
+
+struct OwnerMark {
+  std::string user;
+  int pid = 0;
+};
+
+// An owner file's user and process; none read from a file of another form.
+OwnerMark readOwnerFile(const std::filesystem::path& owner) {
+  OwnerMark mark;
+  auto text = readRegularFile(owner, 4096);
+  if (!text.ok()) return mark;
+  const std::size_t line = text->find('\n');
+  if (line == std::string::npos) return mark;
+  mark.user = text->substr(0, line);
+  mark.pid = std::atoi(text->c_str() + line + 1);
+  return mark;
+}
+
+}  // namespace
+
+std::filesystem::path ownerFileOf(const std::filesystem::path& file) {
+  return file.parent_path() / ("~$" + cutUtf8(file.filename().string(), 255 - 2));
+}
+
+std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user) {
+  const std::filesystem::path owner = ownerFileOf(file);
+  const std::string text = std::string(user) + "\n" + std::to_string(::getpid()) + "\n";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd =
+        ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      const bool written =
+          ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      ::close(fd);
+      if (!written) ::unlink(owner.c_str());
+      return "";
+    }
+    if (errno != EEXIST) return "";
+    const OwnerMark mark = readOwnerFile(owner);
+    if (mark.pid > 0 && processRunning(mark.pid))
+      return mark.user.empty() ? "another user" : mark.user;
+    // Left by a process that is gone (or not one of ours): taken over.
+    if (::unlink(owner.c_str()) != 0) return "";
+  }
+  return "";
+}
+
+void releaseOwnerFile(const std::filesystem::path& file) {
+  const std::filesystem::path owner = ownerFileOf(file);
+  if (readOwnerFile(owner).pid == ::getpid()) ::unlink(owner.c_str());
 }
 
 }  // namespace sys

@@ -167,8 +167,7 @@ Result<std::u16string> RealFiles::readText(const fs::path& path) {
 
 TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text) {
   TextWritten r;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+  if (writeDenied(path)) {
     r.status = Status::failure(Error::accessDenied, path.string() + " is read-only");
     return r;
   }

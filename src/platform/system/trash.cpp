@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "platform/system/atomic_file.h"
 #include "platform/system/volumes.h"
 
 namespace sys {
@@ -67,13 +68,6 @@ std::string localStamp(Instant t) {
 
 // The longest entry name that leaves room for ".trashinfo" within a file name's 255 bytes.
 constexpr std::size_t kMaxEntryName = 255 - std::char_traits<char>::length(".trashinfo");
-
-// Cuts text to at most `size` bytes without splitting a UTF-8 character.
-std::string cutUtf8(const std::string& text, std::size_t size) {
-  if (text.size() <= size) return text;
-  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-  return text.substr(0, size);
-}
 
 // "name", then "name.2", "name.3"... with the number before the extension of a file; a name
 // too long for its record is shortened before the number and extension (the record keeps

@@ -39,7 +39,8 @@ class AtomicFileTest : public testing::TempHome {
 struct KillCase {
   const char* name;
   bool unnamed;
-  bool cleanedByStart;  // else by the next save
+  bool cleanedByStart;    // else by the next save
+  bool longName = false;  // 250 bytes: the temporaries' names must be cut to fit
 };
 
 class KilledSaveTest : public AtomicFileTest, public ::testing::WithParamInterface<KillCase> {};
@@ -49,7 +50,8 @@ class KilledSaveTest : public AtomicFileTest, public ::testing::WithParamInterfa
 TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
   const KillCase& c = GetParam();
   fs::create_directories(root() / "docs");
-  const fs::path file = root() / "docs" / "private.txt";
+  const fs::path file =
+      root() / "docs" / (c.longName ? std::string(246, 'p') + ".txt" : "private.txt");
   const std::string a(1 << 21, 'a'), b(1 << 21, 'b');
   writeBytes(file, a);
   ::chmod(file.c_str(), 0600);
@@ -91,7 +93,10 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
 INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest,
                          ::testing::Values(KillCase{"Unnamed", true, false},
                                            KillCase{"NamedNextSave", false, false},
-                                           KillCase{"NamedNextStart", false, true}),
+                                           KillCase{"NamedNextStart", false, true},
+                                           KillCase{"LongNameUnnamed", true, false, true},
+                                           KillCase{"LongNameNamedNextSave", false, false, true},
+                                           KillCase{"LongNameNamedNextStart", false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AtomicFileTest, ASaveKeepsOwnerGroupModeAndExtendedAttributes) {

@@ -4,6 +4,8 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/host.h"
 #include "platform/word/application/builtin_commands.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/text/error.h"
@@ -28,8 +30,10 @@ std::shared_ptr<Document> Documents::item(std::u16string_view name) const {
   return doc;
 }
 
-std::shared_ptr<Document> Documents::open(const std::u16string& fullName, bool readOnly) {
+std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readOnly) {
   app_.checkRunning();
+  const std::u16string fullName =
+      app_.documentFiles() ? app_.documentFiles()->fullNameOf(name) : name;
   for (const auto& doc : app_.documentList()) {
     if (base::equalsNoCase(doc->fullName(), fullName)) {
       app_.activate(*doc);
@@ -44,6 +48,22 @@ std::shared_ptr<Document> Documents::open(const std::u16string& fullName, bool r
   // document with it at the start.
   doc->selection().setRange(0, 0);
   doc->setReadOnly(readOnly);
+  if (!readOnly) {
+    // Another has the file open for editing: Word's File In Use offers a read-only copy, or
+    // gives one without asking when no one is there to ask.
+    const std::u16string holder = app_.documentFiles()->markInUse(fullName, app_.userName());
+    if (!holder.empty()) {
+      forms::Host* host = app_.host();
+      if (host && app_.visible() &&
+          host->msgBox(doc->name() + u" is locked for editing by '" + holder +
+                           u"'.\r\n\r\nOpen a read-only copy?",
+                       forms::vbOKCancel + forms::vbInformation, u"File In Use") != forms::vbOK) {
+        throw Error(Error::kCommandFailed,
+                    base::toUtf8(doc->name() + u" is locked for editing by '" + holder + u"'."));
+      }
+      doc->setReadOnly(true);
+    }
+  }
   app_.adoptDocument(doc);
   return doc;
 }

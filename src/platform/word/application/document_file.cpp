@@ -53,10 +53,15 @@ void Document::save() {
   setSaved(true);
 }
 
-void Document::saveAs(const std::u16string& fullName) {
+void Document::saveAs(const std::u16string& name) {
   checkOpen();
   if (saveFault_) Error::commandFailed();
-  if (fullName.empty() || lastSeparator(fullName) == fullName.size() - 1) Error::badFileName();
+  if (name.empty() || lastSeparator(name) == name.size() - 1) Error::badFileName();
+  // A bare name is in the current folder: the document must know where, or Save would not
+  // write it again.
+  const std::u16string fullName = application_ && application_->documentFiles()
+                                      ? application_->documentFiles()->fullNameOf(name)
+                                      : name;
   if (readOnly_ && fullName == fullName_) refuseReadOnly(fullName_);
   // Another open document's file stays that document's.
   if (application_) {
@@ -70,8 +75,11 @@ void Document::saveAs(const std::u16string& fullName) {
     }
   }
   // A failed write leaves the document under its old name.
-  if (application_ && application_->documentFiles()) {
-    application_->documentFiles()->save(*this, fullName);
+  if (DocumentFiles* files = application_ ? application_->documentFiles() : nullptr) {
+    files->save(*this, fullName);
+    // The file it is open for editing as is the new one now.
+    files->unmarkInUse(fullName_);
+    (void)files->markInUse(fullName, application_->userName());
   }
   fullName_ = fullName;
   readOnly_ = false;
@@ -129,6 +137,7 @@ void Document::close(SaveOptions save) {
   if (application_ && type_ == DocumentType::template_) application_->templateClosing(*this);
   closed_ = true;
   if (application_) {
+    if (DocumentFiles* files = application_->documentFiles()) files->unmarkInUse(fullName_);
     Application* app = application_;
     application_ = nullptr;
     app->remove(*this);  // may drop the application's last reference to this document

@@ -37,6 +37,18 @@ class DocumentFiles {
   // Writes the document to the file, replacing it whole or not at all. Raises word::Error
   // when it cannot.
   virtual void save(Document& doc, const std::u16string& fullName) = 0;
+  // The full name of a file named as a caller gave it: a name without a folder, or one
+  // relative to the current folder, is in the current folder.
+  virtual std::u16string fullNameOf(const std::u16string& name) { return name; }
+  // Marks the file as open for editing here, as Word's owner file beside it does, unless
+  // another program or user has it open: then the name of the user who has. "" once marked,
+  // and where the file format keeps no marks.
+  virtual std::u16string markInUse(const std::u16string& fullName, const std::u16string& user) {
+    (void)fullName, (void)user;
+    return {};
+  }
+  // Takes away the mark markInUse made.
+  virtual void unmarkInUse(const std::u16string& fullName) { (void)fullName; }
   // Whether two full names reach the same file (another spelling, a link). Without files on
   // disk only the same name does.
   virtual bool sameFile(const std::u16string& a, const std::u16string& b) { return a == b; }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,20 @@ Status writeFile(Document& doc, const std::filesystem::path& path);
 // The file format for word::Application: raises word::Error with Word's numbers.
 class DocxFiles : public DocumentFiles {
  public:
+  DocxFiles() = default;
+  DocxFiles(const DocxFiles&) = delete;
+  DocxFiles& operator=(const DocxFiles&) = delete;
+  // The marks still held go with it, as when the program ends.
+  ~DocxFiles() override;
   std::shared_ptr<Document> open(const std::u16string& fullName) override;
+  std::u16string markInUse(const std::u16string& fullName, const std::u16string& user) override;
+  void unmarkInUse(const std::u16string& fullName) override;
   void save(Document& doc, const std::u16string& fullName) override;
+  std::u16string fullNameOf(const std::u16string& name) override;
   bool sameFile(const std::u16string& a, const std::u16string& b) override;
+
+ private:
+  std::set<std::u16string> marked_;  // the files this marked as in use
 };
 
 }  // namespace word::docx

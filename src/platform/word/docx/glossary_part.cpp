@@ -46,7 +46,8 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   insertRich(start, content, true, u"");
   FileIds ids = assignIds(*scratch, plain);
   for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
-    for (const auto& n : scratch->noteList(kind)) ids.notes[n.get()] = std::to_string(out[kind].next++);
+    for (const auto& n : scratch->noteList(kind))
+      ids.notes[n.get()] = std::to_string(out[kind].next++);
   }
   for (const auto& c : scratch->commentList()) {
     ids.comments[c.get()] = std::to_string(out[StoryType::comments].next++);
@@ -95,8 +96,7 @@ std::string_view bytesOf(std::string_view part, const pugi::xml_node& node) {
 
 // The entry as read, with where its name stands; none when the bytes cannot be told apart.
 std::shared_ptr<AutoTextData::Kept> keptEntry(std::string_view part, const pugi::xml_node& p,
-                                                    const pugi::xml_node& nameNode,
-                                                    std::u16string name) {
+                                              const pugi::xml_node& nameNode, std::u16string name) {
   std::string_view bytes = bytesOf(part, p);
   std::string_view nameBytes = bytesOf(part, nameNode);
   if (bytes.empty() || nameBytes.empty()) return nullptr;
@@ -219,9 +219,13 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     std::string_view gallery = attr(child(child(pr, "category"), "gallery"), "val").value();
     pugi::xml_node nameNode = child(pr, "name");
     std::u16string name = utf16(attr(nameNode, "val").value());
-    if (gallery != kGallery || name.empty()) {
+    // The model holds one entry of a name: another of that name (in another category) is
+    // kept as it stands, as other galleries' parts are.
+    const bool sameName = gallery == kGallery && !name.empty() && doc.autoText().find(name);
+    if (gallery != kGallery || name.empty() || sameName) {
       std::string_view bytes = bytesOf(part->bytes, p);
-      origin.glossary.keptItems.push_back(bytes.empty() ? rawXml(p) : std::string(bytes));
+      (sameName ? origin.glossarySameNames : origin.glossary.keptItems)
+          .push_back(bytes.empty() ? rawXml(p) : std::string(bytes));
       for (const auto& in : items) {
         p.find_node([&](const pugi::xml_node& n) {
           if (n.type() == pugi::node_element && localName(n) == in->kind->reference) {
@@ -261,8 +265,8 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
           if (ref.kind == kind) ids.push_back(ref.id);
         }
         if (ids.empty()) continue;
-        if (Status s =
-                readNoteItems(*scratch, plain, kind, in->name, in->parsed, in->rels, noteRefs, false);
+        if (Status s = readNoteItems(*scratch, plain, kind, in->name, in->parsed, in->rels,
+                                     noteRefs, false);
             !s.ok()) {
           return s;
         }
@@ -279,8 +283,8 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
       }
     }
     // The last paragraph mark closes the part's body; the entry ends before it.
-    auto entry = doc.autoText().put(
-        std::move(name), copyRich(scratch->range(0, scratch->mainStory().length() - 1)));
+    auto entry = doc.autoText().put(std::move(name),
+                                    copyRich(scratch->range(0, scratch->mainStory().length() - 1)));
     entry->kept = std::move(kept);
   }
   for (const auto& in : items) {
@@ -345,6 +349,7 @@ GlossaryParts writeGlossary(Document& doc, Origin& origin) {
     out += entryBody(entry->content, doc, origin, items);
     out += "</w:docPartBody></w:docPart>";
   }
+  for (const std::string& kept : origin.glossarySameNames) out += kept;
   out += "</w:docParts>";
   out += closeTag(root);
   for (const ItemsKind& k : kItemsKinds) {
@@ -404,7 +409,8 @@ void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesCh
     if (g.name.empty()) {
       const ItemsKind& k = *std::find_if(std::begin(kItemsKinds), std::end(kItemsKinds),
                                          [kind](const ItemsKind& i) { return i.kind == kind; });
-      const std::string folder = origin.glossary.name.substr(0, origin.glossary.name.rfind('/') + 1);
+      const std::string folder =
+          origin.glossary.name.substr(0, origin.glossary.name.rfind('/') + 1);
       for (int n = 1; g.name.empty() || origin.package.has(g.name); ++n) {
         g.name = folder + std::string(k.root) + (n == 1 ? "" : std::to_string(n)) + ".xml";
       }

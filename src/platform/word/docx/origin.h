@@ -156,6 +156,9 @@ class Origin : public FileOrigin {
   std::map<StoryType, StoryPart> stories;
   StoryPart glossary;  // a template's AutoText entries, with the parts of other galleries
   std::map<StoryType, GlossaryItems> glossaryItems;  // its notes and comments
+  // AutoText entries of a name an entry before them has (the model holds one of a name), as
+  // read: written after the model's, so that the same entry is the model's when read again.
+  std::vector<std::string> glossarySameNames;
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
   std::size_t barsFingerprint = 0;

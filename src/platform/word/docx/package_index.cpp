@@ -39,6 +39,7 @@ Result<Relationships> Relationships::parse(std::string_view xml, const std::stri
     rel.external = equalNoCase(r.attribute("TargetMode").value(), "External");
     rels.list_.push_back(std::move(rel));
   }
+  rels.index();
   return rels;
 }
 
@@ -59,10 +60,13 @@ std::string Relationships::serialize() const {
 }
 
 const Relationship* Relationships::byId(std::string_view id) const {
-  for (const Relationship& r : list_) {
-    if (r.id == id) return &r;
-  }
-  return nullptr;
+  auto at = byId_.find(std::string(id));
+  return at == byId_.end() ? nullptr : &list_[at->second];
+}
+
+void Relationships::index() {
+  byId_.clear();
+  for (std::size_t i = 0; i < list_.size(); ++i) byId_.emplace(list_[i].id, i);
 }
 
 const Relationship* Relationships::byType(std::string_view type) const {
@@ -82,12 +86,14 @@ std::string Relationships::add(std::string_view type, std::string target, bool e
       type.find('/') == std::string_view::npos && type.find(':') == std::string_view::npos
           ? std::string(kRelPrefix) + std::string(type)
           : std::string(type);
+  byId_.emplace(id, list_.size());
   list_.push_back(Relationship{id, std::move(fullType), std::move(target), external});
   return id;
 }
 
 void Relationships::removeType(std::string_view type) {
   std::erase_if(list_, [&](const Relationship& r) { return typeName(r.type) == type; });
+  index();
 }
 
 std::string relsPartOf(std::string_view part) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/word/docx/docx_status.h"
@@ -48,6 +49,9 @@ class Relationships {
 
  private:
   std::vector<Relationship> list_;
+  // Where each id's first relationship is in the list: links and pictures look theirs up.
+  std::unordered_map<std::string, std::size_t> byId_;
+  void index();
 };
 
 class ZipPackage;

@@ -457,6 +457,17 @@ std::uint64_t memoryForADocument() {
 
 std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
+Status withinMemory(const ZipPackage& package) {
+  const std::uint64_t needed = worstModelBytes(package);
+  if (const std::uint64_t bound = memoryForADocument(); needed > bound) {
+    return Status::failure(Problem::malformedPart,
+                           "the document could need up to " + megabytes(needed) +
+                               " of memory to open, more than the " + megabytes(bound) +
+                               " one document may take here");
+  }
+  return {};
+}
+
 Result<std::shared_ptr<Document>> readWithin(std::string_view bytes,
                                              const std::u16string& fullName) {
   // The usual main part is left deflated: it is read as it is inflated.
@@ -464,13 +475,7 @@ Result<std::shared_ptr<Document>> readWithin(std::string_view bytes,
   if (!package.ok()) return package.status();
   // A package within the size caps can still need more memory than the machine has: it is
   // refused before its model is built rather than when memory runs out.
-  const std::uint64_t needed = worstModelBytes(package.value());
-  if (const std::uint64_t bound = memoryForADocument(); needed > bound) {
-    return Status::failure(Problem::malformedPart,
-                           "the document could need up to " + megabytes(needed) +
-                               " of memory to open, more than the " + megabytes(bound) +
-                               " one document may take here");
-  }
+  if (Status s = withinMemory(package.value()); !s.ok()) return s;
   auto doc = Document::create();
   auto origin = std::make_shared<Origin>();
   origin->package = std::move(package).value();
@@ -527,6 +532,27 @@ std::vector<std::function<void(std::int64_t)>> Origin::takeKept(Story& s, std::i
     });
   }
   return out;
+}
+
+Status readableSize(const ZipPackage& package) {
+  std::uint64_t total = 0;
+  for (const ZipPackage::Part& part : package.parts()) {
+    const std::uint64_t size = part.taken ? part.size : part.bytes.size();
+    if (size > ZipPackage::kMaxPartBytes) {
+      return Status::failure(Problem::malformedPart,
+                             part.name + ": the part would hold " + std::to_string(size) +
+                                 " bytes, more than the " +
+                                 std::to_string(ZipPackage::kMaxPartBytes) + " a part may hold");
+    }
+    total += size;
+  }
+  if (total > ZipPackage::kMaxPackageBytes) {
+    return Status::failure(
+        Problem::malformedPart,
+        "the parts would hold " + std::to_string(total) + " bytes, more than the " +
+            std::to_string(ZipPackage::kMaxPackageBytes) + " a package may hold");
+  }
+  return withinMemory(package);
 }
 
 Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,

@@ -33,4 +33,9 @@ void markSynced(Document& doc, Origin& origin, const FileIds& ids, StoryType typ
 // The part of the story is in the package and nothing changed since it was read or written.
 bool isSynced(Document& doc, const Origin& origin, const FileIds& ids, StoryType type);
 
+// What reading would say of the package's size here: a part or the whole past the archive's
+// limits, or a model that could need more memory than a document may take. A save is refused
+// with it rather than write a file its own reader refuses.
+Status readableSize(const ZipPackage& package);
+
 }  // namespace word::docx

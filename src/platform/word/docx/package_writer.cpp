@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
+#include "platform/system/file_owner.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
 #include "platform/word/docx/document_parts.h"
@@ -416,6 +417,7 @@ Result<std::string> PackageWriter::write() {
   if (typesChanged_) o_.package.put("[Content_Types].xml", o_.types.serialize());
   o_.fromFile = true;
   for (auto& [type, part] : o_.stories) markSynced(doc_, o_, ids, type);
+  if (Status s = readableSize(o_.package); !s.ok()) return s;
   return o_.package.write();
 }
 
@@ -535,15 +537,37 @@ std::shared_ptr<Document> DocxFiles::open(const std::u16string& fullName) {
 }
 
 void DocxFiles::save(Document& doc, const std::u16string& fullName) {
-  // A file marked read-only is not replaced, though its folder would let a rename do it.
-  std::error_code ec;
-  const auto perms = std::filesystem::status(base::toUtf8(fullName), ec).permissions();
-  if (!ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+  // A file this user may not write is not replaced, though its folder would let a rename do it.
+  if (sys::writeDenied(base::toUtf8(fullName))) {
     throw Error(Error::kCommandFailed, "This file is read-only. (" + base::toUtf8(fullName) + ")");
   }
   Status s = writeFile(doc, base::toUtf8(fullName));
   if (!s.ok())
     throw Error(Error::kCommandFailed, "The file could not be saved. (" + s.detail + ")");
+}
+
+DocxFiles::~DocxFiles() {
+  for (const std::u16string& name : marked_) sys::releaseOwnerFile(base::toUtf8(name));
+}
+
+std::u16string DocxFiles::markInUse(const std::u16string& fullName, const std::u16string& user) {
+  if (marked_.count(fullName)) return {};
+  std::string holder = sys::claimOwnerFile(base::toUtf8(fullName), base::toUtf8(user));
+  if (!holder.empty()) return base::fromUtf8(holder);
+  marked_.insert(fullName);
+  return {};
+}
+
+void DocxFiles::unmarkInUse(const std::u16string& fullName) {
+  if (marked_.erase(fullName)) sys::releaseOwnerFile(base::toUtf8(fullName));
+}
+
+std::u16string DocxFiles::fullNameOf(const std::u16string& name) {
+  const std::filesystem::path path(base::toUtf8(name));
+  std::error_code ec;
+  if (name.empty() || path.is_absolute()) return name;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? name : base::fromUtf8(full.lexically_normal().string());
 }
 
 bool DocxFiles::sameFile(const std::u16string& a, const std::u16string& b) {

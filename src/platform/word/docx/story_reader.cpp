@@ -450,26 +450,25 @@ bool StoryReader::join(std::vector<std::unique_ptr<StoryReader>>& pieces) {
       if (f.separator >= 0) f.separator += at;
       openFields_.push_back(f);
     }
-    for (FieldRecord f : piece.fields_) {
+    for (FieldRecord& f : piece.fields_) {
       f.begin += at;
       if (f.separator >= 0) f.separator += at;
       f.end += at;
-      fields_.push_back(f);
+      fields_.push_back(std::move(f));  // a link's tags and code are not copied
     }
     for (TableRecord& t : piece.tables_) {
       t.start += at;
       tables_.push_back(std::move(t));
     }
-    for (const auto& [id, pos] : piece.looseBookmarkEnds_) {
-      auto it =
-          std::find_if(bookmarks_.rbegin(), bookmarks_.rend(),
-                       [id = id](const BookmarkRecord& b) { return b.id == id && b.end < 0; });
-      if (it != bookmarks_.rend()) it->end = at + pos;
-    }
+    for (const auto& [id, pos] : piece.looseBookmarkEnds_) (void)endBookmark(id, at + pos);
     for (BookmarkRecord& b : piece.bookmarks_) {
       b.start += at;
-      if (b.end >= 0) b.end += at;
-      bookmarks_.push_back(std::move(b));
+      if (b.end >= 0) {
+        b.end += at;
+        bookmarks_.push_back(std::move(b));
+      } else {
+        beginBookmark(std::move(b));
+      }
     }
     for (PictureRecord& x : piece.pictures_) {
       x.pos += at;
@@ -731,15 +730,11 @@ void StoryReader::inlineItem(const pugi::xml_node& c) {
       fields_.push_back(
           FieldRecord{begin, sep, end, lock == "1" || lock == "true" || lock == "on"});
     } else if (n == "bookmarkStart") {
-      bookmarks_.push_back(
+      beginBookmark(
           BookmarkRecord{attr(c, "id").value(), utf16(attr(c, "name").value()), length()});
     } else if (n == "bookmarkEnd") {
-      std::string_view id = attr(c, "id").value();
-      auto it = std::find_if(bookmarks_.rbegin(), bookmarks_.rend(),
-                             [&](const BookmarkRecord& b) { return b.id == id && b.end < 0; });
-      if (it != bookmarks_.rend()) {
-        it->end = length();
-      } else if (own_) {
+      std::string id = attr(c, "id").value();
+      if (!endBookmark(id, length()) && own_) {
         looseBookmarkEnds_.emplace_back(id, length());  // one begun in a piece before
       }
     } else if (n == "commentRangeStart") {
@@ -750,6 +745,19 @@ void StoryReader::inlineItem(const pugi::xml_node& c) {
       keepElement(c, Level::inline_, markChar_);
     }
   }
+}
+
+void StoryReader::beginBookmark(BookmarkRecord b) {
+  openBookmarks_[b.id].push_back(bookmarks_.size());
+  bookmarks_.push_back(std::move(b));
+}
+
+bool StoryReader::endBookmark(const std::string& id, std::int64_t at) {
+  auto open = openBookmarks_.find(id);
+  if (open == openBookmarks_.end() || open->second.empty()) return false;
+  bookmarks_[open->second.back()].end = at;
+  open->second.pop_back();
+  return true;
 }
 
 void StoryReader::hyperlink(const pugi::xml_node& link) {

@@ -217,6 +217,11 @@ class StoryReader {
   std::vector<FieldRecord> fields_;
   std::vector<TableRecord> tables_;
   std::vector<BookmarkRecord> bookmarks_;
+  // The bookmarks begun and not yet ended, by id, the latest last: an end finds its start
+  // without a search through all of them.
+  std::unordered_map<std::string, std::vector<std::size_t>> openBookmarks_;
+  void beginBookmark(BookmarkRecord b);
+  bool endBookmark(const std::string& id, std::int64_t at);
   std::vector<PictureRecord> pictures_;
   std::vector<ElementRecord> elements_;
   std::vector<WrapperRecord> wrappers_;

@@ -115,6 +115,13 @@ void noteFields(std::u16string_view text, std::int64_t at, std::vector<std::int6
   }
 }
 
+// Whether a reader would lose spaces of the text unless told to keep them: spaces at either
+// end or two together (each text element holds text up to a tab or break).
+bool spacesMatter(std::u16string_view text) {
+  return !text.empty() &&
+         (text.front() == u' ' || text.back() == u' ' || text.find(u"  ") != text.npos);
+}
+
 bool singleSpecial(char16_t c) {
   return c == ch::fieldBegin || c == ch::fieldSeparator || c == ch::fieldEnd ||
          c == ch::noteReference || c == ch::commentMark || c == ch::pictureAnchor;
@@ -936,7 +943,7 @@ const std::string& StoryWriter::textRunStart(std::uint32_t charId, const std::st
   if (added) {
     it->second += "<w:r>"sv;
     it->second += rPr;
-    it->second += "<w:t xml:space=\"preserve\">"sv;
+    it->second += "<w:t"sv;  // its end depends on the text
   }
   return it->second;
 }
@@ -1264,10 +1271,11 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
         deleted ? (code ? "w:delInstrText" : "w:delText") : (code ? "w:instrText" : "w:t");
     openRevision(out, id);
     bool tOpen = false;
+    bool tNamed = false;  // the text element's start written up to its attributes
     if (textName == "w:t"sv && text_[static_cast<std::size_t>(j)] >= 0x20) {
       // Most runs are plain text: their start is written as one.
       out += textRunStart(id, rPr);
-      tOpen = true;
+      tNamed = true;
     } else {
       out += "<w:r>"sv;
       out += rPr;
@@ -1313,14 +1321,18 @@ void StoryWriter::paragraph(std::string& out, std::int64_t start, std::int64_t e
         continue;
       }
       std::int64_t k = firstControl(text_, j, std::min({end, nextEvent, runEnd}));
+      const std::u16string_view piece = std::u16string_view(text_).substr(
+          static_cast<std::size_t>(j), static_cast<std::size_t>(k - j));
       if (!tOpen) {
-        out += '<';
-        out += textName;
-        out += " xml:space=\"preserve\">"sv;
+        if (!tNamed) {
+          out += '<';
+          out += textName;
+        }
+        out += spacesMatter(piece) ? " xml:space=\"preserve\">"sv : ">"sv;
       }
       tOpen = true;
-      appendText(out, std::u16string_view(text_).substr(static_cast<std::size_t>(j),
-                                                        static_cast<std::size_t>(k - j)));
+      tNamed = false;
+      appendText(out, piece);
       j = k;
     }
     if (tOpen && textName == "w:t"sv) {
@@ -1456,9 +1468,8 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
       }
     }
     // A nested table has its cell's width to share, less the cell's side margins.
-    long long text = tableLevel_ > 0
-                         ? std::max(cellWidth_ - 2 * kCellSideMargin, cellWidth_ / 2)
-                         : twips(page.pageWidth - page.leftMargin - page.rightMargin);
+    long long text = tableLevel_ > 0 ? std::max(cellWidth_ - 2 * kCellSideMargin, cellWidth_ / 2)
+                                     : twips(page.pageWidth - page.leftMargin - page.rightMargin);
     long long share = unknown > 0 ? std::max(text - known, 0LL) / unknown : 0;
     if (unknown > 0 && share < 20) share = text / std::max(columns, 1);
     out += "<w:tblGrid>"sv;
@@ -1540,10 +1551,9 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
         props.emplace_back(2, g + "/>");
       }
       if (slot.verticalAlignment != CellVerticalAlignment::top) {
-        props.emplace_back(kCellVAlignOrder,
-                           slot.verticalAlignment == CellVerticalAlignment::center
-                               ? "<w:vAlign w:val=\"center\"/>"
-                               : "<w:vAlign w:val=\"bottom\"/>");
+        props.emplace_back(kCellVAlignOrder, slot.verticalAlignment == CellVerticalAlignment::center
+                                                 ? "<w:vAlign w:val=\"center\"/>"
+                                                 : "<w:vAlign w:val=\"bottom\"/>");
       }
       if (slot.covered) props.emplace_back(4, "<w:vMerge/>");
       if (restart) props.emplace_back(4, "<w:vMerge w:val=\"restart\"/>");

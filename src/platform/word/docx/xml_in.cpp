@@ -85,6 +85,47 @@ std::ptrdiff_t badUtf8At(std::string_view s) {
   return -1;
 }
 
+// Where a character reference first names what no UTF-8 can hold (a surrogate, a number past
+// U+10FFFF), or -1. The parser would decode it into bytes that no reader takes back; a
+// reference in a comment or CDATA is not decoded, so decodedBadly has the last word.
+std::ptrdiff_t badReferenceAt(std::string_view s) {
+  for (std::size_t i = s.find("&#"); i != std::string_view::npos; i = s.find("&#", i + 2)) {
+    std::size_t k = i + 2;
+    const bool hex = k < s.size() && s[k] == 'x';
+    if (hex) ++k;
+    std::uint64_t cp = 0;
+    for (; k < s.size(); ++k) {
+      const char c = s[k];
+      int digit = c >= '0' && c <= '9'          ? c - '0'
+                  : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                : -1;
+      if (digit < 0) break;
+      cp = std::min<std::uint64_t>(cp * (hex ? 16 : 10) + digit, 0x110000);
+    }
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+// Whether a value or text of the parsed tree holds bytes that are not UTF-8.
+bool decodedBadly(const pugi::xml_node& from) {
+  for (pugi::xml_node n = from; n;) {
+    if (badUtf8At(n.value()) >= 0) return true;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      if (badUtf8At(a.value()) >= 0) return true;
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && n != from && !n.next_sibling()) n = n.parent();
+    if (!n || n == from) break;
+    n = n.next_sibling();
+  }
+  return false;
+}
+
 std::string whatIsWrong(const pugi::xml_parse_result& r, std::string_view bytes) {
   std::string line = " at line " + std::to_string(lineAt(bytes, r.offset));
   switch (r.status) {
@@ -135,13 +176,20 @@ Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view 
   auto failure = [&](const std::string& what) {
     return Status::failure(Problem::malformedPart, std::string(part) + ": " + what);
   };
+  int badReferenceLine = 0;
   if (!utf16Bom(bytes)) {
     if (std::ptrdiff_t at = badUtf8At(bytes); at >= 0) {
       return failure("invalid UTF-8 at line " + std::to_string(lineAt(bytes, at)));
     }
+    // Before the parse: parsing in place changes the bytes.
+    if (std::ptrdiff_t at = badReferenceAt(bytes); at >= 0) badReferenceLine = lineAt(bytes, at);
   }
   pugi::xml_parse_result r = load();
   if (!r) return failure(whatIsWrong(r, bytes));
+  if (badReferenceLine && decodedBadly(into)) {
+    return failure("a character reference names no character at line " +
+                   std::to_string(badReferenceLine));
+  }
   if (tooDeep(into.first_child(), kMaxXmlDepth)) {
     return failure("elements nest more than " + std::to_string(kMaxXmlDepth) + " deep");
   }
@@ -368,11 +416,13 @@ bool parseArrivingBody(
   // The pieces, each with the checks parseXml makes; body children stand two levels down.
   auto parsePiece = [&](std::string_view text, char* inPlace) {
     if (badUtf8At(text) >= 0) return std::unique_ptr<pugi::xml_document>();
+    const bool badReference = badReferenceAt(text) >= 0;
     auto doc = std::make_unique<pugi::xml_document>();
     unsigned flags = kParseFlags | pugi::parse_fragment;
     bool ok = inPlace ? doc->load_buffer_inplace(inPlace, text.size(), flags, pugi::encoding_utf8)
                       : doc->load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
-    if (!ok || tooDeep(doc->first_child(), kMaxXmlDepth - 2)) {
+    if (!ok || tooDeep(doc->first_child(), kMaxXmlDepth - 2) ||
+        (badReference && decodedBadly(*doc))) {
       doc.reset();
     } else {
       doc->prepend_child(pugi::node_pi).set_name(kPieceMark);
@@ -440,7 +490,8 @@ bool parseArrivingBody(
   head += bytes.substr(cuts.end());
   if (badUtf8At(head) >= 0) return false;
   if (!into.head.load_buffer(head.data(), head.size(), kParseFlags) ||
-      tooDeep(into.head.first_child(), kMaxXmlDepth)) {
+      tooDeep(into.head.first_child(), kMaxXmlDepth) ||
+      (badReferenceAt(head) >= 0 && decodedBadly(into.head))) {
     return false;
   }
   pugi::xml_node top = into.head.document_element();

@@ -171,7 +171,6 @@ void AnchorSet::insertInto(std::size_t bi, Anchor* a) {
 }
 
 void AnchorSet::split(std::size_t bi) {
-  std::vector<std::int64_t> offs = offsets();
   Block& b = *blocks_[bi];
   auto tail = std::make_unique<Block>();
   tail->set = this;
@@ -181,6 +180,22 @@ void AnchorSet::split(std::size_t bi) {
   tail->keys.assign(b.keys.begin() + half, b.keys.end());
   b.keys.erase(b.keys.begin() + half, b.keys.end());
   for (Anchor* a : tail->items) a->block_ = tail.get();
+  if (bi + 1 == blocks_.size()) {
+    // The last block, as anchors added in order split it: the new block goes on the end of
+    // the tree, the others keep their numbers.
+    const std::size_t n = blocks_.size();
+    tail->index = n;
+    blocks_.push_back(std::move(tail));
+    // Node n + 1 sums the differences of blocks n + 1 - lowBit(n + 1) .. n; the new block's
+    // offset is its neighbour's.
+    const std::size_t from = n + 1 - lowBit(n + 1);
+    shifts_.push_back(offsetOf(bi) - (from > 0 ? offsetOf(from - 1) : 0));
+    bounds_.emplace_back();
+    bound(bi);
+    bound(n);
+    return;
+  }
+  std::vector<std::int64_t> offs = offsets();
   blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1, std::move(tail));
   offs.insert(offs.begin() + static_cast<std::ptrdiff_t>(bi) + 1, offs[bi]);
   renumber(offs);

@@ -1,8 +1,18 @@
 // The application opens and saves documents through the file format.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
 
 #include "docx_test_util.h"
+#include "platform/forms/scripted_host.h"
 #include "platform/system/atomic_file.h"
+#include "platform/system/clock.h"
+#include "platform/system/real_files.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/command_bars.h"
 #include "platform/word/application/user_folders.h"
@@ -44,7 +54,8 @@ TEST_F(DocxApplication, OpenEditSaveAndOpenAgain) {
   doc->close();
   auto again = app.documents().open(path);
   EXPECT_EQ(storyText(*again, StoryType::mainText).substr(0, 12), u"Edited Intro");
-  // Nothing is left beside the file.
+  // Nothing is left beside the file once it is closed.
+  again->close();
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),
             1);
@@ -81,6 +92,160 @@ TEST_F(DocxApplication, AFileMarkedReadOnlyIsNotReplaced) {
                                std::filesystem::perm_options::add);
   doc->save();
   EXPECT_TRUE(doc->saved());
+}
+
+// Runs what in a child process as a user other than root (nobody, when the tests run as
+// root), with the given folder its own; what it returns ("" when all went well) comes back.
+std::string asAnotherUser(const std::filesystem::path& folder,
+                          const std::function<std::string()>& what) {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0 && ::chown(folder.c_str(), kNobody, kNobody) != 0) return "chown failed";
+  int pipe[2];
+  if (::pipe(pipe) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    std::string said;
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      said = "could not become nobody";
+    } else {
+      try {
+        said = what();
+      } catch (const std::exception& e) {
+        said = std::string("raised: ") + e.what();
+      }
+    }
+    (void)!::write(pipe[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+  ::close(pipe[0]);
+  int how = 0;
+  ::waitpid(child, &how, 0);
+  if (!WIFEXITED(how)) return "the child died: " + said;
+  return said;
+}
+
+// Saves of files named in ways that once went wrong, by a user who is not root (whom no
+// permission stops): each is written where named, or refused with the reason.
+TEST_F(DocxApplication, SavesAsAUserWhoMayNotWriteEverything) {
+  struct Target {
+    const char* what;
+    std::string name;  // as the document is opened: a bare name is in the current folder
+    bool anotherOwns;  // the file is root's, 0644, in the user's folder
+  };
+  const Target targets[] = {
+      {"another owner's file", "other.docx", true},
+      {"a 250-byte name", std::string(245, 'n') + ".docx", false},
+      {"a bare name", "x.docx", false},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.what);
+    if (t.anotherOwns && ::geteuid() != 0) {
+      std::printf("skipped %s: only root can give a file to another owner\n", t.what);
+      continue;
+    }
+    const std::filesystem::path mine = folder / t.what;
+    std::filesystem::create_directory(mine);
+    const std::filesystem::path file = mine / std::filesystem::path(t.name).filename();
+    std::filesystem::copy_file(fixture("structure.docx"), file);
+    const std::string before = sys::readWholeFile(file).value();
+    if (!t.anotherOwns && ::geteuid() == 0) {
+      ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    const std::string said = asAnotherUser(mine, [&]() -> std::string {
+      if (::chdir(mine.c_str()) != 0) return "chdir failed";
+      auto doc = app.documents().open(
+          base::fromUtf8(t.name.find('/') == std::string::npos ? t.name : file.string()));
+      if (doc->fullName() != base::fromUtf8(file.string())) return "opened under another name";
+      doc->range(0, 0).insertBefore(u"Edited ");
+      std::string refusal;
+      try {
+        doc->save();
+      } catch (const Error& e) {
+        refusal = e.what();
+      }
+      if (t.anotherOwns) {
+        if (refusal.find("read-only") == std::string::npos) return "saved: " + refusal;
+        if (doc->saved()) return "marked saved";
+        sys::RealFiles files;
+        if (files.writeText(file, u"text").status.ok()) return "written as text";
+        return "";
+      }
+      if (!refusal.empty()) return "refused: " + refusal;
+      if (!doc->saved()) return "not marked saved";
+      auto again = readFile(file);
+      if (!again.ok()) return "unreadable: " + again.status().detail;
+      if (storyText(*again.value(), StoryType::mainText).substr(0, 7) != u"Edited ")
+        return "the edit is not in the file";
+      doc->close();
+      for (const auto& entry : std::filesystem::directory_iterator(mine)) {
+        if (entry.path() != file) return "left beside it: " + entry.path().filename().string();
+      }
+      return "";
+    });
+    EXPECT_EQ(said, "");
+    if (t.anotherOwns) {
+      EXPECT_EQ(sys::readWholeFile(file).value(), before);
+    }
+  }
+}
+
+TEST_F(DocxApplication, ASecondOpenOfAnOpenFileIsReadOnly) {
+  const std::u16string path = copyOf("structure.docx");
+  const std::filesystem::path owner = folder / "~$structure.docx";
+  app.setUserName(u"First");
+  auto first = app.documents().open(path);
+  ASSERT_TRUE(std::filesystem::exists(owner));
+
+  // Another program, or another user, opening the file is told who has it and given a
+  // read-only copy; without a person to ask it gets one all the same.
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  DocxFiles otherFiles;
+  Application other(&host);
+  other.setDocumentFiles(&otherFiles);
+  other.setVisible(true);
+  host.answerMsgBox(forms::vbOK, u"locked for editing by 'First'");
+  auto second = other.documents().open(path);
+  EXPECT_TRUE(second->readOnly());
+  second->range(0, 0).insertBefore(u"Lost ");
+  EXPECT_EQ(word::testing::errorOf([&] { second->save(); }), Error::kCommandFailed);
+  second->close(SaveOptions::doNotSave);
+  host.answerMsgBox(forms::vbCancel, u"locked for editing by 'First'");
+  EXPECT_EQ(word::testing::errorOf([&] { other.documents().open(path); }), Error::kCommandFailed);
+  EXPECT_EQ(other.documents().count(), 0);
+  other.setVisible(false);
+  EXPECT_TRUE(other.documents().open(path)->readOnly());
+  other.documents().close(SaveOptions::doNotSave);
+
+  // The first keeps its file: its save goes through, and closing takes the mark away.
+  first->range(0, 0).insertBefore(u"Kept ");
+  first->save();
+  first->close();
+  EXPECT_FALSE(std::filesystem::exists(owner));
+  EXPECT_FALSE(other.documents().open(path)->readOnly());
+  EXPECT_TRUE(std::filesystem::exists(owner));
+  other.documents().close(SaveOptions::doNotSave);
+  EXPECT_FALSE(std::filesystem::exists(owner));
+
+  // A mark left by a process that is gone is taken over.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  {
+    std::ofstream left(owner);
+    left << "Crashed\n" << gone << "\n";
+  }
+  EXPECT_FALSE(app.documents().open(path)->readOnly());
+  EXPECT_EQ(storyText(*app.activeDocument(), StoryType::mainText).substr(0, 5), u"Kept ");
+  app.documents().close(SaveOptions::doNotSave);
+  EXPECT_FALSE(std::filesystem::exists(owner));
+  EXPECT_TRUE(host.verifyDone());
 }
 
 TEST_F(DocxApplication, WithoutAFileFormatNothingIsRead) {

@@ -22,6 +22,15 @@ namespace word::docx::testing {
 inline constexpr const char* kWordNs =
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
+// A main part of that body, its lines: the prolog, the root, then the body.
+inline std::string documentWithBody(const std::string& body) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"") +
+         kWordNs +
+         "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
+         "<w:body>" +
+         body + "</w:body></w:document>";
+}
+
 inline std::filesystem::path fixture(const std::string& name) {
   return suite_tests::testDataFolder() / "docx" / name;
 }

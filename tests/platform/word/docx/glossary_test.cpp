@@ -14,7 +14,8 @@
 namespace word::docx::testing {
 namespace {
 
-constexpr const char* kOfficeRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kOfficeRelNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // The letterhead entry a user made: a table with merged cells, a DATE field, a link and a
 // footnote, in a category of its own with a description.
@@ -73,26 +74,31 @@ std::string userTemplate() {
               replaced(bytes("word/_rels/document.xml.rels"), "</Relationships>",
                        std::string("<Relationship Id=\"rId7\" Type=\"") + kOfficeRelNs +
                            "/theme\" Target=\"theme/theme1.xml\"/><Relationship Id=\"rId8\" "
-                           "Type=\"" + kOfficeRelNs + "/numbering\" Target=\"numbering.xml\"/>"
+                           "Type=\"" +
+                           kOfficeRelNs +
+                           "/numbering\" Target=\"numbering.xml\"/>"
                            "</Relationships>"));
   package.put("docProps/thumbnail.jpeg", std::string("\xFF\xD8\xFF\xE0 not much of a picture", 27));
   package.put("word/theme/theme1.xml",
               "<?xml version=\"1.0\"?>\n<a:theme xmlns:a=\"http://schemas.openxmlformats.org/"
               "drawingml/2006/main\" name=\"Office\"><a:themeElements/></a:theme>");
-  package.put("word/numbering.xml",
-              std::string("<?xml version=\"1.0\"?>\n<w:numbering xmlns:w=\"") + kWordNs +
-                  "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
-                  "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
-                  "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>");
+  package.put(
+      "word/numbering.xml",
+      std::string("<?xml version=\"1.0\"?>\n<w:numbering xmlns:w=\"") + kWordNs +
+          "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+          "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+          "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>");
   package.put("word/glossary/document.xml",
               std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                          "<w:glossaryDocument xmlns:w=\"") + kWordNs + "\" xmlns:r=\"" + kOfficeRelNs +
-                  "\"><w:docParts>" + kLetterhead + "\n" + kSignature +
-                  "</w:docParts></w:glossaryDocument>");
+                          "<w:glossaryDocument xmlns:w=\"") +
+                  kWordNs + "\" xmlns:r=\"" + kOfficeRelNs + "\"><w:docParts>" + kLetterhead +
+                  "\n" + kSignature + "</w:docParts></w:glossaryDocument>");
   package.put("word/glossary/_rels/document.xml.rels",
               std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas."
                           "openxmlformats.org/package/2006/relationships\"><Relationship "
-                          "Id=\"rId1\" Type=\"") + kOfficeRelNs + "/hyperlink\" Target=\"https://"
+                          "Id=\"rId1\" Type=\"") +
+                  kOfficeRelNs +
+                  "/hyperlink\" Target=\"https://"
                   "example.com/\" TargetMode=\"External\"/></Relationships>");
   return package.write().value();
 }
@@ -200,6 +206,40 @@ TEST(DocxGlossary, EntriesNothingChangedAreWrittenAsRead) {
   EXPECT_EQ(again.value()->autoText().find(u"letterhead")->kept->bytes, kLetterhead);
 }
 
+TEST(DocxGlossary, EntriesThatShareANameWithAnotherAreAllKept) {
+  // "sig" in General, then in other categories: one other, and thousands.
+  for (int others : {1, 3000}) {
+    SCOPED_TRACE(others);
+    auto package = ZipPackage::read(userTemplate()).value();
+    std::string sameNames;
+    for (int i = 0; i < others; ++i) {
+      sameNames +=
+          replaced(replaced(kSignature, "\"General\"", "\"Letters " + std::to_string(i) + "\""),
+                   "Yours truly", "Sincerely " + std::to_string(i));
+    }
+    const std::string glossary = package.find("word/glossary/document.xml")->bytes;
+    package.put("word/glossary/document.xml",
+                replaced(glossary, "</w:docParts>", sameNames + "</w:docParts>"));
+    auto read = readPackage(package.write().value(), u"user.dotx");
+    ASSERT_TRUE(read.ok()) << read.status().detail;
+    auto tpl = std::move(read).value();
+    EXPECT_EQ(tpl->autoText().find(u"sig")->content.text, u"Yours truly");
+    tpl->autoText().put(u"added", RichText::plain(u"Added"));
+
+    auto bytes = writePackage(*tpl, true);
+    ASSERT_TRUE(bytes.ok());
+    auto parts = docParts(ZipPackage::read(bytes.value()).value());
+    EXPECT_EQ(parts.size(), static_cast<std::size_t>(3 + others));
+    const std::string written =
+        ZipPackage::read(bytes.value()).value().find("word/glossary/document.xml")->bytes;
+    EXPECT_NE(written.find(sameNames), std::string::npos);
+    EXPECT_NE(written.find(kSignature), std::string::npos);
+    auto again = readPackage(bytes.value(), u"again.dotx");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value()->autoText().find(u"sig")->content.text, u"Yours truly");
+  }
+}
+
 TEST(DocxGlossary, AnAddInWhoseDocumentClosesKeepsItsWholePackage) {
   TempFolder folder;
   const std::string original = userTemplate();
@@ -244,11 +284,11 @@ TEST(DocxGlossary, EntriesKeepTheirNotesAndCommentsInTheTemplate) {
                   "</w:r></w:p></w:footnote><w:footnote w:type=\"continuationSeparator\" "
                   "w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>" +
                   kLetterheadNote + "</w:footnotes>");
-  package.put("word/glossary/_rels/document.xml.rels",
-              replaced(package.find("word/glossary/_rels/document.xml.rels")->bytes,
-                       "</Relationships>",
-                       std::string("<Relationship Id=\"rId2\" Type=\"") + kOfficeRelNs +
-                           "/footnotes\" Target=\"footnotes.xml\"/></Relationships>"));
+  package.put(
+      "word/glossary/_rels/document.xml.rels",
+      replaced(package.find("word/glossary/_rels/document.xml.rels")->bytes, "</Relationships>",
+               std::string("<Relationship Id=\"rId2\" Type=\"") + kOfficeRelNs +
+                   "/footnotes\" Target=\"footnotes.xml\"/></Relationships>"));
   auto read = readPackage(package.write().value(), u"user.dotx");
   ASSERT_TRUE(read.ok()) << read.status().detail;
   auto tpl = std::move(read).value();
@@ -334,9 +374,9 @@ TEST(DocxGlossary, AnEntryWithANestedTableKeepsItThroughTheModel) {
   ASSERT_EQ(parts.size(), 4u);  // Copy, Letterhead, Nested, sig
   EXPECT_EQ(parts[2], entry);
   pugi::xml_document copy;
-  ASSERT_TRUE(copy.load_string(replaced(parts[0], "<w:docPart>",
-                                        std::string("<w:docPart xmlns:w=\"") + kWordNs + "\">")
-                                   .c_str()));
+  ASSERT_TRUE(copy.load_string(
+      replaced(parts[0], "<w:docPart>", std::string("<w:docPart xmlns:w=\"") + kWordNs + "\">")
+          .c_str()));
   pugi::xml_node inner = copy.select_node("//w:tc/w:tbl").node();
   ASSERT_TRUE(inner) << parts[0];
   EXPECT_STREQ(inner.select_node(".//w:t").node().text().get(), "inner");

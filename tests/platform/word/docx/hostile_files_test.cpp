@@ -19,14 +19,6 @@
 namespace word::docx::testing {
 namespace {
 
-std::string documentWithBody(const std::string& body) {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"") +
-         kWordNs +
-         "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
-         "<w:body>" +
-         body + "</w:body></w:document>";
-}
-
 ZipPackage packageWithParts(const std::map<std::string, std::string>& parts) {
   return minimalPackage(documentWithBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), parts);
 }

@@ -1,0 +1,141 @@
+// What a save writes, the same reader reads back; what it could not read back is refused, on
+// reading when the file itself is wrong, on saving with the reason otherwise.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "docx_test_util.h"
+#include "platform/word/document/range.h"
+#include "platform/word/docx/zip_package.h"
+
+namespace word::docx::testing {
+namespace {
+
+constexpr const char* kSettings =
+    "<?xml version=\"1.0\"?>\n<w:settings "
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n"
+    "<w:compat><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"URI\" w:val=\"15\"/>"
+    "</w:compat></w:settings>";
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  text.replace(text.find(what), what.size(), with);
+  return text;
+}
+
+TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
+  const std::string plain = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
+  const std::string spaced =
+      "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> b  "
+      "c </w:t></w:r></w:p>";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::map<std::string, std::string> mainParts;  // beside the body, by kind
+    std::string refusedOnReading;                  // what the message says, or "" to be read
+    std::string textAfterSaving = "";              // the main story's start once read back
+  };
+  const Case cases[] = {
+      // A reference to a surrogate (or past U+10FFFF) names no character: the parser would
+      // decode it into bytes no reader takes back.
+      {"a surrogate in a page margin",
+       plain + "<w:sectPr><w:pgMar w:top=\"1440\" w:left=\"&#xD800;\"/></w:sectPr>",
+       {},
+       "word/document.xml: a character reference names no character at line 3"},
+      {"a low surrogate in a revision id",
+       "<w:p w:rsidR=\"&#56320;\"><w:r><w:t>x</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names no character at line 3"},
+      {"a number past the last character",
+       "<w:p><w:r><w:t>&#x110000;</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names no character"},
+      {"a surrogate in a compatibility setting",
+       plain,
+       {{"settings", replaced(kSettings, "URI", "&#xDBFF;")}},
+       "word/settings.xml: a character reference names no character at line 3"},
+      // References to characters, and what only looks like one, are read and written again.
+      {"characters by reference",
+       "<w:p><w:r><w:t>&#x1F600;&#xD7FF;&#65;</w:t></w:r></w:p><!-- &#xD800; -->"
+       "<w:p><w:r><w:t><![CDATA[&#xD800;]]></w:t></w:r></w:p>",
+       {{"settings", replaced(kSettings, "URI", "&#xE000;")}},
+       "",
+       "Edited \xF0\x9F\x98\x80\xED\x9F\xBF"
+       "A\r&#xD800;"},
+      // Spaces are kept where a reader would lose them, and only there.
+      {"texts with and without spaces to keep", spaced, {}, "", "Edited a b  c "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = readPackage(
+        minimalPackage(documentWithBody(c.body), {}, c.mainParts).write().value(), u"x.docx");
+    if (!c.refusedOnReading.empty()) {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.status().problem, Problem::malformedPart);
+      EXPECT_EQ(read.status().detail.rfind(c.refusedOnReading, 0), 0u) << read.status().detail;
+      continue;
+    }
+    ASSERT_TRUE(read.ok()) << read.status().detail;
+    auto doc = std::move(read).value();
+    doc->range(0, 0).insertBefore(u"Edited ");
+    auto again = reopen(*doc);
+    const std::u16string expected = base::fromUtf8(c.textAfterSaving);
+    EXPECT_EQ(storyText(*again, StoryType::mainText).substr(0, expected.size()), expected);
+  }
+
+  // One-letter runs are written as they came, without a space attribute each.
+  auto doc =
+      readPackage(minimalPackage(documentWithBody(spaced)).write().value(), u"x.docx").value();
+  doc->range(0, 0).insertBefore(u"Edited\r");
+  const std::string saved = savedDocumentXml(*doc);
+  EXPECT_NE(saved.find("<w:t>a</w:t>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<w:t xml:space=\"preserve\"> b  c </w:t>"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("<w:t xml:space=\"preserve\">a"), std::string::npos) << saved;
+}
+
+// A package the reader here would refuse for its size is not written: the save says why. A
+// part of unknown elements is the cheapest way to reach the bound of a process whose memory
+// is limited.
+TEST(DocxWrittenFiles, ASaveTheReaderWouldRefuseForItsSizeIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own mappings do not fit under a data limit";
+#endif
+  std::string unknown = "<?xml version=\"1.0\"?>\n<x:items xmlns:x=\"urn:x\">";
+  while (unknown.size() < (48u << 20)) unknown += "<x:i/>";
+  unknown += "</x:items>";
+  auto read = readPackage(minimalPackage(documentWithBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>"),
+                                         {{"customXml/item1.xml", unknown}})
+                              .write()
+                              .value(),
+                          u"big.docx");
+  ASSERT_TRUE(read.ok()) << read.status().detail;
+  auto doc = std::move(read).value();
+  std::string().swap(unknown);
+  TempFolder folder;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Half of this is what a document may take: less than the 13 bytes per byte of XML that
+    // reading the part could cost.
+    const rlimit limit{1ull << 30, 1ull << 30};
+    if (::setrlimit(RLIMIT_DATA, &limit) != 0) ::_exit(3);
+    doc->range(0, 0).insertBefore(u"Edited ");
+    Status s = writeFile(*doc, folder / "big.docx");
+    std::fprintf(stderr, "%s\n", s.detail.c_str());
+    if (s.ok()) ::_exit(1);
+    const bool refused = s.detail.find("could need up to") != std::string::npos &&
+                         !std::filesystem::exists(folder / "big.docx");
+    ::_exit(refused ? 0 : 2);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  ASSERT_TRUE(WIFEXITED(how));
+  EXPECT_EQ(WEXITSTATUS(how), 0);  // 1: written; 2: failed otherwise
+}
+
+}  // namespace
+}  // namespace word::docx::testing
