@@ -354,6 +354,11 @@ void Document::checkNotRowEnd(const Story& s, std::int64_t pos) {
   if (std::binary_search(ends.begin(), ends.end(), pos)) Error::notAvailable();
 }
 
+std::int64_t Document::clearFor(Story& s, std::int64_t start, std::int64_t end) {
+  checkNotRowEnd(s, start);
+  return end > start ? replaceText(s, start, end, u"") : start;
+}
+
 std::int64_t Document::replaceText(Story& s, std::int64_t start, std::int64_t end,
                                    std::u16string_view text, std::optional<std::uint32_t> charId) {
   return replaceWith(s, start, end, text, charId, {});

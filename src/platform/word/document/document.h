@@ -339,6 +339,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Raises 4605 when pos is an end-of-row mark: no text of a cell can stand there, and text
   // before the mark would be mapped as the next row's. Asked before anything changes.
   void checkNotRowEnd(const Story& s, std::int64_t pos);
+  // Deletes start..end for something that goes in at start: refused at an end-of-row mark
+  // first, so that a refused insertion deletes nothing. Returns replaceText's answer.
+  std::int64_t clearFor(Story& s, std::int64_t start, std::int64_t end);
   // Inserts text at pos as replaceText does, with the fields and tables whose marks it holds
   // (offsets in the text) made in the same step.
   std::int64_t insertPiece(Story& s, std::int64_t pos, std::u16string_view text,

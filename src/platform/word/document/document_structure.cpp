@@ -632,10 +632,8 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
                                                  const std::u16string& code,
                                                  const std::u16string& result, bool hasResult) {
   checkOpen();
-  // Asked before the deletion, which keeps a row's end mark at start.
-  checkNotRowEnd(s, start);
   Action act(*this, u"Insert Field");
-  if (end > start) replaceText(s, start, end, u"");
+  clearFor(s, start, end);
   std::u16string text;
   text += ch::fieldBegin;
   text += code;
@@ -670,8 +668,7 @@ std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int
                                                  const TableLayout& layout) {
   checkOpen();
   if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
-  // In a cell the new table nests there; an end-of-row mark takes none.
-  checkNotRowEnd(s, pos);
+  // In a cell the new table nests there.
   std::int32_t level = 1;
   if (auto outer = tableAt(s, pos)) level = outer->nestingLevel + 1;
   Action act(*this, u"Insert Table");

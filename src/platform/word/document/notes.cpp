@@ -88,8 +88,7 @@ Note Notes::add(const Range& where, const std::u16string& text) {
         afterInserted(r, n.reference());
       });
   std::int64_t pos = where.start();
-  doc_->checkNotRowEnd(where.storyRef(), pos);
-  if (where.end() > pos) doc_->replaceText(where.storyRef(), pos, where.end(), u"");
+  doc_->clearFor(where.storyRef(), pos, where.end());
   return Note(doc_, kind_, doc_->insertNote(kind_, pos, text));
 }
 

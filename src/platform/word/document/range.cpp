@@ -264,7 +264,7 @@ void Range::insertBreak(BreakType type) {
     r.collapse(Collapse::end);
   });
   std::int64_t s = start();
-  if (end() > s) doc_->replaceText(storyRef(), s, end(), u"");
+  doc_->clearFor(storyRef(), s, end());
   switch (type) {
     case BreakType::line:
       doc_->replaceText(storyRef(), s, s, std::u16string(1, ch::lineBreak));

@@ -161,8 +161,7 @@ InlineShape InlineShapes::add(InlineShapeType type, const Range& where) {
     afterInserted(r, r.document().inlineShapes().add(type, r).range());
   });
   std::int64_t pos = where.start();
-  doc_->checkNotRowEnd(where.storyRef(), pos);
-  if (where.end() > pos) doc_->replaceText(where.storyRef(), pos, where.end(), u"");
+  doc_->clearFor(where.storyRef(), pos, where.end());
   return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, type, u""));
 }
 
@@ -171,8 +170,7 @@ InlineShape InlineShapes::addPicture(const std::u16string& fileName, const Range
     afterInserted(r, r.document().inlineShapes().addPicture(fileName, r).range());
   });
   std::int64_t pos = where.start();
-  doc_->checkNotRowEnd(where.storyRef(), pos);
-  if (where.end() > pos) doc_->replaceText(where.storyRef(), pos, where.end(), u"");
+  doc_->clearFor(where.storyRef(), pos, where.end());
   return InlineShape(
       doc_, doc_->insertInlineShape(where.storyRef(), pos, InlineShapeType::picture, fileName));
 }

@@ -626,7 +626,7 @@ Table Tables::add(const Range& where, std::int32_t rows, std::int32_t columns,
     r.document().tables().add(r, rows, columns, behavior, autoFit);
   });
   std::int64_t pos = where.start();
-  if (where.end() > pos) d.replaceText(where.storyRef(), pos, where.end(), u"");
+  d.clearFor(where.storyRef(), pos, where.end());
   Document::TableLayout layout;
   if (behavior == DefaultTableBehavior::word8 || autoFit == AutoFitBehavior::fixed) {
     float share = textWidth(d, where.storyRef(), pos) / static_cast<float>(std::max(columns, 1));

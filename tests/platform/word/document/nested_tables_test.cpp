@@ -8,7 +8,9 @@
 #include "platform/word/application/application.h"
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/clipboard.h"
+#include "platform/word/document/fields.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/word_test_util.h"
 
@@ -420,6 +422,80 @@ TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
     target->undo();
     EXPECT_EQ(utf8(target->content().text()), before);
     EXPECT_EQ(target->tableList().size(), 1u);
+  }
+}
+
+// Nothing goes in at an end-of-row mark, by any door, in a table or in one nested in a cell:
+// the map would read it as the next row's. The door is refused before anything changes, also
+// when its range starts there and reaches into the next row.
+TEST(NestedTables, NothingGoesInAtAnEndOfRowMark) {
+  using Door = std::function<void(Document&, Range)>;
+  auto clipboard = std::make_shared<Clipboard>();
+  const std::pair<const char*, Door> doors[] = {
+      {"text", [](Document&, Range r) { r.setText(u"X"); }},
+      {"text after", [](Document&, Range r) { r.insertAfter(u"X"); }},
+      {"text before", [](Document&, Range r) { r.insertBefore(u"X"); }},
+      {"a paragraph", [](Document&, Range r) { r.insertParagraph(); }},
+      {"typing",
+       [](Document& d, Range r) {
+         d.selection().setFrom(r);
+         d.selection().typeText(u"X");
+       }},
+      {"tracked text",
+       [](Document& d, Range r) {
+         d.setTrackRevisions(true);
+         r.setText(u"X");
+       }},
+      {"a field", [](Document& d, Range r) { d.fields().add(r, FieldType::page); }},
+      {"a footnote", [](Document& d, Range r) { d.footnotes().add(r, u"n"); }},
+      {"an endnote", [](Document& d, Range r) { d.endnotes().add(r, u"n"); }},
+      {"a comment", [](Document& d, Range r) { d.comments().add(r, u"c"); }},
+      {"a shape", [](Document& d, Range r) { d.inlineShapes().add(InlineShapeType::picture, r); }},
+      {"a picture", [](Document& d, Range r) { d.inlineShapes().addPicture(u"p.png", r); }},
+      {"a page break", [](Document&, Range r) { r.insertBreak(BreakType::page); }},
+      {"a section break", [](Document&, Range r) { r.insertBreak(BreakType::sectionNextPage); }},
+      {"a section", [](Document& d, Range r) { d.sections().add(r); }},
+      {"a table", [](Document& d, Range r) { d.tables().add(r, 1, 1); }},
+      {"a piece",
+       [](Document& d, Range r) { insertRich(r, copyRich(d.range(0, 5)), true, u"Paste"); }},
+      {"a piece unformatted",
+       [](Document& d, Range r) { insertRich(r, copyRich(d.range(0, 5)), false, u"Paste"); }},
+      {"a paste", [clipboard](Document&, Range r) { paste(*clipboard, r); }},
+  };
+  struct Place {
+    const char* what;
+    std::function<std::int64_t(Nested&)> rowEnd;
+    std::int64_t reach;  // past the row's mark, into the next row's first cell
+  };
+  auto outerEnd = [](Nested& n) { return n.outer.cell(1, 2).range().end(); };
+  auto innerEnd = [](Nested& n) { return n.inner.cell(1, 2).range().end(); };
+  const Place places[] = {
+      {"a table's row end", outerEnd, 0},
+      {"a nested table's row end", innerEnd, 0},
+      {"a table's row end and on", outerEnd, 2},
+      {"a nested table's row end and on", innerEnd, 2},
+  };
+  for (const Place& p : places) {
+    for (const auto& [what, door] : doors) {
+      // These put their character at the range's end (tracked text after the text it marks
+      // deleted): in the next row when the range reaches it.
+      const std::string name = what;
+      if (p.reach > 0 && (name == "text after" || name == "a comment" || name == "tracked text"))
+        continue;
+      SCOPED_TRACE(std::string(p.what) + ": " + what);
+      Nested n;
+      Document& doc = *n.doc;
+      copyRange(*clipboard, doc.range(0, 5));
+      doc.undoHistory().clear();
+      const std::string text = utf8(doc.content().text());
+      const std::string tables = tablesOf(doc);
+      const std::int64_t at = p.rowEnd(n);
+      ASSERT_EQ(doc.range(at, at + 1).text(), u"\r\a");
+      EXPECT_EQ(errorOf([&] { door(doc, doc.range(at, at + p.reach)); }), Error::kNotAvailable);
+      EXPECT_EQ(utf8(doc.content().text()), text);
+      EXPECT_EQ(tablesOf(doc), tables);
+      EXPECT_FALSE(doc.undoHistory().canUndo());
+    }
   }
 }
 
