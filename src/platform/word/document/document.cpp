@@ -752,15 +752,15 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   inlineShapes_.erase(inlineShapes_.begin() + static_cast<std::ptrdiff_t>(picturesFrom),
                       inlineShapes_.begin() + static_cast<std::ptrdiff_t>(picturesTo));
   for (auto& sh : picturesInside) {
-    InlineShapeData copy = *sh;
-    out.push_back([this, type, rs = sh->at->position() - pos, copy](std::int64_t base) {
+    // The same record comes back, so that what the file kept of the picture (its drawing and
+    // image) still applies.
+    out.push_back([this, type, rs = sh->at->position() - pos, sh](std::int64_t base) {
       Story& st = story(type);
-      auto ns = std::make_shared<InlineShapeData>(copy);
-      ns->deleted = false;
-      ns->story = &st;
-      ns->at = st.anchors().add(base + rs, true);
-      inlineShapes_.push_back(ns);
-      sortBy(StoryType::mainText);
+      sh->deleted = false;
+      sh->story = &st;
+      sh->at = st.anchors().add(base + rs, true);
+      inlineShapes_.push_back(sh);
+      sortBy(type);
     });
     sh->deleted = true;
     anchors.remove(sh->at);

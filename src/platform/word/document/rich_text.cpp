@@ -76,7 +76,8 @@ std::u16string RichText::shownText() const {
   std::u16string shown;
   std::int64_t at = 0;
   for (auto [from, to] : cut) {
-    if (from > at) shown.append(text, static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
+    if (from > at)
+      shown.append(text, static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
     at = std::max(at, to);
   }
   if (at < static_cast<std::int64_t>(text.size())) shown.append(text, static_cast<std::size_t>(at));
@@ -97,9 +98,8 @@ RichText copyRich(const Range& range) {
   // The tables nested in the cut ones, by where they start, outer ones first, with their level
   // in the piece: those in the cells taken come whole with them.
   std::unordered_map<std::int64_t, std::vector<std::pair<const TableData*, std::int32_t>>> nested;
-  const auto tables = range.start() < range.end()
-                          ? doc.tablesOver(s, range.start(), range.end())
-                          : std::vector<std::shared_ptr<TableData>>{};
+  const auto tables = range.start() < range.end() ? doc.tablesOver(s, range.start(), range.end())
+                                                  : std::vector<std::shared_ptr<TableData>>{};
   for (const auto& t : tables) {
     auto block = doc.tableBlock(*t, range.start(), range.end());
     if (!block) continue;  // within one cell: its text
@@ -115,7 +115,8 @@ RichText copyRich(const Range& range) {
       std::size_t next = 0;  // the real cell after the slot
       for (std::size_t j = 0; j < slots.size(); ++j) {
         while (next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) < j) ++next;
-        const bool real = next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) == j;
+        const bool real =
+            next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) == j;
         if (!cut.takes(slots, j)) {
           if (real) skipped.emplace_back(cells[next].start, cells[next].end);
         } else if (!real && row == cut.first) {
@@ -277,8 +278,8 @@ RichText copyRich(const Range& range) {
       case ch::noteReference:
         if (auto n = notes.find(pos); n != notes.end() && hiding == 0) {
           const NoteData& note = *n->second.first;
-          Range body(doc.shared_from_this(), n->second.second,
-                     note.regionStart->position() + 1, note.regionEnd->position());
+          Range body(doc.shared_from_this(), n->second.second, note.regionStart->position() + 1,
+                     note.regionEnd->position());
           r.notes.push_back({here(), n->second.second, copyRich(body)});
           keep(pos, c);
         }
@@ -290,8 +291,7 @@ RichText copyRich(const Range& range) {
                      comment.regionStart->position() + 1, comment.regionEnd->position());
           const std::int64_t scope =
               scopes.at(std::max(range.start(), comment.scopeStart->position()));
-          r.comments.push_back(
-              {here(), scope, comment.author, comment.initial, copyRich(body)});
+          r.comments.push_back({here(), scope, comment.author, comment.initial, copyRich(body)});
           keep(pos, c);
         }
         continue;
@@ -303,8 +303,7 @@ RichText copyRich(const Range& range) {
     if (c == ch::pictureAnchor) {
       const InlineShapeData* pic = pictureAt(doc, s, pos);
       if (!pic) continue;
-      r.pictures.push_back({pic->type, pic->width, pic->height, pic->source, pic->naturalWidth,
-                            pic->naturalHeight, pic->lockAspectRatio});
+      r.pictures.push_back(doc.pictureValues(*pic));
     }
     keep(pos, c);
   }
@@ -461,13 +460,7 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
       Range body = Comment(doc.shared_from_this(), made).range();
       insertRich(body, c.body, true, actionName);
     } else {
-      const RichPicture& p = rich.pictures[h.index];
-      auto sh = doc.insertInlineShape(s, start + h.at, p.type, p.source);
-      sh->width = p.width;
-      sh->height = p.height;
-      sh->naturalWidth = p.naturalWidth;
-      sh->naturalHeight = p.naturalHeight;
-      sh->lockAspectRatio = p.lockAspectRatio;
+      doc.insertInlineShape(s, start + h.at, rich.pictures[h.index]);
     }
     ++pos;
   }

@@ -20,16 +20,8 @@ namespace word {
 
 class Range;
 
-struct RichPicture {
-  InlineShapeType type = InlineShapeType::picture;
-  float width = 72;
-  float height = 72;
-  std::u16string source;
-  float naturalWidth = 72;
-  float naturalHeight = 72;
-  bool lockAspectRatio = true;
-  bool operator==(const RichPicture&) const = default;
-};
+// A picture with its image and properties.
+using RichPicture = PictureValues;
 
 // A field whole in the piece: offsets of its marks in the piece's text.
 using RichField = FieldSpan;

@@ -77,6 +77,7 @@ struct KeptPicture {
   std::string xml;  // the whole w:drawing
   float width = 0, height = 0;
   bool lockAspectRatio = false;
+  std::shared_ptr<const PictureImage> image;  // read once a copy asks for it
 };
 
 struct KeptSection {
@@ -147,6 +148,9 @@ class Origin : public FileOrigin {
   std::vector<KeptLink> links;
   std::vector<KeptTable> tables;
   std::vector<KeptPicture> pictures;
+  // The images the main part's relationships name, by the image their copies share, so that
+  // a copy pasted here again shows the same part.
+  std::map<std::shared_ptr<const PictureImage>, std::string> imageIds;
   std::vector<KeptSection> sections;
   std::vector<KeptNote> notes;
   std::vector<KeptComment> comments;
@@ -156,6 +160,8 @@ class Origin : public FileOrigin {
   std::map<StoryType, StoryPart> stories;
   StoryPart glossary;  // a template's AutoText entries, with the parts of other galleries
   std::map<StoryType, GlossaryItems> glossaryItems;  // its notes and comments
+  // The images of entries' pictures that the glossary's relationships name, by image.
+  std::map<std::shared_ptr<const PictureImage>, std::string> glossaryImageIds;
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
   std::size_t barsFingerprint = 0;
@@ -172,6 +178,7 @@ class Origin : public FileOrigin {
   // Elements kept inside a deleted range (text boxes, tracked deletions) go with it.
   std::vector<std::function<void(std::int64_t)>> takeKept(Story& s, std::int64_t pos,
                                                           std::int64_t length) override;
+  std::shared_ptr<const PictureImage> pictureImage(const InlineShapeData& shape) override;
 };
 
 }  // namespace word::docx

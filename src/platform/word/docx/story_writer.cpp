@@ -11,6 +11,7 @@
 
 #include "platform/word/document/document.h"
 #include "platform/word/docx/on_cores.h"
+#include "platform/word/docx/picture_parts.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
@@ -334,42 +335,6 @@ const char* startName(SectionStart s) {
 
 FloatingShape shapeNow(const ShapeData& s) {
   return FloatingShape{s.name, s.type, s.visible, s.left, s.top, s.width, s.height};
-}
-
-// Sets the extent of a kept drawing to the picture's size, and its aspect-ratio lock.
-std::string resized(const std::string& xml, float width, float height, bool lockAspectRatio) {
-  pugi::xml_document d;
-  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags)) return xml;
-  long long cx = std::llround(width * kEmuPerPoint), cy = std::llround(height * kEmuPerPoint);
-  pugi::xml_node inl = child(d.document_element(), "inline");
-  if (pugi::xml_node e = child(inl, "extent")) {
-    attr(e, "cx").set_value(cx);
-    attr(e, "cy").set_value(cy);
-  }
-  // the picture's own transform inside the graphic
-  for (pugi::xpath_node x : d.select_nodes("//*[local-name()='xfrm']/*[local-name()='ext']")) {
-    x.node().attribute("cx").set_value(cx);
-    x.node().attribute("cy").set_value(cy);
-  }
-  pugi::xml_node frame = child(inl, "cNvGraphicFramePr");
-  pugi::xml_node locks = child(frame, "graphicFrameLocks");
-  if (lockAspectRatio && !locks) {
-    // In the schema's place: after the drawing's name, before the graphic.
-    if (!frame) {
-      std::string_view name = inl.name();
-      std::string prefix(name.substr(0, name.find(':') + 1));
-      frame =
-          inl.insert_child_before((prefix + "cNvGraphicFramePr").c_str(), child(inl, "graphic"));
-    }
-    locks = frame.append_child("a:graphicFrameLocks");
-    locks.append_attribute("xmlns:a") = "http://schemas.openxmlformats.org/drawingml/2006/main";
-  }
-  if (locks) {
-    pugi::xml_attribute a = attr(locks, "noChangeAspect");
-    if (!a) a = locks.append_attribute("noChangeAspect");
-    a.set_value(lockAspectRatio ? "1" : "0");
-  }
-  return rawXml(d.document_element());
 }
 
 }  // namespace
@@ -1388,7 +1353,7 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
           inner =
               (k.width == p.width && k.height == p.height && k.lockAspectRatio == p.lockAspectRatio)
                   ? k.xml
-                  : resized(k.xml, p.width, p.height, p.lockAspectRatio);
+                  : resizedDrawing(k.xml, p.width, p.height, p.lockAspectRatio);
         } else if (newPicture_) {
           inner = newPicture_(*it->second);
         }
@@ -1456,9 +1421,8 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
       }
     }
     // A nested table has its cell's width to share, less the cell's side margins.
-    long long text = tableLevel_ > 0
-                         ? std::max(cellWidth_ - 2 * kCellSideMargin, cellWidth_ / 2)
-                         : twips(page.pageWidth - page.leftMargin - page.rightMargin);
+    long long text = tableLevel_ > 0 ? std::max(cellWidth_ - 2 * kCellSideMargin, cellWidth_ / 2)
+                                     : twips(page.pageWidth - page.leftMargin - page.rightMargin);
     long long share = unknown > 0 ? std::max(text - known, 0LL) / unknown : 0;
     if (unknown > 0 && share < 20) share = text / std::max(columns, 1);
     out += "<w:tblGrid>"sv;
@@ -1540,10 +1504,9 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
         props.emplace_back(2, g + "/>");
       }
       if (slot.verticalAlignment != CellVerticalAlignment::top) {
-        props.emplace_back(kCellVAlignOrder,
-                           slot.verticalAlignment == CellVerticalAlignment::center
-                               ? "<w:vAlign w:val=\"center\"/>"
-                               : "<w:vAlign w:val=\"bottom\"/>");
+        props.emplace_back(kCellVAlignOrder, slot.verticalAlignment == CellVerticalAlignment::center
+                                                 ? "<w:vAlign w:val=\"center\"/>"
+                                                 : "<w:vAlign w:val=\"bottom\"/>");
       }
       if (slot.covered) props.emplace_back(4, "<w:vMerge/>");
       if (restart) props.emplace_back(4, "<w:vMerge w:val=\"restart\"/>");

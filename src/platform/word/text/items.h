@@ -149,9 +149,20 @@ struct BookmarkData : ItemData, std::enable_shared_from_this<BookmarkData> {
   Anchor* end = nullptr;
 };
 
-struct InlineShapeData : ItemData {
-  Story* story = nullptr;
-  Anchor* at = nullptr;  // the picture anchor character (1)
+// A picture's image as its file gave it, shared by the picture's copies: the image part's
+// bytes and type, and the file's w:drawing element (declaring the namespaces it uses), whose
+// blip names the image by a relationship the writer sets anew where the copy goes.
+struct PictureImage {
+  std::string bytes;
+  std::string contentType;  // "image/png"
+  std::string extension;    // "png"
+  std::string drawing;
+  bool operator==(const PictureImage&) const = default;
+};
+
+// What a picture is wherever it goes (undo, the clipboard, an AutoText entry, another
+// document): its kind, size and format, and its image.
+struct PictureValues {
   InlineShapeType type = InlineShapeType::picture;
   float width = 72;
   float height = 72;
@@ -162,7 +173,22 @@ struct InlineShapeData : ItemData {
   float brightness = 0.5f;
   float contrast = 0.5f;
   PictureColorType colorType = PictureColorType::automatic;
-  std::u16string source;
+  std::u16string source;                      // the file it was inserted from
+  std::shared_ptr<const PictureImage> image;  // what a file gave it; none for one made here
+  bool operator==(const PictureValues& o) const;
+};
+
+inline bool PictureValues::operator==(const PictureValues& o) const {
+  const bool sameImage = image == o.image || (image && o.image && *image == *o.image);
+  return sameImage && type == o.type && width == o.width && height == o.height &&
+         naturalWidth == o.naturalWidth && naturalHeight == o.naturalHeight &&
+         lockAspectRatio == o.lockAspectRatio && brightness == o.brightness &&
+         contrast == o.contrast && colorType == o.colorType && source == o.source;
+}
+
+struct InlineShapeData : ItemData, PictureValues {
+  Story* story = nullptr;
+  Anchor* at = nullptr;  // the picture anchor character (1)
 };
 
 // Its anchor carries the record as its tag, so that a range finds the shapes anchored in it.
