@@ -364,12 +364,21 @@ std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_vi
                                    const std::vector<TableSpan>& tables) {
   if (fields.empty() && tables.empty()) return replaceText(s, pos, pos, text);
   StoryType type = s.type();
-  // The piece's tables nest in the cell they go into.
+  // The piece's tables nest in the cell they go into, and fit in it as a table added there.
   std::int32_t outerLevel = 0;
+  std::vector<TableSpan> fitted;
   if (!tables.empty()) {
-    if (auto outer = tableAt(s, pos)) outerLevel = outer->nestingLevel;
+    if (auto outer = tableAt(s, pos)) {
+      outerLevel = outer->nestingLevel;
+      fitted = tables;
+      const float room = textWidthAt(*this, s, pos);
+      for (TableSpan& span : fitted) {
+        if (span.nestingLevel == 1) fitTableTo(span.rows, span.width, room);
+      }
+    }
   }
-  auto make = [this, type, fields, tables, outerLevel](std::int64_t base) {
+  auto make = [this, type, fields, tables = fitted.empty() ? tables : std::move(fitted),
+               outerLevel](std::int64_t base) {
     Story& st = story(type);
     for (const FieldSpan& span : fields) {
       auto f = std::make_shared<FieldData>();
@@ -390,6 +399,7 @@ std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_vi
       t->rows = span.rows;
       t->allowAutoFit = span.allowAutoFit;
       t->width = span.width;
+      t->fileLook = span.fileLook;
       tables_.push_back(std::move(t));
     }
     if (!tables.empty()) settleTables(added);

@@ -508,6 +508,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // The picture with its image, which a picture read from a file has from the file, for a
   // copy to take along.
   PictureValues pictureValues(const InlineShapeData& shape) const;
+  // How the table's file drew it, for a copy to take along.
+  std::shared_ptr<const TableFileLook> tableLook(const TableData& table) const;
   std::shared_ptr<ShapeData> addShape(ShapeType type, float left, float top, float width,
                                       float height, Story& s, std::int64_t anchorPos);
   std::shared_ptr<SectionData> insertSectionBreak(std::int64_t pos, SectionStart start);

@@ -15,6 +15,8 @@ class Document;
 class Story;
 struct InlineShapeData;
 struct PictureImage;
+struct TableData;
+struct TableFileLook;
 
 // What a file format keeps of the file a document was read from (the parts and details the
 // model does not hold), so that the next save carries them through.
@@ -32,6 +34,11 @@ class FileOrigin {
   // picture the file did not give.
   virtual std::shared_ptr<const PictureImage> pictureImage(const InlineShapeData& shape) {
     (void)shape;
+    return nullptr;
+  }
+  // The properties and grid the file gave a table read from it, likewise.
+  virtual std::shared_ptr<const TableFileLook> tableLook(const TableData& table) {
+    (void)table;
     return nullptr;
   }
 };

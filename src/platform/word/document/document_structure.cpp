@@ -1202,6 +1202,11 @@ std::shared_ptr<InlineShapeData> Document::insertInlineShape(Story& s, std::int6
   return made;
 }
 
+std::shared_ptr<const TableFileLook> Document::tableLook(const TableData& table) const {
+  if (table.fileLook || !origin_) return table.fileLook;
+  return origin_->tableLook(table);
+}
+
 PictureValues Document::pictureValues(const InlineShapeData& shape) const {
   PictureValues values = shape;
   if (!values.image && origin_) values.image = origin_->pictureImage(shape);

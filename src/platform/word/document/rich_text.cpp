@@ -202,7 +202,7 @@ RichText copyRich(const Range& range) {
       if (auto t = cuts.find(pos); t != cuts.end()) {
         const TableCut& cut = t->second.first;
         const TableData& table = *cut.table;
-        TableSpan span{here(), {}, table.allowAutoFit, table.width};
+        TableSpan span{here(), {}, table.allowAutoFit, table.width, 1, doc.tableLook(table)};
         if (cut.toColumn != 0) span.width = PreferredWidth{};  // the columns it keeps set it
         for (std::size_t row = cut.first; row <= cut.last; ++row) {
           auto& slots = span.rows.emplace_back();
@@ -231,8 +231,8 @@ RichText copyRich(const Range& range) {
     if (!nested.empty() && hiding == 0) {
       if (auto n = nested.find(pos); n != nested.end()) {
         for (const auto& [table, level] : n->second) {
-          r.tables.push_back(
-              TableSpan{here(), table->rows, table->allowAutoFit, table->width, level});
+          r.tables.push_back(TableSpan{here(), table->rows, table->allowAutoFit, table->width,
+                                       level, doc.tableLook(*table)});
         }
       }
     }
@@ -278,9 +278,22 @@ RichText copyRich(const Range& range) {
       case ch::noteReference:
         if (auto n = notes.find(pos); n != notes.end() && hiding == 0) {
           const NoteData& note = *n->second.first;
-          Range body(doc.shared_from_this(), n->second.second, note.regionStart->position() + 1,
-                     note.regionEnd->position());
-          r.notes.push_back({here(), n->second.second, copyRich(body)});
+          const std::int64_t markAt = note.regionStart->position();
+          const std::int64_t lastMark = note.regionEnd->position();
+          Range body(doc.shared_from_this(), n->second.second, markAt + 1, lastMark);
+          const Story& notes = *note.noteStory;
+          RichNote copy{here(), n->second.second, copyRich(body),
+                        doc.charFormats().get(notes.charFormatAt(markAt)),
+                        doc.paraFormats().get(notes.paraFormatAt(lastMark))};
+          // Their styles come along with the body's.
+          for (const StyleData& style :
+               doc.styleSheet().withBases({copy.mark->style, copy.lastParagraph->style})) {
+            if (std::find(copy.body.styles.begin(), copy.body.styles.end(), style) ==
+                copy.body.styles.end()) {
+              copy.body.styles.push_back(style);
+            }
+          }
+          r.notes.push_back(std::move(copy));
           keep(pos, c);
         }
         continue;
@@ -450,6 +463,19 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
       auto made = doc.insertNote(n.kind, start + h.at, u"");
       Range body = Note(doc.shared_from_this(), n.kind, made).range();
       insertRich(body, n.body, true, actionName);
+      // The note's own mark and last paragraph as they were.
+      Story& notes = *made->noteStory;
+      const std::int64_t markAt = made->regionStart->position();
+      const std::int64_t lastMark = made->regionEnd->position();
+      if (n.lastParagraph) {
+        std::int64_t from = lastMark;
+        while (from > markAt && !units::endsParagraph(notes.at(from - 1))) --from;
+        doc.setRuns(notes, from, {},
+                    {{lastMark + 1 - from, doc.paraFormats().intern(*n.lastParagraph)}},
+                    actionName);
+      }
+      if (n.mark)
+        doc.setRuns(notes, markAt, {{1, doc.charFormats().intern(*n.mark)}}, {}, actionName);
     } else if (h.kind == Held::comment) {
       const RichComment& c = rich.comments[h.index];
       const std::int64_t scope =

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct RichNote {
   std::int64_t at = 0;  // the reference's offset in the piece
   StoryType kind = StoryType::footnotes;
   RichText body;
+  // The note's own reference mark and its last paragraph, which the body leaves out.
+  std::optional<CharacterFormat> mark;
+  std::optional<ParagraphFormatValues> lastParagraph;
   bool operator==(const RichNote&) const = default;
 };
 

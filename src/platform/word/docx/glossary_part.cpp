@@ -289,11 +289,13 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     const std::vector<StoryReader::NoteReference> noteRefs = reader.noteReferences();
     const std::vector<StoryReader::CommentReference> commentRefs = reader.commentReferences();
     if (Status s = reader.commit(); !s.ok()) return Status::failure(s.problem, partName);
-    // The entry's pictures take their images along: the entry outlives the package.
+    // The entry's pictures and tables take along what the file gave them: the entry outlives
+    // the package.
     for (const KeptPicture& k : plain.pictures) {
       k.shape->image =
           readPictureImage(origin.package, origin.types, partName, origin.glossary.root, k.xml);
     }
+    for (const KeptTable& k : plain.tables) k.table->fileLook = plain.tableLook(*k.table);
     auto kept = keptEntry(part->bytes, p, nameNode, name);
     // Notes and comments the glossary lacks are left out, as before it had parts of them.
     for (const auto& in : items) {

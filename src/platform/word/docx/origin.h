@@ -179,6 +179,7 @@ class Origin : public FileOrigin {
   std::vector<std::function<void(std::int64_t)>> takeKept(Story& s, std::int64_t pos,
                                                           std::int64_t length) override;
   std::shared_ptr<const PictureImage> pictureImage(const InlineShapeData& shape) override;
+  std::shared_ptr<const TableFileLook> tableLook(const TableData& table) override;
 };
 
 }  // namespace word::docx

@@ -530,6 +530,14 @@ std::vector<std::function<void(std::int64_t)>> Origin::takeKept(Story& s, std::i
   return out;
 }
 
+std::shared_ptr<const TableFileLook> Origin::tableLook(const TableData& table) {
+  auto kept = std::find_if(tables.begin(), tables.end(),
+                           [&](const KeptTable& k) { return k.table.get() == &table; });
+  if (kept == tables.end()) return nullptr;
+  return std::make_shared<TableFileLook>(
+      TableFileLook{kept->properties, kept->grid, kept->gridColumns});
+}
+
 std::shared_ptr<const PictureImage> Origin::pictureImage(const InlineShapeData& shape) {
   auto kept = std::find_if(pictures.begin(), pictures.end(),
                            [&](const KeptPicture& k) { return k.shape.get() == &shape; });

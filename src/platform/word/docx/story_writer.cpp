@@ -576,6 +576,19 @@ void StoryWriter::findItems() {
   }
   for (const KeptPicture& k : origin_.pictures) index_->keptPictures[k.shape.get()] = &k;
   for (const KeptTable& k : origin_.tables) index_->keptTables[k.table.get()] = &k;
+  // A copy is written with the properties and grid of the table it was copied from.
+  for (const auto& t : doc_.tableList()) {
+    if (t->deleted || t->story != &story_ || !t->fileLook || index_->keptTables.count(t.get())) {
+      continue;
+    }
+    const TableFileLook& look = *t->fileLook;
+    KeptTable& k = index_->copiedTables.emplace_back();
+    k.table = t;
+    k.properties = look.properties;
+    k.grid = look.grid;
+    k.gridColumns = look.gridColumns;
+    index_->keptTables[t.get()] = &k;
+  }
   for (const KeptLink& k : origin_.links) {
     if (!k.field->deleted && k.field->story == &story_) index_->keptLinks[k.field.get()] = &k;
   }

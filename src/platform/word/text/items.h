@@ -102,6 +102,15 @@ struct TableMapCache {
   std::size_t reshapedRow = SIZE_MAX;
 };
 
+// A table's own properties and grid as its file gave them (style, borders, shading, widths of
+// the grid's columns), which a copy of the table takes along to be written with them.
+struct TableFileLook {
+  std::string properties;  // the w:tblPr element
+  std::string grid;        // the w:tblGrid element
+  int gridColumns = 0;
+  bool operator==(const TableFileLook&) const = default;
+};
+
 struct TableData : ItemData {
   Story* story = nullptr;
   Anchor* start = nullptr;  // at the first character of the first cell
@@ -109,7 +118,8 @@ struct TableData : ItemData {
   std::int32_t nestingLevel = 1;
   std::vector<std::vector<TableSlot>> rows;
   bool allowAutoFit = true;
-  PreferredWidth width;  // of the whole table
+  PreferredWidth width;                           // of the whole table
+  std::shared_ptr<const TableFileLook> fileLook;  // a copy's, of the table it was copied from
   mutable TableMapCache map;
 };
 
@@ -120,7 +130,12 @@ struct TableSpan {
   bool allowAutoFit = true;
   PreferredWidth width;
   std::int32_t nestingLevel = 1;  // 1 at the piece's own level, 2 in a cell of such a table...
-  bool operator==(const TableSpan&) const = default;
+  std::shared_ptr<const TableFileLook> fileLook;
+  // What it holds, the file's look aside: the same table read from two files is the same.
+  bool operator==(const TableSpan& o) const {
+    return start == o.start && rows == o.rows && allowAutoFit == o.allowAutoFit &&
+           width == o.width && nestingLevel == o.nestingLevel;
+  }
 };
 
 struct NoteData : ItemData {
