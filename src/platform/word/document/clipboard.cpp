@@ -56,7 +56,8 @@ Range paste(const Clipboard& clipboard, const Range& where) {
     insertRich(pasted, *text, true, u"Paste");
   } else if (const Picture* picture = clipboard.picture()) {
     RichText rich = RichText::plain(std::u16string(1, ch::pictureAnchor));
-    rich.pictures.push_back({InlineShapeType::picture, 72, 72, picture->data});
+    RichPicture& p = rich.pictures.emplace_back();
+    p.source = picture->data;
     insertRich(pasted, rich, true, u"Paste");
   } else {
     Error::commandFailed();

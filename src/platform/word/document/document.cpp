@@ -369,12 +369,21 @@ std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_vi
                                    const std::vector<TableSpan>& tables) {
   if (fields.empty() && tables.empty()) return replaceText(s, pos, pos, text);
   StoryType type = s.type();
-  // The piece's tables nest in the cell they go into.
+  // The piece's tables nest in the cell they go into, and fit in it as a table added there.
   std::int32_t outerLevel = 0;
+  std::vector<TableSpan> fitted;
   if (!tables.empty()) {
-    if (auto outer = tableAt(s, pos)) outerLevel = outer->nestingLevel;
+    if (auto outer = tableAt(s, pos)) {
+      outerLevel = outer->nestingLevel;
+      fitted = tables;
+      const float room = textWidthAt(*this, s, pos);
+      for (TableSpan& span : fitted) {
+        if (span.nestingLevel == 1) fitTableTo(span.rows, span.width, room);
+      }
+    }
   }
-  auto make = [this, type, fields, tables, outerLevel](std::int64_t base) {
+  auto make = [this, type, fields, tables = fitted.empty() ? tables : std::move(fitted),
+               outerLevel](std::int64_t base) {
     Story& st = story(type);
     for (const FieldSpan& span : fields) {
       auto f = std::make_shared<FieldData>();
@@ -395,6 +404,7 @@ std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_vi
       t->rows = span.rows;
       t->allowAutoFit = span.allowAutoFit;
       t->width = span.width;
+      t->fileLook = span.fileLook;
       tables_.push_back(std::move(t));
     }
     if (!tables.empty()) settleTables(added);
@@ -757,15 +767,15 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   inlineShapes_.erase(inlineShapes_.begin() + static_cast<std::ptrdiff_t>(picturesFrom),
                       inlineShapes_.begin() + static_cast<std::ptrdiff_t>(picturesTo));
   for (auto& sh : picturesInside) {
-    InlineShapeData copy = *sh;
-    out.push_back([this, type, rs = sh->at->position() - pos, copy](std::int64_t base) {
+    // The same record comes back, so that what the file kept of the picture (its drawing and
+    // image) still applies.
+    out.push_back([this, type, rs = sh->at->position() - pos, sh](std::int64_t base) {
       Story& st = story(type);
-      auto ns = std::make_shared<InlineShapeData>(copy);
-      ns->deleted = false;
-      ns->story = &st;
-      ns->at = st.anchors().add(base + rs, true);
-      inlineShapes_.push_back(ns);
-      sortBy(StoryType::mainText);
+      sh->deleted = false;
+      sh->story = &st;
+      sh->at = st.anchors().add(base + rs, true);
+      inlineShapes_.push_back(sh);
+      sortBy(type);
     });
     sh->deleted = true;
     anchors.remove(sh->at);

@@ -507,8 +507,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::shared_ptr<BookmarkData> addBookmarkRaw(const std::u16string& name, Story& s,
                                                std::int64_t start, std::int64_t end);
   std::shared_ptr<InlineShapeData> insertInlineShape(Story& s, std::int64_t pos,
-                                                     InlineShapeType type,
-                                                     const std::u16string& source);
+                                                     const PictureValues& picture);
+  // The picture with its image, which a picture read from a file has from the file, for a
+  // copy to take along.
+  PictureValues pictureValues(const InlineShapeData& shape) const;
+  // How the table's file drew it, for a copy to take along.
+  std::shared_ptr<const TableFileLook> tableLook(const TableData& table) const;
   std::shared_ptr<ShapeData> addShape(ShapeType type, float left, float top, float width,
                                       float height, Story& s, std::int64_t anchorPos);
   std::shared_ptr<SectionData> insertSectionBreak(std::int64_t pos, SectionStart start);
@@ -554,8 +558,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
     void add(const FormattedText& more);
     std::int64_t length() const { return static_cast<std::int64_t>(text.size()); }
   };
-  std::int64_t replaceWith(Story& s, std::int64_t start, std::int64_t end,
-                           std::u16string_view text, std::optional<std::uint32_t> charId,
+  std::int64_t replaceWith(Story& s, std::int64_t start, std::int64_t end, std::u16string_view text,
+                           std::optional<std::uint32_t> charId,
                            std::vector<std::function<void(std::int64_t)>> items);
   UndoStep rawReplace(StoryType type, std::int64_t pos, std::int64_t length, std::u16string text,
                       std::vector<RunList::Run> charRuns, std::vector<RunList::Run> paraRuns,

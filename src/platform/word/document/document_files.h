@@ -13,6 +13,10 @@ namespace word {
 
 class Document;
 class Story;
+struct InlineShapeData;
+struct PictureImage;
+struct TableData;
+struct TableFileLook;
 
 // What a file format keeps of the file a document was read from (the parts and details the
 // model does not hold), so that the next save carries them through.
@@ -25,6 +29,17 @@ class FileOrigin {
                                                                   std::int64_t length) {
     (void)s, (void)pos, (void)length;
     return {};
+  }
+  // The image the file gave a picture read from it, for a copy to take along; none for a
+  // picture the file did not give.
+  virtual std::shared_ptr<const PictureImage> pictureImage(const InlineShapeData& shape) {
+    (void)shape;
+    return nullptr;
+  }
+  // The properties and grid the file gave a table read from it, likewise.
+  virtual std::shared_ptr<const TableFileLook> tableLook(const TableData& table) {
+    (void)table;
+    return nullptr;
   }
 };
 

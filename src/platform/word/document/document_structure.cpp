@@ -169,8 +169,8 @@ void Document::mapRows(const TableData& t, std::size_t from, TableMap& m, std::i
 
 void Document::holdingOutwards(const Story& s, std::int64_t pos,
                                const std::function<bool(const std::shared_ptr<TableData>&)>& fn) {
-  holdingOutwards(s, firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; }),
-                  pos, fn);
+  holdingOutwards(
+      s, firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; }), pos, fn);
 }
 
 void Document::holdingOutwards(const Story& s, TableList::iterator it, std::int64_t pos,
@@ -196,8 +196,7 @@ std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
   return innermost;
 }
 
-std::shared_ptr<TableData> Document::tableOf(const Story& s, std::int64_t start,
-                                             std::int64_t end) {
+std::shared_ptr<TableData> Document::tableOf(const Story& s, std::int64_t start, std::int64_t end) {
   const std::int64_t last = std::max(end - 1, start);
   std::shared_ptr<TableData> found;
   holdingOutwards(s, start, [&](const std::shared_ptr<TableData>& t) {
@@ -290,8 +289,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::blockContents(const
   return out;
 }
 
-std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s,
-                                                                std::int64_t pos) {
+std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s, std::int64_t pos) {
   std::vector<std::shared_ptr<TableData>> out;
   holdingOutwards(s, pos, [&](const std::shared_ptr<TableData>& t) {
     out.push_back(t);
@@ -306,8 +304,8 @@ std::vector<std::shared_ptr<TableData>> Document::tablesInside(const TableData& 
   if (t.deleted) return out;
   const Story& s = *t.story;
   const std::int64_t end = mapTable(t).end;
-  auto it = firstAtOrAfter(tables_, s, t.start->position(),
-                           [](const TableData& x) { return x.start; });
+  auto it =
+      firstAtOrAfter(tables_, s, t.start->position(), [](const TableData& x) { return x.start; });
   for (; it != tables_.end() && (*it)->story == &s; ++it) {
     const TableData& x = **it;
     if (&x == &t || x.nestingLevel <= t.nestingLevel) {
@@ -403,8 +401,7 @@ const std::vector<ItemOrder>& Document::floatingPictureOrder() {
   return pictureOrder_;
 }
 
-std::vector<std::shared_ptr<TableData>> Document::tablesReaching(const Story& s,
-                                                                 std::int64_t start,
+std::vector<std::shared_ptr<TableData>> Document::tablesReaching(const Story& s, std::int64_t start,
                                                                  std::int64_t end) {
   if (start == end) return tablesHolding(s, start);
   // Those that start before the range and hold its start, then those that start in it.
@@ -425,8 +422,8 @@ std::vector<std::shared_ptr<TableData>> Document::tablesReaching(const Story& s,
 std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std::int64_t start,
                                                              std::int64_t end) {
   std::vector<std::shared_ptr<TableData>> all = tablesReaching(s, start, end);
-  const bool nested = std::any_of(all.begin(), all.end(),
-                                  [](const auto& t) { return t->nestingLevel > 1; });
+  const bool nested =
+      std::any_of(all.begin(), all.end(), [](const auto& t) { return t->nestingLevel > 1; });
   if (!nested) return all;
   if (start == end) return {all.back()};
   // The innermost table one of whose cells holds the whole range.
@@ -436,8 +433,7 @@ std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std
     if (start < m.start || end > m.end) continue;
     for (const auto& row : m.rows) {
       for (const auto& c : row) {
-        if (c.start <= start && end <= c.end &&
-            (!within || t->nestingLevel > within->nestingLevel))
+        if (c.start <= start && end <= c.end && (!within || t->nestingLevel > within->nestingLevel))
           within = t;
       }
     }
@@ -897,18 +893,20 @@ void Document::insertTableRows(const std::shared_ptr<TableData>& t, int after, i
     }
   }
   recordStep(rawReplace(s.type(), pos, 0, text, chars, paras, {}), u"Insert Rows");
-  if (!firstCell.empty()) recordStep(moveTableStarts(firstCell, start + len, start), u"Insert Rows");
+  if (!firstCell.empty())
+    recordStep(moveTableStarts(firstCell, start + len, start), u"Insert Rows");
   recordStep(spliceTableRows(t, static_cast<std::size_t>(after), 0, std::move(rows), start,
                              after == 0 ? start + len : start),
              u"Insert Rows");
 }
 
-UndoStep Document::moveTableStarts(std::vector<std::shared_ptr<TableData>> tables,
-                                   std::int64_t to, std::int64_t back) {
+UndoStep Document::moveTableStarts(std::vector<std::shared_ptr<TableData>> tables, std::int64_t to,
+                                   std::int64_t back) {
   for (const auto& x : tables) {
     if (!x->deleted) x->story->anchors().set(x->start, to);
   }
-  if (!tables.empty() && !tables.front()->deleted) tables.front()->story->touch(true, std::min(to, back));
+  if (!tables.empty() && !tables.front()->deleted)
+    tables.front()->story->touch(true, std::min(to, back));
   return UndoStep{[this, tables = std::move(tables), to, back]() mutable {
     return moveTableStarts(std::move(tables), back, to);
   }};
@@ -1180,19 +1178,17 @@ void Document::removeBookmark(const std::shared_ptr<BookmarkData>& b) {
 }
 
 std::shared_ptr<InlineShapeData> Document::insertInlineShape(Story& s, std::int64_t pos,
-                                                             InlineShapeType type,
-                                                             const std::u16string& source) {
+                                                             const PictureValues& picture) {
   checkOpen();
   Action act(*this, u"Insert Picture");
   std::shared_ptr<InlineShapeData> made;
   StoryType st = s.type();
-  auto create = [this, st, type, source, &made](std::int64_t base) {
+  auto create = [this, st, picture, &made](std::int64_t base) {
     Story& sto = story(st);
     auto sh = std::make_shared<InlineShapeData>();
+    static_cast<PictureValues&>(*sh) = picture;
     sh->story = &sto;
     sh->at = sto.anchors().add(base, true);
-    sh->type = type;
-    sh->source = source;
     inlineShapes_.push_back(sh);
     sortBy(st);
     made = sh;
@@ -1201,6 +1197,17 @@ std::shared_ptr<InlineShapeData> Document::insertInlineShape(Story& s, std::int6
   insertWithItem(story(st), pos, 0, std::u16string(1, ch::pictureAnchor), cid, create,
                  u"Insert Picture");
   return made;
+}
+
+std::shared_ptr<const TableFileLook> Document::tableLook(const TableData& table) const {
+  if (table.fileLook || !origin_) return table.fileLook;
+  return origin_->tableLook(table);
+}
+
+PictureValues Document::pictureValues(const InlineShapeData& shape) const {
+  PictureValues values = shape;
+  if (!values.image && origin_) values.image = origin_->pictureImage(shape);
+  return values;
 }
 
 std::shared_ptr<ShapeData> Document::addShape(ShapeType type, float left, float top, float width,

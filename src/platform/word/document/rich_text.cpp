@@ -76,7 +76,8 @@ std::u16string RichText::shownText() const {
   std::u16string shown;
   std::int64_t at = 0;
   for (auto [from, to] : cut) {
-    if (from > at) shown.append(text, static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
+    if (from > at)
+      shown.append(text, static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
     at = std::max(at, to);
   }
   if (at < static_cast<std::int64_t>(text.size())) shown.append(text, static_cast<std::size_t>(at));
@@ -97,9 +98,8 @@ RichText copyRich(const Range& range) {
   // The tables nested in the cut ones, by where they start, outer ones first, with their level
   // in the piece: those in the cells taken come whole with them.
   std::unordered_map<std::int64_t, std::vector<std::pair<const TableData*, std::int32_t>>> nested;
-  const auto tables = range.start() < range.end()
-                          ? doc.tablesOver(s, range.start(), range.end())
-                          : std::vector<std::shared_ptr<TableData>>{};
+  const auto tables = range.start() < range.end() ? doc.tablesOver(s, range.start(), range.end())
+                                                  : std::vector<std::shared_ptr<TableData>>{};
   for (const auto& t : tables) {
     auto block = doc.tableBlock(*t, range.start(), range.end());
     if (!block) continue;  // within one cell: its text
@@ -115,7 +115,8 @@ RichText copyRich(const Range& range) {
       std::size_t next = 0;  // the real cell after the slot
       for (std::size_t j = 0; j < slots.size(); ++j) {
         while (next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) < j) ++next;
-        const bool real = next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) == j;
+        const bool real =
+            next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) == j;
         if (!cut.takes(slots, j)) {
           if (real) skipped.emplace_back(cells[next].start, cells[next].end);
         } else if (!real && row == cut.first) {
@@ -201,7 +202,7 @@ RichText copyRich(const Range& range) {
       if (auto t = cuts.find(pos); t != cuts.end()) {
         const TableCut& cut = t->second.first;
         const TableData& table = *cut.table;
-        TableSpan span{here(), {}, table.allowAutoFit, table.width};
+        TableSpan span{here(), {}, table.allowAutoFit, table.width, 1, doc.tableLook(table)};
         if (cut.toColumn != 0) span.width = PreferredWidth{};  // the columns it keeps set it
         for (std::size_t row = cut.first; row <= cut.last; ++row) {
           auto& slots = span.rows.emplace_back();
@@ -230,8 +231,8 @@ RichText copyRich(const Range& range) {
     if (!nested.empty() && hiding == 0) {
       if (auto n = nested.find(pos); n != nested.end()) {
         for (const auto& [table, level] : n->second) {
-          r.tables.push_back(
-              TableSpan{here(), table->rows, table->allowAutoFit, table->width, level});
+          r.tables.push_back(TableSpan{here(), table->rows, table->allowAutoFit, table->width,
+                                       level, doc.tableLook(*table)});
         }
       }
     }
@@ -277,9 +278,22 @@ RichText copyRich(const Range& range) {
       case ch::noteReference:
         if (auto n = notes.find(pos); n != notes.end() && hiding == 0) {
           const NoteData& note = *n->second.first;
-          Range body(doc.shared_from_this(), n->second.second,
-                     note.regionStart->position() + 1, note.regionEnd->position());
-          r.notes.push_back({here(), n->second.second, copyRich(body)});
+          const std::int64_t markAt = note.regionStart->position();
+          const std::int64_t lastMark = note.regionEnd->position();
+          Range body(doc.shared_from_this(), n->second.second, markAt + 1, lastMark);
+          const Story& notes = *note.noteStory;
+          RichNote copy{here(), n->second.second, copyRich(body),
+                        doc.charFormats().get(notes.charFormatAt(markAt)),
+                        doc.paraFormats().get(notes.paraFormatAt(lastMark))};
+          // Their styles come along with the body's.
+          for (const StyleData& style :
+               doc.styleSheet().withBases({copy.mark->style, copy.lastParagraph->style})) {
+            if (std::find(copy.body.styles.begin(), copy.body.styles.end(), style) ==
+                copy.body.styles.end()) {
+              copy.body.styles.push_back(style);
+            }
+          }
+          r.notes.push_back(std::move(copy));
           keep(pos, c);
         }
         continue;
@@ -290,8 +304,7 @@ RichText copyRich(const Range& range) {
                      comment.regionStart->position() + 1, comment.regionEnd->position());
           const std::int64_t scope =
               scopes.at(std::max(range.start(), comment.scopeStart->position()));
-          r.comments.push_back(
-              {here(), scope, comment.author, comment.initial, copyRich(body)});
+          r.comments.push_back({here(), scope, comment.author, comment.initial, copyRich(body)});
           keep(pos, c);
         }
         continue;
@@ -303,8 +316,7 @@ RichText copyRich(const Range& range) {
     if (c == ch::pictureAnchor) {
       const InlineShapeData* pic = pictureAt(doc, s, pos);
       if (!pic) continue;
-      r.pictures.push_back({pic->type, pic->width, pic->height, pic->source, pic->naturalWidth,
-                            pic->naturalHeight, pic->lockAspectRatio});
+      r.pictures.push_back(doc.pictureValues(*pic));
     }
     keep(pos, c);
   }
@@ -451,6 +463,19 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
       auto made = doc.insertNote(n.kind, start + h.at, u"");
       Range body = Note(doc.shared_from_this(), n.kind, made).range();
       insertRich(body, n.body, true, actionName);
+      // The note's own mark and last paragraph as they were.
+      Story& notes = *made->noteStory;
+      const std::int64_t markAt = made->regionStart->position();
+      const std::int64_t lastMark = made->regionEnd->position();
+      if (n.lastParagraph) {
+        std::int64_t from = lastMark;
+        while (from > markAt && !units::endsParagraph(notes.at(from - 1))) --from;
+        doc.setRuns(notes, from, {},
+                    {{lastMark + 1 - from, doc.paraFormats().intern(*n.lastParagraph)}},
+                    actionName);
+      }
+      if (n.mark)
+        doc.setRuns(notes, markAt, {{1, doc.charFormats().intern(*n.mark)}}, {}, actionName);
     } else if (h.kind == Held::comment) {
       const RichComment& c = rich.comments[h.index];
       const std::int64_t scope =
@@ -461,13 +486,7 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
       Range body = Comment(doc.shared_from_this(), made).range();
       insertRich(body, c.body, true, actionName);
     } else {
-      const RichPicture& p = rich.pictures[h.index];
-      auto sh = doc.insertInlineShape(s, start + h.at, p.type, p.source);
-      sh->width = p.width;
-      sh->height = p.height;
-      sh->naturalWidth = p.naturalWidth;
-      sh->naturalHeight = p.naturalHeight;
-      sh->lockAspectRatio = p.lockAspectRatio;
+      doc.insertInlineShape(s, start + h.at, rich.pictures[h.index]);
     }
     ++pos;
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,8 @@ namespace word {
 
 class Range;
 
-struct RichPicture {
-  InlineShapeType type = InlineShapeType::picture;
-  float width = 72;
-  float height = 72;
-  std::u16string source;
-  float naturalWidth = 72;
-  float naturalHeight = 72;
-  bool lockAspectRatio = true;
-  bool operator==(const RichPicture&) const = default;
-};
+// A picture with its image and properties.
+using RichPicture = PictureValues;
 
 // A field whole in the piece: offsets of its marks in the piece's text.
 using RichField = FieldSpan;
@@ -85,6 +78,9 @@ struct RichNote {
   std::int64_t at = 0;  // the reference's offset in the piece
   StoryType kind = StoryType::footnotes;
   RichText body;
+  // The note's own reference mark and its last paragraph, which the body leaves out.
+  std::optional<CharacterFormat> mark;
+  std::optional<ParagraphFormatValues> lastParagraph;
   bool operator==(const RichNote&) const = default;
 };
 

@@ -162,7 +162,9 @@ InlineShape InlineShapes::add(InlineShapeType type, const Range& where) {
   });
   std::int64_t pos = where.start();
   doc_->clearFor(where.storyRef(), pos, where.end());
-  return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, type, u""));
+  PictureValues picture;
+  picture.type = type;
+  return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, picture));
 }
 
 InlineShape InlineShapes::addPicture(const std::u16string& fileName, const Range& where) {
@@ -171,8 +173,9 @@ InlineShape InlineShapes::addPicture(const std::u16string& fileName, const Range
   });
   std::int64_t pos = where.start();
   doc_->clearFor(where.storyRef(), pos, where.end());
-  return InlineShape(
-      doc_, doc_->insertInlineShape(where.storyRef(), pos, InlineShapeType::picture, fileName));
+  PictureValues picture;
+  picture.source = fileName;
+  return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, picture));
 }
 
 Shape::Shape(std::shared_ptr<Document> doc, std::shared_ptr<ShapeData> data)

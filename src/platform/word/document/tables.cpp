@@ -610,6 +610,27 @@ void deleteColumnsOf(const Range& range) {
   }
 }
 
+float textWidthAt(Document& d, Story& s, std::int64_t pos) { return textWidth(d, s, pos); }
+
+void fitTableTo(std::vector<std::vector<TableSlot>>& rows, PreferredWidth& width, float room) {
+  if (width.type == PreferredWidthType::points) width.value = std::min(width.value, room);
+  float widest = 0;
+  for (const auto& row : rows) {
+    float sum = 0;
+    for (const TableSlot& slot : row) {
+      if (slot.width.type == PreferredWidthType::points) sum += slot.width.value;
+    }
+    widest = std::max(widest, sum);
+  }
+  if (widest <= room) return;
+  const float scale = room / widest;
+  for (auto& row : rows) {
+    for (TableSlot& slot : row) {
+      if (slot.width.type == PreferredWidthType::points) slot.width.value *= scale;
+    }
+  }
+}
+
 Tables::Tables(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)
     : doc_(std::move(doc)), items_(doc_->tablesOver(doc_->story(story), start, end)) {}
 

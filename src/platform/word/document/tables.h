@@ -223,6 +223,13 @@ void sortRowsOf(const Range& range, const TableSort& how);
 // Raises 4605 for a table with vertically merged cells, which a sort cannot move.
 void checkSortable(const Table& table);
 
+// The width a table at pos has to fill: the page's text width, or the room in the cell that
+// holds pos.
+float textWidthAt(Document& d, Story& s, std::int64_t pos);
+// Narrows the columns a table gives in points, all in the same proportion, so that its widest
+// row fits in room (points); a width of the whole table in points is held to room too.
+void fitTableTo(std::vector<std::vector<TableSlot>>& rows, PreferredWidth& width, float room);
+
 // Changes a table's cell settings and widths as an undoable step.
 void changeTableLayout(Document& d, TableData& t, const std::function<void(TableData&)>& change);
 

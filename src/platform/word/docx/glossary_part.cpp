@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 
 #include "platform/word/document/autotext.h"
@@ -13,6 +15,7 @@
 #include "platform/word/docx/items_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
+#include "platform/word/docx/picture_parts.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/xml_in.h"
@@ -23,6 +26,7 @@ namespace word::docx {
 namespace {
 
 constexpr std::string_view kGallery = "autoTxt";
+constexpr std::string_view kGlossaryPart = "word/glossary/document.xml";
 
 // The glossary's notes and comments parts as they are being written: the items of the entries
 // kept as read, then those of the entries written from the model under new ids.
@@ -34,10 +38,49 @@ struct ItemsOut {
 };
 using ItemsOuts = std::map<StoryType, ItemsOut>;
 
+// The images of the entries' pictures as the glossary is being written: the glossary part's
+// relationships with those of the images it did not name yet, and the parts to add for them.
+struct ImagesOut {
+  Relationships rels;
+  std::vector<std::tuple<std::string, std::string, std::shared_ptr<const PictureImage>>> added;
+  std::map<std::shared_ptr<const PictureImage>, std::string> ids;  // of the added ones
+  int drawings = 0;
+
+  ImagesOut(const Origin& origin, const std::string& part)
+      : rels(relationshipsOf(origin.package, part)) {}
+
+  // The drawing of the picture, its image named by the glossary's relationship.
+  std::string drawing(const InlineShapeData& shape, const Origin& origin, const std::string& part) {
+    if (!shape.image || shape.image->drawing.empty()) return "";
+    std::string id;
+    if (auto k = origin.glossaryImageIds.find(shape.image);
+        k != origin.glossaryImageIds.end() && rels.byId(k->second)) {
+      id = k->second;
+    } else if (auto a = ids.find(shape.image); a != ids.end()) {
+      id = a->second;
+    } else {
+      const std::string folder = part.substr(0, part.rfind('/') + 1);
+      const std::string& ext = shape.image->extension;
+      std::string name;
+      for (int n = 1; name.empty() || origin.package.has(name) ||
+                      std::any_of(added.begin(), added.end(),
+                                  [&](const auto& x) { return std::get<0>(x) == name; });
+           ++n) {
+        name = folder + "media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
+      }
+      id = rels.add(kRelImage, name.substr(folder.size()));
+      added.emplace_back(name, id, shape.image);
+      ids.emplace(shape.image, id);
+    }
+    std::string x = drawingFor(*shape.image, id, std::to_string(++drawings));
+    return x.empty() ? x : resizedDrawing(x, shape.width, shape.height, shape.lockAspectRatio);
+  }
+};
+
 // The entry's text as paragraphs, through a document of its own written like any story; its
 // notes and comments go to the glossary's parts.
-std::string entryBody(const RichText& content, Document& doc, const Origin& origin,
-                      ItemsOuts& out) {
+std::string entryBody(const RichText& content, Document& doc, const Origin& origin, ItemsOuts& out,
+                      ImagesOut& images) {
   auto scratch = Document::create();
   scratch->styleSheet() = doc.styleSheet();
   Origin plain;
@@ -52,7 +95,10 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   for (const auto& c : scratch->commentList()) {
     ids.comments[c.get()] = std::to_string(out[StoryType::comments].next++);
   }
-  StoryWriter writer(*scratch, plain, ids, StoryType::mainText, nullptr);
+  const std::string part =
+      origin.glossary.name.empty() ? std::string(kGlossaryPart) : origin.glossary.name;
+  StoryWriter writer(*scratch, plain, ids, StoryType::mainText,
+                     [&](const InlineShapeData& s) { return images.drawing(s, origin, part); });
   std::string body;
   writer.blocks(body, 0, scratch->mainStory().length());
   for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
@@ -247,6 +293,13 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     const std::vector<StoryReader::NoteReference> noteRefs = reader.noteReferences();
     const std::vector<StoryReader::CommentReference> commentRefs = reader.commentReferences();
     if (Status s = reader.commit(); !s.ok()) return Status::failure(s.problem, partName);
+    // The entry's pictures and tables take along what the file gave them: the entry outlives
+    // the package.
+    for (const KeptPicture& k : plain.pictures) {
+      k.shape->image =
+          readPictureImage(origin.package, origin.types, partName, origin.glossary.root, k.xml);
+    }
+    for (const KeptTable& k : plain.tables) k.table->fileLook = plain.tableLook(*k.table);
     auto kept = keptEntry(part->bytes, p, nameNode, name);
     // Notes and comments the glossary lacks are left out, as before it had parts of them.
     for (const auto& in : items) {
@@ -304,6 +357,7 @@ namespace {
 struct GlossaryParts {
   std::string document;
   std::map<StoryType, std::string> items;
+  std::optional<ImagesOut> images;
 };
 
 GlossaryParts writeGlossary(Document& doc, Origin& origin) {
@@ -316,6 +370,8 @@ GlossaryParts writeGlossary(Document& doc, Origin& origin) {
                                "wordprocessingml/2006/main\">")
                          : origin.glossary.root;
   ItemsOuts items;
+  ImagesOut& images = parts.images.emplace(
+      origin, origin.glossary.name.empty() ? std::string(kGlossaryPart) : origin.glossary.name);
   for (const ItemsKind& k : kItemsKinds) {
     ItemsOut& o = items[k.kind];
     auto g = origin.glossaryItems.find(k.kind);
@@ -346,7 +402,7 @@ GlossaryParts writeGlossary(Document& doc, Origin& origin) {
     out +=
         "\"/><w:category><w:name w:val=\"General\"/><w:gallery w:val=\"autoTxt\"/></w:category>"
         "<w:behaviors><w:behavior w:val=\"content\"/></w:behaviors></w:docPartPr><w:docPartBody>";
-    out += entryBody(entry->content, doc, origin, items);
+    out += entryBody(entry->content, doc, origin, items, images);
     out += "</w:docPartBody></w:docPart>";
   }
   for (const std::string& kept : origin.glossarySameNames) out += kept;
@@ -393,7 +449,7 @@ void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesCh
   if (origin.fromFile && print == origin.glossary.fingerprint && !missing) return;
   origin.glossary.fingerprint = print;
   if (origin.glossary.name.empty()) {
-    origin.glossary.name = "word/glossary/document.xml";
+    origin.glossary.name = std::string(kGlossaryPart);
     origin.mainRels.add(kRelGlossary, "glossary/document.xml");
     origin.types.setOverride(origin.glossary.name,
                              std::string(kTypePrefix) + "document.glossary+xml");
@@ -402,8 +458,20 @@ void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesCh
   origin.package.put(origin.glossary.name, std::move(parts.document));
   // A part of notes or comments the glossary did not have is named from its own part.
   const std::string relsName = relsPartOf(origin.glossary.name);
-  Relationships rels = relationshipsOf(origin.package, origin.glossary.name);
-  bool glossaryRelsChanged = false;
+  // The entries' images it did not name yet.
+  Relationships rels = std::move(parts.images->rels);
+  bool glossaryRelsChanged = !parts.images->added.empty();
+  for (auto& [name, id, image] : parts.images->added) {
+    origin.package.put(name, image->bytes);
+    const std::string& ext = image->extension;
+    if (!ext.empty() && !image->contentType.empty())
+      origin.types.ensureDefault(ext, image->contentType);
+    if (!image->contentType.empty() && origin.types.of(name) != image->contentType) {
+      origin.types.setOverride(name, image->contentType);
+    }
+    origin.glossaryImageIds.emplace(image, id);
+    typesChanged = true;
+  }
   for (auto& [kind, x] : parts.items) {
     GlossaryItems& g = origin.glossaryItems[kind];
     if (g.name.empty()) {

@@ -77,6 +77,7 @@ struct KeptPicture {
   std::string xml;  // the whole w:drawing
   float width = 0, height = 0;
   bool lockAspectRatio = false;
+  std::shared_ptr<const PictureImage> image;  // read once a copy asks for it
 };
 
 struct KeptSection {
@@ -147,6 +148,9 @@ class Origin : public FileOrigin {
   std::vector<KeptLink> links;
   std::vector<KeptTable> tables;
   std::vector<KeptPicture> pictures;
+  // The images the main part's relationships name, by the image their copies share, so that
+  // a copy pasted here again shows the same part.
+  std::map<std::shared_ptr<const PictureImage>, std::string> imageIds;
   std::vector<KeptSection> sections;
   std::vector<KeptNote> notes;
   std::vector<KeptComment> comments;
@@ -159,6 +163,8 @@ class Origin : public FileOrigin {
   // AutoText entries of a name an entry before them has (the model holds one of a name), as
   // read: written after the model's, so that the same entry is the model's when read again.
   std::vector<std::string> glossarySameNames;
+  // The images of entries' pictures that the glossary's relationships name, by image.
+  std::map<std::shared_ptr<const PictureImage>, std::string> glossaryImageIds;
   std::size_t settingsFingerprint = 0;
   std::size_t macrosFingerprint = 0;
   std::size_t barsFingerprint = 0;
@@ -175,6 +181,8 @@ class Origin : public FileOrigin {
   // Elements kept inside a deleted range (text boxes, tracked deletions) go with it.
   std::vector<std::function<void(std::int64_t)>> takeKept(Story& s, std::int64_t pos,
                                                           std::int64_t length) override;
+  std::shared_ptr<const PictureImage> pictureImage(const InlineShapeData& shape) override;
+  std::shared_ptr<const TableFileLook> tableLook(const TableData& table) override;
 };
 
 }  // namespace word::docx

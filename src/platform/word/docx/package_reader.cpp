@@ -25,6 +25,7 @@
 #include "platform/word/docx/numbering_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
+#include "platform/word/docx/picture_parts.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/text/text_units.h"
@@ -553,6 +554,29 @@ Status readableSize(const ZipPackage& package) {
             std::to_string(ZipPackage::kMaxPackageBytes) + " a package may hold");
   }
   return withinMemory(package);
+}
+
+std::shared_ptr<const TableFileLook> Origin::tableLook(const TableData& table) {
+  auto kept = std::find_if(tables.begin(), tables.end(),
+                           [&](const KeptTable& k) { return k.table.get() == &table; });
+  if (kept == tables.end()) return nullptr;
+  return std::make_shared<TableFileLook>(
+      TableFileLook{kept->properties, kept->grid, kept->gridColumns});
+}
+
+std::shared_ptr<const PictureImage> Origin::pictureImage(const InlineShapeData& shape) {
+  auto kept = std::find_if(pictures.begin(), pictures.end(),
+                           [&](const KeptPicture& k) { return k.shape.get() == &shape; });
+  if (kept == pictures.end() || !shape.story) return nullptr;
+  if (kept->image) return kept->image;
+  auto part = stories.find(shape.story->type());
+  if (part == stories.end()) return nullptr;
+  std::string id;
+  kept->image =
+      readPictureImage(package, types, part->second.name, part->second.root, kept->xml, &id);
+  // The main part's relationship names the image already.
+  if (kept->image && part->first == StoryType::mainText) imageIds.emplace(kept->image, id);
+  return kept->image;
 }
 
 Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,

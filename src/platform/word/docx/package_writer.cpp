@@ -18,6 +18,7 @@
 #include "platform/word/docx/numbering_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
+#include "platform/word/docx/picture_parts.h"
 #include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/styles_part.h"
 #include "platform/word/docx/xml_in.h"
@@ -139,7 +140,13 @@ class PackageWriter {
   // A header or footer no section names any longer (its section break was deleted) is named
   // by the first section again: the model shows it in every section.
   void referToUnnamedHeaders();
+  // The drawing of a picture the package does not hold, with its image part; "" when it has
+  // no image to write.
   std::string newPicture(const InlineShapeData& shape);
+  // The main part's relationship to the image, added with its part when it has none.
+  std::string imagePart(const std::shared_ptr<const PictureImage>& image);
+  std::string plainDrawing(const InlineShapeData& shape, const std::string& id,
+                           const std::string& number);
   // A part of our own, written when its content changed; none while the content is "".
   void writeOwnPart(std::string_view part, std::string_view relType, std::string_view contentType,
                     std::string content, std::size_t& print);
@@ -257,27 +264,66 @@ void PackageWriter::referToUnnamedHeaders() {
   }
 }
 
-std::string PackageWriter::newPicture(const InlineShapeData& shape) {
-  if (shape.story != &doc_.mainStory() || shape.source.empty()) return "";
-  std::string path = base::toUtf8(shape.source);
-  auto dot = path.rfind('.');
-  std::string ext = dot == std::string::npos
-                        ? ""
-                        : base::toUtf8(base::lcase(base::fromUtf8(path.substr(dot + 1))));
-  std::string type = imageType(ext);
-  auto bytes = sys::readWholeFile(path);
-  if (type.empty() || !bytes.ok()) return "";
+std::string PackageWriter::imagePart(const std::shared_ptr<const PictureImage>& image) {
+  if (auto known = o_.imageIds.find(image);
+      known != o_.imageIds.end() && o_.mainRels.byId(known->second)) {
+    return known->second;
+  }
+  const std::string& ext = image->extension;
+  std::string type = image->contentType.empty() ? imageType(ext) : image->contentType;
+  if (type.empty()) return "";
   std::string part;
   for (int n = 1;; ++n) {
-    part = "word/media/image" + std::to_string(n) + "." + ext;
+    part = "word/media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
     if (!o_.package.has(part)) break;
   }
-  o_.package.put(part, bytes.value());
-  o_.types.ensureDefault(ext, type);
+  o_.package.put(part, image->bytes);
+  if (!ext.empty()) o_.types.ensureDefault(ext, type);
+  if (o_.types.of(part) != type) o_.types.setOverride(part, type);
   std::string id = o_.mainRels.add(kRelImage, part.substr(5));
   relsChanged_ = typesChanged_ = true;
-  long long cx = std::llround(shape.width * 12700.0), cy = std::llround(shape.height * 12700.0);
+  o_.imageIds.emplace(image, id);
+  return id;
+}
+
+std::string PackageWriter::newPicture(const InlineShapeData& shape) {
+  if (shape.story != &doc_.mainStory()) return "";
+  std::shared_ptr<const PictureImage> image = shape.image;
+  if (!image && !shape.source.empty()) {
+    // A picture inserted from a file, which gives its image.
+    std::string path = base::toUtf8(shape.source);
+    auto bytes = sys::readWholeFile(path);
+    auto dot = path.rfind('.');
+    if (!bytes.ok() || dot == std::string::npos) return "";
+    auto made = std::make_shared<PictureImage>();
+    made->bytes = std::move(bytes).value();
+    made->extension = base::toUtf8(base::lcase(base::fromUtf8(path.substr(dot + 1))));
+    image = std::move(made);
+  }
+  if (!image) return "";
+  std::string id = imagePart(image);
+  if (id.empty()) return "";
   std::string number = std::to_string(o_.pictures.size() + madePictures_.size() + 1);
+  std::string x;
+  if (!image->drawing.empty()) {
+    x = drawingFor(*image, id, number);
+    if (x.empty()) return "";
+    x = resizedDrawing(x, shape.width, shape.height, shape.lockAspectRatio);
+  } else {
+    x = plainDrawing(shape, id, number);
+  }
+  for (const auto& s : doc_.inlineShapeList()) {
+    if (s.get() == &shape) {
+      madePictures_.push_back(
+          KeptPicture{s, x, shape.width, shape.height, shape.lockAspectRatio, shape.image});
+    }
+  }
+  return x;
+}
+
+std::string PackageWriter::plainDrawing(const InlineShapeData& shape, const std::string& id,
+                                        const std::string& number) {
+  long long cx = std::llround(shape.width * 12700.0), cy = std::llround(shape.height * 12700.0);
   std::string x =
       "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent";
   appendAttr(x, "cx", cx);
@@ -295,7 +341,7 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
        "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
        "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
        "<pic:nvPicPr><pic:cNvPr id=\"0\"";
-  appendAttr(x, "name", part.substr(11));
+  appendAttr(x, "name", "Picture " + number);
   x += "/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip";
   appendAttr(x, "r:embed", id);
   x += "/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
@@ -304,11 +350,6 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
   appendAttr(x, "cy", cy);
   x += "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
        "</a:graphicData></a:graphic></wp:inline></w:drawing>";
-  for (const auto& s : doc_.inlineShapeList()) {
-    if (s.get() == &shape) {
-      madePictures_.push_back(KeptPicture{s, x, shape.width, shape.height, shape.lockAspectRatio});
-    }
-  }
   return x;
 }
 

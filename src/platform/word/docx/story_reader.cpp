@@ -1007,7 +1007,8 @@ Status StoryReader::commit() {
     d->height = d->naturalHeight = p.height;
     d->lockAspectRatio = p.lockAspectRatio;
     doc_.inlineShapeList().push_back(d);
-    origin_.pictures.push_back(KeptPicture{d, p.xml, p.width, p.height, p.lockAspectRatio});
+    origin_.pictures.push_back(
+        KeptPicture{d, p.xml, p.width, p.height, p.lockAspectRatio, nullptr});
   }
   for (ElementRecord& e : elements_) {
     origin_.elements.push_back(KeptElement{&s, anchors.add(e.pos, false), e.level, std::move(e.xml),

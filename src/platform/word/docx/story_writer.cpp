@@ -11,6 +11,7 @@
 
 #include "platform/word/document/document.h"
 #include "platform/word/docx/on_cores.h"
+#include "platform/word/docx/picture_parts.h"
 #include "platform/word/docx/story_reader.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
@@ -343,42 +344,6 @@ FloatingShape shapeNow(const ShapeData& s) {
   return FloatingShape{s.name, s.type, s.visible, s.left, s.top, s.width, s.height};
 }
 
-// Sets the extent of a kept drawing to the picture's size, and its aspect-ratio lock.
-std::string resized(const std::string& xml, float width, float height, bool lockAspectRatio) {
-  pugi::xml_document d;
-  if (!d.load_buffer(xml.data(), xml.size(), kParseFlags)) return xml;
-  long long cx = std::llround(width * kEmuPerPoint), cy = std::llround(height * kEmuPerPoint);
-  pugi::xml_node inl = child(d.document_element(), "inline");
-  if (pugi::xml_node e = child(inl, "extent")) {
-    attr(e, "cx").set_value(cx);
-    attr(e, "cy").set_value(cy);
-  }
-  // the picture's own transform inside the graphic
-  for (pugi::xpath_node x : d.select_nodes("//*[local-name()='xfrm']/*[local-name()='ext']")) {
-    x.node().attribute("cx").set_value(cx);
-    x.node().attribute("cy").set_value(cy);
-  }
-  pugi::xml_node frame = child(inl, "cNvGraphicFramePr");
-  pugi::xml_node locks = child(frame, "graphicFrameLocks");
-  if (lockAspectRatio && !locks) {
-    // In the schema's place: after the drawing's name, before the graphic.
-    if (!frame) {
-      std::string_view name = inl.name();
-      std::string prefix(name.substr(0, name.find(':') + 1));
-      frame =
-          inl.insert_child_before((prefix + "cNvGraphicFramePr").c_str(), child(inl, "graphic"));
-    }
-    locks = frame.append_child("a:graphicFrameLocks");
-    locks.append_attribute("xmlns:a") = "http://schemas.openxmlformats.org/drawingml/2006/main";
-  }
-  if (locks) {
-    pugi::xml_attribute a = attr(locks, "noChangeAspect");
-    if (!a) a = locks.append_attribute("noChangeAspect");
-    a.set_value(lockAspectRatio ? "1" : "0");
-  }
-  return rawXml(d.document_element());
-}
-
 }  // namespace
 
 void StoryWriter::RunIndex::build(const RunList& list, std::int64_t n) {
@@ -618,6 +583,19 @@ void StoryWriter::findItems() {
   }
   for (const KeptPicture& k : origin_.pictures) index_->keptPictures[k.shape.get()] = &k;
   for (const KeptTable& k : origin_.tables) index_->keptTables[k.table.get()] = &k;
+  // A copy is written with the properties and grid of the table it was copied from.
+  for (const auto& t : doc_.tableList()) {
+    if (t->deleted || t->story != &story_ || !t->fileLook || index_->keptTables.count(t.get())) {
+      continue;
+    }
+    const TableFileLook& look = *t->fileLook;
+    KeptTable& k = index_->copiedTables.emplace_back();
+    k.table = t;
+    k.properties = look.properties;
+    k.grid = look.grid;
+    k.gridColumns = look.gridColumns;
+    index_->keptTables[t.get()] = &k;
+  }
   for (const KeptLink& k : origin_.links) {
     if (!k.field->deleted && k.field->story == &story_) index_->keptLinks[k.field.get()] = &k;
   }
@@ -1400,7 +1378,7 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
           inner =
               (k.width == p.width && k.height == p.height && k.lockAspectRatio == p.lockAspectRatio)
                   ? k.xml
-                  : resized(k.xml, p.width, p.height, p.lockAspectRatio);
+                  : resizedDrawing(k.xml, p.width, p.height, p.lockAspectRatio);
         } else if (newPicture_) {
           inner = newPicture_(*it->second);
         }

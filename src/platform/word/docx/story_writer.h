@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -118,8 +119,8 @@ class StoryWriter {
   void findItems();
   // t's map, where inner holds the extents of the story's tables one level in, by start:
   // their marks are not t's.
-  Document::TableMap mapTable(const TableData& t,
-                              const std::vector<std::pair<std::int64_t, std::int64_t>>& inner) const;
+  Document::TableMap mapTable(
+      const TableData& t, const std::vector<std::pair<std::int64_t, std::int64_t>>& inner) const;
   // The table of that nesting level starting at pos, or null.
   const std::shared_ptr<TableData>* tableStarting(std::int64_t pos, int level) const;
   // Format runs as starts and ids, looked up with a cursor that mostly moves forward. The runs
@@ -154,6 +155,7 @@ class StoryWriter {
     std::unordered_map<std::int64_t, const InlineShapeData*> picturesAt;
     std::unordered_map<const InlineShapeData*, const KeptPicture*> keptPictures;
     std::unordered_map<const TableData*, const KeptTable*> keptTables;
+    std::deque<KeptTable> copiedTables;  // what copies of tables took from theirs
     std::unordered_map<const FieldData*, const KeptLink*> keptLinks;
     std::unordered_map<std::int64_t, const std::string*> paragraphAttributes;
   };
@@ -189,7 +191,7 @@ class StoryWriter {
   // Writes a link field that came as an element as that element again, while its code is the
   // one made for it and it stays within the paragraph ending at end; false otherwise.
   bool openLink(std::string& out, std::int64_t pos, std::int64_t end);
-  int tableLevel_ = 0;  // the nesting level of the table whose cell is being written, or 0
+  int tableLevel_ = 0;       // the nesting level of the table whose cell is being written, or 0
   long long cellWidth_ = 0;  // that cell's width in its table's grid, in twips
   const RevisionMark* openRevision_ = nullptr;  // the format table keeps it in place
   std::unordered_set<long long> writtenChangeIds_;

@@ -102,6 +102,15 @@ struct TableMapCache {
   std::size_t reshapedRow = SIZE_MAX;
 };
 
+// A table's own properties and grid as its file gave them (style, borders, shading, widths of
+// the grid's columns), which a copy of the table takes along to be written with them.
+struct TableFileLook {
+  std::string properties;  // the w:tblPr element
+  std::string grid;        // the w:tblGrid element
+  int gridColumns = 0;
+  bool operator==(const TableFileLook&) const = default;
+};
+
 struct TableData : ItemData {
   Story* story = nullptr;
   Anchor* start = nullptr;  // at the first character of the first cell
@@ -109,7 +118,8 @@ struct TableData : ItemData {
   std::int32_t nestingLevel = 1;
   std::vector<std::vector<TableSlot>> rows;
   bool allowAutoFit = true;
-  PreferredWidth width;  // of the whole table
+  PreferredWidth width;                           // of the whole table
+  std::shared_ptr<const TableFileLook> fileLook;  // a copy's, of the table it was copied from
   mutable TableMapCache map;
 };
 
@@ -120,7 +130,12 @@ struct TableSpan {
   bool allowAutoFit = true;
   PreferredWidth width;
   std::int32_t nestingLevel = 1;  // 1 at the piece's own level, 2 in a cell of such a table...
-  bool operator==(const TableSpan&) const = default;
+  std::shared_ptr<const TableFileLook> fileLook;
+  // What it holds, the file's look aside: the same table read from two files is the same.
+  bool operator==(const TableSpan& o) const {
+    return start == o.start && rows == o.rows && allowAutoFit == o.allowAutoFit &&
+           width == o.width && nestingLevel == o.nestingLevel;
+  }
 };
 
 struct NoteData : ItemData {
@@ -149,9 +164,20 @@ struct BookmarkData : ItemData, std::enable_shared_from_this<BookmarkData> {
   Anchor* end = nullptr;
 };
 
-struct InlineShapeData : ItemData {
-  Story* story = nullptr;
-  Anchor* at = nullptr;  // the picture anchor character (1)
+// A picture's image as its file gave it, shared by the picture's copies: the image part's
+// bytes and type, and the file's w:drawing element (declaring the namespaces it uses), whose
+// blip names the image by a relationship the writer sets anew where the copy goes.
+struct PictureImage {
+  std::string bytes;
+  std::string contentType;  // "image/png"
+  std::string extension;    // "png"
+  std::string drawing;
+  bool operator==(const PictureImage&) const = default;
+};
+
+// What a picture is wherever it goes (undo, the clipboard, an AutoText entry, another
+// document): its kind, size and format, and its image.
+struct PictureValues {
   InlineShapeType type = InlineShapeType::picture;
   float width = 72;
   float height = 72;
@@ -162,7 +188,22 @@ struct InlineShapeData : ItemData {
   float brightness = 0.5f;
   float contrast = 0.5f;
   PictureColorType colorType = PictureColorType::automatic;
-  std::u16string source;
+  std::u16string source;                      // the file it was inserted from
+  std::shared_ptr<const PictureImage> image;  // what a file gave it; none for one made here
+  bool operator==(const PictureValues& o) const;
+};
+
+inline bool PictureValues::operator==(const PictureValues& o) const {
+  const bool sameImage = image == o.image || (image && o.image && *image == *o.image);
+  return sameImage && type == o.type && width == o.width && height == o.height &&
+         naturalWidth == o.naturalWidth && naturalHeight == o.naturalHeight &&
+         lockAspectRatio == o.lockAspectRatio && brightness == o.brightness &&
+         contrast == o.contrast && colorType == o.colorType && source == o.source;
+}
+
+struct InlineShapeData : ItemData, PictureValues {
+  Story* story = nullptr;
+  Anchor* at = nullptr;  // the picture anchor character (1)
 };
 
 // Its anchor carries the record as its tag, so that a range finds the shapes anchored in it.

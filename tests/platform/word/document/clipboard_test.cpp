@@ -7,8 +7,8 @@
 #include "platform/word/document/hyperlinks.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/selection.h"
-#include "platform/word/document/tables.h"
 #include "platform/word/document/shapes.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/word_test_util.h"
 
 namespace word {
@@ -97,7 +97,7 @@ TEST(ClipboardTest, FieldsAndLinksComeWholeWithTheirCodes) {
 }
 
 // A table the copy holds whole comes with its rows and merges; it starts a paragraph of its
-// own; into a cell it comes nested there.
+// own; into a cell it comes nested there, narrowed to fit.
 TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
   auto source = makeDoc(u"");
   Table t = source->tables().add(source->range(0, 0), 2, 3);
@@ -130,7 +130,12 @@ TEST(ClipboardTest, ATableComesWholeWhereATableCanGo) {
       Tables nested = target->tables().item(1).cell(1, 1).tables();
       ASSERT_EQ(nested.count(), 1);
       EXPECT_EQ(nested.item(1).nestingLevel(), 2);
-      EXPECT_EQ(nested.item(1).data()->rows, t.data()->rows);
+      // Its columns of 144 points narrowed alike to the cell's 432, less its side margins.
+      auto fitted = t.data()->rows;
+      for (auto& row : fitted) {
+        for (TableSlot& slot : row) slot.width.value *= (432 - 2 * 5.4f) / 432;
+      }
+      EXPECT_EQ(nested.item(1).data()->rows, fitted);
       continue;
     }
     Table pasted = target->tables().item(1);
@@ -170,7 +175,7 @@ TEST(ClipboardTest, CellsOfATableComeAsATableOfThem) {
   struct Case {
     const char* what;
     std::int64_t from, to;
-    const char16_t* text;  // the piece's, cells and rows ending with 7
+    const char16_t* text;    // the piece's, cells and rows ending with 7
     std::vector<int> cells;  // per row of its table
   };
   const Case cases[] = {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -340,8 +341,26 @@ TEST(NestedTables, ADeletionAcrossANestedTablesRowsTakesTheRowsItCovers) {
   }
 }
 
+// The rows with the widths in points scaled alike so that the widest row is no wider than room.
+std::vector<std::vector<TableSlot>> narrowedTo(std::vector<std::vector<TableSlot>> rows,
+                                               float room) {
+  float widest = 0;
+  for (const auto& row : rows) {
+    float sum = 0;
+    for (const TableSlot& slot : row) sum += slot.width.value;
+    widest = std::max(widest, sum);
+  }
+  for (auto& row : rows) {
+    for (TableSlot& slot : row) {
+      if (widest > room) slot.width.value *= room / widest;
+    }
+  }
+  return rows;
+}
+
 // What each way a piece comes into a cell brings: the piece's tables nest in the cell, one
-// level in per level they had, the outer table keeps its shape, and one undo takes it back.
+// level in per level they had, the outer table keeps its shape and fits in the cell, and one
+// undo takes it back.
 TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
   Nested source;
   Application app;
@@ -398,6 +417,7 @@ TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
     target->undoHistory().clear();
     const std::string before = utf8(target->content().text());
     Range into = target->range(1, 1);
+    const float room = textWidthAt(*target, target->mainStory(), into.start());
     c.insert(into);
     EXPECT_EQ(target->tables().count(), 1);
     EXPECT_EQ(table.rowCount(), 1);
@@ -417,7 +437,8 @@ TEST(NestedTables, APieceWithTablesGoesIntoACellNested) {
     ASSERT_EQ(table.cell(1, 1).tables().count(), 1);
     Table pasted = table.cell(1, 1).tables().item(1);
     EXPECT_EQ(pasted.nestingLevel(), 2);
-    EXPECT_EQ(pasted.data()->rows, piece.tables.front().rows);
+    // Its shape as copied, its columns narrowed alike to fit in the cell.
+    EXPECT_EQ(pasted.data()->rows, narrowedTo(piece.tables.front().rows, room));
     // One undo takes it all back.
     target->undo();
     EXPECT_EQ(utf8(target->content().text()), before);

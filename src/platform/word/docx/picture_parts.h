@@ -1,0 +1,30 @@
+// A picture's image part and drawing: read from a package for a copy to take along, and
+// written into a package for a picture whose drawing the package does not hold.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/word/docx/package_index.h"
+#include "platform/word/docx/zip_package.h"
+#include "platform/word/text/items.h"
+
+namespace word::docx {
+
+// The image a drawing of the part shows (through the part's relationships) with the drawing,
+// which declares the namespaces of the part's root (rootTag); none when the drawing names no
+// image part the package holds. imageId, when given, is set to the relationship's id.
+std::shared_ptr<const PictureImage> readPictureImage(
+    const ZipPackage& package, const ContentTypes& types, const std::string& partName,
+    std::string_view rootTag, const std::string& drawing, std::string* imageId = nullptr);
+
+// The image's drawing for a part where the image is the relationship imageId, numbered
+// drawingId: what else it names by a relationship that part lacks is left out.
+std::string drawingFor(const PictureImage& image, const std::string& imageId,
+                       const std::string& drawingId);
+
+// A drawing of the picture's size and aspect-ratio lock.
+std::string resizedDrawing(const std::string& xml, float width, float height, bool lockAspectRatio);
+
+}  // namespace word::docx
