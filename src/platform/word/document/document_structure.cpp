@@ -598,20 +598,33 @@ void Document::nestAdded(const std::vector<std::size_t>& added) {
         before.begin();
     return p + static_cast<std::int32_t>(passed);
   };
-  // Spread the old entries out from the back, leaving the added ones' places.
-  fieldParents_.resize(n, -1);
-  fieldOrder_.resize(n);
-  std::size_t old = n - m, k = m;
-  for (std::size_t j = n; j-- > 0;) {
-    if (k > 0 && added[k - 1] == j) {
-      --k;
-      fieldParents_[j] = -1;
-      fieldOrder_[j] = {fields_[j]->story->type(), fields_[j]->begin};
-      continue;
+  auto entry = [this](std::size_t j) {
+    return ItemOrder{fields_[j]->story->type(), fields_[j]->begin};
+  };
+  if (m <= 8) {
+    // A few: the old parents move on past those added before them, and each added one goes in
+    // at its place.
+    for (std::int32_t& p : fieldParents_) p = moved(p);
+    for (std::size_t a : added) {
+      fieldParents_.insert(fieldParents_.begin() + static_cast<std::ptrdiff_t>(a), -1);
+      fieldOrder_.insert(fieldOrder_.begin() + static_cast<std::ptrdiff_t>(a), entry(a));
     }
-    --old;
-    fieldParents_[j] = moved(fieldParents_[old]);
-    fieldOrder_[j] = fieldOrder_[old];
+  } else {
+    // Spread the old entries out from the back, leaving the added ones' places.
+    fieldParents_.resize(n, -1);
+    fieldOrder_.resize(n);
+    std::size_t old = n - m, k = m;
+    for (std::size_t j = n; j-- > 0;) {
+      if (k > 0 && added[k - 1] == j) {
+        --k;
+        fieldParents_[j] = -1;
+        fieldOrder_[j] = entry(j);
+        continue;
+      }
+      --old;
+      fieldParents_[j] = moved(fieldParents_[old]);
+      fieldOrder_[j] = fieldOrder_[old];
+    }
   }
   for (std::size_t a : added) {
     const FieldData& f = *fields_[a];

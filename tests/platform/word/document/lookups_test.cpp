@@ -377,7 +377,7 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
 // The nesting kept up to date as fields come and go gives what a fresh nesting of the list
 // gives: the fields each place of each story lies in, compared every few changes.
 TEST(RangeLookups, FieldNestingKeptAsFieldsComeAndGoIsAFreshOne) {
-  enum Op { add, addInside, deleteText, deleteMark, unlink, undo, redo };
+  enum Op { add, addInside, deleteText, deleteLong, deleteMark, unlink, undo, redo };
   struct Case {
     const char* name;
     unsigned seed;
@@ -387,8 +387,9 @@ TEST(RangeLookups, FieldNestingKeptAsFieldsComeAndGoIsAFreshOne) {
       {"added, many nested", 3, {add, addInside, addInside}},
       {"added and deleted", 5, {add, add, addInside, deleteText, deleteMark}},
       {"unlinked", 7, {add, addInside, unlink, unlink}},
-      {"undone and redone", 11, {add, addInside, deleteText, unlink, undo, undo, redo}},
-      {"everything", 13, {add, addInside, deleteText, deleteMark, unlink, undo, redo}},
+      // A long deletion undone brings many fields back at once.
+      {"undone and redone", 11, {add, addInside, deleteText, deleteLong, unlink, undo, undo, redo}},
+      {"everything", 13, {add, addInside, deleteText, deleteLong, deleteMark, unlink, undo, redo}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,8 +407,9 @@ TEST(RangeLookups, FieldNestingKeptAsFieldsComeAndGoIsAFreshOne) {
       Story& notes = d.story(StoryType::footnotes);
       return gen() % 4 == 0 && notes.length() > 2 ? notes : d.mainStory();
     };
-    auto place = [&](Story& s) {
-      return static_cast<std::int64_t>(gen() % static_cast<std::uint32_t>(s.length() - 1));
+    auto place = [&](Story& s) -> std::int64_t {
+      const auto n = static_cast<std::uint32_t>(s.length() - 1);
+      return n == 0 ? 0 : gen() % n;
     };
     auto fieldOf = [&](Story& s) -> std::shared_ptr<FieldData> {
       std::vector<std::shared_ptr<FieldData>> in;
@@ -439,7 +441,7 @@ TEST(RangeLookups, FieldNestingKeptAsFieldsComeAndGoIsAFreshOne) {
       // A score of fields first, some in others, for the changes to work on.
       Op op = step <= 20 ? (step % 3 == 0 ? addInside : add) : c.mix[gen() % c.mix.size()];
       // The text is not deleted to nothing.
-      if (op == deleteText && s.length() < 60) op = add;
+      if ((op == deleteText || op == deleteLong) && s.length() < 240) op = add;
       switch (op) {
         case add:
           addAt(s, place(s));
@@ -447,13 +449,21 @@ TEST(RangeLookups, FieldNestingKeptAsFieldsComeAndGoIsAFreshOne) {
         case addInside:
           if (auto f = fieldOf(s)) {
             const std::int64_t b = f->begin->position(), e = f->end->position();
-            addAt(s, b + 1 + static_cast<std::int64_t>(gen() % static_cast<std::uint32_t>(e - b)));
+            // The fields of a note that went with its mark stay listed, with no text left.
+            if (e > b)
+              addAt(s,
+                    b + 1 + static_cast<std::int64_t>(gen() % static_cast<std::uint32_t>(e - b)));
           }
           break;
         case deleteText: {
           const std::int64_t p = place(s);
           Range(doc, s.type(), p, std::min<std::int64_t>(p + 1 + gen() % 12, s.length() - 1))
               .delete_();
+          break;
+        }
+        case deleteLong: {
+          const std::int64_t p = place(s) / 2;
+          Range(doc, s.type(), p, std::min<std::int64_t>(p + 200, s.length() - 1)).delete_();
           break;
         }
         case deleteMark:
