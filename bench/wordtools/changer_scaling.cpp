@@ -1,9 +1,11 @@
 // The Letter And Number Changer's engine over 3,000 and 30,000 paragraphs (the same
-// paragraphs, ten times as many), three levels of the 63-character set: plain text, and with
-// fields, footnotes and a 2,000-row table. Prints the time per 1,000,000 characters at both
-// sizes and their ratio, the least and the middle of several rounds with the sizes in turn: the
-// walk stays linear while the ratio stays near 1 (goal: at most 1.5). Also prints how much the
-// peak memory grew during the run per changed character (goal: under 64 bytes).
+// paragraphs, ten times as many), three levels of the 63-character set: plain text, with
+// fields, footnotes and a 2,000-row table, and plain text with changes tracked. Prints the
+// time per 1,000,000 characters at both sizes and their ratio, the least and the middle of
+// several rounds with the sizes in turn: the walk stays linear while the ratio stays near 1
+// (goal: at most 1.5). Also prints how much the peak memory grew during the run per changed
+// character (goal: under 64 bytes; tracked changes keep the old characters and a format run
+// for each new one), and what tracking costs beside the plain run on the same document.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -88,8 +90,11 @@ struct Run {
   std::int64_t peakBytes = 0;  // what the peak resident memory grew by during the run
 };
 
-Run runOnce(std::int32_t paragraphs, bool structured) {
-  auto doc = makeDoc(paragraphs, structured);
+enum class Kind { plain, structured, tracked };
+
+Run runOnce(std::int32_t paragraphs, Kind kind) {
+  auto doc = makeDoc(paragraphs, kind == Kind::structured);
+  doc->setTrackRevisions(kind == Kind::tracked);
   Run run;
   run.characters = doc->content().end();
   const auto types = {word::StoryType::mainText, word::StoryType::footnotes};
@@ -117,23 +122,34 @@ Run runOnce(std::int32_t paragraphs, bool structured) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const std::int32_t sizes[2] = {3000, 30000};
-  for (bool structured : {false, true}) {
+  double plainLeast[2] = {0, 0};
+  for (Kind kind : {Kind::plain, Kind::structured, Kind::tracked}) {
     std::int64_t characters[2] = {0, 0};
     double perChanged[2] = {0, 0};
     const RoundTimes t = interleaved(rounds, [&](int k) {
-      const Run run = runOnce(sizes[k], structured);
+      const Run run = runOnce(sizes[k], kind);
       characters[k] = run.characters;
       const double bytes = static_cast<double>(run.peakBytes) /
                            static_cast<double>(std::max<std::int64_t>(run.changed, 1));
       perChanged[k] = std::max(perChanged[k], bytes);
       return run.seconds * 1e6 / static_cast<double>(run.characters);
     });
+    const char* name = kind == Kind::plain        ? "plain"
+                       : kind == Kind::structured ? "structured"
+                                                  : "tracked";
     std::printf(
         "%-10s %lld / %lld chars: least %.3f / %.3f s/M, ratio %.2f; median %.3f / %.3f s/M, "
         "ratio %.2f; peak memory %.1f / %.1f bytes per changed character\n",
-        structured ? "structured" : "plain", static_cast<long long>(characters[0]),
-        static_cast<long long>(characters[1]), t.least[0], t.least[1], t.least[1] / t.least[0],
-        t.middle[0], t.middle[1], t.middle[1] / t.middle[0], perChanged[0], perChanged[1]);
+        name, static_cast<long long>(characters[0]), static_cast<long long>(characters[1]),
+        t.least[0], t.least[1], t.least[1] / t.least[0], t.middle[0], t.middle[1],
+        t.middle[1] / t.middle[0], perChanged[0], perChanged[1]);
+    if (kind == Kind::plain) {
+      plainLeast[0] = t.least[0];
+      plainLeast[1] = t.least[1];
+    } else if (kind == Kind::tracked) {
+      std::printf("tracked beside plain: %.1f / %.1f times\n", t.least[0] / plainLeast[0],
+                  t.least[1] / plainLeast[1]);
+    }
     std::fflush(stdout);
   }
   return 0;

@@ -143,8 +143,8 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
   std::int64_t total = 0;
   for (const word::Range& part : parts) total += part.end() - part.start();
   std::int64_t walked = 0;
-  // Tracked changes keep the old text beside the new, so each character is its own edit;
-  // otherwise a run of changed characters side by side is typed over in one edit.
+  // A run of changed characters side by side is typed over in one edit; tracked changes keep
+  // each old character beside its new one, which moves the text after them on.
   const bool tracked = doc.trackRevisions();
   for (word::Range& part : parts) {
     const auto skipped = settlefields(part, choice.fieldchoice);
@@ -161,7 +161,12 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
     std::int64_t pendingAt = 0;
     auto flush = [&] {
       if (pending.empty()) return;
-      doc.overtype(story, pendingAt, pending);
+      const auto n = static_cast<std::int64_t>(pending.size());
+      if (tracked) {
+        shift += doc.typeOverEach(story, pendingAt, pending) - (pendingAt + n);
+      } else {
+        doc.overtype(story, pendingAt, pending);
+      }
       pending.clear();
     };
     for (std::size_t i = 0; i < length; ++i) {
@@ -173,6 +178,7 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
       }
       if (i < windowAt || i >= windowAt + window.size()) {
         // Edits so far lie before i: only tracked ones moved the text after them.
+        if (tracked) flush();
         windowAt = i;
         window = story.substr(at + shift, static_cast<std::int64_t>(std::min(kWindow, length - i)));
       }
@@ -189,15 +195,9 @@ EngineOutcome changedocument(word::Document& doc, const std::vector<ChangeRow>& 
       if (to == kAbsent) continue;
       if (to != c) {
         const std::int64_t pos = at + shift;
-        if (tracked) {
-          word::Range one(doc.shared_from_this(), part.storyType(), pos, pos + 1);
-          one.setText(std::u16string(1, to));
-          shift += one.end() - (pos + 1);
-        } else {
-          if (pendingAt + static_cast<std::int64_t>(pending.size()) != pos) flush();
-          if (pending.empty()) pendingAt = pos;
-          pending += to;
-        }
+        if (pendingAt + static_cast<std::int64_t>(pending.size()) != pos) flush();
+        if (pending.empty()) pendingAt = at + shift;
+        pending += to;
       }
       if (levels.size() > 1 && counter < levels[level].chars()) {
         ++counter;

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
-#include "platform/word/document/notes.h"
 #include "platform/word/document/font.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/revisions.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/text/story.h"
@@ -124,8 +127,8 @@ using Snapshot = std::vector<std::pair<std::u16string, std::vector<word::Charact
 
 Snapshot snapshot(word::Document& d) {
   Snapshot out;
-  for (auto type : {word::StoryType::mainText, word::StoryType::footnotes,
-                    word::StoryType::comments}) {
+  for (auto type :
+       {word::StoryType::mainText, word::StoryType::footnotes, word::StoryType::comments}) {
     word::Story& s = d.story(type);
     std::vector<word::CharacterFormat> formats;
     for (std::int64_t p = 0; p < s.length(); ++p) {
@@ -155,8 +158,8 @@ TEST_F(ChangerEngineTest, RunsOfChangesMatchOneEditPerCharacterAndUndoAtOnce) {
       auto fields = reference->content().fields();
       for (std::int32_t i = fields.count(); i >= 1; --i) fields.item(i).unlink();
     }
-    for (auto type : {word::StoryType::mainText, word::StoryType::footnotes,
-                      word::StoryType::comments}) {
+    for (auto type :
+         {word::StoryType::mainText, word::StoryType::footnotes, word::StoryType::comments}) {
       word::Story& a = changed->story(type);
       word::Story& b = reference->story(type);
       ASSERT_EQ(a.length(), b.length());
@@ -173,6 +176,110 @@ TEST_F(ChangerEngineTest, RunsOfChangesMatchOneEditPerCharacterAndUndoAtOnce) {
     EXPECT_EQ(changed->content().inlineShapes().count(), 1);
     ASSERT_TRUE(changed->undo(1));
     EXPECT_EQ(snapshot(*changed), before);
+  }
+}
+
+// With changes tracked, the tool gives what typing each changed character over on its own
+// gives (the old one kept, marked deleted, the new one after it, marked inserted, the marks
+// carried on from changes of one's own beside a run), whose accepted text is the untracked
+// run's; one Undo takes it all back and Redo brings it again.
+TEST(ChangerEngineTracked, MatchesOneTrackedEditPerCharacterAndTheUntrackedText) {
+  sys::VirtualClock clock;
+  forms::ScriptedHost host{clock};
+  word::Application word{&host};
+  const std::vector<ChangeRow> rows = {{u"abcA", u"bcaX", 2}, {u"abc", u"cab", 3}};
+  struct Case {
+    const char* name;
+    std::function<void(word::Document&)> setup;
+    bool unlink;
+  };
+  auto track = [](word::Document& d, std::function<void()> edit) {
+    d.setTrackRevisions(true);
+    edit();
+    d.setTrackRevisions(false);
+  };
+  const Case cases[] = {
+      {"plain text", [](word::Document& d) { d.content().setText(u"abc cab Abc bca\rbb cc\r"); },
+       false},
+      {"structured, fields left", structured, false},
+      {"structured, fields unlinked", structured, true},
+      {"beside changes of one's own",
+       [&](word::Document& d) {
+         d.content().setText(u"xx abcab x cab!\rab\r");
+         auto at = [&d](std::u16string_view what) {
+           return static_cast<std::int64_t>(
+               d.mainStory().substr(0, d.mainStory().length()).find(what));
+         };
+         // A deletion just before a run, an insertion and a deletion just after one (none of
+         // them changed), and an insertion inside a run.
+         track(d, [&] { d.range(2, 3).delete_(); });
+         track(d, [&] { d.range(at(u"b x") + 1, at(u"b x") + 1).insertBefore(u"+"); });
+         track(d, [&] { d.range(at(u"!"), at(u"!") + 1).delete_(); });
+         track(d, [&] { d.range(at(u"\rab") + 2, at(u"\rab") + 2).insertBefore(u"ca"); });
+       },
+       false},
+      {"by another author beside",
+       [&](word::Document& d) {
+         d.content().setText(u"abc abc\r");
+         const std::u16string me = d.userName();
+         d.setUserName(u"Other");
+         track(d, [&] { d.range(3, 3).insertBefore(u"ca"); });
+         track(d, [&] { d.range(0, 0).insertBefore(u"b"); });
+         d.setUserName(me);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tracked = word.documents().add();
+    auto untracked = word.documents().add();
+    auto reference = word.documents().add();
+    for (auto* d : {&tracked, &untracked, &reference}) c.setup(**d);
+    // Later than the changes made above, so that a mark carried on from one tells from a new.
+    clock.advanceMs(3600 * 1000);
+    DocumentChoice choice;
+    choice.fieldchoice = c.unlink;
+    const Snapshot before = snapshot(*tracked);
+    ASSERT_EQ(changedocument(*untracked, rows, choice, always()), EngineOutcome::done);
+    tracked->setTrackRevisions(true);
+    ASSERT_EQ(changedocument(*tracked, rows, choice, always()), EngineOutcome::done);
+    // Each character the untracked run changed, typed over on its own with changes tracked.
+    if (c.unlink) {
+      auto fields = reference->content().fields();
+      for (std::int32_t i = fields.count(); i >= 1; --i) fields.item(i).unlink();
+    }
+    const Snapshot was = snapshot(*reference);
+    const Snapshot now = snapshot(*untracked);
+    reference->setTrackRevisions(true);
+    const word::StoryType types[] = {word::StoryType::mainText, word::StoryType::footnotes,
+                                     word::StoryType::comments};
+    for (std::size_t k = 0; k < std::size(types); ++k) {
+      ASSERT_EQ(was[k].first.size(), now[k].first.size());
+      std::int64_t shift = 0;
+      for (std::size_t p = 0; p < was[k].first.size(); ++p) {
+        if (was[k].first[p] == now[k].first[p]) continue;
+        const auto at = static_cast<std::int64_t>(p) + shift;
+        word::Range one(reference, types[k], at, at + 1);
+        one.setText(std::u16string(1, now[k].first[p]));
+        shift += one.end() - (at + 1);
+      }
+    }
+    const Snapshot after = snapshot(*tracked);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, snapshot(*reference));
+    EXPECT_GT(tracked->revisions().count(), 0);
+    EXPECT_EQ(tracked->revisions().count(), reference->revisions().count());
+    ASSERT_TRUE(tracked->undo(1));
+    EXPECT_EQ(snapshot(*tracked), before);
+    ASSERT_TRUE(tracked->redo(1));
+    EXPECT_EQ(snapshot(*tracked), after);
+    // Accepted, the changes leave the untracked run's text.
+    for (auto* d : {&tracked, &untracked}) {
+      for (word::StoryType type : types) {
+        word::Range((*d), type, 0, (*d)->story(type).length()).revisions().acceptAll();
+      }
+    }
+    EXPECT_EQ(texts(*tracked), texts(*untracked));
   }
 }
 
@@ -229,10 +336,16 @@ TEST_F(ChangerEngineTest, OneUndoTakesBackTheTextPicturesAndShapes) {
     bool visibleBefore;
   };
   const Case cases[] = {
-      {"Darkening", {0.7f, 0.6f, word::PictureColorType::grayscale},
-       {0, 0, word::PictureColorType::grayscale}, u"Hide", true},
-      {"Lightening", {0, 0, word::PictureColorType::grayscale},
-       {0.5f, 0.5f, word::PictureColorType::automatic}, u"Show", false},
+      {"Darkening",
+       {0.7f, 0.6f, word::PictureColorType::grayscale},
+       {0, 0, word::PictureColorType::grayscale},
+       u"Hide",
+       true},
+      {"Lightening",
+       {0, 0, word::PictureColorType::grayscale},
+       {0.5f, 0.5f, word::PictureColorType::automatic},
+       u"Show",
+       false},
   };
   auto values = [](word::Document& d) {
     word::PictureFormat f = d.content().inlineShapes().item(1).pictureFormat();

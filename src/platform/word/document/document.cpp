@@ -723,11 +723,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     if (f->separator) anchors.remove(f->separator);
     anchors.remove(f->end);
   }
-  if (fieldsTo > fieldsFrom) {
-    fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(fieldsFrom),
-                  fields_.begin() + static_cast<std::ptrdiff_t>(fieldsTo));
-    ++fieldsChanged_;
-  }
+  dropFields(fieldsFrom, fieldsTo);
   fieldsSorted_ = fields_.size();
   auto [tablesFrom, tablesTo] = inRun(tables_, [](const TableData& t) { return t.start; });
   // A table whose first cell the text starts stays when it reaches past the text (the table
@@ -926,6 +922,7 @@ void Document::settleTables(std::size_t from) {
 void Document::settleFields() {
   fieldsSorted_ = std::min(fieldsSorted_, fields_.size());
   if (fieldsSorted_ == fields_.size()) return;
+  const bool nested = fieldsNested_ == fieldsChanged_ && fieldParents_.size() == fieldsSorted_;
   ++fieldsChanged_;
   auto less = [](const auto& a, const auto& b) {
     return std::make_pair(a->story->type(), a->begin->position()) <
@@ -933,6 +930,15 @@ void Document::settleFields() {
   };
   auto mid = fields_.begin() + static_cast<std::ptrdiff_t>(fieldsSorted_);
   std::stable_sort(mid, fields_.end(), less);
+  // Where each new one lands: after the listed ones that do not come after it, and after the
+  // new ones before it.
+  std::vector<std::size_t> added;
+  if (nested) {
+    for (auto it = mid; it != fields_.end(); ++it) {
+      const auto listed = std::upper_bound(fields_.begin(), mid, *it, less) - fields_.begin();
+      added.push_back(static_cast<std::size_t>(listed) + added.size());
+    }
+  }
   if (fields_.size() - fieldsSorted_ <= 8) {
     // A few: each moves to its place.
     for (std::size_t i = fieldsSorted_; i < fields_.size(); ++i) {
@@ -946,6 +952,7 @@ void Document::settleFields() {
     std::inplace_merge(fields_.begin(), mid, fields_.end(), less);
   }
   fieldsSorted_ = fields_.size();
+  if (nested) nestAdded(added);
 }
 
 void Document::sortBy(StoryType) {

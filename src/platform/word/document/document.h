@@ -356,6 +356,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // after it marked inserted. Returns where the new text stands.
   std::pair<std::int64_t, std::int64_t> editText(Story& s, std::int64_t start, std::int64_t end,
                                                  std::u16string_view text);
+  // Types text over as many characters at pos as the user's edits, one character after
+  // another: while changes are tracked each old character stays, marked deleted, with its new
+  // one after it, marked inserted. Returns where the last new character ends.
+  std::int64_t typeOverEach(Story& s, std::int64_t pos, std::u16string_view text);
   // Changes the character (paragraph) formatting of start..end, as one undoable step.
   void changeCharFormat(Story& s, std::int64_t start, std::int64_t end,
                         const std::function<void(CharacterFormat&)>& change);
@@ -564,6 +568,15 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   UndoStep rawReplace(StoryType type, std::int64_t pos, std::int64_t length, std::u16string text,
                       std::vector<RunList::Run> charRuns, std::vector<RunList::Run> paraRuns,
                       std::vector<std::function<void(std::int64_t)>> restore);
+  // Puts text[i] after the i-th character from pos with the formats given, and gives the
+  // characters from pos the runs; gives the step back.
+  UndoStep rawInterleave(StoryType type, std::int64_t pos, std::u16string text,
+                         std::vector<std::uint32_t> charIds, std::vector<std::uint32_t> paraIds,
+                         std::vector<RunList::Run> runs);
+  // Takes the count characters after each of count characters from pos out, and gives those
+  // left the runs; gives the step back.
+  UndoStep rawUninterleave(StoryType type, std::int64_t pos, std::int64_t count,
+                           std::vector<RunList::Run> runs);
   // Puts text and its character runs over as many characters; gives the step back.
   UndoStep rawOvertype(StoryType type, std::int64_t pos, std::u16string text,
                        std::vector<RunList::Run> charRuns);
@@ -634,6 +647,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Which field each field of the list lies in (-1: none), worked out again after the list
   // changed: edits of the text keep fields nested as they were.
   void nestFields();
+  // Takes fields from..to out of the list, keeping the nesting of those that stay.
+  void dropFields(std::size_t from, std::size_t to);
+  // Nests the fields just merged in at the indices given (ascending): only those that hold no
+  // field already listed, which the text they came in with cannot.
+  void nestAdded(const std::vector<std::size_t>& added);
+  // Whether field i of the list holds where f begins, as nesting reads it.
+  bool fieldHolds(std::int32_t i, const FieldData& f) const;
 
   std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;
   FormatTable<CharacterFormat> charFormats_;

@@ -469,13 +469,18 @@ std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std
   }
   std::reverse(out.begin(), out.end());
   // Then those that begin in the range, told by the order beside the list, which the search
-  // has just read around from.
-  const AnchorSet::Cut until = s.anchors().cut(start == end ? start + 1 : end);
-  for (std::size_t i = from; i < fieldOrder_.size(); ++i) {
-    const ItemOrder& o = fieldOrder_[i];
-    if (o.type != s.type() || !AnchorSet::below(o.anchor, until)) break;
-    out.push_back(fields_[i]);
+  // has just read around from; past a few, a search for the range's end, so that a long range
+  // costs the copy only.
+  const std::int64_t last = start == end ? start + 1 : end;
+  const AnchorSet::Cut until = s.anchors().cut(last);
+  std::size_t to = from;
+  while (to < fieldOrder_.size() && to < from + 8 && fieldOrder_[to].type == s.type() &&
+         AnchorSet::below(fieldOrder_[to].anchor, until)) {
+    ++to;
   }
+  if (to == from + 8) to = std::max(to, firstAtOrAfter(fieldOrder_, s, last));
+  out.insert(out.end(), fields_.begin() + static_cast<std::ptrdiff_t>(from),
+             fields_.begin() + static_cast<std::ptrdiff_t>(to));
   return out;
 }
 
@@ -538,6 +543,96 @@ void Document::nestFields() {
     }
     if (!open.empty()) fieldParents_[i] = open.back().first;
     open.emplace_back(static_cast<std::int32_t>(i), f.end->position());
+  }
+  fieldsNested_ = fieldsChanged_;
+}
+
+bool Document::fieldHolds(std::int32_t i, const FieldData& f) const {
+  const FieldData& around = *fields_[static_cast<std::size_t>(i)];
+  return around.story == f.story && around.end->position() >= f.begin->position();
+}
+
+void Document::dropFields(std::size_t from, std::size_t to) {
+  if (to <= from) return;
+  const bool nested = fieldsNested_ == fieldsChanged_ && fieldParents_.size() == fields_.size();
+  ++fieldsChanged_;
+  if (nested) {
+    // Those after the run keep their parents, one index nearer; one whose parent went gets
+    // the nearest field around that one that stays and holds it, as a fresh nesting would.
+    auto& parents = fieldParents_;
+    const auto lo = static_cast<std::int32_t>(from), hi = static_cast<std::int32_t>(to);
+    for (std::size_t j = to; j < parents.size(); ++j) {
+      std::int32_t p = parents[j];
+      if (p < lo) continue;
+      if (p >= hi) {
+        parents[j] = p - (hi - lo);
+        continue;
+      }
+      while (p >= 0 && (p >= lo || !fieldHolds(p, *fields_[j]))) {
+        p = parents[static_cast<std::size_t>(p)];
+      }
+      parents[j] = p;
+    }
+    parents.erase(parents.begin() + lo, parents.begin() + hi);
+    fieldOrder_.erase(fieldOrder_.begin() + lo, fieldOrder_.begin() + hi);
+    fieldsNested_ = fieldsChanged_;
+  }
+  fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(from),
+                fields_.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+void Document::nestAdded(const std::vector<std::size_t>& added) {
+  const std::size_t n = fields_.size(), m = added.size();
+  if (m == 0 || fieldParents_.size() + m != n) return nestFields();
+  // Where each old field's index lands: after the added ones that went in before it.
+  std::vector<std::size_t> before(m);  // old fields before the k-th added one
+  for (std::size_t k = 0; k < m; ++k) before[k] = added[k] - k;
+  auto moved = [&](std::int32_t p) {
+    if (p < 0) return p;
+    const auto passed =
+        std::upper_bound(before.begin(), before.end(), static_cast<std::size_t>(p)) -
+        before.begin();
+    return p + static_cast<std::int32_t>(passed);
+  };
+  auto entry = [this](std::size_t j) {
+    return ItemOrder{fields_[j]->story->type(), fields_[j]->begin};
+  };
+  if (m <= 8) {
+    // A few: the old parents move on past those added before them, and each added one goes in
+    // at its place.
+    for (std::int32_t& p : fieldParents_) p = moved(p);
+    for (std::size_t a : added) {
+      fieldParents_.insert(fieldParents_.begin() + static_cast<std::ptrdiff_t>(a), -1);
+      fieldOrder_.insert(fieldOrder_.begin() + static_cast<std::ptrdiff_t>(a), entry(a));
+    }
+  } else {
+    // Spread the old entries out from the back, leaving the added ones' places.
+    fieldParents_.resize(n, -1);
+    fieldOrder_.resize(n);
+    std::size_t old = n - m, k = m;
+    for (std::size_t j = n; j-- > 0;) {
+      if (k > 0 && added[k - 1] == j) {
+        --k;
+        fieldParents_[j] = -1;
+        fieldOrder_[j] = entry(j);
+        continue;
+      }
+      --old;
+      fieldParents_[j] = moved(fieldParents_[old]);
+      fieldOrder_[j] = fieldOrder_[old];
+    }
+  }
+  for (std::size_t a : added) {
+    const FieldData& f = *fields_[a];
+    // A field added around fields already listed changes their nesting: nest them all.
+    std::size_t next = a + 1;
+    while (next < n && std::binary_search(added.begin(), added.end(), next)) ++next;
+    if (next < n && fieldHolds(static_cast<std::int32_t>(a), *fields_[next])) return nestFields();
+    // The stack of open fields a fresh nesting would hold here is the chain of parents of the
+    // field before.
+    auto p = static_cast<std::int32_t>(a) - 1;
+    while (p >= 0 && !fieldHolds(p, f)) p = fieldParents_[static_cast<std::size_t>(p)];
+    fieldParents_[a] = p;
   }
   fieldsNested_ = fieldsChanged_;
 }

@@ -153,6 +153,126 @@ std::pair<std::int64_t, std::int64_t> Document::editText(Story& s, std::int64_t 
   return {e - size, e};
 }
 
+std::int64_t Document::typeOverEach(Story& s, std::int64_t pos, std::u16string_view text) {
+  checkOpen();
+  const auto n = static_cast<std::int64_t>(text.size());
+  if (n == 0) return pos;
+  // Ordinary characters without a change of their own are typed over in one step; anything
+  // else one character at a time.
+  bool plain = trackRevisions_ && !undo_.replaying() && pos >= 0 && pos + n < s.length();
+  if (plain) {
+    const std::u16string old = s.substr(pos, n);
+    plain = std::all_of(old.begin(), old.end(), [](char16_t c) { return c >= 32; });
+    s.charRuns().forEach(pos, n, [&](std::int64_t, std::int64_t, std::uint32_t id) {
+      plain = plain && charFormats_.get(id).revision.type == 0;
+    });
+  }
+  if (!plain) {
+    std::int64_t at = pos;
+    for (const char16_t& c : text) at = editText(s, at, at + 1, std::u16string_view(&c, 1)).second;
+    return at;
+  }
+  Action act(*this, u"Typing");
+  // The marks typing one at a time gives: each character's own, but at the stretch's ends
+  // a change of one's own beside it is carried on.
+  const double now = timeNow(*this);
+  auto markFor = [&](RevisionType type, std::initializer_list<std::int64_t> beside) {
+    RevisionMark mark{static_cast<int>(type), userName_, now, -1};
+    for (std::int64_t p : beside) {
+      if (p < 0 || p >= s.length()) continue;
+      const RevisionMark& near = charFormats_.get(s.charFormatAt(p)).revision;
+      if (near.type == mark.type && near.author == mark.author) return near;
+    }
+    return mark;
+  };
+  const RevisionMark deleted = markFor(RevisionType::delete_, {});
+  const RevisionMark inserted = markFor(RevisionType::insert, {});
+  const RevisionMark firstDeleted = markFor(RevisionType::delete_, {pos - 1, pos + 1});
+  const RevisionMark lastDeleted =
+      n == 1 ? firstDeleted : markFor(RevisionType::delete_, {pos + n});
+  const RevisionMark lastInserted = markFor(RevisionType::insert, {pos + n});
+  auto withMark = [this](std::uint32_t id, const RevisionMark& mark) {
+    CharacterFormat f = charFormats_.get(id);
+    f.revision = mark;
+    return charFormats_.intern(f);
+  };
+  std::vector<std::uint32_t> charIds(static_cast<std::size_t>(n));
+  std::vector<std::uint32_t> paraIds(static_cast<std::size_t>(n));
+  std::vector<RunList::Run> runs;
+  std::uint32_t cachedFrom = 0, cachedDeleted = 0, cachedInserted = 0;
+  bool cached = false;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const std::uint32_t id = s.charFormatAt(pos + i);
+    const auto k = static_cast<std::size_t>(i);
+    std::uint32_t del = 0;
+    if (i == 0 || i == n - 1) {
+      del = withMark(id, i == 0 ? firstDeleted : lastDeleted);
+      charIds[k] = withMark(id, i == n - 1 ? lastInserted : inserted);
+    } else {
+      if (!cached || cachedFrom != id) {
+        cached = true;
+        cachedFrom = id;
+        cachedDeleted = withMark(id, deleted);
+        cachedInserted = withMark(id, inserted);
+      }
+      del = cachedDeleted;
+      charIds[k] = cachedInserted;
+    }
+    paraIds[k] = s.paraFormatAt(pos + i + 1);
+    if (!runs.empty() && runs.back().id == del) {
+      ++runs.back().length;
+    } else {
+      runs.push_back({1, del});
+    }
+  }
+  recordStep(rawInterleave(s.type(), pos, std::u16string(text), std::move(charIds),
+                           std::move(paraIds), std::move(runs)),
+             u"Typing");
+  return pos + 2 * n;
+}
+
+UndoStep Document::rawInterleave(StoryType type, std::int64_t pos, std::u16string text,
+                                 std::vector<std::uint32_t> charIds,
+                                 std::vector<std::uint32_t> paraIds,
+                                 std::vector<RunList::Run> runs) {
+  Story& s = story(type);
+  const auto n = static_cast<std::int64_t>(text.size());
+  auto old = s.charRuns().slice(pos, n);
+  s.charRuns().restore(pos, runs);
+  s.touch(pos, pos + n, false);
+  // From the last, so that the places before stay.
+  for (std::int64_t i = n; i-- > 0;) {
+    const auto k = static_cast<std::size_t>(i);
+    s.insert(pos + i + 1, std::u16string_view(&text[k], 1), charIds[k], paraIds[k]);
+  }
+  return UndoStep{[this, type, pos, n, old = std::move(old)]() mutable {
+    return rawUninterleave(type, pos, n, std::move(old));
+  }};
+}
+
+UndoStep Document::rawUninterleave(StoryType type, std::int64_t pos, std::int64_t count,
+                                   std::vector<RunList::Run> runs) {
+  Story& s = story(type);
+  std::u16string text(static_cast<std::size_t>(count), u' ');
+  std::vector<std::uint32_t> charIds(text.size()), paraIds(text.size());
+  for (std::int64_t i = count; i-- > 0;) {
+    const std::int64_t at = pos + 2 * i + 1;
+    const auto k = static_cast<std::size_t>(i);
+    text[k] = s.at(at);
+    charIds[k] = s.charFormatAt(at);
+    paraIds[k] = s.paraFormatAt(at);
+    s.erase(at, 1);
+  }
+  auto marked = s.charRuns().slice(pos, count);
+  s.charRuns().restore(pos, runs);
+  s.touch(pos, pos + count, false);
+  return UndoStep{[this, type, pos, text = std::move(text), charIds = std::move(charIds),
+                   paraIds = std::move(paraIds), marked = std::move(marked)]() mutable {
+    return rawInterleave(type, pos, std::move(text), std::move(charIds), std::move(paraIds),
+                         std::move(marked));
+  }};
+}
+
 // ---- Revision and Revisions -----------------------------------------------------------------
 
 Revisions Document::revisions() {

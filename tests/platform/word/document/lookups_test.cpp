@@ -374,5 +374,126 @@ TEST(RangeLookups, FindWhatAWalkOfTheWholeListsFinds) {
   }
 }
 
+// The nesting kept up to date as fields come and go gives what a fresh nesting of the list
+// gives: the fields each place of each story lies in, compared every few changes.
+TEST(RangeLookups, FieldNestingKeptAsFieldsComeAndGoIsAFreshOne) {
+  enum Op { add, addInside, deleteText, deleteLong, deleteMark, unlink, undo, redo };
+  struct Case {
+    const char* name;
+    unsigned seed;
+    std::vector<Op> mix;  // drawn from evenly
+  };
+  const Case cases[] = {
+      {"added, many nested", 3, {add, addInside, addInside}},
+      {"added and deleted", 5, {add, add, addInside, deleteText, deleteMark}},
+      {"unlinked", 7, {add, addInside, unlink, unlink}},
+      // A long deletion undone brings many fields back at once.
+      {"undone and redone", 11, {add, addInside, deleteText, deleteLong, unlink, undo, undo, redo}},
+      {"everything", 13, {add, addInside, deleteText, deleteLong, deleteMark, unlink, undo, redo}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = makeDoc(
+        u"One two three four five six seven eight nine ten.\r"
+        u"Eleven twelve thirteen fourteen fifteen.\r"
+        u"Sixteen seventeen eighteen nineteen twenty.\r");
+    Document& d = *doc;
+    d.footnotes().add(d.range(3, 3), u"A note with words to hold fields.");
+    d.undoHistory().clear();
+    std::mt19937 gen(c.seed);
+    // Fields in the main text and in the notes, so that the nesting meets a story's end.
+    auto story = [&]() -> Story& {
+      // The note goes when its mark in the main text does.
+      Story& notes = d.story(StoryType::footnotes);
+      return gen() % 4 == 0 && notes.length() > 2 ? notes : d.mainStory();
+    };
+    auto place = [&](Story& s) -> std::int64_t {
+      const auto n = static_cast<std::uint32_t>(s.length() - 1);
+      return n == 0 ? 0 : gen() % n;
+    };
+    auto fieldOf = [&](Story& s) -> std::shared_ptr<FieldData> {
+      std::vector<std::shared_ptr<FieldData>> in;
+      for (auto& f : d.fieldList()) {
+        if (f->story == &s) in.push_back(f);
+      }
+      return in.empty() ? nullptr : in[gen() % in.size()];
+    };
+    auto addAt = [&](Story& s, std::int64_t p) {
+      // Text is typed only outside the marks, as a user can.
+      if (s.at(p) == ch::fieldSeparator || s.at(p) == ch::fieldEnd) return;
+      d.fields().addWithResult(Range(doc, s.type(), p, p), u"QUOTE q", u"res");
+    };
+    // The fields around each place of each story, innermost last.
+    auto around = [&] {
+      std::vector<const FieldData*> out;
+      for (StoryType t : {StoryType::mainText, StoryType::footnotes}) {
+        Story& s = d.story(t);
+        for (std::int64_t p = 0; p < s.length(); ++p) {
+          for (auto& f : d.fieldsOver(s, p, p + 1)) out.push_back(f.get());
+          out.push_back(nullptr);
+        }
+      }
+      return out;
+    };
+    std::size_t most = 0;
+    for (int step = 1; step <= 140; ++step) {
+      Story& s = story();
+      // A score of fields first, some in others, for the changes to work on.
+      Op op = step <= 20 ? (step % 3 == 0 ? addInside : add) : c.mix[gen() % c.mix.size()];
+      // The text is not deleted to nothing.
+      if ((op == deleteText || op == deleteLong) && s.length() < 240) op = add;
+      switch (op) {
+        case add:
+          addAt(s, place(s));
+          break;
+        case addInside:
+          if (auto f = fieldOf(s)) {
+            const std::int64_t b = f->begin->position(), e = f->end->position();
+            // The fields of a note that went with its mark stay listed, with no text left.
+            if (e > b)
+              addAt(s,
+                    b + 1 + static_cast<std::int64_t>(gen() % static_cast<std::uint32_t>(e - b)));
+          }
+          break;
+        case deleteText: {
+          const std::int64_t p = place(s);
+          Range(doc, s.type(), p, std::min<std::int64_t>(p + 1 + gen() % 12, s.length() - 1))
+              .delete_();
+          break;
+        }
+        case deleteLong: {
+          const std::int64_t p = place(s) / 2;
+          Range(doc, s.type(), p, std::min<std::int64_t>(p + 200, s.length() - 1)).delete_();
+          break;
+        }
+        case deleteMark:
+          if (auto f = fieldOf(s)) {
+            const std::int64_t b = f->begin->position();
+            Range(doc, s.type(), b, b + 1).delete_();
+          }
+          break;
+        case unlink:
+          if (auto f = fieldOf(s)) Field(doc, f).unlink();
+          break;
+        case undo:
+          d.undo();
+          break;
+        case redo:
+          d.redo();
+          break;
+      }
+      most = std::max(most, d.fieldList().size());
+      if (step % 3 != 0) continue;
+      SCOPED_TRACE(step);
+      const auto kept = around();
+      d.fieldListReordered();
+      const auto fresh = around();
+      EXPECT_EQ(kept, fresh);
+      if (kept != fresh) break;
+    }
+    EXPECT_GE(most, 12u);
+  }
+}
+
 }  // namespace
 }  // namespace word
