@@ -169,8 +169,8 @@ void Document::mapRows(const TableData& t, std::size_t from, TableMap& m, std::i
 
 void Document::holdingOutwards(const Story& s, std::int64_t pos,
                                const std::function<bool(const std::shared_ptr<TableData>&)>& fn) {
-  holdingOutwards(s, firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; }),
-                  pos, fn);
+  holdingOutwards(
+      s, firstAtOrAfter(tables_, s, pos + 1, [](const TableData& t) { return t.start; }), pos, fn);
 }
 
 void Document::holdingOutwards(const Story& s, TableList::iterator it, std::int64_t pos,
@@ -196,8 +196,7 @@ std::shared_ptr<TableData> Document::tableAt(const Story& s, std::int64_t pos) {
   return innermost;
 }
 
-std::shared_ptr<TableData> Document::tableOf(const Story& s, std::int64_t start,
-                                             std::int64_t end) {
+std::shared_ptr<TableData> Document::tableOf(const Story& s, std::int64_t start, std::int64_t end) {
   const std::int64_t last = std::max(end - 1, start);
   std::shared_ptr<TableData> found;
   holdingOutwards(s, start, [&](const std::shared_ptr<TableData>& t) {
@@ -290,8 +289,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::blockContents(const
   return out;
 }
 
-std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s,
-                                                                std::int64_t pos) {
+std::vector<std::shared_ptr<TableData>> Document::tablesHolding(const Story& s, std::int64_t pos) {
   std::vector<std::shared_ptr<TableData>> out;
   holdingOutwards(s, pos, [&](const std::shared_ptr<TableData>& t) {
     out.push_back(t);
@@ -306,8 +304,8 @@ std::vector<std::shared_ptr<TableData>> Document::tablesInside(const TableData& 
   if (t.deleted) return out;
   const Story& s = *t.story;
   const std::int64_t end = mapTable(t).end;
-  auto it = firstAtOrAfter(tables_, s, t.start->position(),
-                           [](const TableData& x) { return x.start; });
+  auto it =
+      firstAtOrAfter(tables_, s, t.start->position(), [](const TableData& x) { return x.start; });
   for (; it != tables_.end() && (*it)->story == &s; ++it) {
     const TableData& x = **it;
     if (&x == &t || x.nestingLevel <= t.nestingLevel) {
@@ -403,8 +401,7 @@ const std::vector<ItemOrder>& Document::floatingPictureOrder() {
   return pictureOrder_;
 }
 
-std::vector<std::shared_ptr<TableData>> Document::tablesReaching(const Story& s,
-                                                                 std::int64_t start,
+std::vector<std::shared_ptr<TableData>> Document::tablesReaching(const Story& s, std::int64_t start,
                                                                  std::int64_t end) {
   if (start == end) return tablesHolding(s, start);
   // Those that start before the range and hold its start, then those that start in it.
@@ -425,8 +422,8 @@ std::vector<std::shared_ptr<TableData>> Document::tablesReaching(const Story& s,
 std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std::int64_t start,
                                                              std::int64_t end) {
   std::vector<std::shared_ptr<TableData>> all = tablesReaching(s, start, end);
-  const bool nested = std::any_of(all.begin(), all.end(),
-                                  [](const auto& t) { return t->nestingLevel > 1; });
+  const bool nested =
+      std::any_of(all.begin(), all.end(), [](const auto& t) { return t->nestingLevel > 1; });
   if (!nested) return all;
   if (start == end) return {all.back()};
   // The innermost table one of whose cells holds the whole range.
@@ -436,8 +433,7 @@ std::vector<std::shared_ptr<TableData>> Document::tablesOver(const Story& s, std
     if (start < m.start || end > m.end) continue;
     for (const auto& row : m.rows) {
       for (const auto& c : row) {
-        if (c.start <= start && end <= c.end &&
-            (!within || t->nestingLevel > within->nestingLevel))
+        if (c.start <= start && end <= c.end && (!within || t->nestingLevel > within->nestingLevel))
           within = t;
       }
     }
@@ -611,6 +607,72 @@ std::pair<std::int64_t, std::int64_t> Document::unitAt(Story& s, Unit unit, std:
     }
     default:
       return units::paragraphSpan(s, pos);
+  }
+}
+
+std::pair<std::int64_t, std::int64_t> Document::shownWordAt(Story& s, std::int64_t pos,
+                                                            bool before) {
+  const std::int64_t n = s.length();
+  pos = std::clamp<std::int64_t>(pos, 0, n);
+  // A window around pos, doubled while the word found may reach past it.
+  for (std::int64_t reach = 128;; reach *= 2) {
+    const std::int64_t lo = std::max<std::int64_t>(0, pos - reach);
+    const std::int64_t hi = std::min(n, pos + reach);
+    const std::u16string raw = s.substr(lo, hi - lo);
+    std::u16string shown;
+    std::vector<std::int64_t> at;  // the story position of each shown character
+    std::int64_t p = lo;
+    auto keep = [&](std::int64_t to) {
+      for (; p < to; ++p) {
+        shown += raw[static_cast<std::size_t>(p - lo)];
+        at.push_back(p);
+      }
+    };
+    for (auto [a, b] : hiddenSpans(s, lo, hi)) {
+      keep(lo + a);
+      p = lo + b;
+    }
+    keep(hi);
+    const auto count = static_cast<std::int64_t>(shown.size());
+    // The edge before shown character k: of the hidden positions before it, the one fewest
+    // fields hold (the first of those).
+    auto edge = [&](std::int64_t k) {
+      std::int64_t from = k > 0 ? at[static_cast<std::size_t>(k - 1)] + 1 : lo;
+      std::int64_t to = k < count ? at[static_cast<std::size_t>(k)] : hi;
+      std::int64_t best = from, depth = 0, least = 0;
+      for (std::int64_t q = from; q < to; ++q) {
+        char16_t c = raw[static_cast<std::size_t>(q - lo)];
+        depth += c == ch::fieldBegin ? 1 : c == ch::fieldEnd ? -1 : 0;
+        if (depth < least) {
+          least = depth;
+          best = q + 1;
+        }
+      }
+      return best;
+    };
+    // Whether the window shows all that decides the word [k0, k1), and its edges.
+    auto settled = [&](std::int64_t k0, std::int64_t k1) {
+      return (lo == 0 || k0 > 1) && (hi == n || k1 + 1 < count);
+    };
+    const auto first =
+        static_cast<std::int64_t>(std::lower_bound(at.begin(), at.end(), pos) - at.begin());
+    if (first < count) {
+      auto [k0, k1] = units::wordSpan(shown, first);
+      if (!settled(k0, k1)) continue;
+      std::int64_t a = edge(k0);
+      if (!before || a < pos) return {a, edge(k1)};
+    } else if (hi < n) {
+      continue;
+    } else if (!before) {
+      return {n, n};
+    }
+    if (first == 0) {
+      if (lo > 0) continue;
+      return {0, 0};
+    }
+    auto [k0, k1] = units::wordSpan(shown, first - 1);
+    if (!settled(k0, k1)) continue;
+    return {edge(k0), edge(k1)};
   }
 }
 
@@ -900,18 +962,20 @@ void Document::insertTableRows(const std::shared_ptr<TableData>& t, int after, i
     }
   }
   recordStep(rawReplace(s.type(), pos, 0, text, chars, paras, {}), u"Insert Rows");
-  if (!firstCell.empty()) recordStep(moveTableStarts(firstCell, start + len, start), u"Insert Rows");
+  if (!firstCell.empty())
+    recordStep(moveTableStarts(firstCell, start + len, start), u"Insert Rows");
   recordStep(spliceTableRows(t, static_cast<std::size_t>(after), 0, std::move(rows), start,
                              after == 0 ? start + len : start),
              u"Insert Rows");
 }
 
-UndoStep Document::moveTableStarts(std::vector<std::shared_ptr<TableData>> tables,
-                                   std::int64_t to, std::int64_t back) {
+UndoStep Document::moveTableStarts(std::vector<std::shared_ptr<TableData>> tables, std::int64_t to,
+                                   std::int64_t back) {
   for (const auto& x : tables) {
     if (!x->deleted) x->story->anchors().set(x->start, to);
   }
-  if (!tables.empty() && !tables.front()->deleted) tables.front()->story->touch(true, std::min(to, back));
+  if (!tables.empty() && !tables.front()->deleted)
+    tables.front()->story->touch(true, std::min(to, back));
   return UndoStep{[this, tables = std::move(tables), to, back]() mutable {
     return moveTableStarts(std::move(tables), back, to);
   }};
