@@ -597,6 +597,10 @@ void PaneView::build() {
   std::vector<std::int64_t> ends = chunkEnds(0, length);
   while (!ends.empty() && ends.back() < 0) ends.pop_back();
 
+  // The text written anew stands where the old stood (turning hidden text on must not bring
+  // the view back to the top); emptying it scrolls nothing for the model.
+  const int scrolledX = horizontalScrollBar()->value(), scrolledY = verticalScrollBar()->value();
+  followingModel_ = true;
   text_.clear();
   // No page while the text is written: nothing is laid out until it is all there, and then
   // at the width it is shown at.
@@ -611,6 +615,10 @@ void PaneView::build() {
   root.endEditBlock();
   text_.setTextWidth(textWidth());
   layOutAll();
+  setScrollRange(text_.documentLayout()->documentSize());
+  horizontalScrollBar()->setValue(scrolledX);
+  verticalScrollBar()->setValue(scrolledY);
+  followingModel_ = false;
 
   int count = text_.characterCount();
   shownAt.resize(count + 1, -1);
@@ -1388,6 +1396,8 @@ void PaneView::cut() {
 
 void PaneView::paste() {
   activate();
+  // The menu's Paste comes here without a key: the view follows the caret all the same.
+  caretDue_ = true;
   Selection& sel = window_.selection();
   Document& doc = sel.document();
   Application* app = doc.application();
@@ -1539,7 +1549,11 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
         shift ? sel.typeText(u"\v") : sel.typeParagraph();
         break;
       case Qt::Key_Tab:
-        sel.typeText(u"\t");
+      case Qt::Key_Backtab:
+        // In a table Tab goes from cell to cell, as Word's does; Ctrl+Tab types the tab.
+        if (ctrl || !tabToCell(sel, shift || event->key() == Qt::Key_Backtab)) {
+          sel.typeText(u"\t");
+        }
         break;
       default: {
         QString typed = event->text();
