@@ -1233,13 +1233,15 @@ void PaneView::paintEvent(QPaintEvent*) {
   ctx.clip = QRectF(-offset, viewport()->size());
   auto [from, to] = shownSelection();
   if (from != to) {
-    QAbstractTextDocumentLayout::Selection shown;
-    shown.cursor = QTextCursor(&text_);
-    shown.cursor.setPosition(from);
-    shown.cursor.setPosition(to, QTextCursor::KeepAnchor);
-    shown.format.setBackground(QColor(0, 0, 0));
-    shown.format.setForeground(QColor(255, 255, 255));
-    ctx.selections.append(shown);
+    for (auto [a, b] : shownSelections()) {
+      QAbstractTextDocumentLayout::Selection shown;
+      shown.cursor = QTextCursor(&text_);
+      shown.cursor.setPosition(a);
+      shown.cursor.setPosition(b, QTextCursor::KeepAnchor);
+      shown.format.setBackground(QColor(0, 0, 0));
+      shown.format.setForeground(QColor(255, 255, 255));
+      ctx.selections.append(shown);
+    }
   } else if (window_.activePaneIndex() == pane_) {
     ctx.cursorPosition = from;
   }
@@ -1259,6 +1261,37 @@ std::pair<int, int> PaneView::shownSelection() const {
     }
   }
   return {from, to};
+}
+
+std::vector<std::pair<int, int>> PaneView::shownSelections() const {
+  auto [from, to] = shownSelection();
+  std::vector<std::pair<int, int>> out;
+  QTextDocument& text = const_cast<QTextDocument&>(text_);
+  // One end in a table, the other outside it: the rows from the one it starts (ends) in, as
+  // Word draws them; one selection across the table's edge would take the whole table.
+  auto outermostWithout = [&](int in, int out) {
+    QTextTable* found = nullptr;
+    QTextCursor at(&text);
+    at.setPosition(in);
+    for (QTextFrame* f = at.currentFrame(); f != nullptr; f = f->parentFrame()) {
+      auto* t = qobject_cast<QTextTable*>(f);
+      if (t && (out < t->firstPosition() || out > t->lastPosition())) found = t;
+    }
+    return found;
+  };
+  if (from == to) return out;
+  if (QTextTable* t = outermostWithout(from, to)) {
+    out.emplace_back(t->cellAt(t->cellAt(from).row(), 0).firstPosition(),
+                     t->cellAt(t->rows() - 1, t->columns() - 1).lastPosition());
+    out.emplace_back(t->lastPosition() + 1, to);
+  } else if (QTextTable* t = outermostWithout(to, from)) {
+    out.emplace_back(from, t->firstPosition() - 1);
+    out.emplace_back(t->cellAt(0, 0).firstPosition(),
+                     t->cellAt(t->cellAt(to).row(), t->columns() - 1).lastPosition());
+  } else {
+    out.emplace_back(from, to);
+  }
+  return out;
 }
 
 QRectF PaneView::qtCaretRect(int qtPos) const {

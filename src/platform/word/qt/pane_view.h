@@ -52,6 +52,9 @@ class PaneView : public QAbstractScrollArea {
   QRect caretRect(std::int64_t pos);
   // The stretch of the shown document drawn as the pane's selection.
   std::pair<int, int> shownSelection() const;
+  // The stretches of the shown text drawn selected: the rows a selection leaving a table
+  // holds there, and its text outside the table.
+  std::vector<std::pair<int, int>> shownSelections() const;
   // The model position each position of the shown document stands for, for tests.
   std::vector<std::int64_t> shownPositions();
   // Scrolls the selection's active end into view, the update applied first.

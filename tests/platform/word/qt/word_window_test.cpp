@@ -463,6 +463,42 @@ TEST_F(WordWindowTest, TabGoesFromCellToCellAndAddsARowAfterTheLast) {
   }
 }
 
+// A selection from a cell down out of the table is drawn from that cell's row on, whole rows,
+// and the text below; none of the rows above it.
+TEST_F(WordWindowTest, ASelectionLeavingATableIsDrawnFromItsRow) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Above\rBelow");
+  Table t = doc->tables().add(doc->range(6, 6), 3, 3);
+  for (int r = 1; r <= 3; ++r) {
+    for (int col = 1; col <= 3; ++col) {
+      Range cell = t.cell(r, col).range();
+      cell.collapse(Collapse::start);
+      cell.insertAfter(QString::number(r * 10 + col).toStdU16String());
+    }
+  }
+  WordWindow window(*app_);
+  window.show();
+  const std::int64_t r2c2 = t.cell(2, 2).range().start();
+  doc->selection().setRange(r2c2, r2c2);
+  window.refresh();
+  QTest::keyClick(window.panes()[0], Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(window.panes()[0], Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(doc->selection().start(), r2c2);
+  ASSERT_GT(doc->selection().end(), t.range().end());
+  PaneView* pane = window.panes()[0];
+  QApplication::processEvents();
+  auto drawn = pane->shownSelections();
+  ASSERT_EQ(drawn.size(), 2u);
+  QTextCursor at(&pane->shownDocument());
+  at.setPosition(drawn[0].first);
+  ASSERT_NE(at.currentTable(), nullptr);
+  QTextTable* shown = at.currentTable();
+  EXPECT_EQ(shown->cellAt(drawn[0].first).row(), 1);  // row 2, counted from 0
+  EXPECT_EQ(shown->cellAt(drawn[0].first).column(), 0);
+  EXPECT_EQ(drawn[0].second, shown->cellAt(2, 2).lastPosition());
+  EXPECT_EQ(drawn[1].first, shown->lastPosition() + 1);
+}
+
 // A listed paragraph shows its number or bullet before its text; the number is no text of the
 // model, so a click or a key at the paragraph's start still edits the paragraph itself.
 TEST_F(WordWindowTest, ListedParagraphsShowTheirNumbers) {
