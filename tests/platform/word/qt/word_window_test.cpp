@@ -62,6 +62,19 @@ struct PaintCount : QObject {
   }
 };
 
+// A table added at `at`, each cell holding its row and column ("12": row 1, column 2).
+Table numberedTable(Document& doc, std::int64_t at, int rows, int columns) {
+  Table t = doc.tables().add(doc.range(at, at), rows, columns);
+  for (int r = 1; r <= rows; ++r) {
+    for (int col = 1; col <= columns; ++col) {
+      Range cell = t.cell(r, col).range();
+      cell.collapse(Collapse::start);
+      cell.insertAfter(QString::number(r * 10 + col).toStdU16String());
+    }
+  }
+  return t;
+}
+
 class WordWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -434,14 +447,7 @@ TEST_F(WordWindowTest, TabGoesFromCellToCellAndAddsARowAfterTheLast) {
     SCOPED_TRACE(c.name);
     auto doc = app_->documents().add();
     doc->content().setText(u"Intro");
-    Table t = doc->tables().add(doc->range(5, 5), 2, 2);
-    for (int r = 1; r <= 2; ++r) {
-      for (int col = 1; col <= 2; ++col) {
-        Range cell = t.cell(r, col).range();
-        cell.collapse(Collapse::start);
-        cell.insertAfter(QString::number(r * 10 + col).toStdU16String());
-      }
-    }
+    Table t = numberedTable(*doc, 5, 2, 2);
     WordWindow window(*app_);
     window.show();
     std::int64_t at = c.row > 0 ? t.cell(c.row, c.column).range().start() : 0;
@@ -468,14 +474,7 @@ TEST_F(WordWindowTest, TabGoesFromCellToCellAndAddsARowAfterTheLast) {
 TEST_F(WordWindowTest, ASelectionLeavingATableIsDrawnFromItsRow) {
   auto doc = app_->documents().add();
   doc->content().setText(u"Above\rBelow");
-  Table t = doc->tables().add(doc->range(6, 6), 3, 3);
-  for (int r = 1; r <= 3; ++r) {
-    for (int col = 1; col <= 3; ++col) {
-      Range cell = t.cell(r, col).range();
-      cell.collapse(Collapse::start);
-      cell.insertAfter(QString::number(r * 10 + col).toStdU16String());
-    }
-  }
+  Table t = numberedTable(*doc, 6, 3, 3);
   WordWindow window(*app_);
   window.show();
   const std::int64_t r2c2 = t.cell(2, 2).range().start();
