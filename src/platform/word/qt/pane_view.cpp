@@ -1319,6 +1319,8 @@ std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) {
   QAbstractTextDocumentLayout* layout = text_.documentLayout();
   int q = layout->hitTest(p, Qt::FuzzyHit);
   if (q < 0) q = p.y() < kMargin ? 0 : text_.characterCount() - 1;
+  // Right of a table's row is that row's end, as in Word, not the text under the table.
+  if (int end = rowEndRightOf(p); end >= 0) return modelAt(end);
   // A point in the space between two paragraphs hits the start of the lower one; a person
   // means the nearer line, at the point's x.
   QTextBlock below = text_.findBlock(q);
@@ -1339,6 +1341,30 @@ std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) {
     }
   }
   return modelAt(q);
+}
+
+int PaneView::rowEndRightOf(QPointF p) const {
+  QAbstractTextDocumentLayout* layout = text_.documentLayout();
+  std::vector<QTextFrame*> frames{text_.rootFrame()};
+  while (!frames.empty()) {
+    QTextFrame* f = frames.back();
+    frames.pop_back();
+    auto* t = qobject_cast<QTextTable*>(f);
+    if (t == nullptr) {
+      for (QTextFrame* child : f->childFrames()) frames.push_back(child);
+      continue;
+    }
+    QRectF box = layout->frameBoundingRect(t);
+    if (p.x() <= box.right() || p.y() < box.top() || p.y() >= box.bottom()) continue;
+    int row = 0;
+    for (int r = 1; r < t->rows(); ++r) {
+      QRectF first = layout->blockBoundingRect(t->cellAt(r, 0).firstCursorPosition().block());
+      if (first.top() > p.y()) break;
+      row = r;
+    }
+    return t->cellAt(row, t->columns() - 1).lastPosition();
+  }
+  return -1;
 }
 
 void PaneView::syncAnchor() {

@@ -151,6 +151,9 @@ class PaneView : public QAbstractScrollArea {
   std::int64_t modelAt(int qtPos) const;
   int qtAt(std::int64_t pos) const;
   std::int64_t modelAtPoint(QPoint viewportPoint);
+  // The shown position at the end of the table row whose right a point (in the document) is
+  // at, or -1.
+  int rowEndRightOf(QPointF p) const;
   QRectF qtCaretRect(int qtPos) const;
   // Moves the active end (extend) or the insertion point to a model position.
   void moveTo(std::int64_t pos, bool extend);

@@ -498,6 +498,25 @@ TEST_F(WordWindowTest, ASelectionLeavingATableIsDrawnFromItsRow) {
   EXPECT_EQ(drawn[1].first, shown->lastPosition() + 1);
 }
 
+// A click right of a table's row puts the caret at that row's end, in its last cell.
+TEST_F(WordWindowTest, AClickRightOfARowStandsAtItsEnd) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Above\rBelow");
+  Table t = numberedTable(*doc, 6, 3, 3);
+  t.setPreferredWidthType(PreferredWidthType::points);
+  t.setPreferredWidth(150);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  const std::int64_t r2c3 = t.cell(2, 3).range().start();
+  QRect cell = pane->caretRect(r2c3);
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                    QPoint(pane->viewport()->width() - 20, cell.center().y()));
+  EXPECT_EQ(doc->selection().start(), r2c3 + 2);  // after "23"
+  EXPECT_EQ(doc->selection().end(), r2c3 + 2);
+}
+
 // A listed paragraph shows its number or bullet before its text; the number is no text of the
 // model, so a click or a key at the paragraph's start still edits the paragraph itself.
 TEST_F(WordWindowTest, ListedParagraphsShowTheirNumbers) {
