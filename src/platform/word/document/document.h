@@ -376,6 +376,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // [first, second). Units outside their structure (a cell outside a table) fall back to
   // paragraphs.
   std::pair<std::int64_t, std::int64_t> unitAt(Story& s, Unit unit, std::int64_t pos);
+  // A word as the view shows the text (hidden characters left out): the one that holds the
+  // first shown character at pos or after it ({length, length} when none), or with before the
+  // last word that starts before pos ({0, 0} when none). Where hidden text lies at a word's
+  // edge, the edge is put where the fewest fields hold it: before a field's begin mark, after
+  // its end mark, never in a code that does not show.
+  std::pair<std::int64_t, std::int64_t> shownWordAt(Story& s, std::int64_t pos, bool before);
 
   // The structure, in story order.
   // A reader that reorders the list says so.

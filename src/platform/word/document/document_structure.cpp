@@ -705,6 +705,72 @@ std::pair<std::int64_t, std::int64_t> Document::unitAt(Story& s, Unit unit, std:
   }
 }
 
+std::pair<std::int64_t, std::int64_t> Document::shownWordAt(Story& s, std::int64_t pos,
+                                                            bool before) {
+  const std::int64_t n = s.length();
+  pos = std::clamp<std::int64_t>(pos, 0, n);
+  // A window around pos, doubled while the word found may reach past it.
+  for (std::int64_t reach = 128;; reach *= 2) {
+    const std::int64_t lo = std::max<std::int64_t>(0, pos - reach);
+    const std::int64_t hi = std::min(n, pos + reach);
+    const std::u16string raw = s.substr(lo, hi - lo);
+    std::u16string shown;
+    std::vector<std::int64_t> at;  // the story position of each shown character
+    std::int64_t p = lo;
+    auto keep = [&](std::int64_t to) {
+      for (; p < to; ++p) {
+        shown += raw[static_cast<std::size_t>(p - lo)];
+        at.push_back(p);
+      }
+    };
+    for (auto [a, b] : hiddenSpans(s, lo, hi)) {
+      keep(lo + a);
+      p = lo + b;
+    }
+    keep(hi);
+    const auto count = static_cast<std::int64_t>(shown.size());
+    // The edge before shown character k: of the hidden positions before it, the one fewest
+    // fields hold (the first of those).
+    auto edge = [&](std::int64_t k) {
+      std::int64_t from = k > 0 ? at[static_cast<std::size_t>(k - 1)] + 1 : lo;
+      std::int64_t to = k < count ? at[static_cast<std::size_t>(k)] : hi;
+      std::int64_t best = from, depth = 0, least = 0;
+      for (std::int64_t q = from; q < to; ++q) {
+        char16_t c = raw[static_cast<std::size_t>(q - lo)];
+        depth += c == ch::fieldBegin ? 1 : c == ch::fieldEnd ? -1 : 0;
+        if (depth < least) {
+          least = depth;
+          best = q + 1;
+        }
+      }
+      return best;
+    };
+    // Whether the window shows all that decides the word [k0, k1), and its edges.
+    auto settled = [&](std::int64_t k0, std::int64_t k1) {
+      return (lo == 0 || k0 > 1) && (hi == n || k1 + 1 < count);
+    };
+    const auto first =
+        static_cast<std::int64_t>(std::lower_bound(at.begin(), at.end(), pos) - at.begin());
+    if (first < count) {
+      auto [k0, k1] = units::wordSpan(shown, first);
+      if (!settled(k0, k1)) continue;
+      std::int64_t a = edge(k0);
+      if (!before || a < pos) return {a, edge(k1)};
+    } else if (hi < n) {
+      continue;
+    } else if (!before) {
+      return {n, n};
+    }
+    if (first == 0) {
+      if (lo > 0) continue;
+      return {0, 0};
+    }
+    auto [k0, k1] = units::wordSpan(shown, first - 1);
+    if (!settled(k0, k1)) continue;
+    return {edge(k0), edge(k1)};
+  }
+}
+
 // ---- Inserting items ------------------------------------------------------------------------
 
 void Document::insertWithItem(Story& s, std::int64_t pos, std::int64_t removed,

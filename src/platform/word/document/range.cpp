@@ -332,6 +332,17 @@ std::shared_ptr<FieldData> Range::shownFieldAt(std::int64_t pos, bool atEnd) con
   return nullptr;
 }
 
+// Words are those the view shows, so that a step never lands in text that does not show.
+std::pair<std::int64_t, std::int64_t> Range::unitFrom(Unit unit, std::int64_t pos) const {
+  if (unit == Unit::word) return doc_->shownWordAt(storyRef(), pos, false);
+  return doc_->unitAt(storyRef(), unit, pos);
+}
+
+std::pair<std::int64_t, std::int64_t> Range::unitBefore(Unit unit, std::int64_t pos) const {
+  if (unit == Unit::word) return doc_->shownWordAt(storyRef(), pos, true);
+  return doc_->unitAt(storyRef(), unit, pos - 1);
+}
+
 std::int64_t Range::forwardBoundary(Unit unit, std::int64_t pos) const {
   Story& s = storyRef();
   std::int64_t n = s.length();
@@ -341,7 +352,7 @@ std::int64_t Range::forwardBoundary(Unit unit, std::int64_t pos) const {
   if (unit == Unit::character) {
     if (auto f = shownFieldAt(pos, false)) return f->end->position() + 1;
   }
-  return doc_->unitAt(s, unit, pos).second;
+  return unitFrom(unit, pos).second;
 }
 
 std::int64_t Range::backwardBoundary(Unit unit, std::int64_t pos) const {
@@ -350,7 +361,7 @@ std::int64_t Range::backwardBoundary(Unit unit, std::int64_t pos) const {
   if (unit == Unit::character) {
     if (auto f = shownFieldAt(pos - 1, true)) return f->begin->position();
   }
-  return doc_->unitAt(storyRef(), unit, pos - 1).first;
+  return unitBefore(unit, pos).first;
 }
 
 void Range::collapse(Collapse direction) {
@@ -368,9 +379,9 @@ std::int32_t Range::expand(Unit unit) {
     na = 0;
     nb = s.length();
   } else {
-    auto first = doc_->unitAt(s, unit, std::min(a, s.length() - 1));
-    auto last = b > a ? doc_->unitAt(s, unit, b - 1) : first;
-    na = first.first;
+    auto first = unitFrom(unit, std::min(a, s.length() - 1));
+    auto last = b > a ? unitBefore(unit, b) : first;
+    na = std::min(first.first, a);
     nb = std::max(last.second, b);
   }
   place(na, nb);
@@ -437,7 +448,7 @@ std::int32_t Range::startOf(Unit unit, MovementType extend) {
   std::int64_t a = start(), b = end();
   if (s.length() == 0) return 0;
   std::int64_t na =
-      unit == Unit::story ? 0 : doc_->unitAt(s, unit, std::min(a, s.length() - 1)).first;
+      unit == Unit::story ? 0 : unitBefore(unit, std::min(a, s.length() - 1) + 1).first;
   if (extend == MovementType::extend) {
     place(na, b);
   } else {
@@ -450,9 +461,9 @@ std::int32_t Range::endOf(Unit unit, MovementType extend) {
   Story& s = storyRef();
   std::int64_t a = start(), b = end();
   if (s.length() == 0) return 0;
-  std::int64_t nb = unit == Unit::story
-                        ? s.length()
-                        : doc_->unitAt(s, unit, std::min(b > a ? b - 1 : b, s.length() - 1)).second;
+  std::int64_t nb = unit == Unit::story ? s.length()
+                    : b > a             ? std::max(unitBefore(unit, b).second, b)
+                                        : unitFrom(unit, std::min(b, s.length() - 1)).second;
   nb = std::min(nb,
                 maxCollapsed() < s.length() && extend == MovementType::move ? maxCollapsed() : nb);
   if (extend == MovementType::extend) {
@@ -468,16 +479,17 @@ std::optional<Range> Range::next(Unit unit, std::int32_t count) const {
   std::int64_t n = s.length();
   std::int64_t p = end();
   if (p >= n || count < 1) return std::nullopt;
-  auto u = doc_->unitAt(s, unit, p);
+  auto u = unitFrom(unit, p);
   if (u.first < p) {
     p = u.second;
     if (p >= n) return std::nullopt;
-    u = doc_->unitAt(s, unit, p);
+    u = unitFrom(unit, p);
   }
   for (std::int32_t i = 1; i < count; ++i) {
     if (u.second >= n) return std::nullopt;
-    u = doc_->unitAt(s, unit, u.second);
+    u = unitFrom(unit, u.second);
   }
+  if (u.first >= n) return std::nullopt;  // nothing after it shows
   return Range(documentPtr(), story_, u.first, u.second);
 }
 
@@ -485,11 +497,12 @@ std::optional<Range> Range::previous(Unit unit, std::int32_t count) const {
   Story& s = storyRef();
   std::int64_t p = start();
   if (count < 1) return std::nullopt;
-  if (p > 0) p = doc_->unitAt(s, unit, std::min(p, s.length() - 1)).first;
+  if (p > 0) p = unitBefore(unit, std::min(p, s.length() - 1) + 1).first;
   std::pair<std::int64_t, std::int64_t> u{p, p};
   for (std::int32_t i = 0; i < count; ++i) {
     if (u.first <= 0) return std::nullopt;
-    u = doc_->unitAt(s, unit, u.first - 1);
+    u = unitBefore(unit, u.first);
+    if (u.second == 0) return std::nullopt;  // nothing before it shows
   }
   return Range(documentPtr(), story_, u.first, u.second);
 }

@@ -173,6 +173,9 @@ class Range {
   std::int32_t moveBoundary(bool endSide, Unit unit, std::int32_t count);
   // The field whose begin (end) mark is at pos, while it shows its result.
   std::shared_ptr<FieldData> shownFieldAt(std::int64_t pos, bool atEnd) const;
+  // The unit that holds pos, and the last unit that starts before pos.
+  std::pair<std::int64_t, std::int64_t> unitFrom(Unit unit, std::int64_t pos) const;
+  std::pair<std::int64_t, std::int64_t> unitBefore(Unit unit, std::int64_t pos) const;
   std::int64_t forwardBoundary(Unit unit, std::int64_t pos) const;
   std::int64_t backwardBoundary(Unit unit, std::int64_t pos) const;
   void attach(std::int64_t start, std::int64_t end);

@@ -588,6 +588,28 @@ void insertRowsBelow(Range& selection, std::int32_t count) {
   selection.setRange(start, end);
 }
 
+bool tabToCell(Range& selection, bool back) {
+  Document& d = selection.document();
+  auto t = d.tableAt(selection.storyRef(), selection.start());
+  if (!t) return false;
+  std::vector<TableCellSpan> cells;
+  for (const auto& row : d.mapTable(*t).rows) cells.insert(cells.end(), row.begin(), row.end());
+  if (cells.empty()) return true;
+  // The cell the selection starts in; at a row's end mark, that row's last cell.
+  std::size_t at = 0;
+  while (at + 1 < cells.size() && cells[at + 1].start <= selection.start()) ++at;
+  if (back && at == 0) return true;
+  if (!back && at + 1 == cells.size()) {
+    selection.setRange(cells[at].start, cells[at].start);
+    insertRowsBelow(selection, 1);
+    selection.collapse(Collapse::start);
+    return true;
+  }
+  const TableCellSpan& to = cells[back ? at - 1 : at + 1];
+  selection.setRange(to.start, to.end - 1);  // its text, without the cell's mark
+  return true;
+}
+
 void deleteRowsOf(const Range& range) {
   Document& d = range.document();
   Document::Action act(d, u"Delete Rows", deleteRowsOf, false, true);

@@ -214,6 +214,10 @@ class Table {
 // What Repeat does for the table actions: on the rows, columns or cells that the range
 // (the selection) touches.
 void insertRowsBelow(Range& selection, std::int32_t count);
+// The Tab key where the selection starts in a table: the next cell's text becomes the
+// selection (the previous cell's with back); Tab in the last cell adds a row and stands in its
+// first cell. False outside a table, where the key types a tab.
+bool tabToCell(Range& selection, bool back);
 void deleteRowsOf(const Range& range);
 void deleteColumnsOf(const Range& range);
 // What the Sort dialog does in a table: the rows the range spans when it spans more than

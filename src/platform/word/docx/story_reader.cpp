@@ -993,7 +993,8 @@ Status StoryReader::commit() {
     auto d = std::make_shared<BookmarkData>();
     d->name = b.name;
     d->story = &s;
-    d->start = anchors.add(b.start, true);
+    // As Document::addBookmarkRaw: text typed at the start goes into the bookmark.
+    d->start = anchors.add(b.start, false);
     d->end = anchors.add(b.end < 0 ? b.start : b.end, false);
     doc_.bookmarkList().push_back(d);
     origin_.bookmarks.push_back(KeptBookmark{d, b.id});

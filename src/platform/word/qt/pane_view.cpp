@@ -643,6 +643,10 @@ void PaneView::build() {
   std::vector<std::int64_t> ends = chunkEnds(0, length);
   while (!ends.empty() && ends.back() < 0) ends.pop_back();
 
+  // The text written anew stands where the old stood (turning hidden text on must not bring
+  // the view back to the top); emptying it scrolls nothing for the model.
+  const int scrolledX = horizontalScrollBar()->value(), scrolledY = verticalScrollBar()->value();
+  followingModel_ = true;
   text_.clear();
   // No page while the text is written: nothing is laid out until it is all there, and then
   // at the width it is shown at.
@@ -657,6 +661,10 @@ void PaneView::build() {
   root.endEditBlock();
   text_.setTextWidth(textWidth());
   layOutAll();
+  setScrollRange(text_.documentLayout()->documentSize());
+  horizontalScrollBar()->setValue(scrolledX);
+  verticalScrollBar()->setValue(scrolledY);
+  followingModel_ = false;
 
   int count = text_.characterCount();
   shownAt.resize(count + 1, -1);
@@ -1271,13 +1279,15 @@ void PaneView::paintEvent(QPaintEvent*) {
   ctx.clip = QRectF(-offset, viewport()->size());
   auto [from, to] = shownSelection();
   if (from != to) {
-    QAbstractTextDocumentLayout::Selection shown;
-    shown.cursor = QTextCursor(&text_);
-    shown.cursor.setPosition(from);
-    shown.cursor.setPosition(to, QTextCursor::KeepAnchor);
-    shown.format.setBackground(QColor(0, 0, 0));
-    shown.format.setForeground(QColor(255, 255, 255));
-    ctx.selections.append(shown);
+    for (auto [a, b] : shownSelections()) {
+      QAbstractTextDocumentLayout::Selection shown;
+      shown.cursor = QTextCursor(&text_);
+      shown.cursor.setPosition(a);
+      shown.cursor.setPosition(b, QTextCursor::KeepAnchor);
+      shown.format.setBackground(QColor(0, 0, 0));
+      shown.format.setForeground(QColor(255, 255, 255));
+      ctx.selections.append(shown);
+    }
   } else if (window_.activePaneIndex() == pane_) {
     ctx.cursorPosition = from;
   }
@@ -1297,6 +1307,37 @@ std::pair<int, int> PaneView::shownSelection() const {
     }
   }
   return {from, to};
+}
+
+std::vector<std::pair<int, int>> PaneView::shownSelections() const {
+  auto [from, to] = shownSelection();
+  std::vector<std::pair<int, int>> out;
+  QTextDocument& text = const_cast<QTextDocument&>(text_);
+  // One end in a table, the other outside it: the rows from the one it starts (ends) in, as
+  // Word draws them; one selection across the table's edge would take the whole table.
+  auto outermostWithout = [&](int in, int out) {
+    QTextTable* found = nullptr;
+    QTextCursor at(&text);
+    at.setPosition(in);
+    for (QTextFrame* f = at.currentFrame(); f != nullptr; f = f->parentFrame()) {
+      auto* t = qobject_cast<QTextTable*>(f);
+      if (t && (out < t->firstPosition() || out > t->lastPosition())) found = t;
+    }
+    return found;
+  };
+  if (from == to) return out;
+  if (QTextTable* t = outermostWithout(from, to)) {
+    out.emplace_back(t->cellAt(t->cellAt(from).row(), 0).firstPosition(),
+                     t->cellAt(t->rows() - 1, t->columns() - 1).lastPosition());
+    out.emplace_back(t->lastPosition() + 1, to);
+  } else if (QTextTable* t = outermostWithout(to, from)) {
+    out.emplace_back(from, t->firstPosition() - 1);
+    out.emplace_back(t->cellAt(0, 0).firstPosition(),
+                     t->cellAt(t->cellAt(to).row(), t->columns() - 1).lastPosition());
+  } else {
+    out.emplace_back(from, to);
+  }
+  return out;
 }
 
 QRectF PaneView::qtCaretRect(int qtPos) const {
@@ -1324,6 +1365,8 @@ std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) {
   QAbstractTextDocumentLayout* layout = text_.documentLayout();
   int q = layout->hitTest(p, Qt::FuzzyHit);
   if (q < 0) q = p.y() < kMargin ? 0 : text_.characterCount() - 1;
+  // Right of a table's row is that row's end, as in Word, not the text under the table.
+  if (int end = rowEndRightOf(p); end >= 0) return modelAt(end);
   // A point in the space between two paragraphs hits the start of the lower one; a person
   // means the nearer line, at the point's x.
   QTextBlock below = text_.findBlock(q);
@@ -1344,6 +1387,30 @@ std::int64_t PaneView::modelAtPoint(QPoint viewportPoint) {
     }
   }
   return modelAt(q);
+}
+
+int PaneView::rowEndRightOf(QPointF p) const {
+  QAbstractTextDocumentLayout* layout = text_.documentLayout();
+  std::vector<QTextFrame*> frames{text_.rootFrame()};
+  while (!frames.empty()) {
+    QTextFrame* f = frames.back();
+    frames.pop_back();
+    auto* t = qobject_cast<QTextTable*>(f);
+    if (t == nullptr) {
+      for (QTextFrame* child : f->childFrames()) frames.push_back(child);
+      continue;
+    }
+    QRectF box = layout->frameBoundingRect(t);
+    if (p.x() <= box.right() || p.y() < box.top() || p.y() >= box.bottom()) continue;
+    int row = 0;
+    for (int r = 1; r < t->rows(); ++r) {
+      QRectF first = layout->blockBoundingRect(t->cellAt(r, 0).firstCursorPosition().block());
+      if (first.top() > p.y()) break;
+      row = r;
+    }
+    return t->cellAt(row, t->columns() - 1).lastPosition();
+  }
+  return -1;
 }
 
 void PaneView::syncAnchor() {
@@ -1434,6 +1501,8 @@ void PaneView::cut() {
 
 void PaneView::paste() {
   activate();
+  // The menu's Paste comes here without a key: the view follows the caret all the same.
+  caretDue_ = true;
   Selection& sel = window_.selection();
   Document& doc = sel.document();
   Application* app = doc.application();
@@ -1585,7 +1654,11 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
         shift ? sel.typeText(u"\v") : sel.typeParagraph();
         break;
       case Qt::Key_Tab:
-        sel.typeText(u"\t");
+      case Qt::Key_Backtab:
+        // In a table Tab goes from cell to cell, as Word's does; Ctrl+Tab types the tab.
+        if (ctrl || !tabToCell(sel, shift || event->key() == Qt::Key_Backtab)) {
+          sel.typeText(u"\t");
+        }
         break;
       default: {
         QString typed = event->text();

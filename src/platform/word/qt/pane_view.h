@@ -52,6 +52,9 @@ class PaneView : public QAbstractScrollArea {
   QRect caretRect(std::int64_t pos);
   // The stretch of the shown document drawn as the pane's selection.
   std::pair<int, int> shownSelection() const;
+  // The stretches of the shown text drawn selected: the rows a selection leaving a table
+  // holds there, and its text outside the table.
+  std::vector<std::pair<int, int>> shownSelections() const;
   // The model position each position of the shown document stands for, for tests.
   std::vector<std::int64_t> shownPositions();
   // Scrolls the selection's active end into view, the update applied first.
@@ -150,6 +153,9 @@ class PaneView : public QAbstractScrollArea {
   std::int64_t modelAt(int qtPos) const;
   int qtAt(std::int64_t pos) const;
   std::int64_t modelAtPoint(QPoint viewportPoint);
+  // The shown position at the end of the table row whose right a point (in the document) is
+  // at, or -1.
+  int rowEndRightOf(QPointF p) const;
   QRectF qtCaretRect(int qtPos) const;
   // Moves the active end (extend) or the insertion point to a model position.
   void moveTo(std::int64_t pos, bool extend);

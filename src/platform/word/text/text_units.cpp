@@ -24,8 +24,16 @@ bool endsParagraph(char16_t c) { return c == ch::paragraph || c == ch::cellEnd; 
 
 namespace {
 
+// Characters read through at() and length(): a story, or a piece of text.
+struct Piece {
+  std::u16string_view text;
+  char16_t at(std::int64_t i) const { return text[static_cast<std::size_t>(i)]; }
+  std::int64_t length() const { return static_cast<std::int64_t>(text.size()); }
+};
+
 // An apostrophe between two word characters belongs to the word ("don't").
-bool wordAt(const Story& s, std::int64_t i) {
+template <typename Text>
+bool wordAt(const Text& s, std::int64_t i) {
   char16_t c = s.at(i);
   if (isWordChar(c)) return true;
   if (c == u'\'' || c == 0x2019) {
@@ -34,7 +42,8 @@ bool wordAt(const Story& s, std::int64_t i) {
   return false;
 }
 
-std::int64_t wordEndFrom(const Story& s, std::int64_t start) {
+template <typename Text>
+std::int64_t wordEndFrom(const Text& s, std::int64_t start) {
   std::int64_t n = s.length();
   std::int64_t i = start;
   char16_t c = s.at(i);
@@ -75,9 +84,8 @@ std::int64_t sentenceEndFrom(const Story& s, std::int64_t start) {
   return n;
 }
 
-}  // namespace
-
-Span wordSpan(const Story& s, std::int64_t pos) {
+template <typename Text>
+Span wordSpanIn(const Text& s, std::int64_t pos) {
   std::int64_t start = pos;
   char16_t c = s.at(pos);
   if (isSpace(c)) {
@@ -95,6 +103,12 @@ Span wordSpan(const Story& s, std::int64_t pos) {
   }
   return {start, wordEndFrom(s, start)};
 }
+
+}  // namespace
+
+Span wordSpan(const Story& s, std::int64_t pos) { return wordSpanIn(s, pos); }
+
+Span wordSpan(std::u16string_view text, std::int64_t pos) { return wordSpanIn(Piece{text}, pos); }
 
 Span paragraphSpan(const Story& s, std::int64_t pos) {
   std::int64_t start = pos;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace word {
@@ -23,6 +24,8 @@ bool endsParagraph(char16_t c);
 
 // The unit holding pos (0 <= pos < length).
 Span wordSpan(const Story& s, std::int64_t pos);
+// The same over a piece of text (0 <= pos < size).
+Span wordSpan(std::u16string_view text, std::int64_t pos);
 Span sentenceSpan(const Story& s, std::int64_t pos);
 Span paragraphSpan(const Story& s, std::int64_t pos);
 // The whole paragraphs start..end touches; a collapsed one, the paragraph it stands in (the

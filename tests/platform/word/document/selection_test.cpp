@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/word/application/application.h"
 #include "platform/word/document/bookmarks.h"
@@ -10,6 +11,7 @@
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
+#include "platform/word/word_steps.h"
 #include "platform/word/word_test_util.h"
 
 namespace word {
@@ -90,16 +92,53 @@ TEST(Selection, AFieldShowingItsResultIsOneStep) {
       {"codes shown: left arrow", true, 16, 16, [](Selection& s) { s.moveLeft(); }, 15, 15},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto doc = makeDoc(u"abcd");
-    Field f = doc->fields().addWithResult(doc->range(2, 2), u" DATE ", u"today");
-    ASSERT_EQ(f.range().end(), 16);
-    f.setShowCodes(c.codesShown);
-    Selection& sel = doc->selection();
-    sel.setRange(c.start, c.end);
-    c.move(sel);
-    EXPECT_EQ(sel.start(), c.wantStart);
-    EXPECT_EQ(sel.end(), c.wantEnd);
+    // Codes show by the field's own setting or by the document's.
+    for (bool documentWide : {false, true}) {
+      if (documentWide && !c.codesShown) continue;
+      SCOPED_TRACE(std::string(c.name) + (documentWide ? ", the document's setting" : ""));
+      auto doc = makeDoc(u"abcd");
+      Field f = doc->fields().addWithResult(doc->range(2, 2), u" DATE ", u"today");
+      ASSERT_EQ(f.range().end(), 16);
+      f.setShowCodes(c.codesShown && !documentWide);
+      doc->setShowFieldCodes(documentWide);
+      Selection& sel = doc->selection();
+      sel.setRange(c.start, c.end);
+      c.move(sel);
+      EXPECT_EQ(sel.start(), c.wantStart);
+      EXPECT_EQ(sel.end(), c.wantEnd);
+    }
+  }
+}
+
+TEST(Selection, WordStepsLandWhereTheTextShows) {
+  for (const testing::WordStepCase& c : testing::wordStepCases()) {
+    for (bool documentWide : {false, true}) {
+      if (documentWide && !c.codesShown) continue;
+      SCOPED_TRACE(std::string(c.name) + (documentWide ? ", the document's setting" : ""));
+      auto doc = Document::create();
+      testing::writeFieldLine(*doc);
+      testing::showCodes(*doc, c, documentWide);
+      auto [start, end] = testing::placeOf(*doc, c.from);
+      Selection& sel = doc->selection();
+      sel.setRange(start, end);
+      switch (c.step) {
+        case testing::WordStep::right:
+          EXPECT_EQ(sel.move(Unit::word, 1), 1);
+          break;
+        case testing::WordStep::left:
+          EXPECT_EQ(sel.move(Unit::word, -1), -1);
+          break;
+        case testing::WordStep::extendRight:
+          EXPECT_EQ(sel.moveEnd(Unit::word, 1), 1);
+          break;
+        case testing::WordStep::expand:
+          sel.expand(Unit::word);
+          break;
+      }
+      auto [wantStart, wantEnd] = testing::placeOf(*doc, c.want);
+      EXPECT_EQ(testing::markedStory(*doc, sel.start(), sel.end()),
+                testing::markedStory(*doc, wantStart, wantEnd));
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docx_test_util.h"
+#include "platform/word/bookmark_edits.h"
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/range.h"
 #include "platform/word/docx/zip_package.h"
@@ -231,6 +232,23 @@ TEST(DocxEditedFiles, ABookmarkWhoseWholeRangeIsDeletedGoesWithItAndReturnsOnUnd
   ASSERT_TRUE(doc.bookmarks().exists(u"Gone"));
   EXPECT_EQ(doc.bookmarks().item(u"Gone").range().text(), u"marked");
   EXPECT_EQ(doc.bookmarks().item(u"Stays").range().text(), u" tail");
+}
+
+TEST(DocxEditedFiles, ABookmarkReadFromAFileTakesEditsAsOneAddedInCode) {
+  std::string xml =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"") + kWordNs +
+      "\"><w:body><w:p><w:r><w:t xml:space=\"preserve\">one </w:t></w:r>"
+      "<w:bookmarkStart w:id=\"0\" w:name=\"MyMark\"/><w:r><w:t>two</w:t></w:r>"
+      "<w:bookmarkEnd w:id=\"0\"/><w:r><w:t xml:space=\"preserve\"> three</w:t>"
+      "</w:r></w:p><w:sectPr/></w:body></w:document>";
+  std::string bytes = minimalPackage(xml).write().value();
+  ::word::testing::expectBookmarkEdits(
+      [&] {
+        auto doc = readPackage(bytes, u"marked.docx");
+        EXPECT_TRUE(doc.ok()) << doc.status().detail;
+        return doc.ok() ? std::move(doc).value() : Document::create();
+      },
+      [](Document& doc) { return reopen(doc); });
 }
 
 // (Tracked deletions are text of the model: revisions_file_test.cpp.)

@@ -30,7 +30,9 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
 
+#include "base/text.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/clock.h"
 #include "platform/word/application/application.h"
@@ -46,6 +48,7 @@
 #include "platform/word/document/window.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/qt/pane_view.h"
+#include "platform/word/word_steps.h"
 #include "test_data.h"
 
 namespace word::qt {
@@ -61,6 +64,19 @@ struct PaintCount : QObject {
     return false;
   }
 };
+
+// A table added at `at`, each cell holding its row and column ("12": row 1, column 2).
+Table numberedTable(Document& doc, std::int64_t at, int rows, int columns) {
+  Table t = doc.tables().add(doc.range(at, at), rows, columns);
+  for (int r = 1; r <= rows; ++r) {
+    for (int col = 1; col <= columns; ++col) {
+      Range cell = t.cell(r, col).range();
+      cell.collapse(Collapse::start);
+      cell.insertAfter(QString::number(r * 10 + col).toStdU16String());
+    }
+  }
+  return t;
+}
 
 class WordWindowTest : public ::testing::Test {
  protected:
@@ -297,6 +313,33 @@ TEST_F(WordWindowTest, TheViewShowsFieldResultsOrCodesAndHiddenTextAsTheFlagsSay
   EXPECT_TRUE(window.panes()[0]->shownText().contains(QString::fromStdU16String(code)));
 }
 
+// Ctrl+Right, Ctrl+Left and Ctrl+Shift+Right take the word steps of the object model's table.
+TEST_F(WordWindowTest, CtrlArrowsStepByTheWordsTheViewShows) {
+  for (const testing::WordStepCase& c : testing::wordStepCases()) {
+    if (c.step == testing::WordStep::expand) continue;
+    for (bool documentWide : {false, true}) {
+      if (documentWide && !c.codesShown) continue;
+      SCOPED_TRACE(std::string(c.name) + (documentWide ? ", the document's setting" : ""));
+      auto doc = app_->documents().add();
+      testing::writeFieldLine(*doc);
+      testing::showCodes(*doc, c, documentWide);
+      auto [start, end] = testing::placeOf(*doc, c.from);
+      WordWindow window(*app_);
+      window.show();
+      doc->selection().setRange(start, end);
+      window.refresh();
+      const Qt::KeyboardModifiers keys =
+          Qt::ControlModifier |
+          (c.step == testing::WordStep::extendRight ? Qt::ShiftModifier : Qt::NoModifier);
+      QTest::keyClick(window.panes()[0],
+                      c.step == testing::WordStep::left ? Qt::Key_Left : Qt::Key_Right, keys);
+      auto [wantStart, wantEnd] = testing::placeOf(*doc, c.want);
+      EXPECT_EQ(testing::markedStory(*doc, doc->selection().start(), doc->selection().end()),
+                testing::markedStory(*doc, wantStart, wantEnd));
+    }
+  }
+}
+
 TEST_F(WordWindowTest, AToolsTemplatesBarButtonRunsTheTemplatesMacro) {
   // An add-in in the startup folder holds the macro; the bar's button names it plainly.
   std::u16string path = folders_.startup + u"/Tools.dotx";
@@ -402,6 +445,100 @@ TEST_F(WordWindowTest, TheCaretAtACellsStartStandsInTheCell) {
   QTextTableCell shown = at.currentTable()->cellAt(from);
   EXPECT_GT(to, from);
   EXPECT_LE(to, shown.lastPosition());
+}
+
+// Tab in a table goes to the next cell and selects its text, Shift+Tab to the one before; Tab
+// in the last cell adds a row. Ctrl+Tab, and Tab outside a table, type a tab.
+TEST_F(WordWindowTest, TabGoesFromCellToCellAndAddsARowAfterTheLast) {
+  struct Case {
+    const char* name;
+    int row, column;  // where the caret stands; 0: before the table
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int wantRow, wantColumn;  // whose text is selected; 0: none, the caret stays
+    const char* wantText;     // in the whole text afterwards
+  };
+  const Case cases[] = {
+      {"Tab", 1, 1, Qt::Key_Tab, Qt::NoModifier, 1, 2, nullptr},
+      {"Tab at a row's end", 1, 2, Qt::Key_Tab, Qt::NoModifier, 2, 1, nullptr},
+      {"Shift+Tab", 2, 1, Qt::Key_Backtab, Qt::ShiftModifier, 1, 2, nullptr},
+      {"Shift+Tab in the first cell", 1, 1, Qt::Key_Backtab, Qt::ShiftModifier, 0, 0, "Intro\r11"},
+      {"Tab in the last cell", 2, 2, Qt::Key_Tab, Qt::NoModifier, 3, 1, nullptr},
+      {"Ctrl+Tab", 2, 1, Qt::Key_Tab, Qt::ControlModifier, 0, 0, "\t21"},
+      {"Tab outside a table", 0, 0, Qt::Key_Tab, Qt::NoModifier, 0, 0, "\tIntro"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = app_->documents().add();
+    doc->content().setText(u"Intro");
+    Table t = numberedTable(*doc, 5, 2, 2);
+    WordWindow window(*app_);
+    window.show();
+    std::int64_t at = c.row > 0 ? t.cell(c.row, c.column).range().start() : 0;
+    doc->selection().setRange(at, at);
+    window.refresh();
+    QTest::keyClick(window.panes()[0], c.key, c.modifiers);
+    Selection& sel = doc->selection();
+    if (c.wantRow > 0) {
+      ASSERT_GE(t.rowCount(), c.wantRow);
+      Range cell = t.cell(c.wantRow, c.wantColumn).range();
+      EXPECT_EQ(sel.start(), cell.start());
+      EXPECT_EQ(sel.end(), cell.end() - 1);  // the text, not the cell's mark
+      EXPECT_EQ(t.rowCount(), c.wantRow > 2 ? 3 : 2);
+    } else {
+      EXPECT_EQ(sel.start(), sel.end());
+      EXPECT_NE(base::toUtf8(doc->content().text()).find(c.wantText), std::string::npos)
+          << base::toUtf8(doc->content().text());
+    }
+  }
+}
+
+// A selection from a cell down out of the table is drawn from that cell's row on, whole rows,
+// and the text below; none of the rows above it.
+TEST_F(WordWindowTest, ASelectionLeavingATableIsDrawnFromItsRow) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Above\rBelow");
+  Table t = numberedTable(*doc, 6, 3, 3);
+  WordWindow window(*app_);
+  window.show();
+  const std::int64_t r2c2 = t.cell(2, 2).range().start();
+  doc->selection().setRange(r2c2, r2c2);
+  window.refresh();
+  QTest::keyClick(window.panes()[0], Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(window.panes()[0], Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(doc->selection().start(), r2c2);
+  ASSERT_GT(doc->selection().end(), t.range().end());
+  PaneView* pane = window.panes()[0];
+  QApplication::processEvents();
+  auto drawn = pane->shownSelections();
+  ASSERT_EQ(drawn.size(), 2u);
+  QTextCursor at(&pane->shownDocument());
+  at.setPosition(drawn[0].first);
+  ASSERT_NE(at.currentTable(), nullptr);
+  QTextTable* shown = at.currentTable();
+  EXPECT_EQ(shown->cellAt(drawn[0].first).row(), 1);  // row 2, counted from 0
+  EXPECT_EQ(shown->cellAt(drawn[0].first).column(), 0);
+  EXPECT_EQ(drawn[0].second, shown->cellAt(2, 2).lastPosition());
+  EXPECT_EQ(drawn[1].first, shown->lastPosition() + 1);
+}
+
+// A click right of a table's row puts the caret at that row's end, in its last cell.
+TEST_F(WordWindowTest, AClickRightOfARowStandsAtItsEnd) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Above\rBelow");
+  Table t = numberedTable(*doc, 6, 3, 3);
+  t.setPreferredWidthType(PreferredWidthType::points);
+  t.setPreferredWidth(150);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  const std::int64_t r2c3 = t.cell(2, 3).range().start();
+  QRect cell = pane->caretRect(r2c3);
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                    QPoint(pane->viewport()->width() - 20, cell.center().y()));
+  EXPECT_EQ(doc->selection().start(), r2c3 + 2);  // after "23"
+  EXPECT_EQ(doc->selection().end(), r2c3 + 2);
 }
 
 // A listed paragraph shows its number or bullet before its text; the number is no text of the
@@ -585,6 +722,60 @@ TEST_F(WordWindowTest, ALongDocumentStaysWhereItWasScrolledAndShowsWhatARefreshS
   app_->screenRefresh();
   pane = window.panes()[0];
   EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(far + 4).center()));
+}
+
+// A tool's dialog turns hidden text on as it opens: the pane shows the text anew, still where
+// the caret was, not back at the top.
+TEST_F(WordWindowTest, TextShownAnewStaysWhereThePaneWasScrolled) {
+  auto doc = longDocument(300);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 31; ++i) QTest::keyClick(window.panes()[0], Qt::Key_Down);
+  QTest::keyClick(window.panes()[0], Qt::Key_End);
+  QApplication::processEvents();
+  const std::int64_t caret = doc->selection().start();
+  ASSERT_GT(window.panes()[0]->verticalScrollBar()->value(), 0);
+  doc->activeWindow().view().setShowHiddenText(true);
+  QDialog tool;
+  tool.show();
+  QApplication::processEvents();
+  pane = window.panes()[0];
+  EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(caret).center()));
+}
+
+// Pasting lines at the window's bottom scrolls the caret after them into view, by the key and
+// by the menu.
+TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAPaste) {
+  for (bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "the menu" : "Ctrl+V");
+    auto doc = longDocument(200);
+    WordWindow window(*app_);
+    window.resize(700, 500);
+    window.show();
+    PaneView* pane = window.panes()[0];
+    // Twenty lines on the clipboard, the caret on the pane's last line.
+    doc->range(0, 27 * 20).select();
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    std::int64_t last = 0;
+    for (std::int64_t at = 0; pane->caretRect(at).bottom() < pane->viewport()->height(); at += 27) {
+      last = at;
+    }
+    doc->selection().setRange(last, last);
+    window.refresh();
+    QApplication::processEvents();
+    if (byMenu) {
+      EXPECT_TRUE(window.clickBarControl(u"Standard", u"Paste"));
+    } else {
+      QTest::keyClick(window.panes()[0], Qt::Key_V, Qt::ControlModifier);
+    }
+    QApplication::processEvents();
+    pane = window.panes()[0];
+    ASSERT_EQ(doc->selection().start(), last + 27 * 20);
+    EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(last + 27 * 20).center()));
+  }
 }
 
 // A tool that saves the document under a new name and shows its dialog again has the window's
