@@ -373,6 +373,203 @@ void copyStylesAndLists(Document& doc, RichText& r) {
   }
 }
 
+// The text step of an insertion: the piece's text as it goes in at once, with its character
+// formats, and the pictures, notes and comments held back to go in after it.
+struct PieceBody {
+  std::u16string text;
+  // Pictures, notes and comments go in after the text, at these offsets in the piece as inserted.
+  struct Held {
+    std::int64_t at = 0;
+    enum Kind { picture, note, comment } kind = picture;
+    std::size_t index = 0;
+  };
+  std::vector<Held> held;
+  std::vector<std::int64_t> dropped;  // offsets in the piece of what does not go in
+  std::vector<RunList::Run> chars;
+};
+
+PieceBody pieceBody(Document& doc, const RichText& rich, bool notesGo) {
+  PieceBody out;
+  std::u16string& body = out.text;
+  std::vector<PieceBody::Held>& held = out.held;
+  body.reserve(rich.text.size());
+  std::size_t pictures = 0, notes = 0, comments = 0;
+  out.chars.reserve(rich.charRuns.size());
+  std::vector<std::uint32_t> charIds;
+  for (const CharacterFormat& f : rich.charFormats) charIds.push_back(doc.charFormats().intern(f));
+  // Takes the text up to `end` into the body; returns how many characters go in (a picture
+  // without its picture, or a note where notes cannot go, does not).
+  std::size_t at = 0;
+  auto take = [&](std::size_t end) {
+    std::int64_t taken = 0;
+    while (at < end) {
+      const auto from = rich.text.begin() + static_cast<std::ptrdiff_t>(at);
+      const std::size_t next = static_cast<std::size_t>(
+          std::find_if(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](char16_t c) {
+                         return c == ch::pictureAnchor || c == ch::noteReference ||
+                                c == ch::commentMark;
+                       }) -
+          rich.text.begin());
+      body.append(rich.text, at, next - at);
+      taken += static_cast<std::int64_t>(next - at);
+      at = next;
+      if (at == end) break;
+      const auto here = static_cast<std::int64_t>(body.size() + held.size());
+      const std::size_t before = held.size();
+      if (rich.text[at] == ch::pictureAnchor) {
+        if (pictures < rich.pictures.size()) {
+          held.push_back({here, PieceBody::Held::picture, pictures++});
+        }
+      } else if (rich.text[at] == ch::noteReference) {
+        if (notes < rich.notes.size() && notesGo) {
+          held.push_back({here, PieceBody::Held::note, notes});
+        }
+        ++notes;
+      } else {
+        if (comments < rich.comments.size() && notesGo) {
+          held.push_back({here, PieceBody::Held::comment, comments});
+        }
+        ++comments;
+      }
+      if (held.size() > before) {
+        ++taken;
+      } else {
+        out.dropped.push_back(static_cast<std::int64_t>(at));
+      }
+      ++at;
+    }
+    return taken;
+  };
+  for (const auto& run : rich.charRuns) {
+    const std::uint32_t id = charIds.at(run.format);
+    const std::int64_t n =
+        take(std::min(rich.text.size(), at + static_cast<std::size_t>(run.length)));
+    if (n == 0) continue;
+    if (!out.chars.empty() && out.chars.back().id == id) {
+      out.chars.back().length += n;
+    } else {
+      out.chars.push_back({n, id});
+    }
+  }
+  // Text beyond the runs has no formatting of its own: it takes what it finds there.
+  take(rich.text.size());
+  return out;
+}
+
+// The table step of an insertion: the fields and tables come with the text, their offsets
+// leaving out the pictures and notes and comments, which go in after.
+void pieceSpansInBody(const RichText& rich, std::vector<FieldSpan>& fields,
+                      std::vector<TableSpan>& tables) {
+  if (fields.empty() && tables.empty()) return;
+  std::vector<std::int64_t> anchors;
+  for (std::size_t k = 0; k < rich.text.size(); ++k) {
+    const char16_t c = rich.text[k];
+    if (c == ch::pictureAnchor || c == ch::noteReference || c == ch::commentMark) {
+      anchors.push_back(static_cast<std::int64_t>(k));
+    }
+  }
+  auto inBody = [&anchors](std::int64_t& offset) {
+    if (offset < 0) return;
+    offset -= std::lower_bound(anchors.begin(), anchors.end(), offset) - anchors.begin();
+  };
+  for (FieldSpan& f : fields) {
+    inBody(f.begin);
+    inBody(f.separator);
+    inBody(f.end);
+  }
+  for (TableSpan& t : tables) inBody(t.start);
+}
+
+// Puts the pictures, notes and comments held back into the text inserted at `start`.
+void insertHeld(Document& doc, Story& s, std::int64_t start, const RichText& rich,
+                const PieceBody& piece, const std::u16string& actionName) {
+  for (const PieceBody::Held& h : piece.held) {
+    if (h.kind == PieceBody::Held::note) {
+      const RichNote& n = rich.notes[h.index];
+      auto made = doc.insertNote(n.kind, start + h.at, u"");
+      Range body = Note(doc.shared_from_this(), n.kind, made).range();
+      insertRich(body, n.body, true, actionName);
+      // The note's own mark and last paragraph as they were.
+      Story& notes = *made->noteStory;
+      const std::int64_t markAt = made->regionStart->position();
+      const std::int64_t lastMark = made->regionEnd->position();
+      if (n.lastParagraph) {
+        std::int64_t from = lastMark;
+        while (from > markAt && !units::endsParagraph(notes.at(from - 1))) --from;
+        doc.setRuns(notes, from, {},
+                    {{lastMark + 1 - from, doc.paraFormats().intern(*n.lastParagraph)}},
+                    actionName);
+      }
+      if (n.mark)
+        doc.setRuns(notes, markAt, {{1, doc.charFormats().intern(*n.mark)}}, {}, actionName);
+    } else if (h.kind == PieceBody::Held::comment) {
+      const RichComment& c = rich.comments[h.index];
+      const auto& dropped = piece.dropped;
+      const std::int64_t scope =
+          c.scope - (std::lower_bound(dropped.begin(), dropped.end(), c.scope) - dropped.begin());
+      auto made = doc.insertComment(start + scope, start + h.at, u"");
+      made->author = c.author;
+      made->initial = c.initial;
+      Range body = Comment(doc.shared_from_this(), made).range();
+      insertRich(body, c.body, true, actionName);
+    } else {
+      doc.insertInlineShape(s, start + h.at, rich.pictures[h.index]);
+    }
+  }
+}
+
+// The paragraph runs of the piece inserted over [start, end): lists come along, into the
+// same list where this document has it, else as new ones.
+std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const RichText& rich,
+                                        std::int64_t start, std::int64_t end) {
+  // Paragraph formats come only with whole paragraphs: a text without a paragraph mark takes
+  // the paragraph it goes into as it is.
+  std::int64_t limit = start;
+  for (std::int64_t p = end; p > start; --p) {
+    if (units::endsParagraph(s.at(p - 1))) {
+      limit = p;
+      break;
+    }
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> listIds;
+  for (const ListDefinition& def : rich.lists) {
+    const ListDefinition* here = doc.lists().find(def.id);
+    if (here && here->levels == def.levels) {
+      listIds.emplace_back(def.id, def.id);
+      continue;
+    }
+    ListDefinition copy = def;
+    copy.basedOn = 0;
+    listIds.emplace_back(def.id, doc.lists().add(std::move(copy)));
+  }
+  // A paragraph of no formatting of its own keeps the one it lands in.
+  std::vector<std::optional<std::uint32_t>> paraIds;
+  for (ParagraphFormatValues format : rich.paraFormats) {
+    if (format == ParagraphFormatValues{}) {
+      paraIds.emplace_back();
+      continue;
+    }
+    for (auto [from, to] : listIds) {
+      if (format.get(ParaProp::listId) == from) format.set(ParaProp::listId, to);
+    }
+    paraIds.emplace_back(doc.paraFormats().intern(format));
+  }
+  std::vector<RunList::Run> paras;
+  std::int64_t paraPos = start;
+  for (const auto& run : rich.paraRuns) {
+    const std::int64_t runEnd = std::min(limit, paraPos + run.length);
+    if (runEnd <= paraPos) break;
+    if (const auto& id = paraIds.at(run.format)) {
+      paras.push_back({runEnd - paraPos, *id});
+    } else {
+      for (const RunList::Run& r : s.paraRuns().slice(paraPos, runEnd - paraPos))
+        paras.push_back(r);
+    }
+    paraPos = runEnd;
+  }
+  return paras;
+}
 }  // namespace
 
 RichText RichText::plain(std::u16string_view text) {
@@ -439,98 +636,10 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   }
   // The text goes in at once, then the pictures, then the formats in one step each: the
   // cost follows the piece's size, not its runs times the story's.
-  std::u16string body;
-  body.reserve(rich.text.size());
-  // Pictures, notes and comments go in after the text, at these offsets in the piece as inserted.
-  struct Held {
-    std::int64_t at = 0;
-    enum Kind { picture, note, comment } kind = picture;
-    std::size_t index = 0;
-  };
-  std::vector<Held> held;
-  std::size_t pictures = 0, notes = 0, comments = 0;
-  const bool notesGo = s.type() == StoryType::mainText;
-  std::vector<std::int64_t> dropped;  // offsets in the piece of what does not go in
-  std::vector<RunList::Run> chars;
-  chars.reserve(rich.charRuns.size());
-  std::vector<std::uint32_t> charIds;
-  for (const CharacterFormat& f : rich.charFormats) charIds.push_back(doc.charFormats().intern(f));
-  // Takes the text up to `end` into the body; returns how many characters go in (a picture
-  // without its picture, or a note where notes cannot go, does not).
-  std::size_t at = 0;
-  auto take = [&](std::size_t end) {
-    std::int64_t taken = 0;
-    while (at < end) {
-      const auto from = rich.text.begin() + static_cast<std::ptrdiff_t>(at);
-      const std::size_t next = static_cast<std::size_t>(
-          std::find_if(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end),
-                       [](char16_t c) {
-                         return c == ch::pictureAnchor || c == ch::noteReference ||
-                                c == ch::commentMark;
-                       }) -
-          rich.text.begin());
-      body.append(rich.text, at, next - at);
-      taken += static_cast<std::int64_t>(next - at);
-      at = next;
-      if (at == end) break;
-      const auto here = static_cast<std::int64_t>(body.size() + held.size());
-      const std::size_t before = held.size();
-      if (rich.text[at] == ch::pictureAnchor) {
-        if (pictures < rich.pictures.size()) held.push_back({here, Held::picture, pictures++});
-      } else if (rich.text[at] == ch::noteReference) {
-        if (notes < rich.notes.size() && notesGo) held.push_back({here, Held::note, notes});
-        ++notes;
-      } else {
-        if (comments < rich.comments.size() && notesGo) {
-          held.push_back({here, Held::comment, comments});
-        }
-        ++comments;
-      }
-      if (held.size() > before) {
-        ++taken;
-      } else {
-        dropped.push_back(static_cast<std::int64_t>(at));
-      }
-      ++at;
-    }
-    return taken;
-  };
-  for (const auto& run : rich.charRuns) {
-    const std::uint32_t id = charIds.at(run.format);
-    const std::int64_t n =
-        take(std::min(rich.text.size(), at + static_cast<std::size_t>(run.length)));
-    if (n == 0) continue;
-    if (!chars.empty() && chars.back().id == id) {
-      chars.back().length += n;
-    } else {
-      chars.push_back({n, id});
-    }
-  }
-  // Text beyond the runs has no formatting of its own: it takes what it finds there.
-  take(rich.text.size());
-  // The fields and tables come with the text: their offsets leave out the pictures and
-  // notes and comments, which go in after.
+  PieceBody piece = pieceBody(doc, rich, s.type() == StoryType::mainText);
   std::vector<FieldSpan> fields = rich.fields;
   std::vector<TableSpan> tables = rich.tables;
-  if (!fields.empty() || !tables.empty()) {
-    std::vector<std::int64_t> anchors;
-    for (std::size_t k = 0; k < rich.text.size(); ++k) {
-      const char16_t c = rich.text[k];
-      if (c == ch::pictureAnchor || c == ch::noteReference || c == ch::commentMark) {
-        anchors.push_back(static_cast<std::int64_t>(k));
-      }
-    }
-    auto inBody = [&anchors](std::int64_t& offset) {
-      if (offset < 0) return;
-      offset -= std::lower_bound(anchors.begin(), anchors.end(), offset) - anchors.begin();
-    };
-    for (FieldSpan& f : fields) {
-      inBody(f.begin);
-      inBody(f.separator);
-      inBody(f.end);
-    }
-    for (TableSpan& t : tables) inBody(t.start);
-  }
+  pieceSpansInBody(rich, fields, tables);
   // Tables pasted into a cell nest there.
   if (!tables.empty() && tables.front().start == 0 && start > 0 &&
       !units::endsParagraph(s.at(start - 1))) {
@@ -538,88 +647,13 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
     pos = doc.replaceText(s, pos, pos, u"\r");
     start = pos;
   }
-  pos = doc.insertPiece(s, pos, body, fields, tables);
-  for (const Held& h : held) {
-    if (h.kind == Held::note) {
-      const RichNote& n = rich.notes[h.index];
-      auto made = doc.insertNote(n.kind, start + h.at, u"");
-      Range body = Note(doc.shared_from_this(), n.kind, made).range();
-      insertRich(body, n.body, true, actionName);
-      // The note's own mark and last paragraph as they were.
-      Story& notes = *made->noteStory;
-      const std::int64_t markAt = made->regionStart->position();
-      const std::int64_t lastMark = made->regionEnd->position();
-      if (n.lastParagraph) {
-        std::int64_t from = lastMark;
-        while (from > markAt && !units::endsParagraph(notes.at(from - 1))) --from;
-        doc.setRuns(notes, from, {},
-                    {{lastMark + 1 - from, doc.paraFormats().intern(*n.lastParagraph)}},
-                    actionName);
-      }
-      if (n.mark)
-        doc.setRuns(notes, markAt, {{1, doc.charFormats().intern(*n.mark)}}, {}, actionName);
-    } else if (h.kind == Held::comment) {
-      const RichComment& c = rich.comments[h.index];
-      const std::int64_t scope =
-          c.scope - (std::lower_bound(dropped.begin(), dropped.end(), c.scope) - dropped.begin());
-      auto made = doc.insertComment(start + scope, start + h.at, u"");
-      made->author = c.author;
-      made->initial = c.initial;
-      Range body = Comment(doc.shared_from_this(), made).range();
-      insertRich(body, c.body, true, actionName);
-    } else {
-      doc.insertInlineShape(s, start + h.at, rich.pictures[h.index]);
-    }
-    ++pos;
-  }
-  // Paragraph formats come only with whole paragraphs: a text without a paragraph mark takes
-  // the paragraph it goes into as it is.
-  std::int64_t limit = start;
-  for (std::int64_t p = pos; p > start; --p) {
-    if (units::endsParagraph(s.at(p - 1))) {
-      limit = p;
-      break;
-    }
-  }
+  pos = doc.insertPiece(s, pos, piece.text, fields, tables);
+  insertHeld(doc, s, start, rich, piece, actionName);
+  pos += static_cast<std::int64_t>(piece.held.size());
   // Styles this document lacks come along; those it has keep their own definitions.
   doc.styleSheet().addMissing(rich.styles);
-  // Lists come along: into the same list where this document has it, else as new ones.
-  std::vector<std::pair<std::int32_t, std::int32_t>> listIds;
-  for (const ListDefinition& def : rich.lists) {
-    const ListDefinition* here = doc.lists().find(def.id);
-    if (here && here->levels == def.levels) {
-      listIds.emplace_back(def.id, def.id);
-      continue;
-    }
-    ListDefinition copy = def;
-    copy.basedOn = 0;
-    listIds.emplace_back(def.id, doc.lists().add(std::move(copy)));
-  }
-  // A paragraph of no formatting of its own keeps the one it lands in.
-  std::vector<std::optional<std::uint32_t>> paraIds;
-  for (ParagraphFormatValues format : rich.paraFormats) {
-    if (format == ParagraphFormatValues{}) {
-      paraIds.emplace_back();
-      continue;
-    }
-    for (auto [from, to] : listIds) {
-      if (format.get(ParaProp::listId) == from) format.set(ParaProp::listId, to);
-    }
-    paraIds.emplace_back(doc.paraFormats().intern(format));
-  }
-  std::vector<RunList::Run> paras;
-  std::int64_t paraPos = start;
-  for (const auto& run : rich.paraRuns) {
-    const std::int64_t end = std::min(limit, paraPos + run.length);
-    if (end <= paraPos) break;
-    if (const auto& id = paraIds.at(run.format)) {
-      paras.push_back({end - paraPos, *id});
-    } else {
-      for (const RunList::Run& r : s.paraRuns().slice(paraPos, end - paraPos)) paras.push_back(r);
-    }
-    paraPos = end;
-  }
-  doc.setRuns(s, start, std::move(chars), std::move(paras), actionName);
+  std::vector<RunList::Run> paras = pieceParaRuns(doc, s, rich, start, pos);
+  doc.setRuns(s, start, std::move(piece.chars), std::move(paras), actionName);
   range.setRange(start, pos);
 }
 
