@@ -185,8 +185,7 @@ RichNote copyNote(Document& doc, const NoteData& note, StoryType kind, std::int6
 class CopyText {
  public:
   CopyText(const Range& range, const CopyTables& tables)
-      : range_(range),
-        doc_(range.document()),
+      : doc_(range.document()),
         s_(range.storyRef()),
         tables_(tables),
         marks_(copyMarks(doc_, s_, tables.from, tables.to)) {}
@@ -329,13 +328,12 @@ class CopyText {
       Range body(doc_.shared_from_this(), StoryType::comments, comment.regionStart->position() + 1,
                  comment.regionEnd->position());
       const std::int64_t scope =
-          marks_.scopes.at(std::max(range_.start(), comment.scopeStart->position()));
+          marks_.scopes.at(std::max(tables_.from, comment.scopeStart->position()));
       r_.comments.push_back({here(), scope, comment.author, comment.initial, copyRich(body)});
       keep(pos, ch::commentMark);
     }
   }
 
-  const Range& range_;
   Document& doc_;
   const Story& s_;
   const CopyTables& tables_;
