@@ -46,6 +46,528 @@ struct TableCut : Document::TableBlock {
   const TableData* table = nullptr;
 };
 
+// The table pass of a copy: what the tables over the range bring, worked out before its
+// characters are read.
+struct CopyTables {
+  // The range, widened to the whole rows of the tables cut.
+  std::int64_t from = 0, to = 0;
+  // The cut tables by where they start, with where they end.
+  std::unordered_map<std::int64_t, std::pair<TableCut, std::int64_t>> cuts;
+  std::vector<std::pair<std::int64_t, std::int64_t>> skipped;  // cells outside the columns
+  std::unordered_map<std::int64_t, int> emptyCells;  // cells merged from above a cut's first row
+  // The tables nested in the cut ones, by where they start, outer ones first, with their level
+  // in the piece: those in the cells taken come whole with them.
+  std::unordered_map<std::int64_t, std::vector<std::pair<const TableData*, std::int32_t>>> nested;
+};
+
+// A range over more than one cell of a table takes whole cells: the rows between its ends,
+// and where both ends are in the table, the columns between them.
+CopyTables copyTables(Document& doc, const Story& s, std::int64_t start, std::int64_t end) {
+  CopyTables out;
+  out.from = start;
+  out.to = end;
+  const auto tables =
+      start < end ? doc.tablesOver(s, start, end) : std::vector<std::shared_ptr<TableData>>{};
+  for (const auto& t : tables) {
+    auto block = doc.tableBlock(*t, start, end);
+    if (!block) continue;  // within one cell: its text
+    const TableMap& m = doc.mapTable(*t);
+    TableCut cut{*block, t.get()};
+    const std::int64_t first = cut.first == 0 ? m.start : m.rowEnds[cut.first - 1] + 1;
+    const std::int64_t last = m.rowEnds[cut.last] + 1;
+    out.from = std::min(out.from, first);
+    out.to = std::max(out.to, last);
+    for (std::size_t row = cut.first; row <= cut.last; ++row) {
+      const auto& slots = t->rows[row];
+      const auto& cells = m.rows[row];
+      std::size_t next = 0;  // the real cell after the slot
+      for (std::size_t j = 0; j < slots.size(); ++j) {
+        while (next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) < j) ++next;
+        const bool real =
+            next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) == j;
+        if (!cut.takes(slots, j)) {
+          if (real) out.skipped.emplace_back(cells[next].start, cells[next].end);
+        } else if (!real && row == cut.first) {
+          ++out.emptyCells[next < cells.size() ? cells[next].start : m.rowEnds[row]];
+        }
+      }
+    }
+    out.cuts.emplace(first, std::make_pair(cut, last));
+    std::vector<std::shared_ptr<TableData>> inside = doc.tablesInside(*t);
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+      const TableData& x = *inside[i];
+      out.nested[x.start->position()].emplace_back(&x, x.nestingLevel - t->nestingLevel + 1);
+      for (auto& deeper : doc.tablesInside(x)) inside.push_back(deeper);
+    }
+  }
+  for (auto& [at, here] : out.nested) {
+    std::sort(here.begin(), here.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+  }
+  std::sort(out.skipped.begin(), out.skipped.end());
+  return out;
+}
+
+// The piece's copy of a cut table: the cells it takes, those of its first row no longer
+// merged from above.
+TableSpan copyCutSpan(Document& doc, const TableCut& cut, std::int64_t at) {
+  const TableData& table = *cut.table;
+  TableSpan span{at, {}, table.allowAutoFit, table.width, 1, doc.tableLook(table)};
+  if (cut.toColumn != 0) span.width = PreferredWidth{};  // the columns it keeps set it
+  for (std::size_t row = cut.first; row <= cut.last; ++row) {
+    auto& slots = span.rows.emplace_back();
+    for (std::size_t j = 0; j < table.rows[row].size(); ++j) {
+      if (!cut.takes(table.rows[row], j)) continue;
+      slots.push_back(table.rows[row][j]);
+      if (row == cut.first) slots.back().covered = false;
+    }
+  }
+  return span;
+}
+
+// The fields, notes and comments a copy brings whole, by where their marks are.
+struct CopyMarks {
+  std::unordered_map<std::int64_t, const FieldData*> fields;  // by their begin marks
+  std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notes;
+  std::unordered_map<std::int64_t, const CommentData*> comments;
+  std::unordered_map<std::int64_t, std::int64_t> scopes;  // the scope's start: its offset
+};
+
+CopyMarks copyMarks(Document& doc, const Story& s, std::int64_t from, std::int64_t to) {
+  CopyMarks out;
+  // The fields the range holds whole come with their marks and codes.
+  for (const auto& f : doc.fieldsOver(s, from, to)) {
+    if (f->begin->position() >= from && f->end->position() < to) {
+      out.fields.emplace(f->begin->position(), f.get());
+    }
+  }
+  if (s.type() != StoryType::mainText) return out;
+  // Note references of the main text come with their notes.
+  for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
+    for (const auto& n : doc.noteList(kind)) {
+      const std::int64_t at = n->reference->position();
+      if (!n->deleted && at >= from && at < to)
+        out.notes.emplace(at, std::make_pair(n.get(), kind));
+    }
+  }
+  // Comment marks of the main text come with their comments, their scopes cut to the range.
+  for (const auto& c : doc.commentList()) {
+    const std::int64_t at = c->mark->position();
+    if (!c->deleted && at >= from && at < to) {
+      out.comments.emplace(at, c.get());
+      out.scopes.emplace(std::max(from, c->scopeStart->position()), 0);
+    }
+  }
+  return out;
+}
+
+// A note's copy: its body, with its own mark's format and its last paragraph's.
+RichNote copyNote(Document& doc, const NoteData& note, StoryType kind, std::int64_t at) {
+  const std::int64_t markAt = note.regionStart->position();
+  const std::int64_t lastMark = note.regionEnd->position();
+  Range body(doc.shared_from_this(), kind, markAt + 1, lastMark);
+  const Story& notes = *note.noteStory;
+  RichNote copy{at, kind, copyRich(body), doc.charFormats().get(notes.charFormatAt(markAt)),
+                doc.paraFormats().get(notes.paraFormatAt(lastMark))};
+  // Their styles come along with the body's.
+  for (const StyleData& style :
+       doc.styleSheet().withBases({copy.mark->style, copy.lastParagraph->style})) {
+    if (std::find(copy.body.styles.begin(), copy.body.styles.end(), style) ==
+        copy.body.styles.end()) {
+      copy.body.styles.push_back(style);
+    }
+  }
+  return copy;
+}
+
+// The text pass of a copy: walks the characters of the widened range, taking the tables the
+// table pass found where they start.
+class CopyText {
+ public:
+  CopyText(const Range& range, const CopyTables& tables)
+      : doc_(range.document()),
+        s_(range.storyRef()),
+        tables_(tables),
+        marks_(copyMarks(doc_, s_, tables.from, tables.to)) {}
+
+  RichText read() {
+    for (std::int64_t pos = tables_.from; pos < tables_.to; ++pos) {
+      if (hiding_ == 0) startCut(pos);
+      keepEmptyCells(pos);
+      if (const std::int64_t after = skippedUntil(pos); after > pos) {
+        pos = after - 1;
+        continue;
+      }
+      // After the cells left out (whose nested tables stay out) and the empty cells put before
+      // the cell it starts.
+      if (hiding_ == 0) startNested(pos);
+      char16_t c = s_.at(pos);
+      if (!marks_.scopes.empty()) {
+        if (auto sc = marks_.scopes.find(pos); sc != marks_.scopes.end()) sc->second = here();
+      }
+      if (c == ch::fieldBegin || c == ch::fieldSeparator || c == ch::fieldEnd) {
+        fieldMark(pos, c);
+        continue;
+      }
+      if (c == ch::noteReference) {
+        noteReference(pos);
+        continue;
+      }
+      if (c == ch::commentMark) {
+        commentMark(pos);
+        continue;
+      }
+      if (hiding_ > 0) continue;
+      if (c == ch::cellEnd && pos >= cellsUntil_) c = ch::paragraph;
+      if (c == ch::pictureAnchor) {
+        const InlineShapeData* pic = pictureAt(doc_, s_, pos);
+        if (!pic) continue;
+        r_.pictures.push_back(doc_.pictureValues(*pic));
+      }
+      keep(pos, c);
+    }
+    return std::move(r_);
+  }
+
+ private:
+  std::int64_t here() const { return static_cast<std::int64_t>(r_.text.size()); }
+
+  void keep(std::int64_t pos, char16_t c) {
+    r_.text.push_back(c);
+    // A copy takes the text without its tracked change, as plain text.
+    const std::uint32_t charId = s_.charFormatAt(pos);
+    const CharacterFormat& f = doc_.charFormats().get(charId);
+    std::uint32_t local = 0;
+    if (f.revision.type == 0) {
+      local = indexOf(charsSeen_, r_.charFormats, charId, f);
+    } else {
+      CharacterFormat plain = f;
+      plain.revision = RevisionMark{};
+      local = indexOf(charsSeen_, r_.charFormats, charId, plain);
+    }
+    appendRun(r_.charRuns, 1, local);
+    const std::uint32_t paraId = s_.paraFormatAt(pos);
+    appendRun(r_.paraRuns, 1,
+              indexOf(parasSeen_, r_.paraFormats, paraId, doc_.paraFormats().get(paraId)));
+  }
+
+  void startCut(std::int64_t pos) {
+    if (tables_.cuts.empty()) return;
+    if (auto t = tables_.cuts.find(pos); t != tables_.cuts.end()) {
+      r_.tables.push_back(copyCutSpan(doc_, t->second.first, here()));
+      cellsUntil_ = t->second.second;
+    }
+  }
+
+  void keepEmptyCells(std::int64_t pos) {
+    if (tables_.emptyCells.empty()) return;
+    if (auto e = tables_.emptyCells.find(pos); e != tables_.emptyCells.end()) {
+      for (int k = 0; k < e->second; ++k) keep(pos, ch::cellEnd);
+    }
+  }
+
+  // The end of the cell left out that starts at pos, else pos.
+  std::int64_t skippedUntil(std::int64_t pos) {
+    const auto& skipped = tables_.skipped;
+    while (skip_ < skipped.size() && skipped[skip_].second <= pos) ++skip_;
+    if (skip_ < skipped.size() && skipped[skip_].first == pos) return skipped[skip_].second;
+    return pos;
+  }
+
+  void startNested(std::int64_t pos) {
+    if (tables_.nested.empty()) return;
+    if (auto n = tables_.nested.find(pos); n != tables_.nested.end()) {
+      for (const auto& [table, level] : n->second) {
+        r_.tables.push_back(TableSpan{here(), table->rows, table->allowAutoFit, table->width, level,
+                                      doc_.tableLook(*table)});
+      }
+    }
+  }
+
+  void fieldMark(std::int64_t pos, char16_t c) {
+    if (c == ch::fieldBegin) {
+      Open o;
+      auto w = hiding_ == 0 ? marks_.fields.find(pos) : marks_.fields.end();
+      if (w != marks_.fields.end()) {
+        o.kept = true;
+        o.field = r_.fields.size();
+        r_.fields.push_back({here(), -1, 0, w->second->type, w->second->locked});
+        keep(pos, c);
+      } else {
+        ++hiding_;
+      }
+      open_.push_back(o);
+      return;
+    }
+    if (open_.empty()) return;
+    Open& o = open_.back();
+    if (o.kept) {
+      auto& f = r_.fields[o.field];
+      (c == ch::fieldSeparator ? f.separator : f.end) = here();
+      keep(pos, c);
+    } else if (o.inCode) {
+      --hiding_;
+    }
+    if (c == ch::fieldSeparator) {
+      o.inCode = false;
+    } else {
+      open_.pop_back();
+    }
+  }
+
+  void noteReference(std::int64_t pos) {
+    if (auto n = marks_.notes.find(pos); n != marks_.notes.end() && hiding_ == 0) {
+      r_.notes.push_back(copyNote(doc_, *n->second.first, n->second.second, here()));
+      keep(pos, ch::noteReference);
+    }
+  }
+
+  void commentMark(std::int64_t pos) {
+    if (auto m = marks_.comments.find(pos); m != marks_.comments.end() && hiding_ == 0) {
+      const CommentData& comment = *m->second;
+      Range body(doc_.shared_from_this(), StoryType::comments, comment.regionStart->position() + 1,
+                 comment.regionEnd->position());
+      const std::int64_t scope =
+          marks_.scopes.at(std::max(tables_.from, comment.scopeStart->position()));
+      r_.comments.push_back({here(), scope, comment.author, comment.initial, copyRich(body)});
+      keep(pos, ch::commentMark);
+    }
+  }
+
+  Document& doc_;
+  const Story& s_;
+  const CopyTables& tables_;
+  CopyMarks marks_;
+  RichText r_;
+  std::unordered_map<std::uint32_t, std::uint32_t> charsSeen_, parasSeen_;
+  // The fields open at each point; those not whole hide their codes.
+  struct Open {
+    bool inCode = true;
+    std::size_t field = 0;  // into r_.fields, for a whole one
+    bool kept = false;
+  };
+  std::vector<Open> open_;
+  int hiding_ = 0;                // open fields not whole whose code is being read
+  std::int64_t cellsUntil_ = -1;  // the end of the whole table being read
+  std::size_t skip_ = 0;          // the first of the cells left out not yet passed
+};
+
+// The styles and lists the piece's formats name come with it.
+void copyStylesAndLists(Document& doc, RichText& r) {
+  std::vector<std::u16string> styles;
+  for (const auto& format : r.paraFormats) {
+    if (!format.style.empty()) styles.push_back(format.style);
+  }
+  for (const auto& format : r.charFormats) {
+    if (!format.style.empty()) styles.push_back(format.style);
+  }
+  r.styles = doc.styleSheet().withBases(styles);
+  for (const auto& format : r.paraFormats) {
+    const ListDefinition* def =
+        doc.lists().find(static_cast<std::int32_t>(format.get(ParaProp::listId)));
+    if (def && std::find(r.lists.begin(), r.lists.end(), *def) == r.lists.end()) {
+      r.lists.push_back(*def);
+    }
+  }
+}
+
+// The text step of an insertion: the piece's text as it goes in at once, with its character
+// formats, and the pictures, notes and comments held back to go in after it.
+struct PieceBody {
+  std::u16string text;
+  // Pictures, notes and comments go in after the text, at these offsets in the piece as inserted.
+  struct Held {
+    std::int64_t at = 0;
+    enum Kind { picture, note, comment } kind = picture;
+    std::size_t index = 0;
+  };
+  std::vector<Held> held;
+  std::vector<std::int64_t> dropped;  // offsets in the piece of what does not go in
+  std::vector<RunList::Run> chars;
+};
+
+PieceBody pieceBody(Document& doc, const RichText& rich, bool notesGo) {
+  PieceBody out;
+  std::u16string& body = out.text;
+  std::vector<PieceBody::Held>& held = out.held;
+  body.reserve(rich.text.size());
+  std::size_t pictures = 0, notes = 0, comments = 0;
+  out.chars.reserve(rich.charRuns.size());
+  std::vector<std::uint32_t> charIds;
+  for (const CharacterFormat& f : rich.charFormats) charIds.push_back(doc.charFormats().intern(f));
+  // Takes the text up to `end` into the body; returns how many characters go in (a picture
+  // without its picture, or a note where notes cannot go, does not).
+  std::size_t at = 0;
+  auto take = [&](std::size_t end) {
+    std::int64_t taken = 0;
+    while (at < end) {
+      const auto from = rich.text.begin() + static_cast<std::ptrdiff_t>(at);
+      const std::size_t next = static_cast<std::size_t>(
+          std::find_if(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](char16_t c) {
+                         return c == ch::pictureAnchor || c == ch::noteReference ||
+                                c == ch::commentMark;
+                       }) -
+          rich.text.begin());
+      body.append(rich.text, at, next - at);
+      taken += static_cast<std::int64_t>(next - at);
+      at = next;
+      if (at == end) break;
+      const auto here = static_cast<std::int64_t>(body.size() + held.size());
+      const std::size_t before = held.size();
+      if (rich.text[at] == ch::pictureAnchor) {
+        if (pictures < rich.pictures.size()) {
+          held.push_back({here, PieceBody::Held::picture, pictures++});
+        }
+      } else if (rich.text[at] == ch::noteReference) {
+        if (notes < rich.notes.size() && notesGo) {
+          held.push_back({here, PieceBody::Held::note, notes});
+        }
+        ++notes;
+      } else {
+        if (comments < rich.comments.size() && notesGo) {
+          held.push_back({here, PieceBody::Held::comment, comments});
+        }
+        ++comments;
+      }
+      if (held.size() > before) {
+        ++taken;
+      } else {
+        out.dropped.push_back(static_cast<std::int64_t>(at));
+      }
+      ++at;
+    }
+    return taken;
+  };
+  for (const auto& run : rich.charRuns) {
+    const std::uint32_t id = charIds.at(run.format);
+    const std::int64_t n =
+        take(std::min(rich.text.size(), at + static_cast<std::size_t>(run.length)));
+    if (n == 0) continue;
+    if (!out.chars.empty() && out.chars.back().id == id) {
+      out.chars.back().length += n;
+    } else {
+      out.chars.push_back({n, id});
+    }
+  }
+  // Text beyond the runs has no formatting of its own: it takes what it finds there.
+  take(rich.text.size());
+  return out;
+}
+
+// The table step of an insertion: the fields and tables come with the text, their offsets
+// leaving out the pictures and notes and comments, which go in after.
+void pieceSpansInBody(const RichText& rich, std::vector<FieldSpan>& fields,
+                      std::vector<TableSpan>& tables) {
+  if (fields.empty() && tables.empty()) return;
+  std::vector<std::int64_t> anchors;
+  for (std::size_t k = 0; k < rich.text.size(); ++k) {
+    const char16_t c = rich.text[k];
+    if (c == ch::pictureAnchor || c == ch::noteReference || c == ch::commentMark) {
+      anchors.push_back(static_cast<std::int64_t>(k));
+    }
+  }
+  auto inBody = [&anchors](std::int64_t& offset) {
+    if (offset < 0) return;
+    offset -= std::lower_bound(anchors.begin(), anchors.end(), offset) - anchors.begin();
+  };
+  for (FieldSpan& f : fields) {
+    inBody(f.begin);
+    inBody(f.separator);
+    inBody(f.end);
+  }
+  for (TableSpan& t : tables) inBody(t.start);
+}
+
+// Puts the pictures, notes and comments held back into the text inserted at `start`.
+void insertHeld(Document& doc, Story& s, std::int64_t start, const RichText& rich,
+                const PieceBody& piece, const std::u16string& actionName) {
+  for (const PieceBody::Held& h : piece.held) {
+    if (h.kind == PieceBody::Held::note) {
+      const RichNote& n = rich.notes[h.index];
+      auto made = doc.insertNote(n.kind, start + h.at, u"");
+      Range body = Note(doc.shared_from_this(), n.kind, made).range();
+      insertRich(body, n.body, true, actionName);
+      // The note's own mark and last paragraph as they were.
+      Story& notes = *made->noteStory;
+      const std::int64_t markAt = made->regionStart->position();
+      const std::int64_t lastMark = made->regionEnd->position();
+      if (n.lastParagraph) {
+        std::int64_t from = lastMark;
+        while (from > markAt && !units::endsParagraph(notes.at(from - 1))) --from;
+        doc.setRuns(notes, from, {},
+                    {{lastMark + 1 - from, doc.paraFormats().intern(*n.lastParagraph)}},
+                    actionName);
+      }
+      if (n.mark)
+        doc.setRuns(notes, markAt, {{1, doc.charFormats().intern(*n.mark)}}, {}, actionName);
+    } else if (h.kind == PieceBody::Held::comment) {
+      const RichComment& c = rich.comments[h.index];
+      const auto& dropped = piece.dropped;
+      const std::int64_t scope =
+          c.scope - (std::lower_bound(dropped.begin(), dropped.end(), c.scope) - dropped.begin());
+      auto made = doc.insertComment(start + scope, start + h.at, u"");
+      made->author = c.author;
+      made->initial = c.initial;
+      Range body = Comment(doc.shared_from_this(), made).range();
+      insertRich(body, c.body, true, actionName);
+    } else {
+      doc.insertInlineShape(s, start + h.at, rich.pictures[h.index]);
+    }
+  }
+}
+
+// The paragraph runs of the piece inserted over [start, end): lists come along, into the
+// same list where this document has it, else as new ones.
+std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const RichText& rich,
+                                        std::int64_t start, std::int64_t end) {
+  // Paragraph formats come only with whole paragraphs: a text without a paragraph mark takes
+  // the paragraph it goes into as it is.
+  std::int64_t limit = start;
+  for (std::int64_t p = end; p > start; --p) {
+    if (units::endsParagraph(s.at(p - 1))) {
+      limit = p;
+      break;
+    }
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> listIds;
+  for (const ListDefinition& def : rich.lists) {
+    const ListDefinition* here = doc.lists().find(def.id);
+    if (here && here->levels == def.levels) {
+      listIds.emplace_back(def.id, def.id);
+      continue;
+    }
+    ListDefinition copy = def;
+    copy.basedOn = 0;
+    listIds.emplace_back(def.id, doc.lists().add(std::move(copy)));
+  }
+  // A paragraph of no formatting of its own keeps the one it lands in.
+  std::vector<std::optional<std::uint32_t>> paraIds;
+  for (ParagraphFormatValues format : rich.paraFormats) {
+    if (format == ParagraphFormatValues{}) {
+      paraIds.emplace_back();
+      continue;
+    }
+    for (auto [from, to] : listIds) {
+      if (format.get(ParaProp::listId) == from) format.set(ParaProp::listId, to);
+    }
+    paraIds.emplace_back(doc.paraFormats().intern(format));
+  }
+  std::vector<RunList::Run> paras;
+  std::int64_t paraPos = start;
+  for (const auto& run : rich.paraRuns) {
+    const std::int64_t runEnd = std::min(limit, paraPos + run.length);
+    if (runEnd <= paraPos) break;
+    if (const auto& id = paraIds.at(run.format)) {
+      paras.push_back({runEnd - paraPos, *id});
+    } else {
+      for (const RunList::Run& r : s.paraRuns().slice(paraPos, runEnd - paraPos))
+        paras.push_back(r);
+    }
+    paraPos = runEnd;
+  }
+  return paras;
+}
 }  // namespace
 
 RichText RichText::plain(std::u16string_view text) {
@@ -85,256 +607,11 @@ std::u16string RichText::shownText() const {
 }
 
 RichText copyRich(const Range& range) {
-  Document& doc = range.document();
-  Story& s = range.storyRef();
-  RichText r;
-  std::unordered_map<std::uint32_t, std::uint32_t> charsSeen, parasSeen;
-  // A range over more than one cell of a table takes whole cells: the rows between its ends,
-  // and where both ends are in the table, the columns between them.
-  std::int64_t from = range.start(), to = range.end();
-  std::unordered_map<std::int64_t, std::pair<TableCut, std::int64_t>> cuts;  // by where they start
-  std::vector<std::pair<std::int64_t, std::int64_t>> skipped;  // cells outside the columns
-  std::unordered_map<std::int64_t, int> emptyCells;  // cells merged from above a cut's first row
-  // The tables nested in the cut ones, by where they start, outer ones first, with their level
-  // in the piece: those in the cells taken come whole with them.
-  std::unordered_map<std::int64_t, std::vector<std::pair<const TableData*, std::int32_t>>> nested;
-  const auto tables = range.start() < range.end() ? doc.tablesOver(s, range.start(), range.end())
-                                                  : std::vector<std::shared_ptr<TableData>>{};
-  for (const auto& t : tables) {
-    auto block = doc.tableBlock(*t, range.start(), range.end());
-    if (!block) continue;  // within one cell: its text
-    const TableMap& m = doc.mapTable(*t);
-    TableCut cut{*block, t.get()};
-    const std::int64_t start = cut.first == 0 ? m.start : m.rowEnds[cut.first - 1] + 1;
-    const std::int64_t end = m.rowEnds[cut.last] + 1;
-    from = std::min(from, start);
-    to = std::max(to, end);
-    for (std::size_t row = cut.first; row <= cut.last; ++row) {
-      const auto& slots = t->rows[row];
-      const auto& cells = m.rows[row];
-      std::size_t next = 0;  // the real cell after the slot
-      for (std::size_t j = 0; j < slots.size(); ++j) {
-        while (next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) < j) ++next;
-        const bool real =
-            next < cells.size() && static_cast<std::size_t>(cells[next].column - 1) == j;
-        if (!cut.takes(slots, j)) {
-          if (real) skipped.emplace_back(cells[next].start, cells[next].end);
-        } else if (!real && row == cut.first) {
-          ++emptyCells[next < cells.size() ? cells[next].start : m.rowEnds[row]];
-        }
-      }
-    }
-    cuts.emplace(start, std::make_pair(cut, end));
-    std::vector<std::shared_ptr<TableData>> inside = doc.tablesInside(*t);
-    for (std::size_t i = 0; i < inside.size(); ++i) {
-      const TableData& x = *inside[i];
-      nested[x.start->position()].emplace_back(&x, x.nestingLevel - t->nestingLevel + 1);
-      for (auto& deeper : doc.tablesInside(x)) inside.push_back(deeper);
-    }
-  }
-  for (auto& [at, here] : nested) {
-    std::sort(here.begin(), here.end(),
-              [](const auto& a, const auto& b) { return a.second < b.second; });
-  }
-  std::sort(skipped.begin(), skipped.end());
-  // The fields the range holds whole come with their marks and codes.
-  std::unordered_map<std::int64_t, const FieldData*> whole;
-  for (const auto& f : doc.fieldsOver(s, from, to)) {
-    if (f->begin->position() >= from && f->end->position() < to) {
-      whole.emplace(f->begin->position(), f.get());
-    }
-  }
-  std::int64_t cellsUntil = -1;  // the end of the whole table being read
-  // Note references of the main text come with their notes.
-  std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notes;
-  if (s.type() == StoryType::mainText) {
-    for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
-      for (const auto& n : doc.noteList(kind)) {
-        const std::int64_t at = n->reference->position();
-        if (!n->deleted && at >= from && at < to) {
-          notes.emplace(at, std::make_pair(n.get(), kind));
-        }
-      }
-    }
-  }
-  // Comment marks of the main text come with their comments, their scopes cut to the range.
-  std::unordered_map<std::int64_t, const CommentData*> comments;
-  std::unordered_map<std::int64_t, std::int64_t> scopes;  // the scope's start: its offset
-  if (s.type() == StoryType::mainText) {
-    for (const auto& c : doc.commentList()) {
-      const std::int64_t at = c->mark->position();
-      if (!c->deleted && at >= from && at < to) {
-        comments.emplace(at, c.get());
-        scopes.emplace(std::max(from, c->scopeStart->position()), 0);
-      }
-    }
-  }
-  // The fields open at each point; those not whole hide their codes.
-  struct Open {
-    bool inCode = true;
-    std::size_t field = 0;  // into r.fields, for a whole one
-    bool kept = false;
-  };
-  std::vector<Open> open;
-  int hiding = 0;  // open fields not whole whose code is being read
-  auto keep = [&](std::int64_t pos, char16_t c) {
-    r.text.push_back(c);
-    // A copy takes the text without its tracked change, as plain text.
-    const std::uint32_t charId = s.charFormatAt(pos);
-    const CharacterFormat& f = doc.charFormats().get(charId);
-    std::uint32_t local = 0;
-    if (f.revision.type == 0) {
-      local = indexOf(charsSeen, r.charFormats, charId, f);
-    } else {
-      CharacterFormat plain = f;
-      plain.revision = RevisionMark{};
-      local = indexOf(charsSeen, r.charFormats, charId, plain);
-    }
-    appendRun(r.charRuns, 1, local);
-    const std::uint32_t paraId = s.paraFormatAt(pos);
-    appendRun(r.paraRuns, 1,
-              indexOf(parasSeen, r.paraFormats, paraId, doc.paraFormats().get(paraId)));
-  };
-  auto here = [&r] { return static_cast<std::int64_t>(r.text.size()); };
-  auto skip = skipped.begin();
-  for (std::int64_t pos = from; pos < to; ++pos) {
-    if (!cuts.empty() && hiding == 0) {
-      if (auto t = cuts.find(pos); t != cuts.end()) {
-        const TableCut& cut = t->second.first;
-        const TableData& table = *cut.table;
-        TableSpan span{here(), {}, table.allowAutoFit, table.width, 1, doc.tableLook(table)};
-        if (cut.toColumn != 0) span.width = PreferredWidth{};  // the columns it keeps set it
-        for (std::size_t row = cut.first; row <= cut.last; ++row) {
-          auto& slots = span.rows.emplace_back();
-          for (std::size_t j = 0; j < table.rows[row].size(); ++j) {
-            if (!cut.takes(table.rows[row], j)) continue;
-            slots.push_back(table.rows[row][j]);
-            if (row == cut.first) slots.back().covered = false;
-          }
-        }
-        r.tables.push_back(std::move(span));
-        cellsUntil = t->second.second;
-      }
-    }
-    if (!emptyCells.empty()) {
-      if (auto e = emptyCells.find(pos); e != emptyCells.end()) {
-        for (int k = 0; k < e->second; ++k) keep(pos, ch::cellEnd);
-      }
-    }
-    while (skip != skipped.end() && skip->second <= pos) ++skip;
-    if (skip != skipped.end() && skip->first == pos) {
-      pos = skip->second - 1;
-      continue;
-    }
-    // After the cells left out (whose nested tables stay out) and the empty cells put before
-    // the cell it starts.
-    if (!nested.empty() && hiding == 0) {
-      if (auto n = nested.find(pos); n != nested.end()) {
-        for (const auto& [table, level] : n->second) {
-          r.tables.push_back(TableSpan{here(), table->rows, table->allowAutoFit, table->width,
-                                       level, doc.tableLook(*table)});
-        }
-      }
-    }
-    char16_t c = s.at(pos);
-    if (!scopes.empty()) {
-      if (auto sc = scopes.find(pos); sc != scopes.end()) sc->second = here();
-    }
-    switch (c) {
-      case ch::fieldBegin: {
-        Open o;
-        auto w = hiding == 0 ? whole.find(pos) : whole.end();
-        if (w != whole.end()) {
-          o.kept = true;
-          o.field = r.fields.size();
-          r.fields.push_back({here(), -1, 0, w->second->type, w->second->locked});
-          keep(pos, c);
-        } else {
-          ++hiding;
-        }
-        open.push_back(o);
-        continue;
-      }
-      case ch::fieldSeparator:
-        if (open.empty()) continue;
-        if (open.back().kept) {
-          r.fields[open.back().field].separator = here();
-          keep(pos, c);
-        } else if (open.back().inCode) {
-          --hiding;
-        }
-        open.back().inCode = false;
-        continue;
-      case ch::fieldEnd:
-        if (open.empty()) continue;
-        if (open.back().kept) {
-          r.fields[open.back().field].end = here();
-          keep(pos, c);
-        } else if (open.back().inCode) {
-          --hiding;
-        }
-        open.pop_back();
-        continue;
-      case ch::noteReference:
-        if (auto n = notes.find(pos); n != notes.end() && hiding == 0) {
-          const NoteData& note = *n->second.first;
-          const std::int64_t markAt = note.regionStart->position();
-          const std::int64_t lastMark = note.regionEnd->position();
-          Range body(doc.shared_from_this(), n->second.second, markAt + 1, lastMark);
-          const Story& notes = *note.noteStory;
-          RichNote copy{here(), n->second.second, copyRich(body),
-                        doc.charFormats().get(notes.charFormatAt(markAt)),
-                        doc.paraFormats().get(notes.paraFormatAt(lastMark))};
-          // Their styles come along with the body's.
-          for (const StyleData& style :
-               doc.styleSheet().withBases({copy.mark->style, copy.lastParagraph->style})) {
-            if (std::find(copy.body.styles.begin(), copy.body.styles.end(), style) ==
-                copy.body.styles.end()) {
-              copy.body.styles.push_back(style);
-            }
-          }
-          r.notes.push_back(std::move(copy));
-          keep(pos, c);
-        }
-        continue;
-      case ch::commentMark:
-        if (auto m = comments.find(pos); m != comments.end() && hiding == 0) {
-          const CommentData& comment = *m->second;
-          Range body(doc.shared_from_this(), StoryType::comments,
-                     comment.regionStart->position() + 1, comment.regionEnd->position());
-          const std::int64_t scope =
-              scopes.at(std::max(range.start(), comment.scopeStart->position()));
-          r.comments.push_back({here(), scope, comment.author, comment.initial, copyRich(body)});
-          keep(pos, c);
-        }
-        continue;
-      default:
-        break;
-    }
-    if (hiding > 0) continue;
-    if (c == ch::cellEnd && pos >= cellsUntil) c = ch::paragraph;
-    if (c == ch::pictureAnchor) {
-      const InlineShapeData* pic = pictureAt(doc, s, pos);
-      if (!pic) continue;
-      r.pictures.push_back(doc.pictureValues(*pic));
-    }
-    keep(pos, c);
-  }
-  std::vector<std::u16string> styles;
-  for (const auto& format : r.paraFormats) {
-    if (!format.style.empty()) styles.push_back(format.style);
-  }
-  for (const auto& format : r.charFormats) {
-    if (!format.style.empty()) styles.push_back(format.style);
-  }
-  r.styles = doc.styleSheet().withBases(styles);
-  for (const auto& format : r.paraFormats) {
-    const ListDefinition* def =
-        doc.lists().find(static_cast<std::int32_t>(format.get(ParaProp::listId)));
-    if (def && std::find(r.lists.begin(), r.lists.end(), *def) == r.lists.end()) {
-      r.lists.push_back(*def);
-    }
-  }
+  // The table pass widens the range to whole rows, so the text pass reads the rows it takes.
+  const CopyTables tables =
+      copyTables(range.document(), range.storyRef(), range.start(), range.end());
+  RichText r = CopyText(range, tables).read();
+  copyStylesAndLists(range.document(), r);
   return r;
 }
 
@@ -357,98 +634,10 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   }
   // The text goes in at once, then the pictures, then the formats in one step each: the
   // cost follows the piece's size, not its runs times the story's.
-  std::u16string body;
-  body.reserve(rich.text.size());
-  // Pictures, notes and comments go in after the text, at these offsets in the piece as inserted.
-  struct Held {
-    std::int64_t at = 0;
-    enum Kind { picture, note, comment } kind = picture;
-    std::size_t index = 0;
-  };
-  std::vector<Held> held;
-  std::size_t pictures = 0, notes = 0, comments = 0;
-  const bool notesGo = s.type() == StoryType::mainText;
-  std::vector<std::int64_t> dropped;  // offsets in the piece of what does not go in
-  std::vector<RunList::Run> chars;
-  chars.reserve(rich.charRuns.size());
-  std::vector<std::uint32_t> charIds;
-  for (const CharacterFormat& f : rich.charFormats) charIds.push_back(doc.charFormats().intern(f));
-  // Takes the text up to `end` into the body; returns how many characters go in (a picture
-  // without its picture, or a note where notes cannot go, does not).
-  std::size_t at = 0;
-  auto take = [&](std::size_t end) {
-    std::int64_t taken = 0;
-    while (at < end) {
-      const auto from = rich.text.begin() + static_cast<std::ptrdiff_t>(at);
-      const std::size_t next = static_cast<std::size_t>(
-          std::find_if(from, rich.text.begin() + static_cast<std::ptrdiff_t>(end),
-                       [](char16_t c) {
-                         return c == ch::pictureAnchor || c == ch::noteReference ||
-                                c == ch::commentMark;
-                       }) -
-          rich.text.begin());
-      body.append(rich.text, at, next - at);
-      taken += static_cast<std::int64_t>(next - at);
-      at = next;
-      if (at == end) break;
-      const auto here = static_cast<std::int64_t>(body.size() + held.size());
-      const std::size_t before = held.size();
-      if (rich.text[at] == ch::pictureAnchor) {
-        if (pictures < rich.pictures.size()) held.push_back({here, Held::picture, pictures++});
-      } else if (rich.text[at] == ch::noteReference) {
-        if (notes < rich.notes.size() && notesGo) held.push_back({here, Held::note, notes});
-        ++notes;
-      } else {
-        if (comments < rich.comments.size() && notesGo) {
-          held.push_back({here, Held::comment, comments});
-        }
-        ++comments;
-      }
-      if (held.size() > before) {
-        ++taken;
-      } else {
-        dropped.push_back(static_cast<std::int64_t>(at));
-      }
-      ++at;
-    }
-    return taken;
-  };
-  for (const auto& run : rich.charRuns) {
-    const std::uint32_t id = charIds.at(run.format);
-    const std::int64_t n =
-        take(std::min(rich.text.size(), at + static_cast<std::size_t>(run.length)));
-    if (n == 0) continue;
-    if (!chars.empty() && chars.back().id == id) {
-      chars.back().length += n;
-    } else {
-      chars.push_back({n, id});
-    }
-  }
-  // Text beyond the runs has no formatting of its own: it takes what it finds there.
-  take(rich.text.size());
-  // The fields and tables come with the text: their offsets leave out the pictures and
-  // notes and comments, which go in after.
+  PieceBody piece = pieceBody(doc, rich, s.type() == StoryType::mainText);
   std::vector<FieldSpan> fields = rich.fields;
   std::vector<TableSpan> tables = rich.tables;
-  if (!fields.empty() || !tables.empty()) {
-    std::vector<std::int64_t> anchors;
-    for (std::size_t k = 0; k < rich.text.size(); ++k) {
-      const char16_t c = rich.text[k];
-      if (c == ch::pictureAnchor || c == ch::noteReference || c == ch::commentMark) {
-        anchors.push_back(static_cast<std::int64_t>(k));
-      }
-    }
-    auto inBody = [&anchors](std::int64_t& offset) {
-      if (offset < 0) return;
-      offset -= std::lower_bound(anchors.begin(), anchors.end(), offset) - anchors.begin();
-    };
-    for (FieldSpan& f : fields) {
-      inBody(f.begin);
-      inBody(f.separator);
-      inBody(f.end);
-    }
-    for (TableSpan& t : tables) inBody(t.start);
-  }
+  pieceSpansInBody(rich, fields, tables);
   // Tables pasted into a cell nest there.
   if (!tables.empty() && tables.front().start == 0 && start > 0 &&
       !units::endsParagraph(s.at(start - 1))) {
@@ -456,88 +645,13 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
     pos = doc.replaceText(s, pos, pos, u"\r");
     start = pos;
   }
-  pos = doc.insertPiece(s, pos, body, fields, tables);
-  for (const Held& h : held) {
-    if (h.kind == Held::note) {
-      const RichNote& n = rich.notes[h.index];
-      auto made = doc.insertNote(n.kind, start + h.at, u"");
-      Range body = Note(doc.shared_from_this(), n.kind, made).range();
-      insertRich(body, n.body, true, actionName);
-      // The note's own mark and last paragraph as they were.
-      Story& notes = *made->noteStory;
-      const std::int64_t markAt = made->regionStart->position();
-      const std::int64_t lastMark = made->regionEnd->position();
-      if (n.lastParagraph) {
-        std::int64_t from = lastMark;
-        while (from > markAt && !units::endsParagraph(notes.at(from - 1))) --from;
-        doc.setRuns(notes, from, {},
-                    {{lastMark + 1 - from, doc.paraFormats().intern(*n.lastParagraph)}},
-                    actionName);
-      }
-      if (n.mark)
-        doc.setRuns(notes, markAt, {{1, doc.charFormats().intern(*n.mark)}}, {}, actionName);
-    } else if (h.kind == Held::comment) {
-      const RichComment& c = rich.comments[h.index];
-      const std::int64_t scope =
-          c.scope - (std::lower_bound(dropped.begin(), dropped.end(), c.scope) - dropped.begin());
-      auto made = doc.insertComment(start + scope, start + h.at, u"");
-      made->author = c.author;
-      made->initial = c.initial;
-      Range body = Comment(doc.shared_from_this(), made).range();
-      insertRich(body, c.body, true, actionName);
-    } else {
-      doc.insertInlineShape(s, start + h.at, rich.pictures[h.index]);
-    }
-    ++pos;
-  }
-  // Paragraph formats come only with whole paragraphs: a text without a paragraph mark takes
-  // the paragraph it goes into as it is.
-  std::int64_t limit = start;
-  for (std::int64_t p = pos; p > start; --p) {
-    if (units::endsParagraph(s.at(p - 1))) {
-      limit = p;
-      break;
-    }
-  }
+  pos = doc.insertPiece(s, pos, piece.text, fields, tables);
+  insertHeld(doc, s, start, rich, piece, actionName);
+  pos += static_cast<std::int64_t>(piece.held.size());
   // Styles this document lacks come along; those it has keep their own definitions.
   doc.styleSheet().addMissing(rich.styles);
-  // Lists come along: into the same list where this document has it, else as new ones.
-  std::vector<std::pair<std::int32_t, std::int32_t>> listIds;
-  for (const ListDefinition& def : rich.lists) {
-    const ListDefinition* here = doc.lists().find(def.id);
-    if (here && here->levels == def.levels) {
-      listIds.emplace_back(def.id, def.id);
-      continue;
-    }
-    ListDefinition copy = def;
-    copy.basedOn = 0;
-    listIds.emplace_back(def.id, doc.lists().add(std::move(copy)));
-  }
-  // A paragraph of no formatting of its own keeps the one it lands in.
-  std::vector<std::optional<std::uint32_t>> paraIds;
-  for (ParagraphFormatValues format : rich.paraFormats) {
-    if (format == ParagraphFormatValues{}) {
-      paraIds.emplace_back();
-      continue;
-    }
-    for (auto [from, to] : listIds) {
-      if (format.get(ParaProp::listId) == from) format.set(ParaProp::listId, to);
-    }
-    paraIds.emplace_back(doc.paraFormats().intern(format));
-  }
-  std::vector<RunList::Run> paras;
-  std::int64_t paraPos = start;
-  for (const auto& run : rich.paraRuns) {
-    const std::int64_t end = std::min(limit, paraPos + run.length);
-    if (end <= paraPos) break;
-    if (const auto& id = paraIds.at(run.format)) {
-      paras.push_back({end - paraPos, *id});
-    } else {
-      for (const RunList::Run& r : s.paraRuns().slice(paraPos, end - paraPos)) paras.push_back(r);
-    }
-    paraPos = end;
-  }
-  doc.setRuns(s, start, std::move(chars), std::move(paras), actionName);
+  std::vector<RunList::Run> paras = pieceParaRuns(doc, s, rich, start, pos);
+  doc.setRuns(s, start, std::move(piece.chars), std::move(paras), actionName);
   range.setRange(start, pos);
 }
 

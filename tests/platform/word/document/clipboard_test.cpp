@@ -261,6 +261,35 @@ TEST(ClipboardTest, ACommentComesWithItsMark) {
   }
 }
 
+// A copy over two cells takes their whole row: a comment there keeps its scope from the row's
+// start, not from where the copy began.
+TEST(ClipboardTest, ACommentInTheRowsACopyTakesKeepsItsScope) {
+  struct Case {
+    const char* what;
+    const char16_t* before;  // the paragraph before the table
+    const char* scope;
+  };
+  const Case cases[] = {{"its scope in the row", u"", "ab"},
+                        {"its scope from before the table", u"pre", "ab"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto source = makeDoc(c.before);
+    const std::int64_t row = source->content().end() - 1;
+    Table t = source->tables().add(source->range(row, row), 1, 2);
+    t.cell(1, 1).range().setText(u"abcd");
+    t.cell(1, 2).range().setText(u"efgh");
+    const std::int64_t a = t.cell(1, 1).range().start();
+    source->insertComment(*c.before ? 0 : a, a + 2, u"remark");
+    Clipboard clipboard;
+    auto target =
+        copyInto(clipboard, source->range(a + 1, t.cell(1, 2).range().start() + 1), u"", 0);
+    ASSERT_EQ(target->commentList().size(), 1u);
+    Comment pasted(target, target->commentList().front());
+    EXPECT_EQ(utf8(pasted.scope().text()), c.scope);
+    EXPECT_EQ(utf8(pasted.range().text()), "remark");
+  }
+}
+
 TEST(ClipboardTest, TheSelectionCopiedAsAPictureAndTheFaultSwitch) {
   Application app;
   auto doc = app.documents().add();
