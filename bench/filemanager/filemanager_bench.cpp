@@ -10,8 +10,8 @@
 //       each file put there by one rename(2), nothing else checked
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

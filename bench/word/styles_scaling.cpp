@@ -9,16 +9,16 @@
 // The pages each size faulted in are printed per style: the memory an open touches.
 //
 // bench_word_styles [rounds]
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "../bench_rounds.h"
 #include "base/text.h"

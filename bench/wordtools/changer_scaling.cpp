@@ -111,7 +111,8 @@ Run runOnce(std::int32_t paragraphs, Kind kind) {
   for (auto type : types) {
     const std::u16string after = storyText(*doc, type);
     const std::u16string& was = before[k++];
-    for (std::size_t i = 0; i < after.size() && i < was.size(); ++i) run.changed += after[i] != was[i];
+    for (std::size_t i = 0; i < after.size() && i < was.size(); ++i)
+      run.changed += after[i] != was[i];
   }
   return run;
 }

@@ -81,9 +81,10 @@ int main(int argc, char** argv) {
     rows[k] = r.rows;
     return r.seconds / sizes[k] * 1e6;
   });
-  std::printf("fill at %d / %d paragraphs (%d / %d rows), us per paragraph: least %.1f / %.1f, "
-              "ratio %.2f; median %.1f / %.1f, ratio %.2f (goal: at most 1.5)\n",
-              sizes[0], sizes[1], rows[0], rows[1], t.least[0], t.least[1],
-              t.least[1] / t.least[0], t.middle[0], t.middle[1], t.middle[1] / t.middle[0]);
+  std::printf(
+      "fill at %d / %d paragraphs (%d / %d rows), us per paragraph: least %.1f / %.1f, "
+      "ratio %.2f; median %.1f / %.1f, ratio %.2f (goal: at most 1.5)\n",
+      sizes[0], sizes[1], rows[0], rows[1], t.least[0], t.least[1], t.least[1] / t.least[0],
+      t.middle[0], t.middle[1], t.middle[1] / t.middle[0]);
   return 0;
 }

@@ -153,11 +153,12 @@ void report(const char* name, int rounds, const int sizes[2],
     done = done && r.done;
     return r.seconds / std::max(r.targets, 1) * 1e6;
   });
-  std::printf("%s at %d / %d (%d / %d targets), us per target: least %.1f / %.1f, ratio %.2f; "
-              "median %.1f / %.1f, ratio %.2f (goal: at most 1.5)%s\n",
-              name, sizes[0], sizes[1], targets[0], targets[1], t.least[0], t.least[1],
-              t.least[1] / t.least[0], t.middle[0], t.middle[1], t.middle[1] / t.middle[0],
-              done ? "" : "  (targets missed)");
+  std::printf(
+      "%s at %d / %d (%d / %d targets), us per target: least %.1f / %.1f, ratio %.2f; "
+      "median %.1f / %.1f, ratio %.2f (goal: at most 1.5)%s\n",
+      name, sizes[0], sizes[1], targets[0], targets[1], t.least[0], t.least[1],
+      t.least[1] / t.least[0], t.middle[0], t.middle[1], t.middle[1] / t.middle[0],
+      done ? "" : "  (targets missed)");
   std::fflush(stdout);
 }
 

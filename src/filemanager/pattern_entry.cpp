@@ -247,8 +247,7 @@ PatternEdit normalisePattern(u16string_view input, int caret, u16string_view pre
   } else if (t.find(u'*') == 1 && countOf(t, kSep) < 2) {
     valid = false;
   }
-  if ((!t.empty() && t.back() == kSep) || t == u"." || t.size() > kMaxPatternLength)
-    valid = false;
+  if ((!t.empty() && t.back() == kSep) || t == u"." || t.size() > kMaxPatternLength) valid = false;
   if (auto p = t.find(u'|'); p != npos) {
     if (p + 1 == t.size() && p > 0) {
       if (t[p - 1] != u'.') t.insert(p, 1, u'.');

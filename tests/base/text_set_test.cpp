@@ -17,13 +17,19 @@ TEST(TextSet, FindsWhatWasAddedAsGivenOrLowerCased) {
     bool found;
   };
   const std::vector<Case> cases = {
-      {TextSet::Fold::none, u"Kabita", true},   {TextSet::Fold::none, u"kabita", false},
-      {TextSet::Fold::none, u"Kabit", false},   {TextSet::Fold::none, u"Kabitas", false},
-      {TextSet::Fold::none, u"", true},         {TextSet::Fold::none, u"\u00c4rger", true},
+      {TextSet::Fold::none, u"Kabita", true},
+      {TextSet::Fold::none, u"kabita", false},
+      {TextSet::Fold::none, u"Kabit", false},
+      {TextSet::Fold::none, u"Kabitas", false},
+      {TextSet::Fold::none, u"", true},
+      {TextSet::Fold::none, u"\u00c4rger", true},
       {TextSet::Fold::none, u"\u00e4rger", false},
-      {TextSet::Fold::lower, u"KABITA", true},  {TextSet::Fold::lower, u"kabita", true},
-      {TextSet::Fold::lower, u"kabit", false},  {TextSet::Fold::lower, u"", true},
-      {TextSet::Fold::lower, u"\u00e4RGER", true}, {TextSet::Fold::lower, u"argER", false},
+      {TextSet::Fold::lower, u"KABITA", true},
+      {TextSet::Fold::lower, u"kabita", true},
+      {TextSet::Fold::lower, u"kabit", false},
+      {TextSet::Fold::lower, u"", true},
+      {TextSet::Fold::lower, u"\u00e4RGER", true},
+      {TextSet::Fold::lower, u"argER", false},
   };
   for (const Case& c : cases) {
     TextSet set(c.fold);

@@ -403,8 +403,7 @@ void convertkeytext(std::u16string& text, std::u16string& display, std::int32_t 
   // Room for a line of `length` more characters, without the string's doubling.
   auto room = [&](std::size_t length) {
     if (list.size() + length + 1 > list.capacity()) {
-      reserveExactly(list, std::max(list.size() + length + 1, compiledSize) +
-                               list.capacity() / 2);
+      reserveExactly(list, std::max(list.size() + length + 1, compiledSize) + list.capacity() / 2);
     }
   };
   // Where composed lines start: every other line shows as it stands in the list, so the

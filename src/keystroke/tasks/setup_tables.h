@@ -54,7 +54,7 @@ struct ControlTask {
   KeyField keyAtSourceControl;  // "Key To Press At Active Control In Source Application"
   KeyField keyAtTargetControl;  // "Key To Press At Target Control In Target Application"
   std::optional<bool> closeDialogAfterSourceKey;  // unset until the close keys are first set
-  std::u16string macroDocument;  // "Macro In Document": full name
+  std::u16string macroDocument;                   // "Macro In Document": full name
   std::u16string moduleName;
   std::u16string macroName;
   std::optional<bool> pressMacroResult;  // "Press Macro Result At Target Control"

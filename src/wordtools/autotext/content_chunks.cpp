@@ -10,8 +10,6 @@ void ContentChunks::add(std::u16string_view content) {
   contents_.insert(content);
 }
 
-bool ContentChunks::contains(std::u16string_view text) const {
-  return contents_.contains(text);
-}
+bool ContentChunks::contains(std::u16string_view text) const { return contents_.contains(text); }
 
 }  // namespace wordtools::autotext

@@ -152,8 +152,7 @@ TEST_F(RecorderTest, ExceptionFilesWithLongRunsOfSpacesAndCommas) {
       {"spaces between items", u"the," + spaces + u"end", u"the," + spaces + u"end", u"the,end,"},
       {"trailing commas", u"the" + commas, u"the", u"the,"},
       {"commas and spaces", u"the" + base::replace(commas, u",", u", "), u"the", u"the,"},
-      {"commas between items", u"the" + commas + u"end", u"the" + commas + u"end",
-       u"the,end,"},
+      {"commas between items", u"the" + commas + u"end", u"the" + commas + u"end", u"the,end,"},
   };
   for (const Case& c : cases) {
     const std::u16string shown = exceptionsfordialog(c.file);

@@ -224,9 +224,9 @@ TEST_F(ChangerRunTest, TheSettingDocumentsSaveAsIsTriedThreeTimes) {
     std::size_t dialogs;
     bool told;
   };
-  for (const Case& c : {Case{{u"/docs/full.docx", u"/docs/full.docx", u"/docs/set.docx"}, 3, false},
-                        Case{{u"/docs/full.docx", u"/docs/full.docx", u"/docs/full.docx"}, 3,
-                             true}}) {
+  for (const Case& c :
+       {Case{{u"/docs/full.docx", u"/docs/full.docx", u"/docs/set.docx"}, 3, false},
+        Case{{u"/docs/full.docx", u"/docs/full.docx", u"/docs/full.docx"}, 3, true}}) {
     SCOPED_TRACE(c.told);
     docfiles.failing = {u"/docs/full.docx"};
     docfiles.saved.clear();

@@ -534,12 +534,11 @@ std::optional<std::u16string> Accessibility::text(WindowHandle control, std::int
   }
   std::u16string content;
   if (length > 0) {
-    Message got(call(ref.bus, ref.path, kText, "GetText", timeoutMs,
-                     [length](DBusMessage* m) {
-                       dbus_int32_t start = 0, end = length;
-                       dbus_message_append_args(m, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end,
-                                                DBUS_TYPE_INVALID);
-                     }));
+    Message got(call(ref.bus, ref.path, kText, "GetText", timeoutMs, [length](DBusMessage* m) {
+      dbus_int32_t start = 0, end = length;
+      dbus_message_append_args(m, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end,
+                               DBUS_TYPE_INVALID);
+    }));
     if (first(got.get(), DBUS_TYPE_STRING, iter)) content = base::fromUtf8(stringAt(iter));
   }
   return content.empty() && !edit ? label : content;

@@ -222,8 +222,8 @@ StyleLook& StyleData::lookToChange() {
 
 bool StyleData::operator==(const StyleData& other) const {
   return name == other.name && id == other.id && type == other.type &&
-         baseStyle == other.baseStyle && nextStyle == other.nextStyle &&
-         builtIn == other.builtIn && inFile == other.inFile && look() == other.look();
+         baseStyle == other.baseStyle && nextStyle == other.nextStyle && builtIn == other.builtIn &&
+         inFile == other.inFile && look() == other.look();
 }
 
 // ---- StyleList and StyleIndex ----------------------------------------------------------------

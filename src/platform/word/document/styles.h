@@ -5,8 +5,8 @@
 #pragma once
 
 #include <bitset>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>

@@ -34,13 +34,14 @@ struct ItemsPart {
 };
 
 // Reads the notes of that kind the text refers to (refs) from the part into the document's
-// notes, links named by the part's relationships; with keepUnused, those no text refers to are kept for the part's next writing.
+// notes, links named by the part's relationships; with keepUnused, those no text refers to are kept
+// for the part's next writing.
 Status readNoteItems(Document& doc, Origin& origin, StoryType kind, const std::string& partName,
                      ItemsPart& part, const Relationships& rels,
                      const std::vector<StoryReader::NoteReference>& refs, bool keepUnused);
 // The same for comments.
-Status readCommentItems(Document& doc, Origin& origin, const std::string& partName,
-                        ItemsPart& part, const Relationships& rels,
+Status readCommentItems(Document& doc, Origin& origin, const std::string& partName, ItemsPart& part,
+                        const Relationships& rels,
                         const std::vector<StoryReader::CommentReference>& refs, bool keepUnused);
 
 }  // namespace word::docx

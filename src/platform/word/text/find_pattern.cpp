@@ -326,8 +326,7 @@ char16_t NoteMarkedText<Text>::operator[](std::size_t i) const {
 }
 
 ShownText::ShownText(const TextChunks::Piece& piece,
-                     const std::vector<std::pair<std::int64_t, std::int64_t>>& hidden,
-                     bool more)
+                     const std::vector<std::pair<std::int64_t, std::int64_t>>& hidden, bool more)
     : piece_(piece), more_(more) {
   std::int64_t at = 0;
   for (auto [a, b] : hidden) {

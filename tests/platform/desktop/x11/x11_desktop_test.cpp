@@ -81,8 +81,7 @@ class X11DesktopTest : public ::testing::Test {
 
   // Starts a probe window and waits until it is listed and has the focus. With `collected`,
   // under a shell that collects it the moment it ends, as a desktop's launcher does.
-  WindowHandle startProbe(const std::string& title, pid_t* pid = nullptr,
-                          bool collected = false) {
+  WindowHandle startProbe(const std::string& title, pid_t* pid = nullptr, bool collected = false) {
     std::vector<std::string> argv = {PROBE_WINDOW, title};
     if (collected) argv = {"/bin/sh", "-c", "\"$0\" \"$1\" & wait", PROBE_WINDOW, title};
     pid_t started = session->launch(
@@ -770,8 +769,7 @@ TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
       [&](const std::string& path) -> std::optional<std::string> {
         if (path == "/proc/stat") {
           ++reads;
-          return "cpu  " + std::to_string(reads * 90) + " 0 0 " + std::to_string(reads * 10) +
-                 "\n";
+          return "cpu  " + std::to_string(reads * 90) + " 0 0 " + std::to_string(reads * 10) + "\n";
         }
         std::ifstream in(path);
         if (!in) return std::nullopt;
@@ -794,8 +792,8 @@ TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
   RunServices services{host, *desk, windows, waits, word, units, state};
 
   ControlTask press = assigned(TaskKind::PressKeyAtControl);
-  press.keyToPress = keyField(keyLine(u"%q") + keyLine(u"{DELAY 10}") + textLine(u"stray") +
-                              keyLine(u"%p"));
+  press.keyToPress =
+      keyField(keyLine(u"%q") + keyLine(u"{DELAY 10}") + textLine(u"stray") + keyLine(u"%p"));
   fillSetup(state, {{u"Run Quits", probe, {press}}});
   state.cycleCount = 3;
   host.answerMsgBox(forms::vbOK, u"Can Not Find \"Run Quits\" Application.");

@@ -168,9 +168,9 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses,
     whyNot = "no pipe for Xvfb";
     return nullptr;
   }
-  std::vector<std::string> serverArgs{xvfb,          "-displayfd", std::to_string(pipeFds[1]),
-                                      "-screen",     "0",          "1024x768x24",
-                                      "-nolisten",   "tcp",        "-noreset"};
+  std::vector<std::string> serverArgs{xvfb,        "-displayfd", std::to_string(pipeFds[1]),
+                                      "-screen",   "0",          "1024x768x24",
+                                      "-nolisten", "tcp",        "-noreset"};
   if (!display.empty()) serverArgs.insert(serverArgs.begin() + 1, display);
   pid_t server = spawn(serverArgs, {}, pipeFds[1]);
   ::close(pipeFds[1]);

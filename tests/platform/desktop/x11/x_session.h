@@ -30,8 +30,7 @@ class XSession {
   // Starts a program on the display; its process id. Its error output goes to the file
   // `errors` when one is named.
   pid_t launch(const std::vector<std::string>& argv,
-               const std::map<std::string, std::string>& env = {},
-               const std::string& errors = {});
+               const std::map<std::string, std::string>& env = {}, const std::string& errors = {});
   // Ends a program this session started.
   void end(pid_t pid);
   // Whether a program this session started has ended (and is reaped), with its exit code.

@@ -103,10 +103,9 @@ TEST(AutoTextTest, ManyChangesKeepTheOrderAndTheLookUpByName) {
                         [&](const auto& e) { return upper(e->name) == upper(n); });
   };
   auto insertsorted = [&](const std::shared_ptr<AutoTextData>& e) {
-    model.insert(std::upper_bound(model.begin(), model.end(), e,
-                                  [&](const auto& a, const auto& b) {
-                                    return upper(a->name) < upper(b->name);
-                                  }),
+    model.insert(std::upper_bound(
+                     model.begin(), model.end(), e,
+                     [&](const auto& a, const auto& b) { return upper(a->name) < upper(b->name); }),
                  e);
   };
   for (int step = 0; step < 3000; ++step) {

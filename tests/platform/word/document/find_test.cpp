@@ -247,8 +247,12 @@ TEST(Find, ReplaceAllGoesOnPastWhatItCannotRemove) {
     const char* want;
   };
   const Case cases[] = {
-      {StoryType::mainText, u"^p", "a\x02" "bxcdx\r"},
-      {StoryType::footnotes, u"^f", "x\x02" "foot\r"},
+      {StoryType::mainText, u"^p",
+       "a\x02"
+       "bxcdx\r"},
+      {StoryType::footnotes, u"^f",
+       "x\x02"
+       "foot\r"},
   };
   for (const Case& c : cases) {
     Range r(doc, c.story, 0, 0);

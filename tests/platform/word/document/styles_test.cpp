@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/text.h"
-
 #include "platform/word/document/find.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/rich_text.h"

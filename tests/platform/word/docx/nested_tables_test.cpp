@@ -31,8 +31,8 @@ std::string table(const std::vector<std::string>& cells, const std::string& prop
   for (std::size_t i = 0; i < cells.size(); ++i) out += "<w:gridCol w:w=\"1500\"/>";
   out += "</w:tblGrid><w:tr>";
   for (const std::string& c : cells) {
-    out += "<w:tc>" + (cellProps.empty() ? "" : "<w:tcPr>" + cellProps + "</w:tcPr>") + c +
-           "</w:tc>";
+    out +=
+        "<w:tc>" + (cellProps.empty() ? "" : "<w:tcPr>" + cellProps + "</w:tcPr>") + c + "</w:tc>";
   }
   return out + "</w:tr></w:tbl>";
 }
@@ -84,9 +84,8 @@ std::string describe(Document& d) {
         }
         std::u16string own;
         for (std::int64_t p = span.start; p < span.end - 1;) {
-          auto nested = std::find_if(inside.begin(), inside.end(), [&](const TableData* x) {
-            return x->start->position() == p;
-          });
+          auto nested = std::find_if(inside.begin(), inside.end(),
+                                     [&](const TableData* x) { return x->start->position() == p; });
           if (nested != inside.end()) {
             p = d.mapTable(**nested).end;
             continue;
@@ -134,19 +133,30 @@ std::vector<Case> cases() {
        {1, 2},
        "T1 1,1: Before/After\nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n",
        u"x\r\ay\r\a"},
-      {"first in its cell", table({inner + para(""), para("B")}), {1, 2},
-       "T1 1,1: \nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
+      {"first in its cell",
+       table({inner + para(""), para("B")}),
+       {1, 2},
+       "T1 1,1: \nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n",
+       u"x\r\ay\r\a"},
       {"two levels deep",
        table({table({para("m") + table({para("deep")}) + para("")}) + para("end"), para("B")}),
        {1, 2, 3},
        "T1 1,1: end\nT2 1,1: m/\nT3 1,1: deep\nT1 1,2: B\n",
        u"deep"},
-      {"a cell without its closing paragraph", table({para("Before") + inner, para("B")}),
-       {1, 2}, "T1 1,1: Before/\nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
-      {"the only content of its cell", table({inner, para("B")}), {1, 2},
-       "T1 1,1: \nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n", u"x\r\ay\r\a"},
-      {"two in one cell", table({inner + para("mid") + table({para("p")}) + para(""), para("B")}),
-       {1, 2, 2}, "T1 1,1: mid/\nT2 1,1: x\nT2 1,2: y\nT2 1,1: p\nT1 1,2: B\n",
+      {"a cell without its closing paragraph",
+       table({para("Before") + inner, para("B")}),
+       {1, 2},
+       "T1 1,1: Before/\nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n",
+       u"x\r\ay\r\a"},
+      {"the only content of its cell",
+       table({inner, para("B")}),
+       {1, 2},
+       "T1 1,1: \nT2 1,1: x\nT2 1,2: y\nT1 1,2: B\n",
+       u"x\r\ay\r\a"},
+      {"two in one cell",
+       table({inner + para("mid") + table({para("p")}) + para(""), para("B")}),
+       {1, 2, 2},
+       "T1 1,1: mid/\nT2 1,1: x\nT2 1,2: y\nT2 1,1: p\nT1 1,2: B\n",
        u"mid\rp\r\a"},
   };
 }
@@ -289,7 +299,6 @@ TEST(DocxNestedTables, ATableMadeInACellIsSavedInIt) {
   ASSERT_TRUE(writeFile(*doc, folder / "made.docx").ok());
   EXPECT_EQ(runPython(kPythonDescribe, folder / "made.docx", folder), described);
 }
-
 
 // Tables that AutoFit to their contents have no widths of their own: a nested one shares its
 // cell's width, not the page's.

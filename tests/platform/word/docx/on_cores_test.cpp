@@ -46,14 +46,14 @@ TEST(OnCores, QuotaTextGivesWholeCores) {
     std::optional<std::size_t> cores;
   };
   const Case cases[] = {
-      {"max 100000\n", std::nullopt},     // no limit
-      {"-1 100000\n", std::nullopt},      // no limit, v1
+      {"max 100000\n", std::nullopt},  // no limit
+      {"-1 100000\n", std::nullopt},   // no limit, v1
       {"200000 100000\n", 2},
-      {"150000 100000\n", 2},             // a part of a core counts
+      {"150000 100000\n", 2},  // a part of a core counts
       {"50000 100000", 1},
       {"100000 100000", 1},
       {"0 100000", std::nullopt},
-      {"100000", std::nullopt},            // no period
+      {"100000", std::nullopt},  // no period
       {"", std::nullopt},
       {"abc 100000", std::nullopt},
   };

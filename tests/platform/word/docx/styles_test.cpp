@@ -128,8 +128,8 @@ TEST(DocxStyles, TheFirstOfAnIdOrNameHoldsAndABaseMayComeLater) {
       kWordNsAttribute +
       "><w:body><w:p><w:pPr><w:pStyle w:val=\"Quote2\"/></w:pPr><w:r><w:t>Q</w:t></w:r></w:p>"
       "<w:sectPr/></w:body></w:document>";
-  auto read = readPackage(minimalPackage(document, {}, {{"styles", styles}}).write().value(),
-                          u"dup.docx");
+  auto read =
+      readPackage(minimalPackage(document, {}, {{"styles", styles}}).write().value(), u"dup.docx");
   ASSERT_TRUE(read.ok()) << read.status().detail;
   auto doc = std::move(read).value();
   const StyleSheet& sheet = doc->styleSheet();

@@ -19,7 +19,7 @@ struct EditCase {
   std::int64_t at, removeLength;
   std::u16string_view insert;
   std::int64_t wantStart, wantEnd;
-  bool bookmarkGoes = false;  // its whole range is deleted
+  bool bookmarkGoes = false;        // its whole range is deleted
   std::int64_t bookmarkStart = -1;  // where it differs from the range's
 };
 
