@@ -470,6 +470,22 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // start or begin there, in story order: found by position, around and within the range.
   std::vector<std::shared_ptr<FieldData>> fieldsOver(const Story& s, std::int64_t start,
                                                      std::int64_t end);
+  // How many fields fieldsOver would give, and the one at `index` (0-based) of them, without
+  // gathering the others: reading one field of a long list costs what is near it.
+  std::size_t countFieldsOver(const Story& s, std::int64_t start, std::int64_t end);
+  std::shared_ptr<FieldData> fieldOver(const Story& s, std::int64_t start, std::int64_t end,
+                                       std::size_t index);
+
+ private:
+  // Where fieldsOver's fields stand in the list: those holding start from before it, innermost
+  // last, then fields_[from, to).
+  struct FieldsOverSpan {
+    std::vector<std::size_t> around;
+    std::size_t from = 0, to = 0;
+  };
+  FieldsOverSpan fieldsOverSpan(const Story& s, std::int64_t start, std::int64_t end);
+
+ public:
   // What of from..to the view does not show, as sorted, disjoint offsets from from: a
   // field's marks always, its code while its result shows and its result while its code
   // does, hidden text while hidden text does not show.

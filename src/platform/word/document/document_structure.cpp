@@ -453,35 +453,57 @@ std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
   return over.empty() ? nullptr : over.back();
 }
 
-std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std::int64_t start,
-                                                             std::int64_t end) {
+Document::FieldsOverSpan Document::fieldsOverSpan(const Story& s, std::int64_t start,
+                                                  std::int64_t end) {
   settleFields();
   if (fieldsNested_ != fieldsChanged_ || fieldParents_.size() != fields_.size()) nestFields();
-  const std::size_t from = firstAtOrAfter(fieldOrder_, s, start);
+  FieldsOverSpan span;
+  span.from = firstAtOrAfter(fieldOrder_, s, start);
   // Those that begin before start and hold it: the field just before it and the fields around
   // that one (fields nest), innermost first.
-  std::vector<std::shared_ptr<FieldData>> out;
-  for (std::int32_t i = static_cast<std::int32_t>(from) - 1; i >= 0;
+  for (std::int32_t i = static_cast<std::int32_t>(span.from) - 1; i >= 0;
        i = fieldParents_[static_cast<std::size_t>(i)]) {
     const auto& f = fields_[static_cast<std::size_t>(i)];
     if (f->story != &s) break;
-    if (f->end->position() >= start) out.push_back(f);
+    if (f->end->position() >= start) span.around.push_back(static_cast<std::size_t>(i));
   }
-  std::reverse(out.begin(), out.end());
+  std::reverse(span.around.begin(), span.around.end());
   // Then those that begin in the range, told by the order beside the list, which the search
   // has just read around from; past a few, a search for the range's end, so that a long range
   // costs the copy only.
   const std::int64_t last = start == end ? start + 1 : end;
   const AnchorSet::Cut until = s.anchors().cut(last);
-  std::size_t to = from;
-  while (to < fieldOrder_.size() && to < from + 8 && fieldOrder_[to].type == s.type() &&
-         AnchorSet::below(fieldOrder_[to].anchor, until)) {
-    ++to;
+  span.to = span.from;
+  while (span.to < fieldOrder_.size() && span.to < span.from + 8 &&
+         fieldOrder_[span.to].type == s.type() &&
+         AnchorSet::below(fieldOrder_[span.to].anchor, until)) {
+    ++span.to;
   }
-  if (to == from + 8) to = std::max(to, firstAtOrAfter(fieldOrder_, s, last));
-  out.insert(out.end(), fields_.begin() + static_cast<std::ptrdiff_t>(from),
-             fields_.begin() + static_cast<std::ptrdiff_t>(to));
+  if (span.to == span.from + 8) span.to = std::max(span.to, firstAtOrAfter(fieldOrder_, s, last));
+  return span;
+}
+
+std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std::int64_t start,
+                                                             std::int64_t end) {
+  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
+  std::vector<std::shared_ptr<FieldData>> out;
+  out.reserve(span.around.size() + (span.to - span.from));
+  for (std::size_t i : span.around) out.push_back(fields_[i]);
+  out.insert(out.end(), fields_.begin() + static_cast<std::ptrdiff_t>(span.from),
+             fields_.begin() + static_cast<std::ptrdiff_t>(span.to));
   return out;
+}
+
+std::size_t Document::countFieldsOver(const Story& s, std::int64_t start, std::int64_t end) {
+  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
+  return span.around.size() + (span.to - span.from);
+}
+
+std::shared_ptr<FieldData> Document::fieldOver(const Story& s, std::int64_t start, std::int64_t end,
+                                               std::size_t index) {
+  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
+  if (index < span.around.size()) return fields_[span.around[index]];
+  return fields_[span.from + (index - span.around.size())];
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> Document::hiddenSpans(Story& s,

@@ -77,16 +77,18 @@ std::int32_t Field::index() const {
 Fields::Fields(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)
     : doc_(std::move(doc)), story_(story), start_(start), end_(end) {}
 
-const std::vector<std::shared_ptr<FieldData>>& Fields::items() const {
-  if (gathered_) return items_;
-  gathered_ = true;
-  items_ = doc_->fieldsOver(doc_->story(story_), start_, end_);
-  return items_;
+std::vector<std::shared_ptr<FieldData>> Fields::items() const {
+  return doc_->fieldsOver(doc_->story(story_), start_, end_);
+}
+
+std::int32_t Fields::count() const {
+  return static_cast<std::int32_t>(doc_->countFieldsOver(doc_->story(story_), start_, end_));
 }
 
 Field Fields::item(std::int32_t index) const {
   if (index < 1 || index > count()) Error::noSuchMember();
-  return Field(doc_, items()[static_cast<std::size_t>(index - 1)]);
+  return Field(doc_, doc_->fieldOver(doc_->story(story_), start_, end_,
+                                     static_cast<std::size_t>(index - 1)));
 }
 
 Field Fields::add(const Range& where, FieldType type, const std::u16string& text) {
@@ -148,7 +150,8 @@ std::int32_t Fields::update() {
 
 void Fields::unlink() {
   Document::Action act(*doc_, u"Unlink Fields");
-  for (auto it = items().rbegin(); it != items().rend(); ++it) {
+  const auto all = items();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (!(*it)->deleted) doc_->unlinkField(*it);
   }
 }

@@ -49,7 +49,9 @@ class Field {
 class Fields {
  public:
   Fields(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end);
-  std::int32_t count() const { return static_cast<std::int32_t>(items().size()); }
+  // Count and Item read the document's list as it is now, as Word's collections do: a loop
+  // that unlinks or deletes its fields one by one costs what each one touches.
+  std::int32_t count() const;
   Field item(std::int32_t index) const;
   Field first() const { return item(1); }
   Field last() const { return item(count()); }
@@ -66,14 +68,12 @@ class Fields {
   void toggleShowCodes();
 
  private:
-  // The fields, gathered when first needed: adding one needs none.
-  const std::vector<std::shared_ptr<FieldData>>& items() const;
+  // The fields as they are now, for the calls that act on all of them.
+  std::vector<std::shared_ptr<FieldData>> items() const;
 
   std::shared_ptr<Document> doc_;
   StoryType story_;
   std::int64_t start_, end_;
-  mutable bool gathered_ = false;
-  mutable std::vector<std::shared_ptr<FieldData>> items_;
 };
 
 }  // namespace word
