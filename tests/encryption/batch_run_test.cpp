@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "base/text.h"
 #include "encryption/space_watch.h"
@@ -391,14 +392,19 @@ class KilledRunTest : public BatchRunTest {
     return child;
   }
 
-  // Runs the list in a child that is killed as asked, and returns the child.
+  // Runs the list in a child that is killed as asked, and returns the child. Given a folder
+  // `from`, the child works there and is handed the names as they are, relative to it.
   pid_t killedRun(RunMode mode, const std::vector<std::string>& names, KillAt at,
-                  std::int64_t budget, FileAccess& access) {
+                  std::int64_t budget, FileAccess& access,
+                  const std::optional<fs::path>& from = std::nullopt) {
     const pid_t child = ::fork();
     if (child == 0) {
+      if (from && ::chdir(from->c_str()) != 0) ::_exit(1);
       KillingFileAccess killing(access, at, budget);
       BatchRequest request{mode, {}, u"secret", u"", kQuick};
-      for (const std::string& name : names) request.files.push_back(path(name));
+      for (const std::string& name : names) {
+        request.files.push_back(from ? base::fromUtf8(name) : path(name));
+      }
       BatchRun batch({host, killing, files, generator, random}, u"Vaultine");
       batch.run(request);
       ::_exit(0);  // not killed: the test fails below
@@ -514,19 +520,9 @@ TEST_F(KilledRunTest, WhatARunOnRelativeNamesLeftIsClearedFromAnotherFolder) {
   fs::create_directories(root_ / "rel");
   const sys::UnfinishedFiles journal(root_ / "data" / "unfinished");
   write("rel/secret.bin", cipher);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(root_.c_str()) != 0) ::_exit(1);
-    PosixFileAccess named(&journal, false);
-    KillingFileAccess killing(named, KillAt::bytes, 300'000);
-    BatchRequest request{RunMode::decrypt, {u"rel/secret.bin"}, u"secret", u"", kQuick};
-    BatchRun batch({host, killing, files, generator, random}, u"Vaultine");
-    batch.run(request);
-    ::_exit(0);  // not killed: the test fails below
-  }
-  int how = 0;
-  ASSERT_EQ(::waitpid(child, &how, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGKILL);
+  PosixFileAccess named(&journal, false);
+  killedRun(RunMode::decrypt, {"rel/secret.bin"}, KillAt::bytes, 300'000, named, root_);
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(fs::is_directory(root_ / "rel" / "Folder1"));
 
   const fs::path before = fs::current_path();
