@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -1478,15 +1479,58 @@ void PaneView::scrollToCaret() {
   }
 }
 
+namespace {
+
+// While the system clipboard holds this mark of the application, it holds what the
+// application's clipboard holds: any pane of any document then pastes the whole piece. The mark
+// names the process too, so that text another run copied pastes as text.
+const QString kPieceMime = QStringLiteral("application/x-quillmate-word-piece");
+
+QByteArray pieceMark(const Application& app) {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+         QByteArray::number(reinterpret_cast<quintptr>(&app), 16);
+}
+
+bool holdsPieceOf(const Application& app) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data != nullptr && data->data(kPieceMime) == pieceMark(app);
+}
+
+// Plain text holds no pictures, notes, comments, fields or cells: the characters that stand
+// for them in a story would stand for nothing.
+QString withoutObjectMarks(QString text) {
+  text.removeIf([](QChar c) {
+    switch (c.unicode()) {
+      case ch::pictureAnchor:
+      case ch::noteReference:
+      case ch::commentMark:
+      case ch::cellEnd:
+      case ch::fieldBegin:
+      case ch::fieldSeparator:
+      case ch::fieldEnd:
+        return true;
+      default:
+        return false;
+    }
+  });
+  return text;
+}
+
+}  // namespace
+
 void PaneView::copy() {
   activate();
   Selection& sel = window_.selection();
   Application* app = sel.document().application();
   if (sel.start() == sel.end() || app == nullptr) return;
   copyRange(app->clipboard(), sel);
-  copied_ = QString::fromStdU16String(Range(sel).text());
-  copied_.replace(QChar(u'\r'), QChar(u'\n')).replace(QChar(u'\a'), QString());
-  QGuiApplication::clipboard()->setText(copied_);
+  // Other programs get the text alone.
+  QString text = withoutObjectMarks(QString::fromStdU16String(Range(sel).text()));
+  text.replace(QChar(u'\r'), QChar(u'\n'));
+  auto* data = new QMimeData;
+  data->setText(text);
+  data->setData(kPieceMime, pieceMark(*app));
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void PaneView::cut() {
@@ -1508,11 +1552,12 @@ void PaneView::paste() {
   Application* app = doc.application();
   QString system = QGuiApplication::clipboard()->text();
   if (app != nullptr && app->clipboard().kind() != Clipboard::Kind::empty &&
-      (system.isEmpty() || system == copied_)) {
+      (system.isEmpty() || holdsPieceOf(*app))) {
     Range pasted = word::paste(app->clipboard(), sel);
     sel.setRange(pasted.end(), pasted.end());
     return;
   }
+  system = withoutObjectMarks(system);
   if (system.isEmpty()) return;
   system.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QChar(u'\n'), QChar(u'\r'));
   Document::Action act(doc, u"Paste");

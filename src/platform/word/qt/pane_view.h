@@ -65,8 +65,9 @@ class PaneView : public QAbstractScrollArea {
   struct Labels;
 
   // The clipboard commands on the pane's selection. Copied text goes to the application's
-  // clipboard with its formatting and to the system's as plain text; Paste takes the
-  // application's while the system's still holds what was copied, else the system's text.
+  // clipboard with its formatting and to the system's as plain text marked as the
+  // application's; Paste, in any pane of any document, takes the application's while the
+  // system's holds that mark, else the system's text.
   void copy();
   void cut();
   void paste();
@@ -191,7 +192,6 @@ class PaneView : public QAbstractScrollArea {
   std::vector<Positions> positions_;       // per chunk, at least one
   std::int64_t anchor_ = 0;                // the end of the selection that stays while extending
   std::int64_t active_ = 0;
-  QString copied_;  // what the system clipboard was given by the last copy
   bool followingModel_ = false;
   bool dragging_ = false;
 };

@@ -34,19 +34,23 @@
 
 #include "base/text.h"
 #include "platform/forms/qt/qt_host.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/autotext.h"
+#include "platform/word/document/clipboard.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/selection.h"
+#include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
 #include "platform/word/document/view.h"
 #include "platform/word/document/window.h"
 #include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/zip_package.h"
 #include "platform/word/qt/pane_view.h"
 #include "platform/word/word_steps.h"
 #include "test_data.h"
@@ -671,6 +675,149 @@ TEST_F(WordWindowTest, FormatAndClipboardKeysAndBarControlsWork) {
   auto* name = window.toolBar(u"Formatting")->findChild<QComboBox*>(QStringLiteral("Font:"));
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->currentText(), QString::fromStdU16String(font().name()));
+}
+
+// What the window's Copy or Cut took goes whole into any document of the window, however the
+// window switched between them; text another program copied goes in as text.
+TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
+  fs::path source = suite_tests::testDataFolder() / "docx" / "copied_objects.docx";
+  auto package = [](const fs::path& file) {
+    auto z = docx::ZipPackage::read(sys::readWholeFile(file).value());
+    EXPECT_TRUE(z.ok());
+    return std::move(z).value();
+  };
+  // The images a saved file holds, and the pictures its main part shows.
+  auto images = [&](const fs::path& file) {
+    std::vector<std::string> out;
+    const docx::ZipPackage z = package(file);
+    for (const auto& part : z.parts()) {
+      if (part.name.starts_with("word/media/")) out.push_back(part.bytes);
+    }
+    return out;
+  };
+  auto drawings = [&](const fs::path& file) {
+    const std::string xml = package(file).find("word/document.xml")->bytes;
+    int n = 0;
+    for (auto at = xml.find("<w:drawing"); at != std::string::npos;
+         at = xml.find("<w:drawing", at + 1)) {
+      n += xml[at + 10] == '>' || xml[at + 10] == ' ';
+    }
+    return n;
+  };
+  const std::string image = images(source).at(0);
+
+  enum class Into { other, sameAfterSwitching, otherFromAnotherProgram };
+  struct Case {
+    const char* name;
+    bool cut;
+    Into into;
+    int picturesLeft;  // in a.docx once saved
+  };
+  const Case cases[] = {
+      {"copied, pasted in the other", false, Into::other, 2},
+      {"cut, pasted in the other", true, Into::other, 0},
+      {"copied, switched away and back, pasted", false, Into::sameAfterSwitching, 4},
+      {"text from another program", false, Into::otherFromAnotherProgram, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path folder = dir_ / c.name;
+    fs::create_directories(folder);
+    fs::copy_file(source, folder / "a.docx");
+    auto a = app_->documents().open((folder / "a.docx").u16string());
+    // A paragraph of a picture alone, then "Before <picture> after" with a field, a footnoted
+    // sentence and a bold word, then the first table ("P11" to "P22").
+    Clipboard picture;
+    copyRange(picture, a->range(7, 8));
+    a->range(0, 0).insertBefore(u"\r");
+    paste(picture, a->range(0, 0));
+    std::int64_t end = a->content().paragraphs().item(2).range().end() - 1;
+    a->range(end, end).insertAfter(u" by  Noted. Bold");
+    a->range(end + 12, end + 16).font().setBold(1);
+    a->footnotes().add(a->range(end + 11, end + 11), u"The note");
+    a->fields().addWithResult(a->range(end + 4, end + 4), u" AUTHOR ", u"Ann");
+    a->save();
+    auto b = app_->documents().add();
+    b->content().setText(u"Other");
+    b->saveAs((folder / "b.docx").u16string());
+
+    {
+      WordWindow window(*app_);
+      window.show();
+      auto switchTo = [&](const QString& name) {
+        QMenu* menu = nullptr;
+        for (QAction* m : window.menuBar()->actions()) {
+          if (m->text() == QStringLiteral("&Window")) menu = m->menu();
+        }
+        ASSERT_NE(menu, nullptr);
+        for (QAction* d : menu->actions()) {
+          if (d->text().endsWith(name)) d->trigger();
+        }
+        ASSERT_EQ(QString::fromStdU16String(app_->activeDocument()->name()), name);
+      };
+      switchTo(QStringLiteral("a.docx"));
+      a->selection().setRange(0, a->tables().item(1).range().end());
+      window.refresh();
+      QTest::keyClick(window.activePaneView(), c.cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+      // Other programs get the text alone.
+      EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
+          QStringLiteral("\nBefore  after by Ann Noted. Bold\nPlain\nP11\nP12\n")))
+          << QGuiApplication::clipboard()->text().toStdString();
+      if (c.into == Into::otherFromAnotherProgram) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("Pasted\x01 text\x13"));
+      }
+      switchTo(QStringLiteral("b.docx"));
+      if (c.into == Into::sameAfterSwitching) switchTo(QStringLiteral("a.docx"));
+      QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClick(window.activePaneView(), Qt::Key_V, Qt::ControlModifier);
+      // The view shows the pictures the document holds.
+      PaneView* pane = window.activePaneView();
+      pane->applyUpdate();
+      EXPECT_EQ(pane->shownText().count(QStringLiteral("[Picture]")),
+                app_->activeDocument()->inlineShapes().count());
+      EXPECT_TRUE(window.save());
+      switchTo(QStringLiteral("a.docx"));
+      EXPECT_TRUE(window.save());
+    }
+    a->close();
+    b->close();
+
+    fs::path into = folder / (c.into == Into::sameAfterSwitching ? "a.docx" : "b.docx");
+    auto back = docx::readFile(into);
+    ASSERT_TRUE(back.ok());
+    std::shared_ptr<Document> got = back.value();
+    EXPECT_EQ(drawings(folder / "a.docx"), c.picturesLeft);
+    if (c.into == Into::otherFromAnotherProgram) {
+      EXPECT_EQ(got->content().text(), u"OtherPasted text\r");
+      EXPECT_EQ(drawings(into), 0);
+      continue;
+    }
+    // Every picture keeps its image.
+    int pictures = c.into == Into::other ? 2 : 4;
+    EXPECT_EQ(drawings(into), pictures);
+    EXPECT_EQ(got->inlineShapes().count(), pictures);
+    EXPECT_FALSE(images(into).empty());
+    for (const std::string& bytes : images(into)) EXPECT_EQ(bytes, image);
+    // The pasted table, field, note and bold word are the last of the file.
+    ASSERT_GE(got->tables().count(), 1);
+    Table t = got->tables().item(got->tables().count());
+    EXPECT_EQ(t.cell(1, 1).range().text().substr(0, 3), u"P11");
+    EXPECT_EQ(t.cell(2, 2).range().text().substr(0, 3), u"P22");
+    ASSERT_GE(got->fields().count(), 1);
+    EXPECT_EQ(got->fields().last().code().text(), u" AUTHOR ");
+    EXPECT_EQ(got->fields().last().result().text(), u"Ann");
+    ASSERT_GE(got->footnotes().count(), 1);
+    EXPECT_EQ(got->footnotes().item(got->footnotes().count()).range().text(), u"The note");
+    Paragraphs paragraphs = got->content().paragraphs();
+    std::int64_t bold = -1;  // the end of the last paragraph ending in "Bold"
+    for (std::int32_t i = 1; i <= paragraphs.count(); ++i) {
+      Range r = paragraphs.item(i).range();
+      if (r.text().ends_with(u"Bold\r")) bold = r.end() - 1;
+    }
+    ASSERT_GE(bold, 4);
+    EXPECT_EQ(got->range(bold - 4, bold).font().bold(), -1);
+    EXPECT_EQ(got->range(bold - 11, bold - 5).font().bold(), 0);
+  }
 }
 
 TEST_F(WordWindowTest, TheViewMenuOpensAndClosesTheNotesAndHeaderPanes) {
