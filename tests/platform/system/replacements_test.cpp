@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "access_lists.h"
 #include "base/text.h"
 #include "encryption/batch_run.h"
 #include "filemanager/file_ops.h"
@@ -30,29 +31,8 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kSaver = 4321;
 constexpr gid_t kSaverGroup = 4322;
-constexpr gid_t kShared = 4400;  // the saver is a member
-constexpr uid_t kOwner = 4444;   // another user
-
-// An access list in the kernel's form: (tag, permissions, id) in the kernel's order.
-std::string accessList(std::vector<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>> es) {
-  std::string list;
-  auto put = [&list](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) list += static_cast<char>((value >> (8 * i)) & 0xff);
-  };
-  put(2, 4);
-  for (auto [tag, perm, id] : es) {
-    put(tag, 2);
-    put(perm, 2);
-    put(id, 4);
-  }
-  return list;
-}
-
-std::string attribute(const fs::path& path, const char* name) {
-  char value[4096];
-  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
-  return n < 0 ? std::string() : std::string(value, static_cast<std::size_t>(n));
-}
+constexpr gid_t kShared = 4400;   // the saver is a member
+constexpr uid_t kAnother = 4444;  // another user
 
 // Runs `work` in a child process as the saver (his own group and the shared one); its result,
 // or -1 when the child could not become him.
@@ -131,13 +111,17 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
        Writes::source, true},
   };
   const Target targets[] = {
-      {"group-writable, another's", kOwner, kShared, 0664, false, true},
-      {"listed for the saver", kOwner, kOwner, 0644, true, true},
+      {"group-writable, another's", kAnother, kShared, 0664, false, true},
+      {"listed for the saver", kAnother, kAnother, 0644, true, true},
       {"his own", kSaver, kSaverGroup, 0640, false, true},
-      {"another's, read-only to him", kOwner, kShared, 0644, false, false},
+      {"another's, read-only to him", kAnother, kShared, 0644, false, false},
   };
-  const std::string list = accessList(
-      {{0x01, 6, ~0u}, {0x02, 6, kSaver}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}});
+  using namespace suite_testing;
+  const std::string list = kernelAcl({{kOwner, 6, kNoId},
+                                      {kUser, 6, kSaver},
+                                      {kOwningGroup, 4, kNoId},
+                                      {kMask, 6, kNoId},
+                                      {kOthers, 4, kNoId}});
   ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
   int round = 0;
   for (const Program& program : programs) {
@@ -145,7 +129,7 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
       SCOPED_TRACE(std::string(program.name) + ", " + target.name);
       const fs::path folder = root() / ("f" + std::to_string(round++));
       fs::create_directories(folder);
-      ASSERT_EQ(::chown(folder.c_str(), kOwner, kShared), 0);
+      ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
       ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
       const fs::path file = folder / "doc.txt";
       const fs::path source = folder / "source.txt";
@@ -155,12 +139,11 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
       ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
       ASSERT_EQ(::chown(file.c_str(), target.owner, target.group), 0);
       ASSERT_EQ(::chmod(file.c_str(), target.mode), 0);
-      if (target.listForSaver &&
-          ::setxattr(file.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+      if (target.listForSaver && !setAttribute(file, "system.posix_acl_access", list))
         GTEST_SKIP() << "this file system has no access lists";
       struct stat before {};
       ASSERT_EQ(::stat(file.c_str(), &before), 0);
-      const std::string listBefore = attribute(file, "system.posix_acl_access");
+      const std::string listBefore = attributeOf(file, "system.posix_acl_access");
 
       const int result = asSaver([&] { return program.run(file, source); });
       ASSERT_NE(result, -1) << "the child could not become the saver";
@@ -183,7 +166,7 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
       EXPECT_EQ(after.st_gid, moved ? kSaverGroup : before.st_gid);
       EXPECT_EQ(after.st_mode & 07777, moved ? 0640u : before.st_mode & 07777);
       if (!moved) {
-        EXPECT_EQ(attribute(file, "system.posix_acl_access"), listBefore);
+        EXPECT_EQ(attributeOf(file, "system.posix_acl_access"), listBefore);
       }
       // Nothing of the saver's stays beside it.
       for (const auto& entry : fs::directory_iterator(folder)) {
