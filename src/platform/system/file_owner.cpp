@@ -73,9 +73,9 @@ namespace {
 
 constexpr char kDefaultList[] = "system.posix_acl_default";
 
+constexpr std::uint32_t kNoId = 0xffffffff;
 // An access list as the kernel keeps it: a header, then entries in the order of their tags
 // (owner, named users, owning group, named groups, mask, others), each sorted by id.
-constexpr std::uint32_t kNoId = 0xffffffff;
 struct AclEntry {
   std::uint16_t tag = 0;
   std::uint16_t perm = 0;
@@ -83,21 +83,19 @@ struct AclEntry {
 };
 using Acl = std::vector<AclEntry>;
 
-// An attribute of a file (at `path`, else of the open `fd`) read whole, however large; nothing
-// where the file has none or its file system keeps none.
-std::optional<std::string> readAttribute(const std::string& path, int fd, const char* name) {
+// An attribute of a file read whole, however large; nothing where the file has none or its
+// file system keeps none.
+std::optional<std::string> readAttribute(const std::string& path, const char* name) {
   std::string value(1024, '\0');
   for (int tries = 0; tries < 8; ++tries) {
-    const ssize_t size = path.empty() ? ::fgetxattr(fd, name, value.data(), value.size())
-                                      : ::getxattr(path.c_str(), name, value.data(), value.size());
+    const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
     if (size >= 0) {
       value.resize(static_cast<std::size_t>(size));
       return value;
     }
     // Too small a buffer: asked for the size again, as the list may grow meanwhile.
     if (errno != ERANGE) return std::nullopt;
-    const ssize_t needed = path.empty() ? ::fgetxattr(fd, name, nullptr, 0)
-                                        : ::getxattr(path.c_str(), name, nullptr, 0);
+    const ssize_t needed = ::getxattr(path.c_str(), name, nullptr, 0);
     if (needed < 0) return std::nullopt;
     value.assign(static_cast<std::size_t>(needed) + 1024, '\0');
   }
@@ -177,7 +175,7 @@ Acl narrowAcl(Acl acl, const Acl& by) {
 
 mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode) {
   if (::fgetxattr(to, kAccessList, nullptr, 0) >= 0) return mode;
-  const std::optional<Acl> acl = parseAcl(readAttribute(from, -1, kAccessList));
+  const std::optional<Acl> acl = parseAcl(readAttribute(from, kAccessList));
   if (!acl) return mode;
   return (mode & ~static_cast<mode_t>(0777)) | modeOfAcl(*acl, true);
 }
@@ -187,9 +185,9 @@ bool makeFolderLike(const std::string& path, const std::string& source) {
   if (::stat(source.c_str(), &st) != 0) return false;
   const std::string parent = std::filesystem::path(path).parent_path().string();
   const std::optional<Acl> rule =
-      parseAcl(readAttribute(parent.empty() ? "." : parent, -1, kDefaultList));
-  Acl access = parseAcl(readAttribute(source, -1, kAccessList)).value_or(aclOfMode(st.st_mode));
-  const std::optional<Acl> defaults = parseAcl(readAttribute(source, -1, kDefaultList));
+      parseAcl(readAttribute(parent.empty() ? "." : parent, kDefaultList));
+  Acl access = parseAcl(readAttribute(source, kAccessList)).value_or(aclOfMode(st.st_mode));
+  const std::optional<Acl> defaults = parseAcl(readAttribute(source, kDefaultList));
   if (rule) access = narrowAcl(access, *rule);
   // Private until it has its source's permissions.
   if (::mkdir(path.c_str(), 0700) != 0) return false;
