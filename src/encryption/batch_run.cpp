@@ -207,6 +207,12 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
                    forms::vbExclamation | forms::vbOKOnly, title_);
     return FileOutcome::failed;
   }
+  // Nor is a file whose permissions deny this user writing it replaced by the rename.
+  if (sys::writeDenied(utf8(path))) {
+    s_.host.msgBox(u"No Permission To Write The File; It Is Left As It Was :\r" + path,
+                   forms::vbExclamation | forms::vbOKOnly, title_);
+    return FileOutcome::failed;
+  }
   fs::path folder = fs::path(utf8(path)).parent_path();
   if (folder.empty()) folder = ".";
   const std::u16string temp = tempFolderFor(base::fromUtf8(folder.string()));
@@ -228,8 +234,15 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   // The result is stamped while it has no name; it goes to the disk with its batch and is
   // named just before the rename, so a kill leaves no named copy of it beside the source.
   passes.leaveUnnamed = true;
+  bool inPlace = false;
   passes.beforeNaming = [&](File& result) -> std::u16string {
-    if (stampResult(result.descriptor(), path, *stamp, false)) return {};
+    struct stat made {};
+    if (stampResult(result.descriptor(), path, *stamp, false) &&
+        ::fstat(result.descriptor(), &made) == 0) {
+      // A file this user may write but not give away is written over, never handed to him.
+      inPlace = made.st_uid != stamp->owner || made.st_gid != stamp->group;
+      return {};
+    }
     return u"Can Not Rename Result File With " + path + u".\r\nThe File Is Left As It Was.";
   };
   PassResult result = mode == RunMode::encrypt ? passes.encryptsumber(path, t1, t2, t3)
@@ -241,7 +254,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   if (showPassFailure(s_.host, result, title_)) return FileOutcome::failed;
   const std::int64_t size = result.unnamed->size();
   waitingBytes_ += size > 0 ? static_cast<std::uint64_t>(size) : 0;
-  waiting_.push_back({index, path, result.resultPath, std::move(result.unnamed)});
+  waiting_.push_back({index, path, result.resultPath, std::move(result.unnamed), inPlace});
   return FileOutcome::waiting;
 }
 
@@ -264,6 +277,18 @@ void BatchRun::replaceWaiting() {
   std::set<std::string> folders;
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
     Waiting& w = waiting_[i];
+    if (w.inPlace) {
+      const bool written =
+          onDisk[i] && sys::rewriteInPlace(utf8(w.source), w.result->descriptor()).ok();
+      w.result.reset();
+      outcomes_[w.index] = written ? FileOutcome::done : FileOutcome::failed;
+      if (!written) {
+        s_.host.msgBox(
+            u"Can Not Write Result File Into " + w.source + u".\r\nThe File Is Left As It Was.",
+            forms::vbExclamation | forms::vbOKOnly, title_);
+      }
+      continue;
+    }
     const bool named = onDisk[i] && w.result->linkAs(w.resultPath);
     w.result.reset();
     if (onDisk[i] && !named) {

@@ -5,9 +5,11 @@
 // files have no name until the result is complete, so a killed run leaves nothing readable;
 // the empty folder it leaves is cleared by the next run in that folder. Where the file system
 // has no unnamed files the temporaries have names, and the program's next start clears them.
-// Results wait unnamed in batches: the whole batch goes to the disk together, then each is
-// renamed over its source, then each source folder is synced once, as a sync per file would
-// cost far more than the work on a small one.
+// A source this user may write but not own is written over in place instead (its old bytes
+// kept beside it until the new ones are on disk), so that it keeps its owner and group; one he
+// may not write is refused. Results wait unnamed in batches: the whole batch goes to the disk
+// together, then each is renamed over its source, then each source folder is synced once, as a sync
+// per file would cost far more than the work on a small one.
 #pragma once
 
 #include <ctime>
@@ -75,6 +77,9 @@ class BatchRun {
     std::u16string source;      // the file it replaces
     std::u16string resultPath;  // its name in the private folder, given just before the rename
     std::unique_ptr<File> result;
+    // Written over the source, which this user may write but not give away, as a rename
+    // would hand it to him.
+    bool inPlace = false;
   };
   FileOutcome runFile(const std::u16string& path, RunMode mode, class FilePasses& passes,
                       class SpaceWatchingFileAccess& watch, BatchSummary& summary,

@@ -263,11 +263,13 @@ enum class Copied { failed, done, ownerLost };
 
 // Copies src's data, mode, times and the extended attributes any user may set into a new file
 // beside dst and gives it dst's name. `in` is src opened, `st` what it is, `replaces` whether
-// something stands at dst. With `durable` (a move), the owner, group and all extended
-// attributes go with it as far as this user may set them, and the data is synced and compared
-// with src before it takes the name; with `syncLater` as well the caller puts it on disk.
+// something stands at dst, `file` the regular file there, if it is one. A copy keeps that
+// file's owner and group: where this user may not give them, it is written over in place. With
+// `durable` (a move), the owner, group and all extended attributes of src go with it as far as
+// this user may set them, and the data is synced and compared with src before it takes the
+// name; with `syncLater` as well the caller puts it on disk.
 Copied copyInto(int in, const struct stat& st, const std::string& src, const std::string& dst,
-                bool replaces, bool durable, bool syncLater = false) {
+                bool replaces, const struct stat* file, bool durable, bool syncLater = false) {
   if (!S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
@@ -296,6 +298,13 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   // Renamed over a file that is there, the data must be on disk first: else after a power
   // cut some file systems show the destination empty.
   if (!durable && replaces && ::fdatasync(out.fd()) != 0) return Copied::failed;
+  if (!durable && file != nullptr) {
+    struct stat made {};
+    if (::fstat(out.fd(), &made) != 0) return Copied::failed;
+    if ((made.st_uid != file->st_uid || made.st_gid != file->st_gid) &&
+        ::fchown(out.fd(), file->st_uid, file->st_gid) != 0)
+      return sys::rewriteInPlace(dst, out.fd()).ok() ? Copied::done : Copied::failed;
+  }
   if (!out.publish(dst, replaces)) return Copied::failed;
   return kept ? Copied::done : Copied::ownerLost;
 }
@@ -412,11 +421,14 @@ FileOp copyFile(const std::string& src, const std::string& dst) {
   if (!in.ok() || ::fstat(in.get(), &st) != 0) return FileOp::failed;
   struct stat there {};
   const bool replaces = ::lstat(dst.c_str(), &there) == 0;
+  const bool file = replaces && S_ISREG(there.st_mode);
   // A link at dst is what it leads to.
   const bool known = replaces && (!S_ISLNK(there.st_mode) || ::stat(dst.c_str(), &there) == 0);
   if (known && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
-  return copyInto(in.get(), st, src, dst, replaces, false) == Copied::done ? FileOp::done
-                                                                           : FileOp::failed;
+  if (file && sys::writeDenied(dst)) return FileOp::denied;
+  return copyInto(in.get(), st, src, dst, replaces, file ? &there : nullptr, false) == Copied::done
+             ? FileOp::done
+             : FileOp::failed;
 }
 
 namespace {
@@ -452,6 +464,8 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
                                      : std::optional(factsFrom(there));
   if (from && to && to->identity == from->identity) return {FileOp::sameFile};
   if (!link && !from) return {FileOp::failed};
+  // The folder alone would let the rename replace a file this user may not write.
+  if (replaces && S_ISREG(there.st_mode) && sys::writeDenied(dst)) return {FileOp::denied};
   // Where the first rename found two file systems, another would too.
   if (!across) {
     if (::rename(src.c_str(), dst.c_str()) == 0) return {FileOp::done};
@@ -464,7 +478,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
     if (!in.ok() || ::fstat(in.get(), &st) != 0) return {FileOp::failed};
   }
   if (later && !link && !replaces) {
-    const Copied copied = copyInto(in.get(), st, src, dst, false, true, true);
+    const Copied copied = copyInto(in.get(), st, src, dst, false, nullptr, true, true);
     if (copied == Copied::failed) return {FileOp::failed};
     return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done, true};
   }
@@ -472,7 +486,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   const std::string replaced = replaces ? keepAside(dst) : std::string();
   // Across file systems a link stays a link, as a rename keeps it within one.
   const Copied copied = link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed)
-                             : copyInto(in.get(), st, src, dst, replaces, true);
+                             : copyInto(in.get(), st, src, dst, replaces, nullptr, true);
   if (copied == Copied::failed) {
     if (!replaced.empty()) ::unlink(replaced.c_str());
     return {FileOp::failed};
@@ -535,9 +549,8 @@ FileOp deleteFile(const std::string& path) {
   return pathTaken(path) ? FileOp::failed : FileOp::done;
 }
 
-bool makeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
-  return errno == EEXIST && isFolder(path);
+bool makeFolder(const std::string& path, const std::string& like) {
+  return sys::makeFolderLike(path, like) || isFolder(path);
 }
 
 bool removeEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }

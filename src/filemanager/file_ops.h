@@ -48,12 +48,16 @@ enum class [[nodiscard]] FileOp{
     done,
     doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
     sameFile,
+    denied,  // the file it would replace is one this user may not write; left as it was
     failed,
 };
 
 // Copies src to dst, replacing a file there. The data goes into a new file beside dst that
 // takes dst's name only when complete, so a failed copy leaves dst as it was; that file has
 // no name while it is written where the file system allows, so a killed run leaves nothing.
+// A file replaced keeps its owner and group: one this user may write but not give away is
+// written over in place (its old bytes kept aside until the new ones are on disk), keeping
+// its mode and access list too; one he may not write is refused (denied).
 // Mode, times and the extended attributes any user may set ("user.") are kept, the latter
 // where dst's file system takes them. A dst that is src itself (by identity) is refused.
 FileOp copyFile(const std::string& src, const std::string& dst);
@@ -62,7 +66,8 @@ FileOp copyFile(const std::string& src, const std::string& dst);
 // rename; across file systems the data is copied, synced and compared before src goes, and
 // the owner, group and extended attributes go with it where this user may set them. A
 // symbolic link moves as a link either way. When src cannot be removed, the copy goes again
-// and a file it replaced comes back: a failed move leaves both places as they were.
+// and a file it replaced comes back: a failed move leaves both places as they were. A file at
+// dst this user may not write is refused (denied).
 FileOp moveFile(const std::string& src, const std::string& dst);
 
 // Moves each pair (source, destination) as moveFile does, the results in the same order; the
@@ -73,8 +78,9 @@ std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::stri
 // Removes the file and checks that it is gone.
 FileOp deleteFile(const std::string& path);
 
-// Makes one folder level (mode 0777 less the umask). True when it is there afterwards.
-[[nodiscard]] bool makeFolder(const std::string& path);
+// Makes one folder level granting no more than the folder `like` (sys::makeFolderLike). True
+// when it is there afterwards.
+[[nodiscard]] bool makeFolder(const std::string& path, const std::string& like);
 // Removes an empty folder; false when it is not empty or cannot be removed.
 bool removeEmptyFolder(const std::string& path);
 

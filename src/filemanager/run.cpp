@@ -117,7 +117,7 @@ class Runner {
       string subTarget;
       if (copying()) {
         subTarget = join(target, name);
-        if (!isFolder(subTarget) && makeFolder(subTarget)) created_.insert(subTarget);
+        if (!isFolder(subTarget) && makeFolder(subTarget, path)) created_.insert(subTarget);
       }
       const std::size_t placedBefore = placed_;
       walkFolder(path, below, subTarget);
@@ -234,9 +234,12 @@ class Runner {
     }
     bool done = false;
     switch (action_) {
-      case Action::copy:
-        done = copyFile(path, destination) == FileOp::done;
+      case Action::copy: {
+        const FileOp op = copyFile(path, destination);
+        if (op == FileOp::denied) return failed(path, true);
+        done = op == FileOp::done;
         break;
+      }
       case Action::move:
         return moved(path, moveFile(path, destination));
       case Action::remove:
@@ -271,7 +274,8 @@ class Runner {
 
   // Records a file's move; false when it failed and the user stops the run.
   bool moved(const string& path, FileOp result) {
-    if (result != FileOp::done && result != FileOp::doneOwnerLost) return failed(path);
+    if (result != FileOp::done && result != FileOp::doneOwnerLost)
+      return failed(path, result == FileOp::denied);
     if (result == FileOp::doneOwnerLost) ownerLost_.push_back(shown(path));
     ++placed_;
     record(path);
@@ -295,15 +299,17 @@ class Runner {
     records_[row_].push_back(full.substr(std::min(full.size(), job_.folders[row_].source.size())));
   }
 
-  // Tells of a failed file; false when the user stops the run.
-  bool failed(const string& path) {
+  // Tells of a failed file, `denied` when the file it would replace is one this user may not
+  // write; false when the user stops the run.
+  bool failed(const string& path, bool denied = false) {
+    const u16string why = denied ? u"'.\rNo Permission To Replace The File At The Target." : u"'.";
     u16string text;
     switch (action_) {
       case Action::copy:
-        text = u"Error Copying '" + shown(path) + u"'.\rContinue Copy The Rest Of Files ?";
+        text = u"Error Copying '" + shown(path) + why + u"\rContinue Copy The Rest Of Files ?";
         break;
       case Action::move:
-        text = u"Error Moving '" + shown(path) + u"'.\rContinue Move The Rest Of Files ?";
+        text = u"Error Moving '" + shown(path) + why + u"\rContinue Move The Rest Of Files ?";
         break;
       case Action::recycle:
         text = u"Error Moving '" + shown(path) +

@@ -27,6 +27,7 @@
 #include <thread>
 #include <tuple>
 
+#include "access_lists.h"
 #include "temp_tree.h"
 
 namespace filemanager {
@@ -395,34 +396,21 @@ TEST(FileOps, MovesTogetherEndAsEachAlone) {
 }
 
 // A file of mode 640 that grants one more user read and write: group::r--, mask::rw-, so its
-// mode shows the group as rw. Set without the acl tools, which the tests may not have.
+// mode shows the group as rw.
 std::string sharedWithOneUser(const std::string& path) {
-  std::string list;
-  auto put = [&list](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) list += static_cast<char>((value >> (8 * i)) & 0xff);
-  };
-  put(2, 4);  // version
-  const std::uint32_t none = 0xffffffff;
-  for (auto [tag, perm, id] : {std::tuple{0x01u, 6u, none},
-                               {0x02u, 6u, 4321u},
-                               {0x04u, 4u, none},
-                               {0x10u, 6u, none},
-                               {0x20u, 0u, none}}) {
-    put(tag, 2);
-    put(perm, 2);
-    put(id, 4);
-  }
+  using namespace suite_testing;
+  const std::string list = kernelAcl({{kOwner, 6, kNoId},
+                                      {kUser, 6, 4321},
+                                      {kOwningGroup, 4, kNoId},
+                                      {kMask, 6, kNoId},
+                                      {kOthers, 0, kNoId}});
   std::ofstream(path) << "shared";
   ::chmod(path.c_str(), 0640);
-  if (::setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
-    return {};
-  return list;
+  return setAttribute(path, "system.posix_acl_access", list) ? list : std::string();
 }
 
 std::string accessListOf(const std::string& path) {
-  char list[256];
-  const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", list, sizeof list);
-  return n < 0 ? std::string() : std::string(list, static_cast<std::size_t>(n));
+  return suite_testing::attributeOf(path, "system.posix_acl_access");
 }
 
 mode_t modeOf(const std::string& path) {
@@ -492,6 +480,162 @@ TEST(FileOps, WithoutItsAccessListACopyGivesTheGroupNoMore) {
   if (WEXITSTATUS(how) == 77) GTEST_SKIP() << "no file system without access lists to mount";
   EXPECT_EQ(WEXITSTATUS(how) & 1, 0) << "the copy's group bits";
   EXPECT_EQ(WEXITSTATUS(how) & 2, 0) << "the moved file's group bits";
+}
+
+// A ramfs, a file system without access lists, mounted where only this test's process sees it.
+class RamFs {
+ public:
+  explicit RamFs(const TempTree& t) : folder_(t.path("ramfs")) {
+    if (::geteuid() != 0) {
+      why = "only the superuser can mount a ramfs";
+      return;
+    }
+    ::mkdir(folder_.c_str(), 0755);
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("ramfs", folder_.c_str(), "ramfs", 0, nullptr) != 0) {
+      why = "a ramfs cannot be mounted here";
+      return;
+    }
+    mounted_ = true;
+  }
+  ~RamFs() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool ok() const { return mounted_; }
+  const std::string& path() const { return folder_; }
+  std::string why;
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// The folders a run makes and the files it copies or moves grant no more than their sources:
+// a folder keeps its source's mode and lists, narrowed by the default list of the folder it is
+// made in; where the target keeps no lists, the group gets what the list effectively gave it
+// (its entry within the mask), however long the list.
+TEST(FileOps, MadeFoldersAndCopiesGrantNoMoreThanTheirSources) {
+  using namespace suite_testing;
+  TempTree t;
+  DataHome home(t.path("data"));
+  if (sharedWithOneUser(t.path("probe")).empty())
+    GTEST_SKIP() << "this file system has no access lists";
+  OtherFileSystem other(t);
+  RamFs ram(t);
+  struct Place {
+    std::string folder;
+    bool lists;
+  };
+  std::vector<Place> places = {{t.path("to"), true}};
+  ::mkdir(t.path("to").c_str(), 0755);
+  if (other.ok()) places.push_back({other.path(""), true});
+  if (ram.ok()) places.push_back({ram.path(), false});
+
+  const AclEntries none;
+  struct FolderCase {
+    const char* name;
+    mode_t mode;
+    AclEntries access, defaults, targetDefaults;
+    mode_t withLists, without;
+  };
+  const FolderCase folderCases[] = {
+      {"0700", 0700, none, none, none, 0700, 0700},
+      {"0750, one more user, the mask narrower than the group",
+       0,
+       {{kOwner, 7, kNoId},
+        {kUser, 5, 4321},
+        {kOwningGroup, 7, kNoId},
+        {kMask, 5, kNoId},
+        {kOthers, 0, kNoId}},
+       none,
+       none,
+       0750,
+       0750},
+      {"a default list",
+       0755,
+       none,
+       {{kOwner, 7, kNoId},
+        {kUser, 7, 4321},
+        {kOwningGroup, 5, kNoId},
+        {kMask, 7, kNoId},
+        {kOthers, 0, kNoId}},
+       none,
+       0755,
+       0755},
+      {"made in a folder whose default list is private",
+       0755,
+       none,
+       none,
+       {{kOwner, 7, kNoId}, {kOwningGroup, 0, kNoId}, {kOthers, 0, kNoId}},
+       0700,
+       0755},
+  };
+  AclEntries many = {{kOwner, 6, kNoId}};
+  for (std::uint32_t user = 5000; user < 5141; ++user) many.emplace_back(kUser, 4, user);
+  many.insert(many.end(), {{kOwningGroup, 4, kNoId}, {kMask, 6, kNoId}, {kOthers, 0, kNoId}});
+  struct FileCase {
+    const char* name;
+    AclEntries access;
+    mode_t withLists, without;
+  };
+  const FileCase fileCases[] = {
+      {"the mask narrower than the group",
+       {{kOwner, 6, kNoId},
+        {kUser, 6, 4321},
+        {kOwningGroup, 6, kNoId},
+        {kMask, 4, kNoId},
+        {kOthers, 0, kNoId}},
+       0640,
+       0640},
+      {"141 more users", many, 0660, 0640},
+  };
+
+  int n = 0;
+  for (const Place& place : places) {
+    for (const FolderCase& c : folderCases) {
+      SCOPED_TRACE(place.folder + ", folder " + c.name);
+      const std::string source = t.path("src" + std::to_string(n));
+      const std::string parent = place.folder + "/in" + std::to_string(n++);
+      ::mkdir(source.c_str(), 0700);
+      ::chmod(source.c_str(), c.mode);
+      ::mkdir(parent.c_str(), 0755);
+      if (!c.access.empty()) {
+        ASSERT_TRUE(setAttribute(source, "system.posix_acl_access", kernelAcl(c.access)));
+      }
+      if (!c.defaults.empty()) {
+        ASSERT_TRUE(setAttribute(source, "system.posix_acl_default", kernelAcl(c.defaults)));
+      }
+      if (!c.targetDefaults.empty() &&
+          !setAttribute(parent, "system.posix_acl_default", kernelAcl(c.targetDefaults)))
+        continue;  // a target without lists has no default list either
+      const std::string made = parent + "/made";
+      ASSERT_TRUE(makeFolder(made, source));
+      EXPECT_EQ(modeOf(made), place.lists ? c.withLists : c.without);
+      EXPECT_EQ(accessListOf(made), place.lists && !c.access.empty() ? kernelAcl(c.access) : "");
+      const AclEntries& defaults = c.targetDefaults.empty() ? c.defaults : c.targetDefaults;
+      EXPECT_EQ(attributeOf(made, "system.posix_acl_default"),
+                place.lists && !defaults.empty() ? kernelAcl(defaults) : "");
+    }
+    for (const FileCase& c : fileCases) {
+      for (bool move : {false, true}) {
+        SCOPED_TRACE(place.folder + ", file " + c.name + (move ? ", moved" : ", copied"));
+        const std::string from = t.path("a.txt");
+        std::ofstream(from) << "a";
+        ASSERT_TRUE(setAttribute(from, "system.posix_acl_access", kernelAcl(c.access)));
+        const std::string to = place.folder + "/a.txt";
+        // A move says that the list stayed behind.
+        const FileOp op = move ? moveFile(from, to) : copyFile(from, to);
+        ASSERT_EQ(op, move && !place.lists ? FileOp::doneOwnerLost : FileOp::done);
+        EXPECT_EQ(modeOf(to), place.lists ? c.withLists : c.without);
+        EXPECT_EQ(accessListOf(to), place.lists ? kernelAcl(c.access) : "");
+        ::unlink(to.c_str());
+        ::unlink(from.c_str());
+      }
+    }
+  }
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  if (!ram.ok()) GTEST_SKIP() << ram.why;
 }
 
 // Across file systems a move keeps the owner, group and extended attributes as mv does, and

@@ -292,6 +292,28 @@ TEST_F(Run, MoveOntoItselfIsRefusedAndKeepsTheFile) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+// A file at the target this user may not write is neither copied nor moved over: the failure
+// line says why, and both files stay as they were.
+TEST_F(Run, ATargetFileThisUserMayNotWriteIsRefused) {
+  for (Mode mode : {Mode::copy, Mode::move}) {
+    const bool copy = mode == Mode::copy;
+    t.file("src/a.txt", "new");
+    t.file("dst/a.txt", "kept");
+    ::chmod(t.path("dst/a.txt").c_str(), 0444);
+    const u16string line = (copy ? u"Error Copying '" : u"Error Moving '") + p("src/a.txt") +
+                           u"'.\rNo Permission To Replace The File At The Target.\rContinue " +
+                           (copy ? u"Copy" : u"Move") + u" The Rest Of Files ?";
+    host.answerMsgBox(forms::vbYes);
+    host.answerMsgBox(forms::vbYes, line);
+    host.answerMsgBox(forms::vbOK, copy ? u"NO File has Been Copied." : u"NO File has Been Moved.");
+    run(job(mode));
+    EXPECT_EQ(t.read("src/a.txt"), "new");
+    EXPECT_EQ(t.read("dst/a.txt"), "kept");
+    EXPECT_TRUE(host.verifyDone());
+    ::chmod(t.path("dst/a.txt").c_str(), 0644);
+  }
+}
+
 TEST_F(Run, MoveRenamesAndWritesTheReport) {
   t.file("src/a.txt", "a");
   t.file("src/sub/b.txt", "b");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -136,9 +138,15 @@ bool allDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The process that made a temporary named ".NAME.tmpPID-N", or 0 when the name is not one.
-pid_t makerOf(std::string_view name) {
-  const auto tmp = name.rfind(".tmp");
+// Temporaries hold a save's new bytes; keeps hold a file's old ones while it is rewritten in
+// place.
+constexpr std::string_view kTemporary = ".tmp";
+constexpr std::string_view kKeep = ".old";
+
+// The process that made a file of ours named ".NAME.tmpPID-N" (or of `kind` in place of
+// ".tmp"), or 0 when the name is not one.
+pid_t makerOf(std::string_view name, std::string_view kind = kTemporary) {
+  const auto tmp = name.rfind(kind);
   if (name.size() < 2 || name[0] != '.' || tmp == std::string_view::npos || tmp < 2) return 0;
   const std::string_view rest = name.substr(tmp + 4);
   const auto dash = rest.find('-');
@@ -148,13 +156,95 @@ pid_t makerOf(std::string_view name) {
   return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
 }
 
-// The start of the temporaries' names of a file of that name: ".NAME.tmp", the name cut
-// short (at a character's start) so that the pid and number after it stay within a file
-// name's 255 bytes.
-std::string temporaryStem(const std::string& name) {
+// The start of the temporaries' names of a file of that name: ".NAME.tmp" (or `kind`), the
+// name cut short (at a character's start) so that the pid and number after it stay within a
+// file name's 255 bytes.
+std::string temporaryStem(const std::string& name, std::string_view kind = kTemporary) {
   constexpr std::size_t kMostName =
       255 - std::char_traits<char>::length("..tmp4294967295-4294967295");
-  return "." + cutUtf8(name, kMostName) + ".tmp";
+  return "." + cutUtf8(name, kMostName) + std::string(kind);
+}
+
+std::atomic<unsigned> nameCounter{0};
+
+// A fresh name of ours beside the file.
+fs::path nameBeside(const fs::path& folder, const fs::path& file, std::string_view kind) {
+  return folder / (temporaryStem(file.filename().string(), kind) + std::to_string(::getpid()) +
+                   "-" + std::to_string(nameCounter++));
+}
+
+// Copies `from` from offset `at` to its end into `to` from offset `toAt`; the bytes copied, or
+// -1.
+std::int64_t copyFrom(int from, off_t at, int to, off_t toAt) {
+  std::string buffer(1 << 20, '\0');
+  std::int64_t done = 0;
+  for (;;) {
+    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) return done;
+    for (ssize_t put = 0; put < n;) {
+      const ssize_t w =
+          ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(n - put), toAt + done + put);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return -1;
+      put += w;
+    }
+    done += n;
+  }
+}
+
+// The header of a keep: what it keeps (device, inode, size) and where, so that it is put back
+// only into that file and only when it is whole.
+constexpr std::string_view kKeepMark = "old bytes\n";
+
+std::string keepHeader(const fs::path& target, const struct stat& st) {
+  std::error_code noFolder;
+  const fs::path full = fs::absolute(target, noFolder);
+  return std::string(kKeepMark) + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
+         " " + std::to_string(st.st_size) + "\n" + (noFolder ? target : full).string() + '\0';
+}
+
+// Writes the rest of `from` (from offset `at`) over the open file `file`, to its end, and puts
+// it on disk.
+bool overwrite(int file, int from, off_t at) {
+  const std::int64_t size = copyFrom(from, at, file, 0);
+  return size >= 0 && ::ftruncate(file, size) == 0 && ::fsync(file) == 0;
+}
+
+// Puts the old bytes of a keep back into their file, if an in-place write may have begun (the
+// keep is whole and the file is still that one), and removes the keep.
+void putBack(const fs::path& keep) {
+  Fd in(::open(keep.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat kept {};
+  if (in.get() < 0 || ::fstat(in.get(), &kept) != 0 || !S_ISREG(kept.st_mode)) return;
+  std::string head(kKeepMark.size() + 80 + PATH_MAX, '\0');
+  const ssize_t n = ::pread(in.get(), head.data(), head.size(), 0);
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const auto end = head.find('\0');
+  const auto line = head.find('\n', kKeepMark.size());
+  if (head.compare(0, kKeepMark.size(), kKeepMark) != 0 || end == std::string::npos ||
+      line == std::string::npos || line > end) {
+    return;  // not a keep of ours
+  }
+  unsigned long long device = 0, inode = 0;
+  long long size = -1;
+  if (std::sscanf(head.c_str() + kKeepMark.size(), "%llu %llu %lld", &device, &inode, &size) != 3) {
+    return;
+  }
+  const off_t at = static_cast<off_t>(end + 1);
+  // A keep cut short was made before the file was touched.
+  bool done = kept.st_size != at + size;
+  if (!done) {
+    const std::string target = head.substr(line + 1, end - line - 1);
+    Fd file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat st {};
+    const bool same = file.get() >= 0 && ::fstat(file.get(), &st) == 0 && st.st_dev == device &&
+                      st.st_ino == inode;
+    // Gone or another file by now: nothing of it to mend.
+    done = file.get() < 0 ? errno == ENOENT : !same || overwrite(file.get(), in.get(), at);
+  }
+  if (done) ::unlink(keep.c_str());
 }
 
 // Temporaries of this file that saves killed earlier left behind.
@@ -197,9 +287,49 @@ void keepReplacementJournal(std::string_view program) {
 }
 
 bool removeUnfinishedReplacement(const std::string& path) {
-  if (makerOf(fs::path(path).filename().string()) == 0) return false;
+  const std::string name = fs::path(path).filename().string();
+  if (makerOf(name, kKeep) != 0) {
+    putBack(path);
+    return true;
+  }
+  if (makerOf(name) == 0) return false;
   ::unlink(path.c_str());
   return true;
+}
+
+Status rewriteInPlace(const std::filesystem::path& path, int from) {
+  const fs::path target = finalTarget(path);
+  Fd file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+  struct stat st {};
+  if (file.get() < 0) return errnoStatus(errno, "open " + target.string());
+  if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + target.string());
+  if (!S_ISREG(st.st_mode))
+    return Status::failure(Error::invalidArgument, target.string() + " is not a file");
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  // The old bytes first, whole and on disk, in a file of ours beside it.
+  const fs::path keep = nameBeside(folder, target, kKeep);
+  noteReplacement(keep);
+  Fd out(::open(keep.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (out.get() < 0) return errnoStatus(errno, "create " + keep.string());
+  const std::string header = keepHeader(target, st);
+  const off_t at = static_cast<off_t>(header.size());
+  Status kept = writeAll(out.get(), header, "write " + keep.string());
+  if (kept.ok() &&
+      (copyFrom(file.get(), 0, out.get(), at) != st.st_size || ::fsync(out.get()) != 0)) {
+    kept = errnoStatus(errno, "keep the old bytes of " + target.string());
+  }
+  if (::close(out.release()) != 0 && kept.ok()) kept = errnoStatus(errno, "close " + keep.string());
+  if (!kept.ok()) {
+    ::unlink(keep.c_str());
+    return kept;
+  }
+  if (!overwrite(file.get(), from, 0)) {
+    Status s = errnoStatus(errno, "write " + target.string());
+    putBack(keep);
+    return s;
+  }
+  ::unlink(keep.c_str());
+  return Status::success();
 }
 
 std::string cutUtf8(const std::string& text, std::size_t size) {
@@ -225,22 +355,17 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     return Status::failure(Error::invalidArgument, target.string() + " is not a file");
 
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  static std::atomic<unsigned> counter{0};
-  auto nextName = [&] {
-    return folder / (temporaryStem(target.filename().string()) + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++));
-  };
+  auto nextName = [&] { return nameBeside(folder, target, kTemporary); };
   // Until the rename the content is this user's alone: a file without a name, else a name
   // only this user can open. Either gets the old file's mode only once it is complete.
   fs::path temp;
-  int raw = options.unnamedTemporary
-                ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
-                : -1;
+  int raw =
+      options.unnamedTemporary ? ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
   const bool unnamed = raw >= 0;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = nextName();
     noteReplacement(temp);
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    raw = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (raw < 0 && errno != EEXIST) return errnoStatus(errno, "create " + temp.string());
   }
   if (raw < 0)
@@ -253,9 +378,19 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     return s;
   };
   if (Status s = writeAll(fd.get(), bytes, "write " + temp.string()); !s.ok()) return abandon(s);
-  // The owner first: a change of owner clears the set-user-ID bits the mode gives back. What
-  // this user may not give (another's ownership) stays theirs, as a copy would.
-  if (existed) (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
+  // The owner first: a change of owner clears the set-user-ID bits the mode gives back. A file
+  // this user may write but not give its owner and group is written in place instead, never
+  // handed to the saver.
+  if (existed) {
+    (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
+    struct stat now {};
+    if (::fstat(fd.get(), &now) != 0) return abandon(errnoStatus(errno, "stat " + temp.string()));
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+      if (options.beforeRename && !options.beforeRename())
+        return abandon(Status::failure(Error::ioFailed, "write stopped before the rename"));
+      return abandon(rewriteInPlace(target, fd.get()));
+    }
+  }
   if (::fchmod(fd.get(), existed ? (old.st_mode & 07777) : newFileMode()) != 0)
     return abandon(errnoStatus(errno, "chmod " + target.string()));
   if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));

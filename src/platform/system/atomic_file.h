@@ -30,13 +30,22 @@ struct ReplaceOptions {
 
 // Replaces (or makes) the file at path with bytes. The folder must exist. A symbolic link is
 // followed, so the link stays. An existing file keeps its permissions, owner, group and
-// extended attributes as far as this user may give them. The new content is written where
+// extended attributes: where this user may write it but not give a new file its owner and
+// group, it is rewritten in place (rewriteInPlace) rather than change hands. The new content
+// is otherwise written where
 // no one else can read it: into a file without a name (linked just before the rename) where
 // the file system has them, else into `.NAME.tmpPID-N`, private to this user and noted in the
 // journal given to noteReplacementsIn. A save removes such names of its file left by saves
 // that were killed. Another hard link to the file keeps the old content.
 [[nodiscard]] Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                                       const ReplaceOptions& options = {});
+
+// Writes the whole content of the open file `from` (from its start) over the file at
+// `target` in place, so the file keeps its owner, group, mode and access lists: for a file
+// this user may write but not give away. The old bytes wait in a copy of ours beside it,
+// `.NAME.oldPID-N`, noted in the journal, until the new ones are on disk: a start after a kill
+// puts them back (removeUnfinishedReplacement). On failure the file is as it was.
+[[nodiscard]] Status rewriteInPlace(const std::filesystem::path& target, int from);
 
 // Cuts text to at most `size` bytes without splitting a UTF-8 character: a file name made
 // from another that must fit a file name's 255 bytes.
@@ -53,8 +62,9 @@ void noteReplacementsIn(std::filesystem::path journal);
 // For a program that keeps no other such journal: removes what killed saves of earlier runs
 // left, noted in $XDG_DATA_HOME/<program>/unfinished, and notes this run's there.
 void keepReplacementJournal(std::string_view program);
-// Removes path when it is a temporary of replaceWholeFile; for UnfinishedFiles::removeLeftovers.
-// True when the name was one.
+// Removes path when it is a temporary of replaceWholeFile, and when it holds the old bytes of
+// a file whose rewriteInPlace was cut off, puts them back first; for
+// UnfinishedFiles::removeLeftovers. True when the name was one of these.
 bool removeUnfinishedReplacement(const std::string& path);
 
 }  // namespace sys

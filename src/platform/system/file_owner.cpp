@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/system/atomic_file.h"
@@ -68,21 +69,147 @@ bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t 
 
 bool keepUserAttributes(const std::string& from, int to) { return keepAttributes(from, to, true); }
 
+namespace {
+
+constexpr char kDefaultList[] = "system.posix_acl_default";
+
+constexpr std::uint32_t kNoId = 0xffffffff;
+// An access list as the kernel keeps it: a header, then entries in the order of their tags
+// (owner, named users, owning group, named groups, mask, others), each sorted by id.
+struct AclEntry {
+  std::uint16_t tag = 0;
+  std::uint16_t perm = 0;
+  std::uint32_t id = kNoId;
+};
+using Acl = std::vector<AclEntry>;
+
+// An attribute of a file read whole, however large; nothing where the file has none or its
+// file system keeps none.
+std::optional<std::string> readAttribute(const std::string& path, const char* name) {
+  std::string value(1024, '\0');
+  for (int tries = 0; tries < 8; ++tries) {
+    const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (size >= 0) {
+      value.resize(static_cast<std::size_t>(size));
+      return value;
+    }
+    // Too small a buffer: asked for the size again, as the list may grow meanwhile.
+    if (errno != ERANGE) return std::nullopt;
+    const ssize_t needed = ::getxattr(path.c_str(), name, nullptr, 0);
+    if (needed < 0) return std::nullopt;
+    value.assign(static_cast<std::size_t>(needed) + 1024, '\0');
+  }
+  return std::nullopt;
+}
+
+std::optional<Acl> parseAcl(const std::optional<std::string>& raw) {
+  if (!raw || raw->size() < sizeof(posix_acl_xattr_header)) return std::nullopt;
+  Acl acl;
+  for (std::size_t at = sizeof(posix_acl_xattr_header);
+       at + sizeof(posix_acl_xattr_entry) <= raw->size(); at += sizeof(posix_acl_xattr_entry)) {
+    posix_acl_xattr_entry entry{};
+    std::memcpy(&entry, raw->data() + at, sizeof entry);
+    acl.push_back({le16toh(entry.e_tag), le16toh(entry.e_perm), le32toh(entry.e_id)});
+  }
+  return acl;
+}
+
+std::string serializeAcl(const Acl& acl) {
+  std::string raw(sizeof(posix_acl_xattr_header) + acl.size() * sizeof(posix_acl_xattr_entry),
+                  '\0');
+  const posix_acl_xattr_header header{htole32(POSIX_ACL_XATTR_VERSION)};
+  std::memcpy(raw.data(), &header, sizeof header);
+  std::size_t at = sizeof header;
+  for (const AclEntry& e : acl) {
+    const posix_acl_xattr_entry entry{htole16(e.tag), htole16(e.perm), htole32(e.id)};
+    std::memcpy(raw.data() + at, &entry, sizeof entry);
+    at += sizeof entry;
+  }
+  return raw;
+}
+
+// The list a file without one has: its mode's three classes.
+Acl aclOfMode(mode_t mode) {
+  return {{ACL_USER_OBJ, static_cast<std::uint16_t>((mode >> 6) & 7)},
+          {ACL_GROUP_OBJ, static_cast<std::uint16_t>((mode >> 3) & 7)},
+          {ACL_OTHER, static_cast<std::uint16_t>(mode & 7)}};
+}
+
+const AclEntry* findEntry(const Acl& acl, std::uint16_t tag, std::uint32_t id = kNoId) {
+  for (const AclEntry& e : acl)
+    if (e.tag == tag && (id == kNoId || e.id == id)) return &e;
+  return nullptr;
+}
+
+// The mode a list stands for: the group bits show the mask where there is one. With
+// `effective`, for a file that keeps no list, the group gets only what its entry and the mask
+// both allow, lest it gain what the mask kept from it.
+mode_t modeOfAcl(const Acl& acl, bool effective) {
+  auto perm = [&](std::uint16_t tag) -> mode_t {
+    const AclEntry* e = findEntry(acl, tag);
+    return e ? e->perm & 7 : 7;
+  };
+  const mode_t mask = findEntry(acl, ACL_MASK) ? perm(ACL_MASK) : 7;
+  const mode_t group = findEntry(acl, ACL_MASK) && !effective ? mask : perm(ACL_GROUP_OBJ) & mask;
+  return (perm(ACL_USER_OBJ) << 6) | (group << 3) | perm(ACL_OTHER);
+}
+
+// Each entry of `acl` narrowed to what `by` grants the same user or group: its own entry
+// (within its mask) where it names them, else what it grants everyone else.
+Acl narrowAcl(Acl acl, const Acl& by) {
+  const AclEntry* byMask = findEntry(by, ACL_MASK);
+  const std::uint16_t mask = byMask ? byMask->perm : 7;
+  const AclEntry* others = findEntry(by, ACL_OTHER);
+  const std::uint16_t other = others ? others->perm : 0;
+  for (AclEntry& e : acl) {
+    const bool named = e.tag == ACL_USER || e.tag == ACL_GROUP;
+    const AclEntry* same = findEntry(by, e.tag, named ? e.id : kNoId);
+    std::uint16_t allowed = same ? same->perm : named ? other : 7;
+    if (same && (named || e.tag == ACL_GROUP_OBJ)) allowed &= mask;
+    e.perm &= allowed;
+  }
+  return acl;
+}
+
+}  // namespace
+
 mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode) {
   if (::fgetxattr(to, kAccessList, nullptr, 0) >= 0) return mode;
-  char list[1024];
-  const ssize_t size = ::getxattr(from.c_str(), kAccessList, list, sizeof list);
-  if (size < static_cast<ssize_t>(sizeof(posix_acl_xattr_header))) return mode;
-  for (std::size_t at = sizeof(posix_acl_xattr_header);
-       at + sizeof(posix_acl_xattr_entry) <= static_cast<std::size_t>(size);
-       at += sizeof(posix_acl_xattr_entry)) {
-    posix_acl_xattr_entry entry{};
-    std::memcpy(&entry, list + at, sizeof entry);
-    if (le16toh(entry.e_tag) == ACL_GROUP_OBJ)
-      return (mode & ~static_cast<mode_t>(070)) |
-             static_cast<mode_t>((le16toh(entry.e_perm) & 7) << 3);
+  const std::optional<Acl> acl = parseAcl(readAttribute(from, kAccessList));
+  if (!acl) return mode;
+  return (mode & ~static_cast<mode_t>(0777)) | modeOfAcl(*acl, true);
+}
+
+bool makeFolderLike(const std::string& path, const std::string& source) {
+  struct stat st {};
+  if (::stat(source.c_str(), &st) != 0) return false;
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  const std::optional<Acl> rule =
+      parseAcl(readAttribute(parent.empty() ? "." : parent, kDefaultList));
+  Acl access = parseAcl(readAttribute(source, kAccessList)).value_or(aclOfMode(st.st_mode));
+  const std::optional<Acl> defaults = parseAcl(readAttribute(source, kDefaultList));
+  if (rule) access = narrowAcl(access, *rule);
+  // Private until it has its source's permissions.
+  if (::mkdir(path.c_str(), 0700) != 0) return false;
+  auto undo = [&] {
+    ::rmdir(path.c_str());
+    return false;
+  };
+  const std::string list = serializeAcl(access);
+  bool listed = ::setxattr(path.c_str(), kAccessList, list.data(), list.size(), 0) == 0;
+  if (!listed && errno != ENOTSUP) return undo();
+  // The mode: the special bits, and where no list is kept the permissions it stands for.
+  struct stat made {};
+  if (::stat(path.c_str(), &made) != 0) return undo();
+  const mode_t permissions = listed ? made.st_mode & 0777 : modeOfAcl(access, true);
+  if (::chmod(path.c_str(), (st.st_mode & 07000) | permissions) != 0) return undo();
+  // Without a default list of its own the folder keeps the one the target gave it, if any.
+  if (defaults) {
+    const std::string raw = serializeAcl(rule ? narrowAcl(*defaults, *rule) : *defaults);
+    if (::setxattr(path.c_str(), kDefaultList, raw.data(), raw.size(), 0) != 0 && errno != ENOTSUP)
+      return undo();
   }
-  return mode;
+  return true;
 }
 
 namespace {

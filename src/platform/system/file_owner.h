@@ -23,9 +23,16 @@ bool keepUserAttributes(const std::string& from, int to);
 
 // The mode for `to`, a copy of the file at `from` of mode `mode`, when `to` may lack the
 // file's access list: the group bits of a file with a list show the list's mask, the most any
-// entry grants, so without the list they become those of the owning group's entry, lest the
-// copy give its group more than the file did.
+// entry grants, so without the list they become what the owning group's entry and the mask
+// both allow, lest the copy give its group more than the file did. A list of any size counts.
 mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode);
+
+// Makes the folder `path` (one level) granting no more than the folder `source`: its mode, its
+// access list and its default list, each narrowed by the default list of the folder it is made
+// in where that has one (which it otherwise keeps). Where the file system keeps no lists the
+// group gets what `source`'s list effectively gives it. False when it could not be made so; a
+// folder that stands there already is left alone and counts as not made.
+bool makeFolderLike(const std::string& path, const std::string& source);
 
 // The owner file that marks a document as open for editing, beside it: "~$" and its name
 // (cut to fit a file name), holding the user's name and the process's id.

@@ -1,7 +1,10 @@
 #include "platform/system/atomic_file.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -41,6 +44,8 @@ struct KillCase {
   bool unnamed;
   bool cleanedByStart;    // else by the next save
   bool longName = false;  // 250 bytes: the temporaries' names must be cut to fit
+  // Saved by another user who may write the file but not give it away: written in place.
+  bool inPlace = false;
 };
 
 class KilledSaveTest : public AtomicFileTest, public ::testing::WithParamInterface<KillCase> {};
@@ -49,17 +54,32 @@ class KilledSaveTest : public AtomicFileTest, public ::testing::WithParamInterfa
 // the new one meanwhile, and whatever it left goes with the next save or start.
 TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
   const KillCase& c = GetParam();
+  if (c.inPlace && ::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
   fs::create_directories(root() / "docs");
   const fs::path file =
       root() / "docs" / (c.longName ? std::string(246, 'p') + ".txt" : "private.txt");
   const std::string a(1 << 21, 'a'), b(1 << 21, 'b');
   writeBytes(file, a);
-  ::chmod(file.c_str(), 0600);
+  const mode_t mode = c.inPlace ? 0664 : 0600;
+  ::chmod(file.c_str(), mode);
+  // Another's file, group-writable, in a folder of that group, which the saver is in.
+  constexpr uid_t kOwner = 4444, kSaver = 4321;
+  constexpr gid_t kGroup = 4400;
+  if (c.inPlace) {
+    for (const fs::path& open : {root(), root() / "data"}) ::chmod(open.c_str(), 0777);
+    ASSERT_EQ(::chown(file.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chown(file.parent_path().c_str(), kOwner, kGroup), 0);
+    ::chmod(file.parent_path().c_str(), 0775);
+  }
   std::mt19937 random(7);
   for (int round = 0; round < 12; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      const gid_t groups[] = {kGroup};
+      if (c.inPlace && (::setgroups(1, groups) != 0 || ::setresgid(kSaver, kSaver, kSaver) != 0 ||
+                        ::setresuid(kSaver, kSaver, kSaver) != 0))
+        ::_exit(2);
       keepReplacementJournal("saver");
       ReplaceOptions options;
       options.unnamedTemporary = c.unnamed;
@@ -69,13 +89,17 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
     while (std::chrono::steady_clock::now() < until) {
       for (const auto& entry : fs::directory_iterator(file.parent_path())) {
         struct stat st {};
-        if (::lstat(entry.path().c_str(), &st) == 0) {
+        if (entry.path() != file && ::lstat(entry.path().c_str(), &st) == 0) {
           EXPECT_EQ(st.st_mode & 077, 0u) << entry.path();
         }
       }
     }
     ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    int how = 0;
+    ::waitpid(child, &how, 0);
+    ASSERT_TRUE(WIFSIGNALED(how)) << "the saver stopped before it was killed";
+    // A file written in place is whole again once the next start has put back its old bytes.
+    if (c.inPlace) keepReplacementJournal("saver");
     const std::string now = readBytes(file);
     EXPECT_TRUE(now == a || now == b) << "round " << round << ", " << now.size() << " bytes";
   }
@@ -87,7 +111,11 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
   EXPECT_EQ(othersThan(file), std::vector<std::string>());
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_mode & 07777, mode);
+  if (c.inPlace) {
+    EXPECT_EQ(st.st_uid, kOwner);
+    EXPECT_EQ(st.st_gid, kGroup);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest,
@@ -96,8 +124,38 @@ INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest,
                                            KillCase{"NamedNextStart", false, true},
                                            KillCase{"LongNameUnnamed", true, false, true},
                                            KillCase{"LongNameNamedNextSave", false, false, true},
-                                           KillCase{"LongNameNamedNextStart", false, true, true}),
+                                           KillCase{"LongNameNamedNextStart", false, true, true},
+                                           KillCase{"InPlace", true, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A write in place cut off halfway (here by the file size limit, at a known byte) leaves the
+// old bytes beside the file, and the next start puts them back.
+TEST_F(AtomicFileTest, AnInPlaceWriteCutOffIsPutBackAtTheNextStart) {
+  fs::create_directories(root() / "docs");
+  const fs::path file = root() / "docs" / "shared.txt";
+  const fs::path next = root() / "next";
+  const std::string a(1 << 20, 'a'), b(2 << 20, 'b');
+  writeBytes(file, a);
+  writeBytes(next, b);
+  ::chmod(file.c_str(), 0664);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    keepReplacementJournal("saver");
+    const rlimit limit{3 << 19, 3 << 19};
+    const int from = ::open(next.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    (void)rewriteInPlace(file, from);
+    ::_exit(0);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGXFSZ);
+  ASSERT_EQ(readBytes(file).size(), std::size_t{3 << 19});  // half written
+  keepReplacementJournal("saver");
+  EXPECT_TRUE(readBytes(file) == a) << "the old bytes are back";
+  EXPECT_EQ(othersThan(file), std::vector<std::string>());
+}
 
 TEST_F(AtomicFileTest, ASaveKeepsOwnerGroupModeAndExtendedAttributes) {
   fs::create_directories(root() / "docs");

@@ -1,0 +1,181 @@
+// Every program that replaces a user's file, run by another user: a file he may write keeps
+// its owner, group, mode and access list; one he may not write is refused and left as it was.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "access_lists.h"
+#include "base/text.h"
+#include "encryption/batch_run.h"
+#include "filemanager/file_ops.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/clock.h"
+#include "platform/system/real_files.h"
+#include "temp_home.h"
+
+namespace sys {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kSaver = 4321;
+constexpr gid_t kSaverGroup = 4322;
+constexpr gid_t kShared = 4400;   // the saver is a member
+constexpr uid_t kAnother = 4444;  // another user
+
+// Runs `work` in a child process as the saver (his own group and the shared one); its result,
+// or -1 when the child could not become him.
+int asSaver(const std::function<bool()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const gid_t groups[] = {kSaverGroup, kShared};
+    if (::setgroups(2, groups) != 0 || ::setresgid(kSaverGroup, kSaverGroup, kSaverGroup) != 0 ||
+        ::setresuid(kSaver, kSaver, kSaver) != 0)
+      ::_exit(2);
+    ::_exit(work() ? 0 : 1);
+  }
+  int how = 0;
+  if (child < 0 || ::waitpid(child, &how, 0) != child || !WIFEXITED(how) || WEXITSTATUS(how) == 2)
+    return -1;
+  return WEXITSTATUS(how);
+}
+
+// Encrypts the file with vaultine's batch run; true when it was done.
+bool encrypt(const fs::path& file) {
+  VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  host.setFailureHandler([](const std::string&) {});
+  for (int i = 0; i < 3; ++i) host.answerMsgBox(forms::vbOK);
+  RealFiles files;
+  SeededGenerator generator;
+  OsSecureRandom random;
+  encryption::PosixFileAccess disk;
+  encryption::BatchRequest request{
+      encryption::RunMode::encrypt, {base::fromUtf8(file.string())}, u"secret", u"", {1, 8}};
+  encryption::BatchRun batch({host, disk, files, generator, random}, u"Vaultine");
+  return batch.run(request).done.size() == 1;
+}
+
+enum class Writes { newText, source, cipher };
+
+struct Program {
+  const char* name;
+  std::function<bool(const fs::path& file, const fs::path& source)> run;
+  Writes writes;
+  bool movesSource = false;  // the file becomes the source itself
+};
+
+struct Target {
+  const char* name;
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  bool listForSaver;  // user:saver:rw- in its access list
+  bool writable;
+};
+
+class ReplacementsTest : public testing::TempHome {};
+
+TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  const Program programs[] = {
+      {"document",
+       [](const fs::path& f, const fs::path&) { return replaceWholeFile(f, "new").ok(); },
+       Writes::newText},
+      {"setting file",
+       [](const fs::path& f, const fs::path&) {
+         return RealFiles().writeText(f, u"new").status.ok();
+       },
+       Writes::newText},
+      {"vaultine", [](const fs::path& f, const fs::path&) { return encrypt(f); }, Writes::cipher},
+      {"shiftwell copy",
+       [](const fs::path& f, const fs::path& s) {
+         return filemanager::copyFile(s, f) == filemanager::FileOp::done;
+       },
+       Writes::source},
+      {"shiftwell move",
+       [](const fs::path& f, const fs::path& s) {
+         return filemanager::moveFile(s, f) == filemanager::FileOp::done;
+       },
+       Writes::source, true},
+  };
+  const Target targets[] = {
+      {"group-writable, another's", kAnother, kShared, 0664, false, true},
+      {"listed for the saver", kAnother, kAnother, 0644, true, true},
+      {"his own", kSaver, kSaverGroup, 0640, false, true},
+      {"another's, read-only to him", kAnother, kShared, 0644, false, false},
+  };
+  using namespace suite_testing;
+  const std::string list = kernelAcl({{kOwner, 6, kNoId},
+                                      {kUser, 6, kSaver},
+                                      {kOwningGroup, 4, kNoId},
+                                      {kMask, 6, kNoId},
+                                      {kOthers, 4, kNoId}});
+  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+  int round = 0;
+  for (const Program& program : programs) {
+    for (const Target& target : targets) {
+      SCOPED_TRACE(std::string(program.name) + ", " + target.name);
+      const fs::path folder = root() / ("f" + std::to_string(round++));
+      fs::create_directories(folder);
+      ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+      const fs::path file = folder / "doc.txt";
+      const fs::path source = folder / "source.txt";
+      writeBytes(file, "old");
+      writeBytes(source, "source");
+      ASSERT_EQ(::chown(source.c_str(), kSaver, kSaverGroup), 0);
+      ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+      ASSERT_EQ(::chown(file.c_str(), target.owner, target.group), 0);
+      ASSERT_EQ(::chmod(file.c_str(), target.mode), 0);
+      if (target.listForSaver && !setAttribute(file, "system.posix_acl_access", list))
+        GTEST_SKIP() << "this file system has no access lists";
+      struct stat before {};
+      ASSERT_EQ(::stat(file.c_str(), &before), 0);
+      const std::string listBefore = attributeOf(file, "system.posix_acl_access");
+
+      const int result = asSaver([&] { return program.run(file, source); });
+      ASSERT_NE(result, -1) << "the child could not become the saver";
+      struct stat after {};
+      ASSERT_EQ(::stat(file.c_str(), &after), 0);
+      const std::string bytes = readBytes(file);
+      if (!target.writable) {
+        EXPECT_EQ(result, 1) << "refused";
+        EXPECT_EQ(bytes, "old");
+      } else {
+        EXPECT_EQ(result, 0) << "done";
+        if (program.writes == Writes::cipher) {
+          EXPECT_TRUE(bytes != "old" && !bytes.empty());
+        } else {
+          EXPECT_EQ(bytes, program.writes == Writes::source ? "source" : "new");
+        }
+      }
+      const bool moved = target.writable && program.movesSource;
+      EXPECT_EQ(after.st_uid, moved ? kSaver : before.st_uid);
+      EXPECT_EQ(after.st_gid, moved ? kSaverGroup : before.st_gid);
+      EXPECT_EQ(after.st_mode & 07777, moved ? 0640u : before.st_mode & 07777);
+      if (!moved) {
+        EXPECT_EQ(attributeOf(file, "system.posix_acl_access"), listBefore);
+      }
+      // Nothing of the saver's stays beside it.
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "doc.txt" || name == "source.txt") << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sys
