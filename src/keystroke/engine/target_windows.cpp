@@ -235,7 +235,8 @@ bool TargetWindows::activateapp(WindowHandle& app) {
     for (int attempt = 0; attempt < 2; ++attempt) {
       desktop_.bringToTop(target);
       desktop_.setForeground(target);
-      if (desktop_.foreground() == target) {
+      // Named foreground is not enough: the keys go where the keyboard is.
+      if (desktop_.foreground() == target && desktop_.hasKeyboardFocus(target)) {
         current_ = target;
         return true;
       }

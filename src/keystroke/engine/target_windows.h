@@ -56,7 +56,7 @@ class TargetWindows {
                          StateCondition enabled, StateCondition checked);
 
   // Brings the application's innermost open dialog, or the application itself, to the
-  // foreground. On failure the handle becomes 0 and false is returned.
+  // foreground with the keyboard focus. On failure the handle becomes 0 and false is returned.
   bool activateapp(desktop::WindowHandle& app);
   // The window the last activation brought to the front.
   desktop::WindowHandle currentWindow() const { return current_; }
