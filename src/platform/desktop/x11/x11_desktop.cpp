@@ -65,7 +65,6 @@ struct X11Desktop::Atoms {
     restackWindow = atom("_NET_RESTACK_WINDOW");
     wmProtocols = atom("WM_PROTOCOLS");
     wmDeleteWindow = atom("WM_DELETE_WINDOW");
-    wmTakeFocus = atom("WM_TAKE_FOCUS");
     netWmPid = atom("_NET_WM_PID");
     supported = atom("_NET_SUPPORTED");
     windowType = atom("_NET_WM_WINDOW_TYPE");
@@ -75,8 +74,8 @@ struct X11Desktop::Atoms {
   Atom clientListStacking, wmState, netWmName, utf8String, clientLeader, allowedActions,
       actionMinimize, actionMaximizeHorz, actionMaximizeVert, motifHints, netWmState, stateAbove,
       stateHidden, stateMaxVert, stateMaxHorz, frameExtents, activeWindow, closeWindow,
-      restackWindow, wmProtocols, wmDeleteWindow, wmTakeFocus, netWmPid, supported, windowType,
-      typeNormal, clock;
+      restackWindow, wmProtocols, wmDeleteWindow, netWmPid, supported, windowType, typeNormal,
+      clock;
 };
 
 namespace {
@@ -658,7 +657,8 @@ bool X11Desktop::hasKeyboardFocus(WindowHandle handle) {
 }
 
 bool X11Desktop::takesInput(unsigned long window) {
-  if (contains(atomList(window, atoms_->wmProtocols), atoms_->wmTakeFocus)) return true;
+  // ICCCM's input hint alone: a window that declines it (the stop window) may still list
+  // WM_TAKE_FOCUS, as the toolkit does for all its windows.
   ErrorTrap trap(display_);
   XWMHints* hints = XGetWMHints(display_, window);
   // Without the hint a window counts as taking input, as window managers treat it.

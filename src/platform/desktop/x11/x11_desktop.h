@@ -73,7 +73,7 @@ class X11Desktop : public Desktop {
   unsigned long serverTime();
   // Whether the window is the focus or an ancestor of it.
   bool holdsFocus(unsigned long window);
-  // Whether the window may be given the keyboard (ICCCM's input hint or WM_TAKE_FOCUS).
+  // Whether the window may be given the keyboard (ICCCM's input hint).
   bool takesInput(unsigned long window);
 
   _XDisplay* display_;
