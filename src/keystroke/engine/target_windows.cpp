@@ -246,6 +246,26 @@ bool TargetWindows::activateapp(WindowHandle& app) {
   return false;
 }
 
+bool TargetWindows::keyboardwithapp(WindowHandle app, const std::vector<WindowHandle>& before) {
+  if (current_ != 0 && desktop_.hasKeyboardFocus(current_)) return true;
+  const std::vector<WindowHandle> visible = visibleTopWindows();
+  auto holder = std::find_if(visible.begin(), visible.end(),
+                             [this](WindowHandle w) { return desktop_.hasKeyboardFocus(w); });
+  // The keyboard on no window at all: the keys would go wherever the pointer is.
+  if (holder == visible.end()) return false;
+  const WindowHandle focus = *holder;
+  if (std::find(before.begin(), before.end(), focus) == before.end()) return true;
+  const std::int32_t process = desktop_.processId(app);
+  if (process != 0 && desktop_.processId(focus) == process) return true;
+  // Each step goes one owner up, so there are at most as many steps as windows.
+  WindowHandle up = focus;
+  for (std::size_t step = 0; up != 0 && step <= visible.size(); ++step) {
+    if (up == app) return true;
+    up = desktop_.owner(up);
+  }
+  return false;
+}
+
 bool closewordpopups(bool ask, TargetWindows& windows, IdleWaits& waits, forms::Host& host,
                      SetupState& state) {
   desktop::Desktop& desk = windows.desktop();

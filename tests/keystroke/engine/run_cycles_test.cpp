@@ -380,23 +380,26 @@ TEST_F(RunTest, LostTargetWindowEndsTheRun) {
 struct FocusCase {
   const char* name;
   std::int32_t focusLandsElsewhere;  // activations after which the keyboard is in Other
-  bool ownDialogGoesLate;  // the program's last box goes, handing the focus to Other, late
+  bool ownDialogGoesLate;   // the program's last box goes, handing the focus to Other, late
+  bool stolenBetweenLines;  // Other takes the keyboard after the first line of the block
   bool reached;
 };
 
 void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
 
 const FocusCase kFocusCases[] = {
-    {"FocusLandsElsewhereTwice", 2, false, true},
-    {"OwnDialogHandsTheFocusOnLate", 0, true, true},
-    {"FocusNeverComes", -1, false, false},
+    {"FocusLandsElsewhereTwice", 2, false, false, true},
+    {"OwnDialogHandsTheFocusOnLate", 0, true, false, true},
+    {"AnotherApplicationTakesItBetweenLines", 0, false, true, true},
+    {"FocusNeverComes", -1, false, false, false},
 };
 
 class FocusRunTest : public RunTest, public ::testing::WithParamInterface<FocusCase> {};
 
-// The target may be named active while the keyboard is elsewhere, or lose the focus when a
-// box of this program goes after the activation: the keys wait until the focus is in the
-// target, and a target that never gets it ends the run as a lost one.
+// The target may be named active while the keyboard is elsewhere, lose the focus when a box of
+// this program goes after the activation, or to another application between two lines: the
+// keys wait until the focus is in the target, and a target that never gets it ends the run as
+// a lost one.
 TEST_P(FocusRunTest, KeysGoOnlyOnceTheKeyboardIsInTheTarget) {
   const FocusCase& c = GetParam();
   if (c.reached) {
@@ -415,8 +418,13 @@ TEST_P(FocusRunTest, KeysGoOnlyOnceTheKeyboardIsInTheTarget) {
     sampler.push(0, 2);
     sampler.push(50, 3);
   }
+  if (c.stolenBetweenLines) {
+    desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+      if (key.character == u'a') desk.forceForeground(other);
+    });
+  }
   ControlTask type = assigned(TaskKind::TypeAtControl);
-  type.typeText = textLine(u"ab");
+  type.typeText = textLine(u"a") + textLine(u"b");
   fillSetup(state, {{u"Target", target, {type}}});
   state.cycleCount = 1;
   EXPECT_EQ(run().end, c.reached ? RunEnd::Completed : RunEnd::Aborted);
