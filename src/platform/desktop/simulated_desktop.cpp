@@ -315,7 +315,10 @@ void SimulatedDesktop::tick() {
     if (w.goesAtMs >= 0 && w.goesAtMs <= clock_->monotonicMs()) due.push_back(handle);
   }
   for (WindowHandle handle : due) {
-    const WindowHandle fallsTo = window(handle).focusFallsTo;
+    // An owner that went before took this one along.
+    SimWindow* going = find(handle);
+    if (going == nullptr) continue;
+    const WindowHandle fallsTo = going->focusFallsTo;
     destroy(handle);
     if (find(fallsTo)) forceForeground(fallsTo);
   }
