@@ -38,7 +38,10 @@ cases=(
 case "$name" in
   quillmate_word)
     # Documents are its names; registering says why it failed.
-    cases+=("1|DISPLAY=:4095|--register /nonexistent.so|$name: /nonexistent.so is not registered: /nonexistent.so: cannot open shared object file: No such file or directory.")
+    cases+=(
+      "1|DISPLAY=:4095|--register /nonexistent.so|$name: /nonexistent.so is not registered: /nonexistent.so: cannot open shared object file: No such file or directory."
+      "2||--register /nonexistent.so a.docx|$name: --register LIBRARY takes no other argument."
+    )
     ;;
   *_dialogs)
     # The drawers need no display at all, and draw only where they are told.

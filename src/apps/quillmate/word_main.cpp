@@ -154,6 +154,15 @@ int main(int argc, char** argv) {
                                              {.withValue = {"--register"}, .takesNames = true})) {
     return *status;
   }
+  // --register LIBRARY is the whole command line when given: documents beside it would be
+  // neither opened nor registered.
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    if (std::string_view(argv[i]) == "--register" && argc != 3) {
+      std::fprintf(stderr, "quillmate_word: --register LIBRARY takes no other argument.\n%s",
+                   kUsage);
+      return 2;
+    }
+  }
   sys::FileRegistry registry(sys::FileRegistry::defaultPath());
   // Registering opens no window, so it needs no display.
   if (argc == 3 && std::string_view(argv[1]) == "--register") {
