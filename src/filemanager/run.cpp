@@ -58,6 +58,7 @@ class Runner {
     out.cancelled = cancelled_;
     out.records = std::move(records_);
     out.ownerLost = std::move(ownerLost_);
+    out.passedOver = std::move(passedOver_);
     return out;
   }
 
@@ -74,13 +75,13 @@ class Runner {
       context_.host.msgBox(*refused, forms::vbExclamation, context_.title);
       return;
     }
-    if (!isFolder(source)) return;
+    if (!isFolder(source)) return passOver(pair.source, u"Source");
     string target;
     targetRoot_.reset();
     if (copying()) {
       target = base::toUtf8(pair.target);
       auto facts = factsOf(target);
-      if (!facts || !isFolder(target)) return;
+      if (!facts || !isFolder(target)) return passOver(pair.target, u"Target");
       targetRoot_ = facts->identity;
     }
     FolderListing listing = listFolder(source);
@@ -93,6 +94,13 @@ class Runner {
     if (auto facts = factsOf(source))
       entered_.insert({facts->identity.device, facts->identity.inode});
     walkFolder(source, listing, target);
+  }
+
+  // A pair whose folder is not there is passed over; the summary says why.
+  void passOver(const u16string& folder, std::u16string_view kind) {
+    const bool there = factsOf(base::toUtf8(folder)).has_value();
+    passedOver_.push_back(u16string(kind) + u" Folder '" + folder +
+                          (there ? u"' Is NOT A Folder." : u"' Does NOT Exist."));
   }
 
   // Examines a folder, then the folders below it, depth first.
@@ -348,6 +356,7 @@ class Runner {
   const DateBounds bounds_;
   RunRecords records_;
   std::vector<u16string> ownerLost_;
+  std::vector<u16string> passedOver_;
   std::size_t row_ = 0;
   std::optional<FileIdentity> targetRoot_;
   std::set<std::pair<dev_t, ino_t>> entered_;
@@ -414,13 +423,14 @@ void finishRun(const RunOutcome& outcome, const Job& job, RunContext& context,
   }
   if (outcome.end != RunOutcome::End::finished) return;
   const std::size_t count = recordCount(outcome.records);
-  const u16string summary = summaryText(job, count);
+  u16string summary = summaryText(job, count);
+  for (const u16string& why : outcome.passedOver) summary += u"\r" + why;
   if (count == 0) {
     context.host.msgBox(summary, forms::vbInformation + forms::vbOKOnly, context.title);
     return;
   }
   const auto answer = context.host.msgBox(
-      summary + u" Create A Report File ?",
+      summary + (outcome.passedOver.empty() ? u" " : u"\r") + u"Create A Report File ?",
       forms::vbQuestion + forms::vbYesNo + forms::vbDefaultButton1, context.title);
   if (answer != forms::vbYes) return;
   std::vector<u16string> sources;

@@ -34,6 +34,8 @@ struct RunOutcome {
   RunRecords records;  // one list per source row
   // Files moved whose owner, group or extended attributes could not be kept (told at the end).
   std::vector<std::u16string> ownerLost;
+  // Why pairs were passed over ("Source Folder '...' Does NOT Exist."), told with the summary.
+  std::vector<std::u16string> passedOver;
 };
 
 // "Copy All Files In Specified Source Folders ?" and its kin.

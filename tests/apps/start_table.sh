@@ -3,6 +3,7 @@
 # environment (no display, a display that does not answer, Wayland's variables, a platform
 # chosen) and the arguments. Each case expects an exit status and the first line of the output
 # ("*" stands for the rest of it); a failure says all in that one line, without the windowing toolkit's own lines.
+# The dialog drawers (NAME_dialogs) answer a table of their own.
 set -u
 program="$1"
 name=$(basename "$program")
@@ -13,6 +14,8 @@ unset_display="$name: it needs an X11 display (under Wayland, XWayland's), and D
 dead_display="$name: the X11 display \":4095\" (DISPLAY) cannot be reached; start it from the desktop or set DISPLAY to a display that runs."
 no_wayland="$name: this build has no platform \"wayland\" (QT_QPA_PLATFORM); unset QT_QPA_PLATFORM to use X11."
 usage="Usage: $name*"
+
+offscreen="$name: the platform \"offscreen\" (QT_QPA_PLATFORM) shows no window; unset QT_QPA_PLATFORM to use X11."
 
 # status | environment | arguments | first line of the output
 cases=(
@@ -29,7 +32,35 @@ cases=(
   "2||--frobnicate|$name: no option --frobnicate."
   "2|DISPLAY=:4095|--version|$name: no option --version."
   "2|WAYLAND_DISPLAY=wayland-0|-x|$name: no option -x."
+  "1|QT_QPA_PLATFORM=offscreen||$offscreen"
+  "1|DISPLAY=:4095 QT_QPA_PLATFORM=offscreen||$offscreen"
 )
+case "$name" in
+  quillmate_word)
+    # Documents are its names; registering says why it failed.
+    cases+=(
+      "1|DISPLAY=:4095|--register /nonexistent.so|$name: /nonexistent.so is not registered: /nonexistent.so: cannot open shared object file: No such file or directory."
+      "2||--register /nonexistent.so a.docx|$name: --register LIBRARY takes no other argument."
+    )
+    ;;
+  *_dialogs)
+    # The drawers need no display at all, and draw only where they are told.
+    cases=(
+      "0||--help|Usage: $name --out FOLDER*"
+      "0|DISPLAY=:4095|-h|Usage: $name --out FOLDER*"
+      "2||--frobnicate|$name: no option --frobnicate."
+      "2||--out|$name: the option --out needs a value."
+      "2|||$name: where to draw is not given (--out FOLDER)."
+      "2||NoSuchDialog|$name: where to draw is not given (--out FOLDER)."
+    )
+    ;;
+  *)
+    cases+=(
+      "2||secret.bin|$name: unexpected argument secret.bin."
+      "2|DISPLAY=:4095|-- secret.bin|$name: unexpected argument secret.bin."
+    )
+    ;;
+esac
 failed=0
 for row in "${cases[@]}"; do
   IFS='|' read -r status environment arguments line <<<"$row"

@@ -470,14 +470,28 @@ TEST_F(Run, InvalidDateTouchesNothing) {
   EXPECT_TRUE(host.verifyDone());
 }
 
-TEST_F(Run, MissingFoldersSkipThePairSilently) {
+// A pair whose folder is not there is passed over, and the summary says why, naming it.
+TEST_F(Run, MissingFoldersSkipThePairAndTheSummarySaysWhy) {
   t.file("src/a.txt", "a");
+  t.file("plain", "not a folder");
   Job j = job(Mode::copy);
-  j.folders = {{p("gone"), p("dst")}, {p("src"), p("gone")}, {p("src"), p("dst")}};
+  j.folders = {{p("gone"), p("dst")}, {p("src"), p("plain")}, {p("src"), p("dst")}};
   host.answerMsgBox(forms::vbYes);
-  host.answerMsgBox(forms::vbNo, u"1 File has Been Copied.");
+  host.answerMsgBox(forms::vbNo);
   RunOutcome out = run(j);
   EXPECT_EQ(out.records, (RunRecords{{}, {}, {u"/a.txt"}}));
+  EXPECT_EQ(prompts().back(), u"1 File has Been Copied.\rSource Folder '" + p("gone") +
+                                  u"' Does NOT Exist.\rTarget Folder '" + p("plain") +
+                                  u"' Is NOT A Folder.\rCreate A Report File ?");
+
+  // Nothing else to do: the reason stands beside "NO File has Been Copied.".
+  j.folders = {{p("gone"), p("dst")}};
+  host.answerMsgBox(forms::vbYes);
+  host.answerMsgBox(forms::vbOK);
+  run(j);
+  EXPECT_EQ(prompts().back(),
+            u"NO File has Been Copied.\rSource Folder '" + p("gone") + u"' Does NOT Exist.");
+  EXPECT_EQ(host.messageBoxes().back().style, forms::vbInformation + forms::vbOKOnly);
   EXPECT_TRUE(host.verifyDone());
 }
 

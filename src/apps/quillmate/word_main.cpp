@@ -2,6 +2,8 @@
 // quillmate. "quillmate_word --register LIBRARY" registers the tools library and ends;
 // otherwise the window opens the documents given (else the sample document) with the tools template
 // loaded as an add-in and its "Quillmate" bar shown.
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
@@ -116,6 +118,27 @@ std::u16string sampleDocument(word::Application& app, const word::UserFolders& f
   return path;
 }
 
+// Why registering a library failed, for the terminal.
+std::string registrationProblem(com::HResult result) {
+  switch (result) {
+    case com::kModuleNotFound: {
+      // The loader's own words name the file and what is wrong with it.
+      const char* why = dlerror();
+      return why != nullptr ? why : "it cannot be loaded";
+    }
+    case com::kProcNotFound:
+      return "it is not a tools library (it has no DllRegisterServer)";
+    case com::kRegistryWrite:
+      return "the registry file " + sys::FileRegistry::defaultPath().string() +
+             " cannot be written";
+    default: {
+      char code[16];
+      std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(result));
+      return std::string("its registration failed with the error 0x") + code;
+    }
+  }
+}
+
 }  // namespace
 
 constexpr char kUsage[] =
@@ -127,13 +150,29 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   sys::useHugeHeapPages(argv);
-  if (auto status = forms::qt::answerOptions(argc, argv, kUsage, {"--register"})) return *status;
+  if (auto status = forms::qt::answerOptions(argc, argv, kUsage,
+                                             {.withValue = {"--register"}, .takesNames = true})) {
+    return *status;
+  }
+  // --register LIBRARY is the whole command line when given: documents beside it would be
+  // neither opened nor registered.
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    if (std::string_view(argv[i]) == "--register" && argc != 3) {
+      std::fprintf(stderr, "quillmate_word: --register LIBRARY takes no other argument.\n%s",
+                   kUsage);
+      return 2;
+    }
+  }
   sys::FileRegistry registry(sys::FileRegistry::defaultPath());
   // Registering opens no window, so it needs no display.
   if (argc == 3 && std::string_view(argv[1]) == "--register") {
     std::error_code ec;
     std::filesystem::path library = std::filesystem::absolute(argv[2], ec);
-    return com::registerServer(library.u16string(), registry) == com::kOk ? 0 : 1;
+    const com::HResult result = com::registerServer(library.u16string(), registry);
+    if (result == com::kOk) return 0;
+    std::fprintf(stderr, "quillmate_word: %s is not registered: %s.\n", library.c_str(),
+                 registrationProblem(result).c_str());
+    return 1;
   }
   if (auto why = forms::qt::whyNoDisplay()) {
     std::fprintf(stderr, "%s: %s.\n", "quillmate_word", why->c_str());

@@ -59,9 +59,24 @@ WaitEnd IdleWaits::activatingwait(desktop::WindowHandle& app) {
       return before;
     }
   }
+  // A dialog of this program that is still going would take the focus with it, maybe to
+  // another application, after the target was brought forward.
+  const std::int64_t started = host_.clock().monotonicMs();
+  while (!windows_.desktop().ownDialogsGone()) {
+    const std::optional<WaitEnd> end = pass(started);
+    if (end == WaitEnd::Stopped) return *end;
+    if (end) break;
+  }
   if (!windows_.activateapp(app)) return WaitEnd::Idle;
   const WaitEnd after = waitBelow(kActivatedLimit);
-  if (after == WaitEnd::Gone) app = 0;
+  if (after == WaitEnd::Gone) {
+    app = 0;
+  } else if (after != WaitEnd::Stopped &&
+             !windows_.desktop().hasKeyboardFocus(windows_.currentWindow())) {
+    // The focus went elsewhere while the target settled: it is fetched again, or the target
+    // counts as lost.
+    windows_.activateapp(app);
+  }
   return after;
 }
 

@@ -46,8 +46,10 @@ class IdleWaits {
   // The waits watch that application's process from now on, where it is known.
   void followapp(desktop::WindowHandle app);
   WaitEnd idlewait();
-  // On a failed activation, or when the application's process has ended, the handle becomes
-  // 0 and the second wait is left out.
+  // Waits for this program's own dialogs to be gone before the activation, and sees that the
+  // keyboard focus is still in the window after the second wait. On a failed activation, or
+  // when the application's process has ended, the handle becomes 0 and the second wait is left
+  // out.
   WaitEnd activatingwait(desktop::WindowHandle& app);
   WaitEnd settlewait();
 

@@ -317,16 +317,28 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
   const auto notFound = [&] {
     abort(u"Can Not Find " + inQuotes(name) + u" Application." + std::u16string(kTerminated));
   };
-  desktop::WindowHandle activated = window;
-  s_.waits.activatingwait(activated);
-  if (s_.state.runState == RunState::Stop) return;
-  if (activated == 0) {
-    notFound();
-    return;
-  }
+  // What is on screen as the block starts: a window that appears later was opened by its keys.
+  const std::vector<desktop::WindowHandle> before = s_.windows.visibleTopWindows();
+  // Brings the window forward with the keyboard; false when the block ends.
+  const auto activate = [&] {
+    desktop::WindowHandle activated = window;
+    s_.waits.activatingwait(activated);
+    if (s_.state.runState == RunState::Stop) return false;
+    if (activated == 0) {
+      notFound();
+      return false;
+    }
+    return true;
+  };
+  if (!activate()) return;
+  bool first = true;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::u16string_view line = lines[i];
     if (line.empty()) continue;
+    // Another application took the keyboard between two lines: the target is fetched back
+    // before the next, or the run ends as for a target that is gone.
+    if (!first && !s_.windows.keyboardwithapp(window, before) && !activate()) return;
+    first = false;
     const bool last = i + 1 == lines.size();
     const bool text = line.find(kTextCodeMarker) != std::u16string_view::npos;
     std::u16string content(line);

@@ -235,13 +235,34 @@ bool TargetWindows::activateapp(WindowHandle& app) {
     for (int attempt = 0; attempt < 2; ++attempt) {
       desktop_.bringToTop(target);
       desktop_.setForeground(target);
-      if (desktop_.foreground() == target) {
+      // Named foreground is not enough: the keys go where the keyboard is.
+      if (desktop_.foreground() == target && desktop_.hasKeyboardFocus(target)) {
         current_ = target;
         return true;
       }
     }
   }
   app = 0;
+  return false;
+}
+
+bool TargetWindows::keyboardwithapp(WindowHandle app, const std::vector<WindowHandle>& before) {
+  if (current_ != 0 && desktop_.hasKeyboardFocus(current_)) return true;
+  const std::vector<WindowHandle> visible = visibleTopWindows();
+  auto holder = std::find_if(visible.begin(), visible.end(),
+                             [this](WindowHandle w) { return desktop_.hasKeyboardFocus(w); });
+  // The keyboard on no window at all: the keys would go wherever the pointer is.
+  if (holder == visible.end()) return false;
+  const WindowHandle focus = *holder;
+  if (std::find(before.begin(), before.end(), focus) == before.end()) return true;
+  const std::int32_t process = desktop_.processId(app);
+  if (process != 0 && desktop_.processId(focus) == process) return true;
+  // Each step goes one owner up, so there are at most as many steps as windows.
+  WindowHandle up = focus;
+  for (std::size_t step = 0; up != 0 && step <= visible.size(); ++step) {
+    if (up == app) return true;
+    up = desktop_.owner(up);
+  }
   return false;
 }
 

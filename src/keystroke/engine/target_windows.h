@@ -56,10 +56,14 @@ class TargetWindows {
                          StateCondition enabled, StateCondition checked);
 
   // Brings the application's innermost open dialog, or the application itself, to the
-  // foreground. On failure the handle becomes 0 and false is returned.
+  // foreground with the keyboard focus. On failure the handle becomes 0 and false is returned.
   bool activateapp(desktop::WindowHandle& app);
   // The window the last activation brought to the front.
   desktop::WindowHandle currentWindow() const { return current_; }
+  // Whether keys pressed now stay with the application: the keyboard is in the window last
+  // activated, in a window of the application (owned by it or of its process), or in a window
+  // not among `before` (one the keys opened).
+  bool keyboardwithapp(desktop::WindowHandle app, const std::vector<desktop::WindowHandle>& before);
 
   // The innermost visible window `window` owns, through any number of owners; or itself.
   // Windows in `skip` are passed over.

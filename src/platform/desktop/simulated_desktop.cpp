@@ -55,6 +55,7 @@ void SimulatedDesktop::destroy(WindowHandle handle) {
   }
   std::erase(zOrder_, handle);
   if (foreground_ == handle) foreground_ = 0;
+  if (named_ == handle) named_ = 0;
   windows_.erase(handle);
 }
 
@@ -64,6 +65,7 @@ void SimulatedDesktop::setFocus(WindowHandle control) {
   WindowHandle top = topLevelOf(control);
   window(top).focus = control == top ? 0 : control;
   foreground_ = top;
+  named_ = 0;
   raise(top);
 }
 
@@ -269,12 +271,58 @@ bool SimulatedDesktop::setForeground(WindowHandle handle) {
     if (window->refuseForeground > 0) --window->refuseForeground;
     return false;
   }
+  tick();
   foreground_ = top;
+  named_ = 0;
   raise(top);
+  if (window->focusLandsTimes != 0 && find(window->focusLandsOn)) {
+    if (window->focusLandsTimes > 0) --window->focusLandsTimes;
+    foreground_ = window->focusLandsOn;
+    named_ = top;
+  }
   return true;
 }
 
-WindowHandle SimulatedDesktop::foreground() { return find(foreground_) ? foreground_ : 0; }
+WindowHandle SimulatedDesktop::foreground() {
+  tick();
+  if (find(named_)) return named_;
+  return find(foreground_) ? foreground_ : 0;
+}
+
+bool SimulatedDesktop::hasKeyboardFocus(WindowHandle handle) {
+  tick();
+  SimWindow* top = find(foreground_);
+  if (top == nullptr || handle == 0) return false;
+  if (handle == top->handle) return true;
+  // A control: the focus is on it or on a control inside it.
+  for (WindowHandle at = top->focus; find(at) != nullptr; at = find(at)->parent) {
+    if (at == handle) return true;
+  }
+  return false;
+}
+
+bool SimulatedDesktop::ownDialogsGone() {
+  tick();
+  return std::none_of(windows_.begin(), windows_.end(), [](const auto& entry) {
+    return entry.second.spec.ours && entry.second.spec.visible;
+  });
+}
+
+void SimulatedDesktop::tick() {
+  if (clock_ == nullptr) return;
+  std::vector<WindowHandle> due;
+  for (const auto& [handle, w] : windows_) {
+    if (w.goesAtMs >= 0 && w.goesAtMs <= clock_->monotonicMs()) due.push_back(handle);
+  }
+  for (WindowHandle handle : due) {
+    // An owner that went before took this one along.
+    SimWindow* going = find(handle);
+    if (going == nullptr) continue;
+    const WindowHandle fallsTo = going->focusFallsTo;
+    destroy(handle);
+    if (find(fallsTo)) forceForeground(fallsTo);
+  }
+}
 
 bool SimulatedDesktop::setCursorPosition(std::int32_t x, std::int32_t y) {
   cursorX_ = x;
@@ -290,7 +338,8 @@ bool SimulatedDesktop::sendKeys(const std::vector<KeyEvent>& keys) {
       continue;
     }
     // Looked up for every key: an earlier one may have opened or closed a window.
-    SimWindow* top = find(foreground());
+    tick();
+    SimWindow* top = find(foreground_);
     if (top == nullptr) continue;
     SimWindow* target = find(top->focus);
     if (target == nullptr || topLevelOf(target->handle) != top->handle) target = top;

@@ -28,6 +28,7 @@ struct WindowSpec {
   std::int32_t buttonState = 0;
   bool multiline = false;      // edit controls: Enter starts a new line
   std::int32_t processId = 0;  // top-level windows: the application's process
+  bool ours = false;           // a dialog of the program under test, not another application's
 };
 
 struct SimWindow {
@@ -42,6 +43,13 @@ struct SimWindow {
   bool hung = false;                  // messages time out
   bool ignoresClose = false;          // a close request is answered but the window stays
   std::int32_t refuseForeground = 0;  // refuse that many setForeground calls; -1 always
+  // Brought to the front, it is named foreground while the keyboard lands on `focusLandsOn`,
+  // as a window manager may hand the focus on: that many times; -1 always.
+  WindowHandle focusLandsOn = 0;
+  std::int32_t focusLandsTimes = 0;
+  // With a clock: the window goes at that time, and the keyboard falls to `focusFallsTo`.
+  std::int64_t goesAtMs = -1;
+  WindowHandle focusFallsTo = 0;
   // Top-level windows: the control that has the focus inside it (0: the window itself).
   WindowHandle focus = 0;
   // What reached this window.
@@ -71,7 +79,10 @@ class SimulatedDesktop : public Desktop {
   // Gives a control the focus in its top-level window (and that window the foreground).
   void setFocus(WindowHandle control);
   // The foreground as another program might set it, without refusal.
-  void forceForeground(WindowHandle window) { foreground_ = window; }
+  void forceForeground(WindowHandle window) {
+    foreground_ = window;
+    named_ = 0;
+  }
   // As a desktop without the means to read controls says why.
   void setControlsProblem(std::string problem) { controlsProblem_ = std::move(problem); }
   // Runs after every key a window receives, e.g. to open a dialog on a shortcut.
@@ -112,6 +123,8 @@ class SimulatedDesktop : public Desktop {
   bool bringToTop(WindowHandle window) override;
   bool setForeground(WindowHandle window) override;
   WindowHandle foreground() override;
+  bool hasKeyboardFocus(WindowHandle window) override;
+  bool ownDialogsGone() override;
   bool setCursorPosition(std::int32_t x, std::int32_t y) override;
   bool sendKeys(const std::vector<KeyEvent>& keys) override;
 
@@ -123,12 +136,15 @@ class SimulatedDesktop : public Desktop {
   // Moves a top-level window to the front of its band.
   void raise(WindowHandle handle);
   void deliver(SimWindow& target, const KeyEvent& key);
+  // Carries out what is due by the clock: windows that go.
+  void tick();
 
   sys::Clock* clock_;
   std::map<WindowHandle, SimWindow> windows_;
   std::vector<WindowHandle> zOrder_;  // top-level windows, front first
   WindowHandle nextHandle_ = 0x1000;
-  WindowHandle foreground_ = 0;
+  WindowHandle foreground_ = 0;  // where keys go
+  WindowHandle named_ = 0;       // named foreground while the keys go elsewhere
   std::int32_t cursorX_ = 0, cursorY_ = 0;
   std::vector<SentKey> sent_;
   std::function<void(WindowHandle, const KeyEvent&)> keyHook_;

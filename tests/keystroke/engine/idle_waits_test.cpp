@@ -75,6 +75,25 @@ TEST_F(IdleWaitsTest, ActivatingWaitWatchesTheApplicationsOwnProcess) {
   EXPECT_EQ(sampler.followed(), 0);
 }
 
+// A box of this program the window manager lets go of late hands the focus on as it goes:
+// the target is brought forward only after that, and a Stop meanwhile is heard.
+TEST_F(IdleWaitsTest, ActivationWaitsForTheProgramsOwnBoxToGo) {
+  for (bool stop : {false, true}) {
+    WindowHandle box = desk.addWindow({.text = u"Tapster", .style = 0, .ours = true});
+    desk.forceForeground(box);
+    desk.window(box).goesAtMs = elapsed() + 50;
+    desk.window(box).focusFallsTo = other;
+    if (stop) stopAtSample(sampler.taken() + 1);
+    WindowHandle handle = app;
+    EXPECT_EQ(waits.activatingwait(handle), stop ? WaitEnd::Stopped : WaitEnd::Idle);
+    EXPECT_EQ(desk.foreground(), stop ? box : app) << stop;
+    EXPECT_EQ(desk.hasKeyboardFocus(app), !stop);
+    if (!stop) EXPECT_GE(elapsed(), 50);
+    desk.destroy(box);
+    desk.setForeground(other);
+  }
+}
+
 TEST_F(IdleWaitsTest, FailedActivationEmptiesTheHandleAndSkipsTheSecondWait) {
   desk.window(app).refuseForeground = -1;
   WindowHandle handle = app;

@@ -377,6 +377,64 @@ TEST_F(RunTest, LostTargetWindowEndsTheRun) {
   EXPECT_EQ(host.messageBoxes()[0].icon(), forms::vbCritical);
 }
 
+struct FocusCase {
+  const char* name;
+  std::int32_t focusLandsElsewhere;  // activations after which the keyboard is in Other
+  bool ownDialogGoesLate;   // the program's last box goes, handing the focus to Other, late
+  bool stolenBetweenLines;  // Other takes the keyboard after the first line of the block
+  bool reached;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
+const FocusCase kFocusCases[] = {
+    {"FocusLandsElsewhereTwice", 2, false, false, true},
+    {"OwnDialogHandsTheFocusOnLate", 0, true, false, true},
+    {"AnotherApplicationTakesItBetweenLines", 0, false, true, true},
+    {"FocusNeverComes", -1, false, false, false},
+};
+
+class FocusRunTest : public RunTest, public ::testing::WithParamInterface<FocusCase> {};
+
+// The target may be named active while the keyboard is elsewhere, lose the focus when a box of
+// this program goes after the activation, or to another application between two lines: the
+// keys wait until the focus is in the target, and a target that never gets it ends the run as
+// a lost one.
+TEST_P(FocusRunTest, KeysGoOnlyOnceTheKeyboardIsInTheTarget) {
+  const FocusCase& c = GetParam();
+  if (c.reached) {
+    expectMessages({u"1 Cycle Has Been Performed In "});
+  } else {
+    expectMessages({u"Can Not Find \"Target\" Application.", u"0 Cycle Has"});
+  }
+  desk.window(target).focusLandsOn = other;
+  desk.window(target).focusLandsTimes = c.focusLandsElsewhere;
+  if (c.ownDialogGoesLate) {
+    WindowHandle box = desk.addWindow({.text = u"Save Current Setting", .style = 0, .ours = true});
+    desk.forceForeground(box);
+    desk.window(box).goesAtMs = 30;
+    desk.window(box).focusFallsTo = other;
+    // The target settles for a while after it is brought forward.
+    sampler.push(0, 2);
+    sampler.push(50, 3);
+  }
+  if (c.stolenBetweenLines) {
+    desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+      if (key.character == u'a') desk.forceForeground(other);
+    });
+  }
+  ControlTask type = assigned(TaskKind::TypeAtControl);
+  type.typeText = textLine(u"a") + textLine(u"b");
+  fillSetup(state, {{u"Target", target, {type}}});
+  state.cycleCount = 1;
+  EXPECT_EQ(run().end, c.reached ? RunEnd::Completed : RunEnd::Aborted);
+  EXPECT_EQ(typed(targetEdit), c.reached ? u"ab" : u"");
+  EXPECT_EQ(typed(otherEdit), u"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, FocusRunTest, ::testing::ValuesIn(kFocusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A target that quits under its keys on a busy machine: told at once, and the rest of its keys
 // go nowhere else.
 TEST_F(RunTest, TargetWhoseProcessEndsMidBlockIsToldAtOnce) {

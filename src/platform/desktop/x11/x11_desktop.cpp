@@ -599,8 +599,10 @@ bool X11Desktop::setForeground(WindowHandle handle) {
     if (trap.failed()) return false;
   }
   auto until = std::chrono::steady_clock::now() + kActivationWait;
-  // Keys go to it only once it is both in front and no longer minimised.
-  while (foreground() != static_cast<WindowHandle>(window) || isMinimized(window)) {
+  // Keys go to it only once it is in front, no longer minimised and holds the X input focus:
+  // the manager may name it active before the focus has moved.
+  while (foreground() != static_cast<WindowHandle>(window) || isMinimized(window) ||
+         !holdsFocus(window)) {
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(kPollInterval);
   }
@@ -625,6 +627,54 @@ WindowHandle X11Desktop::foreground() {
   }
   if (focus == None || focus == PointerRoot || focus == root_) return 0;
   return static_cast<WindowHandle>(focus);
+}
+
+bool X11Desktop::holdsFocus(unsigned long window) {
+  ErrorTrap trap(display_);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  // Up from the focus to the root: an application may focus a window inside its own.
+  while (focus != None && focus != PointerRoot && focus != root_) {
+    if (focus == window) return true;
+    Window rootReturn = None, parentReturn = None, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, focus, &rootReturn, &parentReturn, &children, &count) ||
+        trap.failed()) {
+      return false;
+    }
+    if (children != nullptr) XFree(children);
+    focus = parentReturn;
+  }
+  return false;
+}
+
+bool X11Desktop::hasKeyboardFocus(WindowHandle handle) {
+  if (!isControl(handle) && handle <= 0) return false;
+  // A control is only known as far as the window it is in.
+  unsigned long window = windowOf(handle);
+  return window != 0 && holdsFocus(window);
+}
+
+bool X11Desktop::takesInput(unsigned long window) {
+  // ICCCM's input hint alone: a window that declines it (the stop window) may still list
+  // WM_TAKE_FOCUS, as the toolkit does for all its windows.
+  ErrorTrap trap(display_);
+  XWMHints* hints = XGetWMHints(display_, window);
+  // Without the hint a window counts as taking input, as window managers treat it.
+  bool input = hints == nullptr || !(hints->flags & InputHint) || hints->input != False;
+  if (hints != nullptr) XFree(hints);
+  return input;
+}
+
+bool X11Desktop::ownDialogsGone() {
+  static const std::int32_t self = static_cast<std::int32_t>(::getpid());
+  // The manager's list: a window leaves it once the manager has let go of it, and has handed
+  // the focus on by then.
+  for (unsigned long window : longs(display_, root_, atoms_->clientListStacking)) {
+    if (processId(static_cast<WindowHandle>(window)) == self && takesInput(window)) return false;
+  }
+  return true;
 }
 
 bool X11Desktop::setCursorPosition(std::int32_t x, std::int32_t y) {

@@ -54,6 +54,8 @@ class X11Desktop : public Desktop {
   bool bringToTop(WindowHandle window) override;
   bool setForeground(WindowHandle window) override;
   WindowHandle foreground() override;
+  bool hasKeyboardFocus(WindowHandle window) override;
+  bool ownDialogsGone() override;
   bool setCursorPosition(std::int32_t x, std::int32_t y) override;
   bool sendKeys(const std::vector<KeyEvent>& keys) override;
 
@@ -69,6 +71,10 @@ class X11Desktop : public Desktop {
                    long d = 0);
   bool managerSupports(unsigned long atom);
   unsigned long serverTime();
+  // Whether the window is the focus or an ancestor of it.
+  bool holdsFocus(unsigned long window);
+  // Whether the window may be given the keyboard (ICCCM's input hint).
+  bool takesInput(unsigned long window);
 
   _XDisplay* display_;
   unsigned long root_;

@@ -92,6 +92,11 @@ std::optional<std::string> whyNoDisplay() {
   }
   for (const std::string& platform : platforms) {
     if (!inBuild(platform)) continue;
+    // These draw into memory: the program's boxes would wait where nobody sees them.
+    if (platform == "offscreen" || platform == "minimal") {
+      return "the platform \"" + platform +
+             "\" (QT_QPA_PLATFORM) shows no window; unset QT_QPA_PLATFORM to use X11";
+    }
     const bool answers = platform == "xcb"                 ? x11Answers()
                          : platform.starts_with("wayland") ? waylandAnswers()
                                                            : true;
@@ -121,25 +126,34 @@ std::optional<std::string> whyNoDisplay() {
 }
 
 std::optional<int> answerOptions(int argc, char** argv, std::string_view usage,
-                                 std::initializer_list<std::string_view> withValue) {
+                                 const OptionRules& rules) {
   const std::string program = std::filesystem::path(argc > 0 ? argv[0] : "").filename().string();
+  auto refuse = [&](const char* format, const char* argument) {
+    std::fprintf(stderr, format, program.c_str(), argument);
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return 2;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--") break;
+    if (argument == "--") {
+      // A name the program would ignore is refused rather than taken silently.
+      if (!rules.takesNames && i + 1 < argc)
+        return refuse("%s: unexpected argument %s.\n", argv[i + 1]);
+      break;
+    }
     if (argument == "--help" || argument == "-h") {
       std::fwrite(usage.data(), 1, usage.size(), stdout);
       return 0;
     }
-    const bool takesValue =
-        std::find(withValue.begin(), withValue.end(), argument) != withValue.end();
+    const auto listed = [&](const std::vector<std::string_view>& options) {
+      return std::find(options.begin(), options.end(), argument) != options.end();
+    };
+    if (listed(rules.flags)) continue;
+    const bool takesValue = listed(rules.withValue);
     if (takesValue && ++i < argc) continue;
-    if (takesValue || (argument.size() > 1 && argument[0] == '-')) {
-      std::fprintf(stderr,
-                   takesValue ? "%s: the option %s needs a value.\n" : "%s: no option %s.\n",
-                   program.c_str(), argv[takesValue ? i - 1 : i]);
-      std::fwrite(usage.data(), 1, usage.size(), stderr);
-      return 2;
-    }
+    if (takesValue) return refuse("%s: the option %s needs a value.\n", argv[i - 1]);
+    if (argument.size() > 1 && argument[0] == '-') return refuse("%s: no option %s.\n", argv[i]);
+    if (!rules.takesNames) return refuse("%s: unexpected argument %s.\n", argv[i]);
   }
   return std::nullopt;
 }

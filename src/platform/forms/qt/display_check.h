@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace forms::qt {
 
@@ -16,11 +17,17 @@ namespace forms::qt {
 // first the toolkit would try, QT_QPA_PLATFORM is set to it.
 std::optional<std::string> whyNoDisplay();
 
-// Answers --help or -h with `usage` on standard output (status 0), and an option the program
-// does not know, one not in `known`, with a line and `usage` on standard error (status 2);
-// nothing when the program goes on. After "--" every argument is a name. `withValue` are the
-// known options that take the next argument as their value.
+// What a program's usage lists besides --help.
+struct OptionRules {
+  std::vector<std::string_view> withValue;  // options that take the next argument as value
+  std::vector<std::string_view> flags;      // options without a value
+  bool takesNames = false;                  // arguments that are not options
+};
+
+// Answers --help or -h with `usage` on standard output (status 0), and what the rules do not
+// list (an unknown option, a name where none is taken) with a line and `usage` on standard
+// error (status 2); nothing when the program goes on. After "--" every argument is a name.
 std::optional<int> answerOptions(int argc, char** argv, std::string_view usage,
-                                 std::initializer_list<std::string_view> withValue = {});
+                                 const OptionRules& rules = {});
 
 }  // namespace forms::qt

@@ -9,24 +9,35 @@
 #include <set>
 #include <string>
 
+#include "platform/forms/qt/display_check.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/real_clock.h"
 
 namespace forms::qt {
 
 int renderDialogsMain(int argc, char** argv, const std::vector<DialogEntry>& dialogs) {
-  std::filesystem::path out = ".";
+  const std::string program = std::filesystem::path(argc > 0 ? argv[0] : "").filename().string();
+  const std::string usage =
+      "Usage: " + program + " --out FOLDER [NAME...]\n       " + program +
+      " --list\n\nDraws each dialog NAME (else every dialog) to FOLDER/NAME.png, without a "
+      "display.\n--list names the dialogs.\n";
+  if (auto status = answerOptions(
+          argc, argv, usage, {.withValue = {"--out"}, .flags = {"--list"}, .takesNames = true})) {
+    return *status;
+  }
+  std::filesystem::path out;
   bool list = false;
   std::set<std::string> wanted;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--out" && i + 1 < argc) {
+    if (arg == "--") {
+      wanted.insert(argv + i + 1, argv + argc);
+      break;
+    }
+    if (arg == "--out") {
       out = argv[++i];
     } else if (arg == "--list") {
       list = true;
-    } else if (!arg.empty() && arg[0] == '-') {
-      std::cerr << "usage: " << argv[0] << " [--out FOLDER] [--list] [NAME...]\n";
-      return 2;
     } else {
       wanted.insert(arg);
     }
@@ -34,6 +45,11 @@ int renderDialogsMain(int argc, char** argv, const std::vector<DialogEntry>& dia
   if (list) {
     for (const auto& d : dialogs) std::cout << d.name << "\n";
     return 0;
+  }
+  // Files are written only where asked, never into whatever folder the command ran in.
+  if (out.empty()) {
+    std::cerr << program << ": where to draw is not given (--out FOLDER).\n" << usage;
+    return 2;
   }
   // Drawing needs no screen; a display the user named stays in use. The screen drawn on is a
   // common desktop's, so that a dialog that grows (a help panel) has the room it has in use.

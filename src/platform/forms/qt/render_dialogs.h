@@ -7,7 +7,8 @@
 //     });
 //   }
 //
-//   render_dialogs [--out FOLDER] [--list] [NAME...]
+//   render_dialogs --out FOLDER [NAME...]
+//   render_dialogs --list
 //
 // Each dialog is made (Initialize and Load run), drawn to FOLDER/NAME.png, and unloaded.
 #pragma once

@@ -1,5 +1,7 @@
 #include "platform/forms/qt/standard_dialogs.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -10,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTimer>
+#include <cstring>
 #include <vector>
 
 #include "platform/forms/qt/conversions.h"
@@ -69,6 +73,53 @@ void widenForTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// Asks the window manager to activate the window as a pager does for a person's click: an
+// application's own request is refused by managers that keep windows from stealing the focus
+// when another application had the user's last input.
+void askToActivate(QWidget& window) {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  static const char kName[] = "_NET_ACTIVE_WINDOW";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, std::strlen(kName), kName), nullptr);
+  if (atom == nullptr) return;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window.winId());
+  event.type = atom->atom;
+  event.data.data32[0] = 2;  // the request of a tool acting for the user
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  free(atom);
+  if (screen == nullptr) return;
+  xcb_send_event(connection, 0, screen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
+void takeFocusWhenShown(QWidget& box) {
+  // A box shown while another application has the keyboard (a run's target) would otherwise
+  // wait unseen by the keyboard: asked again until it is active, for a while.
+  constexpr int kIntervalMs = 50;
+  constexpr int kTries = 40;
+  auto* timer = new QTimer(&box);
+  timer->setInterval(kIntervalMs);
+  QObject::connect(timer, &QTimer::timeout, &box, [&box, timer, tries = 0]() mutable {
+    if (box.isActiveWindow() || ++tries > kTries) {
+      timer->stop();
+      return;
+    }
+    if (!box.isVisible()) return;
+    box.raise();
+    box.activateWindow();
+    askToActivate(box);
+  });
+  timer->start();
+}
+
 }  // namespace
 
 int titleBarWidth(const QString& title) {
@@ -94,6 +145,7 @@ std::int32_t showMessageBox(QWidget* parent, std::u16string_view prompt, std::in
   for (size_t i = 0; i < choices.size(); ++i) {
     if (choices[i].answer == vbCancel || choices.size() == 1) box.setEscapeButton(buttons[i]);
   }
+  takeFocusWhenShown(box);
   box.exec();
   for (size_t i = 0; i < choices.size(); ++i) {
     if (box.clickedButton() == buttons[i]) return choices[i].answer;
@@ -111,6 +163,7 @@ std::optional<std::u16string> showInputBox(QWidget* parent, std::u16string_view 
   dialog.setWindowTitle(titleOr(title));
   dialog.setLabelText(withNewlines(prompt));
   dialog.setTextValue(toQString(defaultText));
+  takeFocusWhenShown(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return fromQString(dialog.textValue());
 }

@@ -26,6 +26,7 @@
 #include "platform/desktop/simulated_desktop.h"
 #include "platform/desktop/x11/accessibility.h"
 #include "platform/forms/qt/qt_host.h"
+#include "platform/forms/qt/sample_form.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/forms/user.h"
 #include "platform/system/real_clock.h"
@@ -548,6 +549,22 @@ TEST_F(X11DesktopTest, TheRunsStopWindowStaysAboveTheTargetItActivates) {
     }
     return stopWindow != 0 && desk->isTopmost(stopWindow);
   }));
+  // The stop window never takes the keyboard: it is no dialog of the run still going. A form
+  // that takes it is one until the window manager has let go of it.
+  EXPECT_TRUE(desk->ownDialogsGone());
+  {
+    std::shared_ptr<forms::qt::SampleForm> box = forms::load<forms::qt::SampleForm>(host);
+    box->show(forms::ShowMode::modeless);
+    EXPECT_TRUE(eventually([&] {
+      host.doEvents();
+      return !desk->ownDialogsGone();
+    }));
+    box->unload();
+    EXPECT_TRUE(eventually([&] {
+      host.doEvents();
+      return desk->ownDialogsGone();
+    }));
+  }
 
   keystroke::TargetWindows windows(*desk);
   WindowHandle app = target;
@@ -644,6 +661,8 @@ TEST_P(DesktopRules, AnOpenWindowIsListedInFrontWithItsTitle) {
   EXPECT_EQ(desk().parent(w), 0);
   EXPECT_GT(desk().processId(w), 0);
   EXPECT_EQ(desk().foreground(), w);
+  EXPECT_TRUE(desk().hasKeyboardFocus(w));
+  EXPECT_TRUE(desk().ownDialogsGone());  // the window is another program's
 }
 
 TEST_P(DesktopRules, AWindowWhoseApplicationEndedAnswersAsNoWindow) {
@@ -656,6 +675,7 @@ TEST_P(DesktopRules, AWindowWhoseApplicationEndedAnswersAsNoWindow) {
   EXPECT_FALSE(desk().isVisible(w));
   EXPECT_EQ(desk().processId(w), 0);
   EXPECT_FALSE(desk().setForeground(w));
+  EXPECT_FALSE(desk().hasKeyboardFocus(w));
   EXPECT_FALSE(desk().show(w, ShowCommand::Normal));
   EXPECT_FALSE(desk().close(w, kMessageTimeoutMs));
   EXPECT_TRUE(desk().childWindows(w).empty());
