@@ -358,6 +358,9 @@ class StoryWriter {
     if (c == ch::paragraph || c == ch::cellEnd) cur.insertText(QString(kStrut), formatAt(p));
   }
 
+  // What the blocks ended from now on stand in besides their paragraphs' indents, in pixels.
+  void setIndent(double pixels) { indent_ = pixels; }
+
   // Whether a field's code or result is still open where the writing stopped.
   bool inField() const { return !fields_.empty(); }
   QTextCharFormat formatAt(std::int64_t p) {
@@ -410,6 +413,7 @@ class StoryWriter {
   void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
     const ParagraphFormatValues& f = doc_.paraFormats().get(story_.paraFormatAt(mark));
     QTextBlockFormat b = blockFormat(f);
+    b.setLeftMargin(b.leftMargin() + indent_);
     if (f.get(ParaProp::listId) != 0) {
       b.setLeftMargin(b.leftMargin() + f.get(ParaProp::listLevel) * kListIndent * kPixelsPerPoint);
       // The text after the number stands at the next list indent, as a hanging indent puts it.
@@ -435,17 +439,58 @@ class StoryWriter {
   std::vector<bool> fields_;  // per open field: whether its code is being read
   bool showHidden_ = false;
   bool showCodes_ = false;
+  double indent_ = 0;
   QString buffer_;
   std::int64_t bufferStart_ = 0;
   std::uint32_t bufferFormat_ = 0;
 };
 
+// Qt lays a grid in a cell out again for each pass over the grid around it, so that each level
+// of nesting doubles the cost: tables nested deeper than this are written as paragraphs.
+constexpr int kGridDepth = 5;
+// How far each level of a table written as paragraphs stands in, in pixels, up to the level
+// after which the narrow cell they stand in would have no room left for their text.
+constexpr double kFlatIndent = 12;
+constexpr int kFlatLevels = 8;
+
+// Writes a table nested too deep for a grid at cur: each cell's paragraphs in story order,
+// stood in by level, the tables nested in them the same way a level further in; cur ends in a
+// new block after the last cell's.
+void writeFlat(QTextCursor& cur, const std::shared_ptr<Document>& doc,
+               const std::shared_ptr<TableData>& data, StoryWriter& writer, std::int64_t length,
+               int level) {
+  Table t(doc, data);
+  std::vector<std::shared_ptr<TableData>> nested = doc->tablesInside(*data);
+  std::size_t next = 0;
+  const double indent = std::min(level, kFlatLevels) * kFlatIndent;
+  writer.setIndent(indent);
+  for (int r = 1; r <= t.rowCount(); ++r) {
+    Cells cells = t.row(r).cells();
+    for (int i = 1; i <= cells.count(); ++i) {
+      Range cr = cells.item(i).range();
+      std::int64_t p = cr.start(), cellEnd = std::min(cr.end(), length);
+      for (; next < nested.size(); ++next) {
+        Range inner = Table(doc, nested[next]).range();
+        if (inner.start() >= cellEnd) break;
+        if (inner.start() < p) continue;  // written with the table it is nested in
+        writer.write(cur, p, inner.start(), -1);
+        writeFlat(cur, doc, nested[next], writer, length, level + 1);
+        writer.setIndent(indent);
+        p = inner.end();
+      }
+      writer.write(cur, p, cellEnd, -1);
+    }
+  }
+  writer.setIndent(0);
+}
+
 // Writes a table as a grid at cur, each of its cells' text in story order and the tables
-// nested in a cell as grids in that cell (inCell), so that the shown positions are noted in
+// nested in a cell as grids in that cell (depth > 0), so that the shown positions are noted in
 // order; cur ends in the block after the grid.
 void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
                 const std::shared_ptr<TableData>& data, StoryWriter& writer,
-                const QTextTableFormat& format, std::int64_t length, bool inCell) {
+                const QTextTableFormat& format, std::int64_t length, int depth) {
+  const bool inCell = depth > 0;
   Table t(doc, data);
   // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
   const auto& tableRows = data->rows;
@@ -481,7 +526,11 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
         if (inner.start() >= cellEnd) break;
         if (inner.start() < p) continue;  // in no cell the grid shows
         writer.write(cc, p, inner.start(), cellEnd - 1);
-        writeTable(cc, doc, nested[next], writer, inside, length, true);
+        if (depth + 1 < kGridDepth) {
+          writeTable(cc, doc, nested[next], writer, inside, length, depth + 1);
+        } else {
+          writeFlat(cc, doc, nested[next], writer, length, 1);
+        }
         p = inner.end();
       }
       writer.write(cc, p, cellEnd, cellEnd - 1);
@@ -796,7 +845,7 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
     for (; nextTable < tables.size() && tables[nextTable].start < end; ++nextTable) {
       Placed& placed = tables[nextTable];
       writer.write(cur, p, placed.start, lastMark);
-      writeTable(cur, doc, placed.table, writer, grid, length, false);
+      writeTable(cur, doc, placed.table, writer, grid, length, 0);
       p = placed.end;
     }
     writer.write(cur, p, end, lastMark);
@@ -1340,6 +1389,20 @@ std::vector<std::pair<int, int>> PaneView::shownSelections() const {
   return out;
 }
 
+namespace {
+
+// Where a block's lines are measured from in the document, given the block's box. Qt 6.4 puts
+// the box at the layout's position, later versions around the lines, which an indent moves.
+QPointF layoutOrigin(const QRectF& box, const QTextLayout& layout) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+  return box.topLeft() - QPointF(0, layout.boundingRect().top());
+#else
+  return box.topLeft() - layout.boundingRect().topLeft();
+#endif
+}
+
+}  // namespace
+
 QRectF PaneView::qtCaretRect(int qtPos) const {
   QTextBlock b = text_.findBlock(qtPos);
   if (!b.isValid()) return QRectF(kMargin, kMargin, 1, 16);
@@ -1348,7 +1411,7 @@ QRectF PaneView::qtCaretRect(int qtPos) const {
   int rel = qtPos - b.position();
   QTextLine line = layout->lineForTextPosition(rel);
   if (!line.isValid()) return QRectF(box.topLeft(), QSizeF(1, 16));
-  QPointF origin = box.topLeft() - layout->boundingRect().topLeft();
+  QPointF origin = layoutOrigin(box, *layout);
   return QRectF(origin.x() + line.cursorToX(rel), origin.y() + line.y(), 1, line.height());
 }
 

@@ -1308,6 +1308,48 @@ TEST_F(WordWindowTest, ANestedGridHasRoomForItsWords) {
   EXPECT_EQ(words, 13);
 }
 
+// Tables nested 30 deep, a 2x2 table at each level with the next in its last cell: the window
+// shows every cell's text, the deep ones stood in by level, and a click and keys in the
+// innermost cell edit that cell.
+TEST_F(WordWindowTest, TablesNestedThirtyDeepShowEveryCellForEditing) {
+  constexpr int kDepth = 30;
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Before\r");
+  std::int64_t at = doc->content().end() - 1, shallow = 0;
+  for (int level = 1; level <= kDepth; ++level) {
+    Table t = doc->tables().add(doc->range(at, at), 2, 2);
+    for (int c = 4; c >= 2; --c) {
+      std::int64_t start = t.cell((c - 1) / 2 + 1, (c - 1) % 2 + 1).range().start();
+      doc->range(start, start)
+          .insertBefore(u"L" + base::fromUtf8(std::to_string(level)) + u"c" +
+                        std::u16string(1, u'0' + c));
+      if (level == 7) shallow = start;
+    }
+    at = t.cell(2, 2).range().start();
+  }
+  const std::int64_t inner = at;
+  doc->range(inner, inner).insertBefore(u"Innermost");
+  WordWindow window(*app_);
+  window.resize(800, 600);
+  window.show();
+  QApplication::processEvents();
+  PaneView* pane = window.panes()[0];
+  QString shown = pane->shownText();
+  for (int level = 1; level <= kDepth; ++level) {
+    for (int c = 2; c <= 4; ++c) {
+      EXPECT_TRUE(shown.contains(QStringLiteral("L%1c%2").arg(level).arg(c))) << level << "," << c;
+    }
+  }
+  EXPECT_GT(pane->caretRect(inner).left(), pane->caretRect(shallow).left());
+  doc->selection().setRange(inner, inner);
+  window.refresh();
+  pane->ensureCaretVisible();
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->caretRect(inner + 2).center());
+  QTest::keyClicks(pane, QStringLiteral("xy"));
+  EXPECT_EQ(doc->range(inner, inner + 11).text(), u"Inxynermost");
+  EXPECT_TRUE(pane->shownText().contains(QStringLiteral("InxynermostL30c4")));
+}
+
 TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHoldsThem) {
   auto doc = app_->documents().add();
   std::u16string lines;
