@@ -1415,6 +1415,105 @@ QRectF PaneView::qtCaretRect(int qtPos) const {
   return QRectF(origin.x() + line.cursorToX(rel), origin.y() + line.y(), 1, line.height());
 }
 
+int PaneView::lineBeside(int q, double x, bool up) const {
+  QAbstractTextDocumentLayout* layout = text_.documentLayout();
+  struct Line {
+    QTextBlock block;
+    int index;
+    QRectF rect;  // in the document, as wide as the line's room
+  };
+  auto lineOf = [&](const QTextBlock& b, int i) {
+    QTextLayout* lines = b.layout();
+    QRectF box = layout->blockBoundingRect(b);
+    return Line{b, i, lines->lineAt(i).rect().translated(layoutOrigin(box, *lines))};
+  };
+  // The band of a table's row, from its cells' first lines to their last.
+  auto rowBand = [&](QTextTable* t, int row) {
+    double top = 1e18, bottom = -1e18;
+    for (int c = 0; c < t->columns(); ++c) {
+      QTextTableCell cell = t->cellAt(row, c);
+      if (!cell.isValid()) continue;
+      top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+      bottom =
+          std::max(bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+    }
+    return std::pair(top, bottom);
+  };
+  QTextBlock block = text_.findBlock(q);
+  if (!block.isValid() || block.layout()->lineCount() == 0) return -1;
+  QTextLine at = block.layout()->lineForTextPosition(q - block.position());
+  if (!at.isValid()) return -1;
+  Line from = lineOf(block, at.lineNumber());
+  double edge = up ? from.rect.top() : from.rect.bottom();
+  // From a cell's first (last) line the move leaves the row: lines beside it in the row's other
+  // cells are no neighbours.
+  if (QTextTable* t = QTextCursor(block).currentTable()) {
+    QTextTableCell cell = t->cellAt(block.position());
+    bool first = at.lineNumber() == 0 && cell.firstCursorPosition().block() == block;
+    bool last = at.lineNumber() + 1 == block.layout()->lineCount() &&
+                cell.lastCursorPosition().block() == block;
+    auto [top, bottom] = rowBand(t, cell.row());
+    if (up && first) edge = std::min(edge, top);
+    if (!up && last) edge = std::max(edge, bottom);
+  }
+  constexpr double kSlack = 0.5;
+  auto beyond = [&](const QRectF& r) {
+    return up ? r.bottom() <= edge + kSlack : r.top() >= edge - kSlack;
+  };
+  auto nearer = [&](const QRectF& a, const QRectF& b) {
+    return up ? a.bottom() > b.bottom() : a.top() < b.top();
+  };
+  auto dx = [&](const QRectF& r) {
+    return x < r.left() ? r.left() - x : (x > r.right() ? x - r.right() : 0.0);
+  };
+  // The lines past the caret's, block by block, up to a block outside tables that has some:
+  // whatever comes before it stands wholly above it.
+  std::vector<Line> found;
+  for (QTextBlock b = block; b.isValid(); b = up ? b.previous() : b.next()) {
+    QTextLayout* lines = b.layout();
+    if (isSpacer(b) || lines == nullptr || lines->lineCount() == 0) continue;
+    bool any = false;
+    for (int i = 0; i < lines->lineCount(); ++i) {
+      Line l = lineOf(b, i);
+      if (!beyond(l.rect)) continue;
+      found.push_back(l);
+      any = true;
+    }
+    if (any && QTextCursor(b).currentTable() == nullptr) break;
+  }
+  if (found.empty()) return -1;
+  // The nearest line under x; but lines nearer still, beside x (a narrow table's), come first,
+  // unless they stand beside that line in its row.
+  const Line* best = nullptr;
+  for (const Line& l : found) {
+    if (dx(l.rect) == 0 && (best == nullptr || nearer(l.rect, best->rect))) best = &l;
+  }
+  double reach = best ? (up ? best->rect.bottom() : best->rect.top()) : (up ? -1e18 : 1e18);
+  if (best) {
+    QTextCursor c(best->block);
+    for (QTextFrame* f = c.currentTable(); f != nullptr; f = f->parentFrame()) {
+      auto* t = qobject_cast<QTextTable*>(f);
+      if (t == nullptr) continue;
+      auto [top, bottom] = rowBand(t, t->cellAt(best->block.position()).row());
+      if (!beyond(QRectF(0, top, 1, bottom - top))) break;
+      reach = up ? bottom : top;
+    }
+  }
+  const Line* pick = best;
+  for (const Line& l : found) {
+    bool between = up ? l.rect.top() >= reach - kSlack : l.rect.bottom() <= reach + kSlack;
+    if (!between || &l == best) continue;
+    if (pick == best || dx(l.rect) < dx(pick->rect) ||
+        (dx(l.rect) == dx(pick->rect) && nearer(l.rect, pick->rect))) {
+      pick = &l;
+    }
+  }
+  if (pick == nullptr) return -1;
+  QTextLayout* lines = pick->block.layout();
+  QPointF origin = layoutOrigin(layout->blockBoundingRect(pick->block), *lines);
+  return pick->block.position() + lines->lineAt(pick->index).xToCursor(x - origin.x());
+}
+
 QRect PaneView::caretRect(std::int64_t pos) {
   applyUpdate();
   QRectF r = qtCaretRect(qtAt(pos));
@@ -1597,23 +1696,24 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
   Selection& sel = window_.selection();
   std::shared_ptr<Document> doc = sel.documentPtr();
   Unit step = ctrl ? Unit::word : Unit::character;
-  // Moves by lines read the shown layout: it must show the edits made so far.
-  auto lineMove = [&](double dy) {
+  // Moves by lines read the shown layout: it must show the edits made so far. They keep the x
+  // the first of them started from, as long as nothing else moved the caret.
+  auto lineMove = [&](bool up, double pixels) {
     if (updateDue_) applyUpdate();
-    QRectF r = qtCaretRect(qtAt(active_));
-    QPointF target(r.x(), dy < 0 ? r.top() + dy : r.bottom() + dy);
-    auto* layout = text_.documentLayout();
-    int q = layout->hitTest(target, Qt::FuzzyHit);
-    // Space before or after a paragraph is outside its lines: a point in it finds the same
-    // line again, so the move goes on past the paragraph's edge.
-    for (int tries = 0; q >= 0 && tries < 64 && qtCaretRect(q).top() == r.top(); ++tries) {
-      QRectF box = layout->blockBoundingRect(text_.findBlock(q));
-      target.setY(dy < 0 ? std::min(target.y() - 4, box.top() - 1)
-                         : std::max(target.y() + 4, box.bottom() + 1));
-      if (target.y() < 0 || target.y() > size_.height()) break;
-      q = layout->hitTest(target, Qt::FuzzyHit);
+    const int start = qtAt(active_);
+    int q = start;
+    const double top = qtCaretRect(q).top();
+    const double x = goalAt_ == active_ ? goalX_ : qtCaretRect(q).x();
+    for (int n = 0; n < 100000; ++n) {
+      int next = lineBeside(q, x, up);
+      if (next < 0) break;
+      q = next;
+      if (std::abs(qtCaretRect(q).top() - top) >= pixels) break;
     }
-    if (q >= 0) moveTo(modelAt(q), shift);
+    if (q == start) return;
+    moveTo(modelAt(q), shift);
+    goalX_ = x;
+    goalAt_ = active_;
   };
   auto lineEdge = [&](bool end) {
     if (updateDue_) applyUpdate();
@@ -1677,16 +1777,12 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
         break;
       }
       case Qt::Key_Up:
-        lineMove(-2);
-        break;
       case Qt::Key_Down:
-        lineMove(2);
+        lineMove(event->key() == Qt::Key_Up, 1);
         break;
       case Qt::Key_PageUp:
-        lineMove(-viewport()->height());
-        break;
       case Qt::Key_PageDown:
-        lineMove(viewport()->height());
+        lineMove(event->key() == Qt::Key_PageUp, viewport()->height());
         break;
       case Qt::Key_Home:
         ctrl ? moveTo(0, shift) : lineEdge(false);
