@@ -606,8 +606,10 @@ TEST_F(WordWindowTest, UpAndDownMoveOverTheSpaceAroundParagraphs) {
 // next to it, at the x nearest the caret's: over the space between paragraphs, within a
 // wrapped paragraph, and in a table's column.
 TEST_F(WordWindowTest, UpAndDownKeepTheColumnOnTheNeighbouringLine) {
-  enum Kind { spaceAfter, spaceBefore, noSpacing, wrapped, table };
-  const char* kKinds[] = {"space after", "space before", "no spacing", "wrapped", "table"};
+  enum Kind { spaceAfter, styleSpacing, spaceBefore, noSpacing, wrapped, table };
+  const char* kKinds[] = {"space after",  "space after from the styles",
+                          "space before", "no spacing",
+                          "wrapped",      "table"};
   struct Key {
     const char* name;
     Qt::Key key;
@@ -620,11 +622,20 @@ TEST_F(WordWindowTest, UpAndDownKeepTheColumnOnTheNeighbouringLine) {
   const char16_t* kLines[] = {u"Line 1 has some plain words in it.", u"Line 2 is short.",
                               u"Line 3 has some plain words in it, and a few more.",
                               u"Line 4 has words.", u"Line 5 has some plain words in it."};
+  int copies = 0;
   for (int kind = spaceAfter; kind <= table; ++kind) {
     for (const Key& key : keys) {
       for (const char* spot : {"start", "middle", "end"}) {
         SCOPED_TRACE(std::string(kKinds[kind]) + ", " + key.name + ", " + spot);
-        auto doc = app_->documents().add();
+        // A fixture's styles give its paragraphs their space after, as a new file's often do.
+        std::shared_ptr<Document> doc;
+        if (kind == styleSpacing) {
+          fs::path copy = dir_ / ("styles" + std::to_string(copies++) + ".docx");
+          fs::copy_file(suite_tests::testDataFolder() / "docx" / "lists.docx", copy);
+          doc = app_->documents().open(copy.u16string());
+        } else {
+          doc = app_->documents().add();
+        }
         // Each line of the fixture as a model range: the caret's is lines[2].
         std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
         std::u16string text;
