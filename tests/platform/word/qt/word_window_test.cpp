@@ -710,6 +710,27 @@ TEST_F(WordWindowTest, UpAndDownKeepTheColumnOnTheNeighbouringLine) {
   }
 }
 
+// Page Down and Page Up move the caret by the pane's height in lines, in its column.
+TEST_F(WordWindowTest, PageKeysKeepTheColumn) {
+  auto doc = longDocument(200);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  doc->selection().setRange(27 * 5 + 3, 27 * 5 + 3);  // "A l|ine" of the sixth line
+  window.refresh();
+  QTest::keyClick(pane, Qt::Key_PageDown);
+  std::int64_t down = doc->selection().start();
+  EXPECT_EQ(down % 27, 3);
+  const int lines = static_cast<int>(down / 27 - 5);
+  const int lineHeight = pane->caretRect(27).top() - pane->caretRect(0).top();
+  EXPECT_GE(lines * lineHeight, pane->viewport()->height());
+  EXPECT_LT((lines - 1) * lineHeight, pane->viewport()->height());
+  QTest::keyClick(pane, Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_EQ(doc->selection().start(), 27 * 5 + 3);
+  EXPECT_EQ(doc->selection().end(), down);
+}
+
 TEST_F(WordWindowTest, FormatAndClipboardKeysAndBarControlsWork) {
   auto doc = app_->documents().add();
   doc->content().setText(u"Copy me");
