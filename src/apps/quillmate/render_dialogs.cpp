@@ -102,8 +102,16 @@ std::shared_ptr<wordtools::RepeatPrompt> prompt(forms::Host& host, std::u16strin
   return loaded<wordtools::RepeatPrompt>(host, u"Repeater");
 }
 
-std::shared_ptr<wordtools::SelectionMaker> maker(forms::Host& host) {
-  return loaded<wordtools::SelectionMaker>(host);
+std::shared_ptr<wordtools::SelectionMaker> maker(forms::Host& host,
+                                                 std::u16string_view tool = u"Formatter") {
+  return loaded<wordtools::SelectionMaker>(host, tool);
+}
+
+// The maker as the tool with the longest name shows it: its title comes at its activation.
+std::shared_ptr<wordtools::SelectionMaker> longtitledmaker(forms::Host& host) {
+  auto form = maker(host, u"Ravoru Zovidar Udizeri");
+  form->onActivate();
+  return form;
 }
 
 // A built-in dialog of Word's that acts on the selection, filled in from it as Show fills it.
@@ -619,6 +627,14 @@ int main(int argc, char** argv) {
           return form;
         }},
        {"UserForm20", [](forms::Host& h) { return maker(h); }},
+       {"UserForm20-title", [](forms::Host& h) { return longtitledmaker(h); }},
+       {"UserForm20-title-help",
+        [](forms::Host& h) {
+          auto form = longtitledmaker(h);
+          std::int16_t code = 0;
+          form->helpdibuka(u"button1", code);
+          return form;
+        }},
        {"UserForm10",
         [](forms::Host& h) { return loaded<wordtools::documents::ToolbarLockDialog>(h); }},
        {"UserForm17",

@@ -186,9 +186,20 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
   onInitialize = [this] { initialise(); };
   // The designed caption would name the Formatter whichever tool showed the dialog; the
   // caption names the tool that did, as the Cancel tip does.
+  // A tool's name is longer than the designed window's title bar: the window grows to show it
+  // whole before its size is remembered, the bars that scroll the story and the box under them
+  // with it, and the help panel stays right of them.
   auto tip = [this] {
+    if (!tag().empty() && caption() != tag()) {
+      setCaption(tag());
+      if (const float more = widenfortitle(*this); more > 0) {
+        vscroll.setLeft(vscroll.left() + more);
+        hscroll.setWidth(hscroll.width() + more);
+        notebox.setWidth(notebox.width() + more);
+        helppanel.setLeft(helppanel.left() + more);
+      }
+    }
     rememberformsize(*this, keys_.savedHeight, keys_.savedWidth);
-    if (!tag().empty() && caption() != tag()) setCaption(tag());
     cancel.setControlTipText(u"Exit " + tag());
   };
   onActivate = tip;

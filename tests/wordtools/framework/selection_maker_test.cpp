@@ -485,6 +485,29 @@ TEST_F(SelectionMakerTest, CancelStopsTheToolCloseLetsItRun) {
   }
 }
 
+// The title names the tool whole, however long its name: the window widens for it, its bars
+// and note box with it, and the help panel still stands right of them.
+TEST_F(SelectionMakerTest, ALongToolNameShowsWholeInTheTitle) {
+  open(kPlain);
+  for (std::u16string_view name : {u"Repeater", u"Ravoru Zovidar Udizeri"}) {
+    auto loaded = forms::load<SelectionMaker>(host, ctx);
+    const float designed = loaded->width();
+    host.whenShown(u"UserForm20", [&](forms::User& u) {
+      forms::Form& f = u.form();
+      EXPECT_EQ(f.caption(), name);
+      EXPECT_GE(f.width() / forms::kTwipsPerPoint, host.titleWidth(name));
+      const float more = (f.width() - designed) / forms::kTwipsPerPoint;
+      EXPECT_NEAR(loaded->vscroll.left(), 130 + more, 0.01);
+      EXPECT_NEAR(loaded->hscroll.width(), 130 + more, 0.01);
+      EXPECT_NEAR(loaded->helppanel.left(), 146 + more, 0.01);
+      u.click(u"CommandButton2");
+    });
+    loaded->setTag(std::u16string(name));
+    loaded->show();
+    loaded->unload();
+  }
+}
+
 // Keys with modifiers choose the unit or count and run a command at once; F keys set the
 // count and move; Ctrl+End moves the anchor.
 TEST_F(SelectionMakerTest, KeyTable) {

@@ -359,6 +359,9 @@ class StoryWriter {
     if (c == ch::paragraph || c == ch::cellEnd) cur.insertText(QString(kStrut), formatAt(p));
   }
 
+  // What the blocks ended from now on stand in besides their paragraphs' indents, in pixels.
+  void setIndent(double pixels) { indent_ = pixels; }
+
   // Whether a field's code or result is still open where the writing stopped.
   bool inField() const { return !fields_.empty(); }
   QTextCharFormat formatAt(std::int64_t p) {
@@ -411,6 +414,7 @@ class StoryWriter {
   void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
     const ParagraphFormatValues& f = doc_.paraFormats().get(story_.paraFormatAt(mark));
     QTextBlockFormat b = blockFormat(f);
+    b.setLeftMargin(b.leftMargin() + indent_);
     if (f.get(ParaProp::listId) != 0) {
       b.setLeftMargin(b.leftMargin() + f.get(ParaProp::listLevel) * kListIndent * kPixelsPerPoint);
       // The text after the number stands at the next list indent, as a hanging indent puts it.
@@ -436,17 +440,58 @@ class StoryWriter {
   std::vector<bool> fields_;  // per open field: whether its code is being read
   bool showHidden_ = false;
   bool showCodes_ = false;
+  double indent_ = 0;
   QString buffer_;
   std::int64_t bufferStart_ = 0;
   std::uint32_t bufferFormat_ = 0;
 };
 
+// Qt lays a grid in a cell out again for each pass over the grid around it, so that each level
+// of nesting doubles the cost: tables nested deeper than this are written as paragraphs.
+constexpr int kGridDepth = 5;
+// How far each level of a table written as paragraphs stands in, in pixels, up to the level
+// after which the narrow cell they stand in would have no room left for their text.
+constexpr double kFlatIndent = 12;
+constexpr int kFlatLevels = 8;
+
+// Writes a table nested too deep for a grid at cur: each cell's paragraphs in story order,
+// stood in by level, the tables nested in them the same way a level further in; cur ends in a
+// new block after the last cell's.
+void writeFlat(QTextCursor& cur, const std::shared_ptr<Document>& doc,
+               const std::shared_ptr<TableData>& data, StoryWriter& writer, std::int64_t length,
+               int level) {
+  Table t(doc, data);
+  std::vector<std::shared_ptr<TableData>> nested = doc->tablesInside(*data);
+  std::size_t next = 0;
+  const double indent = std::min(level, kFlatLevels) * kFlatIndent;
+  writer.setIndent(indent);
+  for (int r = 1; r <= t.rowCount(); ++r) {
+    Cells cells = t.row(r).cells();
+    for (int i = 1; i <= cells.count(); ++i) {
+      Range cr = cells.item(i).range();
+      std::int64_t p = cr.start(), cellEnd = std::min(cr.end(), length);
+      for (; next < nested.size(); ++next) {
+        Range inner = Table(doc, nested[next]).range();
+        if (inner.start() >= cellEnd) break;
+        if (inner.start() < p) continue;  // written with the table it is nested in
+        writer.write(cur, p, inner.start(), -1);
+        writeFlat(cur, doc, nested[next], writer, length, level + 1);
+        writer.setIndent(indent);
+        p = inner.end();
+      }
+      writer.write(cur, p, cellEnd, -1);
+    }
+  }
+  writer.setIndent(0);
+}
+
 // Writes a table as a grid at cur, each of its cells' text in story order and the tables
-// nested in a cell as grids in that cell (inCell), so that the shown positions are noted in
+// nested in a cell as grids in that cell (depth > 0), so that the shown positions are noted in
 // order; cur ends in the block after the grid.
 void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
                 const std::shared_ptr<TableData>& data, StoryWriter& writer,
-                const QTextTableFormat& format, std::int64_t length, bool inCell) {
+                const QTextTableFormat& format, std::int64_t length, int depth) {
+  const bool inCell = depth > 0;
   Table t(doc, data);
   // The grid has a column per slot of the widest row; a cell spans its tableRows' columns.
   const auto& tableRows = data->rows;
@@ -482,7 +527,11 @@ void writeTable(QTextCursor& cur, const std::shared_ptr<Document>& doc,
         if (inner.start() >= cellEnd) break;
         if (inner.start() < p) continue;  // in no cell the grid shows
         writer.write(cc, p, inner.start(), cellEnd - 1);
-        writeTable(cc, doc, nested[next], writer, inside, length, true);
+        if (depth + 1 < kGridDepth) {
+          writeTable(cc, doc, nested[next], writer, inside, length, depth + 1);
+        } else {
+          writeFlat(cc, doc, nested[next], writer, length, 1);
+        }
         p = inner.end();
       }
       writer.write(cc, p, cellEnd, cellEnd - 1);
@@ -797,7 +846,7 @@ void PaneView::writeChunks(QTextCursor& root, std::int64_t from,
     for (; nextTable < tables.size() && tables[nextTable].start < end; ++nextTable) {
       Placed& placed = tables[nextTable];
       writer.write(cur, p, placed.start, lastMark);
-      writeTable(cur, doc, placed.table, writer, grid, length, false);
+      writeTable(cur, doc, placed.table, writer, grid, length, 0);
       p = placed.end;
     }
     writer.write(cur, p, end, lastMark);
@@ -1341,6 +1390,20 @@ std::vector<std::pair<int, int>> PaneView::shownSelections() const {
   return out;
 }
 
+namespace {
+
+// Where a block's lines are measured from in the document, given the block's box. Qt 6.4 puts
+// the box at the layout's position, later versions around the lines, which an indent moves.
+QPointF layoutOrigin(const QRectF& box, const QTextLayout& layout) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+  return box.topLeft() - QPointF(0, layout.boundingRect().top());
+#else
+  return box.topLeft() - layout.boundingRect().topLeft();
+#endif
+}
+
+}  // namespace
+
 QRectF PaneView::qtCaretRect(int qtPos) const {
   QTextBlock b = text_.findBlock(qtPos);
   if (!b.isValid()) return QRectF(kMargin, kMargin, 1, 16);
@@ -1349,8 +1412,107 @@ QRectF PaneView::qtCaretRect(int qtPos) const {
   int rel = qtPos - b.position();
   QTextLine line = layout->lineForTextPosition(rel);
   if (!line.isValid()) return QRectF(box.topLeft(), QSizeF(1, 16));
-  QPointF origin = box.topLeft() - layout->boundingRect().topLeft();
+  QPointF origin = layoutOrigin(box, *layout);
   return QRectF(origin.x() + line.cursorToX(rel), origin.y() + line.y(), 1, line.height());
+}
+
+int PaneView::lineBeside(int q, double x, bool up) const {
+  QAbstractTextDocumentLayout* layout = text_.documentLayout();
+  struct Line {
+    QTextBlock block;
+    int index;
+    QRectF rect;  // in the document, as wide as the line's room
+  };
+  auto lineOf = [&](const QTextBlock& b, int i) {
+    QTextLayout* lines = b.layout();
+    QRectF box = layout->blockBoundingRect(b);
+    return Line{b, i, lines->lineAt(i).rect().translated(layoutOrigin(box, *lines))};
+  };
+  // The band of a table's row, from its cells' first lines to their last.
+  auto rowBand = [&](QTextTable* t, int row) {
+    double top = 1e18, bottom = -1e18;
+    for (int c = 0; c < t->columns(); ++c) {
+      QTextTableCell cell = t->cellAt(row, c);
+      if (!cell.isValid()) continue;
+      top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+      bottom =
+          std::max(bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+    }
+    return std::pair(top, bottom);
+  };
+  QTextBlock block = text_.findBlock(q);
+  if (!block.isValid() || block.layout()->lineCount() == 0) return -1;
+  QTextLine at = block.layout()->lineForTextPosition(q - block.position());
+  if (!at.isValid()) return -1;
+  Line from = lineOf(block, at.lineNumber());
+  double edge = up ? from.rect.top() : from.rect.bottom();
+  // From a cell's first (last) line the move leaves the row: lines beside it in the row's other
+  // cells are no neighbours.
+  if (QTextTable* t = QTextCursor(block).currentTable()) {
+    QTextTableCell cell = t->cellAt(block.position());
+    bool first = at.lineNumber() == 0 && cell.firstCursorPosition().block() == block;
+    bool last = at.lineNumber() + 1 == block.layout()->lineCount() &&
+                cell.lastCursorPosition().block() == block;
+    auto [top, bottom] = rowBand(t, cell.row());
+    if (up && first) edge = std::min(edge, top);
+    if (!up && last) edge = std::max(edge, bottom);
+  }
+  constexpr double kSlack = 0.5;
+  auto beyond = [&](const QRectF& r) {
+    return up ? r.bottom() <= edge + kSlack : r.top() >= edge - kSlack;
+  };
+  auto nearer = [&](const QRectF& a, const QRectF& b) {
+    return up ? a.bottom() > b.bottom() : a.top() < b.top();
+  };
+  auto dx = [&](const QRectF& r) {
+    return x < r.left() ? r.left() - x : (x > r.right() ? x - r.right() : 0.0);
+  };
+  // The lines past the caret's, block by block, up to a block outside tables that has some:
+  // whatever comes before it stands wholly above it.
+  std::vector<Line> found;
+  for (QTextBlock b = block; b.isValid(); b = up ? b.previous() : b.next()) {
+    QTextLayout* lines = b.layout();
+    if (isSpacer(b) || lines == nullptr || lines->lineCount() == 0) continue;
+    bool any = false;
+    for (int i = 0; i < lines->lineCount(); ++i) {
+      Line l = lineOf(b, i);
+      if (!beyond(l.rect)) continue;
+      found.push_back(l);
+      any = true;
+    }
+    if (any && QTextCursor(b).currentTable() == nullptr) break;
+  }
+  if (found.empty()) return -1;
+  // The nearest line under x; but lines nearer still, beside x (a narrow table's), come first,
+  // unless they stand beside that line in its row.
+  const Line* best = nullptr;
+  for (const Line& l : found) {
+    if (dx(l.rect) == 0 && (best == nullptr || nearer(l.rect, best->rect))) best = &l;
+  }
+  double reach = best ? (up ? best->rect.bottom() : best->rect.top()) : (up ? -1e18 : 1e18);
+  if (best) {
+    QTextCursor c(best->block);
+    for (QTextFrame* f = c.currentTable(); f != nullptr; f = f->parentFrame()) {
+      auto* t = qobject_cast<QTextTable*>(f);
+      if (t == nullptr) continue;
+      auto [top, bottom] = rowBand(t, t->cellAt(best->block.position()).row());
+      if (!beyond(QRectF(0, top, 1, bottom - top))) break;
+      reach = up ? bottom : top;
+    }
+  }
+  const Line* pick = best;
+  for (const Line& l : found) {
+    bool between = up ? l.rect.top() >= reach - kSlack : l.rect.bottom() <= reach + kSlack;
+    if (!between || &l == best) continue;
+    if (pick == best || dx(l.rect) < dx(pick->rect) ||
+        (dx(l.rect) == dx(pick->rect) && nearer(l.rect, pick->rect))) {
+      pick = &l;
+    }
+  }
+  if (pick == nullptr) return -1;
+  QTextLayout* lines = pick->block.layout();
+  QPointF origin = layoutOrigin(layout->blockBoundingRect(pick->block), *lines);
+  return pick->block.position() + lines->lineAt(pick->index).xToCursor(x - origin.x());
 }
 
 QRect PaneView::caretRect(std::int64_t pos) {
@@ -1579,23 +1741,24 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
   Selection& sel = window_.selection();
   std::shared_ptr<Document> doc = sel.documentPtr();
   Unit step = ctrl ? Unit::word : Unit::character;
-  // Moves by lines read the shown layout: it must show the edits made so far.
-  auto lineMove = [&](double dy) {
+  // Moves by lines read the shown layout: it must show the edits made so far. They keep the x
+  // the first of them started from, as long as nothing else moved the caret.
+  auto lineMove = [&](bool up, double pixels) {
     if (updateDue_) applyUpdate();
-    QRectF r = qtCaretRect(qtAt(active_));
-    QPointF target(r.x(), dy < 0 ? r.top() + dy : r.bottom() + dy);
-    auto* layout = text_.documentLayout();
-    int q = layout->hitTest(target, Qt::FuzzyHit);
-    // Space before or after a paragraph is outside its lines: a point in it finds the same
-    // line again, so the move goes on past the paragraph's edge.
-    for (int tries = 0; q >= 0 && tries < 64 && qtCaretRect(q).top() == r.top(); ++tries) {
-      QRectF box = layout->blockBoundingRect(text_.findBlock(q));
-      target.setY(dy < 0 ? std::min(target.y() - 4, box.top() - 1)
-                         : std::max(target.y() + 4, box.bottom() + 1));
-      if (target.y() < 0 || target.y() > size_.height()) break;
-      q = layout->hitTest(target, Qt::FuzzyHit);
+    const int start = qtAt(active_);
+    int q = start;
+    const double top = qtCaretRect(q).top();
+    const double x = goalAt_ == active_ ? goalX_ : qtCaretRect(q).x();
+    for (int n = 0; n < 100000; ++n) {
+      int next = lineBeside(q, x, up);
+      if (next < 0) break;
+      q = next;
+      if (std::abs(qtCaretRect(q).top() - top) >= pixels) break;
     }
-    if (q >= 0) moveTo(modelAt(q), shift);
+    if (q == start) return;
+    moveTo(modelAt(q), shift);
+    goalX_ = x;
+    goalAt_ = active_;
   };
   auto lineEdge = [&](bool end) {
     if (updateDue_) applyUpdate();
@@ -1659,16 +1822,12 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
         break;
       }
       case Qt::Key_Up:
-        lineMove(-2);
-        break;
       case Qt::Key_Down:
-        lineMove(2);
+        lineMove(event->key() == Qt::Key_Up, 1);
         break;
       case Qt::Key_PageUp:
-        lineMove(-viewport()->height());
-        break;
       case Qt::Key_PageDown:
-        lineMove(viewport()->height());
+        lineMove(event->key() == Qt::Key_PageUp, viewport()->height());
         break;
       case Qt::Key_Home:
         ctrl ? moveTo(0, shift) : lineEdge(false);

@@ -158,6 +158,9 @@ class PaneView : public QAbstractScrollArea {
   // at, or -1.
   int rowEndRightOf(QPointF p) const;
   QRectF qtCaretRect(int qtPos) const;
+  // The shown position on the line next above or below the one of q, nearest to x (in the
+  // document), as the line moves find it; -1 when there is none.
+  int lineBeside(int q, double x, bool up) const;
   // Moves the active end (extend) or the insertion point to a model position.
   void moveTo(std::int64_t pos, bool extend);
   void syncAnchor();
@@ -194,6 +197,9 @@ class PaneView : public QAbstractScrollArea {
   std::int64_t active_ = 0;
   bool followingModel_ = false;
   bool dragging_ = false;
+  // The x that successive Up and Down keep while the caret stays where the last one put it.
+  double goalX_ = 0;
+  std::int64_t goalAt_ = -1;
 };
 
 }  // namespace word::qt

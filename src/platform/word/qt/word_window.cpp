@@ -553,7 +553,11 @@ void WordWindow::showTitle() {
     setWindowTitle(QStringLiteral("Word"));
     return;
   }
-  setWindowTitle(q(app_.activeDocument()->activeWindow().caption()) + QStringLiteral(" - Word"));
+  // A document opened read-only says so after its name, as Word's title bar does.
+  std::shared_ptr<Document> doc = app_.activeDocument();
+  QString title = q(doc->activeWindow().caption());
+  if (doc->readOnly()) title += QStringLiteral(" (Read-Only)");
+  setWindowTitle(title + QStringLiteral(" - Word"));
 }
 
 void WordWindow::refresh() {

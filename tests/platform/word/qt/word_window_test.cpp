@@ -606,6 +606,135 @@ TEST_F(WordWindowTest, UpAndDownMoveOverTheSpaceAroundParagraphs) {
   EXPECT_EQ(doc->selection().start(), 9);
 }
 
+// Up, Down and Shift+Up from the start, the middle and the end of a line land on the line
+// next to it, at the x nearest the caret's: over the space between paragraphs, within a
+// wrapped paragraph, and in a table's column.
+TEST_F(WordWindowTest, UpAndDownKeepTheColumnOnTheNeighbouringLine) {
+  enum Kind { spaceAfter, styleSpacing, spaceBefore, noSpacing, wrapped, table };
+  const char* kKinds[] = {"space after",  "space after from the styles",
+                          "space before", "no spacing",
+                          "wrapped",      "table"};
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int line;  // the neighbour's, counted from the caret's
+  };
+  const Key keys[] = {{"Up", Qt::Key_Up, Qt::NoModifier, -1},
+                      {"Down", Qt::Key_Down, Qt::NoModifier, 1},
+                      {"Shift+Up", Qt::Key_Up, Qt::ShiftModifier, -1}};
+  const char16_t* kLines[] = {u"Line 1 has some plain words in it.", u"Line 2 is short.",
+                              u"Line 3 has some plain words in it, and a few more.",
+                              u"Line 4 has words.", u"Line 5 has some plain words in it."};
+  int copies = 0;
+  for (int kind = spaceAfter; kind <= table; ++kind) {
+    for (const Key& key : keys) {
+      for (const char* spot : {"start", "middle", "end"}) {
+        SCOPED_TRACE(std::string(kKinds[kind]) + ", " + key.name + ", " + spot);
+        // A fixture's styles give its paragraphs their space after, as a new file's often do.
+        std::shared_ptr<Document> doc;
+        if (kind == styleSpacing) {
+          fs::path copy = dir_ / ("styles" + std::to_string(copies++) + ".docx");
+          fs::copy_file(suite_tests::testDataFolder() / "docx" / "lists.docx", copy);
+          doc = app_->documents().open(copy.u16string());
+        } else {
+          doc = app_->documents().add();
+        }
+        // Each line of the fixture as a model range: the caret's is lines[2].
+        std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+        std::u16string text;
+        if (kind == wrapped) {
+          for (int i = 0; i < 12; ++i) text += u"Some plain words wrap here. ";
+          doc->content().setText(text);
+        } else if (kind == table) {
+          doc->content().setText(u"Above\rBelow");
+          Table t = doc->tables().add(doc->range(6, 6), 5, 2);
+          for (int r = 5; r >= 1; --r) {
+            for (int c = 2; c >= 1; --c) {
+              std::int64_t at = t.cell(r, c).range().start();
+              doc->range(at, at).insertBefore(c == 1 ? kLines[r - 1] : u"Beside");
+            }
+          }
+          for (int r = 1; r <= 5; ++r) {
+            Range cell = t.cell(r, 1).range();
+            ranges.emplace_back(cell.start(), cell.end() - 1);
+          }
+        } else {
+          for (const char16_t* line : kLines) text += std::u16string(line) + u"\r";
+          doc->content().setText(text);
+          for (int i = 1; i <= 5; ++i) {
+            Range para = doc->content().paragraphs().item(i).range();
+            ParagraphFormat f = para.paragraphFormat();
+            if (kind == spaceAfter) f.setSpaceAfter(12);
+            if (kind == spaceBefore) f.setSpaceBefore(12);
+            ranges.emplace_back(para.start(), para.end() - 1);
+          }
+        }
+        WordWindow window(*app_);
+        window.resize(kind == wrapped ? 420 : 800, 500);
+        window.show();
+        QApplication::processEvents();
+        PaneView* pane = window.panes()[0];
+        // The wrapped paragraph's lines, as the pane shows them.
+        std::vector<std::vector<std::int64_t>> lines;
+        if (kind == wrapped) {
+          int top = -1;
+          for (std::int64_t p = 0; p < doc->content().end() - 1; ++p) {
+            if (pane->caretRect(p).top() != top) lines.emplace_back();
+            top = pane->caretRect(p).top();
+            lines.back().push_back(p);
+          }
+          ASSERT_GE(lines.size(), 4u);
+        } else {
+          for (auto [from, to] : ranges) {
+            lines.emplace_back();
+            for (std::int64_t p = from; p <= to; ++p) lines.back().push_back(p);
+          }
+        }
+        const std::vector<std::int64_t>& mine = lines[2];
+        std::int64_t start = std::string(spot) == "start" ? mine.front()
+                             : std::string(spot) == "end" ? mine.back()
+                                                          : mine[mine.size() / 2];
+        doc->selection().setRange(start, start);
+        window.refresh();
+        const int x = pane->caretRect(start).x();
+        QTest::keyClick(pane, key.key, key.modifiers);
+        Selection& sel = doc->selection();
+        // Shift+Up keeps the start where it was as the selection's end.
+        std::int64_t landed = sel.start();
+        EXPECT_EQ(sel.end(), key.modifiers == Qt::ShiftModifier ? start : landed);
+        const std::vector<std::int64_t>& next = lines[2 + key.line];
+        ASSERT_NE(std::find(next.begin(), next.end(), landed), next.end()) << landed;
+        for (std::int64_t p : next) {
+          EXPECT_LE(std::abs(pane->caretRect(landed).x() - x), std::abs(pane->caretRect(p).x() - x))
+              << landed << " against " << p;
+        }
+      }
+    }
+  }
+}
+
+// Page Down and Page Up move the caret by the pane's height in lines, in its column.
+TEST_F(WordWindowTest, PageKeysKeepTheColumn) {
+  auto doc = longDocument(200);
+  WordWindow window(*app_);
+  window.resize(700, 500);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  doc->selection().setRange(27 * 5 + 3, 27 * 5 + 3);  // "A l|ine" of the sixth line
+  window.refresh();
+  QTest::keyClick(pane, Qt::Key_PageDown);
+  std::int64_t down = doc->selection().start();
+  EXPECT_EQ(down % 27, 3);
+  const int lines = static_cast<int>(down / 27 - 5);
+  const int lineHeight = pane->caretRect(27).top() - pane->caretRect(0).top();
+  EXPECT_GE(lines * lineHeight, pane->viewport()->height());
+  EXPECT_LT((lines - 1) * lineHeight, pane->viewport()->height());
+  QTest::keyClick(pane, Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_EQ(doc->selection().start(), 27 * 5 + 3);
+  EXPECT_EQ(doc->selection().end(), down);
+}
+
 TEST_F(WordWindowTest, FormatAndClipboardKeysAndBarControlsWork) {
   auto doc = app_->documents().add();
   doc->content().setText(u"Copy me");
@@ -936,6 +1065,16 @@ TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
   QDialog again;
   again.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Renamed.docx - Word"));
+}
+
+// A document opened read-only says so in the title, after its name.
+TEST_F(WordWindowTest, TheTitleTellsADocumentIsReadOnly) {
+  fs::path file = dir_ / "shared.docx";
+  fs::copy_file(suite_tests::testDataFolder() / "docx" / "structure.docx", file);
+  auto doc = app_->documents().open(file.u16string(), true);
+  WordWindow window(*app_);
+  window.show();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("shared.docx (Read-Only) - Word"));
 }
 
 // ScrollIntoView with its start brings the range to the pane's top, and the pane shows it there
@@ -1453,6 +1592,48 @@ TEST_F(WordWindowTest, ANestedGridHasRoomForItsWords) {
     EXPECT_EQ(pane->caretRect(start + 5).top(), pane->caretRect(start).top()) << start;
   }
   EXPECT_EQ(words, 13);
+}
+
+// Tables nested 30 deep, a 2x2 table at each level with the next in its last cell: the window
+// shows every cell's text, the deep ones stood in by level, and a click and keys in the
+// innermost cell edit that cell.
+TEST_F(WordWindowTest, TablesNestedThirtyDeepShowEveryCellForEditing) {
+  constexpr int kDepth = 30;
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Before\r");
+  std::int64_t at = doc->content().end() - 1, shallow = 0;
+  for (int level = 1; level <= kDepth; ++level) {
+    Table t = doc->tables().add(doc->range(at, at), 2, 2);
+    for (int c = 4; c >= 2; --c) {
+      std::int64_t start = t.cell((c - 1) / 2 + 1, (c - 1) % 2 + 1).range().start();
+      doc->range(start, start)
+          .insertBefore(u"L" + base::fromUtf8(std::to_string(level)) + u"c" +
+                        std::u16string(1, u'0' + c));
+      if (level == 7) shallow = start;
+    }
+    at = t.cell(2, 2).range().start();
+  }
+  const std::int64_t inner = at;
+  doc->range(inner, inner).insertBefore(u"Innermost");
+  WordWindow window(*app_);
+  window.resize(800, 600);
+  window.show();
+  QApplication::processEvents();
+  PaneView* pane = window.panes()[0];
+  QString shown = pane->shownText();
+  for (int level = 1; level <= kDepth; ++level) {
+    for (int c = 2; c <= 4; ++c) {
+      EXPECT_TRUE(shown.contains(QStringLiteral("L%1c%2").arg(level).arg(c))) << level << "," << c;
+    }
+  }
+  EXPECT_GT(pane->caretRect(inner).left(), pane->caretRect(shallow).left());
+  doc->selection().setRange(inner, inner);
+  window.refresh();
+  pane->ensureCaretVisible();
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->caretRect(inner + 2).center());
+  QTest::keyClicks(pane, QStringLiteral("xy"));
+  EXPECT_EQ(doc->range(inner, inner + 11).text(), u"Inxynermost");
+  EXPECT_TRUE(pane->shownText().contains(QStringLiteral("InxynermostL30c4")));
 }
 
 TEST_F(WordWindowTest, ManyEditsOfAToolAreShownInOneUpdateAndScreenUpdatingHoldsThem) {
