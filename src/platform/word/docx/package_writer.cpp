@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "base/text.h"
@@ -387,9 +388,14 @@ Result<std::string> PackageWriter::write() {
   if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;
   FileIds ids = assignIds(doc_, o_);
   // Only the stories that changed since they were read or written: the others' parts stay.
+  std::string tooDeep;
   auto parts = writeStories(
       doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); },
-      [&](StoryType type) { return !isSynced(doc_, o_, ids, type); });
+      [&](StoryType type) { return !isSynced(doc_, o_, ids, type); }, &tooDeep);
+  // What the reader would refuse is not written.
+  if (!tooDeep.empty()) {
+    return Status::failure(Problem::malformedPart, tooDeep + ": " + tooDeepReason());
+  }
   for (auto& [type, packed] : parts) {
     if (Status s = o_.package.putPacked(o_.stories[type].name, std::move(packed)); !s.ok()) {
       return s;
@@ -466,8 +472,14 @@ Result<std::string> PackageWriter::write() {
 
 std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, const FileIds& ids,
                                              const StoryWriter::PictureMaker& maker,
-                                             const std::function<bool(StoryType)>& wanted) {
+                                             const std::function<bool(StoryType)>& wanted,
+                                             std::string* tooDeep) {
   std::map<StoryType, PackedPart> out;
+  std::mutex deepLock;
+  auto checkDepth = [&](const std::string& part, int depth) {
+    std::lock_guard<std::mutex> hold(deepLock);
+    if (tooDeep && depth > kMaxXmlDepth && tooDeep->empty()) *tooDeep = part;
+  };
   std::vector<StoryType> others;
   for (auto& [type, part] : origin.stories) {
     if (wanted(type) && type != StoryType::mainText) others.push_back(type);
@@ -497,15 +509,30 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
       }
       x += part.beforeBody;
       x += "<w:body>";
+      // The pieces after the first (which holds x) start in the body.
+      XmlDepth head;
+      head.feed(x);
+      std::vector<int> depths;
       // Each piece is deflated on the thread that wrote it, while the others are written.
-      StoryWriter::PieceSink sink{[&](std::size_t count) { into.resize(count + 1); },
-                                  [&](std::size_t i, std::string_view xml) { into.add(i, xml); },
+      StoryWriter::PieceSink sink{[&](std::size_t count) {
+                                    into.resize(count + 1);
+                                    depths.assign(count + 1, 0);
+                                  },
+                                  [&](std::size_t i, std::string_view xml) {
+                                    XmlDepth d(i == 0 ? 0 : head.open());
+                                    d.feed(xml);
+                                    depths[i] = d.most();
+                                    into.add(i, xml);
+                                  },
                                   writeOthers};
       writer.wholeStory(pieces, &sink);
       std::string tail;
       if (!doc.sectionList().empty()) tail += writer.sectPr(*doc.sectionList().back(), "");
       tail += "</w:body>";
       tail += closeTag(root);
+      XmlDepth d(head.open());
+      d.feed(tail);
+      checkDepth(part.name, std::max(d.most(), *std::max_element(depths.begin(), depths.end())));
       into.add(into.count() - 1, tail);
       return;
     } else if (type == StoryType::footnotes || type == StoryType::endnotes) {
@@ -522,6 +549,9 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
       }
     }
     x += closeTag(root);
+    XmlDepth d;
+    d.feed(x);
+    checkDepth(part.name, d.most());
     into = PackedPart::of(x);
   };
   bool ranOthers = false;
