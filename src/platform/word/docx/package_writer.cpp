@@ -10,13 +10,14 @@
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
-#include "platform/system/file_owner.h"
+#include "platform/system/platform_info.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
 #include "platform/word/docx/numbering_part.h"
+#include "platform/word/docx/owner_file.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/picture_parts.h"
@@ -618,19 +619,29 @@ void DocxFiles::save(Document& doc, const std::u16string& fullName) {
 }
 
 DocxFiles::~DocxFiles() {
-  for (const std::u16string& name : marked_) sys::releaseOwnerFile(base::toUtf8(name));
+  for (const auto& [name, real] : marked_) releaseOwnerFile(real);
 }
 
 std::u16string DocxFiles::markInUse(const std::u16string& fullName, const std::u16string& user) {
   if (marked_.count(fullName)) return {};
-  std::string holder = sys::claimOwnerFile(base::toUtf8(fullName), base::toUtf8(user));
-  if (!holder.empty()) return base::fromUtf8(holder);
-  marked_.insert(fullName);
+  // The mark names who has the file: the login name while the option name is the one every
+  // user starts with.
+  std::u16string holder = user;
+  if (user.empty() || user == kDefaultUserName) {
+    if (auto login = sys::RealPlatformInfo().loginName()) holder = *login;
+  }
+  const std::filesystem::path real = realFile(base::toUtf8(fullName));
+  std::string other = claimOwnerFile(real, base::toUtf8(holder));
+  if (!other.empty()) return base::fromUtf8(other);
+  marked_.emplace(fullName, real);
   return {};
 }
 
 void DocxFiles::unmarkInUse(const std::u16string& fullName) {
-  if (marked_.erase(fullName)) sys::releaseOwnerFile(base::toUtf8(fullName));
+  auto it = marked_.find(fullName);
+  if (it == marked_.end()) return;
+  releaseOwnerFile(it->second);
+  marked_.erase(it);
 }
 
 std::u16string DocxFiles::fullNameOf(const std::u16string& name) {
