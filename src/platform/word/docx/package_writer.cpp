@@ -142,11 +142,14 @@ class PackageWriter {
   // A header or footer no section names any longer (its section break was deleted) is named
   // by the first section again: the model shows it in every section.
   void referToUnnamedHeaders();
-  // The drawing of a picture the package does not hold, with its image part; "" when it has
-  // no image to write.
+  // The drawing of a picture the package does not hold, with its image part related from the
+  // part of the picture's story; "" when it has no image to write.
   std::string newPicture(const InlineShapeData& shape);
-  // The main part's relationship to the image, added with its part when it has none.
-  std::string imagePart(const std::shared_ptr<const PictureImage>& image);
+  // The part's relationship to the image, added (with the image part, unless this save wrote
+  // one of the image already) when it has none.
+  std::string imagePart(const std::string& part, const std::shared_ptr<const PictureImage>& image);
+  // The part's own relationships, read once; the main part's are o_.mainRels.
+  Relationships& relsOf(const std::string& part);
   std::string plainDrawing(const InlineShapeData& shape, const std::string& id,
                            const std::string& number);
   // A part of our own, written when its content changed; none while the content is "".
@@ -159,6 +162,11 @@ class PackageWriter {
   bool relsChanged_ = false;
   bool typesChanged_ = false;
   std::vector<KeptPicture> madePictures_;
+  // The relationships of parts other than the main one, as new pictures change them.
+  std::map<std::string, Relationships> partRels_;
+  std::set<std::string> partRelsChanged_;
+  // The image parts this save wrote, by image.
+  std::map<std::shared_ptr<const PictureImage>, std::string> imageParts_;
 };
 
 void PackageWriter::writeOwnPart(std::string_view part, std::string_view relType,
@@ -266,30 +274,58 @@ void PackageWriter::referToUnnamedHeaders() {
   }
 }
 
-std::string PackageWriter::imagePart(const std::shared_ptr<const PictureImage>& image) {
-  if (auto known = o_.imageIds.find(image);
-      known != o_.imageIds.end() && o_.mainRels.byId(known->second)) {
+Relationships& PackageWriter::relsOf(const std::string& part) {
+  if (part == o_.mainPart) return o_.mainRels;
+  auto it = partRels_.find(part);
+  if (it == partRels_.end()) it = partRels_.emplace(part, relationshipsOf(o_.package, part)).first;
+  return it->second;
+}
+
+std::string PackageWriter::imagePart(const std::string& part,
+                                     const std::shared_ptr<const PictureImage>& image) {
+  Relationships& rels = relsOf(part);
+  if (auto known = o_.imageIds.find(std::pair{part, image});
+      known != o_.imageIds.end() && rels.byId(known->second)) {
     return known->second;
   }
   const std::string& ext = image->extension;
   std::string type = image->contentType.empty() ? imageType(ext) : image->contentType;
   if (type.empty()) return "";
-  std::string part;
-  for (int n = 1;; ++n) {
-    part = "word/media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
-    if (!o_.package.has(part)) break;
+  std::string media;
+  if (auto written = imageParts_.find(image); written != imageParts_.end()) {
+    media = written->second;
+  } else {
+    for (int n = 1;; ++n) {
+      media = "word/media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
+      if (!o_.package.has(media)) break;
+    }
+    o_.package.put(media, image->bytes);
+    if (!ext.empty()) o_.types.ensureDefault(ext, type);
+    if (o_.types.of(media) != type) o_.types.setOverride(media, type);
+    typesChanged_ = true;
+    imageParts_.emplace(image, media);
   }
-  o_.package.put(part, image->bytes);
-  if (!ext.empty()) o_.types.ensureDefault(ext, type);
-  if (o_.types.of(part) != type) o_.types.setOverride(part, type);
-  std::string id = o_.mainRels.add(kRelImage, part.substr(5));
-  relsChanged_ = typesChanged_ = true;
-  o_.imageIds.emplace(image, id);
+  // Relative to the part's folder, where the story parts and media are ("word/").
+  const std::string folder = part.substr(0, part.rfind('/') + 1);
+  std::string id =
+      rels.add(kRelImage, media.starts_with(folder) && !folder.empty() ? media.substr(folder.size())
+                                                                       : "/" + media);
+  if (part == o_.mainPart) {
+    relsChanged_ = true;
+  } else {
+    partRelsChanged_.insert(part);
+  }
+  o_.imageIds.emplace(std::pair{part, image}, id);
   return id;
 }
 
 std::string PackageWriter::newPicture(const InlineShapeData& shape) {
-  if (shape.story != &doc_.mainStory()) return "";
+  if (!shape.story) return "";
+  const auto story = o_.stories.find(shape.story->type());
+  if (story == o_.stories.end() || !doc_.hasStory(story->first) ||
+      &doc_.story(story->first) != shape.story) {
+    return "";
+  }
   std::shared_ptr<const PictureImage> image = shape.image;
   if (!image && !shape.source.empty()) {
     // A picture inserted from a file, which gives its image.
@@ -303,7 +339,7 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
     image = std::move(made);
   }
   if (!image) return "";
-  std::string id = imagePart(image);
+  std::string id = imagePart(story->second.name, image);
   if (id.empty()) return "";
   std::string number = std::to_string(o_.pictures.size() + madePictures_.size() + 1);
   std::string x;
@@ -462,6 +498,9 @@ Result<std::string> PackageWriter::write() {
   writeOwnPart(kBarsPart, kBarsRelType, kBarsContentType, writeSavedBars(doc_), o_.barsFingerprint);
 
   if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
+  for (const std::string& part : partRelsChanged_) {
+    o_.package.put(relsPartOf(part), partRels_.at(part).serialize());
+  }
   if (typesChanged_) o_.package.put("[Content_Types].xml", o_.types.serialize());
   o_.fromFile = true;
   for (auto& [type, part] : o_.stories) markSynced(doc_, o_, ids, type);
