@@ -291,10 +291,22 @@ std::string PackageWriter::imagePart(const std::string& part,
   const std::string& ext = image->extension;
   std::string type = image->contentType.empty() ? imageType(ext) : image->contentType;
   if (type.empty()) return "";
+  // One image part for the image: the one this save wrote, or one that a part showing the
+  // image already names.
   std::string media;
   if (auto written = imageParts_.find(image); written != imageParts_.end()) {
     media = written->second;
-  } else {
+  }
+  for (auto at = o_.imageIds.begin(); media.empty() && at != o_.imageIds.end(); ++at) {
+    const auto& [where, id] = *at;
+    if (where.second != image || where.first == part) continue;
+    const Relationship* r = relsOf(where.first).byId(id);
+    if (!r || r->external) continue;
+    if (std::string named = resolveTarget(where.first, r->target); o_.package.has(named)) {
+      media = std::move(named);
+    }
+  }
+  if (media.empty()) {
     for (int n = 1;; ++n) {
       media = "word/media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
       if (!o_.package.has(media)) break;

@@ -2,6 +2,7 @@
 // then saved and read again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 
@@ -13,6 +14,7 @@
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/docx/package_index.h"
+#include "platform/word/docx/zip_package.h"
 
 namespace word::docx::testing {
 namespace {
@@ -184,6 +186,13 @@ TEST(DocxCopiedObjects, APicturePastedOutsideTheMainTextIsSavedWithItsImage) {
     auto saved = writePackage(*doc, false);
     ASSERT_TRUE(saved.ok()) << saved.status().detail;
     EXPECT_EQ(savedImages(saved.value(), place.part), std::vector<std::string>{image});
+    // The image part the main text shows serves the part too.
+    auto package = ZipPackage::read(saved.value());
+    ASSERT_TRUE(package.ok());
+    EXPECT_EQ(
+        std::count_if(package.value().parts().begin(), package.value().parts().end(),
+                      [](const ZipPackage::Part& p) { return p.name.starts_with("word/media/"); }),
+        1);
     auto again = readPackage(saved.value(), u"again.docx");
     ASSERT_TRUE(again.ok()) << again.status().detail;
     ASSERT_EQ(again.value()->storyRanges(place.story).inlineShapes().count(), 1);
