@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/system/atomic_file.h"
+#include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
 
 namespace word::docx {
@@ -101,6 +102,8 @@ std::string claimOwnerFile(const std::filesystem::path& file, std::string_view u
     const int fd =
         ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0) {
+      // The file's access list too: whoever may open the file may read who has it.
+      (void)sys::keepUserAttributes(file.string(), fd);
       const bool written =
           ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
       ::close(fd);
@@ -108,6 +111,8 @@ std::string claimOwnerFile(const std::filesystem::path& file, std::string_view u
       return "";
     }
     if (errno != EEXIST) return "";
+    // A mark this user may not read is another's, not one to take over.
+    if (::access(owner.c_str(), R_OK) != 0 && errno == EACCES) return "another user";
     const OwnerMark mark = readOwnerFile(owner);
     if (holderRuns(mark)) return mark.user.empty() ? "another user" : mark.user;
     // Left by a process that is gone, or whose id another program has now: taken over.

@@ -312,6 +312,31 @@ TEST_F(DocxApplication, TheOwnerFileIsTheFilesWhateverNameItComesBy) {
   }
   ::kill(foreign, SIGKILL);
   ::waitpid(foreign, nullptr, 0);
+
+  // A mark another user may not read is not his to take over.
+  if (::geteuid() != 0) {
+    std::printf("skipped a mark of another user: only root can make one\n");
+    return;
+  }
+  const std::filesystem::path shared = folder / "shared";
+  std::filesystem::create_directory(shared);
+  std::filesystem::copy_file(fixture("structure.docx"), shared / "s.docx");
+  const std::filesystem::path privateMark = shared / "~$s.docx";
+  ASSERT_TRUE(
+      sys::replaceWholeFile(privateMark, "Root\n" + std::to_string(::getpid()) + "\n").ok());
+  std::filesystem::permissions(privateMark, std::filesystem::perms(0600));
+  EXPECT_EQ(asAnotherUser(shared,
+                          [&]() -> std::string {
+                            DocxFiles theirFiles;
+                            Application theirs;
+                            theirs.setDocumentFiles(&theirFiles);
+                            auto doc = theirs.documents().open(
+                                base::fromUtf8((shared / "s.docx").string()));
+                            if (!doc->readOnly()) return "opened for editing";
+                            doc->close(SaveOptions::doNotSave);
+                            return std::filesystem::exists(privateMark) ? "" : "mark removed";
+                          }),
+            "");
 }
 
 TEST_F(DocxApplication, WithoutAFileFormatNothingIsRead) {
