@@ -202,6 +202,18 @@ bool utf16Bom(std::string_view b) {
          ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
 }
 
+// A UTF-16 part (by its byte order mark) as UTF-8, for the checks a UTF-8 part has.
+std::string utf8OfUtf16(std::string_view b) {
+  const bool little = b[0] == '\xFF';
+  std::u16string units((b.size() - 2) / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(b[2 + 2 * i]);
+    const auto second = static_cast<unsigned char>(b[3 + 2 * i]);
+    units[i] = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+  }
+  return base::toUtf8(units);
+}
+
 }  // namespace
 
 namespace {
@@ -232,8 +244,8 @@ Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view 
     return Status::failure(Problem::malformedPart, std::string(part) + ": " + what);
   };
   // Before the parse: parsing in place changes the bytes.
-  if (!utf16Bom(bytes)) {
-    if (std::string bad = badCharacters(bytes); !bad.empty()) return failure(bad);
+  if (std::string bad = badCharacters(utf16Bom(bytes) ? utf8OfUtf16(bytes) : bytes); !bad.empty()) {
+    return failure(bad);
   }
   pugi::xml_parse_result r = load();
   if (!r) return failure(whatIsWrong(r, bytes));

@@ -28,6 +28,13 @@ std::string replaced(std::string text, const std::string& what, const std::strin
   return text;
 }
 
+// ASCII text as UTF-16, little end first, with its byte order mark.
+std::string utf16(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
 TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
   const std::string plain = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
   const std::string spaced =
@@ -90,6 +97,10 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
        plain,
        {{"settings", replaced(kSettings, "URI", "\xEF\xBF\xBF")}},
        "word/settings.xml: a character XML forbids at line 3"},
+      {"a NUL in a part in UTF-16",
+       plain,
+       {{"settings", utf16(replaced(kSettings, "URI", "&#0;"))}},
+       "word/settings.xml: a character reference names a character XML forbids at line 3"},
       {"a negative number",
        "<w:p><w:r><w:t>&#-65;</w:t></w:r></w:p>",
        {},
@@ -98,11 +109,12 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
        "<w:p><w:r><w:t>&#x;</w:t></w:r></w:p>",
        {},
        "word/document.xml: a character reference is malformed at line 3"},
-      // References to characters, and what only looks like one, are read and written again.
+      // References to characters, and what only looks like one, are read and written again (a
+      // UTF-16 part is checked as the UTF-8 it stands for).
       {"characters by reference",
        "<w:p><w:r><w:t>&#x1F600;&#xD7FF;&#65;&#9;</w:t></w:r></w:p><!-- &#xD800; &#0; -->"
        "<w:p><w:r><w:t><![CDATA[&#xD800;&#0;&#x;]]></w:t></w:r></w:p>",
-       {{"settings", replaced(kSettings, "URI", "&#xE000;")}},
+       {{"settings", utf16(replaced(kSettings, "URI", "&#xE000;"))}},
        "",
        "Edited \xF0\x9F\x98\x80\xED\x9F\xBF"
        "A\t\r&#xD800;&#0;&#x;"},
