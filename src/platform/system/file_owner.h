@@ -34,15 +34,4 @@ mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode);
 // folder that stands there already is left alone and counts as not made.
 bool makeFolderLike(const std::string& path, const std::string& source);
 
-// The owner file that marks a document as open for editing, beside it: "~$" and its name
-// (cut to fit a file name), holding the user's name and the process's id.
-std::filesystem::path ownerFileOf(const std::filesystem::path& file);
-// Marks the file as open for editing by this process under the user's name, taking over a
-// mark whose process is gone. When another running process holds the mark, its user's name
-// and nothing is marked; "" otherwise, also where no mark can be made (a folder this user
-// may not write): the file is then opened as if no one else had it.
-std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user);
-// Removes the mark when it is this process's.
-void releaseOwnerFile(const std::filesystem::path& file);
-
 }  // namespace sys

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -50,7 +50,8 @@ class DocxFiles : public DocumentFiles {
   bool sameFile(const std::u16string& a, const std::u16string& b) override;
 
  private:
-  std::set<std::u16string> marked_;  // the files this marked as in use
+  // The files this marked as in use, by the name given, with the file each came to.
+  std::map<std::u16string, std::filesystem::path> marked_;
 };
 
 }  // namespace word::docx

@@ -148,9 +148,9 @@ class Origin : public FileOrigin {
   std::vector<KeptLink> links;
   std::vector<KeptTable> tables;
   std::vector<KeptPicture> pictures;
-  // The images the main part's relationships name, by the image their copies share, so that
-  // a copy pasted here again shows the same part.
-  std::map<std::shared_ptr<const PictureImage>, std::string> imageIds;
+  // The images each story part's relationships name, by the part and the image their copies
+  // share, so that a copy pasted there again shows the same image part.
+  std::map<std::pair<std::string, std::shared_ptr<const PictureImage>>, std::string> imageIds;
   std::vector<KeptSection> sections;
   std::vector<KeptNote> notes;
   std::vector<KeptComment> comments;

@@ -574,8 +574,8 @@ std::shared_ptr<const PictureImage> Origin::pictureImage(const InlineShapeData& 
   std::string id;
   kept->image =
       readPictureImage(package, types, part->second.name, part->second.root, kept->xml, &id);
-  // The main part's relationship names the image already.
-  if (kept->image && part->first == StoryType::mainText) imageIds.emplace(kept->image, id);
+  // The part's relationship names the image already.
+  if (kept->image) imageIds.emplace(std::pair{part->second.name, kept->image}, id);
   return kept->image;
 }
 

@@ -13,10 +13,12 @@
 
 namespace word::docx {
 
-// The parts of the stories `wanted` says yes to, deflated.
+// The parts of the stories `wanted` says yes to, deflated. tooDeep, when given, is set to the
+// name of a part that nests deeper than a reader takes, or left as it is.
 std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, const FileIds& ids,
                                              const StoryWriter::PictureMaker& newPicture,
-                                             const std::function<bool(StoryType)>& wanted);
+                                             const std::function<bool(StoryType)>& wanted,
+                                             std::string* tooDeep = nullptr);
 std::size_t fingerprint(const std::string& bytes);
 
 inline constexpr std::string_view kProlog =

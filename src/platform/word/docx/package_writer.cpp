@@ -5,17 +5,19 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
-#include "platform/system/file_owner.h"
+#include "platform/system/platform_info.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
 #include "platform/word/docx/numbering_part.h"
+#include "platform/word/docx/owner_file.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/picture_parts.h"
@@ -140,11 +142,14 @@ class PackageWriter {
   // A header or footer no section names any longer (its section break was deleted) is named
   // by the first section again: the model shows it in every section.
   void referToUnnamedHeaders();
-  // The drawing of a picture the package does not hold, with its image part; "" when it has
-  // no image to write.
+  // The drawing of a picture the package does not hold, with its image part related from the
+  // part of the picture's story; "" when it has no image to write.
   std::string newPicture(const InlineShapeData& shape);
-  // The main part's relationship to the image, added with its part when it has none.
-  std::string imagePart(const std::shared_ptr<const PictureImage>& image);
+  // The part's relationship to the image, added (with the image part, unless this save wrote
+  // one of the image already) when it has none.
+  std::string imagePart(const std::string& part, const std::shared_ptr<const PictureImage>& image);
+  // The part's own relationships, read once; the main part's are o_.mainRels.
+  Relationships& relsOf(const std::string& part);
   std::string plainDrawing(const InlineShapeData& shape, const std::string& id,
                            const std::string& number);
   // A part of our own, written when its content changed; none while the content is "".
@@ -157,6 +162,11 @@ class PackageWriter {
   bool relsChanged_ = false;
   bool typesChanged_ = false;
   std::vector<KeptPicture> madePictures_;
+  // The relationships of parts other than the main one, as new pictures change them.
+  std::map<std::string, Relationships> partRels_;
+  std::set<std::string> partRelsChanged_;
+  // The image parts this save wrote, by image.
+  std::map<std::shared_ptr<const PictureImage>, std::string> imageParts_;
 };
 
 void PackageWriter::writeOwnPart(std::string_view part, std::string_view relType,
@@ -264,30 +274,70 @@ void PackageWriter::referToUnnamedHeaders() {
   }
 }
 
-std::string PackageWriter::imagePart(const std::shared_ptr<const PictureImage>& image) {
-  if (auto known = o_.imageIds.find(image);
-      known != o_.imageIds.end() && o_.mainRels.byId(known->second)) {
+Relationships& PackageWriter::relsOf(const std::string& part) {
+  if (part == o_.mainPart) return o_.mainRels;
+  auto it = partRels_.find(part);
+  if (it == partRels_.end()) it = partRels_.emplace(part, relationshipsOf(o_.package, part)).first;
+  return it->second;
+}
+
+std::string PackageWriter::imagePart(const std::string& part,
+                                     const std::shared_ptr<const PictureImage>& image) {
+  Relationships& rels = relsOf(part);
+  if (auto known = o_.imageIds.find(std::pair{part, image});
+      known != o_.imageIds.end() && rels.byId(known->second)) {
     return known->second;
   }
   const std::string& ext = image->extension;
   std::string type = image->contentType.empty() ? imageType(ext) : image->contentType;
   if (type.empty()) return "";
-  std::string part;
-  for (int n = 1;; ++n) {
-    part = "word/media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
-    if (!o_.package.has(part)) break;
+  // One image part for the image: the one this save wrote, or one that a part showing the
+  // image already names.
+  std::string media;
+  if (auto written = imageParts_.find(image); written != imageParts_.end()) {
+    media = written->second;
   }
-  o_.package.put(part, image->bytes);
-  if (!ext.empty()) o_.types.ensureDefault(ext, type);
-  if (o_.types.of(part) != type) o_.types.setOverride(part, type);
-  std::string id = o_.mainRels.add(kRelImage, part.substr(5));
-  relsChanged_ = typesChanged_ = true;
-  o_.imageIds.emplace(image, id);
+  for (auto at = o_.imageIds.begin(); media.empty() && at != o_.imageIds.end(); ++at) {
+    const auto& [where, id] = *at;
+    if (where.second != image || where.first == part) continue;
+    const Relationship* r = relsOf(where.first).byId(id);
+    if (!r || r->external) continue;
+    if (std::string named = resolveTarget(where.first, r->target); o_.package.has(named)) {
+      media = std::move(named);
+    }
+  }
+  if (media.empty()) {
+    for (int n = 1;; ++n) {
+      media = "word/media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
+      if (!o_.package.has(media)) break;
+    }
+    o_.package.put(media, image->bytes);
+    if (!ext.empty()) o_.types.ensureDefault(ext, type);
+    if (o_.types.of(media) != type) o_.types.setOverride(media, type);
+    typesChanged_ = true;
+    imageParts_.emplace(image, media);
+  }
+  // Relative to the part's folder, where the story parts and media are ("word/").
+  const std::string folder = part.substr(0, part.rfind('/') + 1);
+  std::string id =
+      rels.add(kRelImage, media.starts_with(folder) && !folder.empty() ? media.substr(folder.size())
+                                                                       : "/" + media);
+  if (part == o_.mainPart) {
+    relsChanged_ = true;
+  } else {
+    partRelsChanged_.insert(part);
+  }
+  o_.imageIds.emplace(std::pair{part, image}, id);
   return id;
 }
 
 std::string PackageWriter::newPicture(const InlineShapeData& shape) {
-  if (shape.story != &doc_.mainStory()) return "";
+  if (!shape.story) return "";
+  const auto story = o_.stories.find(shape.story->type());
+  if (story == o_.stories.end() || !doc_.hasStory(story->first) ||
+      &doc_.story(story->first) != shape.story) {
+    return "";
+  }
   std::shared_ptr<const PictureImage> image = shape.image;
   if (!image && !shape.source.empty()) {
     // A picture inserted from a file, which gives its image.
@@ -301,7 +351,7 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
     image = std::move(made);
   }
   if (!image) return "";
-  std::string id = imagePart(image);
+  std::string id = imagePart(story->second.name, image);
   if (id.empty()) return "";
   std::string number = std::to_string(o_.pictures.size() + madePictures_.size() + 1);
   std::string x;
@@ -387,9 +437,14 @@ Result<std::string> PackageWriter::write() {
   if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;
   FileIds ids = assignIds(doc_, o_);
   // Only the stories that changed since they were read or written: the others' parts stay.
+  std::string tooDeep;
   auto parts = writeStories(
       doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); },
-      [&](StoryType type) { return !isSynced(doc_, o_, ids, type); });
+      [&](StoryType type) { return !isSynced(doc_, o_, ids, type); }, &tooDeep);
+  // What the reader would refuse is not written.
+  if (!tooDeep.empty()) {
+    return Status::failure(Problem::malformedPart, tooDeep + ": " + tooDeepReason());
+  }
   for (auto& [type, packed] : parts) {
     if (Status s = o_.package.putPacked(o_.stories[type].name, std::move(packed)); !s.ok()) {
       return s;
@@ -455,6 +510,9 @@ Result<std::string> PackageWriter::write() {
   writeOwnPart(kBarsPart, kBarsRelType, kBarsContentType, writeSavedBars(doc_), o_.barsFingerprint);
 
   if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
+  for (const std::string& part : partRelsChanged_) {
+    o_.package.put(relsPartOf(part), partRels_.at(part).serialize());
+  }
   if (typesChanged_) o_.package.put("[Content_Types].xml", o_.types.serialize());
   o_.fromFile = true;
   for (auto& [type, part] : o_.stories) markSynced(doc_, o_, ids, type);
@@ -466,8 +524,14 @@ Result<std::string> PackageWriter::write() {
 
 std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, const FileIds& ids,
                                              const StoryWriter::PictureMaker& maker,
-                                             const std::function<bool(StoryType)>& wanted) {
+                                             const std::function<bool(StoryType)>& wanted,
+                                             std::string* tooDeep) {
   std::map<StoryType, PackedPart> out;
+  std::mutex deepLock;
+  auto checkDepth = [&](const std::string& part, int depth) {
+    std::lock_guard<std::mutex> hold(deepLock);
+    if (tooDeep && depth > kMaxXmlDepth && tooDeep->empty()) *tooDeep = part;
+  };
   std::vector<StoryType> others;
   for (auto& [type, part] : origin.stories) {
     if (wanted(type) && type != StoryType::mainText) others.push_back(type);
@@ -497,15 +561,30 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
       }
       x += part.beforeBody;
       x += "<w:body>";
+      // The pieces after the first (which holds x) start in the body.
+      XmlDepth head;
+      head.feed(x);
+      std::vector<int> depths;
       // Each piece is deflated on the thread that wrote it, while the others are written.
-      StoryWriter::PieceSink sink{[&](std::size_t count) { into.resize(count + 1); },
-                                  [&](std::size_t i, std::string_view xml) { into.add(i, xml); },
+      StoryWriter::PieceSink sink{[&](std::size_t count) {
+                                    into.resize(count + 1);
+                                    depths.assign(count + 1, 0);
+                                  },
+                                  [&](std::size_t i, std::string_view xml) {
+                                    XmlDepth d(i == 0 ? 0 : head.open());
+                                    d.feed(xml);
+                                    depths[i] = d.most();
+                                    into.add(i, xml);
+                                  },
                                   writeOthers};
       writer.wholeStory(pieces, &sink);
       std::string tail;
       if (!doc.sectionList().empty()) tail += writer.sectPr(*doc.sectionList().back(), "");
       tail += "</w:body>";
       tail += closeTag(root);
+      XmlDepth d(head.open());
+      d.feed(tail);
+      checkDepth(part.name, std::max(d.most(), *std::max_element(depths.begin(), depths.end())));
       into.add(into.count() - 1, tail);
       return;
     } else if (type == StoryType::footnotes || type == StoryType::endnotes) {
@@ -522,6 +601,9 @@ std::map<StoryType, PackedPart> writeStories(Document& doc, Origin& origin, cons
       }
     }
     x += closeTag(root);
+    XmlDepth d;
+    d.feed(x);
+    checkDepth(part.name, d.most());
     into = PackedPart::of(x);
   };
   bool ranOthers = false;
@@ -588,19 +670,29 @@ void DocxFiles::save(Document& doc, const std::u16string& fullName) {
 }
 
 DocxFiles::~DocxFiles() {
-  for (const std::u16string& name : marked_) sys::releaseOwnerFile(base::toUtf8(name));
+  for (const auto& [name, real] : marked_) releaseOwnerFile(real);
 }
 
 std::u16string DocxFiles::markInUse(const std::u16string& fullName, const std::u16string& user) {
   if (marked_.count(fullName)) return {};
-  std::string holder = sys::claimOwnerFile(base::toUtf8(fullName), base::toUtf8(user));
-  if (!holder.empty()) return base::fromUtf8(holder);
-  marked_.insert(fullName);
+  // The mark names who has the file: the login name while the option name is the one every
+  // user starts with.
+  std::u16string holder = user;
+  if (user.empty() || user == kDefaultUserName) {
+    if (auto login = sys::RealPlatformInfo().loginName()) holder = *login;
+  }
+  const std::filesystem::path real = realFile(base::toUtf8(fullName));
+  std::string other = claimOwnerFile(real, base::toUtf8(holder));
+  if (!other.empty()) return base::fromUtf8(other);
+  marked_.emplace(fullName, real);
   return {};
 }
 
 void DocxFiles::unmarkInUse(const std::u16string& fullName) {
-  if (marked_.erase(fullName)) sys::releaseOwnerFile(base::toUtf8(fullName));
+  auto it = marked_.find(fullName);
+  if (it == marked_.end()) return;
+  releaseOwnerFile(it->second);
+  marked_.erase(it);
 }
 
 std::u16string DocxFiles::fullNameOf(const std::u16string& name) {

@@ -41,21 +41,37 @@ int lineAt(std::string_view bytes, std::ptrdiff_t offset) {
   return 1 + static_cast<int>(std::count(bytes.begin(), end, '\n'));
 }
 
-// Where the UTF-8 first goes wrong, or -1.
-std::ptrdiff_t badUtf8At(std::string_view s) {
+// A character XML allows: tab, line feed, carriage return, and from space on, but surrogates,
+// U+FFFE and U+FFFF.
+bool xmlChar(std::uint64_t cp) {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+enum class BadText { none, utf8, character };
+
+// Where the text first goes wrong, and how: bytes that are not UTF-8 (overlong forms,
+// surrogates, code points past U+10FFFF), or a character XML forbids (control characters but
+// tab, line feed and carriage return; U+FFFE, U+FFFF), anywhere in the part.
+std::pair<std::ptrdiff_t, BadText> badTextAt(std::string_view s) {
   const auto* b = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t n = s.size(), i = 0;
+  const auto at = [](std::size_t i, BadText what) {
+    return std::pair{static_cast<std::ptrdiff_t>(i), what};
+  };
   while (i < n) {
-    // Eight bytes at a time while they are ASCII, which most of a part is.
+    // Eight bytes at a time while they are ASCII from space on, which most of a part is.
     while (i + 8 <= n) {
       std::uint64_t w;
       std::memcpy(&w, b + i, 8);
-      if (w & 0x8080808080808080ull) break;
+      constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+      if ((w & kHigh) || ((w - 0x2020202020202020ull) & ~w & kHigh)) break;
       i += 8;
     }
     if (i >= n) break;
     unsigned char c = b[i];
     if (c < 0x80) {
+      if (!xmlChar(c)) return at(i, BadText::character);
       ++i;
       continue;
     }
@@ -68,62 +84,101 @@ std::ptrdiff_t badUtf8At(std::string_view s) {
     } else if (c >= 0xF0 && c <= 0xF4) {
       len = 4, cp = c & 0x07;
     } else {
-      return static_cast<std::ptrdiff_t>(i);
+      return at(i, BadText::utf8);
     }
-    if (i + len > n) return static_cast<std::ptrdiff_t>(i);
+    if (i + len > n) return at(i, BadText::utf8);
     for (std::size_t k = 1; k < len; ++k) {
-      if ((b[i + k] & 0xC0) != 0x80) return static_cast<std::ptrdiff_t>(i);
+      if ((b[i + k] & 0xC0) != 0x80) return at(i, BadText::utf8);
       cp = (cp << 6) | (b[i + k] & 0x3F);
     }
     // Overlong forms, surrogates and code points past U+10FFFF.
     if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
         (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return static_cast<std::ptrdiff_t>(i);
+      return at(i, BadText::utf8);
     }
+    if (cp == 0xFFFE || cp == 0xFFFF) return at(i, BadText::character);
     i += len;
   }
-  return -1;
+  return {-1, BadText::none};
 }
 
-// Where a character reference first names what no UTF-8 can hold (a surrogate, a number past
-// U+10FFFF), or -1. The parser would decode it into bytes that no reader takes back; a
-// reference in a comment or CDATA is not decoded, so decodedBadly has the last word.
-std::ptrdiff_t badReferenceAt(std::string_view s) {
+// Whether `at` lies in a comment, a CDATA section, a processing instruction or a declaration,
+// where "&#" starts no reference. `from` moves on past those before it, for the next question.
+bool inMarkup(std::string_view s, std::size_t at, std::size_t& from) {
+  for (;;) {
+    const std::size_t open = s.find('<', from);
+    if (open == std::string_view::npos || open >= at) return false;
+    std::size_t end;
+    if (s.compare(open, 4, "<!--") == 0) {
+      end = s.find("-->", open + 4);
+      if (end != std::string_view::npos) end += 3;
+    } else if (s.compare(open, 9, "<![CDATA[") == 0) {
+      end = s.find("]]>", open + 9);
+      if (end != std::string_view::npos) end += 3;
+    } else if (s.compare(open, 2, "<?") == 0) {
+      end = s.find("?>", open + 2);
+      if (end != std::string_view::npos) end += 2;
+    } else if (s.compare(open, 2, "<!") == 0) {
+      end = s.find('>', open + 2);
+      if (end != std::string_view::npos) end += 1;
+    } else {
+      end = open + 1;
+    }
+    if (end == std::string_view::npos || at < end) return true;
+    from = end;
+  }
+}
+
+enum class BadReference { none, noCharacter, forbidden, malformed };
+
+// What is wrong with the character reference at i ("&#..."), if anything.
+BadReference checkReference(std::string_view s, std::size_t i) {
+  std::size_t k = i + 2;
+  const bool hex = k < s.size() && s[k] == 'x';
+  if (hex) ++k;
+  const std::size_t digits = k;
+  std::uint64_t cp = 0;
+  for (; k < s.size(); ++k) {
+    const char c = s[k];
+    int digit = c >= '0' && c <= '9'          ? c - '0'
+                : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                              : -1;
+    if (digit < 0) break;
+    cp = std::min<std::uint64_t>(cp * (hex ? 16 : 10) + digit, 0x110000);
+  }
+  if (k == digits || k >= s.size() || s[k] != ';') return BadReference::malformed;
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return BadReference::noCharacter;
+  return xmlChar(cp) ? BadReference::none : BadReference::forbidden;
+}
+
+// The first character reference, outside comments, CDATA and the like, that is malformed or
+// names what XML forbids (pugixml would cut the text at a NUL, wrap a large number and keep a
+// malformed one as text), or -1.
+std::pair<std::ptrdiff_t, BadReference> badReferenceAt(std::string_view s) {
+  std::size_t from = 0;
   for (std::size_t i = s.find("&#"); i != std::string_view::npos; i = s.find("&#", i + 2)) {
-    std::size_t k = i + 2;
-    const bool hex = k < s.size() && s[k] == 'x';
-    if (hex) ++k;
-    std::uint64_t cp = 0;
-    for (; k < s.size(); ++k) {
-      const char c = s[k];
-      int digit = c >= '0' && c <= '9'          ? c - '0'
-                  : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                  : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                : -1;
-      if (digit < 0) break;
-      cp = std::min<std::uint64_t>(cp * (hex ? 16 : 10) + digit, 0x110000);
-    }
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return static_cast<std::ptrdiff_t>(i);
+    const BadReference what = checkReference(s, i);
+    if (what != BadReference::none && !inMarkup(s, i, from))
+      return {static_cast<std::ptrdiff_t>(i), what};
   }
-  return -1;
+  return {-1, BadReference::none};
 }
 
-// Whether a value or text of the parsed tree holds bytes that are not UTF-8.
-bool decodedBadly(const pugi::xml_node& from) {
-  for (pugi::xml_node n = from; n;) {
-    if (badUtf8At(n.value()) >= 0) return true;
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-      if (badUtf8At(a.value()) >= 0) return true;
-    }
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n && n != from && !n.next_sibling()) n = n.parent();
-    if (!n || n == from) break;
-    n = n.next_sibling();
+// Why a part's text is refused, naming the line; "" when it is not.
+std::string badCharacters(std::string_view bytes) {
+  if (auto [at, what] = badTextAt(bytes); at >= 0) {
+    return std::string(what == BadText::utf8 ? "invalid UTF-8" : "a character XML forbids") +
+           " at line " + std::to_string(lineAt(bytes, at));
   }
-  return false;
+  if (auto [at, what] = badReferenceAt(bytes); at >= 0) {
+    const char* why = what == BadReference::noCharacter ? "names no character"
+                      : what == BadReference::forbidden ? "names a character XML forbids"
+                                                        : "is malformed";
+    return std::string("a character reference ") + why + " at line " +
+           std::to_string(lineAt(bytes, at));
+  }
+  return "";
 }
 
 std::string whatIsWrong(const pugi::xml_parse_result& r, std::string_view bytes) {
@@ -145,6 +200,18 @@ std::string whatIsWrong(const pugi::xml_parse_result& r, std::string_view bytes)
 bool utf16Bom(std::string_view b) {
   return b.size() >= 2 &&
          ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
+}
+
+// A UTF-16 part (by its byte order mark) as UTF-8, for the checks a UTF-8 part has.
+std::string utf8OfUtf16(std::string_view b) {
+  const bool little = b[0] == '\xFF';
+  std::u16string units((b.size() - 2) / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(b[2 + 2 * i]);
+    const auto second = static_cast<unsigned char>(b[3 + 2 * i]);
+    units[i] = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+  }
+  return base::toUtf8(units);
 }
 
 }  // namespace
@@ -176,22 +243,14 @@ Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view 
   auto failure = [&](const std::string& what) {
     return Status::failure(Problem::malformedPart, std::string(part) + ": " + what);
   };
-  int badReferenceLine = 0;
-  if (!utf16Bom(bytes)) {
-    if (std::ptrdiff_t at = badUtf8At(bytes); at >= 0) {
-      return failure("invalid UTF-8 at line " + std::to_string(lineAt(bytes, at)));
-    }
-    // Before the parse: parsing in place changes the bytes.
-    if (std::ptrdiff_t at = badReferenceAt(bytes); at >= 0) badReferenceLine = lineAt(bytes, at);
+  // Before the parse: parsing in place changes the bytes.
+  if (std::string bad = badCharacters(utf16Bom(bytes) ? utf8OfUtf16(bytes) : bytes); !bad.empty()) {
+    return failure(bad);
   }
   pugi::xml_parse_result r = load();
   if (!r) return failure(whatIsWrong(r, bytes));
-  if (badReferenceLine && decodedBadly(into)) {
-    return failure("a character reference names no character at line " +
-                   std::to_string(badReferenceLine));
-  }
   if (tooDeep(into.first_child(), kMaxXmlDepth)) {
-    return failure("elements nest more than " + std::to_string(kMaxXmlDepth) + " deep");
+    return failure(tooDeepReason());
   }
   pugi::xml_node top = into.document_element();
   if (!root.empty() && localName(top) != root) {
@@ -202,6 +261,52 @@ Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view 
 }
 
 }  // namespace
+
+std::string tooDeepReason() {
+  return "elements nest more than " + std::to_string(kMaxXmlDepth) + " deep";
+}
+
+void XmlDepth::feed(std::string_view xml) {
+  constexpr auto npos = std::string_view::npos;
+  auto past = [&](std::size_t from, std::string_view end) {
+    const std::size_t at = xml.find(end, from);
+    return at == npos ? npos : at + end.size();
+  };
+  for (std::size_t i = 0; i < xml.size();) {
+    const std::size_t open = xml.find('<', i);
+    // Text, blanks too, is a node one below the element it is in.
+    if (open != i && open_ > 0) most_ = std::max(most_, open_);
+    if (open == npos) break;
+    if (xml.compare(open, 2, "</") == 0) {
+      --open_;
+      i = past(open, ">");
+    } else if (xml.compare(open, 4, "<!--") == 0) {
+      i = past(open + 4, "-->");
+    } else if (xml.compare(open, 9, "<![CDATA[") == 0) {
+      most_ = std::max(most_, open_);
+      i = past(open + 9, "]]>");
+    } else if (xml.compare(open, 2, "<?") == 0 || xml.compare(open, 2, "<!") == 0) {
+      i = past(open + 2, ">");
+    } else {
+      most_ = std::max(most_, open_);
+      char quote = 0;
+      std::size_t end = open + 1;
+      for (; end < xml.size(); ++end) {
+        const char c = xml[end];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (end >= xml.size()) break;
+      if (xml[end - 1] != '/') ++open_;
+      i = end + 1;
+    }
+  }
+}
 
 Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_view part,
                 std::string_view root, unsigned flags) {
@@ -415,14 +520,12 @@ bool parseArrivingBody(
   BodyCuts cuts(data, size, root);
   // The pieces, each with the checks parseXml makes; body children stand two levels down.
   auto parsePiece = [&](std::string_view text, char* inPlace) {
-    if (badUtf8At(text) >= 0) return std::unique_ptr<pugi::xml_document>();
-    const bool badReference = badReferenceAt(text) >= 0;
+    if (!badCharacters(text).empty()) return std::unique_ptr<pugi::xml_document>();
     auto doc = std::make_unique<pugi::xml_document>();
     unsigned flags = kParseFlags | pugi::parse_fragment;
     bool ok = inPlace ? doc->load_buffer_inplace(inPlace, text.size(), flags, pugi::encoding_utf8)
                       : doc->load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
-    if (!ok || tooDeep(doc->first_child(), kMaxXmlDepth - 2) ||
-        (badReference && decodedBadly(*doc))) {
+    if (!ok || tooDeep(doc->first_child(), kMaxXmlDepth - 2)) {
       doc.reset();
     } else {
       doc->prepend_child(pugi::node_pi).set_name(kPieceMark);
@@ -488,10 +591,9 @@ bool parseArrivingBody(
   std::string_view bytes(data, size);
   std::string head(bytes.substr(0, cuts.start()));
   head += bytes.substr(cuts.end());
-  if (badUtf8At(head) >= 0) return false;
+  if (!badCharacters(head).empty()) return false;
   if (!into.head.load_buffer(head.data(), head.size(), kParseFlags) ||
-      tooDeep(into.head.first_child(), kMaxXmlDepth) ||
-      (badReferenceAt(head) >= 0 && decodedBadly(into.head))) {
+      tooDeep(into.head.first_child(), kMaxXmlDepth)) {
     return false;
   }
   pugi::xml_node top = into.head.document_element();

@@ -17,8 +17,26 @@ namespace word::docx {
 inline constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata;
 // Deeper elements are refused: the readers follow nesting by recursion.
 inline constexpr int kMaxXmlDepth = 256;
+// What a part nesting deeper is refused for, on reading and on saving alike.
+std::string tooDeepReason();
 
-// Parses a part's XML into the document: refuses invalid UTF-8, XML that is not well-formed,
+// How deep the nodes of XML nest as a parse counts them (the root element 0, its children and
+// text 1, and so on), for a writer to refuse what the reader would. Fed whole tags in order;
+// a piece that closes what it opens may go to a counter of its own started at its depth.
+class XmlDepth {
+ public:
+  explicit XmlDepth(int open = 0) : open_(open) {}
+  void feed(std::string_view xml);
+  int open() const { return open_; }  // elements open after what was fed
+  int most() const { return most_; }  // the deepest node fed
+
+ private:
+  int open_;
+  int most_ = 0;
+};
+
+// Parses a part's XML into the document: refuses invalid UTF-8, characters and character
+// references XML forbids (those in comments and CDATA aside), XML that is not well-formed,
 // nesting deeper than kMaxXmlDepth and (when root is not empty) a root element of another
 // local name, each with a message that names the part and what is wrong.
 Status parseXml(pugi::xml_document& into, std::string_view bytes, std::string_view part,

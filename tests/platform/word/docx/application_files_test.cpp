@@ -1,9 +1,11 @@
 // The application opens and saves documents through the file format.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "platform/forms/scripted_host.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
+#include "platform/system/platform_info.h"
 #include "platform/system/real_files.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/command_bars.h"
@@ -246,6 +249,94 @@ TEST_F(DocxApplication, ASecondOpenOfAnOpenFileIsReadOnly) {
   app.documents().close(SaveOptions::doNotSave);
   EXPECT_FALSE(std::filesystem::exists(owner));
   EXPECT_TRUE(host.verifyDone());
+}
+
+// The first line of an owner file, its user.
+std::string markedUser(const std::filesystem::path& owner) {
+  const std::string text = sys::readWholeFile(owner).value();
+  return text.substr(0, text.find('\n'));
+}
+
+TEST_F(DocxApplication, TheOwnerFileIsTheFilesWhateverNameItComesBy) {
+  const std::u16string path = copyOf("structure.docx");
+  std::filesystem::permissions(folder / "structure.docx", std::filesystem::perms(0600));
+  std::filesystem::create_directory(folder / "links");
+  std::filesystem::create_symlink("../structure.docx", folder / "links" / "link.docx");
+  const std::filesystem::path owner = folder / "~$structure.docx";
+
+  // Opened by the link: the mark is the file's, as private as it, and names the login name
+  // while the option name is the default.
+  auto byLink = app.documents().open(base::fromUtf8((folder / "links" / "link.docx").string()));
+  EXPECT_FALSE(byLink->readOnly());
+  ASSERT_TRUE(std::filesystem::exists(owner));
+  EXPECT_FALSE(std::filesystem::exists(folder / "links" / "~$link.docx"));
+  EXPECT_EQ(std::filesystem::status(owner).permissions() & ~std::filesystem::perms(0600),
+            std::filesystem::perms::none);
+  const std::string login = base::toUtf8(sys::RealPlatformInfo().loginName().value_or(u""));
+  EXPECT_EQ(markedUser(owner), login);
+
+  // By its name, another Application gets it read-only.
+  DocxFiles otherFiles;
+  Application other;
+  other.setDocumentFiles(&otherFiles);
+  EXPECT_TRUE(other.documents().open(path)->readOnly());
+  other.documents().close(SaveOptions::doNotSave);
+  byLink->close(SaveOptions::doNotSave);
+  EXPECT_FALSE(std::filesystem::exists(owner));
+
+  // A mark whose process id another program has now, or that started after the mark was made,
+  // is taken over.
+  int ready[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  const pid_t foreign = ::fork();
+  ASSERT_GE(foreign, 0);
+  if (foreign == 0) {
+    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ready[1]);
+  char none;
+  (void)::read(ready[0], &none, 1);  // the end comes with the exec
+  ::close(ready[0]);
+  const std::string marks[] = {
+      "Foreign\n" + std::to_string(foreign) + "\n",
+      "Earlier\n" + std::to_string(::getpid()) + "\n1\n",
+  };
+  app.setUserName(u"Second");
+  for (const std::string& mark : marks) {
+    SCOPED_TRACE(mark);
+    ASSERT_TRUE(sys::replaceWholeFile(owner, mark).ok());
+    EXPECT_FALSE(app.documents().open(path)->readOnly());
+    EXPECT_EQ(markedUser(owner), "Second");
+    app.documents().close(SaveOptions::doNotSave);
+  }
+  ::kill(foreign, SIGKILL);
+  ::waitpid(foreign, nullptr, 0);
+
+  // A mark another user may not read is not his to take over.
+  if (::geteuid() != 0) {
+    std::printf("skipped a mark of another user: only root can make one\n");
+    return;
+  }
+  const std::filesystem::path shared = folder / "shared";
+  std::filesystem::create_directory(shared);
+  std::filesystem::copy_file(fixture("structure.docx"), shared / "s.docx");
+  const std::filesystem::path privateMark = shared / "~$s.docx";
+  ASSERT_TRUE(
+      sys::replaceWholeFile(privateMark, "Root\n" + std::to_string(::getpid()) + "\n").ok());
+  std::filesystem::permissions(privateMark, std::filesystem::perms(0600));
+  EXPECT_EQ(asAnotherUser(shared,
+                          [&]() -> std::string {
+                            DocxFiles theirFiles;
+                            Application theirs;
+                            theirs.setDocumentFiles(&theirFiles);
+                            auto doc = theirs.documents().open(
+                                base::fromUtf8((shared / "s.docx").string()));
+                            if (!doc->readOnly()) return "opened for editing";
+                            doc->close(SaveOptions::doNotSave);
+                            return std::filesystem::exists(privateMark) ? "" : "mark removed";
+                          }),
+            "");
 }
 
 TEST_F(DocxApplication, WithoutAFileFormatNothingIsRead) {

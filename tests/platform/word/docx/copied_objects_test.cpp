@@ -2,6 +2,7 @@
 // then saved and read again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 
@@ -9,26 +10,27 @@
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/sections.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/docx/package_index.h"
+#include "platform/word/docx/zip_package.h"
 
 namespace word::docx::testing {
 namespace {
 
-// The bytes of each image the saved main part shows, in order.
-std::vector<std::string> savedImages(const std::string& package) {
-  const std::string xml = packagePart(package, "word/document.xml");
-  auto rels = Relationships::parse(packagePart(package, "word/_rels/document.xml.rels"),
-                                   "word/document.xml");
+// The bytes of each image the saved part shows, through its own relationships, in order.
+std::vector<std::string> savedImages(const std::string& package,
+                                     const std::string& part = "word/document.xml") {
+  const std::string xml = packagePart(package, part);
+  auto rels = Relationships::parse(packagePart(package, relsPartOf(part)), part);
   EXPECT_TRUE(rels.ok());
   std::vector<std::string> images;
   const std::regex embed("r:embed=\"([^\"]+)\"");
   for (std::sregex_iterator it(xml.begin(), xml.end(), embed), end; it != end; ++it) {
     const Relationship* r = rels.ok() ? rels.value().byId((*it)[1].str()) : nullptr;
     EXPECT_NE(r, nullptr) << (*it)[1].str();
-    images.push_back(r ? packagePart(package, resolveTarget("word/document.xml", r->target))
-                       : std::string());
+    images.push_back(r ? packagePart(package, resolveTarget(part, r->target)) : std::string());
   }
   return images;
 }
@@ -139,6 +141,73 @@ TEST(DocxCopiedObjects, APictureKeepsItsImageAndSizeWhereverItGoes) {
     EXPECT_NEAR(pic.width(), 72, 0.01);
     EXPECT_NEAR(pic.height(), 36, 0.01);
     EXPECT_TRUE(pic.lockAspectRatio());
+  }
+}
+
+// A picture pasted into a note, a header or a comment gets its image part through that part's
+// own relationships, and comes back with it.
+TEST(DocxCopiedObjects, APicturePastedOutsideTheMainTextIsSavedWithItsImage) {
+  struct Place {
+    const char* name;
+    StoryType story;
+    const char* part;  // where the saved picture is
+    // Makes the story on the source; gives where to paste.
+    std::function<Range(Document&)> make;
+  };
+  const Place places[] = {
+      {"a footnote", StoryType::footnotes, "word/footnotes.xml",
+       [](Document& doc) {
+         Range note = doc.footnotes().add(endOf(doc), u"Note ").range();
+         note.collapse(Collapse::end);
+         return note;
+       }},
+      {"a header", StoryType::primaryHeader, "word/header.xml",
+       [](Document& doc) {
+         Range header = doc.sections().item(1).header();
+         header.insertBefore(u"Head ");
+         header.collapse(Collapse::end);
+         return header;
+       }},
+      {"a comment", StoryType::comments, "word/comments.xml",
+       [](Document& doc) {
+         Range comment = doc.comments().add(firstParagraph(doc), u"See ").range();
+         comment.collapse(Collapse::end);
+         return comment;
+       }},
+  };
+  const std::string source = sys::readWholeFile(fixture("copied_objects.docx")).value();
+  const std::string image = savedImages(source).at(0);
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    auto doc = open("copied_objects.docx");
+    Clipboard clipboard;
+    copyRange(clipboard, firstParagraph(*doc));
+    paste(clipboard, place.make(*doc));
+    auto saved = writePackage(*doc, false);
+    ASSERT_TRUE(saved.ok()) << saved.status().detail;
+    EXPECT_EQ(savedImages(saved.value(), place.part), std::vector<std::string>{image});
+    // The image part the main text shows serves the part too.
+    auto package = ZipPackage::read(saved.value());
+    ASSERT_TRUE(package.ok());
+    EXPECT_EQ(
+        std::count_if(package.value().parts().begin(), package.value().parts().end(),
+                      [](const ZipPackage::Part& p) { return p.name.starts_with("word/media/"); }),
+        1);
+    auto again = readPackage(saved.value(), u"again.docx");
+    ASSERT_TRUE(again.ok()) << again.status().detail;
+    ASSERT_EQ(again.value()->storyRanges(place.story).inlineShapes().count(), 1);
+    const InlineShapeData* shape = nullptr;
+    for (const auto& s : again.value()->inlineShapeList()) {
+      if (s->story && s->story->type() == place.story) shape = s.get();
+    }
+    ASSERT_NE(shape, nullptr);
+    auto read = again.value()->fileOrigin()->pictureImage(*shape);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->bytes, image);
+    // Saved again unchanged, the part and its image stay.
+    auto twice = writePackage(*again.value(), false);
+    ASSERT_TRUE(twice.ok());
+    EXPECT_EQ(savedImages(twice.value(), place.part), std::vector<std::string>{image});
   }
 }
 

@@ -44,6 +44,17 @@ inline std::shared_ptr<Document> open(const std::string& name) {
   return std::move(doc).value();
 }
 
+// inner within depth pairs of open and close.
+inline std::string nested(int depth, const std::string& open, const std::string& close,
+                          const std::string& inner) {
+  std::string out;
+  out.reserve(depth * (open.size() + close.size()) + inner.size());
+  for (int i = 0; i < depth; ++i) out += open;
+  out += inner;
+  for (int i = 0; i < depth; ++i) out += close;
+  return out;
+}
+
 // A reopened copy of what the document writes.
 inline std::shared_ptr<Document> reopen(Document& doc, bool asTemplate = false) {
   auto bytes = writePackage(doc, asTemplate);

@@ -204,16 +204,6 @@ TEST(DocxHostileFiles, MessagesSayWhatIsWrongWithThePart) {
                 "the part is missing");
 }
 
-std::string nested(int depth, const std::string& open, const std::string& close,
-                   const std::string& inner) {
-  std::string out;
-  out.reserve(depth * (open.size() + close.size()) + inner.size());
-  for (int i = 0; i < depth; ++i) out += open;
-  out += inner;
-  for (int i = 0; i < depth; ++i) out += close;
-  return out;
-}
-
 TEST(DocxHostileFiles, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   const std::string run = "<w:r><w:t>x</w:t></w:r>";
   struct Case {

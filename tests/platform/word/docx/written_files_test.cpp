@@ -10,6 +10,7 @@
 #include <string>
 
 #include "docx_test_util.h"
+#include "platform/system/atomic_file.h"
 #include "platform/word/document/range.h"
 #include "platform/word/docx/zip_package.h"
 
@@ -27,6 +28,13 @@ std::string replaced(std::string text, const std::string& what, const std::strin
   return text;
 }
 
+// ASCII text as UTF-16, little end first, with its byte order mark.
+std::string utf16(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
 TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
   const std::string plain = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
   const std::string spaced =
@@ -38,6 +46,7 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
     std::map<std::string, std::string> mainParts;  // beside the body, by kind
     std::string refusedOnReading;                  // what the message says, or "" to be read
     std::string textAfterSaving = "";              // the main story's start once read back
+    std::string refusedOnSaving = "";              // what the save says, or "" to be saved
   };
   const Case cases[] = {
       // A reference to a surrogate (or past U+10FFFF) names no character: the parser would
@@ -58,14 +67,70 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
        plain,
        {{"settings", replaced(kSettings, "URI", "&#xDBFF;")}},
        "word/settings.xml: a character reference names no character at line 3"},
-      // References to characters, and what only looks like one, are read and written again.
+      // A character XML forbids, by reference or as it is, would cut the text (NUL), wrap (a
+      // number past 32 bits) or be kept as text: another reader refuses the file.
+      {"a NUL in a text",
+       "<w:p><w:r><w:t>Keep&#0; this sentence.</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names a character XML forbids at line 3"},
+      {"a NUL in a kept attribute",
+       "<w:p w:rsidR=\"&#x0;\"><w:r><w:t>x</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names a character XML forbids at line 3"},
+      {"a number past 32 bits",
+       "<w:p><w:r><w:t>&#x100000041;</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names no character at line 3"},
+      {"a non-character",
+       "<w:p><w:r><w:t>&#xFFFE;</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names a character XML forbids at line 3"},
+      {"a control character by reference",
+       "<w:p><w:r><w:t>&#27;</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names a character XML forbids at line 3"},
+      {"a control character as it is",
+       "<w:p><w:r><w:t>a\x0B b</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character XML forbids at line 3"},
+      {"a non-character as it is",
+       plain,
+       {{"settings", replaced(kSettings, "URI", "\xEF\xBF\xBF")}},
+       "word/settings.xml: a character XML forbids at line 3"},
+      {"a NUL in a part in UTF-16",
+       plain,
+       {{"settings", utf16(replaced(kSettings, "URI", "&#0;"))}},
+       "word/settings.xml: a character reference names a character XML forbids at line 3"},
+      {"a negative number",
+       "<w:p><w:r><w:t>&#-65;</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference is malformed at line 3"},
+      {"a reference without digits",
+       "<w:p><w:r><w:t>&#x;</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference is malformed at line 3"},
+      // References to characters, and what only looks like one, are read and written again (a
+      // UTF-16 part is checked as the UTF-8 it stands for).
       {"characters by reference",
-       "<w:p><w:r><w:t>&#x1F600;&#xD7FF;&#65;</w:t></w:r></w:p><!-- &#xD800; -->"
-       "<w:p><w:r><w:t><![CDATA[&#xD800;]]></w:t></w:r></w:p>",
-       {{"settings", replaced(kSettings, "URI", "&#xE000;")}},
+       "<w:p><w:r><w:t>&#x1F600;&#xD7FF;&#65;&#9;</w:t></w:r></w:p><!-- &#xD800; &#0; -->"
+       "<w:p><w:r><w:t><![CDATA[&#xD800;&#0;&#x;]]></w:t></w:r></w:p>",
+       {{"settings", utf16(replaced(kSettings, "URI", "&#xE000;"))}},
        "",
        "Edited \xF0\x9F\x98\x80\xED\x9F\xBF"
-       "A\r&#xD800;"},
+       "A\t\r&#xD800;&#0;&#x;"},
+      // Typing into the innermost of tables nested as deep as a reader takes makes the text
+      // one level too deep: the save is refused for it, as reading would be.
+      {"text typed into the innermost of 84 nested tables",
+       nested(84, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>") + "<w:p/>",
+       {},
+       "",
+       "",
+       "word/document.xml: elements nest more than 256 deep"},
+      {"text typed into the innermost of 83 nested tables",
+       nested(83, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>") + "<w:p/>",
+       {},
+       "",
+       "Edited "},
       // Spaces are kept where a reader would lose them, and only there.
       {"texts with and without spaces to keep", spaced, {}, "", "Edited a b  c "},
   };
@@ -82,6 +147,16 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
     ASSERT_TRUE(read.ok()) << read.status().detail;
     auto doc = std::move(read).value();
     doc->range(0, 0).insertBefore(u"Edited ");
+    if (!c.refusedOnSaving.empty()) {
+      // As a failed save: the file there is left as it was.
+      TempFolder folder;
+      ASSERT_TRUE(sys::replaceWholeFile(folder / "x.docx", "as it was").ok());
+      const Status s = writeFile(*doc, folder / "x.docx");
+      EXPECT_EQ(s.problem, Problem::malformedPart);
+      EXPECT_EQ(s.detail, c.refusedOnSaving);
+      EXPECT_EQ(sys::readWholeFile(folder / "x.docx").value(), "as it was");
+      continue;
+    }
     auto again = reopen(*doc);
     const std::u16string expected = base::fromUtf8(c.textAfterSaving);
     EXPECT_EQ(storyText(*again, StoryType::mainText).substr(0, expected.size()), expected);

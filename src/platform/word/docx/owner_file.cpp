@@ -1,0 +1,129 @@
+#include "platform/word/docx/owner_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/system/atomic_file.h"
+#include "platform/system/file_owner.h"
+#include "platform/system/unfinished_files.h"
+
+namespace word::docx {
+
+namespace {
+
+// A mark reads "user\npid\nstart\n", start being when the process started (in clock ticks
+// after boot), so that a process that later got the same id is not taken for the holder.
+struct OwnerMark {
+  std::string user;
+  int pid = 0;
+  std::string start;  // "" in a mark without it
+};
+
+OwnerMark readOwnerFile(const std::filesystem::path& owner) {
+  OwnerMark mark;
+  auto text = sys::readRegularFile(owner, 4096);
+  if (!text.ok()) return mark;
+  const std::size_t line = text->find('\n');
+  if (line == std::string::npos) return mark;
+  mark.user = text->substr(0, line);
+  mark.pid = std::atoi(text->c_str() + line + 1);
+  const std::size_t second = text->find('\n', line + 1);
+  if (second != std::string::npos) {
+    const std::size_t end = text->find('\n', second + 1);
+    if (end != std::string::npos) mark.start = text->substr(second + 1, end - second - 1);
+  }
+  return mark;
+}
+
+// When the process started, from /proc (readable for every user's processes); "" when it
+// cannot be read.
+std::string startOf(int pid) {
+  auto stat = sys::readRegularFile("/proc/" + std::to_string(pid) + "/stat", 4096);
+  if (!stat.ok()) return "";
+  // The name in parentheses may hold anything; the fields after it are plain. The start time
+  // is the 22nd field, the 20th after the name.
+  std::size_t at = stat->rfind(')');
+  if (at == std::string::npos) return "";
+  for (int field = 0; field < 20; ++field) {
+    at = stat->find(' ', at + 1);
+    if (at == std::string::npos) return "";
+  }
+  return stat->substr(at + 1, stat->find(' ', at + 1) - at - 1);
+}
+
+// The program a process runs; "" when this user may not see it.
+std::string programOf(const std::string& process) {
+  std::error_code error;
+  std::string exe = std::filesystem::read_symlink("/proc/" + process + "/exe", error).string();
+  if (error) return "";
+  // A program replaced while it runs (an update) is still the same program.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (exe.ends_with(kDeleted)) exe.resize(exe.size() - kDeleted.size());
+  return exe;
+}
+
+// Whether the mark's process still runs and is the one that made it: a mark with its start
+// time must match it; an older mark must at least be of this program (where it can be seen).
+bool holderRuns(const OwnerMark& mark) {
+  if (mark.pid <= 0 || !sys::processRunning(mark.pid)) return false;
+  if (!mark.start.empty()) {
+    const std::string start = startOf(mark.pid);
+    return start.empty() || start == mark.start;
+  }
+  const std::string theirs = programOf(std::to_string(mark.pid));
+  return theirs.empty() || theirs == programOf("self");
+}
+
+}  // namespace
+
+std::filesystem::path realFile(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::weakly_canonical(file, error);
+  return error || real.empty() ? file : real;
+}
+
+std::filesystem::path ownerFileOf(const std::filesystem::path& file) {
+  return file.parent_path() / ("~$" + sys::cutUtf8(file.filename().string(), 255 - 2));
+}
+
+std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user) {
+  const std::filesystem::path owner = ownerFileOf(file);
+  const std::string text =
+      std::string(user) + "\n" + std::to_string(::getpid()) + "\n" + startOf(::getpid()) + "\n";
+  // No one may read the mark who may not read the file.
+  struct stat st {};
+  const mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 0666) | S_IRUSR : 0600;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd =
+        ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) {
+      // The file's access list too: whoever may open the file may read who has it.
+      (void)sys::keepUserAttributes(file.string(), fd);
+      const bool written =
+          ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      ::close(fd);
+      if (!written) ::unlink(owner.c_str());
+      return "";
+    }
+    if (errno != EEXIST) return "";
+    // A mark this user may not read is another's, not one to take over.
+    if (::access(owner.c_str(), R_OK) != 0 && errno == EACCES) return "another user";
+    const OwnerMark mark = readOwnerFile(owner);
+    if (holderRuns(mark)) return mark.user.empty() ? "another user" : mark.user;
+    // Left by a process that is gone, or whose id another program has now: taken over.
+    if (::unlink(owner.c_str()) != 0) return "";
+  }
+  return "";
+}
+
+void releaseOwnerFile(const std::filesystem::path& file) {
+  const std::filesystem::path owner = ownerFileOf(file);
+  if (readOwnerFile(owner).pid == ::getpid()) ::unlink(owner.c_str());
+}
+
+}  // namespace word::docx
