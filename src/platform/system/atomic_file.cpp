@@ -223,13 +223,14 @@ void putBack(const fs::path& keep) {
   head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   const auto end = head.find('\0');
   const auto line = head.find('\n', kKeepMark.size());
-  if (head.compare(0, kKeepMark.size(), kKeepMark) != 0 || end == std::string::npos ||
-      line == std::string::npos || line > end) {
-    return;  // not a keep of ours
-  }
   unsigned long long device = 0, inode = 0;
   long long size = -1;
-  if (std::sscanf(head.c_str() + kKeepMark.size(), "%llu %llu %lld", &device, &inode, &size) != 3) {
+  // The header goes on disk before the file is touched: a keep named as ours whose header is
+  // not whole was cut off before that, and holds nothing to put back.
+  if (head.compare(0, kKeepMark.size(), kKeepMark) != 0 || end == std::string::npos ||
+      line == std::string::npos || line > end ||
+      std::sscanf(head.c_str() + kKeepMark.size(), "%llu %llu %lld", &device, &inode, &size) != 3) {
+    ::unlink(keep.c_str());
     return;
   }
   const off_t at = static_cast<off_t>(end + 1);
