@@ -236,6 +236,7 @@ class Application : public DocumentServices {
   Options options_;
   AutoCorrect autoCorrect_;
   bool quit_ = false;
+  bool ending_ = false;  // while quit closes everything
   std::shared_ptr<Template> normal_;
   std::vector<std::shared_ptr<Template>> knownTemplates_;  // in the order they were loaded
   // Calls visit(template) for each template of templateList in order until it returns true.

@@ -130,6 +130,9 @@ void Document::saveAsking() {
 
 void Document::close(SaveOptions save) {
   checkOpen();
+  // Whoever held this document may let it go while it closes (the application's list, a
+  // template going on with its file read again): it lives until its close is done.
+  const std::shared_ptr<Document> self = shared_from_this();
   if (save == SaveOptions::promptToSaveChanges) {
     save = saved() ? SaveOptions::doNotSave : askToSave();
   }
