@@ -176,6 +176,7 @@ class Application : public DocumentServices {
   // ---- Templates, AutoText and the clipboard ---------------------------------------------
   // Normal, read from the user templates folder on first use.
   std::shared_ptr<Template> normalTemplate();
+  bool isNormal(const Document& doc) const { return normal_ && normal_->document().get() == &doc; }
   Templates templates() { return Templates(*this); }
   AddIns addIns() { return AddIns(*this); }
   Clipboard& clipboard() override { return clipboard_; }

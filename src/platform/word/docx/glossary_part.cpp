@@ -115,6 +115,27 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   return body;
 }
 
+// Whether the entry's body is text alone, formatted by nothing of its own: such an entry takes
+// the formatting of where it goes, as text typed there does, not the template's defaults.
+bool plainBody(const pugi::xml_node& body) {
+  static constexpr std::string_view kText[] = {"p",
+                                               "r",
+                                               "t",
+                                               "tab",
+                                               "br",
+                                               "cr",
+                                               "proofErr",
+                                               "lastRenderedPageBreak",
+                                               "bookmarkStart",
+                                               "bookmarkEnd",
+                                               "softHyphen",
+                                               "noBreakHyphen"};
+  return !body.find_node([](const pugi::xml_node& n) {
+    return n.type() == pugi::node_element &&
+           std::find(std::begin(kText), std::end(kText), localName(n)) == std::end(kText);
+  });
+}
+
 // Where the element starts in the part's bytes (the parser gives its name's place).
 std::size_t startOf(std::string_view part, const pugi::xml_node& node) {
   const std::ptrdiff_t name = node.offset_debug();
@@ -336,8 +357,9 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
       }
     }
     // The last paragraph mark closes the part's body; the entry ends before it.
-    auto entry = doc.autoText().put(std::move(name),
-                                    copyRich(scratch->range(0, scratch->mainStory().length() - 1)));
+    RichText content = copyRich(scratch->range(0, scratch->mainStory().length() - 1));
+    if (plainBody(child(p, "docPartBody"))) content = RichText::plain(content.text);
+    auto entry = doc.autoText().put(std::move(name), std::move(content));
     entry->kept = std::move(kept);
   }
   for (const auto& in : items) {
@@ -347,6 +369,7 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
       if (!bytes.empty()) g.kept.push_back(std::move(bytes));
     }
   }
+  doc.autoText().forgetChanges();  // as the file holds them
   return {};
 }
 

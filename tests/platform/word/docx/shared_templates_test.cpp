@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "docx_test_util.h"
 #include "platform/forms/constants.h"
@@ -12,6 +13,7 @@
 #include "platform/word/application/templates.h"
 #include "platform/word/application/user_folders.h"
 #include "platform/word/document/autotext.h"
+#include "platform/word/document/font.h"
 #include "platform/word/document/range.h"
 #include "platform/word/text/error.h"
 #include "platform/word/word_test_util.h"
@@ -35,6 +37,102 @@ class SharedTemplates : public ::testing::Test {
   const UserFolders folders = userFoldersUnder(folder.path() / "user");
   DocxFiles files;
 };
+
+// Two Words of one user change Normal and a template of theirs, each quitting or saving in
+// turn: the file keeps what each made; where both changed one entry, the later one stands.
+TEST_F(SharedTemplates, TwoWordsSavingOneTemplateKeepEachOthersChanges) {
+  const std::u16string normal = inTemplates("Normal.dotx");
+  const std::u16string letters = inTemplates("Letters.dotx");
+  for (bool firstQuitsFirst : {true, false}) {
+    SCOPED_TRACE(firstQuitsFirst ? "the first quits first" : "the second quits first");
+    for (const auto& name : {normal, letters}) {
+      std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(name),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    auto first = start();
+    auto second = start();
+    first->documents().add();
+    second->documents().add();
+    auto typed = [](Application& app, std::u16string_view text) {
+      auto doc = app.activeDocument();
+      doc->content().setText(text);
+      return doc->range(0, static_cast<std::int64_t>(text.size()));
+    };
+    for (const auto& name : {normal, letters}) {
+      AutoTextEntries mine = first->loadTemplate(name)->autoTextEntries();
+      mine.add(u"alpha", typed(*first, u"From the first"));
+      mine.item(u"sig").setName(u"Signature");
+      mine.item(u"GREET").setValue(u"Hello from the first");
+      AutoTextEntries theirs = second->loadTemplate(name)->autoTextEntries();
+      theirs.add(u"beta", typed(*second, u"From the second"));
+      theirs.item(u"GREET").setValue(u"Hello from the second");
+    }
+    first->commandBars().item(u"Formatting").setVisible(false);
+    second->commandBars().add(u"Mine").controls().add().setCaption(u"&Go");
+    Application& earlier = firstQuitsFirst ? *first : *second;
+    Application& later = firstQuitsFirst ? *second : *first;
+    for (Application* app : {&earlier, &later}) {
+      app->loadTemplate(letters)->save();
+      app->quit(SaveOptions::save);
+    }
+
+    auto third = start();
+    for (const auto& name : {normal, letters}) {
+      SCOPED_TRACE(base::toUtf8(name));
+      AutoTextEntries entries = third->loadTemplate(name)->autoTextEntries();
+      std::vector<std::u16string> names;
+      for (int i = 1; i <= entries.count(); ++i) names.push_back(entries.item(i).name());
+      EXPECT_EQ(names, (std::vector<std::u16string>{u"alpha", u"beta", u"greet", u"Signature"}));
+      EXPECT_EQ(entries.item(u"alpha").value(), u"From the first");
+      EXPECT_EQ(entries.item(u"beta").value(), u"From the second");
+      EXPECT_EQ(entries.item(u"GREET").value(),
+                firstQuitsFirst ? u"Hello from the second" : u"Hello from the first");
+      EXPECT_EQ(entries.item(u"Signature").value(), u"Yours truly");
+    }
+    third->documents().add();
+    EXPECT_FALSE(third->commandBars().item(u"Formatting").visible());
+    EXPECT_EQ(third->commandBars().item(u"Mine").controls().item(1).caption(), u"&Go");
+    third->quit(SaveOptions::doNotSave);
+  }
+}
+
+// Entries recorded into Normal from a document of 11 pt (from its defaults) come into another
+// such document as text typed there, or with the size they were made with.
+TEST_F(SharedTemplates, AnEntryTakesTheFormattingOfWhereItGoesUnlessItHasItsOwn) {
+  auto copy = [&](const std::string& name) {
+    const std::filesystem::path to = folder.path() / name;
+    std::filesystem::copy_file(fixture("lists.docx"), to);
+    return base::fromUtf8(to.string());
+  };
+  {
+    auto recorder = start();
+    auto source = recorder->documents().open(copy("source.docx"));
+    source->content().setText(u"Words of the source\r");
+    ASSERT_EQ(source->range(0, 5).font().size(), 11.0f);
+    AutoTextEntries normal = recorder->normalTemplate()->autoTextEntries();
+    // As the recorder makes them: plain lower-case text, whatever the occurrence had.
+    normal.add(u"recorded", source->range(0, 5)).setValue(u"words");
+    source->range(9, 12).font().setSize(14);
+    normal.add(u"sized", source->range(9, 12));
+    recorder->quit(SaveOptions::save);
+  }
+  auto inserter = start();
+  const std::u16string target = copy("target.docx");
+  auto doc = inserter->documents().open(target);
+  doc->content().setText(u"Typed here\r");
+  const Font typed = doc->range(0, 5).font();
+  AutoTextEntries normal = inserter->normalTemplate()->autoTextEntries();
+  const Range recorded = normal.item(u"recorded").insert(doc->range(5, 5));
+  normal.item(u"sized").insert(doc->range(recorded.end(), recorded.end()));
+  doc->save();
+  doc->close();
+  doc = inserter->documents().open(target);
+  EXPECT_EQ(doc->range(0, 18).text(), u"Typedwordsthe here");
+  EXPECT_EQ(doc->range(5, 10).font().size(), 11.0f);
+  EXPECT_EQ(doc->range(5, 10).font().name(), typed.name());
+  EXPECT_EQ(doc->range(10, 13).font().size(), 14.0f);
+  inserter->quit(SaveOptions::doNotSave);
+}
 
 // An add-in's document closes while Word ends; whatever was closed before, nothing freed is
 // touched (the sanitizer build tells).
