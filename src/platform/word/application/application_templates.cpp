@@ -224,6 +224,8 @@ void Application::templateClosing(Document& doc) {
   kept->setType(DocumentType::template_);
   kept->attach(this, doc.fullName());
   kept->autoText() = doc.autoText();
+  // The entries are the file's as the document read it, with its changes since.
+  kept->fileVersion() = doc.fileVersion();
   kept->undoHistory().clear();
   kept->setSaved(true);
   t->setDocument(kept);

@@ -96,6 +96,29 @@ TEST_F(SharedTemplates, TwoWordsSavingOneTemplateKeepEachOthersChanges) {
   }
 }
 
+// An add-in whose document closes goes on with its file read again: still with the entries of
+// the file its document read, so that its save takes in what another Word wrote meanwhile.
+TEST_F(SharedTemplates, AnAddInWhoseDocumentClosedTakesInWhatAnotherWordSaved) {
+  const std::u16string tools = inTemplates("Tools.dotx");
+  std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(tools));
+  auto first = start();
+  auto second = start();
+  first->addIns().add(tools);
+  auto doc = first->documents().open(tools);
+  first->loadTemplate(tools)->document()->autoText().put(u"alpha", RichText::plain(u"A"));
+  auto theirs = second->loadTemplate(tools);
+  theirs->document()->autoText().put(u"beta", RichText::plain(u"B"));
+  theirs->save();
+  doc->close(SaveOptions::doNotSave);
+  first->loadTemplate(tools)->save();
+
+  auto third = start();
+  AutoTextEntries entries = third->loadTemplate(tools)->autoTextEntries();
+  std::vector<std::u16string> names;
+  for (int i = 1; i <= entries.count(); ++i) names.push_back(entries.item(i).name());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"alpha", u"beta", u"greet", u"sig"}));
+}
+
 // Entries recorded into Normal from a document of 11 pt (from its defaults) come into another
 // such document as text typed there, or with the size they were made with.
 TEST_F(SharedTemplates, AnEntryTakesTheFormattingOfWhereItGoesUnlessItHasItsOwn) {
