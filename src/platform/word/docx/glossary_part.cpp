@@ -87,6 +87,15 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   plain.styles = origin.styles;
   Range start = scratch->range(0, 0);
   insertRich(start, content, true, u"");
+  if (content.charRuns.empty() && content.paraRuns.empty()) {
+    // Plain text has no formatting of its own: it is written in the template's look for such
+    // text, not in a new document's, which would read back as the entry's own.
+    const CharacterFormat chars = scratch->styleSheet().characterLook(u"", u"");
+    const ParagraphFormatValues paras = scratch->styleSheet().paragraphLook(u"");
+    Story& s = scratch->mainStory();
+    scratch->changeCharFormat(s, 0, s.length(), [&](CharacterFormat& f) { f = chars; });
+    scratch->changeParaFormat(s, 0, s.length(), [&](ParagraphFormatValues& f) { f = paras; });
+  }
   FileIds ids = assignIds(*scratch, plain);
   for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
     for (const auto& n : scratch->noteList(kind))

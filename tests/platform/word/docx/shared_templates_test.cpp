@@ -137,6 +137,8 @@ TEST_F(SharedTemplates, AnEntryTakesTheFormattingOfWhereItGoesUnlessItHasItsOwn)
     normal.add(u"recorded", source->range(0, 5)).setValue(u"words");
     source->range(9, 12).font().setSize(14);
     normal.add(u"sized", source->range(9, 12));
+    const Range here = normal.item(u"recorded").insert(source->range(0, 0));
+    EXPECT_EQ(here.font().size(), 11.0f);
     recorder->quit(SaveOptions::save);
   }
   auto inserter = start();
@@ -155,6 +157,25 @@ TEST_F(SharedTemplates, AnEntryTakesTheFormattingOfWhereItGoesUnlessItHasItsOwn)
   EXPECT_EQ(doc->range(5, 10).font().name(), typed.name());
   EXPECT_EQ(doc->range(10, 13).font().size(), 14.0f);
   inserter->quit(SaveOptions::doNotSave);
+}
+
+// Plain text put into a template, whatever its defaults, is written as text alone and read
+// back as plain text.
+TEST_F(SharedTemplates, APlainEntryIsWrittenAsTextAlone) {
+  for (const char* name : {"template.dotx", "lists.docx"}) {
+    SCOPED_TRACE(name);
+    auto tpl = open(name);
+    tpl->setType(DocumentType::template_);
+    tpl->autoText().put(u"plain", RichText::plain(u"Two\rlines"));
+    const std::string xml =
+        packagePart(writePackage(*tpl, true).value(), "word/glossary/document.xml");
+    EXPECT_NE(xml.find("<w:docPartBody><w:p><w:r><w:t>Two</w:t></w:r></w:p><w:p><w:r><w:t>lines"
+                       "</w:t></w:r></w:p></w:docPartBody>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(reopen(*tpl, true)->autoText().find(u"plain")->content,
+              RichText::plain(u"Two\rlines"));
+  }
 }
 
 // An add-in's document closes while Word ends; whatever was closed before, nothing freed is
