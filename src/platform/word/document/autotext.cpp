@@ -168,19 +168,23 @@ void AutoTextList::remove(const std::shared_ptr<AutoTextData>& entry) {
   entry->deleted = true;
 }
 
-void AutoTextList::changed(std::u16string_view name) {
+namespace {
+
+std::u16string upperCased(std::u16string_view name) {
   std::u16string key(name);
   for (char16_t& c : key) c = base::toUpper(c);
-  changed_.insert(std::move(key));
+  return key;
 }
 
+}  // namespace
+
+void AutoTextList::changed(std::u16string_view name) { changed_.insert(upperCased(name)); }
+
 void AutoTextList::takeUnchanged(const AutoTextList& file) {
-  const std::unordered_set<std::u16string> mine = changed_;
-  auto isMine = [&](std::u16string_view name) {
-    std::u16string key(name);
-    for (char16_t& c : key) c = base::toUpper(c);
-    return mine.contains(key);
-  };
+  // Taking the file's entries in changes nothing of this list's own.
+  std::unordered_set<std::u16string> mine = std::move(changed_);
+  changed_.clear();
+  auto isMine = [&](std::u16string_view name) { return mine.contains(upperCased(name)); };
   // Gone from the file: the other Word deleted or renamed it.
   const std::vector<std::shared_ptr<AutoTextData>> own = entries();
   for (const auto& entry : own) {
@@ -193,7 +197,7 @@ void AutoTextList::takeUnchanged(const AutoTextList& file) {
     // Written afresh: the bytes the file kept name its own package's parts.
     put(theirs->name, theirs->content);
   }
-  changed_ = mine;
+  changed_ = std::move(mine);
 }
 
 // ---- AutoTextEntry ------------------------------------------------------------------------
