@@ -84,8 +84,21 @@ void Documents::close(SaveOptions save) {
 }
 
 void Application::quit(SaveOptions save) {
-  documents().close(save);
-  closeLoadedTemplates(save);
+  // Word ends: a template whose document closes now is not read again to go on with.
+  ending_ = true;
+  try {
+    documents().close(save);
+    closeLoadedTemplates(save);
+  } catch (...) {
+    // A Cancel keeps Word running: the templates still in use go on as when a document
+    // closes.
+    ending_ = false;
+    std::vector<std::shared_ptr<Template>> known = knownTemplates_;
+    for (const auto& t : known) {
+      if (t->document()->closed()) templateClosing(*t->document());
+    }
+    throw;
+  }
   quit_ = true;
 }
 

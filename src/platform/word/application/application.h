@@ -176,6 +176,7 @@ class Application : public DocumentServices {
   // ---- Templates, AutoText and the clipboard ---------------------------------------------
   // Normal, read from the user templates folder on first use.
   std::shared_ptr<Template> normalTemplate();
+  bool isNormal(const Document& doc) const { return normal_ && normal_->document().get() == &doc; }
   Templates templates() { return Templates(*this); }
   AddIns addIns() { return AddIns(*this); }
   Clipboard& clipboard() override { return clipboard_; }
@@ -236,6 +237,7 @@ class Application : public DocumentServices {
   Options options_;
   AutoCorrect autoCorrect_;
   bool quit_ = false;
+  bool ending_ = false;  // while quit closes everything
   std::shared_ptr<Template> normal_;
   std::vector<std::shared_ptr<Template>> knownTemplates_;  // in the order they were loaded
   // Calls visit(template) for each template of templateList in order until it returns true.

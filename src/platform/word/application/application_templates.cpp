@@ -192,6 +192,7 @@ std::shared_ptr<Template> Application::loadTemplate(std::u16string_view fileName
 }
 
 void Application::templateClosing(Document& doc) {
+  if (ending_) return;
   auto it = std::find_if(knownTemplates_.begin(), knownTemplates_.end(),
                          [&](const auto& t) { return t->document().get() == &doc; });
   if (it == knownTemplates_.end()) return;
@@ -223,6 +224,8 @@ void Application::templateClosing(Document& doc) {
   kept->setType(DocumentType::template_);
   kept->attach(this, doc.fullName());
   kept->autoText() = doc.autoText();
+  // The entries are the file's as the document read it, with its changes since.
+  kept->fileVersion() = doc.fileVersion();
   kept->undoHistory().clear();
   kept->setSaved(true);
   t->setDocument(kept);
@@ -256,7 +259,8 @@ void Application::closeLoadedTemplates(SaveOptions save) {
   if (normal_) loaded.push_back(normal_);
   loaded.insert(loaded.end(), knownTemplates_.begin(), knownTemplates_.end());
   for (const auto& t : loaded) {
-    Document& doc = *t->document();
+    const std::shared_ptr<Document> held = t->document();
+    Document& doc = *held;
     if (doc.closed()) continue;
     // Word writes what changed in Normal unasked unless told to ask. Normal that cannot be
     // written is asked about after all, the reason told first: nothing is dropped unseen.

@@ -1,4 +1,6 @@
 // The document's file names, Saved state, variables and its place in the application.
+#include <algorithm>
+
 #include "base/text.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
@@ -41,6 +43,58 @@ namespace {
   throw Error(Error::kCommandFailed, base::toUtf8(u"This file is read-only. (" + name + u")"));
 }
 
+// The bars of the file now with this Word's changes since it read `asRead` over them: a bar
+// this Word added, changed or deleted is as this Word has it, any other as the file has it.
+// No bars stand for the bars as Word makes them (`made`).
+std::vector<SavedBar> mergedBars(std::vector<SavedBar> asRead, const std::vector<SavedBar>& ours,
+                                 std::vector<SavedBar> file, const std::vector<SavedBar>& made) {
+  if (asRead == ours) return file;
+  if (asRead.empty()) asRead = made;
+  if (file.empty()) file = made;
+  const std::vector<SavedBar>& now = ours.empty() ? made : ours;
+  auto find = [](auto& bars, const SavedBar& like) {
+    return std::find_if(bars.begin(), bars.end(), [&](const SavedBar& b) {
+      return b.name == like.name && b.builtIn == like.builtIn;
+    });
+  };
+  for (const auto& bar : asRead) {
+    if (find(now, bar) != now.end()) continue;
+    if (auto it = find(file, bar); it != file.end()) file.erase(it);
+  }
+  for (const auto& bar : now) {
+    auto before = find(asRead, bar);
+    if (before != asRead.end() && *before == bar) continue;
+    if (auto it = find(file, bar); it != file.end()) {
+      *it = bar;
+    } else {
+      file.push_back(bar);
+    }
+  }
+  if (file == made) file.clear();
+  return file;
+}
+
+// Another Word may have written the template since this one read it: what it wrote comes in
+// under this Word's own changes, so that the save loses neither Word's entries and bars.
+void takeInTheFileOnDisk(Application& app, Document& doc, DocumentFiles& files,
+                         const std::u16string& fullName) {
+  std::string now = files.version(fullName);
+  if (now == doc.fileVersion()) return;
+  std::shared_ptr<Document> onDisk;
+  try {
+    onDisk = files.open(fullName);
+  } catch (const Error&) {
+    return;  // gone or unreadable: nothing of it to keep
+  }
+  doc.autoText().takeUnchanged(onDisk->autoText());
+  doc.savedBars() = mergedBars(doc.barsAsRead(), doc.savedBars(), onDisk->savedBars(),
+                               BarStore(app).customizations(fullName));
+  // This Word's bars go on with the other's too, or its next save would take them away.
+  if (app.isNormal(doc)) app.barStore().applyCustomizations(doc.savedBars(), fullName);
+  doc.barsAsRead() = onDisk->savedBars();
+  doc.fileVersion() = std::move(onDisk->fileVersion());
+}
+
 }  // namespace
 
 void Document::save() {
@@ -48,9 +102,20 @@ void Document::save() {
   if (saveFault_) Error::commandFailed();
   if (readOnly_ && !path().empty()) refuseReadOnly(fullName_);
   if (application_ && application_->documentFiles() && !path().empty()) {
-    application_->documentFiles()->save(*this, fullName_);
+    DocumentFiles& files = *application_->documentFiles();
+    if (type_ == DocumentType::template_) {
+      takeInTheFileOnDisk(*application_, *this, files, fullName_);
+    }
+    files.save(*this, fullName_);
+    wrote(files);
   }
   setSaved(true);
+}
+
+void Document::wrote(DocumentFiles& files) {
+  fileVersion_ = files.version(fullName_);
+  barsAsRead_ = savedBars_;
+  autoText_.forgetChanges();
 }
 
 void Document::saveAs(const std::u16string& name) {
@@ -82,6 +147,9 @@ void Document::saveAs(const std::u16string& name) {
     (void)files->markInUse(fullName, application_->userName());
   }
   fullName_ = fullName;
+  if (DocumentFiles* files = application_ ? application_->documentFiles() : nullptr) {
+    wrote(*files);
+  }
   readOnly_ = false;
   project_.setFileName(fullName_);
   setSaved(true);
@@ -130,6 +198,9 @@ void Document::saveAsking() {
 
 void Document::close(SaveOptions save) {
   checkOpen();
+  // Whoever held this document may let it go while it closes (the application's list, a
+  // template going on with its file read again): it lives until its close is done.
+  const std::shared_ptr<Document> self = shared_from_this();
   if (save == SaveOptions::promptToSaveChanges) {
     save = saved() ? SaveOptions::doNotSave : askToSave();
   }

@@ -133,6 +133,7 @@ std::int32_t AutoTextList::indexOf(const AutoTextData& entry) const {
 }
 
 std::shared_ptr<AutoTextData> AutoTextList::put(std::u16string name, RichText content) {
+  changed(name);
   if (auto existing = find(name)) {
     // The same name in another case: the same place and hash.
     existing->name = std::move(name);
@@ -154,14 +155,49 @@ void AutoTextList::detach(const std::shared_ptr<AutoTextData>& entry) {
 }
 
 void AutoTextList::rename(const std::shared_ptr<AutoTextData>& entry, std::u16string name) {
+  changed(entry->name);
+  changed(name);
   detach(entry);
   entry->name = std::move(name);
   add(entry);
 }
 
 void AutoTextList::remove(const std::shared_ptr<AutoTextData>& entry) {
+  changed(entry->name);
   detach(entry);
   entry->deleted = true;
+}
+
+namespace {
+
+std::u16string upperCased(std::u16string_view name) {
+  std::u16string key(name);
+  for (char16_t& c : key) c = base::toUpper(c);
+  return key;
+}
+
+}  // namespace
+
+void AutoTextList::changed(std::u16string_view name) { changed_.insert(upperCased(name)); }
+
+void AutoTextList::takeUnchanged(const AutoTextList& file) {
+  // Taking the file's entries in changes nothing of this list's own.
+  std::unordered_set<std::u16string> mine = std::move(changed_);
+  changed_.clear();
+  auto isMine = [&](std::u16string_view name) { return mine.contains(upperCased(name)); };
+  // Gone from the file: the other Word deleted or renamed it.
+  const std::vector<std::shared_ptr<AutoTextData>> own = entries();
+  for (const auto& entry : own) {
+    if (!isMine(entry->name) && !file.find(entry->name)) remove(entry);
+  }
+  for (const auto& theirs : file.entries()) {
+    if (isMine(theirs->name)) continue;
+    auto ours = find(theirs->name);
+    if (ours && ours->name == theirs->name && ours->content == theirs->content) continue;
+    // Written afresh: the bytes the file kept name its own package's parts.
+    put(theirs->name, theirs->content);
+  }
+  changed_ = std::move(mine);
 }
 
 // ---- AutoTextEntry ------------------------------------------------------------------------
@@ -199,6 +235,7 @@ void AutoTextEntry::setValue(std::u16string_view text) {
   if (text.size() > kMaxPlainValue) Error::stringTooLong();
   data_->content = RichText::plain(text);
   data_->kept.reset();
+  owner_->autoText().changed(data_->name);
   owner_->setSaved(false);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,15 @@ class AutoTextList {
   void rename(const std::shared_ptr<AutoTextData>& entry, std::u16string name);
   void remove(const std::shared_ptr<AutoTextData>& entry);
 
+  // What changed since the list was read or written (names added, changed, deleted, renamed
+  // from or to), kept so that a save over a file another Word wrote since keeps both Words'
+  // entries. Changes made to an entry's content in place are told with changed(name).
+  void changed(std::u16string_view name);
+  void forgetChanges() { changed_.clear(); }
+  // Makes each entry of a name this list did not change as the file's list has it: there,
+  // changed by the file's content, or gone; the list's own changes stand.
+  void takeUnchanged(const AutoTextList& file);
+
  private:
   // Open addressing over the entries: a name not in the list costs one slot read, not a walk
   // through the list's names.
@@ -74,6 +84,7 @@ class AutoTextList {
   mutable std::vector<std::shared_ptr<AutoTextData>> sorted_;
   mutable std::vector<std::shared_ptr<AutoTextData>> added_;  // in the order added
   std::vector<Slot> slots_;                                   // a power of two, or none
+  std::unordered_set<std::u16string> changed_;                // upper-cased names
 };
 
 class AutoTextEntry {

@@ -277,6 +277,12 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   MacroProject& vbProject() { return project_; }
   // The command bars a template keeps (Normal's: see BarStore::customizations).
   std::vector<SavedBar>& savedBars() { return savedBars_; }
+  // The file as this Word last read or wrote it (DocumentFiles::version) and the bars it held
+  // then: a template's save takes in what another Word wrote to it since.
+  std::string& fileVersion() { return fileVersion_; }
+  std::vector<SavedBar>& barsAsRead() { return barsAsRead_; }
+  // Layer internal: the document was written to its file.
+  void wrote(DocumentFiles& files);
   Frameset frameset() const { return Frameset(); }
 
   // ---- Theme and page colour (themes.cpp) -------------------------------------------------
@@ -750,6 +756,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   VariableTable variables_;
   MacroProject project_;
   std::vector<SavedBar> savedBars_;
+  std::string fileVersion_;
+  std::vector<SavedBar> barsAsRead_;
   Application* application_ = nullptr;
   DocumentServices* services_ = nullptr;  // the same application, seen from below
   DocumentType type_{0};

@@ -64,6 +64,13 @@ class DocumentFiles {
   }
   // Takes away the mark markInUse made.
   virtual void unmarkInUse(const std::u16string& fullName) { (void)fullName; }
+  // What tells this version of the file from the others (the file's identity, size and time
+  // of change): another program wrote it when this changed. "" when the file is not there or
+  // the format cannot tell.
+  virtual std::string version(const std::u16string& fullName) {
+    (void)fullName;
+    return {};
+  }
   // Whether two full names reach the same file (another spelling, a link). Without files on
   // disk only the same name does.
   virtual bool sameFile(const std::u16string& a, const std::u16string& b) { return a == b; }

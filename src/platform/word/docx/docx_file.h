@@ -48,6 +48,7 @@ class DocxFiles : public DocumentFiles {
   void save(Document& doc, const std::u16string& fullName) override;
   std::u16string fullNameOf(const std::u16string& name) override;
   bool sameFile(const std::u16string& a, const std::u16string& b) override;
+  std::string version(const std::u16string& fullName) override;
 
  private:
   // The files this marked as in use, by the name given, with the file each came to.

@@ -87,6 +87,15 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   plain.styles = origin.styles;
   Range start = scratch->range(0, 0);
   insertRich(start, content, true, u"");
+  if (content.charRuns.empty() && content.paraRuns.empty()) {
+    // Plain text has no formatting of its own: it is written in the template's look for such
+    // text, not in a new document's, which would read back as the entry's own.
+    const CharacterFormat chars = scratch->styleSheet().characterLook(u"", u"");
+    const ParagraphFormatValues paras = scratch->styleSheet().paragraphLook(u"");
+    Story& s = scratch->mainStory();
+    scratch->changeCharFormat(s, 0, s.length(), [&](CharacterFormat& f) { f = chars; });
+    scratch->changeParaFormat(s, 0, s.length(), [&](ParagraphFormatValues& f) { f = paras; });
+  }
   FileIds ids = assignIds(*scratch, plain);
   for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
     for (const auto& n : scratch->noteList(kind))
@@ -113,6 +122,27 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
     out[StoryType::comments].made = true;
   }
   return body;
+}
+
+// Whether the entry's body is text alone, formatted by nothing of its own: such an entry takes
+// the formatting of where it goes, as text typed there does, not the template's defaults.
+bool plainBody(const pugi::xml_node& body) {
+  static constexpr std::string_view kText[] = {"p",
+                                               "r",
+                                               "t",
+                                               "tab",
+                                               "br",
+                                               "cr",
+                                               "proofErr",
+                                               "lastRenderedPageBreak",
+                                               "bookmarkStart",
+                                               "bookmarkEnd",
+                                               "softHyphen",
+                                               "noBreakHyphen"};
+  return !body.find_node([](const pugi::xml_node& n) {
+    return n.type() == pugi::node_element &&
+           std::find(std::begin(kText), std::end(kText), localName(n)) == std::end(kText);
+  });
 }
 
 // Where the element starts in the part's bytes (the parser gives its name's place).
@@ -336,8 +366,9 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
       }
     }
     // The last paragraph mark closes the part's body; the entry ends before it.
-    auto entry = doc.autoText().put(std::move(name),
-                                    copyRich(scratch->range(0, scratch->mainStory().length() - 1)));
+    RichText content = copyRich(scratch->range(0, scratch->mainStory().length() - 1));
+    if (plainBody(child(p, "docPartBody"))) content = RichText::plain(content.text);
+    auto entry = doc.autoText().put(std::move(name), std::move(content));
     entry->kept = std::move(kept);
   }
   for (const auto& in : items) {
@@ -347,6 +378,7 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
       if (!bytes.empty()) g.kept.push_back(std::move(bytes));
     }
   }
+  doc.autoText().forgetChanges();  // as the file holds them
   return {};
 }
 

@@ -1,4 +1,6 @@
 // Writing a document as a package.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -642,8 +644,15 @@ Status writeFile(Document& doc, const std::filesystem::path& path) {
 // ---- The application's file format -------------------------------------------------------
 
 std::shared_ptr<Document> DocxFiles::open(const std::u16string& fullName) {
+  // Taken before the read: a write that comes between shows as one at the next save.
+  std::string read = version(fullName);
   auto doc = readFile(base::toUtf8(fullName));
-  if (doc.ok()) return std::move(doc).value();
+  if (doc.ok()) {
+    auto opened = std::move(doc).value();
+    opened->fileVersion() = std::move(read);
+    opened->barsAsRead() = opened->savedBars();
+    return opened;
+  }
   const Status& s = doc.status();
   std::string detail = s.detail;
   switch (s.problem) {
@@ -701,6 +710,15 @@ std::u16string DocxFiles::fullNameOf(const std::u16string& name) {
   if (name.empty() || path.is_absolute()) return name;
   const std::filesystem::path full = std::filesystem::absolute(path, ec);
   return ec ? name : base::fromUtf8(full.lexically_normal().string());
+}
+
+std::string DocxFiles::version(const std::u16string& fullName) {
+  // A save writes a new file and renames it into place, so a write shows in the identity too.
+  struct stat st {};
+  if (::stat(base::toUtf8(fullName).c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
 }
 
 bool DocxFiles::sameFile(const std::u16string& a, const std::u16string& b) {

@@ -1721,10 +1721,14 @@ TEST_F(WordWindowTest, ClosingTheWindowWritesNormalAskingOnlyWhenTold) {
     UserFolders folders = userFoldersUnder(dir_ / ("case" + std::to_string(++n)));
     makeUserFolders(folders);
     fs::path templates(folders.userTemplates);
+    // A tools template is an add-in in every window; it closes as Word ends.
+    const fs::path tools = fs::path(folders.startup) / "Tools.dotx";
+    ASSERT_TRUE(docx::writeFile(*Document::create(), tools).ok());
     {
       Application app(&host_, folders);
       app.setDocumentFiles(&files_);
       app.options().setSaveNormalPrompt(c.prompt);
+      app.addIns().add(tools.u16string(), true);
       auto doc = app.documents().add();
       doc->content().setText(u"Kind regards");
       doc->setSaved(true);

@@ -1,0 +1,252 @@
+// Templates as Word keeps them between runs: written on quitting, shared by two Words of one
+// user, and their entries inserted into documents.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "docx_test_util.h"
+#include "platform/forms/constants.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/templates.h"
+#include "platform/word/application/user_folders.h"
+#include "platform/word/document/autotext.h"
+#include "platform/word/document/font.h"
+#include "platform/word/document/range.h"
+#include "platform/word/text/error.h"
+#include "platform/word/word_test_util.h"
+
+namespace word::docx::testing {
+namespace {
+
+class SharedTemplates : public ::testing::Test {
+ protected:
+  SharedTemplates() { makeUserFolders(folders); }
+  // A Word of this user, reading and writing files.
+  std::unique_ptr<Application> start() {
+    auto app = std::make_unique<Application>(nullptr, folders);
+    app->setDocumentFiles(&files);
+    return app;
+  }
+  std::u16string inTemplates(const std::string& name) {
+    return folders.userTemplates + u"/" + base::fromUtf8(name);
+  }
+  TempFolder folder;
+  const UserFolders folders = userFoldersUnder(folder.path() / "user");
+  DocxFiles files;
+};
+
+// Two Words of one user change Normal and a template of theirs, each quitting or saving in
+// turn: the file keeps what each made; where both changed one entry, the later one stands.
+TEST_F(SharedTemplates, TwoWordsSavingOneTemplateKeepEachOthersChanges) {
+  const std::u16string normal = inTemplates("Normal.dotx");
+  const std::u16string letters = inTemplates("Letters.dotx");
+  for (bool firstQuitsFirst : {true, false}) {
+    SCOPED_TRACE(firstQuitsFirst ? "the first quits first" : "the second quits first");
+    for (const auto& name : {normal, letters}) {
+      std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(name),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    auto first = start();
+    auto second = start();
+    first->documents().add();
+    second->documents().add();
+    auto typed = [](Application& app, std::u16string_view text) {
+      auto doc = app.activeDocument();
+      doc->content().setText(text);
+      return doc->range(0, static_cast<std::int64_t>(text.size()));
+    };
+    for (const auto& name : {normal, letters}) {
+      AutoTextEntries mine = first->loadTemplate(name)->autoTextEntries();
+      mine.add(u"alpha", typed(*first, u"From the first"));
+      mine.item(u"sig").setName(u"Signature");
+      mine.item(u"GREET").setValue(u"Hello from the first");
+      AutoTextEntries theirs = second->loadTemplate(name)->autoTextEntries();
+      theirs.add(u"beta", typed(*second, u"From the second"));
+      theirs.item(u"GREET").setValue(u"Hello from the second");
+    }
+    first->commandBars().item(u"Formatting").setVisible(false);
+    second->commandBars().add(u"Mine").controls().add().setCaption(u"&Go");
+    Application& earlier = firstQuitsFirst ? *first : *second;
+    Application& later = firstQuitsFirst ? *second : *first;
+    for (Application* app : {&earlier, &later}) {
+      app->loadTemplate(letters)->save();
+      app->quit(SaveOptions::save);
+    }
+
+    auto third = start();
+    for (const auto& name : {normal, letters}) {
+      SCOPED_TRACE(base::toUtf8(name));
+      AutoTextEntries entries = third->loadTemplate(name)->autoTextEntries();
+      std::vector<std::u16string> names;
+      for (int i = 1; i <= entries.count(); ++i) names.push_back(entries.item(i).name());
+      EXPECT_EQ(names, (std::vector<std::u16string>{u"alpha", u"beta", u"greet", u"Signature"}));
+      EXPECT_EQ(entries.item(u"alpha").value(), u"From the first");
+      EXPECT_EQ(entries.item(u"beta").value(), u"From the second");
+      EXPECT_EQ(entries.item(u"GREET").value(),
+                firstQuitsFirst ? u"Hello from the second" : u"Hello from the first");
+      EXPECT_EQ(entries.item(u"Signature").value(), u"Yours truly");
+    }
+    third->documents().add();
+    EXPECT_FALSE(third->commandBars().item(u"Formatting").visible());
+    EXPECT_EQ(third->commandBars().item(u"Mine").controls().item(1).caption(), u"&Go");
+    third->quit(SaveOptions::doNotSave);
+  }
+}
+
+// An add-in whose document closes goes on with its file read again: still with the entries of
+// the file its document read, so that its save takes in what another Word wrote meanwhile.
+TEST_F(SharedTemplates, AnAddInWhoseDocumentClosedTakesInWhatAnotherWordSaved) {
+  const std::u16string tools = inTemplates("Tools.dotx");
+  std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(tools));
+  auto first = start();
+  auto second = start();
+  first->addIns().add(tools);
+  auto doc = first->documents().open(tools);
+  first->loadTemplate(tools)->document()->autoText().put(u"alpha", RichText::plain(u"A"));
+  auto theirs = second->loadTemplate(tools);
+  theirs->document()->autoText().put(u"beta", RichText::plain(u"B"));
+  theirs->save();
+  doc->close(SaveOptions::doNotSave);
+  first->loadTemplate(tools)->save();
+
+  auto third = start();
+  AutoTextEntries entries = third->loadTemplate(tools)->autoTextEntries();
+  std::vector<std::u16string> names;
+  for (int i = 1; i <= entries.count(); ++i) names.push_back(entries.item(i).name());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"alpha", u"beta", u"greet", u"sig"}));
+}
+
+// Entries recorded into Normal from a document of 11 pt (from its defaults) come into another
+// such document as text typed there, or with the size they were made with.
+TEST_F(SharedTemplates, AnEntryTakesTheFormattingOfWhereItGoesUnlessItHasItsOwn) {
+  auto copy = [&](const std::string& name) {
+    const std::filesystem::path to = folder.path() / name;
+    std::filesystem::copy_file(fixture("lists.docx"), to);
+    return base::fromUtf8(to.string());
+  };
+  {
+    auto recorder = start();
+    auto source = recorder->documents().open(copy("source.docx"));
+    source->content().setText(u"Words of the source\r");
+    ASSERT_EQ(source->range(0, 5).font().size(), 11.0f);
+    AutoTextEntries normal = recorder->normalTemplate()->autoTextEntries();
+    // As the recorder makes them: plain lower-case text, whatever the occurrence had.
+    normal.add(u"recorded", source->range(0, 5)).setValue(u"words");
+    source->range(9, 12).font().setSize(14);
+    normal.add(u"sized", source->range(9, 12));
+    const Range here = normal.item(u"recorded").insert(source->range(0, 0));
+    EXPECT_EQ(here.font().size(), 11.0f);
+    recorder->quit(SaveOptions::save);
+  }
+  auto inserter = start();
+  const std::u16string target = copy("target.docx");
+  auto doc = inserter->documents().open(target);
+  doc->content().setText(u"Typed here\r");
+  const Font typed = doc->range(0, 5).font();
+  AutoTextEntries normal = inserter->normalTemplate()->autoTextEntries();
+  const Range recorded = normal.item(u"recorded").insert(doc->range(5, 5));
+  normal.item(u"sized").insert(doc->range(recorded.end(), recorded.end()));
+  doc->save();
+  doc->close();
+  doc = inserter->documents().open(target);
+  EXPECT_EQ(doc->range(0, 18).text(), u"Typedwordsthe here");
+  EXPECT_EQ(doc->range(5, 10).font().size(), 11.0f);
+  EXPECT_EQ(doc->range(5, 10).font().name(), typed.name());
+  EXPECT_EQ(doc->range(10, 13).font().size(), 14.0f);
+  inserter->quit(SaveOptions::doNotSave);
+}
+
+// Plain text put into a template, whatever its defaults, is written as text alone and read
+// back as plain text.
+TEST_F(SharedTemplates, APlainEntryIsWrittenAsTextAlone) {
+  for (const char* name : {"template.dotx", "lists.docx"}) {
+    SCOPED_TRACE(name);
+    auto tpl = open(name);
+    tpl->setType(DocumentType::template_);
+    tpl->autoText().put(u"plain", RichText::plain(u"Two\rlines"));
+    const std::string xml =
+        packagePart(writePackage(*tpl, true).value(), "word/glossary/document.xml");
+    EXPECT_NE(xml.find("<w:docPartBody><w:p><w:r><w:t>Two</w:t></w:r></w:p><w:p><w:r><w:t>lines"
+                       "</w:t></w:r></w:p></w:docPartBody>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(reopen(*tpl, true)->autoText().find(u"plain")->content,
+              RichText::plain(u"Two\rlines"));
+  }
+}
+
+// An add-in's document closes while Word ends; whatever was closed before, nothing freed is
+// touched (the sanitizer build tells).
+TEST_F(SharedTemplates, QuittingWithAnAddInInstalledInAnyOrderOfClosing) {
+  struct Case {
+    const char* name;
+    std::function<void(Application&, const std::u16string& addIn)> before;
+    SaveOptions save;
+  };
+  const Case cases[] = {
+      {"a document open", [](Application& app, auto&) { app.documents().add(); },
+       SaveOptions::promptToSaveChanges},
+      {"nothing open", [](Application&, auto&) {}, SaveOptions::doNotSave},
+      {"the add-in open as a document",
+       [](Application& app, const std::u16string& addIn) { app.documents().open(addIn); },
+       SaveOptions::save},
+      {"the add-in's document closed first",
+       [](Application& app, const std::u16string& addIn) {
+         app.documents().add();
+         app.documents().open(addIn)->close(SaveOptions::doNotSave);
+       },
+       SaveOptions::promptToSaveChanges},
+      {"a document of the add-in, closed first",
+       [](Application& app, const std::u16string& addIn) {
+         app.documents().add(addIn)->close(SaveOptions::doNotSave);
+         app.documents().add(addIn);
+       },
+       SaveOptions::doNotSave},
+      {"its entries changed",
+       [](Application& app, const std::u16string& addIn) {
+         auto doc = app.documents().add();
+         doc->content().setText(u"Words");
+         app.loadTemplate(addIn)->autoTextEntries().add(u"more", doc->content());
+       },
+       SaveOptions::save},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string addIn = inTemplates("Tools.dotx");
+    std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(addIn),
+                               std::filesystem::copy_options::overwrite_existing);
+    auto app = start();
+    app->addIns().add(addIn, true);
+    c.before(*app, addIn);
+    app->quit(c.save);
+    EXPECT_TRUE(app->hasQuit());
+  }
+}
+
+// A Cancel keeps Word running: the add-in whose document closed before it goes on loaded.
+TEST_F(SharedTemplates, AQuitCancelledKeepsTheAddInLoaded) {
+  const std::u16string addIn = inTemplates("Tools.dotx");
+  std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(addIn));
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  Application app(&host, folders);
+  app.setDocumentFiles(&files);
+  app.addIns().add(addIn, true);
+  app.documents().add()->content().setText(u"Changed");
+  app.documents().open(addIn);  // closes first, unasked
+  host.answerMsgBox(forms::vbCancel, u"Do you want to save the changes");
+  EXPECT_EQ(word::testing::errorOf([&] { app.quit(); }), Error::kCommandFailed);
+  EXPECT_FALSE(app.hasQuit());
+  auto list = app.templateList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1]->fullName(), addIn);
+  EXPECT_EQ(list[1]->type(), TemplateType::global);
+  EXPECT_EQ(list[1]->autoTextEntries().count(), 2);
+  app.quit(SaveOptions::doNotSave);
+}
+
+}  // namespace
+}  // namespace word::docx::testing
