@@ -15,6 +15,8 @@ class Document;
 class Story;
 struct InlineShapeData;
 struct PictureImage;
+struct SectionData;
+struct SectionFileLook;
 struct TableData;
 struct TableFileLook;
 
@@ -39,6 +41,11 @@ class FileOrigin {
   // The properties and grid the file gave a table read from it, likewise.
   virtual std::shared_ptr<const TableFileLook> tableLook(const TableData& table) {
     (void)table;
+    return nullptr;
+  }
+  // The headers and footers the file gave a section, likewise.
+  virtual std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section) {
+    (void)section;
     return nullptr;
   }
 };

@@ -1,0 +1,185 @@
+// Copies holding section breaks and bookmarks, pasted into the same or another document, then
+// saved and read again: each section keeps its page setup and its own header.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <pugixml.hpp>
+
+#include "docx_test_util.h"
+#include "platform/word/document/bookmarks.h"
+#include "platform/word/document/clipboard.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/docx/package_index.h"
+
+namespace word::docx::testing {
+namespace {
+
+// A section as it shows: how its text starts, its header's text and whether it is landscape.
+struct SectionSeen {
+  std::string starts;
+  std::string header;
+  bool landscape = false;
+  bool operator==(const SectionSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SectionSeen& s) {
+  return out << "{" << s.starts << " | " << s.header << " | " << s.landscape << "}";
+}
+
+std::string textOf(const pugi::xml_node& node) {
+  std::string text;
+  for (pugi::xpath_node t : node.select_nodes(".//w:t")) text += t.node().text().get();
+  return text;
+}
+
+constexpr std::size_t kStart = 5;  // characters of a section's text compared
+
+// The sections of a saved package; a section naming no header has the one before it.
+std::vector<SectionSeen> savedSections(const std::string& package) {
+  pugi::xml_document d;
+  const std::string xml = packagePart(package, "word/document.xml");
+  EXPECT_TRUE(d.load_buffer(xml.data(), xml.size()));
+  auto rels = Relationships::parse(packagePart(package, "word/_rels/document.xml.rels"),
+                                   "word/document.xml");
+  EXPECT_TRUE(rels.ok());
+  std::vector<SectionSeen> out;
+  SectionSeen current;
+  std::string header;
+  auto end = [&](const pugi::xml_node& sectPr) {
+    for (pugi::xml_node ref : sectPr.children("w:headerReference")) {
+      if (std::string_view(ref.attribute("w:type").value()) != "default") continue;
+      const Relationship* r =
+          rels.ok() ? rels.value().byId(ref.attribute("r:id").value()) : nullptr;
+      EXPECT_NE(r, nullptr);
+      if (!r) continue;
+      pugi::xml_document part;
+      const std::string bytes = packagePart(package, resolveTarget("word/document.xml", r->target));
+      EXPECT_TRUE(part.load_buffer(bytes.data(), bytes.size()));
+      header = textOf(part);
+    }
+    current.header = header;
+    current.landscape =
+        std::string_view(sectPr.child("w:pgSz").attribute("w:orient").value()) == "landscape";
+    out.push_back(current);
+    current = {};
+  };
+  for (pugi::xml_node block : d.child("w:document").child("w:body").children()) {
+    if (current.starts.size() < kStart) current.starts += textOf(block).substr(0, kStart);
+    current.starts = current.starts.substr(0, kStart);
+    if (std::string_view(block.name()) == "w:sectPr") {
+      end(block);
+    } else if (pugi::xml_node sectPr = block.child("w:pPr").child("w:sectPr")) {
+      end(sectPr);
+    }
+  }
+  return out;
+}
+
+// The sections of the model: how each starts and whether it is landscape.
+std::vector<std::pair<std::string, bool>> modelSections(const std::shared_ptr<Document>& doc) {
+  std::vector<std::pair<std::string, bool>> out;
+  Sections sections = doc->sections();
+  for (int k = 1; k <= sections.count(); ++k) {
+    std::u16string text = sections.item(k).range().text();
+    std::erase_if(text, [](char16_t c) { return c < 32; });
+    out.emplace_back(base::toUtf8(text.substr(0, kStart)),
+                     sections.item(k).pageSetup().orientation() == Orientation::landscape);
+  }
+  return out;
+}
+
+Range paragraphStarting(Document& doc, std::u16string_view text) {
+  const auto at = static_cast<std::int64_t>(storyText(doc, StoryType::mainText).find(text));
+  return doc.range(at, at);
+}
+
+// The bookmarks by name with the text each holds.
+std::vector<std::pair<std::string, std::string>> bookmarksOf(const std::shared_ptr<Document>& doc) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& b : doc->bookmarkList()) {
+    Range r(doc, b->story->type(), b->start->position(), b->end->position());
+    out.emplace_back(base::toUtf8(b->name), base::toUtf8(r.text()));
+  }
+  return out;
+}
+
+std::string saved(Document& doc) {
+  auto bytes = writePackage(doc, false);
+  EXPECT_TRUE(bytes.ok());
+  return bytes.ok() ? bytes.value() : std::string();
+}
+
+const SectionSeen kOne{"One a", "Header of section one", false};
+const SectionSeen kTwo{"Two a", "Header of section two", true};
+
+struct SectionPaste {
+  const char* name;
+  // Copies from the fixture and pastes; gives the document pasted into.
+  std::function<std::shared_ptr<Document>(std::shared_ptr<Document>)> paste;
+  std::vector<SectionSeen> sections;
+  std::vector<std::pair<std::string, std::string>> bookmarks;
+};
+
+TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
+  const SectionPaste cases[] = {
+      {"the whole content at its end",
+       [](std::shared_ptr<Document> doc) {
+         Clipboard clipboard;
+         copyRange(clipboard, doc->content());
+         paste(clipboard, doc->range(doc->content().end() - 1, doc->content().end() - 1));
+         return doc;
+       },
+       // The text before a pasted break takes the setup the break brings, as in Word.
+       {kOne, {"Two a", "Header of section one", false}, kTwo},
+       // The document's own bookmark of the name stays; the pasted one is dropped.
+       {{"Mark", "One b"}}},
+      {"the whole content into a new document",
+       [](std::shared_ptr<Document> doc) {
+         Clipboard clipboard;
+         copyRange(clipboard, doc->content());
+         auto other = Document::create();
+         paste(clipboard, other->range(0, 0));
+         return other;
+       },
+       {kOne, kTwo},
+       {{"Mark", "One b"}}},
+      {"the end of section one through the end, at the start",
+       [](std::shared_ptr<Document> doc) {
+         Clipboard clipboard;
+         Range from = paragraphStarting(*doc, u"Last of one");
+         copyRange(clipboard, doc->range(from.start(), doc->content().end()));
+         paste(clipboard, doc->range(0, 0));
+         return doc;
+       },
+       {{"Last ", "Header of section one", false}, {"Two a", "Header of section one", false}, kTwo},
+       {{"Mark", "One b"}}},
+  };
+  for (const SectionPaste& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = open("sections.docx");
+    ASSERT_EQ(savedSections(saved(*source)), (std::vector<SectionSeen>{kOne, kTwo}));
+    auto before = modelSections(source);
+    auto doc = c.paste(source);
+    std::vector<std::pair<std::string, bool>> expected;
+    for (const SectionSeen& s : c.sections) expected.emplace_back(s.starts, s.landscape);
+    EXPECT_EQ(modelSections(doc), expected);
+    EXPECT_EQ(bookmarksOf(doc), c.bookmarks);
+    const std::string bytes = saved(*doc);
+    EXPECT_EQ(savedSections(bytes), c.sections);
+    // Read back and saved again, the same.
+    auto again = readPackage(bytes, u"again.docx");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(modelSections(again.value()), expected);
+    EXPECT_EQ(bookmarksOf(again.value()), c.bookmarks);
+    EXPECT_EQ(savedSections(saved(*again.value())), c.sections);
+    // Undo takes the sections away again.
+    if (doc == source) {
+      doc->undo();
+      EXPECT_EQ(modelSections(doc), before);
+      EXPECT_EQ(savedSections(saved(*doc)), (std::vector<SectionSeen>{kOne, kTwo}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace word::docx::testing
