@@ -627,7 +627,8 @@ void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std
     for (const RichSection& section : rich.sections) {
       const std::int64_t at = target(section.at);
       if (rich.text[static_cast<std::size_t>(section.at)] == ch::pageBreak) {
-        doc.markSectionBreak(at, section.setup, section.look);
+        // A table holds no section break: in a cell it stays a page break.
+        if (!doc.tableAt(s, at)) doc.markSectionBreak(at, section.setup, section.look);
       } else if (end > start &&
                  doc.sectionAt(end - 1) == static_cast<int>(doc.sectionList().size())) {
         // The end of a document's text carries its last section's setup to the last section.

@@ -223,6 +223,19 @@ void PackageWriter::referFromFirstSection(StoryType type, const std::string& id)
   appendAttr(ref, "r:id", id);
   ref += "/>";
   std::string& x = *kept;
+  // One of the kind there already (a pasted section's) gives way: the model shows its story as
+  // the first section's.
+  pugi::xml_document d;
+  if (d.load_buffer(x.data(), x.size(), kParseFlags)) {
+    for (pugi::xml_node r : d.document_element().children()) {
+      if (localName(r) == (isHeader(type) ? "headerReference" : "footerReference") &&
+          attr(r, "type").value() == refType(type)) {
+        attr(r, "id").set_value(id.c_str());
+        x = rawXml(d.document_element());
+        return;
+      }
+    }
+  }
   auto open = x.find('>');
   if (open != std::string::npos && x[open - 1] == '/') {
     x = x.substr(0, open - 1) + ">" + ref + "</w:sectPr>";

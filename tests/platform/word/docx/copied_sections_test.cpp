@@ -3,77 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <pugixml.hpp>
 
 #include "docx_test_util.h"
 #include "platform/word/document/bookmarks.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/sections.h"
-#include "platform/word/docx/package_index.h"
 
 namespace word::docx::testing {
 namespace {
-
-// A section as it shows: how its text starts, its header's text and whether it is landscape.
-struct SectionSeen {
-  std::string starts;
-  std::string header;
-  bool landscape = false;
-  bool operator==(const SectionSeen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const SectionSeen& s) {
-  return out << "{" << s.starts << " | " << s.header << " | " << s.landscape << "}";
-}
-
-std::string textOf(const pugi::xml_node& node) {
-  std::string text;
-  for (pugi::xpath_node t : node.select_nodes(".//w:t")) text += t.node().text().get();
-  return text;
-}
-
-constexpr std::size_t kStart = 5;  // characters of a section's text compared
-
-// The sections of a saved package; a section naming no header has the one before it.
-std::vector<SectionSeen> savedSections(const std::string& package) {
-  pugi::xml_document d;
-  const std::string xml = packagePart(package, "word/document.xml");
-  EXPECT_TRUE(d.load_buffer(xml.data(), xml.size()));
-  auto rels = Relationships::parse(packagePart(package, "word/_rels/document.xml.rels"),
-                                   "word/document.xml");
-  EXPECT_TRUE(rels.ok());
-  std::vector<SectionSeen> out;
-  SectionSeen current;
-  std::string header;
-  auto end = [&](const pugi::xml_node& sectPr) {
-    for (pugi::xml_node ref : sectPr.children("w:headerReference")) {
-      if (std::string_view(ref.attribute("w:type").value()) != "default") continue;
-      const Relationship* r =
-          rels.ok() ? rels.value().byId(ref.attribute("r:id").value()) : nullptr;
-      EXPECT_NE(r, nullptr);
-      if (!r) continue;
-      pugi::xml_document part;
-      const std::string bytes = packagePart(package, resolveTarget("word/document.xml", r->target));
-      EXPECT_TRUE(part.load_buffer(bytes.data(), bytes.size()));
-      header = textOf(part);
-    }
-    current.header = header;
-    current.landscape =
-        std::string_view(sectPr.child("w:pgSz").attribute("w:orient").value()) == "landscape";
-    out.push_back(current);
-    current = {};
-  };
-  for (pugi::xml_node block : d.child("w:document").child("w:body").children()) {
-    if (current.starts.size() < kStart) current.starts += textOf(block).substr(0, kStart);
-    current.starts = current.starts.substr(0, kStart);
-    if (std::string_view(block.name()) == "w:sectPr") {
-      end(block);
-    } else if (pugi::xml_node sectPr = block.child("w:pPr").child("w:sectPr")) {
-      end(sectPr);
-    }
-  }
-  return out;
-}
 
 // The sections of the model: how each starts and whether it is landscape.
 std::vector<std::pair<std::string, bool>> modelSections(const std::shared_ptr<Document>& doc) {
@@ -82,7 +19,7 @@ std::vector<std::pair<std::string, bool>> modelSections(const std::shared_ptr<Do
   for (int k = 1; k <= sections.count(); ++k) {
     std::u16string text = sections.item(k).range().text();
     std::erase_if(text, [](char16_t c) { return c < 32; });
-    out.emplace_back(base::toUtf8(text.substr(0, kStart)),
+    out.emplace_back(base::toUtf8(text.substr(0, kSectionStart)),
                      sections.item(k).pageSetup().orientation() == Orientation::landscape);
   }
   return out;
@@ -101,12 +38,6 @@ std::vector<std::pair<std::string, std::string>> bookmarksOf(const std::shared_p
     out.emplace_back(base::toUtf8(b->name), base::toUtf8(r.text()));
   }
   return out;
-}
-
-std::string saved(Document& doc) {
-  auto bytes = writePackage(doc, false);
-  EXPECT_TRUE(bytes.ok());
-  return bytes.ok() ? bytes.value() : std::string();
 }
 
 const SectionSeen kOne{"One a", "Header of section one", false};
