@@ -506,7 +506,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Gives the section a copy's setup and file look as one undoable step.
   void takeSectionSetup(const std::shared_ptr<SectionData>& section, const PageSetupValues& setup,
                         std::shared_ptr<const SectionFileLook> look);
-  // The file look a copy of the section takes: the one it was pasted with, else its file's.
+  // The file look a copy of the section takes: as its file has it, else as it was pasted.
   std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section) const;
 
   Layout& layout();

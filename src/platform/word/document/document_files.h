@@ -43,7 +43,7 @@ class FileOrigin {
     (void)table;
     return nullptr;
   }
-  // The headers and footers the file gave a section, likewise.
+  // The headers and footers the file gives a section (a pasted one's, as last saved), likewise.
   virtual std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section) {
     (void)section;
     return nullptr;

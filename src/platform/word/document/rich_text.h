@@ -39,7 +39,8 @@ struct RichSection {
   std::int64_t at = 0;
   PageSetupValues setup;
   std::shared_ptr<const SectionFileLook> look;
-  bool operator==(const RichSection&) const = default;
+  // What it holds, the file's look aside, as a table's.
+  bool operator==(const RichSection& o) const { return at == o.at && setup == o.setup; }
 };
 
 struct RichBookmark {

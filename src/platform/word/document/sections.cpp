@@ -117,8 +117,7 @@ void Document::takeSectionSetup(const std::shared_ptr<SectionData>& section,
 }
 
 std::shared_ptr<const SectionFileLook> Document::sectionLook(const SectionData& section) const {
-  if (section.fileLook) return section.fileLook;
-  return origin_ ? origin_->sectionLook(section) : nullptr;
+  return origin_ ? origin_->sectionLook(section) : section.fileLook;
 }
 
 PageSetup::PageSetup(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data)

@@ -89,12 +89,13 @@ std::string* Origin::sectPrOf(const SectionData& section) {
 }
 
 std::shared_ptr<const SectionFileLook> Origin::sectionLook(const SectionData& section) {
-  auto kept = std::find_if(sections.begin(), sections.end(),
-                           [&](const KeptSection& k) { return k.section.get() == &section; });
-  if (kept == sections.end()) return nullptr;
+  // A pasted section not saved here since is as it was pasted.
+  if (section.fileLook && !adoptedSections.count(section.fileLook)) return section.fileLook;
+  const std::string* kept = sectPrOf(section);
+  if (!kept) return section.fileLook;
   auto look = std::make_shared<SectionFileLook>();
   look->origin = serial;
-  look->sectPr = kept->sectPr;
+  look->sectPr = *kept;
   pugi::xml_document d;
   if (!d.load_buffer(look->sectPr.data(), look->sectPr.size(), kParseFlags)) return look;
   for (pugi::xml_node ref : d.document_element().children()) {
