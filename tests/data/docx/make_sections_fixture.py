@@ -9,8 +9,8 @@ object a copy takes along. Run from this folder with the system's python3 (pytho
   - "See Link here", "Link" a hyperlink to https://example.com/;
   - "Author: " and an AUTHOR field showing "Someone";
   - a 2 x 2 table whose first cell holds a 1 x 2 table.
-  Section 2 (landscape, 1 inch margins, header "Header of section two", footer "Footer of
-  section two"):
+  Section 2 (landscape, 1 inch margins, header "Header of section two" with a picture (a 2 x 2
+  PNG), footer "Footer of section two"):
   - "Two a", "Two b".
 """
 import io, struct, zlib
@@ -97,6 +97,7 @@ for side in ('top_margin', 'bottom_margin', 'left_margin', 'right_margin'):
     setattr(two, side, Inches(1))
 two.header.is_linked_to_previous = False
 two.header.paragraphs[0].text = 'Header of section two'
+two.header.paragraphs[0].add_run().add_picture(io.BytesIO(png(2, 2)), width=Inches(0.25))
 two.footer.is_linked_to_previous = False
 two.footer.paragraphs[0].text = 'Footer of section two'
 d.add_paragraph('Two a')

@@ -41,7 +41,7 @@ std::vector<std::pair<std::string, std::string>> bookmarksOf(const std::shared_p
 }
 
 const SectionSeen kOne{"One a", "Header of section one", false};
-const SectionSeen kTwo{"Two a", "Header of section two", true};
+const SectionSeen kTwo{"Two a", "Header of section two [picture]", true};
 
 struct SectionPaste {
   const char* name;

@@ -224,9 +224,20 @@ std::vector<SectionSeen> savedSections(const std::string &package) {
       EXPECT_NE(r, nullptr);
       if (!r) continue;
       pugi::xml_document part;
-      const std::string bytes = packagePart(package, resolveTarget("word/document.xml", r->target));
+      const std::string name = resolveTarget("word/document.xml", r->target);
+      const std::string bytes = packagePart(package, name);
       EXPECT_TRUE(part.load_buffer(bytes.data(), bytes.size()));
       header = textOf(part);
+      // Its pictures, by the images their relationships reach.
+      auto own = Relationships::parse(packagePart(package, relsPartOf(name)), name);
+      for (pugi::xpath_node blip : part.select_nodes("//a:blip")) {
+        const Relationship *image =
+            own.ok() ? own.value().byId(blip.node().attribute("r:embed").value()) : nullptr;
+        const bool png =
+            image &&
+            packagePart(package, resolveTarget(name, image->target)).starts_with("\x89PNG");
+        header += png ? " [picture]" : " [no image]";
+      }
     }
     current.header = header;
     current.landscape =

@@ -262,7 +262,7 @@ TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
     for (int d = 0; d < 2; ++d) {
       docs[d].doc = startingDocument(d == 0 ? u"Mark" : u"Other");
       docs[d].states = {{countsOf(docs[d].doc), {}}};
-      docs[d].setHeaders({"Header of section one", "Header of section two"});
+      docs[d].setHeaders({"Header of section one", "Header of section two [picture]"});
     }
     ASSERT_EQ(docs[0].now().counts, (Counts{1, 2, 2, 1, 1, 2, 1, 1}));
     Clipboard clipboard;
