@@ -507,7 +507,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void takeSectionSetup(const std::shared_ptr<SectionData>& section, const PageSetupValues& setup,
                         std::shared_ptr<const SectionFileLook> look);
   // The file look a copy of the section takes: as its file has it, else as it was pasted.
-  std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section) const;
+  std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section);
 
   Layout& layout();
 

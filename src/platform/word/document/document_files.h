@@ -44,8 +44,9 @@ class FileOrigin {
     return nullptr;
   }
   // The headers and footers the file gives a section (a pasted one's, as last saved), likewise.
-  virtual std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section) {
-    (void)section;
+  virtual std::shared_ptr<const SectionFileLook> sectionLook(Document& doc,
+                                                             const SectionData& section) {
+    (void)doc, (void)section;
     return nullptr;
   }
 };

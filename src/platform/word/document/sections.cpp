@@ -116,8 +116,8 @@ void Document::takeSectionSetup(const std::shared_ptr<SectionData>& section,
   recordStep(swapStep(std::make_pair(setup, std::move(look)), swap).apply(), u"Page Setup");
 }
 
-std::shared_ptr<const SectionFileLook> Document::sectionLook(const SectionData& section) const {
-  return origin_ ? origin_->sectionLook(section) : section.fileLook;
+std::shared_ptr<const SectionFileLook> Document::sectionLook(const SectionData& section) {
+  return origin_ ? origin_->sectionLook(*this, section) : section.fileLook;
 }
 
 PageSetup::PageSetup(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data)

@@ -206,7 +206,9 @@ class Origin : public FileOrigin {
                                                           std::int64_t length) override;
   std::shared_ptr<const PictureImage> pictureImage(const InlineShapeData& shape) override;
   std::shared_ptr<const TableFileLook> tableLook(const TableData& table) override;
-  std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section) override;
+  // Headers and footers the model holds are taken as it holds them now.
+  std::shared_ptr<const SectionFileLook> sectionLook(Document& doc,
+                                                     const SectionData& section) override;
   // The section's properties as the next save writes them: a pasted section's from its look,
   // else as the file gave them; nullptr for neither.
   std::string* sectPrOf(const SectionData& section);

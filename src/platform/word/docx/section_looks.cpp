@@ -7,6 +7,8 @@
 
 #include "platform/word/document/document.h"
 #include "platform/word/docx/origin.h"
+#include "platform/word/docx/package_stories.h"
+#include "platform/word/docx/story_writer.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
 
@@ -75,6 +77,24 @@ std::string adoptPart(Origin& o, const SectionLookPart& part, const std::string&
   return o.mainRels.add(part.relType, targetFromWord(name));
 }
 
+// A header or footer part's bytes: written from the model when the model holds it and it
+// changed since it was read or saved.
+std::string partBytes(Document& doc, Origin& o, const std::string& name) {
+  for (const auto& [type, part] : o.stories) {
+    if (part.name != name || type == StoryType::mainText || !doc.hasStory(type)) continue;
+    const FileIds ids = assignIds(doc, o);
+    if (isSynced(doc, o, ids, type)) break;
+    StoryWriter writer(doc, o, ids, type, [](const InlineShapeData&) { return std::string(); });
+    const std::string root = withNamespaces(part.root);
+    std::string x(kProlog);
+    x += root;
+    writer.blocks(x, 0, doc.story(type).length());
+    x += closeTag(root);
+    return x;
+  }
+  return o.package.bytesAsRead(name);
+}
+
 }  // namespace
 
 std::string* Origin::sectPrOf(const SectionData& section) {
@@ -88,7 +108,8 @@ std::string* Origin::sectPrOf(const SectionData& section) {
   return nullptr;
 }
 
-std::shared_ptr<const SectionFileLook> Origin::sectionLook(const SectionData& section) {
+std::shared_ptr<const SectionFileLook> Origin::sectionLook(Document& doc,
+                                                           const SectionData& section) {
   // A pasted section not saved here since is as it was pasted.
   if (section.fileLook && !adoptedSections.count(section.fileLook)) return section.fileLook;
   const std::string* kept = sectPrOf(section);
@@ -107,7 +128,7 @@ std::shared_ptr<const SectionFileLook> Origin::sectionLook(const SectionData& se
     part.id = r->id;
     part.relType = r->type;
     part.contentType = types.of(name);
-    part.bytes = package.bytesAsRead(name);
+    part.bytes = partBytes(doc, *this, name);
     if (package.has(relsPartOf(name))) part.rels = package.bytesAsRead(relsPartOf(name));
     const Relationships rels = relationshipsOf(package, name);
     for (const Relationship& x : rels.list()) {

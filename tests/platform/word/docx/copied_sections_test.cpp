@@ -74,6 +74,19 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
        },
        {kOne, kTwo},
        {{"Mark", "One b"}}},
+      {"the whole content into a new document, the first header edited first",
+       [](std::shared_ptr<Document> doc) {
+         Range header = doc->sections().item(1).header();
+         header.setRange(0, header.end() - 1);
+         header.setText(u"Edited header");
+         Clipboard clipboard;
+         copyRange(clipboard, doc->content());
+         auto other = Document::create();
+         paste(clipboard, other->range(0, 0));
+         return other;
+       },
+       {{"One a", "Edited header", false}, kTwo},
+       {{"Mark", "One b"}}},
       {"the end of section one through the end, at the start",
        [](std::shared_ptr<Document> doc) {
          Clipboard clipboard;
