@@ -505,6 +505,15 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // lays the text out again; nothing when they are the same.
   void changePageSetup(const std::shared_ptr<SectionData>& section,
                        const std::function<void(PageSetupValues&)>& edit);
+  // Makes the section break (12) at pos end a new section of that setup, as one undoable
+  // step: what a pasted section break brings.
+  void markSectionBreak(std::int64_t pos, const PageSetupValues& setup,
+                        std::shared_ptr<const SectionFileLook> look);
+  // Gives the section a copy's setup and file look as one undoable step.
+  void takeSectionSetup(const std::shared_ptr<SectionData>& section, const PageSetupValues& setup,
+                        std::shared_ptr<const SectionFileLook> look);
+  // The file look a copy of the section takes: as its file has it, else as it was pasted.
+  std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section);
 
   Layout& layout();
 
@@ -523,8 +532,10 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                                        const std::u16string& text);
   std::shared_ptr<CommentData> insertComment(std::int64_t start, std::int64_t end,
                                              const std::u16string& text);
+  // A copy's bookmark (pasted) keeps its name as it is, hidden ones ("_Toc...") too.
   std::shared_ptr<BookmarkData> addBookmark(const std::u16string& name, Story& s,
-                                            std::int64_t start, std::int64_t end);
+                                            std::int64_t start, std::int64_t end,
+                                            bool pasted = false);
   void removeBookmark(const std::shared_ptr<BookmarkData>& b);
   // The bookmarks of the story within start..end, in the order they start, and the shapes
   // anchored there (start == end: at start), in the order of their anchors: found through

@@ -15,6 +15,8 @@ class Document;
 class Story;
 struct InlineShapeData;
 struct PictureImage;
+struct SectionData;
+struct SectionFileLook;
 struct TableData;
 struct TableFileLook;
 
@@ -39,6 +41,12 @@ class FileOrigin {
   // The properties and grid the file gave a table read from it, likewise.
   virtual std::shared_ptr<const TableFileLook> tableLook(const TableData& table) {
     (void)table;
+    return nullptr;
+  }
+  // The headers and footers the file gives a section (a pasted one's, as last saved), likewise.
+  virtual std::shared_ptr<const SectionFileLook> sectionLook(Document& doc,
+                                                             const SectionData& section) {
+    (void)doc, (void)section;
     return nullptr;
   }
 };

@@ -1259,12 +1259,13 @@ std::shared_ptr<CommentData> Document::insertComment(std::int64_t start, std::in
 }
 
 std::shared_ptr<BookmarkData> Document::addBookmark(const std::u16string& name, Story& s,
-                                                    std::int64_t start, std::int64_t end) {
+                                                    std::int64_t start, std::int64_t end,
+                                                    bool pasted) {
   checkOpen();
   bool valid = !name.empty() && name.size() <= 40 && units::isWordChar(name[0]) &&
                !(name[0] >= u'0' && name[0] <= u'9') && name[0] != u'_';
   for (char16_t c : name) valid = valid && units::isWordChar(c);
-  if (!valid) Error::badParameter();
+  if (!valid && !pasted) Error::badParameter();
   if (auto old = findBookmark(name)) removeBookmark(old);
   auto b = addBookmarkRaw(name, s, start, end);
   struct Step {

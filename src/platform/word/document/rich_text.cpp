@@ -130,7 +130,13 @@ struct CopyMarks {
   std::unordered_map<std::int64_t, const FieldData*> fields;  // by their begin marks
   std::unordered_map<std::int64_t, std::pair<const NoteData*, StoryType>> notes;
   std::unordered_map<std::int64_t, const CommentData*> comments;
-  std::unordered_map<std::int64_t, std::int64_t> scopes;  // the scope's start: its offset
+  std::unordered_map<std::int64_t, std::int64_t> scopes;          // the scope's start: its offset
+  std::unordered_map<std::int64_t, const SectionData*> sections;  // by their breaks
+  const SectionData* last = nullptr;  // the last section, when its end is in the range
+  // The bookmarks held whole, their offsets set as the text pass meets their ends (by where
+  // they are: the bookmark and whether it is its end).
+  std::vector<RichBookmark> bookmarks;
+  std::unordered_map<std::int64_t, std::vector<std::pair<std::size_t, bool>>> bookmarkEnds;
 };
 
 CopyMarks copyMarks(Document& doc, const Story& s, std::int64_t from, std::int64_t to) {
@@ -141,7 +147,20 @@ CopyMarks copyMarks(Document& doc, const Story& s, std::int64_t from, std::int64
       out.fields.emplace(f->begin->position(), f.get());
     }
   }
+  for (const auto& b : doc.bookmarkList()) {
+    if (b->story != &s) continue;
+    const std::int64_t start = b->start->position(), end = b->end->position();
+    if (start < from || end > to || (start == end && (start == from || end == to))) continue;
+    out.bookmarkEnds[start].emplace_back(out.bookmarks.size(), false);
+    out.bookmarkEnds[end].emplace_back(out.bookmarks.size(), true);
+    out.bookmarks.push_back({b->name, -1, -1});
+  }
   if (s.type() != StoryType::mainText) return out;
+  for (const auto& sec : doc.sectionList()) {
+    if (sec->breakChar && sec->breakChar->position() >= from && sec->breakChar->position() < to)
+      out.sections.emplace(sec->breakChar->position(), sec.get());
+  }
+  if (to >= s.length() && !doc.sectionList().empty()) out.last = doc.sectionList().back().get();
   // Note references of the main text come with their notes.
   for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
     for (const auto& n : doc.noteList(kind)) {
@@ -192,6 +211,7 @@ class CopyText {
 
   RichText read() {
     for (std::int64_t pos = tables_.from; pos < tables_.to; ++pos) {
+      bookmarkEnds(pos);
       if (hiding_ == 0) startCut(pos);
       keepEmptyCells(pos);
       if (const std::int64_t after = skippedUntil(pos); after > pos) {
@@ -224,7 +244,14 @@ class CopyText {
         if (!pic) continue;
         r_.pictures.push_back(doc_.pictureValues(*pic));
       }
+      if (c == ch::pageBreak || (c == ch::paragraph && marks_.last && pos == s_.length() - 1))
+        section(pos);
       keep(pos, c);
+    }
+    bookmarkEnds(tables_.to);
+    // Those whose ends were in cells left out stay out.
+    for (RichBookmark& b : marks_.bookmarks) {
+      if (b.start >= 0 && b.end >= b.start) r_.bookmarks.push_back(std::move(b));
     }
     return std::move(r_);
   }
@@ -249,6 +276,26 @@ class CopyText {
     const std::uint32_t paraId = s_.paraFormatAt(pos);
     appendRun(r_.paraRuns, 1,
               indexOf(parasSeen_, r_.paraFormats, paraId, doc_.paraFormats().get(paraId)));
+  }
+
+  void bookmarkEnds(std::int64_t pos) {
+    if (marks_.bookmarkEnds.empty()) return;
+    if (auto at = marks_.bookmarkEnds.find(pos); at != marks_.bookmarkEnds.end()) {
+      for (auto [index, end] : at->second) {
+        RichBookmark& b = marks_.bookmarks[index];
+        (end ? b.end : b.start) = here();
+      }
+    }
+  }
+
+  void section(std::int64_t pos) {
+    const SectionData* sec = nullptr;
+    if (s_.at(pos) == ch::paragraph) {
+      sec = marks_.last;
+    } else if (auto it = marks_.sections.find(pos); it != marks_.sections.end()) {
+      sec = it->second;
+    }
+    if (sec) r_.sections.push_back({here(), sec->setup, doc_.sectionLook(*sec)});
   }
 
   void startCut(std::int64_t pos) {
@@ -568,6 +615,33 @@ std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const Ric
   }
   return paras;
 }
+
+// The piece's sections and bookmarks, into its text inserted over [start, end).
+void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std::int64_t end,
+                                const RichText& rich, const std::vector<std::int64_t>& dropped) {
+  auto target = [&](std::int64_t offset) {
+    return start + offset -
+           (std::lower_bound(dropped.begin(), dropped.end(), offset) - dropped.begin());
+  };
+  if (s.type() == StoryType::mainText) {
+    for (const RichSection& section : rich.sections) {
+      const std::int64_t at = target(section.at);
+      if (rich.text[static_cast<std::size_t>(section.at)] == ch::pageBreak) {
+        // A table holds no section break: in a cell it stays a page break.
+        if (!doc.tableAt(s, at)) doc.markSectionBreak(at, section.setup, section.look);
+      } else if (end > start &&
+                 doc.sectionAt(end - 1) == static_cast<int>(doc.sectionList().size())) {
+        // The end of a document's text carries its last section's setup to the last section.
+        doc.takeSectionSetup(doc.sectionList().back(), section.setup, section.look);
+      }
+    }
+  }
+  // A name the document has keeps its own bookmark.
+  for (const RichBookmark& b : rich.bookmarks) {
+    if (!doc.findBookmark(b.name)) doc.addBookmark(b.name, s, target(b.start), target(b.end), true);
+  }
+}
+
 }  // namespace
 
 RichText RichText::plain(std::u16string_view text) {
@@ -652,6 +726,7 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   doc.styleSheet().addMissing(rich.styles);
   std::vector<RunList::Run> paras = pieceParaRuns(doc, s, rich, start, pos);
   doc.setRuns(s, start, std::move(piece.chars), std::move(paras), actionName);
+  insertSectionsAndBookmarks(doc, s, start, pos, rich, piece.dropped);
   range.setRange(start, pos);
 }
 

@@ -3,10 +3,13 @@
 // and result); one it holds in part comes as the text it shows. A table comes as the cells
 // the range covers (rows, merges, widths), as a selection over them takes whole cells, with
 // the tables nested in those cells whole; text within one cell comes as text. A note
-// reference comes with its note, a comment mark with its comment.
+// reference comes with its note, a comment mark with its comment. A section break comes with
+// the setup, headers and footers of the section it ends; the end of a document's main text
+// with those of its last section. Bookmarks come when the piece holds them whole.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +32,22 @@ using RichField = FieldSpan;
 
 struct RichNote;
 struct RichComment;
+
+// A section the piece holds the end of: at its break, or at the last paragraph mark of its
+// document's main text (the last section's, which has no break).
+struct RichSection {
+  std::int64_t at = 0;
+  PageSetupValues setup;
+  std::shared_ptr<const SectionFileLook> look;
+  // What it holds, the file's look aside, as a table's.
+  bool operator==(const RichSection& o) const { return at == o.at && setup == o.setup; }
+};
+
+struct RichBookmark {
+  std::u16string name;
+  std::int64_t start = 0, end = 0;
+  bool operator==(const RichBookmark&) const = default;
+};
 
 struct RichText {
   // A stretch of one format: an index into charFormats (paraFormats).
@@ -55,6 +74,8 @@ struct RichText {
   std::vector<TableSpan> tables;      // the cells of each the piece holds, in order
   std::vector<RichNote> notes;        // one per note reference (Chr(2)), in order
   std::vector<RichComment> comments;  // one per comment mark (Chr(5)), in order
+  std::vector<RichSection> sections;  // in order
+  std::vector<RichBookmark> bookmarks;
   std::vector<ListDefinition> lists;  // those the paragraphs belong to
   std::vector<StyleData> styles;      // those the formats name, with their base styles
 
@@ -99,8 +120,10 @@ struct RichComment {
 RichText copyRich(const Range& range);
 // Replaces the range with the text as one undoable action named actionName, with the text's
 // own formatting and pictures, or (formatted false) as plain text taking the formatting at
-// the range without the pictures. The piece's tables nest in the cell the range is in. The
-// range then covers the new text.
+// the range without the pictures. The piece's tables nest in the cell the range is in. Its
+// section breaks make sections in a main text (a piece holding a document's end gives its
+// last section's setup to the last section, when it goes there); its bookmarks go in unless
+// the document has one of the name. The range then covers the new text.
 void insertRich(Range& range, const RichText& rich, bool formatted,
                 const std::u16string& actionName);
 

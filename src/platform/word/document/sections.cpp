@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_files.h"
+#include "platform/word/document/layout.h"
 #include "platform/word/text/error.h"
 
 namespace word {
@@ -57,6 +59,65 @@ void Document::changePageSetup(const std::shared_ptr<SectionData>& section,
     layout().invalidate();
   };
   recordStep(swapStep(std::move(v), swap).apply(), u"Page Setup");
+}
+
+namespace {
+
+void attachSection(Document& doc, const std::shared_ptr<SectionData>& sec, std::int64_t pos) {
+  sec->deleted = false;
+  sec->breakChar = doc.mainStory().anchors().add(pos, true);
+  auto& list = doc.sectionList();
+  auto after = std::find_if(list.begin(), list.end(), [pos](const auto& other) {
+    return !other->breakChar || other->breakChar->position() > pos;
+  });
+  list.insert(after, sec);
+  doc.layout().invalidate();
+}
+
+// Takes the section's record off its break; undoing puts it back.
+UndoStep detachSection(Document& doc, std::shared_ptr<SectionData> sec) {
+  return UndoStep{[&doc, sec]() {
+    const std::int64_t pos = sec->breakChar->position();
+    doc.mainStory().anchors().remove(sec->breakChar);
+    sec->breakChar = nullptr;
+    sec->deleted = true;
+    auto& list = doc.sectionList();
+    list.erase(std::remove(list.begin(), list.end(), sec), list.end());
+    doc.layout().invalidate();
+    return UndoStep{[&doc, sec, pos]() {
+      attachSection(doc, sec, pos);
+      return detachSection(doc, sec);
+    }};
+  }};
+}
+
+}  // namespace
+
+void Document::markSectionBreak(std::int64_t pos, const PageSetupValues& setup,
+                                std::shared_ptr<const SectionFileLook> look) {
+  checkOpen();
+  auto sec = std::make_shared<SectionData>();
+  sec->setup = setup;
+  sec->fileLook = std::move(look);
+  attachSection(*this, sec, pos);
+  recordStep(detachSection(*this, sec), u"Insert Break");
+}
+
+void Document::takeSectionSetup(const std::shared_ptr<SectionData>& section,
+                                const PageSetupValues& setup,
+                                std::shared_ptr<const SectionFileLook> look) {
+  checkOpen();
+  if (section->setup == setup && section->fileLook == look) return;
+  auto swap = [this, section](auto& kept) {
+    std::swap(section->setup, kept.first);
+    std::swap(section->fileLook, kept.second);
+    layout().invalidate();
+  };
+  recordStep(swapStep(std::make_pair(setup, std::move(look)), swap).apply(), u"Page Setup");
+}
+
+std::shared_ptr<const SectionFileLook> Document::sectionLook(const SectionData& section) {
+  return origin_ ? origin_->sectionLook(*this, section) : section.fileLook;
 }
 
 PageSetup::PageSetup(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data)

@@ -85,6 +85,25 @@ struct KeptSection {
   std::string sectPr;
 };
 
+// A header or footer part a section's properties name, taken along by a copy of the section
+// for a package that lacks it: its bytes, and its own relationships with the parts they name.
+struct SectionLookPart {
+  std::string id;  // the relationship's in the main part's
+  std::string relType;
+  std::string contentType;
+  std::string bytes;
+  std::string rels;  // its relationships part, "" for none
+  struct Related {
+    std::string name;  // the part, as the package named it
+    std::string contentType;
+    std::string bytes;
+  };
+  std::vector<Related> related;
+};
+
+// Each origin of the process is told apart by its number.
+std::uint64_t nextOriginSerial();
+
 struct KeptNote {
   std::shared_ptr<NoteData> note;
   std::string id;
@@ -152,6 +171,10 @@ class Origin : public FileOrigin {
   // share, so that a copy pasted there again shows the same image part.
   std::map<std::pair<std::string, std::shared_ptr<const PictureImage>>, std::string> imageIds;
   std::vector<KeptSection> sections;
+  // What a pasted section's look gives here, by look: its properties naming this package's
+  // parts (those its headers and footers were copied to).
+  std::map<std::shared_ptr<const SectionFileLook>, std::string> adoptedSections;
+  std::uint64_t serial = nextOriginSerial();
   std::vector<KeptNote> notes;
   std::vector<KeptComment> comments;
   std::vector<KeptBookmark> bookmarks;
@@ -183,6 +206,27 @@ class Origin : public FileOrigin {
                                                           std::int64_t length) override;
   std::shared_ptr<const PictureImage> pictureImage(const InlineShapeData& shape) override;
   std::shared_ptr<const TableFileLook> tableLook(const TableData& table) override;
+  // Headers and footers the model holds are taken as it holds them now.
+  std::shared_ptr<const SectionFileLook> sectionLook(Document& doc,
+                                                     const SectionData& section) override;
+  // The section's properties as the next save writes them: a pasted section's from its look,
+  // else as the file gave them; nullptr for neither.
+  std::string* sectPrOf(const SectionData& section);
 };
 
+// Makes the looks of pasted sections this package does not have yet its own: the header and
+// footer parts of another package they name are copied in. True when parts were added.
+bool adoptSectionLooks(Document& doc, Origin& o);
+
 }  // namespace word::docx
+
+namespace word {
+
+// A section's properties as its file gave them, with the parts they name.
+struct SectionFileLook {
+  std::uint64_t origin = 0;  // the serial of the origin whose relationships they name
+  std::string sectPr;
+  std::vector<docx::SectionLookPart> parts;
+};
+
+}  // namespace word

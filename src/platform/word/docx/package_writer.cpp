@@ -228,17 +228,26 @@ void PackageWriter::referFromFirstSection(StoryType type, const std::string& id)
   auto& sections = doc_.sectionList();
   if (sections.empty()) return;
   const auto& first = sections.front();
-  auto kept = std::find_if(o_.sections.begin(), o_.sections.end(),
-                           [&](const KeptSection& k) { return k.section == first; });
-  if (kept == o_.sections.end()) {
-    o_.sections.push_back(KeptSection{first, "<w:sectPr></w:sectPr>"});
-    kept = o_.sections.end() - 1;
-  }
+  std::string* kept = o_.sectPrOf(*first);
+  if (!kept) kept = &o_.sections.emplace_back(KeptSection{first, "<w:sectPr></w:sectPr>"}).sectPr;
   std::string ref = isHeader(type) ? "<w:headerReference" : "<w:footerReference";
   appendAttr(ref, "w:type", refType(type));
   appendAttr(ref, "r:id", id);
   ref += "/>";
-  std::string& x = kept->sectPr;
+  std::string& x = *kept;
+  // One of the kind there already (a pasted section's) gives way: the model shows its story as
+  // the first section's.
+  pugi::xml_document d;
+  if (d.load_buffer(x.data(), x.size(), kParseFlags)) {
+    for (pugi::xml_node r : d.document_element().children()) {
+      if (localName(r) == (isHeader(type) ? "headerReference" : "footerReference") &&
+          attr(r, "type").value() == refType(type)) {
+        attr(r, "id").set_value(id.c_str());
+        x = rawXml(d.document_element());
+        return;
+      }
+    }
+  }
   auto open = x.find('>');
   if (open != std::string::npos && x[open - 1] == '/') {
     x = x.substr(0, open - 1) + ">" + ref + "</w:sectPr>";
@@ -253,15 +262,14 @@ void PackageWriter::referFromFirstSection(StoryType type, const std::string& id)
 void PackageWriter::referToUnnamedHeaders() {
   std::set<std::string> named;
   for (const auto& section : doc_.sectionList()) {
-    for (const KeptSection& k : o_.sections) {
-      if (k.section != section) continue;
-      pugi::xml_document d;
-      if (!d.load_buffer(k.sectPr.data(), k.sectPr.size())) continue;
-      for (pugi::xml_node ref = d.document_element().first_child(); ref; ref = ref.next_sibling()) {
-        std::string_view n = localName(ref);
-        if (n == "headerReference" || n == "footerReference") {
-          named.insert(std::string(attr(ref, "id").value()));
-        }
+    const std::string* kept = o_.sectPrOf(*section);
+    if (!kept) continue;
+    pugi::xml_document d;
+    if (!d.load_buffer(kept->data(), kept->size())) continue;
+    for (pugi::xml_node ref = d.document_element().first_child(); ref; ref = ref.next_sibling()) {
+      std::string_view n = localName(ref);
+      if (n == "headerReference" || n == "footerReference") {
+        named.insert(std::string(attr(ref, "id").value()));
       }
     }
   }
@@ -434,6 +442,7 @@ Result<std::string> PackageWriter::write() {
     }
   }
 
+  if (adoptSectionLooks(doc_, o_)) relsChanged_ = typesChanged_ = true;
   referToUnnamedHeaders();
 
   if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;

@@ -469,6 +469,7 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
       d.add(static_cast<std::size_t>(p.sectionStart));
       d.add(p.restartNumbering);
       d.add(static_cast<std::size_t>(p.startingNumber));
+      d.add(reinterpret_cast<std::size_t>(sec->fileLook.get()));
     }
     for (const KeptSection& k : origin.sections) d.add(std::string_view(k.sectPr));
     for (const auto& sh : doc.shapeList()) {
@@ -1564,16 +1565,13 @@ void StoryWriter::table(std::string& out, const std::shared_ptr<TableData>& t) {
 }
 
 std::string StoryWriter::sectPr(const SectionData& section, const std::string& extra) {
-  const KeptSection* kept = nullptr;
-  for (const KeptSection& k : origin_.sections) {
-    if (k.section.get() == &section) kept = &k;
-  }
+  const std::string* kept = origin_.sectPrOf(section);
   pugi::xml_document d;
-  if (kept && d.load_buffer(kept->sectPr.data(), kept->sectPr.size(), kParseFlags)) {
+  if (kept && d.load_buffer(kept->data(), kept->size(), kParseFlags)) {
     pugi::xml_node kept0 = d.document_element();
     if (extra.empty() && child(kept0, "pgSz") && child(kept0, "pgMar") &&
         sameSetup(pageSetupOf(kept0), section.setup)) {
-      return kept->sectPr;
+      return *kept;
     }
   } else {
     d.reset();

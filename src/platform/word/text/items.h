@@ -241,9 +241,14 @@ struct PageSetupValues {
   bool operator==(const PageSetupValues&) const = default;
 };
 
+// What a file gave a section beyond its page setup (its headers and footers), as a copy of
+// the section takes it along; opaque to the model.
+struct SectionFileLook;
+
 struct SectionData : ItemData {
   Anchor* breakChar = nullptr;  // the section break (12) ending the section; none for the last
   PageSetupValues setup;
+  std::shared_ptr<const SectionFileLook> fileLook;  // a pasted section's, from its copy
 };
 
 }  // namespace word

@@ -290,6 +290,33 @@ TEST(ClipboardTest, ACommentInTheRowsACopyTakesKeepsItsScope) {
   }
 }
 
+// Word's way: a bookmark held whole comes (a hidden one too); a name the document has keeps
+// its own bookmark.
+TEST(ClipboardTest, BookmarksHeldWholeComeUnlessTheNameIsTaken) {
+  auto source = makeDoc(u"Alpha Beta Gamma\r");
+  Story& s = source->mainStory();
+  source->addBookmark(u"Whole", s, 6, 10);
+  source->addBookmark(u"_Ref1", s, 11, 16, true);  // hidden, as files have them
+  source->addBookmark(u"Part", s, 0, 10);
+  auto names = [](const std::shared_ptr<Document>& doc) {
+    std::string out;
+    for (const auto& b : doc->bookmarkList()) {
+      out += utf8(b->name) + "=" +
+             utf8(doc->range(b->start->position(), b->end->position()).text()) + " ";
+    }
+    return out;
+  };
+  Clipboard clipboard;
+  auto target = copyInto(clipboard, source->range(6, 16), u"<>", 1);
+  EXPECT_EQ(names(target), "Whole=Beta _Ref1=Gamma ");
+  target->undo();
+  EXPECT_EQ(names(target), "");
+
+  // Text pasted at a bookmark's start goes into it.
+  paste(clipboard, source->range(0, 0));
+  EXPECT_EQ(names(source), "Whole=Beta _Ref1=Gamma Part=Beta GammaAlpha Beta ");
+}
+
 TEST(ClipboardTest, TheSelectionCopiedAsAPictureAndTheFaultSwitch) {
   Application app;
   auto doc = app.documents().add();

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <pugixml.hpp>
+
+#include "platform/word/docx/package_index.h"
 
 namespace word::docx::testing {
 
@@ -187,6 +190,72 @@ ZipPackage minimalPackage(const std::string &documentXml,
   for (const auto &[kind, bytes] : mainParts) z.put("word/" + kind + ".xml", bytes);
   for (const auto &[name, bytes] : parts) z.put(name, bytes);
   return z;
+}
+
+std::ostream &operator<<(std::ostream &out, const SectionSeen &s) {
+  return out << "{" << s.starts << " | " << s.header << " | " << s.landscape << "}";
+}
+
+namespace {
+
+std::string textOf(const pugi::xml_node &node) {
+  std::string text;
+  for (pugi::xpath_node t : node.select_nodes(".//w:t")) text += t.node().text().get();
+  return text;
+}
+
+}  // namespace
+
+std::vector<SectionSeen> savedSections(const std::string &package) {
+  pugi::xml_document d;
+  const std::string xml = packagePart(package, "word/document.xml");
+  EXPECT_TRUE(d.load_buffer(xml.data(), xml.size()));
+  auto rels = Relationships::parse(packagePart(package, "word/_rels/document.xml.rels"),
+                                   "word/document.xml");
+  EXPECT_TRUE(rels.ok());
+  std::vector<SectionSeen> out;
+  SectionSeen current;
+  std::string header;
+  auto end = [&](const pugi::xml_node &sectPr) {
+    for (pugi::xml_node ref : sectPr.children("w:headerReference")) {
+      if (std::string_view(ref.attribute("w:type").value()) != "default") continue;
+      const Relationship *r =
+          rels.ok() ? rels.value().byId(ref.attribute("r:id").value()) : nullptr;
+      EXPECT_NE(r, nullptr);
+      if (!r) continue;
+      pugi::xml_document part;
+      const std::string name = resolveTarget("word/document.xml", r->target);
+      const std::string bytes = packagePart(package, name);
+      EXPECT_TRUE(part.load_buffer(bytes.data(), bytes.size()));
+      header = textOf(part);
+      // Its pictures, by the images their relationships reach.
+      auto own = Relationships::parse(packagePart(package, relsPartOf(name)), name);
+      for (pugi::xpath_node blip : part.select_nodes("//a:blip")) {
+        const Relationship *image =
+            own.ok() ? own.value().byId(blip.node().attribute("r:embed").value()) : nullptr;
+        const bool png =
+            image &&
+            packagePart(package, resolveTarget(name, image->target)).starts_with("\x89PNG");
+        header += png ? " [picture]" : " [no image]";
+      }
+    }
+    current.header = header;
+    current.landscape =
+        std::string_view(sectPr.child("w:pgSz").attribute("w:orient").value()) == "landscape";
+    out.push_back(current);
+    current = {};
+  };
+  for (pugi::xml_node block : d.child("w:document").child("w:body").children()) {
+    if (current.starts.size() < kSectionStart)
+      current.starts += textOf(block).substr(0, kSectionStart);
+    current.starts = current.starts.substr(0, kSectionStart);
+    if (std::string_view(block.name()) == "w:sectPr") {
+      end(block);
+    } else if (pugi::xml_node sectPr = block.child("w:pPr").child("w:sectPr")) {
+      end(sectPr);
+    }
+  }
+  return out;
 }
 
 }  // namespace word::docx::testing

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/word/document/document.h"
@@ -152,6 +153,25 @@ std::string runPython(const std::string& script, const std::filesystem::path& fi
 ZipPackage minimalPackage(const std::string& documentXml,
                           const std::map<std::string, std::string>& parts = {},
                           const std::map<std::string, std::string>& mainParts = {});
+
+// A section of a saved package as it shows: how its text starts, the text of its default
+// header (a section naming none has the one before it) and whether it is landscape.
+struct SectionSeen {
+  std::string starts;
+  std::string header;
+  bool landscape = false;
+  bool operator==(const SectionSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const SectionSeen& s);
+inline constexpr std::size_t kSectionStart = 5;  // characters of a section's text it keeps
+std::vector<SectionSeen> savedSections(const std::string& package);
+
+// The package the document writes.
+inline std::string saved(Document& doc) {
+  auto bytes = writePackage(doc, false);
+  EXPECT_TRUE(bytes.ok()) << bytes.status().detail;
+  return bytes.ok() ? bytes.value() : std::string();
+}
 
 // Everything the model holds, compared story by story and item by item.
 void expectSameDocument(Document& a, Document& b);

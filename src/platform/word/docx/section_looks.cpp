@@ -1,0 +1,179 @@
+// Sections copied with their headers and footers: what a copy takes of the file, and how a
+// package takes in the parts of another one that a pasted section names.
+#include <algorithm>
+#include <atomic>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/word/document/document.h"
+#include "platform/word/docx/origin.h"
+#include "platform/word/docx/package_stories.h"
+#include "platform/word/docx/story_writer.h"
+#include "platform/word/docx/xml_in.h"
+#include "platform/word/docx/xml_out.h"
+
+namespace word::docx {
+
+std::uint64_t nextOriginSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
+namespace {
+
+bool namesHeaderPart(const pugi::xml_node& node) {
+  const std::string_view n = localName(node);
+  return n == "headerReference" || n == "footerReference";
+}
+
+// A name for a part copied in, beside the part it was in the other package.
+std::string freeCopyName(const ZipPackage& package, const std::string& name) {
+  if (!package.has(name)) return name;
+  const std::size_t slash = name.rfind('/') + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot < slash) dot = name.size();
+  for (int n = 2;; ++n) {
+    std::string made = name.substr(0, dot) + std::to_string(n) + name.substr(dot);
+    if (!package.has(made)) return made;
+  }
+}
+
+// The part copied into the package under a free name; returns its name.
+std::string putCopy(Origin& o, const std::string& name, const std::string& contentType,
+                    std::string bytes) {
+  std::string made = freeCopyName(o.package, name);
+  o.package.put(made, std::move(bytes));
+  if (!contentType.empty() && o.types.of(made) != contentType)
+    o.types.setOverride(made, contentType);
+  return made;
+}
+
+// A target relative to the main part's folder ("word/"), as relationships name them.
+std::string targetFromWord(const std::string& name) {
+  return name.starts_with("word/") ? name.substr(5) : "/" + name;
+}
+
+// The header or footer part copied in with the parts it names; returns its new id.
+std::string adoptPart(Origin& o, const SectionLookPart& part, const std::string& stem) {
+  std::string name = putCopy(o, "word/" + stem + ".xml", part.contentType, part.bytes);
+  if (!part.rels.empty()) {
+    pugi::xml_document rels;
+    if (rels.load_buffer(part.rels.data(), part.rels.size())) {
+      for (pugi::xml_node r : rels.document_element().children()) {
+        if (std::string_view(attr(r, "TargetMode").value()) == "External") continue;
+        const std::string was = resolveTarget(name, attr(r, "Target").value());
+        auto related =
+            std::find_if(part.related.begin(), part.related.end(),
+                         [&](const SectionLookPart::Related& x) { return x.name == was; });
+        if (related == part.related.end()) continue;
+        std::string made = putCopy(o, related->name, related->contentType, related->bytes);
+        attr(r, "Target").set_value(targetFromWord(made).c_str());
+      }
+      std::ostringstream out;
+      rels.save(out, "", pugi::format_raw);
+      o.package.put(relsPartOf(name), out.str());
+    }
+  }
+  return o.mainRels.add(part.relType, targetFromWord(name));
+}
+
+// A header or footer part's bytes: written from the model when the model holds it and it
+// changed since it was read or saved.
+std::string partBytes(Document& doc, Origin& o, const std::string& name) {
+  for (const auto& [type, part] : o.stories) {
+    if (part.name != name || type == StoryType::mainText || !doc.hasStory(type)) continue;
+    const FileIds ids = assignIds(doc, o);
+    if (isSynced(doc, o, ids, type)) break;
+    StoryWriter writer(doc, o, ids, type, [](const InlineShapeData&) { return std::string(); });
+    const std::string root = withNamespaces(part.root);
+    std::string x(kProlog);
+    x += root;
+    writer.blocks(x, 0, doc.story(type).length());
+    x += closeTag(root);
+    return x;
+  }
+  return o.package.bytesAsRead(name);
+}
+
+}  // namespace
+
+std::string* Origin::sectPrOf(const SectionData& section) {
+  if (section.fileLook) {
+    auto adopted = adoptedSections.find(section.fileLook);
+    if (adopted != adoptedSections.end()) return &adopted->second;
+  }
+  for (KeptSection& k : sections) {
+    if (k.section.get() == &section) return &k.sectPr;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const SectionFileLook> Origin::sectionLook(Document& doc,
+                                                           const SectionData& section) {
+  // A pasted section not saved here since is as it was pasted.
+  if (section.fileLook && !adoptedSections.count(section.fileLook)) return section.fileLook;
+  const std::string* kept = sectPrOf(section);
+  if (!kept) return section.fileLook;
+  auto look = std::make_shared<SectionFileLook>();
+  look->origin = serial;
+  look->sectPr = *kept;
+  pugi::xml_document d;
+  if (!d.load_buffer(look->sectPr.data(), look->sectPr.size(), kParseFlags)) return look;
+  for (pugi::xml_node ref : d.document_element().children()) {
+    if (!namesHeaderPart(ref)) continue;
+    const Relationship* r = mainRels.byId(attr(ref, "id").value());
+    if (!r) continue;
+    const std::string name = resolveTarget(mainPart, r->target);
+    SectionLookPart part;
+    part.id = r->id;
+    part.relType = r->type;
+    part.contentType = types.of(name);
+    part.bytes = partBytes(doc, *this, name);
+    if (package.has(relsPartOf(name))) part.rels = package.bytesAsRead(relsPartOf(name));
+    const Relationships rels = relationshipsOf(package, name);
+    for (const Relationship& x : rels.list()) {
+      if (x.external) continue;
+      std::string target = resolveTarget(name, x.target);
+      if (!package.has(target)) continue;
+      part.related.push_back({target, types.of(target), package.bytesAsRead(target)});
+    }
+    look->parts.push_back(std::move(part));
+  }
+  return look;
+}
+
+bool adoptSectionLooks(Document& doc, Origin& o) {
+  bool added = false;
+  for (const auto& section : doc.sectionList()) {
+    const auto& look = section->fileLook;
+    if (!look || o.adoptedSections.count(look)) continue;
+    pugi::xml_document d;
+    if (!d.load_buffer(look->sectPr.data(), look->sectPr.size(), kParseFlags)) {
+      o.adoptedSections.emplace(look, "<w:sectPr/>");
+      continue;
+    }
+    pugi::xml_node root = d.document_element();
+    for (pugi::xml_node ref = root.first_child(); ref;) {
+      pugi::xml_node next = ref.next_sibling();
+      if (namesHeaderPart(ref)) {
+        const std::string id = attr(ref, "id").value();
+        auto part = std::find_if(look->parts.begin(), look->parts.end(),
+                                 [&](const SectionLookPart& p) { return p.id == id; });
+        if (look->origin == o.serial && o.mainRels.byId(id)) {
+          // A part of this package already.
+        } else if (part == look->parts.end()) {
+          root.remove_child(ref);
+        } else {
+          const bool header = localName(ref) == "headerReference";
+          attr(ref, "id").set_value(adoptPart(o, *part, header ? "header" : "footer").c_str());
+          added = true;
+        }
+      }
+      ref = next;
+    }
+    o.adoptedSections.emplace(look, rawXml(root));
+  }
+  return added;
+}
+
+}  // namespace word::docx
