@@ -584,7 +584,11 @@ void WordWindow::refresh() {
   }
   statusBar()->setVisible(app_.displayStatusBar());
   statusBar()->showMessage(q(app_.statusBar()));
-  windowMenu_->clear();
+  // The action that switched documents may be the one being triggered: let it finish first.
+  for (QAction* old : windowMenu_->actions()) {
+    windowMenu_->removeAction(old);
+    old->deleteLater();
+  }
   int n = 0;
   for (const auto& d : app_.documentList()) {
     QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(q(d->name())));

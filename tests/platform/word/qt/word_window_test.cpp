@@ -880,7 +880,10 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
         }
         ASSERT_NE(menu, nullptr);
         for (QAction* d : menu->actions()) {
-          if (d->text().endsWith(name)) d->trigger();
+          if (d->text().endsWith(name)) {
+            d->trigger();
+            break;
+          }
         }
         ASSERT_EQ(QString::fromStdU16String(app_->activeDocument()->name()), name);
       };
