@@ -112,7 +112,7 @@ Sections Document::sections() {
 }
 Fields Document::fields() {
   checkOpen();
-  return Fields(shared_from_this(), StoryType::mainText, 0, mainStory().length());
+  return Fields(shared_from_this(), StoryType::mainText);
 }
 Hyperlinks Document::hyperlinks() {
   checkOpen();

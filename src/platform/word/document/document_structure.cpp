@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/text/error.h"
 #include "platform/word/text/text_units.h"
 
@@ -812,7 +813,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
                                                  const std::u16string& result, bool hasResult) {
   checkOpen();
   Action act(*this, u"Insert Field");
-  clearFor(s, start, end);
+  start = clearFor(s, start, end);
   std::u16string text;
   text += ch::fieldBegin;
   text += code;
@@ -846,7 +847,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
 std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int rows, int columns,
                                                  const TableLayout& layout) {
   checkOpen();
-  if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
+  checkTableShape(rows, columns);
   // In a cell the new table nests there.
   std::int32_t level = 1;
   if (auto outer = tableAt(s, pos)) level = outer->nestingLevel + 1;
