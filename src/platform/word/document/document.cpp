@@ -393,7 +393,7 @@ std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_vi
       f->end = st.anchors().add(base + span.end, true);
       f->type = span.type;
       f->locked = span.locked;
-      fields_.push_back(std::move(f));
+      newFields_.push_back(std::move(f));
     }
     const std::size_t added = tables_.size();
     for (const TableSpan& span : tables) {
@@ -715,7 +715,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       f->begin = st.anchors().add(at, true);
       f->separator = sep >= 0 ? st.anchors().add(at + sep, true) : nullptr;
       f->end = st.anchors().add(at + e, true);
-      fields_.push_back(f);
+      newFields_.push_back(f);
       sortBy(StoryType::mainText);
     });
     f->deleted = true;
@@ -920,37 +920,38 @@ void Document::settleTables(std::size_t from) {
 }
 
 void Document::settleFields() {
-  fieldsSorted_ = std::min(fieldsSorted_, fields_.size());
-  if (fieldsSorted_ == fields_.size()) return;
-  const bool nested = fieldsNested_ == fieldsChanged_ && fieldParents_.size() == fieldsSorted_;
-  ++fieldsChanged_;
   auto less = [](const auto& a, const auto& b) {
     return std::make_pair(a->story->type(), a->begin->position()) <
            std::make_pair(b->story->type(), b->begin->position());
   };
-  auto mid = fields_.begin() + static_cast<std::ptrdiff_t>(fieldsSorted_);
-  std::stable_sort(mid, fields_.end(), less);
-  // Where each new one lands: after the listed ones that do not come after it, and after the
-  // new ones before it.
-  std::vector<std::size_t> added;
-  if (nested) {
-    for (auto it = mid; it != fields_.end(); ++it) {
-      const auto listed = std::upper_bound(fields_.begin(), mid, *it, less) - fields_.begin();
-      added.push_back(static_cast<std::size_t>(listed) + added.size());
-    }
-  }
-  if (fields_.size() - fieldsSorted_ <= 8) {
-    // A few: each moves to its place.
-    for (std::size_t i = fieldsSorted_; i < fields_.size(); ++i) {
-      auto item = std::move(fields_[i]);
-      auto end = fields_.begin() + static_cast<std::ptrdiff_t>(i);
-      auto at = std::upper_bound(fields_.begin(), end, item, less);
-      std::move_backward(at, end, end + 1);
-      *at = std::move(item);
-    }
-  } else {
+  fieldsSorted_ = std::min(fieldsSorted_, fields_.size());
+  if (fieldsSorted_ < fields_.size()) {
+    // A reader's fields, put at the back: sorted in with one merge, nested afresh.
+    ++fieldsChanged_;
+    auto mid = fields_.begin() + static_cast<std::ptrdiff_t>(fieldsSorted_);
+    std::stable_sort(mid, fields_.end(), less);
     std::inplace_merge(fields_.begin(), mid, fields_.end(), less);
+    fieldsSorted_ = fields_.size();
   }
+  if (newFields_.empty()) return;
+  const bool nested = fieldsNested_ == fieldsChanged_ && fieldOrder_.size() == fields_.size();
+  ++fieldsChanged_;
+  // Each goes in at its place, after the listed ones that do not come after it: in order, so
+  // that each lands after the one before and the gap moves only between their places.
+  std::stable_sort(newFields_.begin(), newFields_.end(), less);
+  std::vector<std::size_t> added;
+  added.reserve(newFields_.size());
+  std::size_t from = 0;
+  for (auto& f : newFields_) {
+    const auto at = static_cast<std::size_t>(
+        std::upper_bound(fields_.begin() + static_cast<std::ptrdiff_t>(from), fields_.end(), f,
+                         less) -
+        fields_.begin());
+    fields_.insert(at, std::move(f));
+    added.push_back(at);
+    from = at + 1;
+  }
+  newFields_.clear();
   fieldsSorted_ = fields_.size();
   if (nested) nestAdded(added);
 }

@@ -26,6 +26,7 @@
 #include "platform/word/macros/macro_project.h"
 #include "platform/word/text/constants.h"
 #include "platform/word/text/formats.h"
+#include "platform/word/text/gap_vector.h"
 #include "platform/word/text/items.h"
 #include "platform/word/text/story.h"
 #include "platform/word/text/undo_history.h"
@@ -95,9 +96,10 @@ struct ItemOrder {
   const Anchor* anchor;
 };
 
-// The index of the first entry in the story at or after pos, or in a later story.
-inline std::size_t firstAtOrAfter(const std::vector<ItemOrder>& order, const Story& story,
-                                  std::int64_t pos) {
+// The index of the first entry of an order (a list of ItemOrder) in the story at or after pos,
+// or in a later story.
+template <class Order>
+std::size_t firstAtOrAfter(const Order& order, const Story& story, std::int64_t pos) {
   const AnchorSet::Cut cut = story.anchors().cut(pos);
   const StoryType type = story.type();
   auto it = partitionFetching(
@@ -386,7 +388,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // The structure, in story order.
   // A reader that reorders the list says so.
   void fieldListReordered() { ++fieldsChanged_; }
-  std::vector<std::shared_ptr<FieldData>>& fieldList() {
+  using FieldList = GapVector<std::shared_ptr<FieldData>>;
+  FieldList& fieldList() {
     settleFields();
     return fields_;
   }
@@ -480,7 +483,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Where fieldsOver's fields stand in the list: those holding start from before it, innermost
   // last, then fields_[from, to).
   struct FieldsOverSpan {
-    std::vector<std::size_t> around;
+    std::vector<FieldData*> around;
     std::size_t from = 0, to = 0;
   };
   FieldsOverSpan fieldsOverSpan(const Story& s, std::int64_t start, std::int64_t end);
@@ -663,29 +666,32 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                        const std::function<bool(const std::shared_ptr<TableData>&)>& fn);
   // Puts a table whose start moved in its place in the list.
   void resettleTable(const std::shared_ptr<TableData>& t);
-  // New fields wait at the back of the list until it is next read, so that adding many
-  // costs one pass over the list rather than one each.
+  // New fields wait apart until the list is next read, so that adding many costs one pass over
+  // the list rather than one each; fields a reader put at the back of the list are sorted in.
   void settleFields();
-  // Which field each field of the list lies in (-1: none), worked out again after the list
-  // changed: edits of the text keep fields nested as they were.
+  // Which field each field of the list lies in (FieldData::nestedIn), worked out again after
+  // the list changed: edits of the text keep fields nested as they were.
   void nestFields();
-  // Takes fields from..to out of the list, keeping the nesting of those that stay.
+  // Takes fields from..to (marked deleted) out of the list, keeping the nesting of those that
+  // stay: only those that lay in them get another field around them.
   void dropFields(std::size_t from, std::size_t to);
   // Nests the fields just merged in at the indices given (ascending): only those that hold no
   // field already listed, which the text they came in with cannot.
   void nestAdded(const std::vector<std::size_t>& added);
-  // Whether field i of the list holds where f begins, as nesting reads it.
-  bool fieldHolds(std::int32_t i, const FieldData& f) const;
+  // Whether around holds where f begins, as nesting reads it.
+  static bool fieldHolds(const FieldData& around, const FieldData& f);
 
   std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;
   FormatTable<CharacterFormat> charFormats_;
   FormatTable<ParagraphFormatValues> paraFormats_;
   ListTable lists_;
   StyleSheet styleSheet_;
-  std::vector<std::shared_ptr<FieldData>> fields_;
-  std::size_t fieldsSorted_ = 0;  // the leading fields known to be in order
-  std::vector<std::int32_t> fieldParents_;
-  std::vector<ItemOrder> fieldOrder_;  // the fields' begins, made with fieldParents_
+  // The fields in story order, with a gap where the list last changed: fields unlinked or
+  // added one after another at one place cost what each touches.
+  FieldList fields_;
+  std::size_t fieldsSorted_ = 0;                       // the leading fields known to be in order
+  std::vector<std::shared_ptr<FieldData>> newFields_;  // added since the list was last read
+  GapVector<ItemOrder> fieldOrder_;                    // the fields' begins, made with the nesting
   // Per node of a tree over the comment list, the comment whose scope starts first (-1: none),
   // made again after the list changed.
   void indexComments();
@@ -698,7 +704,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::uint64_t commentsChanged_ = 0;
   std::uint64_t commentsIndexed_ = ~std::uint64_t{0};
   std::uint64_t fieldsChanged_ = 0;                 // counts changes of the list
-  std::uint64_t fieldsNested_ = ~std::uint64_t{0};  // fieldsChanged_ when fieldParents_ was made
+  std::uint64_t fieldsNested_ = ~std::uint64_t{0};  // fieldsChanged_ when the nesting was made
   std::vector<std::shared_ptr<TableData>> tables_;
   std::vector<std::shared_ptr<NoteData>> footnotes_;
   std::vector<std::shared_ptr<NoteData>> endnotes_;

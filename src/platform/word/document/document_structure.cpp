@@ -457,16 +457,14 @@ std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
 Document::FieldsOverSpan Document::fieldsOverSpan(const Story& s, std::int64_t start,
                                                   std::int64_t end) {
   settleFields();
-  if (fieldsNested_ != fieldsChanged_ || fieldParents_.size() != fields_.size()) nestFields();
+  if (fieldsNested_ != fieldsChanged_ || fieldOrder_.size() != fields_.size()) nestFields();
   FieldsOverSpan span;
   span.from = firstAtOrAfter(fieldOrder_, s, start);
   // Those that begin before start and hold it: the field just before it and the fields around
   // that one (fields nest), innermost first.
-  for (std::int32_t i = static_cast<std::int32_t>(span.from) - 1; i >= 0;
-       i = fieldParents_[static_cast<std::size_t>(i)]) {
-    const auto& f = fields_[static_cast<std::size_t>(i)];
+  for (FieldData* f = span.from > 0 ? fields_[span.from - 1].get() : nullptr; f; f = f->nestedIn) {
     if (f->story != &s) break;
-    if (f->end->position() >= start) span.around.push_back(static_cast<std::size_t>(i));
+    if (f->end->position() >= start) span.around.push_back(f);
   }
   std::reverse(span.around.begin(), span.around.end());
   // Then those that begin in the range, told by the order beside the list, which the search
@@ -489,7 +487,7 @@ std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std
   const FieldsOverSpan span = fieldsOverSpan(s, start, end);
   std::vector<std::shared_ptr<FieldData>> out;
   out.reserve(span.around.size() + (span.to - span.from));
-  for (std::size_t i : span.around) out.push_back(fields_[i]);
+  for (FieldData* f : span.around) out.push_back(f->shared_from_this());
   out.insert(out.end(), fields_.begin() + static_cast<std::ptrdiff_t>(span.from),
              fields_.begin() + static_cast<std::ptrdiff_t>(span.to));
   return out;
@@ -503,7 +501,7 @@ std::size_t Document::countFieldsOver(const Story& s, std::int64_t start, std::i
 std::shared_ptr<FieldData> Document::fieldOver(const Story& s, std::int64_t start, std::int64_t end,
                                                std::size_t index) {
   const FieldsOverSpan span = fieldsOverSpan(s, start, end);
-  if (index < span.around.size()) return fields_[span.around[index]];
+  if (index < span.around.size()) return span.around[index]->shared_from_this();
   return fields_[span.from + (index - span.around.size())];
 }
 
@@ -551,111 +549,67 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::hiddenSpans(Story& 
 }
 
 void Document::nestFields() {
-  fieldParents_.assign(fields_.size(), -1);
   fieldOrder_.clear();
   fieldOrder_.reserve(fields_.size());
-  for (const auto& f : fields_) fieldOrder_.push_back({f->story->type(), f->begin});
-  std::vector<std::pair<std::int32_t, std::int64_t>> open;  // index and end
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const FieldData& f = *fields_[i];
-    std::int64_t b = f.begin->position();
-    while (!open.empty() &&
-           (fields_[static_cast<std::size_t>(open.back().first)]->story != f.story ||
-            open.back().second < b)) {
+  std::vector<std::pair<FieldData*, std::int64_t>> open;  // and its end
+  for (const auto& item : fields_) {
+    FieldData& f = *item;
+    fieldOrder_.push_back({f.story->type(), f.begin});
+    const std::int64_t b = f.begin->position();
+    while (!open.empty() && (open.back().first->story != f.story || open.back().second < b)) {
       open.pop_back();
     }
-    if (!open.empty()) fieldParents_[i] = open.back().first;
-    open.emplace_back(static_cast<std::int32_t>(i), f.end->position());
+    f.nestedIn = open.empty() ? nullptr : open.back().first;
+    open.emplace_back(&f, f.end->position());
   }
   fieldsNested_ = fieldsChanged_;
 }
 
-bool Document::fieldHolds(std::int32_t i, const FieldData& f) const {
-  const FieldData& around = *fields_[static_cast<std::size_t>(i)];
+bool Document::fieldHolds(const FieldData& around, const FieldData& f) {
   return around.story == f.story && around.end->position() >= f.begin->position();
 }
 
 void Document::dropFields(std::size_t from, std::size_t to) {
   if (to <= from) return;
-  const bool nested = fieldsNested_ == fieldsChanged_ && fieldParents_.size() == fields_.size();
+  const bool nested = fieldsNested_ == fieldsChanged_ && fieldOrder_.size() == fields_.size();
   ++fieldsChanged_;
   if (nested) {
-    // Those after the run keep their parents, one index nearer; one whose parent went gets
-    // the nearest field around that one that stays and holds it, as a fresh nesting would.
-    auto& parents = fieldParents_;
-    const auto lo = static_cast<std::int32_t>(from), hi = static_cast<std::int32_t>(to);
-    for (std::size_t j = to; j < parents.size(); ++j) {
-      std::int32_t p = parents[j];
-      if (p < lo) continue;
-      if (p >= hi) {
-        parents[j] = p - (hi - lo);
-        continue;
-      }
-      while (p >= 0 && (p >= lo || !fieldHolds(p, *fields_[j]))) {
-        p = parents[static_cast<std::size_t>(p)];
-      }
-      parents[j] = p;
+    // The fields that lay in those that go follow them in the list, and only they: each whose
+    // field went gets the nearest field around that one that stays and holds it, as a fresh
+    // nesting would. The first that lies in none of them ends the search.
+    for (std::size_t j = to; j < fields_.size(); ++j) {
+      FieldData& f = *fields_[j];
+      bool under = false;
+      for (const FieldData* p = f.nestedIn; p && !under; p = p->nestedIn) under = p->deleted;
+      if (!under) break;
+      FieldData* p = f.nestedIn;
+      while (p && (p->deleted || !fieldHolds(*p, f))) p = p->nestedIn;
+      f.nestedIn = p;
     }
-    parents.erase(parents.begin() + lo, parents.begin() + hi);
-    fieldOrder_.erase(fieldOrder_.begin() + lo, fieldOrder_.begin() + hi);
+    fieldOrder_.erase(from, to);
     fieldsNested_ = fieldsChanged_;
   }
-  fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(from),
-                fields_.begin() + static_cast<std::ptrdiff_t>(to));
+  fields_.erase(from, to);
 }
 
 void Document::nestAdded(const std::vector<std::size_t>& added) {
   const std::size_t n = fields_.size(), m = added.size();
-  if (m == 0 || fieldParents_.size() + m != n) return nestFields();
-  // Where each old field's index lands: after the added ones that went in before it.
-  std::vector<std::size_t> before(m);  // old fields before the k-th added one
-  for (std::size_t k = 0; k < m; ++k) before[k] = added[k] - k;
-  auto moved = [&](std::int32_t p) {
-    if (p < 0) return p;
-    const auto passed =
-        std::upper_bound(before.begin(), before.end(), static_cast<std::size_t>(p)) -
-        before.begin();
-    return p + static_cast<std::int32_t>(passed);
-  };
-  auto entry = [this](std::size_t j) {
-    return ItemOrder{fields_[j]->story->type(), fields_[j]->begin};
-  };
-  if (m <= 8) {
-    // A few: the old parents move on past those added before them, and each added one goes in
-    // at its place.
-    for (std::int32_t& p : fieldParents_) p = moved(p);
-    for (std::size_t a : added) {
-      fieldParents_.insert(fieldParents_.begin() + static_cast<std::ptrdiff_t>(a), -1);
-      fieldOrder_.insert(fieldOrder_.begin() + static_cast<std::ptrdiff_t>(a), entry(a));
-    }
-  } else {
-    // Spread the old entries out from the back, leaving the added ones' places.
-    fieldParents_.resize(n, -1);
-    fieldOrder_.resize(n);
-    std::size_t old = n - m, k = m;
-    for (std::size_t j = n; j-- > 0;) {
-      if (k > 0 && added[k - 1] == j) {
-        --k;
-        fieldParents_[j] = -1;
-        fieldOrder_[j] = entry(j);
-        continue;
-      }
-      --old;
-      fieldParents_[j] = moved(fieldParents_[old]);
-      fieldOrder_[j] = fieldOrder_[old];
-    }
+  if (m == 0 || fieldOrder_.size() + m != n) return nestFields();
+  // The fields already listed keep the fields around them: no index is kept.
+  for (std::size_t a : added) {
+    fieldOrder_.insert(a, ItemOrder{fields_[a]->story->type(), fields_[a]->begin});
   }
   for (std::size_t a : added) {
-    const FieldData& f = *fields_[a];
+    FieldData& f = *fields_[a];
     // A field added around fields already listed changes their nesting: nest them all.
     std::size_t next = a + 1;
     while (next < n && std::binary_search(added.begin(), added.end(), next)) ++next;
-    if (next < n && fieldHolds(static_cast<std::int32_t>(a), *fields_[next])) return nestFields();
-    // The stack of open fields a fresh nesting would hold here is the chain of parents of the
-    // field before.
-    auto p = static_cast<std::int32_t>(a) - 1;
-    while (p >= 0 && !fieldHolds(p, f)) p = fieldParents_[static_cast<std::size_t>(p)];
-    fieldParents_[a] = p;
+    if (next < n && fieldHolds(f, *fields_[next])) return nestFields();
+    // The stack of open fields a fresh nesting would hold here is the chain of fields around
+    // the field before.
+    FieldData* p = a > 0 ? fields_[a - 1].get() : nullptr;
+    while (p && !fieldHolds(*p, f)) p = p->nestedIn;
+    f.nestedIn = p;
   }
   fieldsNested_ = fieldsChanged_;
 }
@@ -835,7 +789,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
     f->separator = hasResult ? st.anchors().add(base + 1 + codeLen, true) : nullptr;
     f->end = st.anchors().add(base + n - 1, true);
     f->type = ft;
-    fields_.push_back(f);
+    newFields_.push_back(f);
     sortBy(type);
     made = f;
   };

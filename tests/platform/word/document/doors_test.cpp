@@ -117,8 +117,7 @@ TEST(Doors, ARefusedDoorOverAFieldChangesNothing) {
     std::function<void(Document&, const Field&)> door;
   };
   const Case cases[] = {
-      {"a table of no rows",
-       [](Document& d, const Field& f) { d.tables().add(f.range(), 0, 2); }},
+      {"a table of no rows", [](Document& d, const Field& f) { d.tables().add(f.range(), 0, 2); }},
       {"a section break outside the main text",
        [](Document& d, const Field&) {
          Range note = d.footnotes().item(1).range();
