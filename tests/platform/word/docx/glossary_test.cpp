@@ -1,6 +1,8 @@
 // A template's AutoText entries are its package's glossary document.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/application/application.h"
