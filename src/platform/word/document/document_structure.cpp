@@ -454,55 +454,28 @@ std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
   return over.empty() ? nullptr : over.back();
 }
 
-Document::FieldsOverSpan Document::fieldsOverSpan(const Story& s, std::int64_t start,
-                                                  std::int64_t end) {
-  settleFields();
-  if (fieldsNested_ != fieldsChanged_ || fieldOrder_.size() != fields_.size()) nestFields();
-  FieldsOverSpan span;
-  span.from = firstAtOrAfter(fieldOrder_, s, start);
-  // Those that begin before start and hold it: the field just before it and the fields around
-  // that one (fields nest), innermost first.
-  for (FieldData* f = span.from > 0 ? fields_[span.from - 1].get() : nullptr; f; f = f->nestedIn) {
-    if (f->story != &s) break;
-    if (f->end->position() >= start) span.around.push_back(f);
-  }
-  std::reverse(span.around.begin(), span.around.end());
-  // Then those that begin in the range, told by the order beside the list, which the search
-  // has just read around from; past a few, a search for the range's end, so that a long range
-  // costs the copy only.
-  const std::int64_t last = start == end ? start + 1 : end;
-  const AnchorSet::Cut until = s.anchors().cut(last);
-  span.to = span.from;
-  while (span.to < fieldOrder_.size() && span.to < span.from + 8 &&
-         fieldOrder_[span.to].type == s.type() &&
-         AnchorSet::below(fieldOrder_[span.to].anchor, until)) {
-    ++span.to;
-  }
-  if (span.to == span.from + 8) span.to = std::max(span.to, firstAtOrAfter(fieldOrder_, s, last));
-  return span;
-}
-
 std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std::int64_t start,
                                                              std::int64_t end) {
-  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
+  const FieldList::Span span = fields_.over(s, start, end);
   std::vector<std::shared_ptr<FieldData>> out;
   out.reserve(span.around.size() + (span.to - span.from));
   for (FieldData* f : span.around) out.push_back(f->shared_from_this());
-  out.insert(out.end(), fields_.begin() + static_cast<std::ptrdiff_t>(span.from),
-             fields_.begin() + static_cast<std::ptrdiff_t>(span.to));
+  const FieldList::Items& fields = fields_.items();
+  out.insert(out.end(), fields.begin() + static_cast<std::ptrdiff_t>(span.from),
+             fields.begin() + static_cast<std::ptrdiff_t>(span.to));
   return out;
 }
 
 std::size_t Document::countFieldsOver(const Story& s, std::int64_t start, std::int64_t end) {
-  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
+  const FieldList::Span span = fields_.over(s, start, end);
   return span.around.size() + (span.to - span.from);
 }
 
 std::shared_ptr<FieldData> Document::fieldOver(const Story& s, std::int64_t start, std::int64_t end,
                                                std::size_t index) {
-  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
+  const FieldList::Span span = fields_.over(s, start, end);
   if (index < span.around.size()) return span.around[index]->shared_from_this();
-  return fields_[span.from + (index - span.around.size())];
+  return fields_.items()[span.from + (index - span.around.size())];
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> Document::hiddenSpans(Story& s,
@@ -546,72 +519,6 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::hiddenSpans(Story& 
     }
   }
   return merged;
-}
-
-void Document::nestFields() {
-  fieldOrder_.clear();
-  fieldOrder_.reserve(fields_.size());
-  std::vector<std::pair<FieldData*, std::int64_t>> open;  // and its end
-  for (const auto& item : fields_) {
-    FieldData& f = *item;
-    fieldOrder_.push_back({f.story->type(), f.begin});
-    const std::int64_t b = f.begin->position();
-    while (!open.empty() && (open.back().first->story != f.story || open.back().second < b)) {
-      open.pop_back();
-    }
-    f.nestedIn = open.empty() ? nullptr : open.back().first;
-    open.emplace_back(&f, f.end->position());
-  }
-  fieldsNested_ = fieldsChanged_;
-}
-
-bool Document::fieldHolds(const FieldData& around, const FieldData& f) {
-  return around.story == f.story && around.end->position() >= f.begin->position();
-}
-
-void Document::dropFields(std::size_t from, std::size_t to) {
-  if (to <= from) return;
-  const bool nested = fieldsNested_ == fieldsChanged_ && fieldOrder_.size() == fields_.size();
-  ++fieldsChanged_;
-  if (nested) {
-    // The fields that lay in those that go follow them in the list, and only they: each whose
-    // field went gets the nearest field around that one that stays and holds it, as a fresh
-    // nesting would. The first that lies in none of them ends the search.
-    for (std::size_t j = to; j < fields_.size(); ++j) {
-      FieldData& f = *fields_[j];
-      bool under = false;
-      for (const FieldData* p = f.nestedIn; p && !under; p = p->nestedIn) under = p->deleted;
-      if (!under) break;
-      FieldData* p = f.nestedIn;
-      while (p && (p->deleted || !fieldHolds(*p, f))) p = p->nestedIn;
-      f.nestedIn = p;
-    }
-    fieldOrder_.erase(from, to);
-    fieldsNested_ = fieldsChanged_;
-  }
-  fields_.erase(from, to);
-}
-
-void Document::nestAdded(const std::vector<std::size_t>& added) {
-  const std::size_t n = fields_.size(), m = added.size();
-  if (m == 0 || fieldOrder_.size() + m != n) return nestFields();
-  // The fields already listed keep the fields around them: no index is kept.
-  for (std::size_t a : added) {
-    fieldOrder_.insert(a, ItemOrder{fields_[a]->story->type(), fields_[a]->begin});
-  }
-  for (std::size_t a : added) {
-    FieldData& f = *fields_[a];
-    // A field added around fields already listed changes their nesting: nest them all.
-    std::size_t next = a + 1;
-    while (next < n && std::binary_search(added.begin(), added.end(), next)) ++next;
-    if (next < n && fieldHolds(f, *fields_[next])) return nestFields();
-    // The stack of open fields a fresh nesting would hold here is the chain of fields around
-    // the field before.
-    FieldData* p = a > 0 ? fields_[a - 1].get() : nullptr;
-    while (p && !fieldHolds(*p, f)) p = p->nestedIn;
-    f.nestedIn = p;
-  }
-  fieldsNested_ = fieldsChanged_;
 }
 
 int Document::sectionAt(std::int64_t pos) {
@@ -789,7 +696,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
     f->separator = hasResult ? st.anchors().add(base + 1 + codeLen, true) : nullptr;
     f->end = st.anchors().add(base + n - 1, true);
     f->type = ft;
-    newFields_.push_back(f);
+    fields_.add(f);
     sortBy(type);
     made = f;
   };
