@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ lld pkg-config ccache
+  # each source is also parsed on its own by clang++ (scripts/check_compile_alone.sh)
+  clang
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libzip-dev zlib1g-dev libdeflate-dev libisal-dev libpugixml-dev libssl-dev
   fonts-liberation libsodium-dev

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
       if (!only.empty() && std::string(title.begin(), title.end()).rfind(only, 0) != 0) continue;
       std::vector<double> walls[2];
       std::int32_t entries[2] = {0, 0};
-      const RoundTimes cpu = interleaved(rounds, [&](int k) {
+      const RoundTimes cpu = interleaved(rounds, [&, title = title, minc = minc](int k) {
         const Times t = (k == 0 ? small : large).run(title, minc);
         walls[k].push_back(t.wall);
         entries[k] = t.entries;

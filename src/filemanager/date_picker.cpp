@@ -7,6 +7,7 @@
 #include "filemanager/date_filter.h"
 #include "filemanager/form_keys.h"
 #include "platform/forms/constants.h"
+#include "platform/forms/host.h"
 
 namespace filemanager {
 

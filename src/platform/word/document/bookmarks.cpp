@@ -51,13 +51,18 @@ void Bookmark::delete_() {
 
 Bookmarks::Bookmarks(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,
                      std::int64_t end, bool byName)
-    : doc_(std::move(doc)), story_(story), start_(start), end_(end), byName_(byName) {}
+    : doc_(doc),
+      story_(story),
+      span_(byName ? CollectionSpan(std::move(doc), story)
+                   : CollectionSpan(std::move(doc), story, start, end)),
+      byName_(byName) {}
 
 const std::vector<std::shared_ptr<BookmarkData>>& Bookmarks::items() const {
   if (gathered_) return items_;
   gathered_ = true;
   if (!byName_) {
-    items_ = doc_->bookmarksWithin(doc_->story(story_), start_, end_);
+    auto [start, end] = span_.now();
+    items_ = doc_->bookmarksWithin(doc_->story(story_), start, end);
     return items_;
   }
   items_ = doc_->bookmarkList();

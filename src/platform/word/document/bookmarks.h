@@ -47,7 +47,7 @@ class Bookmarks {
 
   std::shared_ptr<Document> doc_;
   StoryType story_;
-  std::int64_t start_, end_;
+  CollectionSpan span_;
   bool byName_;
   mutable bool gathered_ = false;
   mutable std::vector<std::shared_ptr<BookmarkData>> items_;

@@ -112,7 +112,7 @@ Sections Document::sections() {
 }
 Fields Document::fields() {
   checkOpen();
-  return Fields(shared_from_this(), StoryType::mainText, 0, mainStory().length());
+  return Fields(shared_from_this(), StoryType::mainText);
 }
 Hyperlinks Document::hyperlinks() {
   checkOpen();
@@ -393,7 +393,7 @@ std::int64_t Document::insertPiece(Story& s, std::int64_t pos, std::u16string_vi
       f->end = st.anchors().add(base + span.end, true);
       f->type = span.type;
       f->locked = span.locked;
-      fields_.push_back(std::move(f));
+      fields_.add(std::move(f));
     }
     const std::size_t added = tables_.size();
     for (const TableSpan& span : tables) {
@@ -689,7 +689,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
   if (!hasSpecial(s.substr(pos, length))) return out;
 
   StoryType type = s.type();
-  settleFields();
+  FieldList::Items& fields = fields_.items();
   // The items inside are a run of each list, which is in story order: found by position.
   auto inRun = [&](auto& list, auto anchorOf) {
     auto first = firstAtOrAfter(list, s, pos, anchorOf);
@@ -698,9 +698,9 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     return std::make_pair(static_cast<std::size_t>(first - list.begin()),
                           static_cast<std::size_t>(last - list.begin()));
   };
-  auto [fieldsFrom, fieldsTo] = inRun(fields_, [](const FieldData& f) { return f.begin; });
-  for (auto it = fields_.begin() + static_cast<std::ptrdiff_t>(fieldsFrom);
-       it != fields_.begin() + static_cast<std::ptrdiff_t>(fieldsTo); ++it) {
+  auto [fieldsFrom, fieldsTo] = inRun(fields, [](const FieldData& f) { return f.begin; });
+  for (auto it = fields.begin() + static_cast<std::ptrdiff_t>(fieldsFrom);
+       it != fields.begin() + static_cast<std::ptrdiff_t>(fieldsTo); ++it) {
     auto f = *it;
     std::int64_t b = f->begin->position();
     std::int64_t sep = f->separator ? f->separator->position() - b : -1;
@@ -715,7 +715,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       f->begin = st.anchors().add(at, true);
       f->separator = sep >= 0 ? st.anchors().add(at + sep, true) : nullptr;
       f->end = st.anchors().add(at + e, true);
-      fields_.push_back(f);
+      fields_.add(f);
       sortBy(StoryType::mainText);
     });
     f->deleted = true;
@@ -723,8 +723,7 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     if (f->separator) anchors.remove(f->separator);
     anchors.remove(f->end);
   }
-  dropFields(fieldsFrom, fieldsTo);
-  fieldsSorted_ = fields_.size();
+  fields_.drop(fieldsFrom, fieldsTo);
   auto [tablesFrom, tablesTo] = inRun(tables_, [](const TableData& t) { return t.start; });
   // A table whose first cell the text starts stays when it reaches past the text (the table
   // around one nested at the start of its first cell).
@@ -917,42 +916,6 @@ void Document::settleTables(std::size_t from) {
   auto mid = tables_.begin() + static_cast<std::ptrdiff_t>(std::min(from, tables_.size()));
   std::stable_sort(mid, tables_.end(), less);
   std::inplace_merge(tables_.begin(), mid, tables_.end(), less);
-}
-
-void Document::settleFields() {
-  fieldsSorted_ = std::min(fieldsSorted_, fields_.size());
-  if (fieldsSorted_ == fields_.size()) return;
-  const bool nested = fieldsNested_ == fieldsChanged_ && fieldParents_.size() == fieldsSorted_;
-  ++fieldsChanged_;
-  auto less = [](const auto& a, const auto& b) {
-    return std::make_pair(a->story->type(), a->begin->position()) <
-           std::make_pair(b->story->type(), b->begin->position());
-  };
-  auto mid = fields_.begin() + static_cast<std::ptrdiff_t>(fieldsSorted_);
-  std::stable_sort(mid, fields_.end(), less);
-  // Where each new one lands: after the listed ones that do not come after it, and after the
-  // new ones before it.
-  std::vector<std::size_t> added;
-  if (nested) {
-    for (auto it = mid; it != fields_.end(); ++it) {
-      const auto listed = std::upper_bound(fields_.begin(), mid, *it, less) - fields_.begin();
-      added.push_back(static_cast<std::size_t>(listed) + added.size());
-    }
-  }
-  if (fields_.size() - fieldsSorted_ <= 8) {
-    // A few: each moves to its place.
-    for (std::size_t i = fieldsSorted_; i < fields_.size(); ++i) {
-      auto item = std::move(fields_[i]);
-      auto end = fields_.begin() + static_cast<std::ptrdiff_t>(i);
-      auto at = std::upper_bound(fields_.begin(), end, item, less);
-      std::move_backward(at, end, end + 1);
-      *at = std::move(item);
-    }
-  } else {
-    std::inplace_merge(fields_.begin(), mid, fields_.end(), less);
-  }
-  fieldsSorted_ = fields_.size();
-  if (nested) nestAdded(added);
 }
 
 void Document::sortBy(StoryType) {

@@ -16,11 +16,13 @@
 
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/document_files.h"
+#include "platform/word/document/field_list.h"
 #include "platform/word/document/frameset.h"
 #include "platform/word/document/layout.h"
 #include "platform/word/document/lists.h"
 #include "platform/word/document/protection.h"
 #include "platform/word/document/saved_bars.h"
+#include "platform/word/document/story_order.h"
 #include "platform/word/document/styles.h"
 #include "platform/word/macros/macro_document.h"
 #include "platform/word/macros/macro_project.h"
@@ -60,77 +62,6 @@ struct EditingOptions {
   bool replaceSelection = true;
   bool overtype = false;
 };
-
-// std::partition_point over a list whose entries point at what pred reads (fetch gives the
-// pointer): what the next step may look at is fetched while this step's is read, as a search of
-// a long list waits on memory.
-template <class It, class Pred, class Fetch>
-It partitionFetching(It first, It last, Pred pred, Fetch fetch) {
-  auto n = last - first;
-  while (n > 0) {
-    auto half = n / 2;
-    auto rest = n - half - 1;
-    It mid = first + half;
-    if (half > 0) __builtin_prefetch(fetch(*(first + half / 2)));
-    if (rest > 0) __builtin_prefetch(fetch(*(mid + 1 + rest / 2)));
-    if (pred(*mid)) {
-      first = mid + 1;
-      n = rest;
-    } else {
-      n = half;
-    }
-  }
-  return first;
-}
-
-template <class It, class Pred>
-It partitionOfRecords(It first, It last, Pred pred) {
-  return partitionFetching(first, last, pred, [](const auto& record) { return record.get(); });
-}
-
-// Where an item of a list in story order stands, kept beside the list so that a search reads
-// the anchors only.
-struct ItemOrder {
-  StoryType type;
-  const Anchor* anchor;
-};
-
-// The index of the first entry in the story at or after pos, or in a later story.
-inline std::size_t firstAtOrAfter(const std::vector<ItemOrder>& order, const Story& story,
-                                  std::int64_t pos) {
-  const AnchorSet::Cut cut = story.anchors().cut(pos);
-  const StoryType type = story.type();
-  auto it = partitionFetching(
-      order.begin(), order.end(),
-      [&](const ItemOrder& x) {
-        return x.type < type || (x.type == type && AnchorSet::below(x.anchor, cut));
-      },
-      [](const ItemOrder& x) { return x.anchor; });
-  return static_cast<std::size_t>(it - order.begin());
-}
-
-// The first item of a list in story order (by story type, then by position) that is in the
-// story at or after pos, or in a later story; anchorOf gives an item's anchor. A search costs
-// no position sums, only one walk down the story's anchors.
-template <class List, class AnchorOf>
-auto firstAtOrAfter(List& list, const Story& story, std::int64_t pos, AnchorOf anchorOf) {
-  const AnchorSet::Cut cut = story.anchors().cut(pos);
-  const StoryType type = story.type();
-  return partitionOfRecords(list.begin(), list.end(), [&](const auto& item) {
-    StoryType t = item->story->type();
-    return t < type || (t == type && AnchorSet::below(anchorOf(*item), cut));
-  });
-}
-
-// The first item of a list of one story's items in order (notes and comments by their marks in
-// the main text) that is at or after pos.
-template <class List, class AnchorOf>
-auto firstInStoryAtOrAfter(List& list, const Story& story, std::int64_t pos, AnchorOf anchorOf) {
-  const AnchorSet::Cut cut = story.anchors().cut(pos);
-  return partitionOfRecords(list.begin(), list.end(), [&](const auto& item) {
-    return AnchorSet::below(anchorOf(*item), cut);
-  });
-}
 
 class Document : public std::enable_shared_from_this<Document>, public MacroDocument {
  public:
@@ -391,11 +322,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
 
   // The structure, in story order.
   // A reader that reorders the list says so.
-  void fieldListReordered() { ++fieldsChanged_; }
-  std::vector<std::shared_ptr<FieldData>>& fieldList() {
-    settleFields();
-    return fields_;
-  }
+  void fieldListReordered() { fields_.reordered(); }
+  FieldList::Items& fieldList() { return fields_.items(); }
   // Every table of every level, by story, then start; at one start the outer one first.
   std::vector<std::shared_ptr<TableData>>& tableList() { return tables_; }
   // Puts the tables from the list's index `from` on, added at its back, in their places.
@@ -482,16 +410,6 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::shared_ptr<FieldData> fieldOver(const Story& s, std::int64_t start, std::int64_t end,
                                        std::size_t index);
 
- private:
-  // Where fieldsOver's fields stand in the list: those holding start from before it, innermost
-  // last, then fields_[from, to).
-  struct FieldsOverSpan {
-    std::vector<std::size_t> around;
-    std::size_t from = 0, to = 0;
-  };
-  FieldsOverSpan fieldsOverSpan(const Story& s, std::int64_t start, std::int64_t end);
-
- public:
   // What of from..to the view does not show, as sorted, disjoint offsets from from: a
   // field's marks always, its code while its result shows and its result while its code
   // does, hidden text while hidden text does not show.
@@ -680,29 +598,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                        const std::function<bool(const std::shared_ptr<TableData>&)>& fn);
   // Puts a table whose start moved in its place in the list.
   void resettleTable(const std::shared_ptr<TableData>& t);
-  // New fields wait at the back of the list until it is next read, so that adding many
-  // costs one pass over the list rather than one each.
-  void settleFields();
-  // Which field each field of the list lies in (-1: none), worked out again after the list
-  // changed: edits of the text keep fields nested as they were.
-  void nestFields();
-  // Takes fields from..to out of the list, keeping the nesting of those that stay.
-  void dropFields(std::size_t from, std::size_t to);
-  // Nests the fields just merged in at the indices given (ascending): only those that hold no
-  // field already listed, which the text they came in with cannot.
-  void nestAdded(const std::vector<std::size_t>& added);
-  // Whether field i of the list holds where f begins, as nesting reads it.
-  bool fieldHolds(std::int32_t i, const FieldData& f) const;
 
   std::array<std::unique_ptr<Story>, kStoryTypeCount> stories_;
   FormatTable<CharacterFormat> charFormats_;
   FormatTable<ParagraphFormatValues> paraFormats_;
   ListTable lists_;
   StyleSheet styleSheet_;
-  std::vector<std::shared_ptr<FieldData>> fields_;
-  std::size_t fieldsSorted_ = 0;  // the leading fields known to be in order
-  std::vector<std::int32_t> fieldParents_;
-  std::vector<ItemOrder> fieldOrder_;  // the fields' begins, made with fieldParents_
+  FieldList fields_;
   // Per node of a tree over the comment list, the comment whose scope starts first (-1: none),
   // made again after the list changed.
   void indexComments();
@@ -714,8 +616,6 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::size_t commentsIndexedCount_ = 0;
   std::uint64_t commentsChanged_ = 0;
   std::uint64_t commentsIndexed_ = ~std::uint64_t{0};
-  std::uint64_t fieldsChanged_ = 0;                 // counts changes of the list
-  std::uint64_t fieldsNested_ = ~std::uint64_t{0};  // fieldsChanged_ when fieldParents_ was made
   std::vector<std::shared_ptr<TableData>> tables_;
   std::vector<std::shared_ptr<NoteData>> footnotes_;
   std::vector<std::shared_ptr<NoteData>> endnotes_;

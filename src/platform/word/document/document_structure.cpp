@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/text/error.h"
 #include "platform/word/text/text_units.h"
 
@@ -453,57 +454,28 @@ std::shared_ptr<FieldData> Document::fieldAt(const Story& s, std::int64_t pos) {
   return over.empty() ? nullptr : over.back();
 }
 
-Document::FieldsOverSpan Document::fieldsOverSpan(const Story& s, std::int64_t start,
-                                                  std::int64_t end) {
-  settleFields();
-  if (fieldsNested_ != fieldsChanged_ || fieldParents_.size() != fields_.size()) nestFields();
-  FieldsOverSpan span;
-  span.from = firstAtOrAfter(fieldOrder_, s, start);
-  // Those that begin before start and hold it: the field just before it and the fields around
-  // that one (fields nest), innermost first.
-  for (std::int32_t i = static_cast<std::int32_t>(span.from) - 1; i >= 0;
-       i = fieldParents_[static_cast<std::size_t>(i)]) {
-    const auto& f = fields_[static_cast<std::size_t>(i)];
-    if (f->story != &s) break;
-    if (f->end->position() >= start) span.around.push_back(static_cast<std::size_t>(i));
-  }
-  std::reverse(span.around.begin(), span.around.end());
-  // Then those that begin in the range, told by the order beside the list, which the search
-  // has just read around from; past a few, a search for the range's end, so that a long range
-  // costs the copy only.
-  const std::int64_t last = start == end ? start + 1 : end;
-  const AnchorSet::Cut until = s.anchors().cut(last);
-  span.to = span.from;
-  while (span.to < fieldOrder_.size() && span.to < span.from + 8 &&
-         fieldOrder_[span.to].type == s.type() &&
-         AnchorSet::below(fieldOrder_[span.to].anchor, until)) {
-    ++span.to;
-  }
-  if (span.to == span.from + 8) span.to = std::max(span.to, firstAtOrAfter(fieldOrder_, s, last));
-  return span;
-}
-
 std::vector<std::shared_ptr<FieldData>> Document::fieldsOver(const Story& s, std::int64_t start,
                                                              std::int64_t end) {
-  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
+  const FieldList::Span span = fields_.over(s, start, end);
   std::vector<std::shared_ptr<FieldData>> out;
   out.reserve(span.around.size() + (span.to - span.from));
-  for (std::size_t i : span.around) out.push_back(fields_[i]);
-  out.insert(out.end(), fields_.begin() + static_cast<std::ptrdiff_t>(span.from),
-             fields_.begin() + static_cast<std::ptrdiff_t>(span.to));
+  for (FieldData* f : span.around) out.push_back(f->shared_from_this());
+  const FieldList::Items& fields = fields_.items();
+  out.insert(out.end(), fields.begin() + static_cast<std::ptrdiff_t>(span.from),
+             fields.begin() + static_cast<std::ptrdiff_t>(span.to));
   return out;
 }
 
 std::size_t Document::countFieldsOver(const Story& s, std::int64_t start, std::int64_t end) {
-  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
+  const FieldList::Span span = fields_.over(s, start, end);
   return span.around.size() + (span.to - span.from);
 }
 
 std::shared_ptr<FieldData> Document::fieldOver(const Story& s, std::int64_t start, std::int64_t end,
                                                std::size_t index) {
-  const FieldsOverSpan span = fieldsOverSpan(s, start, end);
-  if (index < span.around.size()) return fields_[span.around[index]];
-  return fields_[span.from + (index - span.around.size())];
+  const FieldList::Span span = fields_.over(s, start, end);
+  if (index < span.around.size()) return span.around[index]->shared_from_this();
+  return fields_.items()[span.from + (index - span.around.size())];
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> Document::hiddenSpans(Story& s,
@@ -547,116 +519,6 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::hiddenSpans(Story& 
     }
   }
   return merged;
-}
-
-void Document::nestFields() {
-  fieldParents_.assign(fields_.size(), -1);
-  fieldOrder_.clear();
-  fieldOrder_.reserve(fields_.size());
-  for (const auto& f : fields_) fieldOrder_.push_back({f->story->type(), f->begin});
-  std::vector<std::pair<std::int32_t, std::int64_t>> open;  // index and end
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const FieldData& f = *fields_[i];
-    std::int64_t b = f.begin->position();
-    while (!open.empty() &&
-           (fields_[static_cast<std::size_t>(open.back().first)]->story != f.story ||
-            open.back().second < b)) {
-      open.pop_back();
-    }
-    if (!open.empty()) fieldParents_[i] = open.back().first;
-    open.emplace_back(static_cast<std::int32_t>(i), f.end->position());
-  }
-  fieldsNested_ = fieldsChanged_;
-}
-
-bool Document::fieldHolds(std::int32_t i, const FieldData& f) const {
-  const FieldData& around = *fields_[static_cast<std::size_t>(i)];
-  return around.story == f.story && around.end->position() >= f.begin->position();
-}
-
-void Document::dropFields(std::size_t from, std::size_t to) {
-  if (to <= from) return;
-  const bool nested = fieldsNested_ == fieldsChanged_ && fieldParents_.size() == fields_.size();
-  ++fieldsChanged_;
-  if (nested) {
-    // Those after the run keep their parents, one index nearer; one whose parent went gets
-    // the nearest field around that one that stays and holds it, as a fresh nesting would.
-    auto& parents = fieldParents_;
-    const auto lo = static_cast<std::int32_t>(from), hi = static_cast<std::int32_t>(to);
-    for (std::size_t j = to; j < parents.size(); ++j) {
-      std::int32_t p = parents[j];
-      if (p < lo) continue;
-      if (p >= hi) {
-        parents[j] = p - (hi - lo);
-        continue;
-      }
-      while (p >= 0 && (p >= lo || !fieldHolds(p, *fields_[j]))) {
-        p = parents[static_cast<std::size_t>(p)];
-      }
-      parents[j] = p;
-    }
-    parents.erase(parents.begin() + lo, parents.begin() + hi);
-    fieldOrder_.erase(fieldOrder_.begin() + lo, fieldOrder_.begin() + hi);
-    fieldsNested_ = fieldsChanged_;
-  }
-  fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(from),
-                fields_.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
-void Document::nestAdded(const std::vector<std::size_t>& added) {
-  const std::size_t n = fields_.size(), m = added.size();
-  if (m == 0 || fieldParents_.size() + m != n) return nestFields();
-  // Where each old field's index lands: after the added ones that went in before it.
-  std::vector<std::size_t> before(m);  // old fields before the k-th added one
-  for (std::size_t k = 0; k < m; ++k) before[k] = added[k] - k;
-  auto moved = [&](std::int32_t p) {
-    if (p < 0) return p;
-    const auto passed =
-        std::upper_bound(before.begin(), before.end(), static_cast<std::size_t>(p)) -
-        before.begin();
-    return p + static_cast<std::int32_t>(passed);
-  };
-  auto entry = [this](std::size_t j) {
-    return ItemOrder{fields_[j]->story->type(), fields_[j]->begin};
-  };
-  if (m <= 8) {
-    // A few: the old parents move on past those added before them, and each added one goes in
-    // at its place.
-    for (std::int32_t& p : fieldParents_) p = moved(p);
-    for (std::size_t a : added) {
-      fieldParents_.insert(fieldParents_.begin() + static_cast<std::ptrdiff_t>(a), -1);
-      fieldOrder_.insert(fieldOrder_.begin() + static_cast<std::ptrdiff_t>(a), entry(a));
-    }
-  } else {
-    // Spread the old entries out from the back, leaving the added ones' places.
-    fieldParents_.resize(n, -1);
-    fieldOrder_.resize(n);
-    std::size_t old = n - m, k = m;
-    for (std::size_t j = n; j-- > 0;) {
-      if (k > 0 && added[k - 1] == j) {
-        --k;
-        fieldParents_[j] = -1;
-        fieldOrder_[j] = entry(j);
-        continue;
-      }
-      --old;
-      fieldParents_[j] = moved(fieldParents_[old]);
-      fieldOrder_[j] = fieldOrder_[old];
-    }
-  }
-  for (std::size_t a : added) {
-    const FieldData& f = *fields_[a];
-    // A field added around fields already listed changes their nesting: nest them all.
-    std::size_t next = a + 1;
-    while (next < n && std::binary_search(added.begin(), added.end(), next)) ++next;
-    if (next < n && fieldHolds(static_cast<std::int32_t>(a), *fields_[next])) return nestFields();
-    // The stack of open fields a fresh nesting would hold here is the chain of parents of the
-    // field before.
-    auto p = static_cast<std::int32_t>(a) - 1;
-    while (p >= 0 && !fieldHolds(p, f)) p = fieldParents_[static_cast<std::size_t>(p)];
-    fieldParents_[a] = p;
-  }
-  fieldsNested_ = fieldsChanged_;
 }
 
 int Document::sectionAt(std::int64_t pos) {
@@ -812,7 +674,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
                                                  const std::u16string& result, bool hasResult) {
   checkOpen();
   Action act(*this, u"Insert Field");
-  clearFor(s, start, end);
+  start = clearFor(s, start, end);
   std::u16string text;
   text += ch::fieldBegin;
   text += code;
@@ -834,7 +696,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
     f->separator = hasResult ? st.anchors().add(base + 1 + codeLen, true) : nullptr;
     f->end = st.anchors().add(base + n - 1, true);
     f->type = ft;
-    fields_.push_back(f);
+    fields_.add(f);
     sortBy(type);
     made = f;
   };
@@ -846,7 +708,7 @@ std::shared_ptr<FieldData> Document::insertField(Story& s, std::int64_t start, s
 std::shared_ptr<TableData> Document::insertTable(Story& s, std::int64_t pos, int rows, int columns,
                                                  const TableLayout& layout) {
   checkOpen();
-  if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
+  checkTableShape(rows, columns);
   // In a cell the new table nests there.
   std::int32_t level = 1;
   if (auto outer = tableAt(s, pos)) level = outer->nestingLevel + 1;

@@ -75,20 +75,26 @@ std::int32_t Field::index() const {
 }
 
 Fields::Fields(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)
-    : doc_(std::move(doc)), story_(story), start_(start), end_(end) {}
+    : doc_(doc), story_(story), span_(std::move(doc), story, start, end) {}
+
+Fields::Fields(std::shared_ptr<Document> doc, StoryType story)
+    : doc_(doc), story_(story), span_(std::move(doc), story) {}
 
 std::vector<std::shared_ptr<FieldData>> Fields::items() const {
-  return doc_->fieldsOver(doc_->story(story_), start_, end_);
+  auto [start, end] = span_.now();
+  return doc_->fieldsOver(doc_->story(story_), start, end);
 }
 
 std::int32_t Fields::count() const {
-  return static_cast<std::int32_t>(doc_->countFieldsOver(doc_->story(story_), start_, end_));
+  auto [start, end] = span_.now();
+  return static_cast<std::int32_t>(doc_->countFieldsOver(doc_->story(story_), start, end));
 }
 
 Field Fields::item(std::int32_t index) const {
   if (index < 1 || index > count()) Error::noSuchMember();
-  return Field(doc_, doc_->fieldOver(doc_->story(story_), start_, end_,
-                                     static_cast<std::size_t>(index - 1)));
+  auto [start, end] = span_.now();
+  return Field(
+      doc_, doc_->fieldOver(doc_->story(story_), start, end, static_cast<std::size_t>(index - 1)));
 }
 
 Field Fields::add(const Range& where, FieldType type, const std::u16string& text) {

@@ -48,7 +48,11 @@ class Field {
 
 class Fields {
  public:
+  // The fields of start..end, which the collection follows as the text is edited, as a
+  // range does: unlinking a field before its end shrinks it.
   Fields(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end);
+  // Every field of the story, however its text changes.
+  Fields(std::shared_ptr<Document> doc, StoryType story);
   // Count and Item read the document's list as it is now, as Word's collections do: a loop
   // that unlinks or deletes its fields one by one costs what each one touches.
   std::int32_t count() const;
@@ -73,7 +77,7 @@ class Fields {
 
   std::shared_ptr<Document> doc_;
   StoryType story_;
-  std::int64_t start_, end_;
+  CollectionSpan span_;
 };
 
 }  // namespace word

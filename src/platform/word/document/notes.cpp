@@ -87,8 +87,7 @@ Note Notes::add(const Range& where, const std::u16string& text) {
         Note n = (kind == StoryType::endnotes ? d.endnotes() : d.footnotes()).add(r, text);
         afterInserted(r, n.reference());
       });
-  std::int64_t pos = where.start();
-  doc_->clearFor(where.storyRef(), pos, where.end());
+  const std::int64_t pos = doc_->clearFor(where.storyRef(), where.start(), where.end());
   return Note(doc_, kind_, doc_->insertNote(kind_, pos, text));
 }
 

@@ -263,8 +263,10 @@ void Range::insertBreak(BreakType type) {
     r.insertBreak(type);
     r.collapse(Collapse::end);
   });
-  std::int64_t s = start();
-  doc_->clearFor(storyRef(), s, end());
+  const bool sectionBreak =
+      type != BreakType::line && type != BreakType::column && type != BreakType::page;
+  if (sectionBreak && story_ != StoryType::mainText) Error::notAvailable();
+  const std::int64_t s = doc_->clearFor(storyRef(), start(), end());
   switch (type) {
     case BreakType::line:
       doc_->replaceText(storyRef(), s, s, std::u16string(1, ch::lineBreak));
@@ -279,7 +281,6 @@ void Range::insertBreak(BreakType type) {
       place(s + 1, s + 1);
       return;
     default: {
-      if (story_ != StoryType::mainText) Error::notAvailable();
       SectionStart start = type == BreakType::sectionContinuous ? SectionStart::continuous
                            : type == BreakType::sectionEvenPage ? SectionStart::evenPage
                            : type == BreakType::sectionOddPage  ? SectionStart::oddPage
@@ -670,6 +671,12 @@ Sections Range::sections() const {
   if (story_ != StoryType::mainText) return Sections(documentPtr(), 0, 0);
   return Sections(documentPtr(), start(), end());
 }
+
+std::pair<std::int64_t, std::int64_t> CollectionSpan::now() const {
+  if (range_) return {range_->start(), range_->end()};
+  return {0, doc_->story(story_).length()};
+}
+
 Fields Range::fields() const { return Fields(documentPtr(), story_, start(), end()); }
 Hyperlinks Range::hyperlinks() const { return Hyperlinks(documentPtr(), story_, start(), end()); }
 Notes Range::footnotes() const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/word/text/constants.h"
 
@@ -186,6 +187,23 @@ class Range {
   Anchor* start_ = nullptr;
   Anchor* end_ = nullptr;
   std::unique_ptr<Find> find_;
+};
+
+// Where a collection of a range's items stands: the range's anchors, which follow the text as
+// it is edited (unlinking an item before its end shrinks it), or the whole story.
+class CollectionSpan {
+ public:
+  CollectionSpan(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,
+                 std::int64_t end)
+      : story_(story), range_(Range(std::move(doc), story, start, end)) {}
+  CollectionSpan(std::shared_ptr<Document> doc, StoryType story)
+      : story_(story), doc_(std::move(doc)) {}
+  std::pair<std::int64_t, std::int64_t> now() const;
+
+ private:
+  StoryType story_;
+  std::shared_ptr<Document> doc_;  // for the whole story
+  std::optional<Range> range_;
 };
 
 }  // namespace word

@@ -160,8 +160,7 @@ InlineShape InlineShapes::add(InlineShapeType type, const Range& where) {
   Document::Action act(*doc_, u"Insert Picture", [type](Range& r) {
     afterInserted(r, r.document().inlineShapes().add(type, r).range());
   });
-  std::int64_t pos = where.start();
-  doc_->clearFor(where.storyRef(), pos, where.end());
+  const std::int64_t pos = doc_->clearFor(where.storyRef(), where.start(), where.end());
   PictureValues picture;
   picture.type = type;
   return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, picture));
@@ -171,8 +170,7 @@ InlineShape InlineShapes::addPicture(const std::u16string& fileName, const Range
   Document::Action act(*doc_, u"Insert Picture", [fileName](Range& r) {
     afterInserted(r, r.document().inlineShapes().addPicture(fileName, r).range());
   });
-  std::int64_t pos = where.start();
-  doc_->clearFor(where.storyRef(), pos, where.end());
+  const std::int64_t pos = doc_->clearFor(where.storyRef(), where.start(), where.end());
   PictureValues picture;
   picture.source = fileName;
   return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, picture));

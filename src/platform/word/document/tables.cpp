@@ -653,6 +653,10 @@ void fitTableTo(std::vector<std::vector<TableSlot>>& rows, PreferredWidth& width
   }
 }
 
+void checkTableShape(std::int32_t rows, std::int32_t columns) {
+  if (rows < 1 || columns < 1 || rows > 32767 || columns > 63) Error::valueOutOfRange();
+}
+
 Tables::Tables(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end)
     : doc_(std::move(doc)), items_(doc_->tablesOver(doc_->story(story), start, end)) {}
 
@@ -668,8 +672,8 @@ Table Tables::add(const Range& where, std::int32_t rows, std::int32_t columns,
   Document::Action act(d, u"Insert Table", [rows, columns, behavior, autoFit](Range& r) {
     r.document().tables().add(r, rows, columns, behavior, autoFit);
   });
-  std::int64_t pos = where.start();
-  d.clearFor(where.storyRef(), pos, where.end());
+  checkTableShape(rows, columns);
+  const std::int64_t pos = d.clearFor(where.storyRef(), where.start(), where.end());
   Document::TableLayout layout;
   if (behavior == DefaultTableBehavior::word8 || autoFit == AutoFitBehavior::fixed) {
     float share = textWidth(d, where.storyRef(), pos) / static_cast<float>(std::max(columns, 1));

@@ -237,6 +237,9 @@ void fitTableTo(std::vector<std::vector<TableSlot>>& rows, PreferredWidth& width
 // Changes a table's cell settings and widths as an undoable step.
 void changeTableLayout(Document& d, TableData& t, const std::function<void(TableData&)>& change);
 
+// Raises "value out of range" for a table shape Word refuses, before anything changes.
+void checkTableShape(std::int32_t rows, std::int32_t columns);
+
 class Tables {
  public:
   Tables(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end);

@@ -22,9 +22,10 @@ bool anyShown(Document& d, Story& s, std::int64_t a, std::int64_t b) {
 // Words leave out those the view does not show (a field's code while its result shows,
 // hidden text while hidden), as the text that reads from them would.
 std::pair<std::int64_t, std::int64_t> Units::unitFrom(Story& s, std::int64_t pos) const {
+  const auto [spanStart, spanEnd] = span_.now();
   auto u = doc_->unitAt(s, unit_, pos);
   if (unit_ != Unit::word) return u;
-  const std::int64_t end = std::max(end_, start_ + 1);
+  const std::int64_t end = std::max(spanEnd, spanStart + 1);
   while (u.first < end && u.second < s.length() && !anyShown(*doc_, s, u.first, u.second)) {
     u = doc_->unitAt(s, unit_, u.second);
   }
@@ -33,13 +34,14 @@ std::pair<std::int64_t, std::int64_t> Units::unitFrom(Story& s, std::int64_t pos
 
 Units::Units(std::shared_ptr<Document> doc, StoryType story, std::int64_t start, std::int64_t end,
              Unit unit)
-    : doc_(std::move(doc)), story_(story), start_(start), end_(end), unit_(unit) {}
+    : doc_(doc), story_(story), span_(std::move(doc), story, start, end), unit_(unit) {}
 
 std::int32_t Units::count() const {
+  const auto [spanStart, spanEnd] = span_.now();
   Story& s = doc_->story(story_);
   if (s.length() == 0) return 0;
-  std::int64_t end = std::max(end_, start_ + 1);
-  std::int64_t p = doc_->unitAt(s, unit_, start_).first;
+  std::int64_t end = std::max(spanEnd, spanStart + 1);
+  std::int64_t p = doc_->unitAt(s, unit_, spanStart).first;
   if (unit_ == Unit::paragraph) {
     // One paragraph, and one more after each mark before the last character counted.
     std::int64_t last = std::min(end, s.length()) - 1;
@@ -57,15 +59,16 @@ std::int32_t Units::count() const {
 }
 
 Range Units::item(std::int32_t index) const {
+  const auto [spanStart, spanEnd] = span_.now();
   Story& s = doc_->story(story_);
   if (index < 1 || s.length() == 0) Error::noSuchMember();
-  std::int64_t end = std::max(end_, start_ + 1);
+  std::int64_t end = std::max(spanEnd, spanStart + 1);
   if (unit_ == Unit::character) {
-    std::int64_t p = start_ + index - 1;
+    std::int64_t p = spanStart + index - 1;
     if (p >= end || p >= s.length()) Error::noSuchMember();
     return Range(doc_, story_, p, p + 1);
   }
-  auto u = doc_->unitAt(s, unit_, start_);
+  auto u = doc_->unitAt(s, unit_, spanStart);
   std::int64_t from = u.first;
   if (unit_ == Unit::word) {
     u = unitFrom(s, from);
@@ -124,13 +127,14 @@ Range Units::item(std::int32_t index) const {
 }
 
 Range Units::last() const {
+  const auto [spanStart, spanEnd] = span_.now();
   Story& s = doc_->story(story_);
   if (s.length() == 0) Error::noSuchMember();
-  std::int64_t end = std::max(end_, start_ + 1);
+  std::int64_t end = std::max(spanEnd, spanStart + 1);
   auto u = doc_->unitAt(s, unit_, std::min(end, s.length()) - 1);
   if (unit_ == Unit::word) {
     while (!anyShown(*doc_, s, u.first, u.second)) {
-      if (u.first <= start_ || u.first == 0) Error::noSuchMember();
+      if (u.first <= spanStart || u.first == 0) Error::noSuchMember();
       u = doc_->unitAt(s, unit_, u.first - 1);
     }
   }

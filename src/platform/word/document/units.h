@@ -27,7 +27,7 @@ class Units {
 
   std::shared_ptr<Document> doc_;
   StoryType story_;
-  std::int64_t start_, end_;
+  CollectionSpan span_;
   Unit unit_;
 };
 

@@ -507,8 +507,9 @@ void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesCh
   for (auto& [kind, x] : parts.items) {
     GlossaryItems& g = origin.glossaryItems[kind];
     if (g.name.empty()) {
-      const ItemsKind& k = *std::find_if(std::begin(kItemsKinds), std::end(kItemsKinds),
-                                         [kind](const ItemsKind& i) { return i.kind == kind; });
+      const ItemsKind& k =
+          *std::find_if(std::begin(kItemsKinds), std::end(kItemsKinds),
+                        [want = kind](const ItemsKind& i) { return i.kind == want; });
       const std::string folder =
           origin.glossary.name.substr(0, origin.glossary.name.rfind('/') + 1);
       for (int n = 1; g.name.empty() || origin.package.has(g.name); ++n) {

@@ -23,7 +23,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr double kEmuPerPoint = 12700.0;
 // A cell's default left and right margins, in twips.
 constexpr long long kCellSideMargin = 108;
 

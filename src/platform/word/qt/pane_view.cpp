@@ -34,13 +34,6 @@ namespace word::qt {
 
 namespace {
 
-// Properties the shown text carries back to the model. Positions are stored as doubles (exact
-// for any length a story reaches): the format collection hashes a double by its value but every
-// long long alike, so each new run's format was compared with all the others.
-constexpr int kModelPos = QTextFormat::UserProperty + 1;  // of a fragment's first character
-constexpr int kAtomic = QTextFormat::UserProperty + 2;    // every character stands for one
-constexpr int kEndPos = QTextFormat::UserProperty + 3;    // of the mark ending a block
-
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // How far each level of a list stands in from the one above, in points.
 constexpr double kListIndent = 18;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <limits>
 
+#include "platform/word/text/low_bit.h"
+
 namespace word {
 
 struct Anchor::Block {
@@ -21,8 +23,6 @@ constexpr std::size_t kMaxItems = 128;
 bool before(std::int64_t pa, bool ra, std::int64_t pb, bool rb) {
   return pa < pb || (pa == pb && !ra && rb);
 }
-
-std::size_t lowBit(std::size_t i) { return i & (~i + 1); }
 
 // An anchor's place in that order as one number: twice its position, plus one for right
 // gravity. Keys of local positions compare as the anchors do within a block, and a block's

@@ -24,7 +24,7 @@ struct ItemData {
   ItemKind kind = ItemKind::other;
 };
 
-struct FieldData : ItemData {
+struct FieldData : ItemData, std::enable_shared_from_this<FieldData> {
   Story* story = nullptr;
   Anchor* begin = nullptr;      // at the field begin character (19)
   Anchor* separator = nullptr;  // at the separator (20); none when the field has no result
@@ -32,6 +32,9 @@ struct FieldData : ItemData {
   FieldType type = FieldType::empty;
   bool locked = false;
   bool showCodes = false;
+  // The innermost field this one lies in, kept by the document with its list's nesting (valid
+  // while that is).
+  FieldData* nestedIn = nullptr;
 };
 
 // A field's marks as offsets in a text not yet in a story.

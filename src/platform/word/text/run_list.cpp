@@ -2,46 +2,85 @@
 
 #include <algorithm>
 
+#include "platform/word/text/low_bit.h"
+
 namespace word {
 
 namespace {
 constexpr std::size_t kMaxRuns = 128;
 }
 
-void RunList::reindex() const {
-  std::size_t n = blocks_.size();
-  index_.assign(n + 1, 0);
-  for (std::size_t i = 1; i <= n; ++i) {
-    index_[i] += blocks_[i - 1].length;
-    std::size_t parent = i + (i & (~i + 1));
-    if (parent <= n) index_[parent] += index_[i];
-  }
-  indexValid_ = true;
+std::int64_t RunList::headSum(std::size_t count) const {
+  std::int64_t sum = 0;
+  for (; count > 0; count -= lowBit(count)) sum += head_[count];
+  return sum;
+}
+
+void RunList::blocksChanged(std::size_t at, std::size_t removed, std::size_t added) {
+  const std::size_t before = blocks_.size() + removed - added;
+  headValid_ = std::min(headValid_, at);
+  tailValid_ = std::min(tailValid_, before - std::min(before, at + removed));
+  head_.resize(blocks_.size() + 1);
+  tail_.resize(blocks_.size() + 1);
+}
+
+void RunList::indexGap() const {
+  const std::size_t to = blocks_.size() - tailValid_;
+  const std::size_t from = headValid_;
+  if (from >= to) return;
+  // The sums of the head's blocks to each block of the gap, then the head's nodes there.
+  std::vector<std::int64_t> sums(to - from + 1);
+  sums[0] = headSum(from);
+  for (std::size_t k = from; k < to; ++k) sums[k - from + 1] = sums[k - from] + blocks_[k].length;
+  auto sumTo = [&](std::size_t count) {
+    return count >= from ? sums[count - from] : headSum(count);
+  };
+  for (std::size_t i = from + 1; i <= to; ++i) head_[i] = sumTo(i) - sumTo(i - lowBit(i));
+  headValid_ = to;
 }
 
 void RunList::grew(std::size_t block, std::int64_t delta) {
   blocks_[block].length += delta;
   total_ += delta;
-  if (!indexValid_) return;
-  for (std::size_t i = block + 1; i < index_.size(); i += i & (~i + 1)) index_[i] += delta;
+  for (std::size_t i = block + 1; i <= headValid_; i += lowBit(i)) head_[i] += delta;
+  for (std::size_t r = blocks_.size() - block; r <= tailValid_; r += lowBit(r)) tail_[r] += delta;
 }
 
 std::pair<std::size_t, std::int64_t> RunList::locate(std::int64_t pos) const {
-  if (!indexValid_) reindex();
-  std::size_t n = blocks_.size();
-  std::size_t step = 1;
-  while (step * 2 <= n) step *= 2;
-  // The most blocks whose lengths together do not pass pos: the next block holds pos.
-  std::size_t at = 0;
-  std::int64_t rest = pos;
-  for (; step > 0; step /= 2) {
-    if (at + step <= n && index_[at + step] <= rest) {
-      at += step;
-      rest -= index_[at];
+  const std::size_t n = blocks_.size();
+  if (pos >= total_) return {n - 1, total_ - blocks_[n - 1].length};
+  indexGap();
+  const std::size_t head = headValid_;
+  auto top = [](std::size_t limit) {
+    std::size_t step = 1;
+    while (step * 2 <= limit) step *= 2;
+    return limit == 0 ? 0 : step;
+  };
+  if (pos < headSum(head)) {
+    // The most blocks from the first whose lengths together do not pass pos: the next block
+    // holds pos.
+    std::size_t at = 0;
+    std::int64_t rest = pos;
+    for (std::size_t step = top(head); step > 0; step /= 2) {
+      if (at + step <= head && head_[at + step] <= rest) {
+        at += step;
+        rest -= head_[at];
+      }
+    }
+    return {at, pos - rest};
+  }
+  // In the tail: the fewest blocks from the last that hold what lies from pos on.
+  const std::int64_t need = total_ - pos;
+  std::size_t back = 0;
+  std::int64_t rest = need;
+  for (std::size_t step = top(tailValid_); step > 0; step /= 2) {
+    if (back + step <= tailValid_ && tail_[back + step] < rest) {
+      back += step;
+      rest -= tail_[back];
     }
   }
-  if (at >= n) return {n - 1, total_ - blocks_[n - 1].length};
-  return {at, pos - rest};
+  const std::size_t block = n - back - 1;
+  return {block, total_ - (need - rest) - blocks_[block].length};
 }
 
 std::uint32_t RunList::at(std::int64_t pos) const {
@@ -62,7 +101,7 @@ std::uint32_t RunList::at(std::int64_t pos) const {
 std::pair<std::size_t, std::size_t> RunList::splitAt(std::int64_t pos) {
   if (blocks_.empty()) {
     blocks_.emplace_back();
-    indexValid_ = false;
+    blocksChanged(0, 0, 1);
   }
   auto [bi, rb] = locate(pos);
   Block& b = blocks_[bi];
@@ -80,20 +119,23 @@ std::pair<std::size_t, std::size_t> RunList::splitAt(std::int64_t pos) {
   return {bi, b.runs.size()};
 }
 
-void RunList::normalize(std::size_t bi) {
+void RunList::normalize(std::size_t bi, std::size_t from, std::size_t to) {
   if (bi >= blocks_.size()) return;
   Block& b = blocks_[bi];
-  std::vector<Run> out;
-  out.reserve(b.runs.size());
-  for (const Run& r : b.runs) {
+  // In place: runs of one id side by side become one, empty ones go.
+  to = std::min(to, b.runs.size());
+  std::size_t kept = from;
+  for (std::size_t i = from; i < to; ++i) {
+    const Run r = b.runs[i];
     if (r.length <= 0) continue;
-    if (!out.empty() && out.back().id == r.id) {
-      out.back().length += r.length;
+    if (kept > from && b.runs[kept - 1].id == r.id) {
+      b.runs[kept - 1].length += r.length;
     } else {
-      out.push_back(r);
+      b.runs[kept++] = r;
     }
   }
-  b.runs.swap(out);
+  b.runs.erase(b.runs.begin() + static_cast<std::ptrdiff_t>(kept),
+               b.runs.begin() + static_cast<std::ptrdiff_t>(to));
   if (b.runs.size() > kMaxRuns) {
     // Into blocks of half the most, so that the next inserts do not split again at once.
     std::vector<Block> parts;
@@ -110,10 +152,10 @@ void RunList::normalize(std::size_t bi) {
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1,
                    std::make_move_iterator(parts.begin() + 1),
                    std::make_move_iterator(parts.end()));
-    indexValid_ = false;
+    blocksChanged(bi, 1, parts.size());
   } else if (b.runs.empty() && blocks_.size() > 1) {
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(bi));
-    indexValid_ = false;
+    blocksChanged(bi, 1, 0);
   }
 }
 
@@ -123,7 +165,8 @@ void RunList::insert(std::int64_t pos, std::int64_t length, std::uint32_t id) {
   Block& b = blocks_[bi];
   b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri), Run{length, id});
   grew(bi, length);
-  normalize(bi);
+  // The rest of the block was joined before: only the new run's neighbours can join it.
+  normalize(bi, ri > 0 ? ri - 1 : 0, ri + 2);
 }
 
 void RunList::erase(std::int64_t pos, std::int64_t length) {
@@ -158,7 +201,8 @@ void RunList::erase(std::int64_t pos, std::int64_t length) {
     if (kept == 0 && bi == blocks_.size()) ++kept;  // the list keeps one block
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(kept),
                   blocks_.begin() + static_cast<std::ptrdiff_t>(bi));
-    indexValid_ = false;
+    // The blocks kept moved down over those emptied.
+    blocksChanged(touched, bi - touched, kept - touched);
   }
   if (touched < blocks_.size()) normalize(touched);
 }
@@ -224,8 +268,11 @@ void RunList::restore(std::int64_t pos, const std::vector<Run>& runs) {
   blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(bi) + 1,
                  std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
   total_ += length;
-  indexValid_ = false;
-  if (blocks_[bi].runs.empty()) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(bi));
+  blocksChanged(bi, 1, 1 + made.size());
+  if (blocks_[bi].runs.empty()) {
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(bi));
+    blocksChanged(bi, 1, 0);
+  }
 }
 
 void RunList::forEach(

@@ -4,6 +4,7 @@
 // logarithmic time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -62,15 +63,27 @@ class RunList {
   // Splits so that a run boundary falls at pos; returns (block, run index) of the run that
   // starts at pos (index == runs.size() of the last block at the end).
   std::pair<std::size_t, std::size_t> splitAt(std::int64_t pos);
-  void normalize(std::size_t block);
+  // Joins the runs from..to of a block that have one id, drops empty ones, and splits the block
+  // when it holds too many.
+  void normalize(std::size_t block, std::size_t from = 0, std::size_t to = SIZE_MAX);
   // A block's length changed by delta.
   void grew(std::size_t block, std::int64_t delta);
-  void reindex() const;
+  // Blocks at..at+removed were replaced by `added` blocks (now in blocks_).
+  void blocksChanged(std::size_t at, std::size_t removed, std::size_t added);
+  // The sum of the first count blocks' lengths (count <= headValid_).
+  std::int64_t headSum(std::size_t count) const;
+  // Indexes the blocks between the head and the tail into the head.
+  void indexGap() const;
 
   std::vector<Block> blocks_;
-  // Sums of block lengths (a Fenwick tree), rebuilt when blocks come or go.
-  mutable std::vector<std::int64_t> index_;
-  mutable bool indexValid_ = false;
+  // Sums of block lengths in two Fenwick trees: one from the first block, right for the first
+  // headValid_ blocks, and one from the last block back, right for the last tailValid_. Blocks
+  // that come or go leave both right on either side of them, and the gap between is indexed
+  // when next searched: a run of edits at one place (a tracked walk through the text) costs
+  // what lies between its places, not the whole list.
+  mutable std::vector<std::int64_t> head_{0}, tail_{0};
+  mutable std::size_t headValid_ = 0;
+  std::size_t tailValid_ = 0;
   std::int64_t total_ = 0;
   std::uint32_t defaultId_;
 };

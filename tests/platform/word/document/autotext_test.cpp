@@ -11,6 +11,7 @@
 #include "platform/forms/scripted_session.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
+#include "platform/word/document/font.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/word_test_util.h"
 

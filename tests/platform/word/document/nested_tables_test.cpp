@@ -10,7 +10,9 @@
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/fields.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/document/sections.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/word_test_util.h"
@@ -512,7 +514,8 @@ TEST(NestedTables, NothingGoesInAtAnEndOfRowMark) {
       const std::string tables = tablesOf(doc);
       const std::int64_t at = p.rowEnd(n);
       ASSERT_EQ(doc.range(at, at + 1).text(), u"\r\a");
-      EXPECT_EQ(errorOf([&] { door(doc, doc.range(at, at + p.reach)); }), Error::kNotAvailable);
+      EXPECT_EQ(errorOf([&, &enter = door] { enter(doc, doc.range(at, at + p.reach)); }),
+                Error::kNotAvailable);
       EXPECT_EQ(utf8(doc.content().text()), text);
       EXPECT_EQ(tablesOf(doc), tables);
       EXPECT_FALSE(doc.undoHistory().canUndo());

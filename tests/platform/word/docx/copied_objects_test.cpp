@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "docx_test_util.h"
+#include "platform/system/atomic_file.h"
+#include "platform/word/application/templates.h"
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/notes.h"

@@ -195,6 +195,11 @@ TEST(RunList, FollowsAPlainListOfIdsThroughRandomEdits) {
       }
     }
     ASSERT_EQ(runs.size(), static_cast<std::int64_t>(plain.size())) << "step " << step;
+    // The index is mended where blocks came or went: a few reads after every edit find it out.
+    for (int k = 0; k < 3 && !plain.empty(); ++k) {
+      std::int64_t p = pick(plain.size());
+      ASSERT_EQ(runs.at(p), plain[static_cast<std::size_t>(p)]) << "step " << step;
+    }
     if (step % 50 == 0 || plain.size() < 64) {
       std::vector<std::uint32_t> got;
       runs.forEach(0, runs.size(), [&](std::int64_t, std::int64_t n, std::uint32_t i) {
