@@ -150,8 +150,8 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   sys::useHugeHeapPages(argv);
-  if (auto status = forms::qt::answerOptions(argc, argv, kUsage,
-                                             {.withValue = {"--register"}, .takesNames = true})) {
+  if (auto status = forms::qt::answerOptions(
+          argc, argv, kUsage, {.withValue = {"--register"}, .flags = {}, .takesNames = true})) {
     return *status;
   }
   // --register LIBRARY is the whole command line when given: documents beside it would be
