@@ -88,7 +88,9 @@ TEST_F(IdleWaitsTest, ActivationWaitsForTheProgramsOwnBoxToGo) {
     EXPECT_EQ(waits.activatingwait(handle), stop ? WaitEnd::Stopped : WaitEnd::Idle);
     EXPECT_EQ(desk.foreground(), stop ? box : app) << stop;
     EXPECT_EQ(desk.hasKeyboardFocus(app), !stop);
-    if (!stop) EXPECT_GE(elapsed(), 50);
+    if (!stop) {
+      EXPECT_GE(elapsed(), 50);
+    }
     desk.destroy(box);
     desk.setForeground(other);
   }
