@@ -95,6 +95,8 @@ void Window::closePane(int index) {
   if (paneCount() < 2) Error::notAvailable();
   // The main pane stays while a special pane shows beside it.
   if (index == 1 && state(2).special != SpecialPane::none) Error::notAvailable();
+  // A view's scrolling goes to the pane it showed, before the panes are numbered anew.
+  hearViews();
   if (active_ == index) activatePane(3 - index);
   panes_.erase(panes_.begin() + (index - 1));
   active_ = 1;
@@ -104,6 +106,7 @@ void Window::openSecondPane(SpecialPane kind, StoryType story, std::int64_t pos)
   bool wasSplit = split();
   if (wasSplit) closePane(2);
   auto pane = std::make_unique<PaneState>();
+  pane->moved = ++moves_;
   const PaneState& first = state(1);
   pane->type = kind == SpecialPane::none ? first.type : ViewType::normal;
   pane->zoom = first.zoom;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,12 +101,14 @@ class Window {
   SpecialPane specialPane() const;
   void setSpecialPane(SpecialPane kind);
   std::int32_t percentScrolled(int index, bool vertical) const;
-  // Where the pane stands, in points of its story: cheap to read, unlike the percents, which
-  // lay the story out. Views compare it to tell whether anything scrolled the pane.
-  std::pair<float, float> scrollPoints(int index) const {
-    return {state(index).scrollX, state(index).scrollY};
-  }
+  // Changes whenever anything scrolls the pane, and only then: cheap to read, unlike the
+  // percents, which lay the story out. Views compare it to tell whether the pane was scrolled.
+  std::uint64_t scrollMove(int index) const { return state(index).moved; }
   void setPercentScrolled(int index, bool vertical, std::int32_t percent);
+  // A view scrolled by the user tells the model where it stands only when the model needs it
+  // (telling it lays the story out): before the model reads or sets any pane's scrolling, or
+  // changes its panes, it calls each report that still lives.
+  void watchScroll(const std::shared_ptr<const std::function<void()>>& report);
   // The place the last scrollIntoView of a range brought to the pane's top (bottom, when not
   // start), while nothing has scrolled the pane since: a view of other metrics scrolls to the
   // same text rather than to the same percent.
@@ -124,8 +127,9 @@ class Window {
     std::unique_ptr<Range> beforeSeek;  // the main-text selection a seek view left
     float scrollX = 0;                  // points of the shown story, from its top left
     float scrollY = 0;
+    std::uint64_t moved = 0;  // the window's count of scroll moves when this pane last moved
     std::optional<Revealed> revealed;
-    std::pair<float, float> revealedAt;  // the scroll the reveal left
+    std::uint64_t revealedAt = 0;  // the scroll move the reveal made
   };
   struct Placement;
   PaneState& state(int index) const;
@@ -137,6 +141,9 @@ class Window {
   // The pane that shows the story: the active one first; 0 for none.
   int paneShowing(StoryType story) const;
   Placement placement(int index) const;
+  // Has the views tell the model where they stand, if they have not yet.
+  void hearViews() const;
+  void moveScroll(PaneState& p, float x, float y);
   void scrollTo(int index, float x, float y, float width, float height, bool start);
   ScreenRect toScreen(int index, float x, float y, float width, float height) const;
 
@@ -147,5 +154,8 @@ class Window {
   ViewFlags flags_;
   bool verticalBar_ = true;
   bool horizontalBar_ = true;
+  std::uint64_t moves_ = 0;
+  std::vector<std::weak_ptr<const std::function<void()>>> reports_;
+  mutable bool hearing_ = false;
 };
 }  // namespace word

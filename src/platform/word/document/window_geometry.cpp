@@ -174,7 +174,35 @@ Window::Placement Window::placement(int index) const {
   return out;
 }
 
+void Window::watchScroll(const std::shared_ptr<const std::function<void()>>& report) {
+  std::erase_if(reports_, [](const auto& r) { return r.expired(); });
+  reports_.push_back(report);
+}
+
+void Window::hearViews() const {
+  // A view telling its scrolling sets it here, which would ask the views again.
+  if (hearing_) return;
+  std::vector<std::shared_ptr<const std::function<void()>>> live;
+  for (const auto& r : reports_) {
+    if (auto report = r.lock()) live.push_back(std::move(report));
+  }
+  hearing_ = true;
+  struct Hearing {
+    bool& on;
+    ~Hearing() { on = false; }
+  } hearing{hearing_};
+  for (const auto& report : live) (*report)();
+}
+
+void Window::moveScroll(PaneState& p, float x, float y) {
+  if (p.scrollX == x && p.scrollY == y) return;
+  p.scrollX = x;
+  p.scrollY = y;
+  p.moved = ++moves_;
+}
+
 std::int32_t Window::percentScrolled(int index, bool vertical) const {
+  hearViews();
   Placement at = placement(index);
   PaneState& p = state(index);
   float max = vertical ? at.maxScrollY() : at.maxScrollX();
@@ -184,11 +212,13 @@ std::int32_t Window::percentScrolled(int index, bool vertical) const {
 }
 
 void Window::setPercentScrolled(int index, bool vertical, std::int32_t percent) {
+  hearViews();
   Placement at = placement(index);
   if (percent < 0 || percent > 100) Error::valueOutOfRange();
   PaneState& p = state(index);
   float max = vertical ? at.maxScrollY() : at.maxScrollX();
-  (vertical ? p.scrollY : p.scrollX) = max * static_cast<float>(percent) / 100.0f;
+  float to = max * static_cast<float>(percent) / 100.0f;
+  moveScroll(p, vertical ? p.scrollX : to, vertical ? to : p.scrollY);
 }
 
 int Window::paneShowing(StoryType story) const {
@@ -200,6 +230,7 @@ int Window::paneShowing(StoryType story) const {
 }
 
 void Window::scrollTo(int index, float x, float y, float width, float height, bool start) {
+  hearViews();
   Placement at = placement(index);
   PaneState& p = state(index);
   float viewWidth = at.width / at.scale, viewHeight = at.height / at.scale;
@@ -215,11 +246,11 @@ void Window::scrollTo(int index, float x, float y, float width, float height, bo
   } else if (!inY) {
     sy = y + height - viewHeight;
   }
-  p.scrollX = std::clamp(sx, 0.0f, at.maxScrollX());
-  p.scrollY = std::clamp(sy, 0.0f, at.maxScrollY());
+  moveScroll(p, std::clamp(sx, 0.0f, at.maxScrollX()), std::clamp(sy, 0.0f, at.maxScrollY()));
 }
 
 ScreenRect Window::toScreen(int index, float x, float y, float width, float height) const {
+  hearViews();
   Placement at = placement(index);
   PaneState& p = state(index);
   float sx = std::clamp(p.scrollX, 0.0f, at.maxScrollX());
@@ -239,12 +270,13 @@ void Window::scrollIntoView(const Range& range, bool start) {
   scrollTo(index, b.x, b.y, b.width, b.height, start);
   PaneState& p = state(index);
   p.revealed = Revealed{start ? range.start() : range.end(), start};
-  p.revealedAt = {p.scrollX, p.scrollY};
+  p.revealedAt = p.moved;
 }
 
 std::optional<Window::Revealed> Window::revealed(int index) const {
+  hearViews();
   PaneState& p = state(index);
-  if (!p.revealed || p.revealedAt != std::make_pair(p.scrollX, p.scrollY)) return std::nullopt;
+  if (!p.revealed || p.revealedAt != p.moved) return std::nullopt;
   return p.revealed;
 }
 

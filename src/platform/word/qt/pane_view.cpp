@@ -12,7 +12,6 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextTable>
-#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -557,10 +556,8 @@ PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWid
   viewport()->setAutoFillBackground(false);
   setAttribute(Qt::WA_InputMethodEnabled);
   text_.setDocumentMargin(kMargin);
-  scrollToModel_.setSingleShot(true);
-  scrollToModel_.setInterval(150);
-  connect(&scrollToModel_, &QTimer::timeout, this,
-          [this] { forms::qt::callModel([this] { flushScroll(); }); });
+  reportScroll_ = std::make_shared<const std::function<void()>>([this] { flushScroll(); });
+  window.watchScroll(reportScroll_);
   // The layout works through a long document in steps while the event loop runs: the scroll
   // bars follow the size it has reached.
   connect(text_.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -661,7 +658,7 @@ void PaneView::applyUpdate() {
   if (followDue_) {
     followDue_ = false;
     // Unless something scrolled the model since, the pane stays where it is.
-    if (window_.scrollPoints(pane_) != followed_) followModelScroll();
+    if (window_.scrollMove(pane_) != followed_) followModelScroll();
   }
   if (caretDue_) {
     caretDue_ = false;
@@ -1254,13 +1251,14 @@ void PaneView::setScrollRange(const QSizeF& size) {
 void PaneView::flushScroll() {
   if (!scrollPending_ || !documentOpen()) return;
   scrollPending_ = false;
-  scrollToModel_.stop();
+  // A pane the model closed: the view goes with the next update.
+  if (pane_ > window_.paneCount()) return;
   Pane pane = window_.panes().item(pane_);
   QScrollBar* v = verticalScrollBar();
   QScrollBar* h = horizontalScrollBar();
   if (v->maximum() > 0) pane.setVerticalPercentScrolled(v->value() * 100 / v->maximum());
   if (h->maximum() > 0) pane.setHorizontalPercentScrolled(h->value() * 100 / h->maximum());
-  followed_ = window_.scrollPoints(pane_);
+  followed_ = window_.scrollMove(pane_);
 }
 
 void PaneView::followModelScroll() {
@@ -1285,15 +1283,14 @@ void PaneView::followModelScroll() {
   }
   follow(horizontalScrollBar(), pane.horizontalPercentScrolled());
   followingModel_ = false;
-  followed_ = window_.scrollPoints(pane_);
+  followed_ = window_.scrollMove(pane_);
 }
 
 void PaneView::scrollContentsBy(int, int) {
   viewport()->update();
-  // The model's percent follows a little later: it lays out the whole story to tell one.
+  // The model hears of it when it needs it: it lays out the whole story to take a percent.
   if (followingModel_) return;
   scrollPending_ = true;
-  scrollToModel_.start();
 }
 
 void PaneView::resizeEvent(QResizeEvent* event) {
@@ -1614,7 +1611,7 @@ bool PaneView::modelMoved() const {
   if (!built_ || !documentOpen()) return false;
   Range sel = paneRange();
   return &sel.storyRef() != story_ || sel.start() != std::min(anchor_, active_) ||
-         sel.end() != std::max(anchor_, active_) || window_.scrollPoints(pane_) != followed_;
+         sel.end() != std::max(anchor_, active_) || window_.scrollMove(pane_) != followed_;
 }
 
 void PaneView::ensureCaretVisible() {

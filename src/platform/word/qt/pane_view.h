@@ -9,7 +9,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,8 +37,6 @@ class PaneView : public QAbstractScrollArea {
   // Shows the model as it is when the event loop next runs: what the story's edits changed,
   // or all of it when what the pane shows changed otherwise (the story, the view's flags).
   void scheduleUpdate();
-  // Tells the model where the pane was scrolled, if it has not heard yet.
-  void flushScroll();
   // The same at once. While the application's screen updating is off, nothing changes.
   void applyUpdate();
   // The shown text, for tests: what a person reads in the pane.
@@ -150,6 +147,8 @@ class PaneView : public QAbstractScrollArea {
   void layOutAll();
   void layoutScroll();
   void followModelScroll();
+  // Tells the model where the pane was scrolled, if it has not heard yet.
+  void flushScroll();
   // The model position shown at a qt text position, and back.
   std::int64_t modelAt(int qtPos) const;
   int qtAt(std::int64_t pos) const;
@@ -187,9 +186,10 @@ class PaneView : public QAbstractScrollArea {
   bool caretDue_ = false;
   bool followDue_ = true;  // the model may have been scrolled by others
   bool ownInput_ = false;
-  std::pair<float, float> followed_{-1, -1};  // the model's scrolling the pane last matched
-  bool scrollPending_ = false;                // the model has not heard of the latest scrolling yet
-  QTimer scrollToModel_;
+  std::optional<std::uint64_t> followed_;  // the model's scroll move the pane last matched
+  bool scrollPending_ = false;             // the model has not heard of the latest scrolling yet
+  // What the model calls when it needs to know where the pane stands.
+  std::shared_ptr<const std::function<void()>> reportScroll_;
   std::vector<QTextFrame*> chunks_;        // in the shown order
   std::vector<std::int64_t> chunkStarts_;  // the model position each chunk starts at
   std::vector<Positions> positions_;       // per chunk, at least one

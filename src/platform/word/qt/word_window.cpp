@@ -248,8 +248,6 @@ template <typename F>
 bool WordWindow::act(F&& action) {
   bool ok = true;
   try {
-    // What the model does next reads where the panes stand.
-    for (PaneView* p : panes_) p->flushScroll();
     action();
   } catch (const std::exception& e) {
     ok = false;

@@ -1097,6 +1097,51 @@ TEST_F(WordWindowTest, TextScrolledIntoViewStandsAtThePanesTop) {
   }
 }
 
+// A tool that reads or sets the scrolling right after the user scrolled the pane, before any
+// other event, finds the model where the pane stands.
+TEST_F(WordWindowTest, AToolFindsThePaneWhereTheUserScrolledIt) {
+  auto doc = longDocument(3000);
+  Window& w = doc->activeWindow();
+  auto shown = [&](WordWindow& window) {
+    window.refresh();
+    QApplication::processEvents();
+    return window.panes()[0];
+  };
+  const struct {
+    const char* name;
+    std::function<void(WordWindow&, QScrollBar&)> check;
+  } cases[] = {
+      {"a percent read",
+       [&](WordWindow&, QScrollBar& bar) {
+         EXPECT_EQ(w.activePane().verticalPercentScrolled(), bar.value() * 100 / bar.maximum());
+       }},
+      {"a point on the screen",
+       [&](WordWindow&, QScrollBar&) { EXPECT_LT(w.getPoint(doc->range(0, 1)).top, 0); }},
+      {"the first line scrolled into view by its bottom",
+       [&](WordWindow& window, QScrollBar&) {
+         w.scrollIntoView(doc->range(0, 1), false);
+         PaneView* pane = shown(window);
+         EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(0).center()));
+       }},
+      {"the percent the model had before set again",
+       [&](WordWindow& window, QScrollBar&) {
+         w.activePane().setVerticalPercentScrolled(0);
+         EXPECT_EQ(shown(window)->verticalScrollBar()->value(), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.activePane().setVerticalPercentScrolled(0);
+    WordWindow window(*app_);
+    window.resize(700, 500);
+    window.show();
+    QScrollBar* bar = shown(window)->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum() * 3 / 5);
+    c.check(window, *bar);
+  }
+}
+
 // A tool's dialog moves the selection and scrolls it into view from its own handlers (a click,
 // a timer) without asking for a redraw: once the handler is done the pane shows the caret where
 // it went and the revealed text at its top, as Word redraws its window.
