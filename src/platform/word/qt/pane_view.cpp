@@ -1718,6 +1718,18 @@ void PaneView::paste() {
   sel.setRange(end, end);
 }
 
+void PaneView::undo() {
+  activate();
+  caretDue_ = true;
+  window_.selection().document().undo();
+}
+
+void PaneView::redo() {
+  activate();
+  caretDue_ = true;
+  window_.selection().document().redo();
+}
+
 void PaneView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   if (activate()) edited();

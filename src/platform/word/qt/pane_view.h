@@ -68,6 +68,10 @@ class PaneView : public QAbstractScrollArea {
   void copy();
   void cut();
   void paste();
+  // Undo and Redo from the menu or a bar: the view follows the caret to the change, as after a
+  // key.
+  void undo();
+  void redo();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

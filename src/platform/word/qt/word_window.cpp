@@ -276,10 +276,9 @@ void WordWindow::buildMenus() {
   file->addAction(tr("E&xit"), [this] { close(); });
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-  edit->addAction(tr("&Undo"), QKeySequence::Undo,
-                  [this] { act([this] { app_.activeDocument()->undo(); }); });
+  edit->addAction(tr("&Undo"), QKeySequence::Undo, [this] { onPane(&PaneView::undo); });
   edit->addAction(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
-                  [this] { act([this] { app_.activeDocument()->redo(); }); });
+                  [this] { onPane(&PaneView::redo); });
   edit->addSeparator();
   edit->addAction(tr("Cu&t"), QKeySequence::Cut, [this] { onPane(&PaneView::cut); });
   edit->addAction(tr("&Copy"), QKeySequence::Copy, [this] { onPane(&PaneView::copy); });
@@ -483,11 +482,13 @@ void WordWindow::rebuildBars() {
         a->setChecked(control->state == ButtonState::down);
       }
       // The clipboard and Open work on the window: the model has no system clipboard or
-      // file dialog of its own.
+      // file dialog of its own. Undo and Redo go through the pane so that it follows the caret.
       void (PaneView::*command)() = nullptr;
       if (control->builtIn && control->id == controlId::copy) command = &PaneView::copy;
       if (control->builtIn && control->id == controlId::cut) command = &PaneView::cut;
       if (control->builtIn && control->id == controlId::paste) command = &PaneView::paste;
+      if (control->builtIn && control->id == controlId::undo) command = &PaneView::undo;
+      if (control->builtIn && control->id == controlId::redo) command = &PaneView::redo;
       bool open = control->builtIn && control->id == controlId::fileOpen;
       connect(a, &QAction::triggered, this, [this, bar, control, doc, command, open] {
         if (command) return onPane(command);

@@ -1057,6 +1057,45 @@ TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAPaste) {
   }
 }
 
+// An Undo with the change scrolled out of sight brings the view back to it, by the key, the
+// menu and the bar, as after any edit.
+TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAnUndo) {
+  for (const char* way : {"Ctrl+Z", "the menu", "the bar"}) {
+    SCOPED_TRACE(way);
+    auto doc = longDocument(200);
+    WordWindow window(*app_);
+    window.resize(700, 500);
+    window.show();
+    PaneView* pane = window.panes()[0];
+    doc->range(0, 27 * 20).select();
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    doc->selection().setRange(0, 0);
+    window.refresh();
+    QTest::keyClick(window.panes()[0], Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    pane = window.panes()[0];
+    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    if (std::string_view(way) == "the bar") {
+      EXPECT_TRUE(window.clickBarControl(u"Standard", u"Undo"));
+    } else if (std::string_view(way) == "the menu") {
+      for (QAction* m : window.menuBar()->actions()) {
+        if (m->text() != QStringLiteral("&Edit")) continue;
+        for (QAction* a : m->menu()->actions()) {
+          if (a->text() == QStringLiteral("&Undo")) a->trigger();
+        }
+      }
+    } else {
+      QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    }
+    QApplication::processEvents();
+    pane = window.panes()[0];
+    ASSERT_EQ(doc->content().end(), 27 * 200 + 1);
+    EXPECT_TRUE(
+        pane->viewport()->rect().contains(pane->caretRect(doc->selection().start()).center()));
+  }
+}
+
 // A tool that saves the document under a new name and shows its dialog again has the window's
 // title name the new file.
 TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
