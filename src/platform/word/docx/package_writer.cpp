@@ -464,7 +464,7 @@ Result<std::string> PackageWriter::write() {
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
 
-  putGlossary(doc_, o_, relsChanged_, typesChanged_);
+  if (Status s = putGlossary(doc_, o_, relsChanged_, typesChanged_); !s.ok()) return s;
 
   std::size_t settings = fingerprint(settingsState(doc_));
   bool needSettings = doc_.variableTable().count() > 0 || !templateTarget(doc_).empty() ||
