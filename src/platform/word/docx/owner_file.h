@@ -8,9 +8,6 @@
 
 namespace word::docx {
 
-// The option user name every user starts with: a mark names the login name instead.
-inline constexpr std::u16string_view kDefaultUserName = u"User";
-
 // The file a name comes to, links and dots resolved: one file has one owner file whatever
 // name it is opened by. As given where it cannot be resolved.
 std::filesystem::path realFile(const std::filesystem::path& file);
