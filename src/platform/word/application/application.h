@@ -232,7 +232,7 @@ class Application : public DocumentServices {
   bool screenUpdating_ = true;
   bool assistantVisible_ = false;
   std::u16string statusBar_;
-  std::u16string userName_ = u"User";
+  std::u16string userName_{kDefaultUserName};
   forms::Host* host_ = nullptr;
   Options options_;
   AutoCorrect autoCorrect_;

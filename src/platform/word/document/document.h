@@ -633,7 +633,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   UndoHistory undo_;
   std::unique_ptr<Selection> selection_;
   std::unique_ptr<Layout> layout_;
-  std::u16string userName_ = u"User";
+  std::u16string userName_{kDefaultUserName};
   bool showHiddenText_ = false;
   bool showFieldCodes_ = false;
   std::u16string theme_;

@@ -7,9 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace word {
+
+// The option user name every user starts with: markInUse names the login name in its place.
+inline constexpr std::u16string_view kDefaultUserName = u"User";
 
 class Document;
 class Story;

@@ -14,6 +14,7 @@
 
 #include "platform/word/document/document_files.h"
 #include "platform/word/docx/docx_status.h"
+#include "platform/word/docx/owner_file.h"
 
 namespace word {
 class Document;
@@ -51,8 +52,13 @@ class DocxFiles : public DocumentFiles {
   std::string version(const std::u16string& fullName) override;
 
  private:
-  // The files this marked as in use, by the name given, with the file each came to.
-  std::map<std::u16string, std::filesystem::path> marked_;
+  // A file this marked as in use: the file the name came to, and the lock held on it.
+  struct Mark {
+    std::filesystem::path real;
+    EditLock lock;
+  };
+  // By the name given.
+  std::map<std::u16string, Mark> marked_;
 };
 
 }  // namespace word::docx

@@ -28,6 +28,11 @@ namespace {
 constexpr std::string_view kGallery = "autoTxt";
 constexpr std::string_view kGlossaryPart = "word/glossary/document.xml";
 
+// The glossary part's name: the one read, or the one it gets when written first.
+std::string glossaryName(const Origin& origin) {
+  return origin.glossary.name.empty() ? std::string(kGlossaryPart) : origin.glossary.name;
+}
+
 // The glossary's notes and comments parts as they are being written: the items of the entries
 // kept as read, then those of the entries written from the model under new ids.
 struct ItemsOut {
@@ -104,8 +109,7 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   for (const auto& c : scratch->commentList()) {
     ids.comments[c.get()] = std::to_string(out[StoryType::comments].next++);
   }
-  const std::string part =
-      origin.glossary.name.empty() ? std::string(kGlossaryPart) : origin.glossary.name;
+  const std::string part = glossaryName(origin);
   StoryWriter writer(*scratch, plain, ids, StoryType::mainText,
                      [&](const InlineShapeData& s) { return images.drawing(s, origin, part); });
   std::string body;
@@ -224,6 +228,17 @@ constexpr ItemsKind kItemsKinds[] = {
     {StoryType::endnotes, kRelEndnotes, "endnotes", "endnoteReference", "endnotes+xml"},
     {StoryType::comments, kRelComments, "comments", "commentReference", "comments+xml"},
 };
+
+const ItemsKind& itemsKind(StoryType kind) {
+  return *std::find_if(std::begin(kItemsKinds), std::end(kItemsKinds),
+                       [kind](const ItemsKind& i) { return i.kind == kind; });
+}
+
+// The glossary part's folder, where the parts it adds go.
+std::string glossaryFolder(const Origin& origin) {
+  const std::string part = glossaryName(origin);
+  return part.substr(0, part.rfind('/') + 1);
+}
 
 // A glossary part of notes or comments as read.
 struct ItemsIn {
@@ -402,8 +417,7 @@ GlossaryParts writeGlossary(Document& doc, Origin& origin) {
                                "wordprocessingml/2006/main\">")
                          : origin.glossary.root;
   ItemsOuts items;
-  ImagesOut& images = parts.images.emplace(
-      origin, origin.glossary.name.empty() ? std::string(kGlossaryPart) : origin.glossary.name);
+  ImagesOut& images = parts.images.emplace(origin, glossaryName(origin));
   for (const ItemsKind& k : kItemsKinds) {
     ItemsOut& o = items[k.kind];
     auto g = origin.glossaryItems.find(k.kind);
@@ -469,16 +483,35 @@ std::size_t glossaryFingerprint(Document& doc, Origin& origin) {
   return fingerprintOf(writeGlossary(doc, origin));
 }
 
-void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesChanged) {
+Status putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesChanged) {
   GlossaryParts parts = writeGlossary(doc, origin);
-  if (parts.document.empty()) return;
+  if (parts.document.empty()) return {};
   const std::size_t print = fingerprintOf(parts);
   bool missing = !origin.package.has(origin.glossary.name);
   for (const auto& [kind, x] : parts.items) {
     auto g = origin.glossaryItems.find(kind);
     missing = missing || g == origin.glossaryItems.end() || !origin.package.has(g->second.name);
   }
-  if (origin.fromFile && print == origin.glossary.fingerprint && !missing) return;
+  if (origin.fromFile && print == origin.glossary.fingerprint && !missing) return {};
+  // An entry's blocks sit two levels deeper than a story's: what a story can hold may be too
+  // deep here.
+  auto tooDeep = [](const std::string& xml) {
+    XmlDepth depth;
+    depth.feed(xml);
+    return depth.most() > kMaxXmlDepth;
+  };
+  if (tooDeep(parts.document)) {
+    return Status::failure(Problem::malformedPart, glossaryName(origin) + ": " + tooDeepReason());
+  }
+  for (const auto& [kind, x] : parts.items) {
+    if (!tooDeep(x)) continue;
+    auto g = origin.glossaryItems.find(kind);
+    const std::string name =
+        g != origin.glossaryItems.end() && !g->second.name.empty()
+            ? g->second.name
+            : glossaryFolder(origin) + std::string(itemsKind(kind).root) + ".xml";
+    return Status::failure(Problem::malformedPart, name + ": " + tooDeepReason());
+  }
   origin.glossary.fingerprint = print;
   if (origin.glossary.name.empty()) {
     origin.glossary.name = std::string(kGlossaryPart);
@@ -507,11 +540,8 @@ void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesCh
   for (auto& [kind, x] : parts.items) {
     GlossaryItems& g = origin.glossaryItems[kind];
     if (g.name.empty()) {
-      const ItemsKind& k =
-          *std::find_if(std::begin(kItemsKinds), std::end(kItemsKinds),
-                        [want = kind](const ItemsKind& i) { return i.kind == want; });
-      const std::string folder =
-          origin.glossary.name.substr(0, origin.glossary.name.rfind('/') + 1);
+      const ItemsKind& k = itemsKind(kind);
+      const std::string folder = glossaryFolder(origin);
       for (int n = 1; g.name.empty() || origin.package.has(g.name); ++n) {
         g.name = folder + std::string(k.root) + (n == 1 ? "" : std::to_string(n)) + ".xml";
       }
@@ -523,6 +553,7 @@ void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesCh
     origin.package.put(g.name, std::move(x));
   }
   if (glossaryRelsChanged) origin.package.put(relsName, rels.serialize());
+  return {};
 }
 
 }  // namespace word::docx

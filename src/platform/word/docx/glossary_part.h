@@ -21,7 +21,8 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName);
 std::size_t glossaryFingerprint(Document& doc, Origin& origin);
 // Puts the glossary's parts (the entries, their notes and comments) into the package when
 // the model's differ from what was read or last written; notes whether the main part's
-// relationships or the content types changed.
-void putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesChanged);
+// relationships or the content types changed. A part the reader would refuse for its depth
+// is refused, with the reader's reason, and nothing is put.
+Status putGlossary(Document& doc, Origin& origin, bool& relsChanged, bool& typesChanged);
 
 }  // namespace word::docx

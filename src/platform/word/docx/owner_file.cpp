@@ -126,4 +126,49 @@ void releaseOwnerFile(const std::filesystem::path& file) {
   if (readOwnerFile(owner).pid == ::getpid()) ::unlink(owner.c_str());
 }
 
+EditLock& EditLock::operator=(EditLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+bool EditLock::take(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    release();
+    return true;
+  }
+  struct stat now {};
+  struct stat held {};
+  if (fd_ >= 0 && ::fstat(fd, &now) == 0 && ::fstat(fd_, &held) == 0 && now.st_dev == held.st_dev &&
+      now.st_ino == held.st_ino) {
+    ::close(fd);  // the same file, written in place: held already
+    return true;
+  }
+  // Far past the content, so that no program's lock on what the file holds meets it; a lock
+  // of the whole file does, and is taken for an editor's.
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = off_t{1} << 62;
+  lock.l_len = 1;
+  const bool locked = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  const bool heldByAnother = !locked && (errno == EAGAIN || errno == EACCES);
+  release();
+  if (locked) {
+    fd_ = fd;
+  } else {
+    ::close(fd);
+  }
+  return !heldByAnother;
+}
+
+void EditLock::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 }  // namespace word::docx

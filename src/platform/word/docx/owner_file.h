@@ -8,9 +8,6 @@
 
 namespace word::docx {
 
-// The option user name every user starts with: a mark names the login name instead.
-inline constexpr std::u16string_view kDefaultUserName = u"User";
-
 // The file a name comes to, links and dots resolved: one file has one owner file whatever
 // name it is opened by. As given where it cannot be resolved.
 std::filesystem::path realFile(const std::filesystem::path& file);
@@ -24,5 +21,25 @@ std::filesystem::path ownerFileOf(const std::filesystem::path& file);
 std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user);
 // Removes the mark when it is this process's.
 void releaseOwnerFile(const std::filesystem::path& file);
+
+// The file held for editing by its identity rather than a name: an open-file lock on a byte far
+// past any size it could reach, which a second open for editing by any name (a hard link too),
+// in any process of any user who may write the file, finds. It ends with the open that holds
+// it, also in a killed process, so it is never left behind.
+class EditLock {
+ public:
+  EditLock() = default;
+  EditLock(EditLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  EditLock& operator=(EditLock&& other) noexcept;
+  ~EditLock() { release(); }
+  // Holds the file now at that name (after a save that put a new file there, the new one).
+  // False, and nothing held, when another open of the file holds it. True, and nothing held,
+  // where this user may not write the file or its file system keeps no locks.
+  bool take(const std::filesystem::path& file);
+  void release();
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace word::docx

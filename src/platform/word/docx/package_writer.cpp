@@ -464,7 +464,7 @@ Result<std::string> PackageWriter::write() {
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
 
-  putGlossary(doc_, o_, relsChanged_, typesChanged_);
+  if (Status s = putGlossary(doc_, o_, relsChanged_, typesChanged_); !s.ok()) return s;
 
   std::size_t settings = fingerprint(settingsState(doc_));
   bool needSettings = doc_.variableTable().count() > 0 || !templateTarget(doc_).empty() ||
@@ -685,10 +685,14 @@ void DocxFiles::save(Document& doc, const std::u16string& fullName) {
   Status s = writeFile(doc, base::toUtf8(fullName));
   if (!s.ok())
     throw Error(Error::kCommandFailed, "The file could not be saved. (" + s.detail + ")");
+  // The save put a new file in place (unless it wrote the old one over): the lock goes to it.
+  if (auto it = marked_.find(fullName); it != marked_.end()) {
+    (void)it->second.lock.take(it->second.real);
+  }
 }
 
 DocxFiles::~DocxFiles() {
-  for (const auto& [name, real] : marked_) releaseOwnerFile(real);
+  for (const auto& [name, mark] : marked_) releaseOwnerFile(mark.real);
 }
 
 std::u16string DocxFiles::markInUse(const std::u16string& fullName, const std::u16string& user) {
@@ -702,14 +706,21 @@ std::u16string DocxFiles::markInUse(const std::u16string& fullName, const std::u
   const std::filesystem::path real = realFile(base::toUtf8(fullName));
   std::string other = claimOwnerFile(real, base::toUtf8(holder));
   if (!other.empty()) return base::fromUtf8(other);
-  marked_.emplace(fullName, real);
+  // Opened by another of its names (a hard link), the file has its mark under that name; the
+  // lock tells, though not who holds it.
+  EditLock lock;
+  if (!lock.take(real)) {
+    releaseOwnerFile(real);
+    return u"another user";
+  }
+  marked_.emplace(fullName, Mark{real, std::move(lock)});
   return {};
 }
 
 void DocxFiles::unmarkInUse(const std::u16string& fullName) {
   auto it = marked_.find(fullName);
   if (it == marked_.end()) return;
-  releaseOwnerFile(it->second);
+  releaseOwnerFile(it->second.real);
   marked_.erase(it);
 }
 

@@ -284,6 +284,27 @@ TEST_F(DocxApplication, TheOwnerFileIsTheFilesWhateverNameItComesBy) {
   byLink->close(SaveOptions::doNotSave);
   EXPECT_FALSE(std::filesystem::exists(owner));
 
+  // By another name of the file itself (a hard link) there is no mark to find: the lock on the
+  // file tells. It goes to the file a save puts in place, and with the close.
+  auto hardLink = [&](const char* name) {
+    std::filesystem::create_hard_link(folder / "structure.docx", folder / name);
+    return base::fromUtf8((folder / name).string());
+  };
+  const std::u16string hard = hardLink("hard.docx");
+  auto first = app.documents().open(path);
+  EXPECT_FALSE(first->readOnly());
+  EXPECT_TRUE(other.documents().open(hard)->readOnly());
+  other.documents().close(SaveOptions::doNotSave);
+  EXPECT_FALSE(std::filesystem::exists(folder / "~$hard.docx"));
+  first->range(0, 0).insertBefore(u"Saved ");
+  first->save();
+  const std::u16string afterSave = hardLink("after.docx");
+  EXPECT_TRUE(other.documents().open(afterSave)->readOnly());
+  other.documents().close(SaveOptions::doNotSave);
+  first->close(SaveOptions::doNotSave);
+  EXPECT_FALSE(other.documents().open(afterSave)->readOnly());
+  other.documents().close(SaveOptions::doNotSave);
+
   // A mark whose process id another program has now, or that started after the mark was made,
   // is taken over.
   int ready[2];

@@ -11,7 +11,9 @@
 
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
+#include "platform/word/document/autotext.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/rich_text.h"
 #include "platform/word/docx/zip_package.h"
 
 namespace word::docx::testing {
@@ -47,6 +49,7 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
     std::string refusedOnReading;                  // what the message says, or "" to be read
     std::string textAfterSaving = "";              // the main story's start once read back
     std::string refusedOnSaving = "";              // what the save says, or "" to be saved
+    bool asEntry = false;  // saved as a template's AutoText entry, not as the document
   };
   const Case cases[] = {
       // A reference to a surrogate (or past U+10FFFF) names no character: the parser would
@@ -131,6 +134,31 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
        {},
        "",
        "Edited "},
+      // An AutoText entry's blocks are two levels deeper in the template's glossary than in a
+      // document: what the document could hold may be too deep as an entry.
+      {"an entry of the 84 nested tables typed into",
+       nested(84, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>") + "<w:p/>",
+       {},
+       "",
+       "",
+       "word/glossary/document.xml: elements nest more than 256 deep",
+       true},
+      {"an entry of 84 nested tables round a centred paragraph",
+       nested(84, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>",
+              "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>") +
+           "<w:p/>",
+       {},
+       "",
+       "",
+       "word/glossary/document.xml: elements nest more than 256 deep",
+       true},
+      {"an entry of the 83 nested tables typed into",
+       nested(83, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>") + "<w:p/>",
+       {},
+       "",
+       "Edited ",
+       "",
+       true},
       // Spaces are kept where a reader would lose them, and only there.
       {"texts with and without spaces to keep", spaced, {}, "", "Edited a b  c "},
   };
@@ -147,19 +175,27 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
     ASSERT_TRUE(read.ok()) << read.status().detail;
     auto doc = std::move(read).value();
     doc->range(0, 0).insertBefore(u"Edited ");
+    std::shared_ptr<Document> saved = doc;
+    if (c.asEntry) {
+      saved = Document::create();
+      saved->setType(DocumentType::template_);
+      saved->autoText().put(u"Deep", copyRich(doc->range(0, doc->mainStory().length() - 1)));
+    }
     if (!c.refusedOnSaving.empty()) {
       // As a failed save: the file there is left as it was.
       TempFolder folder;
       ASSERT_TRUE(sys::replaceWholeFile(folder / "x.docx", "as it was").ok());
-      const Status s = writeFile(*doc, folder / "x.docx");
+      const Status s = writeFile(*saved, folder / "x.docx");
       EXPECT_EQ(s.problem, Problem::malformedPart);
       EXPECT_EQ(s.detail, c.refusedOnSaving);
       EXPECT_EQ(sys::readWholeFile(folder / "x.docx").value(), "as it was");
       continue;
     }
-    auto again = reopen(*doc);
+    auto again = reopen(*saved, c.asEntry);
     const std::u16string expected = base::fromUtf8(c.textAfterSaving);
-    EXPECT_EQ(storyText(*again, StoryType::mainText).substr(0, expected.size()), expected);
+    const std::u16string text = c.asEntry ? again->autoText().find(u"Deep")->content.text
+                                          : storyText(*again, StoryType::mainText);
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
   }
 
   // One-letter runs are written as they came, without a space attribute each.
