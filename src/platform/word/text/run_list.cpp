@@ -228,15 +228,19 @@ std::vector<RunList::Run> RunList::slice(std::int64_t pos, std::int64_t length) 
 void RunList::restore(std::int64_t pos, const std::vector<Run>& runs) {
   std::int64_t length = 0;
   for (const Run& r : runs) length += std::max<std::int64_t>(r.length, 0);
+  if (length > 0) replace(pos, length, runs);
+}
+
+void RunList::replace(std::int64_t pos, std::int64_t removed, const std::vector<Run>& runs) {
+  erase(pos, removed);
+  std::int64_t length = 0;
+  for (const Run& r : runs) length += std::max<std::int64_t>(r.length, 0);
   if (length <= 0) return;
-  erase(pos, length);
   auto [bi, ri] = splitAt(pos);
   if (runs.size() <= kMaxRuns) {
+    // In one insert: normalize drops the empty runs.
     Block& b = blocks_[bi];
-    auto at = b.runs.begin() + static_cast<std::ptrdiff_t>(ri);
-    for (const Run& r : runs) {
-      if (r.length > 0) at = b.runs.insert(at, r) + 1;
-    }
+    b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri), runs.begin(), runs.end());
     grew(bi, length);
     normalize(bi);
     return;
