@@ -191,22 +191,23 @@ std::int64_t Document::typeOverEach(Story& s, std::int64_t pos, std::u16string_v
       n == 1 ? firstDeleted : markFor(RevisionType::delete_, {pos + n});
   const RevisionMark lastInserted = markFor(RevisionType::insert, {pos + n});
   // The marks are most often all alike, and the old ids few: an id given a mark lately is not
-  // looked up again.
+  // looked up again. Marks alike are one mark, so that comparing where they stand tells them.
+  const RevisionMark* const firstDel = firstDeleted == deleted ? &deleted : &firstDeleted;
+  const RevisionMark* const lastDel = lastDeleted == deleted ? &deleted : &lastDeleted;
+  const RevisionMark* const lastIns = lastInserted == inserted ? &inserted : &lastInserted;
   struct Marked {
     std::uint32_t from;
     const RevisionMark* mark;
     std::uint32_t id;
   };
   std::vector<Marked> made;
-  auto withMark = [&](std::uint32_t id, const RevisionMark& mark) {
+  auto withMark = [&](std::uint32_t id, const RevisionMark* mark) {
     for (std::size_t k = made.size(); k-- > 0 && k + 8 >= made.size();) {
-      if (made[k].from == id && (made[k].mark == &mark || *made[k].mark == mark)) {
-        return made[k].id;
-      }
+      if (made[k].from == id && made[k].mark == mark) return made[k].id;
     }
     CharacterFormat f = charFormats_.get(id);
-    f.revision = mark;
-    made.push_back({id, &mark, charFormats_.intern(f)});
+    f.revision = *mark;
+    made.push_back({id, mark, charFormats_.intern(f)});
     return made.back().id;
   };
   // Each character's ids, read a run at a time: the new one takes the paragraph of the
@@ -225,10 +226,8 @@ std::int64_t Document::typeOverEach(Story& s, std::int64_t pos, std::u16string_v
   for (std::int64_t i = 0; i < n; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const std::uint32_t id = charIds[k];
-    const std::uint32_t del = withMark(id, i == 0       ? firstDeleted
-                                           : i == n - 1 ? lastDeleted
-                                                        : deleted);
-    charIds[k] = withMark(id, i == n - 1 ? lastInserted : inserted);
+    const std::uint32_t del = withMark(id, i == 0 ? firstDel : i == n - 1 ? lastDel : &deleted);
+    charIds[k] = withMark(id, i == n - 1 ? lastIns : &inserted);
     if (!runs.empty() && runs.back().id == del) {
       ++runs.back().length;
     } else {
