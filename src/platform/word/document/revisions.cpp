@@ -223,11 +223,27 @@ std::int64_t Document::typeOverEach(Story& s, std::int64_t pos, std::u16string_v
   std::vector<std::uint32_t> charIds = idsOf(s.charRuns(), pos, n);
   std::vector<std::uint32_t> paraIds = idsOf(s.paraRuns(), pos + 1, n);
   std::vector<RunList::Run> runs;
+  // Inside the stretch, the ids of the character before are most often the ids again.
+  std::uint32_t midFrom = 0, midDeleted = 0, midInserted = 0;
+  bool mid = false;
   for (std::int64_t i = 0; i < n; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const std::uint32_t id = charIds[k];
-    const std::uint32_t del = withMark(id, i == 0 ? firstDel : i == n - 1 ? lastDel : &deleted);
-    charIds[k] = withMark(id, i == n - 1 ? lastIns : &inserted);
+    const bool inside = i > 0 && i < n - 1;
+    std::uint32_t del = 0;
+    if (inside && mid && id == midFrom) {
+      del = midDeleted;
+      charIds[k] = midInserted;
+    } else {
+      del = withMark(id, i == 0 ? firstDel : i == n - 1 ? lastDel : &deleted);
+      charIds[k] = withMark(id, i == n - 1 ? lastIns : &inserted);
+      if (inside) {
+        mid = true;
+        midFrom = id;
+        midDeleted = del;
+        midInserted = charIds[k];
+      }
+    }
     if (!runs.empty() && runs.back().id == del) {
       ++runs.back().length;
     } else {
