@@ -161,8 +161,7 @@ std::int64_t Document::typeOverEach(Story& s, std::int64_t pos, std::u16string_v
   // else one character at a time.
   bool plain = trackRevisions_ && !undo_.replaying() && pos >= 0 && pos + n < s.length();
   if (plain) {
-    const std::u16string old = s.substr(pos, n);
-    plain = std::all_of(old.begin(), old.end(), [](char16_t c) { return c >= 32; });
+    for (std::int64_t i = 0; plain && i < n; ++i) plain = s.at(pos + i) >= 32;
     s.charRuns().forEach(pos, n, [&](std::int64_t, std::int64_t, std::uint32_t id) {
       plain = plain && charFormats_.get(id).revision.type == 0;
     });
@@ -191,34 +190,60 @@ std::int64_t Document::typeOverEach(Story& s, std::int64_t pos, std::u16string_v
   const RevisionMark lastDeleted =
       n == 1 ? firstDeleted : markFor(RevisionType::delete_, {pos + n});
   const RevisionMark lastInserted = markFor(RevisionType::insert, {pos + n});
-  auto withMark = [this](std::uint32_t id, const RevisionMark& mark) {
-    CharacterFormat f = charFormats_.get(id);
-    f.revision = mark;
-    return charFormats_.intern(f);
+  // The marks are most often all alike, and the old ids few: an id given a mark lately is not
+  // looked up again. Marks alike are one mark, so that comparing where they stand tells them.
+  const RevisionMark* const firstDel = firstDeleted == deleted ? &deleted : &firstDeleted;
+  const RevisionMark* const lastDel = lastDeleted == deleted ? &deleted : &lastDeleted;
+  const RevisionMark* const lastIns = lastInserted == inserted ? &inserted : &lastInserted;
+  struct Marked {
+    std::uint32_t from;
+    const RevisionMark* mark;
+    std::uint32_t id;
   };
-  std::vector<std::uint32_t> charIds(static_cast<std::size_t>(n));
-  std::vector<std::uint32_t> paraIds(static_cast<std::size_t>(n));
-  std::vector<RunList::Run> runs;
-  std::uint32_t cachedFrom = 0, cachedDeleted = 0, cachedInserted = 0;
-  bool cached = false;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const std::uint32_t id = s.charFormatAt(pos + i);
-    const auto k = static_cast<std::size_t>(i);
-    std::uint32_t del = 0;
-    if (i == 0 || i == n - 1) {
-      del = withMark(id, i == 0 ? firstDeleted : lastDeleted);
-      charIds[k] = withMark(id, i == n - 1 ? lastInserted : inserted);
-    } else {
-      if (!cached || cachedFrom != id) {
-        cached = true;
-        cachedFrom = id;
-        cachedDeleted = withMark(id, deleted);
-        cachedInserted = withMark(id, inserted);
-      }
-      del = cachedDeleted;
-      charIds[k] = cachedInserted;
+  std::vector<Marked> made;
+  auto withMark = [&](std::uint32_t id, const RevisionMark* mark) {
+    for (std::size_t k = made.size(); k-- > 0 && k + 8 >= made.size();) {
+      if (made[k].from == id && made[k].mark == mark) return made[k].id;
     }
-    paraIds[k] = s.paraFormatAt(pos + i + 1);
+    CharacterFormat f = charFormats_.get(id);
+    f.revision = *mark;
+    made.push_back({id, mark, charFormats_.intern(f)});
+    return made.back().id;
+  };
+  // Each character's ids, read a run at a time: the new one takes the paragraph of the
+  // character after the old one.
+  auto idsOf = [](const RunList& list, std::int64_t from, std::int64_t count) {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(static_cast<std::size_t>(count));
+    list.forEach(from, count, [&ids](std::int64_t, std::int64_t length, std::uint32_t id) {
+      ids.insert(ids.end(), static_cast<std::size_t>(length), id);
+    });
+    return ids;
+  };
+  std::vector<std::uint32_t> charIds = idsOf(s.charRuns(), pos, n);
+  std::vector<std::uint32_t> paraIds = idsOf(s.paraRuns(), pos + 1, n);
+  std::vector<RunList::Run> runs;
+  // Inside the stretch, the ids of the character before are most often the ids again.
+  std::uint32_t midFrom = 0, midDeleted = 0, midInserted = 0;
+  bool mid = false;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const std::uint32_t id = charIds[k];
+    const bool inside = i > 0 && i < n - 1;
+    std::uint32_t del = 0;
+    if (inside && mid && id == midFrom) {
+      del = midDeleted;
+      charIds[k] = midInserted;
+    } else {
+      del = withMark(id, i == 0 ? firstDel : i == n - 1 ? lastDel : &deleted);
+      charIds[k] = withMark(id, i == n - 1 ? lastIns : &inserted);
+      if (inside) {
+        mid = true;
+        midFrom = id;
+        midDeleted = del;
+        midInserted = charIds[k];
+      }
+    }
     if (!runs.empty() && runs.back().id == del) {
       ++runs.back().length;
     } else {
@@ -238,13 +263,8 @@ UndoStep Document::rawInterleave(StoryType type, std::int64_t pos, std::u16strin
   Story& s = story(type);
   const auto n = static_cast<std::int64_t>(text.size());
   auto old = s.charRuns().slice(pos, n);
-  s.charRuns().restore(pos, runs);
   s.touch(pos, pos + n, false);
-  // From the last, so that the places before stay.
-  for (std::int64_t i = n; i-- > 0;) {
-    const auto k = static_cast<std::size_t>(i);
-    s.insert(pos + i + 1, std::u16string_view(&text[k], 1), charIds[k], paraIds[k]);
-  }
+  s.interleave(pos, text, runs, charIds, paraIds);
   return UndoStep{[this, type, pos, n, old = std::move(old)]() mutable {
     return rawUninterleave(type, pos, n, std::move(old));
   }};

@@ -228,15 +228,40 @@ std::vector<RunList::Run> RunList::slice(std::int64_t pos, std::int64_t length) 
 void RunList::restore(std::int64_t pos, const std::vector<Run>& runs) {
   std::int64_t length = 0;
   for (const Run& r : runs) length += std::max<std::int64_t>(r.length, 0);
+  if (length > 0) replace(pos, length, runs);
+}
+
+void RunList::replace(std::int64_t pos, std::int64_t removed, const std::vector<Run>& runs) {
+  std::int64_t length = 0;
+  for (const Run& r : runs) length += std::max<std::int64_t>(r.length, 0);
+  if (runs.size() <= kMaxRuns && removed > 0 && length > 0) {
+    // A piece within one block is replaced there, and only the runs at its ends may join
+    // their neighbours.
+    splitAt(pos + removed);
+    auto [bi, ri] = splitAt(pos);
+    Block& b = blocks_[bi];
+    std::size_t to = ri;
+    for (std::int64_t left = removed; left > 0 && to < b.runs.size(); ++to) {
+      left -= b.runs[to].length;
+    }
+    std::int64_t within = 0;
+    for (std::size_t k = ri; k < to; ++k) within += b.runs[k].length;
+    if (within == removed) {
+      const auto from = b.runs.begin() + static_cast<std::ptrdiff_t>(ri);
+      b.runs.erase(from, b.runs.begin() + static_cast<std::ptrdiff_t>(to));
+      b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri), runs.begin(), runs.end());
+      grew(bi, length - removed);
+      normalize(bi, ri > 0 ? ri - 1 : 0, ri + runs.size() + 1);
+      return;
+    }
+  }
+  erase(pos, removed);
   if (length <= 0) return;
-  erase(pos, length);
   auto [bi, ri] = splitAt(pos);
   if (runs.size() <= kMaxRuns) {
+    // In one insert: normalize drops the empty runs.
     Block& b = blocks_[bi];
-    auto at = b.runs.begin() + static_cast<std::ptrdiff_t>(ri);
-    for (const Run& r : runs) {
-      if (r.length > 0) at = b.runs.insert(at, r) + 1;
-    }
+    b.runs.insert(b.runs.begin() + static_cast<std::ptrdiff_t>(ri), runs.begin(), runs.end());
     grew(bi, length);
     normalize(bi);
     return;

@@ -32,6 +32,8 @@ class RunList {
   std::vector<Run> slice(std::int64_t pos, std::int64_t length) const;
   // Replaces pos..pos+sum(runs) with the runs (the same length).
   void restore(std::int64_t pos, const std::vector<Run>& runs);
+  // Replaces pos..pos+removed with the runs (of any length).
+  void replace(std::int64_t pos, std::int64_t removed, const std::vector<Run>& runs);
   // Calls fn(start, length, id) for each run piece overlapping pos..pos+length.
   void forEach(std::int64_t pos, std::int64_t length,
                const std::function<void(std::int64_t, std::int64_t, std::uint32_t)>& fn) const;

@@ -90,6 +90,54 @@ void Story::erase(std::int64_t pos, std::int64_t length) {
   tell(pos, length, 0);
 }
 
+void Story::interleave(std::int64_t pos, std::u16string_view text,
+                       const std::vector<RunList::Run>& oldChars,
+                       const std::vector<std::uint32_t>& charIds,
+                       const std::vector<std::uint32_t>& paraIds) {
+  if (text.empty()) return;
+  const auto n = static_cast<std::int64_t>(text.size());
+  std::u16string both;
+  both.reserve(2 * text.size());
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    both += text_.at(pos + static_cast<std::int64_t>(k));
+    both += text[k];
+  }
+  text_.erase(pos, n);
+  text_.insert(pos, both);
+  // Each old run's characters, each followed by its new one.
+  auto weave = [&](RunList& list, const std::vector<RunList::Run>& old,
+                   const std::vector<std::uint32_t>& ids) {
+    std::vector<RunList::Run> runs;
+    runs.reserve(2 * text.size());
+    auto add = [&runs](std::uint32_t id) {
+      if (!runs.empty() && runs.back().id == id) {
+        ++runs.back().length;
+      } else {
+        runs.push_back({1, id});
+      }
+    };
+    std::size_t k = 0;
+    for (const RunList::Run& r : old) {
+      for (std::int64_t j = 0; j < r.length; ++j) {
+        add(r.id);
+        add(ids[k++]);
+      }
+    }
+    list.replace(pos, n, runs);
+  };
+  weave(charRuns_, oldChars, charIds);
+  weave(paraRuns_, paraRuns_.slice(pos, n), paraIds);
+  if (anchors_.within(pos + 1, pos + n).empty()) {
+    anchors_.inserted(pos + n, n);
+  } else {
+    // Anchors among the old characters move by what went in before them, one at a time.
+    for (std::int64_t i = n; i-- > 0;) anchors_.inserted(pos + i + 1, 1);
+  }
+  // What inserting each from the last tells, as one edit.
+  edited(pos + 1);
+  tell(pos + 1, n - 1, 2 * n - 1);
+}
+
 void Story::overwrite(std::int64_t pos, std::u16string_view text) {
   if (text.empty()) return;
   auto n = static_cast<std::int64_t>(text.size());

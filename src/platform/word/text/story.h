@@ -82,6 +82,13 @@ class Story {
   void insert(std::int64_t pos, std::u16string_view text, std::uint32_t charId,
               std::uint32_t paraId);
   void erase(std::int64_t pos, std::int64_t length);
+  // Puts text[i] after the i-th of the text.size() characters from pos, with the ids
+  // charIds[i] and paraIds[i], as inserting each from the last would, in one edit; the old
+  // characters take the runs oldChars (as long as the text).
+  void interleave(std::int64_t pos, std::u16string_view text,
+                  const std::vector<RunList::Run>& oldChars,
+                  const std::vector<std::uint32_t>& charIds,
+                  const std::vector<std::uint32_t>& paraIds);
   // Puts text over as many characters at pos: no anchor moves and the runs stay (the caller
   // gives the new characters their formats).
   void overwrite(std::int64_t pos, std::u16string_view text);

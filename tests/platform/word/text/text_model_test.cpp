@@ -160,6 +160,63 @@ TEST(Story, GathersTheStretchABatchOfEditsTouched) {
   EXPECT_EQ(heard, before);
 }
 
+// Putting a new character after each of several old ones in one edit leaves the story, its
+// anchors and what a watcher hears as inserting them one at a time from the last does.
+TEST(Story, InterleavingIsInsertingEachFromTheLast) {
+  std::mt19937 gen(11);
+  for (int round = 0; round < 200; ++round) {
+    Story one(StoryType::mainText), each(StoryType::mainText);
+    std::vector<Anchor*> anchors[2];
+    const std::u16string text = u"0123456789abcdefghijklmnopqrstuvwxyz\r";
+    for (Story* s : {&one, &each}) {
+      s->insert(0, text, 0, 0);
+      s->charRuns().restore(0, {{5, 1}, {9, 2}, {23, 3}});
+      s->paraRuns().restore(0, {{20, 4}, {17, 5}});
+    }
+    const std::int64_t pos = gen() % 30, n = 1 + gen() % 6;
+    // Anchors before, at and among the characters and after them, now and then.
+    for (int k = 0; k < 4; ++k) {
+      const std::int64_t at = std::max<std::int64_t>(0, pos - 1 + gen() % (n + 3));
+      const bool right = gen() % 2 == 0;
+      if (gen() % 3 == 0) continue;
+      anchors[0].push_back(one.anchors().add(at, right));
+      anchors[1].push_back(each.anchors().add(at, right));
+    }
+    auto heard = [](Story& s) {
+      auto changes = std::make_shared<StoryChanges>();
+      s.watch(changes);
+      return changes;
+    };
+    auto heardOne = heard(one), heardEach = heard(each);
+    std::u16string added;
+    std::vector<std::uint32_t> charIds, paraIds;
+    for (std::int64_t i = 0; i < n; ++i) {
+      added += static_cast<char16_t>(u'A' + i);
+      charIds.push_back(static_cast<std::uint32_t>(6 + gen() % 2));
+      paraIds.push_back(static_cast<std::uint32_t>(8 + gen() % 2));
+    }
+    const std::vector<RunList::Run> marked{{1, 9}, {n - 1, 10}};
+    one.charRuns().restore(pos, marked);
+    each.charRuns().restore(pos, marked);
+    one.interleave(pos, added, marked, charIds, paraIds);
+    for (std::int64_t i = n; i-- > 0;) {
+      const auto k = static_cast<std::size_t>(i);
+      each.insert(pos + i + 1, added.substr(k, 1), charIds[k], paraIds[k]);
+    }
+    ASSERT_EQ(one.substr(0, one.length()), each.substr(0, each.length())) << "round " << round;
+    for (std::int64_t p = 0; p < each.length(); ++p) {
+      ASSERT_EQ(one.charFormatAt(p), each.charFormatAt(p)) << "round " << round << " at " << p;
+      ASSERT_EQ(one.paraFormatAt(p), each.paraFormatAt(p)) << "round " << round << " at " << p;
+    }
+    for (std::size_t k = 0; k < anchors[0].size(); ++k) {
+      ASSERT_EQ(anchors[0][k]->position(), anchors[1][k]->position()) << "round " << round;
+    }
+    EXPECT_EQ(heardOne->start, heardEach->start);
+    EXPECT_EQ(heardOne->oldEnd, heardEach->oldEnd);
+    EXPECT_EQ(heardOne->newEnd, heardEach->newEnd);
+  }
+}
+
 TEST(RunList, FollowsAPlainListOfIdsThroughRandomEdits) {
   RunList runs;
   std::vector<std::uint32_t> plain;
@@ -168,7 +225,19 @@ TEST(RunList, FollowsAPlainListOfIdsThroughRandomEdits) {
   for (int step = 0; step < 4000; ++step) {
     auto id = static_cast<std::uint32_t>(gen() % 7);
     std::int64_t pos = pick(plain.size() + 1), len = 1 + pick(40);
-    switch (gen() % 4) {
+    switch (gen() % 5) {
+      case 4: {
+        // Runs of another length in place of a piece.
+        len = std::min<std::int64_t>(len, static_cast<std::int64_t>(plain.size()) - pos);
+        std::vector<RunList::Run> put{{1 + pick(3), id}, {0, 1}, {1 + pick(90), id + 1}};
+        std::vector<std::uint32_t> ids;
+        for (const RunList::Run& r : put)
+          ids.insert(ids.end(), static_cast<std::size_t>(r.length), r.id);
+        runs.replace(pos, len, put);
+        plain.erase(plain.begin() + pos, plain.begin() + pos + len);
+        plain.insert(plain.begin() + pos, ids.begin(), ids.end());
+        break;
+      }
       case 0:
         runs.insert(pos, len, id);
         plain.insert(plain.begin() + pos, static_cast<std::size_t>(len), id);
