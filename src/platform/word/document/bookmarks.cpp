@@ -27,26 +27,25 @@ Range Bookmark::range() const {
 
 void Bookmark::delete_() {
   const BookmarkData& b = live();
-  std::u16string nm = b.name;
   StoryType t = b.story->type();
   std::int64_t s = b.start->position(), e = std::max(s, b.end->position());
   Document& d = *doc_;
   Document::Action act(d, u"Bookmark");
   d.removeBookmark(data_);
   struct Step {
-    static UndoStep addBack(Document& d, std::u16string nm, StoryType t, std::int64_t s,
-                            std::int64_t e) {
-      return UndoStep{[&d, nm, t, s, e]() {
-        auto b = d.addBookmarkRaw(nm, d.story(t), s, e);
-        return UndoStep{[&d, b, nm, t]() {
+    static UndoStep addBack(Document& d, std::shared_ptr<BookmarkData> b, StoryType t,
+                            std::int64_t s, std::int64_t e) {
+      return UndoStep{[&d, b, t, s, e]() {
+        d.addBookmarkRaw(b->name, d.story(t), s, e, b);
+        return UndoStep{[&d, b, t]() {
           std::int64_t s2 = b->start->position(), e2 = b->end->position();
           d.removeBookmark(b);
-          return addBack(d, nm, t, s2, e2);
+          return addBack(d, b, t, s2, e2);
         }};
       }};
     }
   };
-  d.recordStep(Step::addBack(d, nm, t, s, e), u"Bookmark");
+  d.recordStep(Step::addBack(d, data_, t, s, e), u"Bookmark");
 }
 
 Bookmarks::Bookmarks(std::shared_ptr<Document> doc, StoryType story, std::int64_t start,

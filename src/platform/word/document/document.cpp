@@ -257,23 +257,15 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Document::deletableSpans(Stor
   for (auto& t : tables_) {
     if (!marks) break;
     if (t->story != &s) continue;
-    // The mark before a table goes only with a paragraph that goes whole and does not part
-    // the table from one before it: anything else would pour that text into the first cell.
+    // The mark before a table goes only with a paragraph that goes whole: anything else would
+    // pour that text into the first cell. Tables it parted meet then and become one.
     std::int64_t ts = t->start->position();
     if (ts <= start || ts > end) continue;
     if (ts < end && mapTable(*t).end <= end) continue;  // the table goes too
-    std::int64_t ps = units::paragraphSpan(s, ts - 1).first;
-    bool partsTables = ps > 0 && s.at(ps - 1) == ch::cellEnd;
-    if (partsTables && t->nestingLevel > 1) {
-      // A paragraph that starts the cell a nested table is in parts it from none.
-      for (const auto& outer : tablesHolding(s, ts)) {
-        if (outer->nestingLevel != t->nestingLevel - 1) continue;
-        for (const auto& row : mapTable(*outer).rows) {
-          for (const auto& c : row) partsTables = partsTables && c.start != ps;
-        }
-      }
-    }
-    if (ps < start || partsTables) kept.push_back(ts - 1);
+    // A cell mark there is another table's (the row end of a table just before, or a cell of
+    // the one it is nested in): its own table keeps it or takes it.
+    if (s.at(ts - 1) == ch::cellEnd) continue;
+    if (units::paragraphSpan(s, ts - 1).first < start) kept.push_back(ts - 1);
   }
   if (special) {
     for (auto& t : tablesReaching(s, start, end)) {
@@ -495,6 +487,7 @@ std::int64_t Document::replaceWith(Story& s, std::int64_t start, std::int64_t en
   for (auto& b : endingThere) {
     if (!b->deleted) s.anchors().set(b->end, at + static_cast<std::int64_t>(text.size()));
   }
+  joinMeetingTables(s, start, at + static_cast<std::int64_t>(text.size()), inverses);
   if (!inverses.empty()) {
     // One step for the whole replacement: undo runs the inverses in reverse order.
     struct Multi {
@@ -650,10 +643,9 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
     std::int64_t bs = b->start->position(), be = b->end->position();
     // A bookmark whose whole range goes goes with it, and comes back on undo.
     if (bs < be ? bs >= pos && be <= end : bs > pos && bs < end) {
-      out.push_back(
-          [this, type = s.type(), name = b->name, rs = bs - pos, re = be - pos](std::int64_t base) {
-            addBookmarkRaw(name, story(type), base + rs, base + re);
-          });
+      out.push_back([this, type = s.type(), b, rs = bs - pos, re = be - pos](std::int64_t base) {
+        addBookmarkRaw(b->name, story(type), base + rs, base + re, b);
+      });
       removeBookmark(b);
       continue;
     }

@@ -464,9 +464,11 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                                                            std::int64_t end);
   // The bookmark of that name (in any case), through an index by name.
   std::shared_ptr<BookmarkData> findBookmark(std::u16string_view name);
-  // Adds a bookmark without recording a step (undo and redo use it).
+  // Adds a bookmark without recording a step (undo and redo use it). Undo brings back the
+  // record it took (given), so that the steps holding it still reach it.
   std::shared_ptr<BookmarkData> addBookmarkRaw(const std::u16string& name, Story& s,
-                                               std::int64_t start, std::int64_t end);
+                                               std::int64_t start, std::int64_t end,
+                                               std::shared_ptr<BookmarkData> record = nullptr);
   std::shared_ptr<InlineShapeData> insertInlineShape(Story& s, std::int64_t pos,
                                                      const PictureValues& picture);
   // The picture with its image, which a picture read from a file has from the file, for a
@@ -541,6 +543,16 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                                                            std::int64_t length);
   std::vector<std::pair<std::int64_t, std::int64_t>> deletableSpans(Story& s, std::int64_t start,
                                                                     std::int64_t end);
+  // Joins each table that starts in from..to right where one of its level ends to that one: a
+  // story holds tables back to back only as one. The steps go to inverses.
+  void joinMeetingTables(Story& s, std::int64_t from, std::int64_t to,
+                         std::vector<UndoStep>& inverses);
+  // The second table's rows become the first's, which it follows; gives the step back.
+  UndoStep joinTables(const std::shared_ptr<TableData>& first,
+                      const std::shared_ptr<TableData>& second);
+  // Parts the table after its first rows into the second table again; gives the step back.
+  UndoStep partTable(const std::shared_ptr<TableData>& first, std::size_t rows,
+                     const std::shared_ptr<TableData>& second);
   // Deletes the rows of partly reached tables that lie wholly in start..end; returns where
   // end has come to.
   std::int64_t deleteCoveredRows(Story& s, std::int64_t start, std::int64_t end);

@@ -1006,6 +1006,55 @@ void Document::deleteTableRows(const std::shared_ptr<TableData>& t, int first, i
   recordStep(reshapeTable(t, std::move(rows), m.start, m.start), u"Delete Rows");
 }
 
+void Document::joinMeetingTables(Story& s, std::int64_t from, std::int64_t to,
+                                 std::vector<UndoStep>& inverses) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    auto it = firstAtOrAfter(tables_, s, std::max<std::int64_t>(from, 1),
+                             [](const TableData& t) { return t.start; });
+    for (; !joined && it != tables_.end() && (*it)->story == &s; ++it) {
+      const std::shared_ptr<TableData> second = *it;
+      const std::int64_t at = second->start->position();
+      if (at > to) break;
+      if (s.at(at - 1) != ch::cellEnd) continue;
+      holdingOutwards(s, at - 1, [&](const std::shared_ptr<TableData>& t) {
+        if (t->nestingLevel != second->nestingLevel) return t->nestingLevel > second->nestingLevel;
+        if (mapTable(*t).end == at) {
+          inverses.push_back(joinTables(t, second));
+          joined = true;
+        }
+        return false;
+      });
+    }
+  }
+}
+
+UndoStep Document::joinTables(const std::shared_ptr<TableData>& first,
+                              const std::shared_ptr<TableData>& second) {
+  const std::size_t rows = first->rows.size();
+  first->rows.insert(first->rows.end(), second->rows.begin(), second->rows.end());
+  first->map.reshapedRow = std::min(first->map.reshapedRow, rows);
+  tables_.erase(std::find(tables_.begin(), tables_.end(), second));
+  second->deleted = true;
+  const std::int64_t at = second->start->position();
+  second->story->anchors().remove(second->start);
+  first->story->touch(true, at);
+  return UndoStep{[this, first, rows, second] { return partTable(first, rows, second); }};
+}
+
+UndoStep Document::partTable(const std::shared_ptr<TableData>& first, std::size_t rows,
+                             const std::shared_ptr<TableData>& second) {
+  const std::int64_t at = mapTable(*first).rowEnds[rows - 1] + 1;
+  first->rows.resize(rows);
+  first->map.reshapedRow = std::min(first->map.reshapedRow, rows);
+  second->deleted = false;
+  second->start = second->story->anchors().add(at, false);
+  tables_.push_back(second);
+  sortBy(second->story->type());
+  first->story->touch(true, at);
+  return UndoStep{[this, first, second] { return joinTables(first, second); }};
+}
+
 void Document::deleteTableColumn(const std::shared_ptr<TableData>& t, int column) {
   checkOpen();
   if (t->deleted) Error::objectDeleted();
@@ -1137,9 +1186,8 @@ std::shared_ptr<BookmarkData> Document::addBookmark(const std::u16string& name, 
         StoryType t = bm->story->type();
         std::u16string nm = bm->name;
         d.removeBookmark(bm);
-        return UndoStep{[&d, nm, t, s0, e0]() {
-          auto again = d.addBookmarkRaw(nm, d.story(t), s0, e0);
-          return removeIt(d, again);
+        return UndoStep{[&d, bm, nm, t, s0, e0]() {
+          return removeIt(d, d.addBookmarkRaw(nm, d.story(t), s0, e0, bm));
         }};
       }};
     }
@@ -1149,8 +1197,10 @@ std::shared_ptr<BookmarkData> Document::addBookmark(const std::u16string& name, 
 }
 
 std::shared_ptr<BookmarkData> Document::addBookmarkRaw(const std::u16string& name, Story& s,
-                                                       std::int64_t start, std::int64_t end) {
-  auto b = std::make_shared<BookmarkData>();
+                                                       std::int64_t start, std::int64_t end,
+                                                       std::shared_ptr<BookmarkData> record) {
+  auto b = record ? std::move(record) : std::make_shared<BookmarkData>();
+  b->deleted = false;
   b->name = name;
   b->story = &s;
   // Text typed at a bookmark's start goes into it, text at its end after it.

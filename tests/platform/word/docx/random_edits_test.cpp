@@ -112,13 +112,10 @@ bool afterTable(Document& doc, std::int64_t pos) {
   return pos > 0 && doc.mainStory().at(pos - 1) == ch::cellEnd;
 }
 
-// Whether a deletion of [a, b), or a paste there of a piece that starts (ends) with a table,
-// leaves two tables side by side.
-bool joinsTables(Document& doc, std::int64_t a, std::int64_t b, bool startsWithTable = true,
-                 bool endsWithTable = true) {
-  if (a == b)
-    return (startsWithTable && afterTable(doc, a)) || (endsWithTable && tableStartsAt(doc, a));
-  return afterTable(doc, a) && tableStartsAt(doc, b);
+// Whether a deletion of [a, b), or a paste there of a piece that starts with a table, leaves
+// two tables side by side, which then become one.
+bool joinsTables(Document& doc, std::int64_t a, std::int64_t b, bool startsWithTable = true) {
+  return afterTable(doc, a) && (a == b ? startsWithTable : tableStartsAt(doc, b));
 }
 
 // The section of a main text position, from 0: how many breaks come before it.
@@ -167,7 +164,7 @@ struct Piece {
   std::vector<std::string> headers;
   std::optional<std::string> lastHeader;
   std::set<std::u16string> bookmarks;
-  bool startsWithTable = false, endsWithTable = false;
+  bool startsWithTable = false;
 };
 
 Piece pieceOf(Tracked& t, std::int64_t a, std::int64_t b) {
@@ -180,13 +177,13 @@ Piece pieceOf(Tracked& t, std::int64_t a, std::int64_t b) {
   }
   if (b >= t.doc->mainStory().length()) piece.lastHeader = headers.back();
   piece.startsWithTable = tableStartsAt(*t.doc, a);
-  piece.endsWithTable = afterTable(*t.doc, b);
   return piece;
 }
 
 Expected afterDelete(Tracked& t, std::int64_t a, std::int64_t b) {
   Expected next = t.now();
   next.counts.add(heldIn(t.doc, a, b), -1);
+  next.counts.tables -= joinsTables(*t.doc, a, b);
   return next;
 }
 
@@ -199,6 +196,7 @@ Expected pasted(Tracked& t, const Clipboard& clipboard, const Piece& piece, std:
   const bool intoLast = sectionOf(*t.doc, at) + 1 == t.doc->sectionList().size();
   // At a table's start the paste is in its first cell, where breaks stay page breaks.
   if (tableStartsAt(*t.doc, at)) added.sections = 0;
+  added.tables -= joinsTables(*t.doc, at, at, piece.startsWithTable);
   next.counts.add(added, 1);
   const std::set<std::shared_ptr<SectionData>> before(t.doc->sectionList().begin(),
                                                       t.doc->sectionList().end());
@@ -252,7 +250,8 @@ std::shared_ptr<Document> startingDocument(const std::u16string& bookmark) {
 
 TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
   constexpr int kSteps = 70;
-  for (unsigned seed : {1u, 3u, 7u, 8u, 53u, 60u}) {
+  // 30 and 224 join tables by both a deletion and a paste.
+  for (unsigned seed : {1u, 3u, 7u, 8u, 30u, 53u, 60u, 224u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     auto pick = [&random](std::size_t n) {
@@ -286,9 +285,7 @@ TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
           break;
         case 2:
         case 3: {
-          // A table deleted whole just before another leaves a cell mark and a table behind, a
-          // fault of deletion not mended here: no step puts tables side by side.
-          if (lastMarkOnly || joinsTables(*t.doc, a, b)) continue;
+          if (lastMarkOnly) continue;
           what += "cut " + std::to_string(a) + ".." + std::to_string(b);
           piece = pieceOf(t, a, b);
           Expected next = afterDelete(t, a, b);
@@ -302,19 +299,13 @@ TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
         case 6: {
           if (!piece) continue;
           // Between blocks of the main text, before the last paragraph mark.
-          std::vector<std::int64_t> points;
-          for (auto p = ends.begin(); p + 1 != ends.end(); ++p) {
-            if (!joinsTables(*t.doc, *p, *p, piece->startsWithTable, piece->endsWithTable))
-              points.push_back(*p);
-          }
-          if (points.empty()) continue;
-          const std::int64_t at = points[pick(points.size())];
+          const std::int64_t at = ends[pick(ends.size() - 1)];
           what += "paste at " + std::to_string(at);
           t.did(pasted(t, clipboard, *piece, at));
           break;
         }
         case 7:
-          if (lastMarkOnly || joinsTables(*t.doc, a, b)) continue;
+          if (lastMarkOnly) continue;
           what += "delete " + std::to_string(a) + ".." + std::to_string(b);
           {
             Expected next = afterDelete(t, a, b);

@@ -64,14 +64,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RangesFollowEdits, UndoPutsADeletedBookmarkBack) {
   auto doc = makeDoc(u"0123456789");
-  doc->bookmarks().add(u"Mark", doc->range(3, 6));
   doc->undoHistory().clear();
+  doc->bookmarks().add(u"Mark", doc->range(3, 6));
   doc->range(2, 8).delete_();
   EXPECT_FALSE(doc->bookmarks().exists(u"Mark"));
   doc->undo();
   Range b = doc->bookmarks().item(u"Mark").range();
   EXPECT_EQ(b.start(), 3);
   EXPECT_EQ(b.end(), 6);
+  // The step that added it reaches the one put back (it crashed on a record gone).
+  ASSERT_TRUE(doc->undo());
+  EXPECT_FALSE(doc->bookmarks().exists(u"Mark"));
+  ASSERT_TRUE(doc->redo());
+  ASSERT_TRUE(doc->redo());
+  EXPECT_FALSE(doc->bookmarks().exists(u"Mark"));
+  doc->undo();
+  EXPECT_EQ(doc->bookmarks().item(u"Mark").range().end(), 6);
+  // Deleted by its handle, it comes back as the same bookmark.
+  Bookmark mark = doc->bookmarks().item(u"Mark");
+  mark.delete_();
+  doc->undo();
+  EXPECT_EQ(mark.range().start(), 3);
 }
 
 // A file reader puts its bookmarks straight into the list: they are found by name, follow a
