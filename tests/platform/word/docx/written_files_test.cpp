@@ -11,6 +11,7 @@
 
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
+#include "platform/word/application/templates.h"
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
