@@ -229,7 +229,17 @@ void PackageWriter::referFromFirstSection(StoryType type, const std::string& id)
   if (sections.empty()) return;
   const auto& first = sections.front();
   std::string* kept = o_.sectPrOf(*first);
-  if (!kept) kept = &o_.sections.emplace_back(KeptSection{first, "<w:sectPr></w:sectPr>"}).sectPr;
+  if (!kept) {
+    kept = &o_.sections.emplace_back(KeptSection{first, "<w:sectPr></w:sectPr>"}).sectPr;
+  } else if (first->fileLook && o_.adoptedSections.count(first->fileLook)) {
+    // A pasted look is shared: by other pastes of the same copy, and by the copy itself, which
+    // pastes its own headers again. Only this section takes the change, under a look of its own.
+    auto own = std::make_shared<SectionFileLook>();
+    own->origin = o_.serial;
+    own->sectPr = *kept;
+    first->fileLook = own;
+    kept = &o_.adoptedSections.emplace(own, own->sectPr).first->second;
+  }
   std::string ref = isHeader(type) ? "<w:headerReference" : "<w:footerReference";
   appendAttr(ref, "w:type", refType(type));
   appendAttr(ref, "r:id", id);

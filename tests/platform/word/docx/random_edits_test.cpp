@@ -3,6 +3,7 @@
 // step implies, and a save read back holds the same.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
@@ -126,10 +127,12 @@ std::size_t sectionOf(Document& doc, std::int64_t pos) {
 }
 
 // What a document should hold: its counts and the header of each section, by its record (a
-// record comes back with an undo).
+// record comes back with an undo), and the look each section had from a paste then (an undo
+// gives a section back the look it had before).
 struct Expected {
   Counts counts;
   std::map<std::shared_ptr<SectionData>, std::string> headers;
+  std::map<std::shared_ptr<SectionData>, std::shared_ptr<const SectionFileLook>> looks;
 };
 
 struct Tracked {
@@ -149,6 +152,10 @@ struct Tracked {
     states[at].headers.clear();
     for (std::size_t k = 0; k < headers.size() && k < doc->sectionList().size(); ++k)
       states[at].headers[doc->sectionList()[k]] = headers[k];
+  }
+  void noteLooks() {
+    states[at].looks.clear();
+    for (const auto& s : doc->sectionList()) states[at].looks[s] = s->fileLook;
   }
   void did(Expected next) {
     states.resize(at + 1);
@@ -215,12 +222,19 @@ void expectHolds(const Tracked& t, const std::string& what) {
 }
 
 void expectSavedAlike(Tracked& t, const std::string& what, bool keep) {
+  const std::shared_ptr<SectionData> first = t.doc->sectionList().front();
+  const std::shared_ptr<const SectionFileLook> look = first->fileLook;
   const std::string bytes = saved(*t.doc);
   std::vector<std::string> headers;
   for (const SectionSeen& s : savedSections(bytes)) headers.push_back(s.header);
   // The document's own header story is its first section's, whichever that is now: the save
-  // names it there for good.
-  for (Expected& e : t.states) e.headers[t.doc->sectionList().front()] = "Header of section one";
+  // names it there for good, in every state where the section has the look it has now.
+  for (Expected& e : t.states) {
+    auto had = e.looks.find(first);
+    if (had == e.looks.end() || had->second != look) continue;
+    e.headers[first] = "Header of section one";
+    had->second = first->fileLook;
+  }
   ASSERT_EQ(headers, t.headers()) << what;
   auto again = readPackage(bytes, u"again.docx");
   ASSERT_TRUE(again.ok()) << what;
@@ -248,10 +262,24 @@ std::shared_ptr<Document> startingDocument(const std::u16string& bookmark) {
   return readPackage(saved(*doc), u"start.docx").value();
 }
 
+// The seeds to run: RANDOM_EDITS_SEEDS="N" or "FIRST-LAST" runs others than the fixed ones.
+std::vector<unsigned> seeds(std::vector<unsigned> fixed) {
+  const char* given = std::getenv("RANDOM_EDITS_SEEDS");
+  if (!given || !*given) return fixed;
+  char* rest = nullptr;
+  const unsigned long first = std::strtoul(given, &rest, 10);
+  const unsigned long last = *rest == '-' ? std::strtoul(rest + 1, nullptr, 10) : first;
+  std::vector<unsigned> out;
+  for (unsigned long s = first; s <= last; ++s) out.push_back(static_cast<unsigned>(s));
+  return out;
+}
+
 TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
   constexpr int kSteps = 70;
-  // 30 and 224 join tables by both a deletion and a paste.
-  for (unsigned seed : {1u, 3u, 7u, 8u, 30u, 53u, 60u, 224u}) {
+  // 30 and 224 join tables by both a deletion and a paste. 639 and 876 paste a section's
+  // headers again after a save renamed them in a section that took them from the same copy;
+  // 312 undoes, after a save, the paste that gave the first section its headers.
+  for (unsigned seed : seeds({1u, 3u, 7u, 8u, 30u, 53u, 60u, 224u, 312u, 639u, 876u})) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     auto pick = [&random](std::size_t n) {
@@ -260,8 +288,9 @@ TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
     Tracked docs[2];
     for (int d = 0; d < 2; ++d) {
       docs[d].doc = startingDocument(d == 0 ? u"Mark" : u"Other");
-      docs[d].states = {{countsOf(docs[d].doc), {}}};
+      docs[d].states = {{countsOf(docs[d].doc), {}, {}}};
       docs[d].setHeaders({"Header of section one", "Header of section two [picture]"});
+      docs[d].noteLooks();
     }
     ASSERT_EQ(docs[0].now().counts, (Counts{1, 2, 2, 1, 1, 2, 1, 1}));
     Clipboard clipboard;
@@ -329,6 +358,7 @@ TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
             expectSavedAlike(t, what, pick(2) == 0);
           }
       }
+      t.noteLooks();
       for (Tracked& each : docs) expectHolds(each, what);
       if (::testing::Test::HasFatalFailure()) return;
     }
