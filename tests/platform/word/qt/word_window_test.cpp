@@ -1025,72 +1025,62 @@ TEST_F(WordWindowTest, TextShownAnewStaysWhereThePaneWasScrolled) {
   EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(caret).center()));
 }
 
-// Pasting lines at the window's bottom scrolls the caret after them into view, by the key and
-// by the menu.
-TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAPaste) {
-  for (bool byMenu : {false, true}) {
-    SCOPED_TRACE(byMenu ? "the menu" : "Ctrl+V");
+// A paste of lines at the window's bottom, and an Undo of a paste scrolled out of sight, bring
+// the view to the caret by the key, the menu and the bar, as any edit does.
+TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAPasteOrAnUndo) {
+  enum class Way { key, menu, bar };
+  struct Case {
+    const char* name;
+    bool undo;
+    Way way;
+  } cases[] = {
+      {"Ctrl+V", false, Way::key},         {"the Paste button", false, Way::bar},
+      {"Ctrl+Z", true, Way::key},          {"the Undo menu item", true, Way::menu},
+      {"the Undo button", true, Way::bar},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     auto doc = longDocument(200);
     WordWindow window(*app_);
     window.resize(700, 500);
     window.show();
     PaneView* pane = window.panes()[0];
-    // Twenty lines on the clipboard, the caret on the pane's last line.
+    // Twenty lines on the clipboard; a paste comes on the pane's last line, an undone one at the
+    // top of a view then scrolled to the end.
     doc->range(0, 27 * 20).select();
     QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
     std::int64_t last = 0;
     for (std::int64_t at = 0; pane->caretRect(at).bottom() < pane->viewport()->height(); at += 27) {
       last = at;
     }
-    doc->selection().setRange(last, last);
+    const std::int64_t at = c.undo ? 0 : last;
+    doc->selection().setRange(at, at);
     window.refresh();
     QApplication::processEvents();
-    if (byMenu) {
-      EXPECT_TRUE(window.clickBarControl(u"Standard", u"Paste"));
-    } else {
+    if (c.undo) {
       QTest::keyClick(window.panes()[0], Qt::Key_V, Qt::ControlModifier);
+      QApplication::processEvents();
+      pane = window.panes()[0];
+      pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+      QApplication::processEvents();
     }
-    QApplication::processEvents();
-    pane = window.panes()[0];
-    ASSERT_EQ(doc->selection().start(), last + 27 * 20);
-    EXPECT_TRUE(pane->viewport()->rect().contains(pane->caretRect(last + 27 * 20).center()));
-  }
-}
-
-// An Undo with the change scrolled out of sight brings the view back to it, by the key, the
-// menu and the bar, as after any edit.
-TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAnUndo) {
-  for (const char* way : {"Ctrl+Z", "the menu", "the bar"}) {
-    SCOPED_TRACE(way);
-    auto doc = longDocument(200);
-    WordWindow window(*app_);
-    window.resize(700, 500);
-    window.show();
-    PaneView* pane = window.panes()[0];
-    doc->range(0, 27 * 20).select();
-    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
-    doc->selection().setRange(0, 0);
-    window.refresh();
-    QTest::keyClick(window.panes()[0], Qt::Key_V, Qt::ControlModifier);
-    QApplication::processEvents();
-    pane = window.panes()[0];
-    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
-    QApplication::processEvents();
-    if (std::string_view(way) == "the bar") {
-      EXPECT_TRUE(window.clickBarControl(u"Standard", u"Undo"));
-    } else if (std::string_view(way) == "the menu") {
+    const QString command = c.undo ? QStringLiteral("Undo") : QStringLiteral("Paste");
+    if (c.way == Way::bar) {
+      EXPECT_TRUE(window.clickBarControl(u"Standard", command.toStdU16String()));
+    } else if (c.way == Way::menu) {
       for (QAction* m : window.menuBar()->actions()) {
         if (m->text() != QStringLiteral("&Edit")) continue;
         for (QAction* a : m->menu()->actions()) {
-          if (a->text() == QStringLiteral("&Undo")) a->trigger();
+          if (a->text() == "&" + command) a->trigger();
         }
       }
     } else {
-      QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+      QTest::keyClick(window.panes()[0], c.undo ? Qt::Key_Z : Qt::Key_V, Qt::ControlModifier);
     }
     QApplication::processEvents();
     pane = window.panes()[0];
-    ASSERT_EQ(doc->content().end(), 27 * 200 + 1);
+    ASSERT_EQ(doc->content().end(), 27 * (c.undo ? 200 : 220) + 1);
+    ASSERT_EQ(doc->selection().start(), c.undo ? 0 : last + 27 * 20);
     EXPECT_TRUE(
         pane->viewport()->rect().contains(pane->caretRect(doc->selection().start()).center()));
   }
