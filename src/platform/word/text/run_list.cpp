@@ -36,7 +36,19 @@ void RunList::indexGap() const {
     return count >= from ? sums[count - from] : headSum(count);
   };
   for (std::size_t i = from + 1; i <= to; ++i) head_[i] = sumTo(i) - sumTo(i - lowBit(i));
+  // The tail's nodes over the same blocks, from the same sums read from the end.
+  const std::size_t n = blocks_.size();
+  const std::size_t tail = tailValid_;
+  auto sumOfLast = [&](std::size_t count) {
+    std::int64_t sum = 0;
+    if (count > tail) return total_ - sums[n - count - from];
+    for (; count > 0; count -= lowBit(count)) sum += tail_[count];
+    return sum;
+  };
+  for (std::size_t r = tail + 1; r <= n - from; ++r)
+    tail_[r] = sumOfLast(r) - sumOfLast(r - lowBit(r));
   headValid_ = to;
+  tailValid_ = n - from;
 }
 
 void RunList::grew(std::size_t block, std::int64_t delta) {

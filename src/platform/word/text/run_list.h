@@ -85,7 +85,7 @@ class RunList {
   // what lies between its places, not the whole list.
   mutable std::vector<std::int64_t> head_{0}, tail_{0};
   mutable std::size_t headValid_ = 0;
-  std::size_t tailValid_ = 0;
+  mutable std::size_t tailValid_ = 0;
   std::int64_t total_ = 0;
   std::uint32_t defaultId_;
 };
