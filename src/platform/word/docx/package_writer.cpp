@@ -154,6 +154,8 @@ class PackageWriter {
   Relationships& relsOf(const std::string& part);
   std::string plainDrawing(const InlineShapeData& shape, const std::string& id,
                            const std::string& number);
+  // Puts the relationship and content type lists this save changed into the package.
+  void putRelsAndTypes();
   // A part of our own, written when its content changed; none while the content is "".
   void writeOwnPart(std::string_view part, std::string_view relType, std::string_view contentType,
                     std::string content, std::size_t& print);
@@ -423,6 +425,14 @@ std::string PackageWriter::plainDrawing(const InlineShapeData& shape, const std:
   return x;
 }
 
+void PackageWriter::putRelsAndTypes() {
+  if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
+  for (const std::string& part : partRelsChanged_) {
+    o_.package.put(relsPartOf(part), partRels_.at(part).serialize());
+  }
+  if (typesChanged_) o_.package.put("[Content_Types].xml", o_.types.serialize());
+}
+
 Result<std::string> PackageWriter::write() {
   if (!o_.package.has("[Content_Types].xml") ||
       o_.stories.find(StoryType::mainText) == o_.stories.end()) {
@@ -462,19 +472,26 @@ Result<std::string> PackageWriter::write() {
   auto parts = writeStories(
       doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); },
       [&](StoryType type) { return !isSynced(doc_, o_, ids, type); }, &tooDeep);
+  // A save refused from here on has already named new parts in the relationships and content
+  // types it keeps for the next save: those lists go into the package at once, lest the next
+  // save take them as written and leave them out.
+  auto refused = [this](Status s) {
+    putRelsAndTypes();
+    return s;
+  };
   // What the reader would refuse is not written.
   if (!tooDeep.empty()) {
-    return Status::failure(Problem::malformedPart, tooDeep + ": " + tooDeepReason());
+    return refused(Status::failure(Problem::malformedPart, tooDeep + ": " + tooDeepReason()));
   }
   for (auto& [type, packed] : parts) {
     if (Status s = o_.package.putPacked(o_.stories[type].name, std::move(packed)); !s.ok()) {
-      return s;
+      return refused(s);
     }
   }
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
 
-  if (Status s = putGlossary(doc_, o_, relsChanged_, typesChanged_); !s.ok()) return s;
+  if (Status s = putGlossary(doc_, o_, relsChanged_, typesChanged_); !s.ok()) return refused(s);
 
   std::size_t settings = fingerprint(settingsState(doc_));
   bool needSettings = doc_.variableTable().count() > 0 || !templateTarget(doc_).empty() ||
@@ -530,11 +547,7 @@ Result<std::string> PackageWriter::write() {
                o_.macrosFingerprint);
   writeOwnPart(kBarsPart, kBarsRelType, kBarsContentType, writeSavedBars(doc_), o_.barsFingerprint);
 
-  if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
-  for (const std::string& part : partRelsChanged_) {
-    o_.package.put(relsPartOf(part), partRels_.at(part).serialize());
-  }
-  if (typesChanged_) o_.package.put("[Content_Types].xml", o_.types.serialize());
+  putRelsAndTypes();
   o_.fromFile = true;
   for (auto& [type, part] : o_.stories) markSynced(doc_, o_, ids, type);
   if (Status s = readableSize(o_.package); !s.ok()) return s;

@@ -13,6 +13,7 @@
 #include "platform/system/atomic_file.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/autotext.h"
+#include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
 #include "platform/word/docx/zip_package.h"
@@ -207,6 +208,25 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
   EXPECT_NE(saved.find("<w:t>a</w:t>"), std::string::npos) << saved;
   EXPECT_NE(saved.find("<w:t xml:space=\"preserve\"> b  c </w:t>"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("<w:t xml:space=\"preserve\">a"), std::string::npos) << saved;
+}
+
+// A save refused for its depth after it named a new part (the footnotes) still keeps that part
+// in the package's lists: the next save, once the depth is mended, writes a file that holds it.
+TEST(DocxWrittenFiles, ASaveAfterARefusedOneKeepsThePartsTheRefusedOneNamed) {
+  const std::string body =
+      "<w:p><w:r><w:t>Top</w:t></w:r></w:p>" +
+      nested(84, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>") + "<w:p/>";
+  auto doc = readPackage(minimalPackage(documentWithBody(body)).write().value(), u"x.docx").value();
+  doc->footnotes().add(doc->range(3, 3), u"The note");
+  const std::int64_t inner = doc->tableList().back()->start->position();
+  doc->range(inner, inner).insertBefore(u"Deep");
+  auto refused = writePackage(*doc, false);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.status().problem, Problem::malformedPart);
+  doc->undo();
+  auto again = reopen(*doc);
+  EXPECT_EQ(again->noteList(StoryType::footnotes).size(), 1u);
+  EXPECT_NE(storyText(*again, StoryType::footnotes).find(u"The note"), std::u16string::npos);
 }
 
 // A package the reader here would refuse for its size is not written: the save says why. A
