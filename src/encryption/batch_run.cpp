@@ -281,6 +281,9 @@ void BatchRun::replaceWaiting() {
       const bool written =
           onDisk[i] && sys::rewriteInPlace(utf8(w.source), w.result->descriptor()).ok();
       w.result.reset();
+      // Where the file system had no unnamed files the result has its name already: it goes
+      // now, not with the folder at a later run.
+      ::unlink(utf8(w.resultPath).c_str());
       outcomes_[w.index] = written ? FileOutcome::done : FileOutcome::failed;
       if (!written) {
         s_.host.msgBox(

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   // --register LIBRARY is the whole command line when given: documents beside it would be
   // neither opened nor registered.
   for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
-    if (std::string_view(argv[i]) == "--register" && argc != 3) {
+    if (std::string_view(argv[i]) == "--register" && (argc != 3 || i != 1)) {
       std::fprintf(stderr, "quillmate_word: --register LIBRARY takes no other argument.\n%s",
                    kUsage);
       return 2;
