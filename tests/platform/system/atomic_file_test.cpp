@@ -89,7 +89,8 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
     while (std::chrono::steady_clock::now() < until) {
       for (const auto& entry : fs::directory_iterator(file.parent_path())) {
         struct stat st {};
-        if (entry.path() != file && ::lstat(entry.path().c_str(), &st) == 0) {
+        // A file written in place is the group's to read before and after.
+        if ((!c.inPlace || entry.path() != file) && ::lstat(entry.path().c_str(), &st) == 0) {
           EXPECT_EQ(st.st_mode & 077, 0u) << entry.path();
         }
       }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -139,8 +140,12 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
       ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
       ASSERT_EQ(::chown(file.c_str(), target.owner, target.group), 0);
       ASSERT_EQ(::chmod(file.c_str(), target.mode), 0);
-      if (target.listForSaver && !setAttribute(file, "system.posix_acl_access", list))
-        GTEST_SKIP() << "this file system has no access lists";
+      // Without access lists only that row is passed over; the others still run.
+      if (target.listForSaver && !setAttribute(file, "system.posix_acl_access", list)) {
+        std::printf("passed over: %s, %s: this file system has no access lists\n", program.name,
+                    target.name);
+        continue;
+      }
       struct stat before {};
       ASSERT_EQ(::stat(file.c_str(), &before), 0);
       const std::string listBefore = attributeOf(file, "system.posix_acl_access");

@@ -505,6 +505,7 @@ TEST_F(SelectionMakerTest, ALongToolNameShowsWholeInTheTitle) {
     loaded->setTag(std::u16string(name));
     loaded->show();
     loaded->unload();
+    EXPECT_TRUE(host.verifyDone());
   }
 }
 

@@ -92,8 +92,8 @@ TEST(Doors, WhatGoesInOverAFieldLandsWhereTheDeletionLeftTheRange) {
       auto [start, end] = p.span(w.field);
       ASSERT_NO_THROW(door(doc, doc.range(start, end)));
       // Only a door's own field is left, at the landing place.
-      ASSERT_LE(doc.fields().count(), 1);
-      if (doc.fields().count() == 1) {
+      ASSERT_EQ(doc.fields().count(), std::string_view(what) == "a field" ? 1 : 0);
+      if (std::string_view(what) == "a field") {
         EXPECT_EQ(doc.fields().item(1).range().start(), p.lands);
       }
       const std::string text = utf8(doc.content().text());
@@ -149,7 +149,8 @@ TEST(Doors, AFieldsCollectionFollowsItsRange) {
   doc->fields().addWithResult(doc->range(0, 0), u" F1 ", u"1");
   Fields held = doc->range(0, doc->fields().item(2).range().start()).fields();
   ASSERT_EQ(held.count(), 1);
-  while (held.count() > 0) held.item(1).unlink();
+  held.item(1).unlink();
+  EXPECT_EQ(held.count(), 0);
   EXPECT_EQ(doc->fields().count(), 2);
   EXPECT_EQ(utf8(doc->content().text()).substr(0, 3), "1a ");
   // The paragraphs of a range follow it too.

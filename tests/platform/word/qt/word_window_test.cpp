@@ -667,6 +667,9 @@ TEST_F(WordWindowTest, UpAndDownKeepTheColumnOnTheNeighbouringLine) {
             ParagraphFormat f = para.paragraphFormat();
             if (kind == spaceAfter) f.setSpaceAfter(12);
             if (kind == spaceBefore) f.setSpaceBefore(12);
+            if (kind == styleSpacing) {
+              ASSERT_GT(f.spaceAfter(), 0);
+            }
             ranges.emplace_back(para.start(), para.end() - 1);
           }
         }
