@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
@@ -248,19 +249,28 @@ void putBack(const fs::path& keep) {
   if (done) ::unlink(keep.c_str());
 }
 
-// Temporaries of this file that saves killed earlier left behind.
-void removeAbandoned(const fs::path& folder, const std::string& name) {
-  const std::string prefix = temporaryStem(name);
+// Files of `kind` of this file that runs killed earlier left behind: temporaries are removed,
+// keeps put back (before another in-place write, lest the dead run's next start put its old
+// bytes over that write).
+void removeAbandoned(const fs::path& folder, const std::string& name,
+                     std::string_view kind = kTemporary) {
+  const std::string prefix = temporaryStem(name, kind);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
+  std::vector<fs::path> keeps;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view found = entry->d_name;
     if (found.substr(0, prefix.size()) != prefix) continue;
-    const pid_t maker = makerOf(found);
-    if (maker > 0 && maker != ::getpid() && !processRunning(maker))
+    const pid_t maker = makerOf(found, kind);
+    if (maker <= 0 || maker == ::getpid() || processRunning(maker)) continue;
+    if (kind == kKeep) {
+      keeps.push_back(folder / entry->d_name);
+    } else {
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
   }
   ::closedir(dir);
+  for (const fs::path& keep : keeps) putBack(keep);
 }
 
 // The mode a new file gets: 0666 less the umask, read without changing it.
@@ -300,6 +310,8 @@ bool removeUnfinishedReplacement(const std::string& path) {
 
 Status rewriteInPlace(const std::filesystem::path& path, int from) {
   const fs::path target = finalTarget(path);
+  removeAbandoned(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+                  target.filename().string(), kKeep);
   Fd file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
   struct stat st {};
   if (file.get() < 0) return errnoStatus(errno, "open " + target.string());

@@ -132,30 +132,43 @@ INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest,
 // A write in place cut off halfway (here by the file size limit, at a known byte) leaves the
 // old bytes beside the file, and the next start puts them back.
 TEST_F(AtomicFileTest, AnInPlaceWriteCutOffIsPutBackAtTheNextStart) {
-  fs::create_directories(root() / "docs");
-  const fs::path file = root() / "docs" / "shared.txt";
-  const fs::path next = root() / "next";
-  const std::string a(1 << 20, 'a'), b(2 << 20, 'b');
-  writeBytes(file, a);
-  writeBytes(next, b);
-  ::chmod(file.c_str(), 0664);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  // Put back by the killed program's next start, or first by another program's in-place write
+  // of the same file, which the later start then leaves as it is.
+  for (bool anotherWriteFirst : {false, true}) {
+    SCOPED_TRACE(anotherWriteFirst ? "another write first" : "the next start");
+    fs::create_directories(root() / "docs");
+    const fs::path file = root() / "docs" / "shared.txt";
+    const fs::path next = root() / "next";
+    const std::string a(1 << 20, 'a'), b(2 << 20, 'b');
+    writeBytes(file, a);
+    writeBytes(next, b);
+    ::chmod(file.c_str(), 0664);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      keepReplacementJournal("saver");
+      const rlimit limit{3 << 19, 3 << 19};
+      const int from = ::open(next.c_str(), O_RDONLY | O_CLOEXEC);
+      if (from < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+      (void)rewriteInPlace(file, from);
+      ::_exit(0);
+    }
+    int how = 0;
+    ASSERT_EQ(::waitpid(child, &how, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGXFSZ);
+    ASSERT_EQ(readBytes(file).size(), std::size_t{3 << 19});  // half written
+    std::string expected = a;
+    if (anotherWriteFirst) {
+      writeBytes(next, "newer");
+      const int from = ::open(next.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_TRUE(rewriteInPlace(file, from).ok());
+      ::close(from);
+      expected = "newer";
+    }
     keepReplacementJournal("saver");
-    const rlimit limit{3 << 19, 3 << 19};
-    const int from = ::open(next.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
-    (void)rewriteInPlace(file, from);
-    ::_exit(0);
+    EXPECT_TRUE(readBytes(file) == expected) << readBytes(file).size() << " bytes";
+    EXPECT_EQ(othersThan(file), std::vector<std::string>());
   }
-  int how = 0;
-  ASSERT_EQ(::waitpid(child, &how, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(how) && WTERMSIG(how) == SIGXFSZ);
-  ASSERT_EQ(readBytes(file).size(), std::size_t{3 << 19});  // half written
-  keepReplacementJournal("saver");
-  EXPECT_TRUE(readBytes(file) == a) << "the old bytes are back";
-  EXPECT_EQ(othersThan(file), std::vector<std::string>());
 }
 
 TEST_F(AtomicFileTest, ASaveKeepsOwnerGroupModeAndExtendedAttributes) {
