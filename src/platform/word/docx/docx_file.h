@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/edit_marks.h"
 #include "platform/word/document/document_files.h"
 #include "platform/word/docx/docx_status.h"
-#include "platform/word/docx/owner_file.h"
 
 namespace word {
 class Document;
@@ -55,7 +55,7 @@ class DocxFiles : public DocumentFiles {
   // A file this marked as in use: the file the name came to, and the lock held on it.
   struct Mark {
     std::filesystem::path real;
-    EditLock lock;
+    sys::EditLock lock;
   };
   // By the name given.
   std::map<std::u16string, Mark> marked_;

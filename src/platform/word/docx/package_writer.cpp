@@ -12,6 +12,7 @@
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
+#include "platform/system/edit_marks.h"
 #include "platform/system/platform_info.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
@@ -19,7 +20,6 @@
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/docx/glossary_part.h"
 #include "platform/word/docx/numbering_part.h"
-#include "platform/word/docx/owner_file.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/picture_parts.h"
@@ -715,7 +715,7 @@ void DocxFiles::save(Document& doc, const std::u16string& fullName) {
 }
 
 DocxFiles::~DocxFiles() {
-  for (const auto& [name, mark] : marked_) releaseOwnerFile(mark.real);
+  for (const auto& [name, mark] : marked_) sys::releaseOwnerFile(mark.real);
 }
 
 std::u16string DocxFiles::markInUse(const std::u16string& fullName, const std::u16string& user) {
@@ -726,14 +726,14 @@ std::u16string DocxFiles::markInUse(const std::u16string& fullName, const std::u
   if (user.empty() || user == kDefaultUserName) {
     if (auto login = sys::RealPlatformInfo().loginName()) holder = *login;
   }
-  const std::filesystem::path real = realFile(base::toUtf8(fullName));
-  std::string other = claimOwnerFile(real, base::toUtf8(holder));
+  const std::filesystem::path real = sys::realFile(base::toUtf8(fullName));
+  std::string other = sys::claimOwnerFile(real, base::toUtf8(holder));
   if (!other.empty()) return base::fromUtf8(other);
   // Opened by another of its names (a hard link), the file has its mark under that name; the
   // lock tells, though not who holds it.
-  EditLock lock;
+  sys::EditLock lock;
   if (!lock.take(real)) {
-    releaseOwnerFile(real);
+    sys::releaseOwnerFile(real);
     return u"another user";
   }
   marked_.emplace(fullName, Mark{real, std::move(lock)});
@@ -743,7 +743,7 @@ std::u16string DocxFiles::markInUse(const std::u16string& fullName, const std::u
 void DocxFiles::unmarkInUse(const std::u16string& fullName) {
   auto it = marked_.find(fullName);
   if (it == marked_.end()) return;
-  releaseOwnerFile(it->second.real);
+  sys::releaseOwnerFile(it->second.real);
   marked_.erase(it);
 }
 

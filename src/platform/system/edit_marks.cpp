@@ -1,4 +1,4 @@
-#include "platform/word/docx/owner_file.h"
+#include "platform/system/edit_marks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
 
-namespace word::docx {
+namespace sys {
 
 namespace {
 
@@ -26,7 +26,7 @@ struct OwnerMark {
 
 OwnerMark readOwnerFile(const std::filesystem::path& owner) {
   OwnerMark mark;
-  auto text = sys::readRegularFile(owner, 4096);
+  auto text = readRegularFile(owner, 4096);
   if (!text.ok()) return mark;
   const std::size_t line = text->find('\n');
   if (line == std::string::npos) return mark;
@@ -43,7 +43,7 @@ OwnerMark readOwnerFile(const std::filesystem::path& owner) {
 // When the process started, from /proc (readable for every user's processes); "" when it
 // cannot be read.
 std::string startOf(int pid) {
-  auto stat = sys::readRegularFile("/proc/" + std::to_string(pid) + "/stat", 4096);
+  auto stat = readRegularFile("/proc/" + std::to_string(pid) + "/stat", 4096);
   if (!stat.ok()) return "";
   // The name in parentheses may hold anything; the fields after it are plain. The start time
   // is the 22nd field, the 20th after the name.
@@ -70,7 +70,7 @@ std::string programOf(const std::string& process) {
 // Whether the mark's process still runs and is the one that made it: a mark with its start
 // time must match it; an older mark must at least be of this program (where it can be seen).
 bool holderRuns(const OwnerMark& mark) {
-  if (mark.pid <= 0 || !sys::processRunning(mark.pid)) return false;
+  if (mark.pid <= 0 || !processRunning(mark.pid)) return false;
   if (!mark.start.empty()) {
     const std::string start = startOf(mark.pid);
     return start.empty() || start == mark.start;
@@ -88,7 +88,7 @@ std::filesystem::path realFile(const std::filesystem::path& file) {
 }
 
 std::filesystem::path ownerFileOf(const std::filesystem::path& file) {
-  return file.parent_path() / ("~$" + sys::cutUtf8(file.filename().string(), 255 - 2));
+  return file.parent_path() / ("~$" + cutUtf8(file.filename().string(), 255 - 2));
 }
 
 std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user) {
@@ -103,7 +103,7 @@ std::string claimOwnerFile(const std::filesystem::path& file, std::string_view u
         ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0) {
       // The file's access list too: whoever may open the file may read who has it.
-      (void)sys::keepUserAttributes(file.string(), fd);
+      (void)keepUserAttributes(file.string(), fd);
       const bool written =
           ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
       ::close(fd);
@@ -171,4 +171,4 @@ void EditLock::release() {
   fd_ = -1;
 }
 
-}  // namespace word::docx
+}  // namespace sys

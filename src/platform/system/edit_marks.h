@@ -1,12 +1,12 @@
-// The owner file that marks a document as open for editing, so that a second open of it, by
-// this program or another user's, is read-only.
+// The marks that a document is open for editing: the owner file "~$NAME" beside it, which names
+// who has it, and a lock on the file itself that any process that may write it finds.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace word::docx {
+namespace sys {
 
 // The file a name comes to, links and dots resolved: one file has one owner file whatever
 // name it is opened by. As given where it cannot be resolved.
@@ -42,4 +42,4 @@ class EditLock {
   int fd_ = -1;
 };
 
-}  // namespace word::docx
+}  // namespace sys
