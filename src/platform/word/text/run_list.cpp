@@ -2,97 +2,28 @@
 
 #include <algorithm>
 
-#include "platform/word/text/low_bit.h"
-
 namespace word {
 
 namespace {
 constexpr std::size_t kMaxRuns = 128;
 }
 
-std::int64_t RunList::headSum(std::size_t count) const {
-  std::int64_t sum = 0;
-  for (; count > 0; count -= lowBit(count)) sum += head_[count];
-  return sum;
-}
-
 void RunList::blocksChanged(std::size_t at, std::size_t removed, std::size_t added) {
-  const std::size_t before = blocks_.size() + removed - added;
-  headValid_ = std::min(headValid_, at);
-  tailValid_ = std::min(tailValid_, before - std::min(before, at + removed));
-  head_.resize(blocks_.size() + 1);
-  tail_.resize(blocks_.size() + 1);
-}
-
-void RunList::indexGap() const {
-  const std::size_t to = blocks_.size() - tailValid_;
-  const std::size_t from = headValid_;
-  if (from >= to) return;
-  // The sums of the head's blocks to each block of the gap, then the head's nodes there.
-  std::vector<std::int64_t> sums(to - from + 1);
-  sums[0] = headSum(from);
-  for (std::size_t k = from; k < to; ++k) sums[k - from + 1] = sums[k - from] + blocks_[k].length;
-  auto sumTo = [&](std::size_t count) {
-    return count >= from ? sums[count - from] : headSum(count);
-  };
-  for (std::size_t i = from + 1; i <= to; ++i) head_[i] = sumTo(i) - sumTo(i - lowBit(i));
-  // The tail's nodes over the same blocks, from the same sums read from the end.
-  const std::size_t n = blocks_.size();
-  const std::size_t tail = tailValid_;
-  auto sumOfLast = [&](std::size_t count) {
-    std::int64_t sum = 0;
-    if (count > tail) return total_ - sums[n - count - from];
-    for (; count > 0; count -= lowBit(count)) sum += tail_[count];
-    return sum;
-  };
-  for (std::size_t r = tail + 1; r <= n - from; ++r)
-    tail_[r] = sumOfLast(r) - sumOfLast(r - lowBit(r));
-  headValid_ = to;
-  tailValid_ = n - from;
+  sums_.replaced(at, removed, added);
 }
 
 void RunList::grew(std::size_t block, std::int64_t delta) {
   blocks_[block].length += delta;
   total_ += delta;
-  for (std::size_t i = block + 1; i <= headValid_; i += lowBit(i)) head_[i] += delta;
-  for (std::size_t r = blocks_.size() - block; r <= tailValid_; r += lowBit(r)) tail_[r] += delta;
+  sums_.grew(block, {delta});
 }
 
 std::pair<std::size_t, std::int64_t> RunList::locate(std::int64_t pos) const {
   const std::size_t n = blocks_.size();
   if (pos >= total_) return {n - 1, total_ - blocks_[n - 1].length};
-  indexGap();
-  const std::size_t head = headValid_;
-  auto top = [](std::size_t limit) {
-    std::size_t step = 1;
-    while (step * 2 <= limit) step *= 2;
-    return limit == 0 ? 0 : step;
-  };
-  if (pos < headSum(head)) {
-    // The most blocks from the first whose lengths together do not pass pos: the next block
-    // holds pos.
-    std::size_t at = 0;
-    std::int64_t rest = pos;
-    for (std::size_t step = top(head); step > 0; step /= 2) {
-      if (at + step <= head && head_[at + step] <= rest) {
-        at += step;
-        rest -= head_[at];
-      }
-    }
-    return {at, pos - rest};
-  }
-  // In the tail: the fewest blocks from the last that hold what lies from pos on.
-  const std::int64_t need = total_ - pos;
-  std::size_t back = 0;
-  std::int64_t rest = need;
-  for (std::size_t step = top(tailValid_); step > 0; step /= 2) {
-    if (back + step <= tailValid_ && tail_[back + step] < rest) {
-      back += step;
-      rest -= tail_[back];
-    }
-  }
-  const std::size_t block = n - back - 1;
-  return {block, total_ - (need - rest) - blocks_[block].length};
+  auto [block, before] = sums_.find(
+      0, pos, {total_}, [&](std::size_t i) { return EndSums<1>::Values{blocks_[i].length}; });
+  return {block, before[0]};
 }
 
 std::uint32_t RunList::at(std::int64_t pos) const {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/word/text/end_sums.h"
+
 namespace word {
 
 class RunList {
@@ -72,20 +74,9 @@ class RunList {
   void grew(std::size_t block, std::int64_t delta);
   // Blocks at..at+removed were replaced by `added` blocks (now in blocks_).
   void blocksChanged(std::size_t at, std::size_t removed, std::size_t added);
-  // The sum of the first count blocks' lengths (count <= headValid_).
-  std::int64_t headSum(std::size_t count) const;
-  // Indexes the blocks between the head and the tail into the head.
-  void indexGap() const;
 
   std::vector<Block> blocks_;
-  // Sums of block lengths in two Fenwick trees: one from the first block, right for the first
-  // headValid_ blocks, and one from the last block back, right for the last tailValid_. Blocks
-  // that come or go leave both right on either side of them, and the gap between is indexed
-  // when next searched: a run of edits at one place (a tracked walk through the text) costs
-  // what lies between its places, not the whole list.
-  mutable std::vector<std::int64_t> head_{0}, tail_{0};
-  mutable std::size_t headValid_ = 0;
-  mutable std::size_t tailValid_ = 0;
+  EndSums<1> sums_;
   std::int64_t total_ = 0;
   std::uint32_t defaultId_;
 };

@@ -47,56 +47,31 @@ std::int64_t marksIn(std::u16string_view text) {
   return n;
 }
 
-std::size_t lowBit(std::size_t i) { return i & (~i + 1); }
-
 }  // namespace
-
-void TextChunks::reindex() const {
-  std::size_t n = chunks_.size();
-  lengths_.assign(n + 1, 0);
-  marks_.assign(n + 1, 0);
-  for (std::size_t i = 1; i <= n; ++i) {
-    lengths_[i] += static_cast<std::int64_t>(chunks_[i - 1].text.size());
-    marks_[i] += chunks_[i - 1].marks;
-    std::size_t parent = i + lowBit(i);
-    if (parent <= n) {
-      lengths_[parent] += lengths_[i];
-      marks_[parent] += marks_[i];
-    }
-  }
-  indexed_ = true;
-}
 
 void TextChunks::changed(std::size_t chunk, std::int64_t length, std::int64_t marks) {
   chunks_[chunk].marks += marks;
   total_ += length;
-  if (!indexed_) return;
-  for (std::size_t i = chunk + 1; i < lengths_.size(); i += lowBit(i)) {
-    lengths_[i] += length;
-    marks_[i] += marks;
-  }
+  totalMarks_ += marks;
+  sums_.grew(chunk, {length, marks});
+}
+
+std::pair<std::size_t, EndSums<2>::Values> TextChunks::find(std::size_t what,
+                                                            std::int64_t value) const {
+  return sums_.find(what, value, {total_, totalMarks_}, [&](std::size_t i) {
+    return EndSums<2>::Values{static_cast<std::int64_t>(chunks_[i].text.size()), chunks_[i].marks};
+  });
 }
 
 std::size_t TextChunks::locate(std::int64_t pos, std::int64_t& start) const {
-  if (!indexed_) reindex();
-  std::size_t n = chunks_.size();
-  std::size_t step = 1;
-  while (step * 2 <= n) step *= 2;
-  // The most chunks whose lengths together do not pass pos: the next one holds pos.
-  std::size_t at = 0;
-  std::int64_t rest = pos;
-  for (; step > 0; step /= 2) {
-    if (at + step <= n && lengths_[at + step] <= rest) {
-      at += step;
-      rest -= lengths_[at];
-    }
-  }
-  if (at >= n) {
+  const std::size_t n = chunks_.size();
+  if (pos >= total_) {
     start = total_ - static_cast<std::int64_t>(chunks_[n - 1].text.size());
     return n - 1;
   }
-  start = pos - rest;
-  return at;
+  auto [chunk, before] = find(0, pos);
+  start = before[0];
+  return chunk;
 }
 
 void TextChunks::cache(std::int64_t pos) const {
@@ -124,7 +99,7 @@ void TextChunks::refill(std::size_t i, std::u16string_view text) {
   chunks_[i] = std::move(made[0]);
   chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                  std::make_move_iterator(made.begin() + 1), std::make_move_iterator(made.end()));
-  indexed_ = false;
+  sums_.replaced(i, 1, pieces);
 }
 
 void TextChunks::fill(const std::vector<std::u16string_view>& text, const ForEach& forEach) {
@@ -166,7 +141,9 @@ void TextChunks::fill(const std::vector<std::u16string_view>& text, const ForEac
     }
   });
   total_ = static_cast<std::int64_t>(size);
-  indexed_ = false;
+  totalMarks_ = 0;
+  for (const Chunk& c : chunks_) totalMarks_ += c.marks;
+  sums_.reset(pieces);
 }
 
 void TextChunks::insert(std::int64_t pos, std::u16string_view text) {
@@ -175,8 +152,10 @@ void TextChunks::insert(std::int64_t pos, std::u16string_view text) {
   auto n = static_cast<std::int64_t>(text.size());
   if (chunks_.empty()) {
     chunks_.emplace_back();
+    sums_.reset(1);
     refill(0, text);
     total_ = n;
+    totalMarks_ = marksIn(text);
     return;
   }
   std::int64_t start = 0;
@@ -196,6 +175,7 @@ void TextChunks::insert(std::int64_t pos, std::u16string_view text) {
     all.append(text);
     all.append(c.text, off);
     total_ += n;
+    totalMarks_ += marksIn(text);
     refill(i, all);
     return;
   }
@@ -257,7 +237,7 @@ void TextChunks::erase(std::int64_t pos, std::int64_t length) {
     }
     if (c.text.empty() && chunks_.size() > 1) {
       chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(i));
-      indexed_ = false;
+      sums_.replaced(i, 1, 0);
     } else {
       ++i;
     }
@@ -278,12 +258,12 @@ void TextChunks::erase(std::int64_t pos, std::int64_t length) {
       chunks_[j].text += chunks_[j + 1].text;
       chunks_[j].marks += chunks_[j + 1].marks;
       chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(j) + 1);
-      indexed_ = false;
+      sums_.replaced(j, 2, 1);
     } else if (j > 0 && chunks_[j - 1].text.size() + chunks_[j].text.size() <= kMax) {
       chunks_[j - 1].text += chunks_[j].text;
       chunks_[j - 1].marks += chunks_[j].marks;
       chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(j));
-      indexed_ = false;
+      sums_.replaced(j - 1, 2, 1);
     }
   }
 }
@@ -306,35 +286,21 @@ std::u16string TextChunks::substr(std::int64_t pos, std::int64_t length) const {
 
 std::int64_t TextChunks::marksBefore(std::int64_t pos) const {
   if (chunks_.empty() || pos <= 0) return 0;
-  if (pos >= total_) pos = total_;
-  std::int64_t start = 0;
-  std::size_t i = locate(std::min(pos, total_ - 1), start);
-  std::int64_t n = 0;
-  for (std::size_t k = i; k > 0; k -= lowBit(k)) n += marks_[k];
-  const std::u16string& t = chunks_[i].text;
-  return n + marksIn(std::u16string_view(t).substr(0, static_cast<std::size_t>(pos - start)));
+  if (pos >= total_) return totalMarks_;
+  auto [chunk, before] = find(0, pos);
+  const std::u16string& t = chunks_[chunk].text;
+  return before[1] +
+         marksIn(std::u16string_view(t).substr(0, static_cast<std::size_t>(pos - before[0])));
 }
 
 std::int64_t TextChunks::markPosition(std::int64_t n) const {
-  if (chunks_.empty() || n < 0) return total_;
-  if (!indexed_) reindex();
-  std::size_t count = chunks_.size();
-  std::size_t step = 1;
-  while (step * 2 <= count) step *= 2;
-  std::size_t at = 0;
-  std::int64_t rest = n, start = 0;
-  for (; step > 0; step /= 2) {
-    if (at + step <= count && marks_[at + step] <= rest) {
-      at += step;
-      rest -= marks_[at];
-      start += lengths_[at];
-    }
-  }
-  if (at >= count) return total_;
-  const std::u16string& t = chunks_[at].text;
+  if (chunks_.empty() || n < 0 || n >= totalMarks_) return total_;
+  auto [chunk, before] = find(1, n);
+  std::int64_t rest = n - before[1];
+  const std::u16string& t = chunks_[chunk].text;
   for (std::size_t k = 0; k < t.size(); ++k) {
     if (t[k] == 13 || t[k] == 7) {
-      if (rest == 0) return start + static_cast<std::int64_t>(k);
+      if (rest == 0) return before[0] + static_cast<std::int64_t>(k);
       --rest;
     }
   }

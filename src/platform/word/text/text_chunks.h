@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/word/text/end_sums.h"
+
 namespace word {
 
 class TextChunks {
@@ -60,19 +62,20 @@ class TextChunks {
   void cache(std::int64_t pos) const;
   void forget() const { cacheStart_ = cacheEnd_ = 0; }
   void changed(std::size_t chunk, std::int64_t length, std::int64_t marks);
-  void reindex() const;
+  // The chunk in which the running count of lengths (what = 0) or marks (what = 1) passes
+  // value, and the lengths and marks of the chunks before it.
+  std::pair<std::size_t, EndSums<2>::Values> find(std::size_t what, std::int64_t value) const;
   // Moves count characters from chunk `from` to its neighbour `to` (the end of one to the start
   // of the next, or the start of one to the end of the one before).
   void moveText(std::size_t from, std::size_t to, std::size_t count);
-  // Replaces chunk i by the text cut into chunks of the usual size.
+  // Replaces chunk i by the text cut into chunks of the usual size; the totals stay the
+  // caller's to keep.
   void refill(std::size_t i, std::u16string_view text);
 
   std::vector<Chunk> chunks_;
   std::int64_t total_ = 0;
-  // Sum trees (Fenwick) over the chunks' lengths and marks, rebuilt when chunks come or go.
-  mutable std::vector<std::int64_t> lengths_;
-  mutable std::vector<std::int64_t> marks_;
-  mutable bool indexed_ = false;
+  std::int64_t totalMarks_ = 0;
+  EndSums<2> sums_;
   // The chunk read last.
   mutable std::int64_t cacheStart_ = 0;
   mutable std::int64_t cacheEnd_ = 0;
