@@ -247,6 +247,9 @@ bool TargetWindows::activateapp(WindowHandle& app) {
 }
 
 WindowHandle TargetWindows::keyboardholder() {
+  // Most often the window in front: asked first, rather than every window in turn.
+  const WindowHandle front = desktop_.foreground();
+  if (front != 0 && desktop_.hasKeyboardFocus(front)) return front;
   for (WindowHandle window : visibleTopWindows()) {
     if (desktop_.hasKeyboardFocus(window)) return window;
   }
