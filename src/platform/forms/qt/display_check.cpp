@@ -1,13 +1,11 @@
 #include "platform/forms/qt/display_check.h"
 
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QLibraryInfo>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
