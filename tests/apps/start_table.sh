@@ -12,7 +12,10 @@ trap 'rm -rf "$home"' EXIT
 
 unset_display="$name: it needs an X11 display (under Wayland, XWayland's), and DISPLAY is not set; start it from the desktop or set DISPLAY."
 dead_display="$name: the X11 display \":4095\" (DISPLAY) cannot be reached; start it from the desktop or set DISPLAY to a display that runs."
-no_wayland="$name: this build has no platform \"wayland\" (QT_QPA_PLATFORM); unset QT_QPA_PLATFORM to use X11."
+# Any platform but X11, whether the build has it or not.
+not_x11() {
+  echo "$name: it shows its windows only on X11, not on the platform \"$1\" (QT_QPA_PLATFORM); unset QT_QPA_PLATFORM to use X11."
+}
 usage="Usage: $name*"
 
 offscreen="$name: the platform \"offscreen\" (QT_QPA_PLATFORM) shows no window; unset QT_QPA_PLATFORM to use X11."
@@ -22,7 +25,13 @@ cases=(
   "1|WAYLAND_DISPLAY=wayland-0||$unset_display"
   "1|WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland||$unset_display"
   "1|DISPLAY=:4095 WAYLAND_DISPLAY=wayland-0||$dead_display"
-  "1|DISPLAY=:4095 QT_QPA_PLATFORM=wayland||$no_wayland"
+  "1|DISPLAY=:4095 QT_QPA_PLATFORM=wayland||$(not_x11 wayland)"
+  "1|QT_QPA_PLATFORM=linuxfb||$(not_x11 linuxfb)"
+  "1|QT_QPA_PLATFORM=eglfs||$(not_x11 eglfs)"
+  "1|QT_QPA_PLATFORM=minimalegl||$(not_x11 minimalegl)"
+  "1|QT_QPA_PLATFORM=vnc:size=640x480||$(not_x11 vnc)"
+  "1|DISPLAY=:4095 QT_QPA_PLATFORM=nosuchplatform||$(not_x11 nosuchplatform)"
+  "1|DISPLAY=:4095 QT_QPA_PLATFORM=xcb;linuxfb||$(not_x11 linuxfb)"
   "1|QT_QPA_PLATFORM=xcb||$unset_display"
   "1|DISPLAY=:4095 QT_QPA_PLATFORM=xcb||$dead_display"
   "0||--help|$usage"

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/macro_objects.h"
 #include "platform/com/runtime.h"
@@ -180,8 +181,20 @@ int main(int argc, char** argv) {
   }
   sys::keepReplacementJournal("quillmate");
   sys::RealClock clock;
-  forms::qt::QtHost host(clock, argc, argv);
-  QStringList args = QApplication::arguments();
+  // The toolkit is given none of the arguments: it would take some as its own options, among
+  // them "-platform", which would show the window elsewhere than on X11.
+  int toolkitArgc = 1;
+  char* toolkitArgv[] = {argv[0], nullptr};
+  forms::qt::QtHost host(clock, toolkitArgc, toolkitArgv);
+  std::vector<QString> names;
+  bool namesOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!namesOnly && std::string_view(argv[i]) == "--") {
+      namesOnly = true;
+      continue;
+    }
+    names.push_back(QString::fromLocal8Bit(argv[i]));
+  }
 
   word::UserFolders folders = word::defaultUserFolders();
   word::makeUserFolders(folders);
@@ -203,10 +216,9 @@ int main(int argc, char** argv) {
                 u"Word");
   }
 
-  for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == "--") continue;
+  for (const QString& name : names) {
     try {
-      app.documents().open(QFileInfo(args[i]).absoluteFilePath().toStdU16String());
+      app.documents().open(QFileInfo(name).absoluteFilePath().toStdU16String());
     } catch (const word::Error& e) {
       host.msgBox(QString::fromStdString(e.description()).toStdU16String(), forms::vbExclamation,
                   u"Word");

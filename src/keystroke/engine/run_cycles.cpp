@@ -93,6 +93,13 @@ void RunCycles::abort(std::u16string_view message) {
   s_.state.runState = RunState::Stop;
 }
 
+void RunCycles::strayed(std::u16string_view name) {
+  const desktop::WindowHandle holder = s_.windows.keyboardholder();
+  const std::u16string title = holder == 0 ? u"" : base::trim(s_.desktop.title(holder));
+  abort(u"Keys For " + inQuotes(name) + u" May Have Gone To " +
+        (title.empty() ? u"Another Window" : inQuotes(title)) + u"." + std::u16string(kTerminated));
+}
+
 void RunCycles::unloadStopWindow() {
   if (stopWindow_ && stopWindow_->loaded()) stopWindow_->unload();
   stopWindow_.reset();
@@ -317,8 +324,6 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
   const auto notFound = [&] {
     abort(u"Can Not Find " + inQuotes(name) + u" Application." + std::u16string(kTerminated));
   };
-  // What is on screen as the block starts: a window that appears later was opened by its keys.
-  const std::vector<desktop::WindowHandle> before = s_.windows.visibleTopWindows();
   // Brings the window forward with the keyboard; false when the block ends.
   const auto activate = [&] {
     desktop::WindowHandle activated = window;
@@ -335,9 +340,10 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::u16string_view line = lines[i];
     if (line.empty()) continue;
-    // Another application took the keyboard between two lines: the target is fetched back
-    // before the next, or the run ends as for a target that is gone.
-    if (!first && !s_.windows.keyboardwithapp(window, before) && !activate()) return;
+    // Another window took the keyboard between two lines, also one that appeared since (the
+    // keys may have opened it, or another program): unless it is the application's own, the
+    // target is fetched back before the next, or the run ends as for a target that is gone.
+    if (!first && !s_.windows.keyboardwithapp(window) && !activate()) return;
     first = false;
     const bool last = i + 1 == lines.size();
     const bool text = line.find(kTextCodeMarker) != std::u16string_view::npos;
@@ -354,9 +360,17 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
       }
       if (last) return;
     } else {
-      // The keys go to whatever has the focus, also a window the last keys opened.
+      // The keys go to whatever has the focus, also a window of the application the last keys
+      // opened.
       std::vector<desktop::KeyEvent> events;
       if (parseKeyListLine(line, events)) s_.desktop.sendKeys(events);
+      // Looked at as soon as the keys are processed: a window that took the keyboard during the
+      // line may have the rest of it. A target that is gone is told as such below, or by the
+      // next block.
+      if (!s_.windows.keyboardwithapp(window) && s_.desktop.isVisible(window)) {
+        strayed(name);
+        return;
+      }
     }
     if (stoprequested()) return;
     const bool quick = std::find(kQuickKeys.begin(), kQuickKeys.end(), lower) != kQuickKeys.end();

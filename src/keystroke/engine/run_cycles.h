@@ -88,6 +88,8 @@ class RunCycles {
   std::u16string cellline(const RunTask& task, const std::u16string& cell) const;
   // Tells the user why the run ends and marks it stopped.
   void abort(std::u16string_view message);
+  // A line for `name` may have reached another window: the run ends and says where.
+  void strayed(std::u16string_view name);
   void unloadStopWindow();
   void finish(bool report);
 

@@ -246,21 +246,30 @@ bool TargetWindows::activateapp(WindowHandle& app) {
   return false;
 }
 
-bool TargetWindows::keyboardwithapp(WindowHandle app, const std::vector<WindowHandle>& before) {
+WindowHandle TargetWindows::keyboardholder() {
+  // Most often the window in front: asked first, rather than every window in turn.
+  const WindowHandle front = desktop_.foreground();
+  if (front != 0 && desktop_.hasKeyboardFocus(front)) return front;
+  for (WindowHandle window : visibleTopWindows()) {
+    if (desktop_.hasKeyboardFocus(window)) return window;
+  }
+  return 0;
+}
+
+bool TargetWindows::keyboardwithapp(WindowHandle app) {
   if (current_ != 0 && desktop_.hasKeyboardFocus(current_)) return true;
-  const std::vector<WindowHandle> visible = visibleTopWindows();
-  auto holder = std::find_if(visible.begin(), visible.end(),
-                             [this](WindowHandle w) { return desktop_.hasKeyboardFocus(w); });
   // The keyboard on no window at all: the keys would go wherever the pointer is.
-  if (holder == visible.end()) return false;
-  const WindowHandle focus = *holder;
-  if (std::find(before.begin(), before.end(), focus) == before.end()) return true;
+  const WindowHandle focus = keyboardholder();
+  if (focus == 0) return false;
   const std::int32_t process = desktop_.processId(app);
-  if (process != 0 && desktop_.processId(focus) == process) return true;
-  // Each step goes one owner up, so there are at most as many steps as windows.
+  const auto ofApp = [&](WindowHandle w) {
+    return w == app || w == current_ || (process != 0 && desktop_.processId(w) == process);
+  };
+  // Each step goes one owner up; a loop of owners ends after as many steps as there are windows.
+  const std::size_t windows = desktop_.topLevelWindows().size();
   WindowHandle up = focus;
-  for (std::size_t step = 0; up != 0 && step <= visible.size(); ++step) {
-    if (up == app) return true;
+  for (std::size_t step = 0; up != 0 && step <= windows; ++step) {
+    if (ofApp(up)) return true;
     up = desktop_.owner(up);
   }
   return false;

@@ -61,9 +61,11 @@ class TargetWindows {
   // The window the last activation brought to the front.
   desktop::WindowHandle currentWindow() const { return current_; }
   // Whether keys pressed now stay with the application: the keyboard is in the window last
-  // activated, in a window of the application (owned by it or of its process), or in a window
-  // not among `before` (one the keys opened).
-  bool keyboardwithapp(desktop::WindowHandle app, const std::vector<desktop::WindowHandle>& before);
+  // activated or in a window of the application, one of its process or one owned by one of its
+  // windows. A window that appeared since is no exception: another program may have opened it.
+  bool keyboardwithapp(desktop::WindowHandle app);
+  // The visible top-level window that holds the keyboard; 0 when none does.
+  desktop::WindowHandle keyboardholder();
 
   // The innermost visible window `window` owns, through any number of owners; or itself.
   // Windows in `skip` are passed over.

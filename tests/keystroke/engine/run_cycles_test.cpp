@@ -333,11 +333,12 @@ TEST_F(RunTest, KeysGoOnIntoANewWindowTheTargetOpened) {
   press.keyToPress = keyField(keyLine(u"^n") + textLine(u"b") + textLine(u"c"));
   fillSetup(state, {{u"Target", target, {press}}});
   state.cycleCount = 1;
+  desk.window(target).spec.processId = 4321;
   WindowHandle secondEdit = 0;
   desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
     if (key.virtualKey != 'N') return;
-    // A second main window, owned by nobody, takes the front.
-    WindowHandle second = desk.addWindow({.text = u"Untitled"});
+    // A second main window of the application, owned by nobody, takes the front.
+    WindowHandle second = desk.addWindow({.text = u"Untitled", .processId = 4321});
     secondEdit = desk.addChild(second, {.text = u"", .className = u"Edit"});
     desk.setFocus(secondEdit);
   });
@@ -377,36 +378,55 @@ TEST_F(RunTest, LostTargetWindowEndsTheRun) {
   EXPECT_EQ(host.messageBoxes()[0].icon(), forms::vbCritical);
 }
 
+// Who takes the keyboard from the target during a block.
+enum class Intruder {
+  None,
+  NewWindowOfAnotherProcess,  // appears with the focus between the block's two lines
+  NewWindowOfTheTarget,       // the same, of the target's own process
+  OtherRightAfterALine,       // Other takes it as the second cycle's first line is done
+};
+
 struct FocusCase {
   const char* name;
   std::int32_t focusLandsElsewhere;  // activations after which the keyboard is in Other
-  bool ownDialogGoesLate;   // the program's last box goes, handing the focus to Other, late
-  bool stolenBetweenLines;  // Other takes the keyboard after the first line of the block
-  bool reached;
+  bool ownDialogGoesLate;  // the program's last box goes, handing the focus to Other, late
+  Intruder intruder;
+  const char16_t* firstMessage;  // the report unless the run ends early
+  const char16_t* report;
+  const char16_t* targetGets;
+  const char16_t* intruderGets;  // the new window, or Other
 };
 
 void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
 
+constexpr char16_t kTwoCycles[] = u"2 Cycles Have Been Performed In ";
+
 const FocusCase kFocusCases[] = {
-    {"FocusLandsElsewhereTwice", 2, false, false, true},
-    {"OwnDialogHandsTheFocusOnLate", 0, true, false, true},
-    {"AnotherApplicationTakesItBetweenLines", 0, false, true, true},
-    {"FocusNeverComes", -1, false, false, false},
+    {"FocusLandsElsewhereTwice", 2, false, Intruder::None, kTwoCycles, kTwoCycles, u"abab", u""},
+    {"OwnDialogHandsTheFocusOnLate", 0, true, Intruder::None, kTwoCycles, kTwoCycles, u"abab", u""},
+    {"FocusNeverComes", -1, false, Intruder::None, u"Can Not Find \"Target\" Application.",
+     u"0 Cycle Has", u"", u""},
+    {"NewWindowOfAnotherProcessGetsNothing", 0, false, Intruder::NewWindowOfAnotherProcess,
+     kTwoCycles, kTwoCycles, u"abab", u""},
+    {"NewWindowOfTheTargetsProcessGetsTheNextLine", 0, false, Intruder::NewWindowOfTheTarget,
+     kTwoCycles, kTwoCycles, u"aab", u"b"},
+    {"FocusTakenRightAfterALineEndsTheRunUncounted", 0, false, Intruder::OtherRightAfterALine,
+     u"Keys For \"Target\" May Have Gone To \"Other\".\r\nTapster will Be Terminated",
+     u"1 Cycle Has Been Performed In ", u"aba", u""},
 };
 
 class FocusRunTest : public RunTest, public ::testing::WithParamInterface<FocusCase> {};
 
 // The target may be named active while the keyboard is elsewhere, lose the focus when a box of
-// this program goes after the activation, or to another application between two lines: the
-// keys wait until the focus is in the target, and a target that never gets it ends the run as
-// a lost one.
-TEST_P(FocusRunTest, KeysGoOnlyOnceTheKeyboardIsInTheTarget) {
+// this program goes after the activation, or to another window during a block: the keys wait
+// until the focus is in the target, a window that appears takes them only when it is the
+// target's, and a line the target may not have had all of is told and not counted.
+TEST_P(FocusRunTest, KeysGoOnlyWhereTheTargetHasTheKeyboard) {
   const FocusCase& c = GetParam();
-  if (c.reached) {
-    expectMessages({u"1 Cycle Has Been Performed In "});
-  } else {
-    expectMessages({u"Can Not Find \"Target\" Application.", u"0 Cycle Has"});
-  }
+  expectMessages({c.firstMessage});
+  if (c.report != std::u16string_view(c.firstMessage)) expectMessages({c.report});
+  desk.window(target).spec.processId = 4321;
+  desk.window(other).spec.processId = 5678;
   desk.window(target).focusLandsOn = other;
   desk.window(target).focusLandsTimes = c.focusLandsElsewhere;
   if (c.ownDialogGoesLate) {
@@ -418,18 +438,35 @@ TEST_P(FocusRunTest, KeysGoOnlyOnceTheKeyboardIsInTheTarget) {
     sampler.push(0, 2);
     sampler.push(50, 3);
   }
-  if (c.stolenBetweenLines) {
-    desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
-      if (key.character == u'a') desk.forceForeground(other);
-    });
-  }
+  WindowHandle intruderEdit = otherEdit;
+  std::int32_t typedA = 0;
+  bool opening = false;
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+    if (key.character != u'a') return;
+    ++typedA;
+    if (c.intruder == Intruder::OtherRightAfterALine && typedA == 2) desk.forceForeground(other);
+    // The window opens while the target is waited for after the line.
+    opening = typedA == 1 && (c.intruder == Intruder::NewWindowOfAnotherProcess ||
+                              c.intruder == Intruder::NewWindowOfTheTarget);
+  });
+  sampler.setHook([&](std::int32_t) {
+    if (!opening) return;
+    opening = false;
+    const std::int32_t process = c.intruder == Intruder::NewWindowOfTheTarget ? 4321 : 9999;
+    WindowHandle popup = desk.addWindow({.text = u"Question", .processId = process});
+    intruderEdit = desk.addChild(popup, {.text = u"", .className = u"Edit"});
+    desk.setFocus(intruderEdit);
+  });
   ControlTask type = assigned(TaskKind::TypeAtControl);
   type.typeText = textLine(u"a") + textLine(u"b");
   fillSetup(state, {{u"Target", target, {type}}});
-  state.cycleCount = 1;
-  EXPECT_EQ(run().end, c.reached ? RunEnd::Completed : RunEnd::Aborted);
-  EXPECT_EQ(typed(targetEdit), c.reached ? u"ab" : u"");
-  EXPECT_EQ(typed(otherEdit), u"");
+  state.cycleCount = 2;
+  const RunOutcome outcome = run();
+  const bool completed = std::u16string_view(c.firstMessage) == kTwoCycles;
+  EXPECT_EQ(outcome.end, completed ? RunEnd::Completed : RunEnd::Aborted);
+  EXPECT_EQ(host.messageBoxes().size(), completed ? 1u : 2u);
+  EXPECT_EQ(typed(targetEdit), c.targetGets);
+  EXPECT_EQ(typed(intruderEdit), c.intruderGets);
 }
 
 INSTANTIATE_TEST_SUITE_P(Focus, FocusRunTest, ::testing::ValuesIn(kFocusCases),

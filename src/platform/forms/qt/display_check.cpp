@@ -1,15 +1,11 @@
 #include "platform/forms/qt/display_check.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QLibraryInfo>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -32,8 +28,8 @@ std::vector<std::string> split(std::string_view text, char at) {
   return parts;
 }
 
-// Whether the toolkit has a platform of that name ("xcb", "wayland", "offscreen"): its plugins
-// are named after the platforms they give.
+// Whether the toolkit has a platform of that name: its plugins are named after the platforms they
+// give.
 bool inBuild(const std::string& platform) {
   std::vector<std::string> folders = split(variable("QT_PLUGIN_PATH"), ':');
   folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
@@ -57,22 +53,6 @@ bool x11Answers() {
   return reached;
 }
 
-bool waylandAnswers() {
-  std::string socketPath(variable("WAYLAND_DISPLAY"));
-  if (socketPath.empty()) return false;
-  if (socketPath[0] != '/')
-    socketPath = std::string(variable("XDG_RUNTIME_DIR")) + "/" + socketPath;
-  sockaddr_un address{};
-  if (socketPath.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool reached = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return reached;
-}
-
 }  // namespace
 
 std::optional<std::string> whyNoDisplay() {
@@ -81,33 +61,26 @@ std::optional<std::string> whyNoDisplay() {
     return "it needs a graphical session, and neither DISPLAY nor WAYLAND_DISPLAY is set; "
            "start it from the desktop or set DISPLAY";
   }
-  // The platforms the toolkit tries, in its order; it aborts when none of them opens.
-  std::vector<std::string> platforms;
-  if (!chosen.empty()) {
-    for (const std::string& named : split(chosen, ';')) platforms.push_back(split(named, ':')[0]);
-  } else {
-    if (!variable("WAYLAND_DISPLAY").empty() || variable("XDG_SESSION_TYPE") == "wayland")
-      platforms.emplace_back("wayland");
-    platforms.emplace_back("xcb");
+  // Windows are shown on X11 only. The toolkit falls back from one named platform to the next,
+  // and the others draw into memory (offscreen, minimal: the program's boxes would wait unseen),
+  // onto a console the person may not be at, or serve the screen to anyone on the network (vnc),
+  // or abort; each is refused before the toolkit starts.
+  std::vector<std::string> named;
+  for (const std::string& entry : split(chosen, ';')) {
+    const std::vector<std::string> parts = split(entry, ':');
+    named.push_back(entry[0] == ':' || parts.empty() ? std::string() : parts[0]);
   }
-  for (const std::string& platform : platforms) {
-    if (!inBuild(platform)) continue;
-    // These draw into memory: the program's boxes would wait where nobody sees them.
+  for (const std::string& platform : named) {
+    if (platform == "xcb") continue;
     if (platform == "offscreen" || platform == "minimal") {
       return "the platform \"" + platform +
              "\" (QT_QPA_PLATFORM) shows no window; unset QT_QPA_PLATFORM to use X11";
     }
-    const bool answers = platform == "xcb"                 ? x11Answers()
-                         : platform.starts_with("wayland") ? waylandAnswers()
-                                                           : true;
-    if (!answers) continue;
-    // Straight to it: the toolkit would warn of each missing plugin on its way.
-    if (chosen.empty() && platform != platforms.front())
-      ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
-    return {};
+    return "it shows its windows only on X11, not on the platform \"" + platform +
+           "\" (QT_QPA_PLATFORM); unset QT_QPA_PLATFORM to use X11";
   }
-  // X11 is what this suite's windows are tried on first: its trouble is the one to tell.
-  if (std::find(platforms.begin(), platforms.end(), "xcb") != platforms.end()) {
+  if (!inBuild("xcb")) return "this build has no X11 platform (\"xcb\"); it shows no window";
+  if (!x11Answers()) {
     if (variable("DISPLAY").empty()) {
       return "it needs an X11 display (under Wayland, XWayland's), and DISPLAY is not set; start "
              "it from the desktop or set DISPLAY";
@@ -116,13 +89,9 @@ std::optional<std::string> whyNoDisplay() {
            "\" (DISPLAY) cannot be reached; start it from the desktop or set DISPLAY to a display "
            "that runs";
   }
-  const std::string& first = platforms.empty() ? std::string(chosen) : platforms.front();
-  if (!inBuild(first)) {
-    return "this build has no platform \"" + first +
-           "\" (QT_QPA_PLATFORM); unset QT_QPA_PLATFORM to use X11";
-  }
-  return "the Wayland display \"" + std::string(variable("WAYLAND_DISPLAY")) +
-         "\" (WAYLAND_DISPLAY) cannot be reached; start it from the desktop or set DISPLAY";
+  // Left to itself the toolkit would pick Wayland in a Wayland session, or its build's default.
+  if (named.empty()) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  return {};
 }
 
 std::optional<int> answerOptions(int argc, char** argv, std::string_view usage,

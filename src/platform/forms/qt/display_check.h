@@ -11,10 +11,9 @@
 
 namespace forms::qt {
 
-// What is missing, in a sentence for the terminal, or nothing when windows can be shown: one of
-// the platforms the toolkit would try (those QT_QPA_PLATFORM names, else Wayland where the
-// session is one, then X11) is in this build and its display answers. Where that is not the
-// first the toolkit would try, QT_QPA_PLATFORM is set to it.
+// What is missing, in a sentence for the terminal, or nothing when windows can be shown: they
+// are shown on X11 only (under Wayland, through XWayland), so QT_QPA_PLATFORM may name no other
+// platform, and the X11 display answers. Unless QT_QPA_PLATFORM names X11, it is set to it.
 std::optional<std::string> whyNoDisplay();
 
 // What a program's usage lists besides --help.
