@@ -324,12 +324,9 @@ class StoryWriter {
           atomic(cur, label != labels_.notes.end() ? label->second : QStringLiteral("*"), p, q);
           break;
         }
-        case ch::pictureAnchor: {
-          QTextCharFormat q = formatAt(p);
-          q.setForeground(Qt::darkGray);
-          atomic(cur, QStringLiteral("[Picture]"), p, q);
+        case ch::pictureAnchor:
+          picture(cur, p);
           break;
-        }
         case ch::commentMark:
           break;
         case ch::optionalHyphen:
@@ -407,6 +404,62 @@ class StoryWriter {
     note(cur.position(), static_cast<int>(text.size()), p, true);
     cur.insertText(text, q);
   }
+  // A picture at its size: its image, or a framed box where the image cannot be drawn (a
+  // format Qt does not read); a mark where the story holds no picture for the anchor.
+  void picture(QTextCursor& cur, std::int64_t p) {
+    if (!picturesRead_) {
+      picturesRead_ = true;
+      for (const auto& sh : doc_.inlineShapeList()) {
+        if (sh->story == &story_ && sh->at && !sh->deleted)
+          pictures_[sh->at->position()] = sh.get();
+      }
+    }
+    auto it = pictures_.find(p);
+    if (it == pictures_.end()) {
+      QTextCharFormat q = formatAt(p);
+      q.setForeground(Qt::darkGray);
+      atomic(cur, QStringLiteral("[Picture]"), p, q);
+      return;
+    }
+    const PictureValues v = doc_.pictureValues(*it->second);
+    const int w = std::max(1, int(std::lround(v.width * kPixelsPerPoint)));
+    const int h = std::max(1, int(std::lround(v.height * kPixelsPerPoint)));
+    QTextImageFormat q;
+    q.merge(formatAt(p));
+    q.setName(imageName(*cur.document(), v.image.get(), w, h));
+    q.setWidth(w);
+    q.setHeight(h);
+    flush(cur);
+    note(cur.position(), 1, p, true);
+    cur.insertImage(q);
+  }
+
+  // The name of the image in the shown document, added there when it is not yet.
+  static QString imageName(QTextDocument& shown, const PictureImage* image, int w, int h) {
+    QImage read;
+    QString name;
+    if (image && !image->bytes.empty()) {
+      const QByteArray bytes =
+          QByteArray::fromRawData(image->bytes.data(), static_cast<qsizetype>(image->bytes.size()));
+      name = QStringLiteral("picture:%1:%2").arg(qHash(bytes), 0, 16).arg(bytes.size());
+      if (shown.resource(QTextDocument::ImageResource, QUrl(name)).isValid()) return name;
+      read = QImage::fromData(bytes);
+    }
+    if (read.isNull()) {
+      name = QStringLiteral("picture-mark:%1x%2").arg(w).arg(h);
+      if (shown.resource(QTextDocument::ImageResource, QUrl(name)).isValid()) return name;
+      read = QImage(w, h, QImage::Format_RGB32);
+      read.fill(QColor(230, 230, 230));
+      QPainter painter(&read);
+      painter.setPen(Qt::darkGray);
+      painter.drawRect(0, 0, w - 1, h - 1);
+      painter.drawLine(0, 0, w - 1, h - 1);
+      painter.drawLine(0, h - 1, w - 1, 0);
+    }
+    shown.addResource(QTextDocument::ImageResource, QUrl(name), read);
+    return name;
+  }
+
   void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
     const ParagraphFormatValues& f = doc_.paraFormats().get(story_.paraFormatAt(mark));
     QTextBlockFormat b = blockFormat(f);
@@ -440,6 +493,9 @@ class StoryWriter {
   QString buffer_;
   std::int64_t bufferStart_ = 0;
   std::uint32_t bufferFormat_ = 0;
+  // The story's pictures by their anchors, read when the first anchor is met.
+  bool picturesRead_ = false;
+  std::map<std::int64_t, const InlineShapeData*> pictures_;
 };
 
 // Qt lays a grid in a cell out again for each pass over the grid around it, so that each level
