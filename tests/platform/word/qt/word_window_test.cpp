@@ -1067,6 +1067,7 @@ TEST_F(WordWindowTest, APieceCopiedInAnotherProcessIsPastedWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(fds[0]);
+      ::alarm(120);  // a child that hangs fails the case instead of the whole run
       int rc = 1;
       try {
         docx::DocxFiles files;
