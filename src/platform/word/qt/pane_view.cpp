@@ -1,8 +1,10 @@
 #include "platform/word/qt/pane_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/forms/qt/model_calls.h"
 #include "platform/word/application/application.h"
@@ -27,6 +30,7 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/window.h"
+#include "platform/word/docx/piece_package.h"
 #include "platform/word/text/story.h"
 
 namespace word::qt {
@@ -320,12 +324,9 @@ class StoryWriter {
           atomic(cur, label != labels_.notes.end() ? label->second : QStringLiteral("*"), p, q);
           break;
         }
-        case ch::pictureAnchor: {
-          QTextCharFormat q = formatAt(p);
-          q.setForeground(Qt::darkGray);
-          atomic(cur, QStringLiteral("[Picture]"), p, q);
+        case ch::pictureAnchor:
+          picture(cur, p);
           break;
-        }
         case ch::commentMark:
           break;
         case ch::optionalHyphen:
@@ -403,6 +404,62 @@ class StoryWriter {
     note(cur.position(), static_cast<int>(text.size()), p, true);
     cur.insertText(text, q);
   }
+  // A picture at its size: its image, or a framed box where the image cannot be drawn (a
+  // format Qt does not read); a mark where the story holds no picture for the anchor.
+  void picture(QTextCursor& cur, std::int64_t p) {
+    if (!picturesRead_) {
+      picturesRead_ = true;
+      for (const auto& sh : doc_.inlineShapeList()) {
+        if (sh->story == &story_ && sh->at && !sh->deleted)
+          pictures_[sh->at->position()] = sh.get();
+      }
+    }
+    auto it = pictures_.find(p);
+    if (it == pictures_.end()) {
+      QTextCharFormat q = formatAt(p);
+      q.setForeground(Qt::darkGray);
+      atomic(cur, QStringLiteral("[Picture]"), p, q);
+      return;
+    }
+    const PictureValues v = doc_.pictureValues(*it->second);
+    const int w = std::max(1, int(std::lround(v.width * kPixelsPerPoint)));
+    const int h = std::max(1, int(std::lround(v.height * kPixelsPerPoint)));
+    QTextImageFormat q;
+    q.merge(formatAt(p));
+    q.setName(imageName(*cur.document(), v.image.get(), w, h));
+    q.setWidth(w);
+    q.setHeight(h);
+    flush(cur);
+    note(cur.position(), 1, p, true);
+    cur.insertImage(q);
+  }
+
+  // The name of the image in the shown document, added there when it is not yet.
+  static QString imageName(QTextDocument& shown, const PictureImage* image, int w, int h) {
+    QImage read;
+    QString name;
+    if (image && !image->bytes.empty()) {
+      const QByteArray bytes =
+          QByteArray::fromRawData(image->bytes.data(), static_cast<qsizetype>(image->bytes.size()));
+      name = QStringLiteral("picture:%1:%2").arg(qHash(bytes), 0, 16).arg(bytes.size());
+      if (shown.resource(QTextDocument::ImageResource, QUrl(name)).isValid()) return name;
+      read = QImage::fromData(bytes);
+    }
+    if (read.isNull()) {
+      name = QStringLiteral("picture-mark:%1x%2").arg(w).arg(h);
+      if (shown.resource(QTextDocument::ImageResource, QUrl(name)).isValid()) return name;
+      read = QImage(w, h, QImage::Format_RGB32);
+      read.fill(QColor(230, 230, 230));
+      QPainter painter(&read);
+      painter.setPen(Qt::darkGray);
+      painter.drawRect(0, 0, w - 1, h - 1);
+      painter.drawLine(0, 0, w - 1, h - 1);
+      painter.drawLine(0, h - 1, w - 1, 0);
+    }
+    shown.addResource(QTextDocument::ImageResource, QUrl(name), read);
+    return name;
+  }
+
   void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
     const ParagraphFormatValues& f = doc_.paraFormats().get(story_.paraFormatAt(mark));
     QTextBlockFormat b = blockFormat(f);
@@ -436,6 +493,9 @@ class StoryWriter {
   QString buffer_;
   std::int64_t bufferStart_ = 0;
   std::uint32_t bufferFormat_ = 0;
+  // The story's pictures by their anchors, read when the first anchor is met.
+  bool picturesRead_ = false;
+  std::map<std::int64_t, const InlineShapeData*> pictures_;
 };
 
 // Qt lays a grid in a cell out again for each pass over the grid around it, so that each level
@@ -1635,8 +1695,10 @@ namespace {
 
 // While the system clipboard holds this mark of the application, it holds what the
 // application's clipboard holds: any pane of any document then pastes the whole piece. The mark
-// names the process too, so that text another run copied pastes as text.
+// names the process too, so that what another run copied is read from the clipboard.
 const QString kPieceMime = QStringLiteral("application/x-quillmate-word-piece");
+// The piece as a package of its own, which a window of another process reads whole.
+const QString kPackageMime = QStringLiteral("application/x-quillmate-word-package");
 
 QByteArray pieceMark(const Application& app) {
   return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
@@ -1646,6 +1708,49 @@ QByteArray pieceMark(const Application& app) {
 bool holdsPieceOf(const Application& app) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data != nullptr && data->data(kPieceMime) == pieceMark(app);
+}
+
+// What Copy puts on the system clipboard. The package is written only when asked for: most
+// copies are pasted in the process that made them, from the application's clipboard.
+class PieceData : public QMimeData {
+ public:
+  explicit PieceData(RichText piece) : piece_(std::move(piece)) {}
+  QStringList formats() const override { return QMimeData::formats() << kPackageMime; }
+  bool hasFormat(const QString& mime) const override {
+    return mime == kPackageMime || QMimeData::hasFormat(mime);
+  }
+
+ protected:
+  QVariant retrieveData(const QString& mime, QMetaType type) const override {
+    if (mime != kPackageMime) return QMimeData::retrieveData(mime, type);
+    if (!package_) package_ = QByteArray::fromStdString(docx::writePiece(piece_));
+    return *package_;
+  }
+
+ private:
+  RichText piece_;
+  mutable std::optional<QByteArray> package_;
+};
+
+// An image another program copied, as a picture of its size at the screen's 96 pixels an inch.
+std::optional<RichText> pictureOf(const QMimeData& data) {
+  if (!data.hasImage()) return std::nullopt;
+  const QImage image = qvariant_cast<QImage>(data.imageData());
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    return std::nullopt;
+  }
+  auto made = std::make_shared<PictureImage>();
+  made->bytes = png.toStdString();
+  made->contentType = "image/png";
+  made->extension = "png";
+  RichText rich = RichText::plain(std::u16string(1, ch::pictureAnchor));
+  RichPicture& p = rich.pictures.emplace_back();
+  p.width = p.naturalWidth = static_cast<float>(image.width() / kPixelsPerPoint);
+  p.height = p.naturalHeight = static_cast<float>(image.height() / kPixelsPerPoint);
+  p.image = std::move(made);
+  return rich;
 }
 
 // Plain text holds no pictures, notes, comments, fields or cells: the characters that stand
@@ -1679,7 +1784,7 @@ void PaneView::copy() {
   // Other programs get the text alone.
   QString text = withoutObjectMarks(QString::fromStdU16String(Range(sel).text()));
   text.replace(QChar(u'\r'), QChar(u'\n'));
-  auto* data = new QMimeData;
+  auto* data = new PieceData(*app->clipboard().text());
   data->setText(text);
   data->setData(kPieceMime, pieceMark(*app));
   QGuiApplication::clipboard()->setMimeData(data);
@@ -1702,14 +1807,34 @@ void PaneView::paste() {
   Selection& sel = window_.selection();
   Document& doc = sel.document();
   Application* app = doc.application();
-  QString system = QGuiApplication::clipboard()->text();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const bool systemEmpty = data == nullptr || data->formats().isEmpty();
+  // The application's own piece while the system's clipboard still holds it (or holds nothing,
+  // after a macro's Copy); else the richest form the system's holds: a piece another process
+  // of ours copied, an image, text.
   if (app != nullptr && app->clipboard().kind() != Clipboard::Kind::empty &&
-      (system.isEmpty() || holdsPieceOf(*app))) {
+      (systemEmpty || holdsPieceOf(*app))) {
     Range pasted = word::paste(app->clipboard(), sel);
     sel.setRange(pasted.end(), pasted.end());
     return;
   }
-  system = withoutObjectMarks(system);
+  if (systemEmpty) return;
+  std::optional<RichText> rich;
+  if (data->hasFormat(kPackageMime)) {
+    const QByteArray bytes = data->data(kPackageMime);
+    rich = docx::readPiece(std::string_view(bytes.constData(), bytes.size()));
+  }
+  if (!rich) rich = pictureOf(*data);
+  if (rich) {
+    // It is what the clipboard holds now, for Repeat too.
+    Clipboard own;
+    Clipboard& clipboard = app != nullptr ? app->clipboard() : own;
+    clipboard.setText(std::move(*rich));
+    Range pasted = word::paste(clipboard, sel);
+    sel.setRange(pasted.end(), pasted.end());
+    return;
+  }
+  QString system = withoutObjectMarks(data->text());
   if (system.isEmpty()) return;
   system.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QChar(u'\n'), QChar(u'\r'));
   Document::Action act(doc, u"Paste");
@@ -1778,7 +1903,11 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
                                        Qt::Key_U, Qt::Key_C, Qt::Key_X, Qt::Key_V};
     bool commandKey = ctrl && std::find(std::begin(kCommandKeys), std::end(kCommandKeys),
                                         event->key()) != std::end(kCommandKeys);
-    switch (commandKey ? event->key() : 0) {
+    // The older keys of the clipboard: Shift+Insert, Ctrl+Insert and Shift+Delete.
+    int key = commandKey ? event->key() : 0;
+    if (event->key() == Qt::Key_Insert && (shift != ctrl)) key = shift ? Qt::Key_V : Qt::Key_C;
+    if (event->key() == Qt::Key_Delete && shift && !ctrl) key = Qt::Key_X;
+    switch (key) {
       case Qt::Key_A:
         sel.wholeStory();
         break;
@@ -1807,7 +1936,7 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
         paste();
         break;
     }
-    switch (commandKey ? 0 : event->key()) {
+    switch (key != 0 ? 0 : event->key()) {
       case 0:
         break;
       case Qt::Key_Left:

@@ -62,9 +62,10 @@ class PaneView : public QAbstractScrollArea {
   struct Labels;
 
   // The clipboard commands on the pane's selection. Copied text goes to the application's
-  // clipboard with its formatting and to the system's as plain text marked as the
-  // application's; Paste, in any pane of any document, takes the application's while the
-  // system's holds that mark, else the system's text.
+  // clipboard with its formatting, and to the system's as plain text, as a package another
+  // process of ours reads whole, and marked as the application's. Paste, in any pane of any
+  // document, takes the application's while the system's holds that mark, else the richest
+  // form the system's holds: such a package, an image, text.
   void copy();
   void cut();
   void paste();

@@ -4,17 +4,21 @@
 #include "platform/word/qt/word_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <pugixml.hpp>
 #include <random>
 #include <string>
 
@@ -38,11 +43,13 @@
 #include "platform/system/clock.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/autotext.h"
+#include "platform/word/document/bookmarks.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
@@ -50,6 +57,7 @@
 #include "platform/word/document/view.h"
 #include "platform/word/document/window.h"
 #include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/piece_package.h"
 #include "platform/word/docx/zip_package.h"
 #include "platform/word/qt/pane_view.h"
 #include "platform/word/word_steps.h"
@@ -838,18 +846,22 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
   };
   const std::string image = images(source).at(0);
 
-  enum class Into { other, sameAfterSwitching, otherFromAnotherProgram };
+  enum class Into { other, sameAfterSwitching, otherFromAnotherProgram, imageFromAnotherProgram };
   struct Case {
     const char* name;
     bool cut;
     Into into;
-    int picturesLeft;  // in a.docx once saved
+    int picturesLeft;         // in a.docx once saved
+    bool insertKeys = false;  // Shift+Delete, Ctrl+Insert and Shift+Insert
   };
   const Case cases[] = {
       {"copied, pasted in the other", false, Into::other, 2},
       {"cut, pasted in the other", true, Into::other, 0},
       {"copied, switched away and back, pasted", false, Into::sameAfterSwitching, 4},
       {"text from another program", false, Into::otherFromAnotherProgram, 2},
+      {"an image alone from another program", false, Into::imageFromAnotherProgram, 2},
+      {"Ctrl+Insert, pasted with Shift+Insert", false, Into::other, 2, true},
+      {"Shift+Delete, pasted with Shift+Insert", true, Into::other, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -893,7 +905,13 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
       switchTo(QStringLiteral("a.docx"));
       a->selection().setRange(0, a->tables().item(1).range().end());
       window.refresh();
-      QTest::keyClick(window.activePaneView(), c.cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+      if (c.insertKeys) {
+        QTest::keyClick(window.activePaneView(), c.cut ? Qt::Key_Delete : Qt::Key_Insert,
+                        c.cut ? Qt::ShiftModifier : Qt::ControlModifier);
+      } else {
+        QTest::keyClick(window.activePaneView(), c.cut ? Qt::Key_X : Qt::Key_C,
+                        Qt::ControlModifier);
+      }
       // Other programs get the text alone.
       EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
           QStringLiteral("\nBefore  after by Ann Noted. Bold\nPlain\nP11\nP12\n")))
@@ -901,14 +919,23 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
       if (c.into == Into::otherFromAnotherProgram) {
         QGuiApplication::clipboard()->setText(QStringLiteral("Pasted\x01 text\x13"));
       }
+      if (c.into == Into::imageFromAnotherProgram) {
+        QImage shot(4, 3, QImage::Format_RGB32);
+        shot.fill(QColor(20, 160, 20));
+        QGuiApplication::clipboard()->setImage(shot);
+      }
       switchTo(QStringLiteral("b.docx"));
       if (c.into == Into::sameAfterSwitching) switchTo(QStringLiteral("a.docx"));
       QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
-      QTest::keyClick(window.activePaneView(), Qt::Key_V, Qt::ControlModifier);
+      if (c.insertKeys) {
+        QTest::keyClick(window.activePaneView(), Qt::Key_Insert, Qt::ShiftModifier);
+      } else {
+        QTest::keyClick(window.activePaneView(), Qt::Key_V, Qt::ControlModifier);
+      }
       // The view shows the pictures the document holds.
       PaneView* pane = window.activePaneView();
       pane->applyUpdate();
-      EXPECT_EQ(pane->shownText().count(QStringLiteral("[Picture]")),
+      EXPECT_EQ(pane->shownText().count(QChar::ObjectReplacementCharacter),
                 app_->activeDocument()->inlineShapes().count());
       EXPECT_TRUE(window.save());
       switchTo(QStringLiteral("a.docx"));
@@ -925,6 +952,16 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
     if (c.into == Into::otherFromAnotherProgram) {
       EXPECT_EQ(got->content().text(), u"OtherPasted text\r");
       EXPECT_EQ(drawings(into), 0);
+      continue;
+    }
+    if (c.into == Into::imageFromAnotherProgram) {
+      // The image, not the window's older copy.
+      EXPECT_EQ(got->content().text(), u"Other\x01\r");
+      ASSERT_EQ(images(into).size(), 1u);
+      const std::string png = images(into)[0];
+      QImage pasted = QImage::fromData(QByteArray::fromStdString(png));
+      EXPECT_EQ(pasted.size(), QSize(4, 3));
+      EXPECT_EQ(pasted.pixelColor(1, 1), QColor(20, 160, 20));
       continue;
     }
     // Every picture keeps its image.
@@ -952,6 +989,253 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
     ASSERT_GE(bold, 4);
     EXPECT_EQ(got->range(bold - 4, bold).font().bold(), -1);
     EXPECT_EQ(got->range(bold - 11, bold - 5).font().bold(), 0);
+  }
+}
+
+// The text of the headers and footers each section of a saved file names, in order.
+std::vector<std::string> sectionHeadersAndFooters(const fs::path& file) {
+  auto z = docx::ZipPackage::read(sys::readWholeFile(file).value());
+  std::vector<std::string> out;
+  if (!z.ok()) return out;
+  auto xmlOf = [&](const std::string& part, pugi::xml_document& d) {
+    const auto* p = z.value().find(part);
+    return p != nullptr && d.load_buffer(p->bytes.data(), p->bytes.size());
+  };
+  pugi::xml_document main, rels;
+  if (!xmlOf("word/document.xml", main) || !xmlOf("word/_rels/document.xml.rels", rels)) return out;
+  for (pugi::xpath_node sect : main.select_nodes("//w:sectPr")) {
+    std::string text;
+    for (pugi::xml_node ref : sect.node().children()) {
+      const std::string name = ref.name();
+      if (name != "w:headerReference" && name != "w:footerReference") continue;
+      const std::string id = ref.attribute("r:id").value();
+      pugi::xml_node rel = rels.find_node(
+          [&](pugi::xml_node n) { return std::string(n.attribute("Id").value()) == id; });
+      pugi::xml_document part;
+      if (!rel || !xmlOf("word/" + std::string(rel.attribute("Target").value()), part)) continue;
+      for (pugi::xpath_node t : part.select_nodes("//w:t")) text += t.node().text().get();
+      text += '|';
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+// A window of another process copies or cuts all of a document of two sections, each with
+// its own header; this window pastes it at the end of its own document, over an older copy of
+// its own, and the saved file holds the piece whole.
+TEST_F(WordWindowTest, APieceCopiedInAnotherProcessIsPastedWhole) {
+  const fs::path source = suite_tests::testDataFolder() / "docx" / "sections.docx";
+  struct Case {
+    const char* name;
+    bool cut;
+    bool insertKeys;  // Ctrl+Insert or Shift+Delete, and Shift+Insert
+  };
+  const Case cases[] = {
+      {"copied", false, false},
+      {"cut", true, false},
+      {"cut with Shift+Delete, pasted with Shift+Insert", true, true},
+  };
+  auto partOf = [](const fs::path& file, const std::string& name) {
+    auto z = docx::ZipPackage::read(sys::readWholeFile(file).value());
+    EXPECT_TRUE(z.ok());
+    const auto* part = z.value().find(name);
+    return part ? part->bytes : std::string();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder =
+        dir_ / (std::string("process ") + (c.cut ? "cut" : "copy") + (c.insertKeys ? " keys" : ""));
+    fs::create_directories(folder);
+    fs::copy_file(source, folder / "rich.docx");
+    auto b = app_->documents().add();
+    b->content().setText(u"Target");
+    b->saveAs((folder / "target.docx").u16string());
+    WordWindow window(*app_);
+    window.show();
+    // This window's own copy, which the other process's replaces on the system clipboard.
+    b->selection().wholeStory();
+    window.refresh();
+    QTest::keyClick(window.activePaneView(), Qt::Key_C, Qt::ControlModifier);
+
+    // The other process: an Application and window of its own copy or cut the whole text, a
+    // note and a bold word added first; it hands back the clipboard's formats as the display's
+    // clipboard would.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      ::alarm(120);  // a child that hangs fails the case instead of the whole run
+      int rc = 1;
+      try {
+        docx::DocxFiles files;
+        Application other(&host_, folders_);
+        other.setDocumentFiles(&files);
+        auto rich = other.documents().open((folder / "rich.docx").u16string());
+        Range two = rich->content().paragraphs().last().range();
+        rich->footnotes().add(rich->range(two.end() - 1, two.end() - 1), u"The note");
+        rich->range(two.start(), two.start() + 3).font().setBold(1);
+        WordWindow w(other);
+        w.show();
+        rich->selection().wholeStory();
+        w.refresh();
+        if (c.insertKeys) {
+          QTest::keyClick(w.activePaneView(), c.cut ? Qt::Key_Delete : Qt::Key_Insert,
+                          c.cut ? Qt::ShiftModifier : Qt::ControlModifier);
+        } else {
+          QTest::keyClick(w.activePaneView(), c.cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        }
+        if (w.save()) {
+          QByteArray out;
+          QDataStream stream(&out, QIODevice::WriteOnly);
+          const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+          for (const QString& format : data->formats()) stream << format << data->data(format);
+          rc = ::write(fds[1], out.constData(), out.size()) == out.size() ? 0 : 1;
+        }
+      } catch (...) {
+      }
+      ::_exit(rc);
+    }
+    ::close(fds[1]);
+    QByteArray handed;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) handed.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto* data = new QMimeData;
+    QDataStream stream(handed);
+    while (!stream.atEnd()) {
+      QString format;
+      QByteArray bytes;
+      stream >> format >> bytes;
+      data->setData(format, bytes);
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
+    if (c.insertKeys) {
+      QTest::keyClick(window.activePaneView(), Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+      QTest::keyClick(window.activePaneView(), Qt::Key_V, Qt::ControlModifier);
+    }
+    ASSERT_TRUE(window.save());
+    b->close();
+
+    // A cut left the other file without its text and pictures.
+    const std::string left = partOf(folder / "rich.docx", "word/document.xml");
+    EXPECT_EQ(left.find("<w:drawing") == std::string::npos, c.cut);
+    EXPECT_EQ(left.find("Two a") == std::string::npos, c.cut);
+
+    auto back = docx::readFile(folder / "target.docx");
+    ASSERT_TRUE(back.ok());
+    std::shared_ptr<Document> got = back.value();
+    const std::u16string text = got->content().text();
+    EXPECT_TRUE(text.starts_with(u"TargetOne a \x01 end\r")) << base::toUtf8(text);
+    EXPECT_EQ(text.find(u"TargetTarget"), std::u16string::npos);
+    // The picture with its image.
+    ASSERT_EQ(got->inlineShapes().count(), 1);
+    EXPECT_EQ(got->inlineShapes().item(1).range().start(), 12);
+    const std::string picture = partOf(source, "word/media/image1.png");
+    ASSERT_FALSE(picture.empty());
+    bool found = false;
+    for (int i = 1; i <= 4; ++i) {
+      found = found || partOf(folder / "target.docx",
+                              "word/media/image" + std::to_string(i) + ".png") == picture;
+    }
+    EXPECT_TRUE(found);
+    // The table with its nested one, the field, the bookmark, the note and the bold word.
+    ASSERT_EQ(got->tables().count(), 1);
+    EXPECT_EQ(got->tables().item(1).tables().count(), 1);
+    ASSERT_EQ(got->fields().count(), 2);
+    EXPECT_EQ(got->fields().item(1).result().text(), u"Link");
+    EXPECT_EQ(got->fields().item(2).result().text(), u"Someone");
+    EXPECT_TRUE(got->bookmarks().exists(u"Mark"));
+    ASSERT_EQ(got->footnotes().count(), 1);
+    EXPECT_EQ(got->footnotes().item(1).range().text(), u"The note");
+    // The piece's last mark comes before the document's own.
+    const std::int32_t count = got->content().paragraphs().count();
+    Range twoB = got->content().paragraphs().item(count - 1).range();
+    EXPECT_EQ(twoB.text(), u"Two b\x02\r");
+    EXPECT_EQ(got->range(twoB.start(), twoB.start() + 3).font().bold(), -1);
+    EXPECT_EQ(got->range(twoB.start() + 3, twoB.start() + 5).font().bold(), 0);
+    // The section break, and each section with its own header and page setup.
+    ASSERT_EQ(got->sections().count(), 2);
+    EXPECT_EQ(got->sections().item(1).pageSetup().orientation(), Orientation::portrait);
+    EXPECT_EQ(got->sections().item(2).pageSetup().orientation(), Orientation::landscape);
+    const std::vector<std::string> looks = sectionHeadersAndFooters(folder / "target.docx");
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_NE(looks[0].find("Header of section one"), std::string::npos) << looks[0];
+    EXPECT_NE(looks[1].find("Header of section two"), std::string::npos) << looks[1];
+    EXPECT_NE(looks[1].find("Footer of section two"), std::string::npos) << looks[1];
+  }
+}
+
+// Every picture of the text shows where it stands, at its size: its image, or a framed box
+// where the image cannot be drawn.
+TEST_F(WordWindowTest, ThePaneShowsEachPictureAtItsSize) {
+  struct Case {
+    const char* name;
+    const char* fixture;  // none: a picture whose image Qt cannot read, pasted
+    int width, height;    // in pixels
+    QColor color;         // in its middle
+  };
+  const Case cases[] = {
+      {"python-docx's inline picture", "copied_objects.docx", 96, 48, QColor(200, 40, 40)},
+      {"LibreOffice's inline picture", "picture.docx", 76, 76, QColor(200, 30, 30)},
+      {"an image that cannot be drawn", nullptr, 48, 24, QColor(230, 230, 230)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<Document> doc;
+    if (c.fixture) {
+      doc = open(c.fixture);
+    } else {
+      doc = app_->documents().add();
+      doc->content().setText(u"Picture:  end.");
+      RichText rich = RichText::plain(std::u16string(1, ch::pictureAnchor));
+      RichPicture& p = rich.pictures.emplace_back();
+      p.width = p.naturalWidth = 36;
+      p.height = p.naturalHeight = 18;
+      auto image = std::make_shared<PictureImage>();
+      image->bytes = "\x01\x00\x00\x00 not an image";
+      image->extension = "emf";
+      p.image = image;
+      Clipboard clipboard;
+      clipboard.setText(rich);
+      paste(clipboard, doc->range(9, 9));
+    }
+    ASSERT_GE(doc->inlineShapes().count(), 1);
+    const std::int64_t at = doc->inlineShapes().item(1).range().start();
+    WordWindow window(*app_);
+    window.resize(800, 600);
+    window.show();
+    PaneView* pane = window.activePaneView();
+    pane->applyUpdate();
+    const std::vector<std::int64_t> positions = pane->shownPositions();
+    int q = -1;
+    for (int i = 0; i < int(positions.size()) && q < 0; ++i) {
+      if (positions[i] == at &&
+          pane->shownDocument().characterAt(i) == QChar::ObjectReplacementCharacter)
+        q = i;
+    }
+    ASSERT_GE(q, 0);
+    QTextCursor cur(&pane->shownDocument());
+    cur.setPosition(q + 1);
+    const QTextImageFormat f = cur.charFormat().toImageFormat();
+    ASSERT_TRUE(f.isValid());
+    EXPECT_NEAR(f.width(), c.width, 1);
+    EXPECT_NEAR(f.height(), c.height, 1);
+    // Drawn: the pane's pixels inside the picture are the image's (off the box's diagonals).
+    const QRect r = pane->caretRect(at);
+    const QImage shot = pane->viewport()->grab().toImage();
+    const int bottom = r.bottom() - (r.height() - c.height) / 2;
+    EXPECT_EQ(shot.pixelColor(r.x() + c.width / 4, bottom - c.height / 2), c.color)
+        << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    doc->close(SaveOptions::doNotSave);
   }
 }
 
