@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "platform/com/macro_objects.h"
 #include "platform/com/runtime.h"
 #include "platform/forms/qt/display_check.h"
@@ -191,7 +192,10 @@ int main(int argc, char** argv) {
   // the tools made are freed by its code.
   std::optional<com::Runtime> runtime;
   word::Application app(&host, folders);
-  word::loadStandardProofing(app.proofing(), folders.program);
+  for (const std::string& line : word::loadStandardProofing(app.proofing(), folders.program)) {
+    host.msgBox(u"This proofing file could not be read: " + base::fromUtf8(line),
+                forms::vbExclamation, u"Word");
+  }
   app.setDocumentFiles(&documentFiles);
   app.setVisible(true);
   runtime.emplace(registry, com::ProcessServices{&host, &app, &registry, &files});
