@@ -169,7 +169,21 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--register") {
     std::error_code ec;
     std::filesystem::path library = std::filesystem::absolute(argv[2], ec);
+    // A read-only registry file is kept as a read-only document is: not replaced.
+    if (sys::writeDenied(registry.path())) {
+      std::fprintf(stderr,
+                   "quillmate_word: %s is not registered: the registry file %s is read-only.\n",
+                   library.c_str(), registry.path().c_str());
+      return 1;
+    }
     const com::HResult result = com::registerServer(library.u16string(), registry);
+    // The user's other values are now only in the copy set aside: say where it is.
+    for (const std::filesystem::path& aside : registry.takeSetAside()) {
+      std::fprintf(stderr,
+                   "quillmate_word: the registry file %s was damaged and could not be read; it "
+                   "was moved to %s.\n",
+                   registry.path().c_str(), aside.c_str());
+    }
     if (result == com::kOk) return 0;
     std::fprintf(stderr, "quillmate_word: %s is not registered: %s.\n", library.c_str(),
                  registrationProblem(result).c_str());
