@@ -378,7 +378,8 @@ int loadProofingFolder(Proofing& proofing, const std::filesystem::path& folder) 
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-    if (e.is_regular_file(ec)) files.push_back(e.path());
+    // Not only regular files: a list that is something else is told, not passed over.
+    if (!e.is_directory(ec)) files.push_back(e.path());
   }
   std::sort(files.begin(), files.end());
   int loaded = 0;
