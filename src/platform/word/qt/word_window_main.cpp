@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   word::docx::DocxFiles files;
   word::Application app(&host, folders);
   for (const std::string& line : word::loadStandardProofing(app.proofing(), folders.program)) {
-    host.msgBox(u"This proofing file could not be read: " + base::fromUtf8(line),
+    host.msgBox(u"The file could not be read. (" + base::fromUtf8(line) + u")",
                 forms::vbExclamation, u"Word");
   }
   app.setDocumentFiles(&files);
