@@ -27,13 +27,17 @@ bool endsWithTxt(std::u16string_view path) {
   return path.size() >= 4 && base::equalsNoCase(path.substr(path.size() - 4), u".txt");
 }
 
-// What counts as a text file here: its name says so, or its first block holds no NUL.
+// What counts as a text file here: a regular file whose name says so, or whose first block
+// holds no NUL. Nothing else is opened: a pipe would wait for a writer.
 bool isTextFile(const std::u16string& path) {
+  struct stat st {};
+  if (::stat(base::toUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (endsWithTxt(path)) return true;
-  const int fd = ::open(base::toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(base::toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   char head[8192];
-  const ssize_t n = ::read(fd, head, sizeof head);
+  const ssize_t n =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, head, sizeof head) : -1;
   ::close(fd);
   return n >= 0 && std::find(head, head + n, '\0') == head + n;
 }

@@ -23,6 +23,7 @@
 #include "platform/forms/list_box.h"
 #include "platform/forms/rich_text_box.h"
 #include "platform/forms/text_box.h"
+#include "platform/system/unreadable.h"
 
 namespace encryption {
 
@@ -546,8 +547,14 @@ void UserForm34::CommandButton7_Click() {
   const std::u16string path = dialogs.openlistdialog(u"Load");
   if (path.empty()) return;
   const std::u16string noName = u"'" + path + u"' Contain No File Name.";
-  std::u16string text;
-  common::readwritetextfile(path, false, text, s_.files, host(), caption(), {});
+  const auto read = s_.files.readText(base::toUtf8(path));
+  if (!read.ok() && read.error() != sys::Error::notFound) {
+    host().msgBox(u"Can NOT Read " + path + u": " +
+                      base::fromUtf8(sys::unreadableReason(base::toUtf8(path), read.status())),
+                  forms::vbExclamation | forms::vbOKOnly, caption());
+    return;
+  }
+  const std::u16string text = read.ok() ? read.value() : std::u16string();
   const std::vector<std::u16string> taken = distinctfiles(splitlist(text), minimumSize());
   if (taken.empty()) {
     host().msgBox(noName, forms::vbInformation | forms::vbOKOnly, caption());

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/com/macro_objects.h"
 #include "platform/com/runtime.h"
 #include "platform/forms/qt/display_check.h"
@@ -169,7 +170,21 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--register") {
     std::error_code ec;
     std::filesystem::path library = std::filesystem::absolute(argv[2], ec);
+    // A read-only registry file is kept as a read-only document is: not replaced.
+    if (sys::writeDenied(registry.path())) {
+      std::fprintf(stderr,
+                   "quillmate_word: %s is not registered: the registry file %s is read-only.\n",
+                   library.c_str(), registry.path().c_str());
+      return 1;
+    }
     const com::HResult result = com::registerServer(library.u16string(), registry);
+    // The user's other values are now only in the copy set aside: say where it is.
+    for (const std::filesystem::path& aside : registry.takeSetAside()) {
+      std::fprintf(stderr,
+                   "quillmate_word: the registry file %s was damaged and could not be read; it "
+                   "was moved to %s.\n",
+                   registry.path().c_str(), aside.c_str());
+    }
     if (result == com::kOk) return 0;
     std::fprintf(stderr, "quillmate_word: %s is not registered: %s.\n", library.c_str(),
                  registrationProblem(result).c_str());
@@ -204,7 +219,10 @@ int main(int argc, char** argv) {
   // the tools made are freed by its code.
   std::optional<com::Runtime> runtime;
   word::Application app(&host, folders);
-  word::loadStandardProofing(app.proofing(), folders.program);
+  for (const std::string& line : word::loadStandardProofing(app.proofing(), folders.program)) {
+    host.msgBox(u"The file could not be read. (" + base::fromUtf8(line) + u")",
+                forms::vbExclamation, u"Word");
+  }
   app.setDocumentFiles(&documentFiles);
   app.setVisible(true);
   runtime.emplace(registry, com::ProcessServices{&host, &app, &registry, &files});

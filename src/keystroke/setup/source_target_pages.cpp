@@ -2,6 +2,7 @@
 // windows and documents again, the source type, the document and application choices, and the
 // Other File, Activate and Get Name buttons.
 #include <algorithm>
+#include <new>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -89,6 +90,8 @@ void UserForm30::bukadokdipilih(std::u16string_view name, bool readOnly) {
     app->documents().open(std::u16string(name), readOnly);
   } catch (const word::Error&) {
     return;
+  } catch (const std::bad_alloc&) {
+    return;  // a document too large for the memory left fails as any other open
   }
   if (active) {
     try {

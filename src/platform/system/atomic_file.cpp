@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/system/file_owner.h"
@@ -105,16 +107,25 @@ Result<std::string> readWholeFile(const std::filesystem::path& path) {
 }
 
 Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  struct stat st {};
+  // A device is not opened at all: opening some has effects of its own.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
+  // O_NONBLOCK: a FIFO put in its place since would otherwise wait for a writer.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return errnoStatus(errno, "open " + path.string());
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return errnoStatus(errno, "stat " + path.string());
   if (!S_ISREG(st.st_mode))
     return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
     return Status::failure(Error::damaged, path.string() + " is larger than such a file can be");
-  return readToEnd(fd.get(), path, static_cast<std::size_t>(st.st_size), maxBytes);
+  // A file within the bound may still not fit in the memory left: refused, not an abort.
+  try {
+    return readToEnd(fd.get(), path, static_cast<std::size_t>(st.st_size), maxBytes);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return Status::failure(Error::ioFailed, path.string() + " needs more memory than there is");
 }
 
 namespace {

@@ -16,7 +16,7 @@ Result<std::string> readWholeFile(const std::filesystem::path& path);
 // Reads a file of ours that outside hands may have replaced: only a regular file (a link to
 // one is followed) of at most maxBytes. Anything else is invalidArgument, a larger file
 // damaged; neither a pipe nor a device is ever opened for reading, so neither can hang or
-// flood the caller.
+// flood the caller. A read the memory left cannot hold is refused too (ioFailed), never thrown.
 Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 struct ReplaceOptions {

@@ -6,6 +6,7 @@
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "platform/system/files.h"
+#include "platform/system/unreadable.h"
 #include "platform/word/application/application.h"
 
 namespace wordtools {
@@ -54,11 +55,19 @@ std::u16string settingfilepath(ToolContext& ctx, std::u16string_view kind) {
 bool loadsavesettingfile(ToolContext& ctx, std::u16string_view kind, bool write,
                          std::u16string& text) {
   const std::u16string path = settingfilepath(ctx, kind);
+  // Read before a write too: a file that cannot be read is the user's, kept whole, not
+  // replaced by a text made without it.
+  auto content = ctx.files.readText(pathOf(path));
+  if (!content.ok() && content.status().error != sys::Error::notFound) {
+    ctx.host.msgBox(u"Can NOT " + std::u16string(write ? u"Save " : u"Read ") + path + u": " +
+                        base::fromUtf8(sys::unreadableReason(pathOf(path), content.status())),
+                    forms::vbExclamation, ownerTitle(kind));
+    return false;
+  }
   if (!write) {
-    auto content = ctx.files.readText(pathOf(path));
     if (content.ok()) {
       if (!content->empty()) text = std::move(*content);
-    } else if (content.status().error == sys::Error::notFound) {
+    } else {
       if (kind == u"autotext") text = kAutotextDefault;
       if (kind == u"word") text = kWordDefault;
     }

@@ -16,10 +16,11 @@ std::u16string_view settingfilename(std::u16string_view kind);
 std::u16string settingfilepath(ToolContext& ctx, std::u16string_view kind);
 
 // Reading (write false): `text` becomes the file's whole content; a missing file gives the
-// kind's built-in list ("autotext", "word") or leaves `text` as it was; an empty or
-// unreadable file leaves it too. Writing: the file becomes `text`, the folder made when
-// missing; the old file stays whole until the new one is complete. A folder or file that
-// cannot be written is told to the user, titled with the owning tool, and gives false.
+// kind's built-in list ("autotext", "word") or leaves `text` as it was; an empty file leaves
+// it too. Writing: the file becomes `text`, the folder made when missing; the old file stays
+// whole until the new one is complete. A file that cannot be read (not a regular file, too
+// large, not the user's to read) is neither read nor written; that, and a folder or file that
+// cannot be written, is told to the user, titled with the owning tool, and gives false.
 bool loadsavesettingfile(ToolContext& ctx, std::u16string_view kind, bool write,
                          std::u16string& text);
 

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <hunspell.hxx>
-#include <sstream>
 
 #include "base/text.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/unreadable.h"
 #include "platform/word/document/document.h"
 #include "platform/word/text/constants.h"
 #include "platform/word/text/story.h"
@@ -16,27 +17,36 @@ namespace word {
 
 namespace {
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return bytes.str();
-}
+// Word lists and phrase lists are small: a larger file is not one, and reading it whole
+// could take all the memory there is.
+constexpr std::size_t kMaxListBytes = 64u << 20;
 
 // The file's lines, trimmed, without empty ones; a file that is not UTF-8 reads as ANSI.
-std::optional<std::vector<std::u16string>> readLines(const std::filesystem::path& file) {
-  auto bytes = readFile(file);
-  if (!bytes) return std::nullopt;
-  if (bytes->starts_with("\xEF\xBB\xBF")) bytes->erase(0, 3);
-  std::u16string text = base::isUtf8(*bytes) ? base::fromUtf8(*bytes) : base::fromAnsi(*bytes);
+sys::Result<std::vector<std::u16string>> readLines(const std::filesystem::path& file) {
+  auto read = sys::readRegularFile(file, kMaxListBytes);
+  if (!read.ok()) return read.status();
+  std::string& bytes = read.value();
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  std::u16string text = base::isUtf8(bytes) ? base::fromUtf8(bytes) : base::fromAnsi(bytes);
   std::vector<std::u16string> lines;
   for (std::u16string& line : base::split(base::replace(text, u"\r", u""), u"\n")) {
     std::u16string t = base::trim(line);
     if (!t.empty()) lines.push_back(std::move(t));
   }
   return lines;
+}
+
+// Why Hunspell could not read the .dic or the .aff beside it, naming the file; empty when it
+// can. Hunspell reports unreadable files only on stderr, and would wait on a pipe or read a
+// device for ever: the files are looked at first.
+std::string hunspellFilesUnreadable(const std::filesystem::path& dic) {
+  std::filesystem::path aff = dic;
+  aff.replace_extension(".aff");
+  for (const auto& file : {aff, dic}) {
+    auto bytes = sys::readRegularFile(file, kMaxListBytes);
+    if (!bytes.ok()) return sys::unreadableFile(file, bytes.status());
+  }
+  return {};
 }
 
 bool hasUpper(std::u16string_view w) {
@@ -170,8 +180,7 @@ std::vector<std::u16string> WordList::suggestions(std::u16string_view word) cons
 std::unique_ptr<SpellDictionary> openHunspellDictionary(const std::filesystem::path& dic) {
   std::filesystem::path aff = dic;
   aff.replace_extension(".aff");
-  // Hunspell reports unreadable files only on stderr: look first.
-  if (!std::ifstream(dic) || !std::ifstream(aff)) return nullptr;
+  if (!hunspellFilesUnreadable(dic).empty()) return nullptr;
   return std::make_unique<HunspellDictionary>(aff.string(), dic.string());
 }
 
@@ -183,7 +192,12 @@ Proofing::~Proofing() = default;
 bool Proofing::loadDictionary(const std::filesystem::path& file) {
   if (file.extension() == ".dic") {
     std::filesystem::path aff = file;
-    if (std::ifstream(aff.replace_extension(".aff"))) {
+    std::error_code ec;
+    if (std::filesystem::exists(aff.replace_extension(".aff"), ec)) {
+      if (std::string why = hunspellFilesUnreadable(file); !why.empty()) {
+        unreadable_.push_back(std::move(why));
+        return false;
+      }
       auto d = openHunspellDictionary(file);
       if (!d) return false;
       addDictionary(std::move(d));
@@ -191,7 +205,10 @@ bool Proofing::loadDictionary(const std::filesystem::path& file) {
     }
   }
   auto lines = readLines(file);
-  if (!lines) return false;
+  if (!lines.ok()) {
+    unreadable_.push_back(sys::unreadableFile(file, lines.status()));
+    return false;
+  }
   auto list = std::make_unique<WordList>();
   for (const std::u16string& w : *lines) list->add(w);
   addDictionary(std::move(list));
@@ -216,11 +233,15 @@ void Proofing::addWord(std::u16string_view word) {
 }
 
 bool Proofing::useCustomDictionary(const std::filesystem::path& file) {
-  customDictionary_ = file;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return !ec;
+  customDictionary_.clear();
   auto lines = readLines(file);
-  if (!lines) return false;
+  if (!lines.ok() && lines.error() != sys::Error::notFound) {
+    // Words added now would go into a file whose own words were never read.
+    unreadable_.push_back(sys::unreadableFile(file, lines.status()));
+    return false;
+  }
+  customDictionary_ = file;
+  if (!lines.ok()) return true;
   for (const std::u16string& w : *lines) userWords_.add(w);
   return true;
 }
@@ -231,7 +252,10 @@ void Proofing::addDictionary(std::unique_ptr<SpellDictionary> dictionary) {
 
 bool Proofing::loadGrammarList(const std::filesystem::path& file) {
   auto lines = readLines(file);
-  if (!lines) return false;
+  if (!lines.ok()) {
+    unreadable_.push_back(sys::unreadableFile(file, lines.status()));
+    return false;
+  }
   for (const std::u16string& p : *lines) addGrammarPhrase(p);
   return true;
 }
@@ -354,7 +378,8 @@ int loadProofingFolder(Proofing& proofing, const std::filesystem::path& folder) 
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-    if (e.is_regular_file(ec)) files.push_back(e.path());
+    // Not only regular files: a list that is something else is told, not passed over.
+    if (!e.is_directory(ec)) files.push_back(e.path());
   }
   std::sort(files.begin(), files.end());
   int loaded = 0;
@@ -370,7 +395,8 @@ int loadProofingFolder(Proofing& proofing, const std::filesystem::path& folder) 
   return loaded;
 }
 
-void loadStandardProofing(Proofing& proofing, std::u16string_view programFolder) {
+std::vector<std::string> loadStandardProofing(Proofing& proofing,
+                                              std::u16string_view programFolder) {
   const char* locale = std::getenv("LC_ALL");
   if (!locale || !*locale) locale = std::getenv("LANG");
   loadSystemDictionary(proofing, "/usr/share/hunspell", locale ? locale : "");
@@ -379,6 +405,7 @@ void loadStandardProofing(Proofing& proofing, std::u16string_view programFolder)
     loadProofingFolder(proofing, folder);
     proofing.useCustomDictionary(folder / "custom.dic");
   }
+  return proofing.takeUnreadable();
 }
 
 // ---- The document's state -------------------------------------------------------------------

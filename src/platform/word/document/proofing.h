@@ -65,6 +65,9 @@ class Proofing {
   bool loadGrammarList(const std::filesystem::path& file);
   void addGrammarPhrase(std::u16string_view phrase);
 
+  // The lists that could not be read since the last call, a line each naming the file and why.
+  std::vector<std::string> takeUnreadable() { return std::exchange(unreadable_, {}); }
+
   bool hasDictionary() const { return !dictionaries_.empty(); }
   bool knows(std::u16string_view word) const;
   std::vector<std::u16string> suggestions(std::u16string_view word) const;
@@ -82,6 +85,7 @@ class Proofing {
   WordList userWords_;
   std::filesystem::path customDictionary_;
   std::vector<std::u16string> phrases_;  // lower case, single spaces
+  std::vector<std::string> unreadable_;
 };
 
 // The system's Hunspell dictionary in folder for a locale such as "de_DE.UTF-8": the
@@ -95,6 +99,8 @@ int loadProofingFolder(Proofing& proofing, const std::filesystem::path& folder);
 // What Word loads as it starts: the system's dictionary (/usr/share/hunspell) for the user's
 // locale ($LC_ALL, else $LANG), then the "Proofing" folder in the program folder, whose
 // custom.dic is the custom dictionary. Without a program folder, the system's dictionary only.
-void loadStandardProofing(Proofing& proofing, std::u16string_view programFolder);
+// Returns the lists of the folder that could not be read, a line each, for the user.
+std::vector<std::string> loadStandardProofing(Proofing& proofing,
+                                              std::u16string_view programFolder);
 
 }  // namespace word

@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/control_groups.h"
+#include "platform/system/unreadable.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
 #include "platform/word/docx/document_parts.h"
@@ -593,12 +594,23 @@ Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
 }
 
 Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    return Status::failure(Problem::notFound, path.string());
+  // The whole file is held while its model is built: a file larger than the parts may hold
+  // (stored, with room for the zip's own records), or than the memory a document may take,
+  // is refused before it is read.
+  const std::uint64_t cap = ZipPackage::kMaxPackageBytes + ZipPackage::kMaxPackageBytes / 16;
+  const std::uint64_t memory = memoryForADocument();
+  auto bytes = sys::readRegularFile(path, std::min(cap, memory));
+  if (!bytes.ok()) {
+    const sys::Status& why = bytes.status();
+    if (why.error == sys::Error::notFound) return Status::failure(Problem::notFound, path.string());
+    if (why.error == sys::Error::damaged) {
+      return Status::failure(
+          Problem::malformedPart,
+          memory < cap ? "the document needs more memory than there is"
+                       : "the file is larger than a document can be (" + megabytes(cap) + ")");
+    }
+    return Status::failure(Problem::ioFailed, sys::unreadableFile(path, why));
   }
-  auto bytes = sys::readWholeFile(path);
-  if (!bytes.ok()) return Status::failure(Problem::ioFailed, path.string());
   return readPackage(bytes.value(), base::fromUtf8(path.string()));
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <string>
 
+#include "base/text.h"
 #include "platform/forms/qt/qt_host.h"
 #include "platform/system/heap_pages.h"
 #include "platform/system/real_clock.h"
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
   word::makeUserFolders(folders);
   word::docx::DocxFiles files;
   word::Application app(&host, folders);
-  word::loadStandardProofing(app.proofing(), folders.program);
+  for (const std::string& line : word::loadStandardProofing(app.proofing(), folders.program)) {
+    host.msgBox(u"The file could not be read. (" + base::fromUtf8(line) + u")",
+                forms::vbExclamation, u"Word");
+  }
   app.setDocumentFiles(&files);
   app.setVisible(true);
   try {
