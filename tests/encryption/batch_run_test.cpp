@@ -790,7 +790,9 @@ TEST_F(BatchRunTest, AFileChangedBetweenTheReadAndTheWriteIsLeftAndSaid) {
     SCOPED_TRACE(c.name);
     const std::string name = "file" + std::to_string(++n);
     write(name, plain);
-    if (c.sealedFirst) ASSERT_EQ(run(RunMode::encrypt, {name}, disk, 1, u"one").done.size(), 1u);
+    if (c.sealedFirst) {
+      ASSERT_EQ(run(RunMode::encrypt, {name}, disk, 1, u"one").done.size(), 1u);
+    }
     bool inWindow = false;
     beforeReplacing = [&](const std::u16string& source) {
       EXPECT_EQ(source, path(name));
