@@ -52,8 +52,11 @@ int asSaver(const std::function<bool()>& work) {
   return WEXITSTATUS(how);
 }
 
-// Encrypts the file with vaultine's batch run; true when it was done.
-bool encrypt(const fs::path& file) {
+// Runs vaultine's batch run on the file; true when it was done. `meanwhile` runs between its
+// read and its write.
+bool vaultine(const fs::path& file, encryption::RunMode mode = encryption::RunMode::encrypt,
+              std::u16string password = u"secret",
+              const std::function<void()>& meanwhile = nullptr) {
   VirtualClock clock;
   forms::ScriptedHost host(clock);
   host.setFailureHandler([](const std::string&) {});
@@ -63,8 +66,9 @@ bool encrypt(const fs::path& file) {
   OsSecureRandom random;
   encryption::PosixFileAccess disk;
   encryption::BatchRequest request{
-      encryption::RunMode::encrypt, {base::fromUtf8(file.string())}, u"secret", u"", {1, 8}};
+      mode, {base::fromUtf8(file.string())}, std::move(password), u"", {1, 8}};
   encryption::BatchRun batch({host, disk, files, generator, random}, u"Vaultine");
+  if (meanwhile) batch.beforeReplacing = [&](const std::u16string&) { meanwhile(); };
   return batch.run(request).done.size() == 1;
 }
 
@@ -99,7 +103,7 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
          return RealFiles().writeText(f, u"new").status.ok();
        },
        Writes::newText},
-      {"vaultine", [](const fs::path& f, const fs::path&) { return encrypt(f); }, Writes::cipher},
+      {"vaultine", [](const fs::path& f, const fs::path&) { return vaultine(f); }, Writes::cipher},
       {"shiftwell copy",
        [](const fs::path& f, const fs::path& s) {
          return filemanager::copyFile(s, f) == filemanager::FileOp::done;
@@ -179,6 +183,57 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
         EXPECT_TRUE(name == "doc.txt" || name == "source.txt") << name;
       }
     }
+  }
+}
+
+// Two vaultine runs of the saver on a shared file of another user, written in place, the
+// second inside the first's window: the second is refused, and the file opens with the first
+// one's password to what it held.
+TEST_F(ReplacementsTest, TwoRunsOnASharedFileWrittenInPlaceNeverMix) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  using encryption::RunMode;
+  struct Case {
+    const char* name;
+    bool sealed;  // the file starts encrypted with "one"
+    RunMode first, second;
+    std::vector<std::u16string> opens;  // the passwords back to the text, outermost first
+  };
+  const Case cases[] = {
+      {"encrypt, then encrypt", false, RunMode::encrypt, RunMode::encrypt, {u"one"}},
+      {"decrypt, then encrypt", true, RunMode::decrypt, RunMode::encrypt, {}},
+      {"encrypt, then decrypt", true, RunMode::encrypt, RunMode::decrypt, {u"one", u"one"}},
+  };
+  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+  const std::string text(300'000, 't');
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = root() / ("two" + std::to_string(round++));
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+    const fs::path file = folder / "shared.bin";
+    writeBytes(file, text);
+    ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    if (c.sealed) {
+      ASSERT_EQ(asSaver([&] { return vaultine(file, RunMode::encrypt, u"one"); }), 0);
+    }
+    const int result = asSaver([&] {
+      bool secondDone = true;
+      const bool firstDone = vaultine(file, c.first, u"one", [&] {
+        secondDone = vaultine(file, c.second, c.second == RunMode::encrypt ? u"two" : u"one");
+      });
+      return firstDone && !secondDone;
+    });
+    EXPECT_EQ(result, 0) << "the first run done, the second refused";
+    for (const std::u16string& password : c.opens) {
+      EXPECT_EQ(asSaver([&] { return vaultine(file, RunMode::decrypt, password); }), 0);
+    }
+    EXPECT_EQ(readBytes(file), text);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kAnother);
   }
 }
 
