@@ -22,6 +22,7 @@
 #include "platform/forms/scripted_host.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
+#include "platform/system/edit_holder.h"
 #include "platform/system/real_files.h"
 #include "temp_home.h"
 
@@ -235,6 +236,63 @@ TEST_F(ReplacementsTest, TwoRunsOnASharedFileWrittenInPlaceNeverMix) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, kAnother);
   }
+}
+
+// shiftwell at a file while vaultine is between its read and its write of it: the file is
+// vaultine's until it is written, so shiftwell leaves it and says so, and vaultine's result is
+// all that is ever there.
+TEST_F(ReplacementsTest, ShiftwellLeavesAFileVaultineIsWriting) {
+  using filemanager::FileOp;
+  struct Case {
+    const char* name;
+    std::function<FileOp(const fs::path& file, const fs::path& elsewhere)> op;
+  };
+  const Case cases[] = {
+      {"move", [](const fs::path& f, const fs::path& to) { return filemanager::moveFile(f, to); }},
+      {"copy", [](const fs::path& f, const fs::path& to) { return filemanager::copyFile(f, to); }},
+      {"delete", [](const fs::path& f, const fs::path&) { return filemanager::deleteFile(f); }},
+  };
+  const std::string text(100'000, 't');
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = root() / ("at" + std::to_string(round++));
+    fs::create_directories(folder / "moved");
+    const fs::path file = folder / "doc.txt";
+    writeBytes(file, text);
+    FileOp result = FileOp::done;
+    EXPECT_TRUE(vaultine(file, encryption::RunMode::encrypt, u"one",
+                         [&] { result = c.op(file, folder / "moved" / "doc.txt"); }));
+    EXPECT_EQ(result, FileOp::held);
+    EXPECT_FALSE(fs::exists(folder / "moved" / "doc.txt"));
+    EXPECT_TRUE(vaultine(file, encryption::RunMode::decrypt, u"one"));
+    EXPECT_EQ(readBytes(file), text);
+  }
+}
+
+// The saver's Copy over a shared file of another user, written in place, while another writer
+// in place holds that file: refused, and the file keeps its bytes.
+TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterHoldsIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+  const fs::path folder = root() / "shared";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+  const fs::path file = folder / "doc.txt";
+  const fs::path source = folder / "source.txt";
+  writeBytes(file, "old");
+  writeBytes(source, "source");
+  ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  const testing_support::HoldingProcess writer([&] {
+    return (new FileHold)->take(file, FileHold::Kind::write) == FileHold::Outcome::taken;
+  });
+  ASSERT_TRUE(writer.held());
+  EXPECT_EQ(
+      asSaver([&] { return filemanager::copyFile(source, file) == filemanager::FileOp::denied; }),
+      0);
+  EXPECT_EQ(readBytes(file), "old");
 }
 
 }  // namespace
