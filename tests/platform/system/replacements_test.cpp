@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -270,9 +271,10 @@ TEST_F(ReplacementsTest, ShiftwellLeavesAFileVaultineIsWriting) {
   }
 }
 
-// The saver's Copy over a shared file of another user, written in place, while another writer
-// in place holds that file: refused, and the file keeps its bytes.
-TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterHoldsIsRefused) {
+// The saver's Copy over a shared file of another user, written in place, when another writer in
+// place takes that file between the copy's read and its write: refused, and the file keeps its
+// bytes rather than a mix of the two writes.
+TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterTookIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
   ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
   const fs::path folder = root() / "shared";
@@ -285,12 +287,18 @@ TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterHoldsIsRefused) {
   writeBytes(source, "source");
   ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
   ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
-  const testing_support::HoldingProcess writer([&] {
-    return (new FileHold)->take(file, FileHold::Kind::write) == FileHold::Outcome::taken;
-  });
-  ASSERT_TRUE(writer.held());
   EXPECT_EQ(
-      asSaver([&] { return filemanager::copyFile(source, file) == filemanager::FileOp::denied; }),
+      asSaver([&] {
+        std::unique_ptr<testing_support::HoldingProcess> writer;
+        filemanager::onCopied([&](const std::string&) {
+          writer = std::make_unique<testing_support::HoldingProcess>([&] {
+            return (new FileHold)->take(file, FileHold::Kind::write) == FileHold::Outcome::taken;
+          });
+        });
+        const bool refused = filemanager::copyFile(source, file) == filemanager::FileOp::denied;
+        filemanager::onCopied(nullptr);
+        return refused && writer && writer->held();
+      }),
       0);
   EXPECT_EQ(readBytes(file), "old");
 }
