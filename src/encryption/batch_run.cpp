@@ -214,7 +214,12 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
     return FileOutcome::failed;
   }
   // Held until its result is in place, so that no other writer in place (another run) comes
-  // between the read and the write, and a document open in an editor is left to its editor.
+  // between the read and the write, and a document open in an editor is left to its editor,
+  // as is the owner file that names who has it.
+  if (sys::liveOwnerFile(utf8(path))) {
+    refuseWriting(path);
+    return FileOutcome::failed;
+  }
   sys::FileHold hold;
   const sys::FileHold::Outcome held = hold.take(utf8(path), sys::FileHold::Kind::write);
   if (held == sys::FileHold::Outcome::unopened && errno == ENOENT) return FileOutcome::skipped;

@@ -828,7 +828,8 @@ TEST_F(BatchRunTest, AFileChangedBetweenTheReadAndTheWriteIsLeftAndSaid) {
   }
 }
 
-// A document another process holds for editing is left to it, whichever way the run goes.
+// A document another process holds for editing, and its owner file, are left to it, whichever
+// way the run goes.
 TEST_F(BatchRunTest, ADocumentHeldForEditingIsLeftAndSaid) {
   const Bytes plain = testing::mixedContent(20'000, 6.0);
   write("held.docx", plain);
@@ -837,13 +838,18 @@ TEST_F(BatchRunTest, ADocumentHeldForEditingIsLeftAndSaid) {
   const testing_support::EditHolder holder(root_ / "held.docx", "someone");
   ASSERT_TRUE(holder.held());
   ASSERT_TRUE(sys::heldForEditing(root_ / "held.docx"));
+  const Bytes owner = read("~$held.docx");
   for (const RunMode mode : {RunMode::encrypt, RunMode::decrypt}) {
-    const std::size_t shown = host.messageBoxes().size();
-    BatchSummary summary = run(mode, {"held.docx"}, disk, 2, u"one");
-    EXPECT_EQ(summary.failed, std::vector{path("held.docx")});
-    EXPECT_EQ(host.messageBoxes().at(shown).prompt,
-              u"No Permission To Write The File; It Is Left As It Was :\r" + path("held.docx"));
+    for (const char* name : {"held.docx", "~$held.docx"}) {
+      SCOPED_TRACE(name);
+      const std::size_t shown = host.messageBoxes().size();
+      BatchSummary summary = run(mode, {name}, disk, 2, u"one");
+      EXPECT_EQ(summary.failed, std::vector{path(name)});
+      EXPECT_EQ(host.messageBoxes().at(shown).prompt,
+                u"No Permission To Write The File; It Is Left As It Was :\r" + path(name));
+    }
     EXPECT_EQ(read("held.docx"), sealed);
+    EXPECT_EQ(read("~$held.docx"), owner);
   }
 }
 
