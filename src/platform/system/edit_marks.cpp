@@ -231,8 +231,8 @@ FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
     struct flock lock {};
     lock.l_type = kind == Kind::write ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = kind == Kind::read ? kEditByte : 0;
+    lock.l_start = kind == Kind::write ? kEditByte : 0;
+    lock.l_len = kind == Kind::write ? 1 : kind == Kind::read ? kEditByte : 0;
     Outcome outcome = Outcome::taken;
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
       if (errno == EAGAIN || errno == EACCES) {

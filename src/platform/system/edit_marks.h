@@ -48,19 +48,22 @@ class EditLock {
   int fd_ = -1;
 };
 
-// Whether another open of the file, in any process, holds it for editing (an EditLock) or
-// for a write in place (a FileHold::write). False where it cannot be told: no such file, one
-// this user may not open, or a file system that keeps no locks.
+// Whether another open of the file, in any process, holds it for editing (an EditLock), or a
+// run holds it to write, move or delete it (a FileHold). False where it cannot be told: no such
+// file, one this user may not open, or a file system that keeps no locks.
 bool heldForEditing(const std::filesystem::path& file);
 
 // One run's hold on a file from its read to its write, by an open-file lock: it ends with the
-// hold, also in a killed process. Until writers in place lock of their own, it is also what
-// keeps two of them (two runs, or a run and another program) apart.
+// hold, also in a killed process.
 class FileHold {
  public:
   enum class Kind {
-    write,   // every byte, the edit lock's too: one writer in place (opens the file to write)
-    remove,  // every byte, shared: a file moved or deleted, which no editor may hold
+    // The edit lock's byte, as an editor holds it: a run that writes the file what it made of
+    // its bytes (opens it to write). Two such runs, and a run and an editor, keep each other
+    // out; a write in place under its own lock on the content (in this process too) is not met,
+    // and shows in unchanged().
+    write,
+    remove,  // every byte, shared: a file moved or deleted, which no editor or run may hold
     read,    // the content only, shared: a copy, which a document open for editing allows
   };
   enum class Outcome {

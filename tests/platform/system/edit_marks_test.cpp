@@ -16,8 +16,9 @@ using testing_support::HoldingProcess;
 using Kind = FileHold::Kind;
 using Outcome = FileHold::Outcome;
 
-// What each hold meets when another process holds the file first: an editor's hold lets a copy
-// read on, and a reader lets an editor in; every other pair keeps one of the two out.
+// What each hold meets when another process holds the file first: a writer is held as an
+// editor is, and lets a copy read on, as a reader lets an editor and a writer in; a move or a
+// deletion keeps both out.
 TEST(EditMarks, HoldsOfTwoProcessesMeetAsTheirKindsSay) {
   const fs::path folder = fs::temp_directory_path() / ("holds-" + std::to_string(::getpid()));
   fs::create_directories(folder);
@@ -35,9 +36,9 @@ TEST(EditMarks, HoldsOfTwoProcessesMeetAsTheirKindsSay) {
   const Case cases[] = {
       {"editor", [&file] { return (new EditLock)->take(file) && heldForEditing(file); },
        Outcome::held, Outcome::held, Outcome::taken, true},
-      {"writer", holding(Kind::write), Outcome::held, Outcome::held, Outcome::held, true},
+      {"writer", holding(Kind::write), Outcome::held, Outcome::held, Outcome::taken, true},
       {"remover", holding(Kind::remove), Outcome::held, Outcome::taken, Outcome::taken, true},
-      {"reader", holding(Kind::read), Outcome::held, Outcome::taken, Outcome::taken, false},
+      {"reader", holding(Kind::read), Outcome::taken, Outcome::taken, Outcome::taken, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -240,18 +240,22 @@ TEST_F(ReplacementsTest, TwoRunsOnASharedFileWrittenInPlaceNeverMix) {
 }
 
 // shiftwell at a file while vaultine is between its read and its write of it: the file is
-// vaultine's until it is written, so shiftwell leaves it and says so, and vaultine's result is
-// all that is ever there.
+// vaultine's until it is written, so shiftwell neither moves nor deletes it, and says so; a
+// copy is of what the file held. vaultine's result is all that is ever at the file's place.
 TEST_F(ReplacementsTest, ShiftwellLeavesAFileVaultineIsWriting) {
   using filemanager::FileOp;
   struct Case {
     const char* name;
     std::function<FileOp(const fs::path& file, const fs::path& elsewhere)> op;
+    FileOp result;
   };
   const Case cases[] = {
-      {"move", [](const fs::path& f, const fs::path& to) { return filemanager::moveFile(f, to); }},
-      {"copy", [](const fs::path& f, const fs::path& to) { return filemanager::copyFile(f, to); }},
-      {"delete", [](const fs::path& f, const fs::path&) { return filemanager::deleteFile(f); }},
+      {"move", [](const fs::path& f, const fs::path& to) { return filemanager::moveFile(f, to); },
+       FileOp::held},
+      {"delete", [](const fs::path& f, const fs::path&) { return filemanager::deleteFile(f); },
+       FileOp::held},
+      {"copy", [](const fs::path& f, const fs::path& to) { return filemanager::copyFile(f, to); },
+       FileOp::done},
   };
   const std::string text(100'000, 't');
   int round = 0;
@@ -264,8 +268,12 @@ TEST_F(ReplacementsTest, ShiftwellLeavesAFileVaultineIsWriting) {
     FileOp result = FileOp::done;
     EXPECT_TRUE(vaultine(file, encryption::RunMode::encrypt, u"one",
                          [&] { result = c.op(file, folder / "moved" / "doc.txt"); }));
-    EXPECT_EQ(result, FileOp::held);
-    EXPECT_FALSE(fs::exists(folder / "moved" / "doc.txt"));
+    EXPECT_EQ(result, c.result);
+    if (c.result == FileOp::done) {
+      EXPECT_EQ(readBytes(folder / "moved" / "doc.txt"), text);
+    } else {
+      EXPECT_FALSE(fs::exists(folder / "moved" / "doc.txt"));
+    }
     EXPECT_TRUE(vaultine(file, encryption::RunMode::decrypt, u"one"));
     EXPECT_EQ(readBytes(file), text);
   }
