@@ -315,17 +315,18 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   // (A move asks again before its source goes.)
   if (!durable && copiedHook()) copiedHook()(src);
   if (!hold.unchanged(src)) return Copied::changed;
+  // The file replaced is held as well, lest an editor or a run take it up meanwhile, or two
+  // writers in place of it mix their bytes.
+  sys::FileHold target;
+  if (file != nullptr &&
+      target.take(dst, sys::FileHold::Kind::write) == sys::FileHold::Outcome::held)
+    return Copied::held;
   if (!durable && file != nullptr) {
     struct stat made {};
     if (::fstat(out.fd(), &made) != 0) return Copied::failed;
     if ((made.st_uid != file->st_uid || made.st_gid != file->st_gid) &&
-        ::fchown(out.fd(), file->st_uid, file->st_gid) != 0) {
-      // Two writers in place of one file would mix their bytes.
-      sys::FileHold target;
-      if (target.take(dst, sys::FileHold::Kind::write) == sys::FileHold::Outcome::held)
-        return Copied::held;
+        ::fchown(out.fd(), file->st_uid, file->st_gid) != 0)
       return sys::rewriteInPlace(dst, out.fd()).ok() ? Copied::done : Copied::failed;
-    }
   }
   if (!out.publish(dst, replaces)) return Copied::failed;
   return kept ? Copied::done : Copied::ownerLost;
