@@ -46,7 +46,8 @@ constexpr char kRunMark[] = "vaultine.run";
 // Lines of each list in the summary; the rest is counted.
 constexpr std::size_t kShownPerList = 5;
 // Results that wait, unnamed, to go to the disk together: at most this many files (each holds
-// a descriptor) or about this many bytes, so that a large file is not held back for long.
+// two descriptors: itself and its source's hold) or about this many bytes, so that a large file is
+// not held back for long.
 constexpr std::size_t kBatchFiles = 256;
 constexpr std::uint64_t kBatchBytes = 64ull << 20;
 
@@ -193,7 +194,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
                   [&](const Waiting& w) { return w.source == path; })) {
     replaceWaiting();
   }
-  const std::optional<SourceStamp> stamp = stampOf(path);
+  std::optional<SourceStamp> stamp = stampOf(path);
   if (!stamp) return FileOutcome::skipped;
   // Its other names would keep the old content: the file is left whole rather than half done.
   if (stamp->links > 1) {
@@ -209,8 +210,27 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   }
   // Nor is a file whose permissions deny this user writing it replaced by the rename.
   if (sys::writeDenied(utf8(path))) {
-    s_.host.msgBox(u"No Permission To Write The File; It Is Left As It Was :\r" + path,
-                   forms::vbExclamation | forms::vbOKOnly, title_);
+    refuseWriting(path);
+    return FileOutcome::failed;
+  }
+  // Held until its result is in place, so that no other writer in place (another run) comes
+  // between the read and the write, and a document open in an editor is left to its editor,
+  // as is the owner file that names who has it.
+  if (sys::liveOwnerFile(utf8(path))) {
+    refuseWriting(path);
+    return FileOutcome::failed;
+  }
+  sys::FileHold hold;
+  const sys::FileHold::Outcome held = hold.take(utf8(path), sys::FileHold::Kind::write);
+  if (held == sys::FileHold::Outcome::unopened && errno == ENOENT) return FileOutcome::skipped;
+  if (held == sys::FileHold::Outcome::held || held == sys::FileHold::Outcome::unopened) {
+    refuseWriting(path);
+    return FileOutcome::failed;
+  }
+  // The stamp of the file held, should another have taken the name since.
+  stamp = stampOf(path);
+  if (!stamp || !hold.unchanged(utf8(path))) {
+    refuseWriting(path);
     return FileOutcome::failed;
   }
   fs::path folder = fs::path(utf8(path)).parent_path();
@@ -254,7 +274,8 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   if (showPassFailure(s_.host, result, title_)) return FileOutcome::failed;
   const std::int64_t size = result.unnamed->size();
   waitingBytes_ += size > 0 ? static_cast<std::uint64_t>(size) : 0;
-  waiting_.push_back({index, path, result.resultPath, std::move(result.unnamed), inPlace});
+  waiting_.push_back(
+      {index, path, result.resultPath, std::move(result.unnamed), inPlace, std::move(hold)});
   return FileOutcome::waiting;
 }
 
@@ -277,6 +298,16 @@ void BatchRun::replaceWaiting() {
   std::set<std::string> folders;
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
     Waiting& w = waiting_[i];
+    if (beforeReplacing) beforeReplacing(w.source);
+    // Written or replaced since its read (by a program that holds nothing), or gone: the
+    // result would undo that write, or make the file again where it went away.
+    if (!w.hold.unchanged(utf8(w.source))) {
+      w.result.reset();
+      ::unlink(utf8(w.resultPath).c_str());
+      outcomes_[w.index] = FileOutcome::failed;
+      refuseWriting(w.source);
+      continue;
+    }
     if (w.inPlace) {
       const bool written =
           onDisk[i] && sys::rewriteInPlace(utf8(w.source), w.result->descriptor()).ok();
@@ -357,6 +388,11 @@ BatchSummary BatchRun::run(const BatchRequest& request) {
   removeTempFolders();
   showSummary(summary);
   return summary;
+}
+
+void BatchRun::refuseWriting(const std::u16string& path) {
+  s_.host.msgBox(u"No Permission To Write The File; It Is Left As It Was :\r" + path,
+                 forms::vbExclamation | forms::vbOKOnly, title_);
 }
 
 void BatchRun::showSummary(const BatchSummary& summary) {

@@ -7,9 +7,12 @@
 // has no unnamed files the temporaries have names, and the program's next start clears them.
 // A source this user may write but not own is written over in place instead (its old bytes
 // kept beside it until the new ones are on disk), so that it keeps its owner and group; one he
-// may not write is refused. Results wait unnamed in batches: the whole batch goes to the disk
-// together, then each is renamed over its source, then each source folder is synced once, as a sync
-// per file would cost far more than the work on a small one.
+// may not write is refused. Each source is held (sys::FileHold) from before its read until its
+// result is in place, and replaced only while it is still the file read: a file another run or
+// an editor holds, or that changed meanwhile, is left as it was and counted as failed. Results wait
+// unnamed in batches: the whole batch goes to the disk together, then each is renamed over its
+// source, then each source folder is synced once, as a sync per file would cost far more than the
+// work on a small one.
 #pragma once
 
 #include <ctime>
@@ -23,6 +26,7 @@
 #include "encryption/file_access.h"
 #include "encryption/sealed_file.h"
 #include "platform/forms/host.h"
+#include "platform/system/edit_marks.h"
 #include "platform/system/files.h"
 #include "platform/system/secure_random.h"
 #include "platform/system/seeded_generator.h"
@@ -65,6 +69,9 @@ class BatchRun {
   std::function<void()> onStarted;
   // Called with each file's path before its passes (the window's status label).
   std::function<void(const std::u16string&)> onFile;
+  // Called with each source just before its result replaces it, after the whole batch is on
+  // disk (tests put another run or writer there).
+  std::function<void(const std::u16string&)> beforeReplacing;
 
   // Runs the whole list, shows each failure as it happens and the summary at the end.
   BatchSummary run(const BatchRequest& request);
@@ -80,6 +87,7 @@ class BatchRun {
     // Written over the source, which this user may write but not give away, as a rename
     // would hand it to him.
     bool inPlace = false;
+    sys::FileHold hold;  // the source, from before its read
   };
   FileOutcome runFile(const std::u16string& path, RunMode mode, class FilePasses& passes,
                       class SpaceWatchingFileAccess& watch, BatchSummary& summary,
@@ -91,6 +99,8 @@ class BatchRun {
   std::u16string tempFolderFor(const std::u16string& folder);
   void removeTempFolders();
   void showSummary(const BatchSummary& summary);
+  // "No Permission To Write The File; ..." for the file.
+  void refuseWriting(const std::u16string& path);
 
   Services s_;
   std::u16string title_;

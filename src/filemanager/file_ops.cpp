@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/system/atomic_file.h"
+#include "platform/system/edit_marks.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
 
@@ -259,7 +260,18 @@ class IncomingFile {
   bool published_ = false;
 };
 
-enum class Copied { failed, done, ownerLost };
+enum class Copied {
+  failed,
+  done,
+  ownerLost,
+  changed,  // src is no longer what was copied: nothing placed
+  held,     // the file to write over in place is held by another writer: nothing placed
+};
+
+std::function<void(const std::string&)>& copiedHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
 
 // Copies src's data, mode, times and the extended attributes any user may set into a new file
 // beside dst and gives it dst's name. `in` is src opened, `st` what it is, `replaces` whether
@@ -267,9 +279,11 @@ enum class Copied { failed, done, ownerLost };
 // file's owner and group: where this user may not give them, it is written over in place. With
 // `durable` (a move), the owner, group and all extended attributes of src go with it as far as
 // this user may set them, and the data is synced and compared with src before it takes the
-// name; with `syncLater` as well the caller puts it on disk.
+// name; with `syncLater` as well the caller puts it on disk. `hold` holds src from before the
+// copy: the copy is placed only while src is still what it held.
 Copied copyInto(int in, const struct stat& st, const std::string& src, const std::string& dst,
-                bool replaces, const struct stat* file, bool durable, bool syncLater = false) {
+                bool replaces, const struct stat* file, const sys::FileHold& hold, bool durable,
+                bool syncLater = false) {
   if (!S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
@@ -298,6 +312,15 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   // Renamed over a file that is there, the data must be on disk first: else after a power
   // cut some file systems show the destination empty.
   if (!durable && replaces && ::fdatasync(out.fd()) != 0) return Copied::failed;
+  // (A move asks again before its source goes.)
+  if (!durable && copiedHook()) copiedHook()(src);
+  if (!hold.unchanged(src)) return Copied::changed;
+  // The file replaced is held as well, lest an editor or a run take it up meanwhile, or two
+  // writers in place of it mix their bytes.
+  sys::FileHold target;
+  if (file != nullptr &&
+      target.take(dst, sys::FileHold::Kind::write) == sys::FileHold::Outcome::held)
+    return Copied::held;
   if (!durable && file != nullptr) {
     struct stat made {};
     if (::fstat(out.fd(), &made) != 0) return Copied::failed;
@@ -415,20 +438,42 @@ FolderListing listFolder(const std::string& folder) {
   return out;
 }
 
-FileOp copyFile(const std::string& src, const std::string& dst) {
-  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+bool heldByAnother(const std::string& path) {
   struct stat st {};
-  if (!in.ok() || ::fstat(in.get(), &st) != 0) return FileOp::failed;
-  struct stat there {};
-  const bool replaces = ::lstat(dst.c_str(), &there) == 0;
-  const bool file = replaces && S_ISREG(there.st_mode);
-  // A link at dst is what it leads to.
-  const bool known = replaces && (!S_ISLNK(there.st_mode) || ::stat(dst.c_str(), &there) == 0);
-  if (known && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
-  if (file && sys::writeDenied(dst)) return FileOp::denied;
-  return copyInto(in.get(), st, src, dst, replaces, file ? &there : nullptr, false) == Copied::done
-             ? FileOp::done
-             : FileOp::failed;
+  return sys::liveOwnerFile(path) ||
+         (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && sys::heldForEditing(path));
+}
+
+FileOp copyFile(const std::string& src, const std::string& dst) {
+  // A src written while it was read is copied again; one that keeps changing is not copied.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    sys::FileHold in;
+    const sys::FileHold::Outcome taken = in.take(src, sys::FileHold::Kind::read);
+    if (taken == sys::FileHold::Outcome::held) return FileOp::held;
+    struct stat st {};
+    if (taken == sys::FileHold::Outcome::unopened || ::fstat(in.descriptor(), &st) != 0)
+      return FileOp::failed;
+    struct stat there {};
+    const bool replaces = ::lstat(dst.c_str(), &there) == 0;
+    const bool file = replaces && S_ISREG(there.st_mode);
+    // A link at dst is what it leads to.
+    const bool known = replaces && (!S_ISLNK(there.st_mode) || ::stat(dst.c_str(), &there) == 0);
+    if (known && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
+    // A document open for editing would be saved over the copy.
+    if (file && (sys::writeDenied(dst) || heldByAnother(dst))) return FileOp::denied;
+    switch (copyInto(in.descriptor(), st, src, dst, replaces, file ? &there : nullptr, in, false)) {
+      case Copied::done:
+        return FileOp::done;
+      case Copied::held:
+        return FileOp::denied;
+      case Copied::changed:
+        continue;
+      case Copied::failed:
+      case Copied::ownerLost:
+        return FileOp::failed;
+    }
+  }
+  return FileOp::failed;
 }
 
 namespace {
@@ -436,21 +481,37 @@ namespace {
 // How far a move got: `waiting` when it was copied across, complete and compared, but is not
 // yet on disk, its source still there.
 struct Moved {
-  FileOp op = FileOp::failed;
-  bool waiting = false;
+  Moved(FileOp result, bool copied = false, sys::FileHold source = {})
+      : op(result), waiting(copied), hold(std::move(source)) {}
+  FileOp op;
+  bool waiting;
+  sys::FileHold hold;  // the source, while it waits
 };
+
+// Where a move copied across, whether its source may go: only while it is still what was
+// copied and compared.
+bool sourceMayGo(const std::string& src, const sys::FileHold& hold) {
+  if (copiedHook()) copiedHook()(src);
+  return hold.unchanged(src);
+}
 
 // A move; with `later`, one across file systems that replaces nothing stops short of the sync
 // and of removing its source.
 Moved moveStep(const std::string& src, const std::string& dst, bool later) {
+  struct stat own {};
+  if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
+  const bool link = S_ISLNK(own.st_mode);
+  // Held from here until it goes, so that no editor takes it up and no writer in place comes
+  // between; a file another program holds stays where it is.
+  sys::FileHold hold;
+  if (sys::liveOwnerFile(src)) return {FileOp::held};
+  if (!link && hold.take(src, sys::FileHold::Kind::remove) == sys::FileHold::Outcome::held)
+    return {FileOp::held};
   // The usual case, nothing at dst: one step that cannot replace anything, so that no file
   // can be its own destination and the checks below are not needed.
   if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0)
     return {FileOp::done};
   const bool across = errno == EXDEV;
-  struct stat own {};
-  if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
-  const bool link = S_ISLNK(own.st_mode);
   // Renaming a file onto another name of itself would do nothing (or, done as delete and
   // move, destroy the only copy): refuse it. A link is itself and what it leads to.
   struct stat there {};
@@ -465,34 +526,35 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   if (from && to && to->identity == from->identity) return {FileOp::sameFile};
   if (!link && !from) return {FileOp::failed};
   // The folder alone would let the rename replace a file this user may not write.
-  if (replaces && S_ISREG(there.st_mode) && sys::writeDenied(dst)) return {FileOp::denied};
+  if (replaces && S_ISREG(there.st_mode) && (sys::writeDenied(dst) || heldByAnother(dst)))
+    return {FileOp::denied};
   // Where the first rename found two file systems, another would too.
   if (!across) {
     if (::rename(src.c_str(), dst.c_str()) == 0) return {FileOp::done};
     if (errno != EXDEV) return {FileOp::failed};
   }
-  Fd in;
+  // What is copied is what is held.
   struct stat st {};
-  if (!link) {
-    in = Fd(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.ok() || ::fstat(in.get(), &st) != 0) return {FileOp::failed};
-  }
+  if (!link && (hold.descriptor() < 0 || ::fstat(hold.descriptor(), &st) != 0))
+    return {FileOp::failed};
+  const int in = hold.descriptor();
   if (later && !link && !replaces) {
-    const Copied copied = copyInto(in.get(), st, src, dst, false, nullptr, true, true);
-    if (copied == Copied::failed) return {FileOp::failed};
-    return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done, true};
+    const Copied copied = copyInto(in, st, src, dst, false, nullptr, hold, true, true);
+    if (copied != Copied::done && copied != Copied::ownerLost) return {FileOp::failed};
+    return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done, true,
+            std::move(hold)};
   }
   // The file the copy replaces is kept at hand until the source is gone.
   const std::string replaced = replaces ? keepAside(dst) : std::string();
   // Across file systems a link stays a link, as a rename keeps it within one.
   const Copied copied = link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed)
-                             : copyInto(in.get(), st, src, dst, replaces, nullptr, true);
-  if (copied == Copied::failed) {
+                             : copyInto(in, st, src, dst, replaces, nullptr, hold, true);
+  if (copied != Copied::done && copied != Copied::ownerLost) {
     if (!replaced.empty()) ::unlink(replaced.c_str());
     return {FileOp::failed};
   }
   syncFolderOf(dst);
-  if (::unlink(src.c_str()) != 0) {
+  if ((!link && !sourceMayGo(src, hold)) || ::unlink(src.c_str()) != 0) {
     // The source is still whole: the copy goes again, and what it replaced comes back, so a
     // move that fails leaves the target as it was, as a failed copy does.
     if (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0) ::unlink(dst.c_str());
@@ -512,10 +574,14 @@ FileOp moveFile(const std::string& src, const std::string& dst) {
 std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves) {
   std::vector<FileOp> results;
   std::vector<std::size_t> waiting;
+  std::vector<sys::FileHold> holds(moves.size());
   for (const auto& [src, dst] : moves) {
-    const Moved moved = moveStep(src, dst, true);
+    Moved moved = moveStep(src, dst, true);
     results.push_back(moved.op);
-    if (moved.waiting) waiting.push_back(results.size() - 1);
+    if (moved.waiting) {
+      waiting.push_back(results.size() - 1);
+      holds[results.size() - 1] = std::move(moved.hold);
+    }
   }
   // One sync of each target file system puts the copies and their names on disk before any
   // source goes; where it fails, the copies go again and the sources stay.
@@ -534,7 +600,7 @@ std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::stri
   }
   for (std::size_t i : waiting) {
     const auto& [src, dst] = moves[i];
-    if (results[i] == FileOp::failed || ::unlink(src.c_str()) != 0) {
+    if (results[i] == FileOp::failed || !sourceMayGo(src, holds[i]) || ::unlink(src.c_str()) != 0) {
       ::unlink(dst.c_str());
       results[i] = FileOp::failed;
     } else if (pathTaken(src)) {
@@ -545,6 +611,12 @@ std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::stri
 }
 
 FileOp deleteFile(const std::string& path) {
+  struct stat st {};
+  sys::FileHold hold;
+  if (sys::liveOwnerFile(path)) return FileOp::held;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      hold.take(path, sys::FileHold::Kind::remove) == sys::FileHold::Outcome::held)
+    return FileOp::held;
   if (::unlink(path.c_str()) != 0) return FileOp::failed;
   return pathTaken(path) ? FileOp::failed : FileOp::done;
 }
@@ -554,6 +626,10 @@ bool makeFolder(const std::string& path, const std::string& like) {
 }
 
 bool removeEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+void onCopied(std::function<void(const std::string& source)> hook) {
+  copiedHook() = std::move(hook);
+}
 
 void removeUnfinishedCopies() {
   sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell"))

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,18 +49,26 @@ enum class [[nodiscard]] FileOp{
     done,
     doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
     sameFile,
-    denied,  // the file it would replace is one this user may not write; left as it was
+    denied,  // the file it would replace is one this user may not write, or one another
+             // program holds (for editing, or writing it in place); left as it was
+    held,    // the file is held by another program: a document open for editing, an owner file
+             // "~$NAME" of a running editor, a file written in place; left as it was
     failed,
 };
 
-// Copies src to dst, replacing a file there. The data goes into a new file beside dst that
-// takes dst's name only when complete, so a failed copy leaves dst as it was; that file has
-// no name while it is written where the file system allows, so a killed run leaves nothing.
-// A file replaced keeps its owner and group: one this user may write but not give away is
-// written over in place (its old bytes kept aside until the new ones are on disk), keeping
-// its mode and access list too; one he may not write is refused (denied).
-// Mode, times and the extended attributes any user may set ("user.") are kept, the latter
-// where dst's file system takes them. A dst that is src itself (by identity) is refused.
+// Whether another program holds the file (FileOp::held): not to be moved, deleted or trashed.
+bool heldByAnother(const std::string& path);
+
+// Copies src to dst, replacing a file there. src is held (sys::FileHold) while it is read; a
+// copy of a src that changed meanwhile is made again, and fails when src keeps changing or went
+// away; a dst held by another program is refused (denied). The data goes into a new file beside dst
+// that takes dst's name only when complete, so a failed copy leaves dst as it was; that file has no
+// name while it is written where the file system allows, so a killed run leaves nothing. A file
+// replaced keeps its owner and group: one this user may write but not give away is written over in
+// place (its old bytes kept aside until the new ones are on disk), keeping its mode and access list
+// too; one he may not write is refused (denied). Mode, times and the extended attributes any user
+// may set ("user.") are kept, the latter where dst's file system takes them. A dst that is src
+// itself (by identity) is refused.
 FileOp copyFile(const std::string& src, const std::string& dst);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
@@ -67,7 +76,9 @@ FileOp copyFile(const std::string& src, const std::string& dst);
 // the owner, group and extended attributes go with it where this user may set them. A
 // symbolic link moves as a link either way. When src cannot be removed, the copy goes again
 // and a file it replaced comes back: a failed move leaves both places as they were. A file at
-// dst this user may not write is refused (denied).
+// dst this user may not write is refused (denied). src is held from before the copy until it
+// goes, and goes only while it is still what was copied and compared; else the copy goes and
+// the move fails. A src another program holds is refused (held).
 FileOp moveFile(const std::string& src, const std::string& dst);
 
 // Moves each pair (source, destination) as moveFile does, the results in the same order; the
@@ -75,8 +86,12 @@ FileOp moveFile(const std::string& src, const std::string& dst);
 // target file system before any of their sources goes, rather than each waiting for the disk.
 std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves);
 
-// Removes the file and checks that it is gone.
+// Removes the file and checks that it is gone; one another program holds is refused (held).
 FileOp deleteFile(const std::string& path);
+
+// For tests: called with each source once its copy is complete (in a move, compared too), just
+// before the copy takes its place or the source goes.
+void onCopied(std::function<void(const std::string& source)> hook);
 
 // Makes one folder level granting no more than the folder `like` (sys::makeFolderLike). True
 // when it is there afterwards.

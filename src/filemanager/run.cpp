@@ -254,7 +254,7 @@ class Runner {
         done = deleteFile(path) == FileOp::done;
         break;
       case Action::recycle:
-        done = recyclefile(path, context_.files);
+        done = !heldByAnother(path) && recyclefile(path, context_.files);
         break;
     }
     if (!done) return failed(path);
@@ -292,10 +292,19 @@ class Runner {
 
   // The files of a folder into the trash together, without a question for each.
   void recycleAll(const std::vector<string>& paths) {
-    const std::vector<std::filesystem::path> all(paths.begin(), paths.end());
+    // A file another program holds stays, and is told first.
+    std::vector<string> free;
+    for (const string& path : paths) {
+      if (!heldByAnother(path)) {
+        free.push_back(path);
+      } else if (!failed(path)) {
+        return;
+      }
+    }
+    const std::vector<std::filesystem::path> all(free.begin(), free.end());
     std::size_t next = 0;
     context_.files.moveAllToTrash(all, [&](const sys::Result<sys::TrashedFile>& moved) {
-      const string& path = paths[next++];
+      const string& path = free[next++];
       if (!moved.ok() || pathTaken(path)) return failed(path);
       record(path);
       return true;

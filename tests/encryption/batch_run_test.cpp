@@ -18,6 +18,7 @@
 #include "encryption/space_watch.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/scripted_host.h"
+#include "platform/system/edit_holder.h"
 #include "platform/system/real_files.h"
 #include "test_content.h"
 
@@ -107,6 +108,7 @@ class BatchRunTest : public ::testing::Test {
     for (const auto& name : names) request.files.push_back(path(name));
     BatchRun batch({host, access, files, generator, random}, u"Vaultine");
     batch.onStarted = [&] { ++startedCalls; };
+    batch.beforeReplacing = beforeReplacing;
     batch.onFile = [&](const std::u16string& file) {
       // The temporary folder exists while the file is in work, private to its owner.
       struct stat st {};
@@ -129,6 +131,8 @@ class BatchRunTest : public ::testing::Test {
   PosixFileAccess disk;
   int startedCalls = 0;
   std::vector<std::u16string> inWork;
+  // Put into each run, between its read and its write.
+  std::function<void(const std::u16string&)> beforeReplacing;
 };
 
 TEST_F(BatchRunTest, RunsTheListAndReportsEveryFileInTheSummary) {
@@ -688,6 +692,165 @@ TEST_F(BatchRunTest, TheSummaryOfManyFilesShowsTheFirstFewAndCountsTheRest) {
   for (int i = 0; i < 5; ++i) shown += u"\r" + path(names[i]);
   EXPECT_EQ(lastMessage().prompt.rfind(shown + u"\r... And 7 More\r\r", 0), 0u)
       << base::toUtf8(lastMessage().prompt);
+}
+
+}  // namespace
+}  // namespace encryption
+
+namespace encryption {
+namespace {
+
+// Another run, or a program that holds nothing, at the file between a run's read and its write:
+// the file ends as one of the two left it, never a mix, and the run that lost says so.
+TEST_F(BatchRunTest, AFileChangedBetweenTheReadAndTheWriteIsLeftAndSaid) {
+  const Bytes plain = testing::mixedContent(50'000, 6.0);
+  const Bytes other(50'000, 'o');
+  struct Case {
+    const char* name;
+    bool sealedFirst;  // the file starts encrypted with "one"
+    RunMode first;
+    std::u16string firstPassword;
+    // What happens inside the first run's window.
+    std::function<void(const fs::path&)> meanwhile;
+    // The passwords that open the file afterwards, outermost first, down to `plain`.
+    std::vector<std::u16string> opens;
+    // Else the first run loses: the file holds `other`, or no file is there.
+    bool otherBytes = false;
+    bool gone = false;
+  };
+  // A second vaultine run, which loses: told, and counted in its summary.
+  auto secondRun = [this](RunMode mode, std::u16string password) {
+    return [this, mode, password](const fs::path& file) {
+      beforeReplacing = nullptr;
+      BatchRun second({host, disk, files, generator, random}, u"Vaultine");
+      const std::size_t shown = host.messageBoxes().size();
+      BatchSummary summary =
+          second.run({mode, {base::fromUtf8(file.string())}, password, u"", kQuick});
+      EXPECT_EQ(summary.failed, std::vector{base::fromUtf8(file.string())});
+      EXPECT_EQ(host.messageBoxes().at(shown).prompt,
+                u"No Permission To Write The File; It Is Left As It Was :\r" +
+                    base::fromUtf8(file.string()));
+    };
+  };
+  const Case cases[] = {
+      {"encrypt, then encrypt",
+       false,
+       RunMode::encrypt,
+       u"one",
+       secondRun(RunMode::encrypt, u"two"),
+       {u"one"}},
+      {"encrypt, then decrypt",
+       true,
+       RunMode::encrypt,
+       u"two",
+       secondRun(RunMode::decrypt, u"one"),
+       {u"two", u"one"}},
+      {"decrypt, then encrypt",
+       true,
+       RunMode::decrypt,
+       u"one",
+       secondRun(RunMode::encrypt, u"two"),
+       {}},
+      {"rewritten, same size",
+       false,
+       RunMode::encrypt,
+       u"one",
+       [&other](const fs::path& file) {
+         std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out)
+             .write(reinterpret_cast<const char*>(other.data()),
+                    static_cast<std::streamsize>(other.size()));
+       },
+       {},
+       true},
+      {"another file renamed over it",
+       true,
+       RunMode::decrypt,
+       u"one",
+       [&other](const fs::path& file) {
+         std::ofstream(file.string() + ".new", std::ios::binary)
+             .write(reinterpret_cast<const char*>(other.data()),
+                    static_cast<std::streamsize>(other.size()));
+         EXPECT_EQ(::rename((file.string() + ".new").c_str(), file.c_str()), 0);
+       },
+       {},
+       true},
+      {"moved away",
+       false,
+       RunMode::encrypt,
+       u"one",
+       [this](const fs::path& file) {
+         EXPECT_EQ(::rename(file.c_str(), (root_ / "moved").c_str()), 0);
+       },
+       {},
+       false,
+       true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "file" + std::to_string(++n);
+    write(name, plain);
+    if (c.sealedFirst) {
+      ASSERT_EQ(run(RunMode::encrypt, {name}, disk, 1, u"one").done.size(), 1u);
+    }
+    bool inWindow = false;
+    beforeReplacing = [&](const std::u16string& source) {
+      EXPECT_EQ(source, path(name));
+      inWindow = true;
+      c.meanwhile(root_ / name);
+    };
+    const bool loses = c.otherBytes || c.gone;
+    // The first run's refusal and summary, or the second run's and then the first's summary.
+    BatchSummary summary = run(c.first, {name}, disk, loses ? 2 : 3, c.firstPassword);
+    beforeReplacing = nullptr;
+    EXPECT_TRUE(inWindow);
+    if (loses) {
+      EXPECT_EQ(summary.failed, std::vector{path(name)});
+      EXPECT_EQ(host.messageBoxes()[host.messageBoxes().size() - 2].prompt,
+                u"No Permission To Write The File; It Is Left As It Was :\r" + path(name));
+    } else {
+      EXPECT_EQ(summary.done, std::vector{path(name)});
+    }
+    if (c.gone) {
+      EXPECT_FALSE(fs::exists(root_ / name));
+      EXPECT_EQ(read("moved"), plain);
+      fs::remove(root_ / "moved");
+      continue;
+    }
+    if (c.otherBytes) {
+      EXPECT_EQ(read(name), other);
+      continue;
+    }
+    for (const std::u16string& password : c.opens) {
+      EXPECT_EQ(run(RunMode::decrypt, {name}, disk, 1, password).done.size(), 1u);
+    }
+    EXPECT_EQ(read(name), plain);
+  }
+}
+
+// A document another process holds for editing, and its owner file, are left to it, whichever
+// way the run goes.
+TEST_F(BatchRunTest, ADocumentHeldForEditingIsLeftAndSaid) {
+  const Bytes plain = testing::mixedContent(20'000, 6.0);
+  write("held.docx", plain);
+  ASSERT_EQ(run(RunMode::encrypt, {"held.docx"}, disk, 1, u"one").done.size(), 1u);
+  const Bytes sealed = read("held.docx");
+  const testing_support::EditHolder holder(root_ / "held.docx", "someone");
+  ASSERT_TRUE(holder.held());
+  ASSERT_TRUE(sys::heldForEditing(root_ / "held.docx"));
+  const Bytes owner = read("~$held.docx");
+  for (const RunMode mode : {RunMode::encrypt, RunMode::decrypt}) {
+    for (const char* name : {"held.docx", "~$held.docx"}) {
+      SCOPED_TRACE(name);
+      const std::size_t shown = host.messageBoxes().size();
+      BatchSummary summary = run(mode, {name}, disk, 2, u"one");
+      EXPECT_EQ(summary.failed, std::vector{path(name)});
+      EXPECT_EQ(host.messageBoxes().at(shown).prompt,
+                u"No Permission To Write The File; It Is Left As It Was :\r" + path(name));
+    }
+    EXPECT_EQ(read("held.docx"), sealed);
+    EXPECT_EQ(read("~$held.docx"), owner);
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <tuple>
 
 #include "access_lists.h"
+#include "platform/system/edit_holder.h"
 #include "temp_tree.h"
 
 namespace filemanager {
@@ -730,6 +731,151 @@ TEST(FileOps, DeleteChecksTheFileIsGone) {
   EXPECT_EQ(deleteFile(t.path("a.txt")), FileOp::done);
   EXPECT_FALSE(t.exists("a.txt"));
   EXPECT_EQ(deleteFile(t.path("a.txt")), FileOp::failed);
+}
+
+}  // namespace
+}  // namespace filemanager
+
+namespace filemanager {
+namespace {
+
+using testing::OtherFileSystem;
+using testing::TempTree;
+
+// A source written while it is copied, or after a move's copy and compare but before it goes:
+// a Copy copies it again, and fails when it keeps changing or went away; a Move leaves it and
+// takes its copy back. The rewrite keeps the size, and the source's time is old, so only the
+// file's identity and times can tell.
+TEST(FileOps, ASourceChangedUnderACopyOrMoveStays) {
+  TempTree t;
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  DataHome home(t.path("data"));
+  enum class Op { copy, move, moveOver, movesTogether };
+  enum class Change { once, always, removed };
+  struct Case {
+    const char* name;
+    Op op;
+    Change change;
+    FileOp result;
+    std::optional<std::string> target;  // what the target holds afterwards
+    std::optional<std::string> source;
+  };
+  const Case cases[] = {
+      {"copy, written once", Op::copy, Change::once, FileOp::done, "newer!", "newer!"},
+      {"copy, written each time", Op::copy, Change::always, FileOp::failed, {}, "newer!"},
+      {"copy, removed", Op::copy, Change::removed, FileOp::failed, {}, {}},
+      {"move, written", Op::move, Change::once, FileOp::failed, {}, "newer!"},
+      {"move over a file, written", Op::moveOver, Change::once, FileOp::failed, "old", "newer!"},
+      {"moves together, written", Op::movesTogether, Change::once, FileOp::failed, {}, "newer!"},
+      {"move, removed", Op::move, Change::removed, FileOp::failed, {}, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "file" + std::to_string(++n);
+    const std::string src = t.path("src/" + name);
+    const std::string dst = other.path(name);
+    t.file("src/" + name, "source", 1'000'000'000);
+    if (c.op == Op::moveOver) std::ofstream(dst) << "old";
+    int calls = 0;
+    onCopied([&](const std::string& copied) {
+      EXPECT_EQ(copied, src);
+      if (++calls > 1 && c.change == Change::once) return;
+      if (c.change == Change::removed) {
+        ::unlink(src.c_str());
+      } else {
+        std::ofstream(src, std::ios::binary | std::ios::trunc) << "newer!";
+      }
+    });
+    FileOp result = FileOp::failed;
+    switch (c.op) {
+      case Op::copy:
+        result = copyFile(src, dst);
+        break;
+      case Op::move:
+      case Op::moveOver:
+        result = moveFile(src, dst);
+        break;
+      case Op::movesTogether:
+        result = moveFiles({{src, dst}}).at(0);
+        break;
+    }
+    onCopied(nullptr);
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(result, c.result);
+    if (c.target) {
+      std::ifstream in(dst);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *c.target);
+    } else {
+      EXPECT_FALSE(factsOf(dst));
+    }
+    if (c.source) {
+      EXPECT_EQ(t.read("src/" + name), *c.source);
+    } else {
+      EXPECT_FALSE(t.exists("src/" + name));
+    }
+  }
+  EXPECT_EQ(names(t.path("src")).size(), std::size(cases) - 2);  // nothing of ours left
+}
+
+// A document another process holds for editing, and its owner file "~$NAME", stay where they
+// are: neither moved, deleted nor copied over, within a file system or across; a copy of the
+// document may be made. Once the holder is gone its owner file is anyone's to remove.
+TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
+  TempTree t;
+  OtherFileSystem other(t);
+  DataHome home(t.path("data"));
+  t.file("src/held.docx", "document");
+  t.file("src/free.docx", "free");
+  t.folder("dst");
+  const std::string held = t.path("src/held.docx");
+  const std::string owner = t.path("src/~$held.docx");
+  const std::string across = other.ok() ? other.path("") : t.path("dst");
+  {
+    const testing_support::EditHolder holder(held, "someone");
+    ASSERT_TRUE(holder.held());
+    ASSERT_TRUE(t.exists("src/~$held.docx"));
+    EXPECT_TRUE(heldByAnother(held));
+    EXPECT_TRUE(heldByAnother(owner));
+    EXPECT_FALSE(heldByAnother(t.path("src/free.docx")));
+    struct Case {
+      const char* name;
+      std::function<FileOp()> op;
+      FileOp result;
+    };
+    const Case cases[] = {
+        {"move", [&] { return moveFile(held, t.path("dst/held.docx")); }, FileOp::held},
+        {"move across", [&] { return moveFile(held, across + "/held.docx"); }, FileOp::held},
+        {"move the owner file", [&] { return moveFile(owner, t.path("dst/o")); }, FileOp::held},
+        {"moves together",
+         [&] {
+           return moveFiles({{held, across + "/held.docx"}}).at(0);
+         },
+         FileOp::held},
+        {"owner file moved together",
+         [&] {
+           return moveFiles({{owner, across + "/o"}}).at(0);
+         },
+         FileOp::held},
+        {"delete", [&] { return deleteFile(held); }, FileOp::held},
+        {"delete the owner file", [&] { return deleteFile(owner); }, FileOp::held},
+        {"copy over it", [&] { return copyFile(t.path("src/free.docx"), held); }, FileOp::denied},
+        {"copy over the owner file", [&] { return copyFile(t.path("src/free.docx"), owner); },
+         FileOp::denied},
+        {"move over it", [&] { return moveFile(t.path("src/free.docx"), held); }, FileOp::denied},
+        {"a copy of it", [&] { return copyFile(held, t.path("dst/copy.docx")); }, FileOp::done},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(c.op(), c.result);
+      EXPECT_EQ(t.read("src/held.docx"), "document");
+      EXPECT_TRUE(t.exists("src/~$held.docx"));
+      EXPECT_EQ(t.read("src/free.docx"), "free");
+    }
+    EXPECT_EQ(t.read("dst/copy.docx"), "document");
+  }
+  EXPECT_EQ(deleteFile(owner), FileOp::done);
 }
 
 }  // namespace

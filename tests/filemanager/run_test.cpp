@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 #include "base/text.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/clock.h"
+#include "platform/system/edit_holder.h"
 #include "platform/system/local_time.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/real_files.h"
@@ -540,6 +544,94 @@ TEST_F(Run, FilesMovedWithoutTheirOwnerAreTold) {
   EXPECT_TRUE(told.prompt.ends_with(u"\r... And 2 More")) << base::toUtf8(told.prompt);
   EXPECT_EQ(t.listing("src"), Listing{});
   EXPECT_TRUE(host.verifyDone());
+}
+
+}  // namespace
+}  // namespace filemanager
+
+namespace filemanager {
+namespace {
+
+// A document another process holds for editing, and its owner file "~$NAME", are left where
+// they are and told as files the run could not handle; the other files go on.
+TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool recycle;
+    std::vector<u16string> told;  // beside the start question, the summary
+    Listing src, dst;
+  };
+  const u16string doc = p("src/held.docx");
+  const u16string owner = p("src/~$held.docx");
+  const Case cases[] = {
+      {"copy over it",
+       Mode::copy,
+       false,
+       {u"Error Copying '" + doc +
+            u"'.\rNo Permission To Replace The File At The Target.\rContinue Copy The Rest Of "
+            u"Files ?",
+        u"1 File has Been Copied. Create A Report File ?"},
+       {"a.txt=a", "held.docx=new"},
+       {"a.txt=a", "held.docx=document"}},
+      {"move",
+       Mode::move,
+       false,
+       {u"Error Moving '" + doc + u"'.\rContinue Move The Rest Of Files ?",
+        u"Error Moving '" + owner + u"'.\rContinue Move The Rest Of Files ?",
+        u"1 File has Been Moved. Create A Report File ?"},
+       {"held.docx=document"},
+       {"a.txt=a"}},
+      {"delete",
+       Mode::remove,
+       false,
+       {u"Error Deleting '" + doc + u"'.\rContinue Delete The Rest Of Files ?",
+        u"Error Deleting '" + owner + u"'.\rContinue Delete The Rest Of Files ?",
+        u"1 File has Been Deleted. Create A Report File ?"},
+       {"held.docx=document"},
+       {}},
+      {"trash",
+       Mode::remove,
+       true,
+       {u"Error Moving '" + doc + u"' To Recycle Bin.\rContinue Move The Rest Of Files ?",
+        u"Error Moving '" + owner + u"' To Recycle Bin.\rContinue Move The Rest Of Files ?",
+        u"1 File has Been Moved To Recycle Bin. Create A Report File ?"},
+       {"held.docx=document"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool copy = c.mode == Mode::copy;
+    t.file("src/a.txt", "a");
+    if (copy) t.file("src/held.docx", "new");
+    const string held = t.path(copy ? "dst/held.docx" : "src/held.docx");
+    std::ofstream(held) << "document";
+    {
+      const testing_support::EditHolder holder(held, "someone");
+      ASSERT_TRUE(holder.held());
+      for (std::size_t i = 0; i < c.told.size() + 1; ++i) host.answerMsgBox(forms::vbYes);
+      const std::size_t before = host.messageBoxes().size();
+      Job j = job(c.mode);
+      j.recycle = c.recycle;
+      if (!copy) j.patterns = {u"*.docx", u"a.txt"};
+      run(j);
+      std::vector<u16string> told = prompts();
+      told.erase(told.begin(), told.begin() + static_cast<std::ptrdiff_t>(before) + 1);
+      std::sort(told.begin(), told.end() - 1);
+      EXPECT_EQ(told, c.told);
+      EXPECT_TRUE(host.verifyDone());
+    }
+    // The owner file stayed while its holder ran; the holder is gone now.
+    const string ownerFile = copy ? "dst/~$held.docx" : "src/~$held.docx";
+    EXPECT_TRUE(t.exists(ownerFile));
+    ::unlink(t.path(ownerFile).c_str());
+    EXPECT_EQ(t.listing("src"), c.src);
+    EXPECT_EQ(t.listing("dst"), c.dst);
+    std::filesystem::remove_all(t.path("src"));
+    std::filesystem::remove_all(t.path("dst"));
+    t.folder("src");
+    t.folder("dst");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
@@ -15,6 +16,10 @@
 namespace sys {
 
 namespace {
+
+// The byte an EditLock locks: far past any content, so that a lock of what a file holds does
+// not meet it, and a lock of the whole file does.
+constexpr off_t kEditByte = off_t{1} << 62;
 
 // A mark reads "user\npid\nstart\n", start being when the process started (in clock ticks
 // after boot), so that a process that later got the same id is not taken for the holder.
@@ -126,6 +131,14 @@ void releaseOwnerFile(const std::filesystem::path& file) {
   if (readOwnerFile(owner).pid == ::getpid()) ::unlink(owner.c_str());
 }
 
+bool liveOwnerFile(const std::filesystem::path& file) {
+  if (!file.filename().string().starts_with("~$")) return false;
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::access(file.c_str(), R_OK) != 0) return errno == EACCES;
+  return holderRuns(readOwnerFile(file));
+}
+
 EditLock& EditLock::operator=(EditLock&& other) noexcept {
   if (this != &other) {
     release();
@@ -153,7 +166,7 @@ bool EditLock::take(const std::filesystem::path& file) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = off_t{1} << 62;
+  lock.l_start = kEditByte;
   lock.l_len = 1;
   const bool locked = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
   const bool heldByAnother = !locked && (errno == EAGAIN || errno == EACCES);
@@ -167,6 +180,96 @@ bool EditLock::take(const std::filesystem::path& file) {
 }
 
 void EditLock::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool heldForEditing(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kEditByte;
+  lock.l_len = 1;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+FileHold::FileHold(FileHold&& other) noexcept { *this = std::move(other); }
+
+FileHold& FileHold::operator=(FileHold&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    device_ = other.device_;
+    inode_ = other.inode_;
+    size_ = other.size_;
+    written_ = other.written_;
+    changed_ = other.changed_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
+  release();
+  // Not blocking, so that a pipe put at the name cannot hang the run.
+  const int flags = (kind == Kind::write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  // A name that another program renames files onto meanwhile is tried again a few times.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = ::open(file.c_str(), flags);
+    if (fd < 0) return Outcome::unopened;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      ::close(fd);
+      errno = EINVAL;
+      return Outcome::unopened;
+    }
+    struct flock lock {};
+    lock.l_type = kind == Kind::write ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kind == Kind::write ? kEditByte : 0;
+    lock.l_len = kind == Kind::write ? 1 : kind == Kind::read ? kEditByte : 0;
+    Outcome outcome = Outcome::taken;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+      if (errno == EAGAIN || errno == EACCES) {
+        ::close(fd);
+        return Outcome::held;
+      }
+      outcome = Outcome::unlocked;
+    }
+    // What is held, and what the caller reads, is the file the name leads to once locked.
+    struct stat now {};
+    struct stat named {};
+    if (::fstat(fd, &now) == 0 && ::stat(file.c_str(), &named) == 0 && now.st_dev == named.st_dev &&
+        now.st_ino == named.st_ino) {
+      fd_ = fd;
+      device_ = now.st_dev;
+      inode_ = now.st_ino;
+      size_ = now.st_size;
+      written_ = now.st_mtim;
+      changed_ = now.st_ctim;
+      return outcome;
+    }
+    ::close(fd);
+  }
+  return Outcome::held;
+}
+
+bool FileHold::unchanged(const std::filesystem::path& file) const {
+  struct stat st {};
+  auto same = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  return fd_ >= 0 && ::stat(file.c_str(), &st) == 0 && st.st_dev == device_ &&
+         st.st_ino == inode_ && st.st_size == size_ && same(st.st_mtim, written_) &&
+         same(st.st_ctim, changed_);
+}
+
+void FileHold::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }

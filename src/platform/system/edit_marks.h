@@ -2,6 +2,9 @@
 // who has it, and a lock on the file itself that any process that may write it finds.
 #pragma once
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +24,9 @@ std::filesystem::path ownerFileOf(const std::filesystem::path& file);
 std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user);
 // Removes the mark when it is this process's.
 void releaseOwnerFile(const std::filesystem::path& file);
+// Whether the file is an owner file "~$NAME" whose holder still runs, or one this user may not
+// read (another user's, whose holder cannot be told): not to be moved or deleted.
+bool liveOwnerFile(const std::filesystem::path& file);
 
 // The file held for editing by its identity rather than a name: an open-file lock on a byte far
 // past any size it could reach, which a second open for editing by any name (a hard link too),
@@ -40,6 +46,53 @@ class EditLock {
 
  private:
   int fd_ = -1;
+};
+
+// Whether another open of the file, in any process, holds it for editing (an EditLock), or a
+// run holds it to write, move or delete it (a FileHold). False where it cannot be told: no such
+// file, one this user may not open, or a file system that keeps no locks.
+bool heldForEditing(const std::filesystem::path& file);
+
+// One run's hold on a file from its read to its write, by an open-file lock: it ends with the
+// hold, also in a killed process.
+class FileHold {
+ public:
+  enum class Kind {
+    // The edit lock's byte, as an editor holds it: a run that writes the file what it made of
+    // its bytes (opens it to write). Two such runs, and a run and an editor, keep each other
+    // out; a write in place under its own lock on the content (in this process too) is not met,
+    // and shows in unchanged().
+    write,
+    remove,  // every byte, shared: a file moved or deleted, which no editor or run may hold
+    read,    // the content only, shared: a copy, which a document open for editing allows
+  };
+  enum class Outcome {
+    taken,
+    held,      // another open holds it (an editor, another writer): nothing held
+    unlocked,  // open, but the file system keeps no locks: the checks of unchanged() only
+    unopened,  // no regular file there that this user may open so (errno says why)
+  };
+  FileHold() = default;
+  FileHold(FileHold&& other) noexcept;
+  FileHold& operator=(FileHold&& other) noexcept;
+  ~FileHold() { release(); }
+
+  // Opens the file now at that name (links followed) and locks it.
+  Outcome take(const std::filesystem::path& file, Kind kind);
+  // Whether the name still leads to the file held, as it was when taken: the same identity,
+  // size, modification and change time. A write by anyone, a rename away or over it, and a
+  // removal all show.
+  bool unchanged(const std::filesystem::path& file) const;
+  int descriptor() const { return fd_; }
+  void release();
+
+ private:
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  off_t size_ = 0;
+  timespec written_{};
+  timespec changed_{};
 };
 
 }  // namespace sys

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/forms/scripted_host.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
+#include "platform/system/edit_holder.h"
 #include "platform/system/real_files.h"
 #include "temp_home.h"
 
@@ -52,8 +54,11 @@ int asSaver(const std::function<bool()>& work) {
   return WEXITSTATUS(how);
 }
 
-// Encrypts the file with vaultine's batch run; true when it was done.
-bool encrypt(const fs::path& file) {
+// Runs vaultine's batch run on the file; true when it was done. `meanwhile` runs between its
+// read and its write.
+bool vaultine(const fs::path& file, encryption::RunMode mode = encryption::RunMode::encrypt,
+              std::u16string password = u"secret",
+              const std::function<void()>& meanwhile = nullptr) {
   VirtualClock clock;
   forms::ScriptedHost host(clock);
   host.setFailureHandler([](const std::string&) {});
@@ -63,8 +68,9 @@ bool encrypt(const fs::path& file) {
   OsSecureRandom random;
   encryption::PosixFileAccess disk;
   encryption::BatchRequest request{
-      encryption::RunMode::encrypt, {base::fromUtf8(file.string())}, u"secret", u"", {1, 8}};
+      mode, {base::fromUtf8(file.string())}, std::move(password), u"", {1, 8}};
   encryption::BatchRun batch({host, disk, files, generator, random}, u"Vaultine");
+  if (meanwhile) batch.beforeReplacing = [&](const std::u16string&) { meanwhile(); };
   return batch.run(request).done.size() == 1;
 }
 
@@ -99,7 +105,7 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
          return RealFiles().writeText(f, u"new").status.ok();
        },
        Writes::newText},
-      {"vaultine", [](const fs::path& f, const fs::path&) { return encrypt(f); }, Writes::cipher},
+      {"vaultine", [](const fs::path& f, const fs::path&) { return vaultine(f); }, Writes::cipher},
       {"shiftwell copy",
        [](const fs::path& f, const fs::path& s) {
          return filemanager::copyFile(s, f) == filemanager::FileOp::done;
@@ -180,6 +186,129 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
       }
     }
   }
+}
+
+// Two vaultine runs of the saver on a shared file of another user, written in place, the
+// second inside the first's window: the second is refused, and the file opens with the first
+// one's password to what it held.
+TEST_F(ReplacementsTest, TwoRunsOnASharedFileWrittenInPlaceNeverMix) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  using encryption::RunMode;
+  struct Case {
+    const char* name;
+    bool sealed;  // the file starts encrypted with "one"
+    RunMode first, second;
+    std::vector<std::u16string> opens;  // the passwords back to the text, outermost first
+  };
+  const Case cases[] = {
+      {"encrypt, then encrypt", false, RunMode::encrypt, RunMode::encrypt, {u"one"}},
+      {"decrypt, then encrypt", true, RunMode::decrypt, RunMode::encrypt, {}},
+      {"encrypt, then decrypt", true, RunMode::encrypt, RunMode::decrypt, {u"one", u"one"}},
+  };
+  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+  const std::string text(300'000, 't');
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = root() / ("two" + std::to_string(round++));
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+    const fs::path file = folder / "shared.bin";
+    writeBytes(file, text);
+    ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    if (c.sealed) {
+      ASSERT_EQ(asSaver([&] { return vaultine(file, RunMode::encrypt, u"one"); }), 0);
+    }
+    const int result = asSaver([&] {
+      bool secondDone = true;
+      const bool firstDone = vaultine(file, c.first, u"one", [&] {
+        secondDone = vaultine(file, c.second, c.second == RunMode::encrypt ? u"two" : u"one");
+      });
+      return firstDone && !secondDone;
+    });
+    EXPECT_EQ(result, 0) << "the first run done, the second refused";
+    for (const std::u16string& password : c.opens) {
+      EXPECT_EQ(asSaver([&] { return vaultine(file, RunMode::decrypt, password); }), 0);
+    }
+    EXPECT_EQ(readBytes(file), text);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kAnother);
+  }
+}
+
+// shiftwell at a file while vaultine is between its read and its write of it: the file is
+// vaultine's until it is written, so shiftwell neither moves nor deletes it, and says so; a
+// copy is of what the file held. vaultine's result is all that is ever at the file's place.
+TEST_F(ReplacementsTest, ShiftwellLeavesAFileVaultineIsWriting) {
+  using filemanager::FileOp;
+  struct Case {
+    const char* name;
+    std::function<FileOp(const fs::path& file, const fs::path& elsewhere)> op;
+    FileOp result;
+  };
+  const Case cases[] = {
+      {"move", [](const fs::path& f, const fs::path& to) { return filemanager::moveFile(f, to); },
+       FileOp::held},
+      {"delete", [](const fs::path& f, const fs::path&) { return filemanager::deleteFile(f); },
+       FileOp::held},
+      {"copy", [](const fs::path& f, const fs::path& to) { return filemanager::copyFile(f, to); },
+       FileOp::done},
+  };
+  const std::string text(100'000, 't');
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = root() / ("at" + std::to_string(round++));
+    fs::create_directories(folder / "moved");
+    const fs::path file = folder / "doc.txt";
+    writeBytes(file, text);
+    FileOp result = FileOp::done;
+    EXPECT_TRUE(vaultine(file, encryption::RunMode::encrypt, u"one",
+                         [&] { result = c.op(file, folder / "moved" / "doc.txt"); }));
+    EXPECT_EQ(result, c.result);
+    if (c.result == FileOp::done) {
+      EXPECT_EQ(readBytes(folder / "moved" / "doc.txt"), text);
+    } else {
+      EXPECT_FALSE(fs::exists(folder / "moved" / "doc.txt"));
+    }
+    EXPECT_TRUE(vaultine(file, encryption::RunMode::decrypt, u"one"));
+    EXPECT_EQ(readBytes(file), text);
+  }
+}
+
+// The saver's Copy over a shared file of another user, written in place, when another writer in
+// place takes that file between the copy's read and its write: refused, and the file keeps its
+// bytes rather than a mix of the two writes.
+TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterTookIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+  const fs::path folder = root() / "shared";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+  const fs::path file = folder / "doc.txt";
+  const fs::path source = folder / "source.txt";
+  writeBytes(file, "old");
+  writeBytes(source, "source");
+  ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  EXPECT_EQ(
+      asSaver([&] {
+        std::unique_ptr<testing_support::HoldingProcess> writer;
+        filemanager::onCopied([&](const std::string&) {
+          writer = std::make_unique<testing_support::HoldingProcess>([&] {
+            return (new FileHold)->take(file, FileHold::Kind::write) == FileHold::Outcome::taken;
+          });
+        });
+        const bool refused = filemanager::copyFile(source, file) == filemanager::FileOp::denied;
+        filemanager::onCopied(nullptr);
+        return refused && writer && writer->held();
+      }),
+      0);
+  EXPECT_EQ(readBytes(file), "old");
 }
 
 }  // namespace
