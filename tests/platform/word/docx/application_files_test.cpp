@@ -269,7 +269,7 @@ TEST_F(DocxApplication, SaveAsOntoAFileAnotherHoldsIsRefused) {
   auto doc = other.documents().add();
   doc->content().setText(u"Theirs");
   EXPECT_EQ(word::testing::errorOf([&] { doc->saveAs(path); }), Error::kCommandFailed);
-  EXPECT_EQ(sys::readWholeFile(folder / "structure.docx").value(), before);
+  EXPECT_TRUE(sys::readWholeFile(folder / "structure.docx").value() == before);
   EXPECT_NE(doc->fullName(), path);
   held->close(SaveOptions::doNotSave);
   doc->saveAs(path);
