@@ -166,7 +166,8 @@ void Document::saveAs(const std::u16string& name) {
                                       ? application_->documentFiles()->fullNameOf(name)
                                       : name;
   DocumentFiles* files = application_ ? application_->documentFiles() : nullptr;
-  const bool ownFile = files ? files->sameFile(fullName_, fullName) : fullName == fullName_;
+  const bool ownFile =
+      files ? !path().empty() && files->sameFile(fullName_, fullName) : fullName == fullName_;
   if (readOnly_ && ownFile) refuseReadOnly(fullName_);
   // Another open document's file stays that document's.
   if (application_) {

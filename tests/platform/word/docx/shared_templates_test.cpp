@@ -195,39 +195,47 @@ TEST_F(SharedTemplates, AnEntryAddedKeepsAnotherWordsEditOfTheTemplatesText) {
   }
 }
 
-// Two Words take turns adding entries to a template with a picture entry: its image stays
-// one part of the package, however often each takes in the other's entries.
+// Two Words take turns adding entries to a template with a picture entry, the second with the
+// template loaded or open as a document whose text it edits: the image stays one part of the
+// package, however often each takes in the other's entries.
 TEST_F(SharedTemplates, APictureEntrysImageIsOnePartAfterAlternatingSaves) {
-  const std::u16string name = inTemplates("Pictures.dotx");
-  std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(name));
-  const std::filesystem::path source = folder.path() / "source.docx";
-  std::filesystem::copy_file(fixture("copied_objects.docx"), source);
-  auto first = start();
-  auto picture = first->documents().open(base::fromUtf8(source.string()));
-  auto theirs = first->loadTemplate(name);
-  theirs->autoTextEntries().add(u"pic", paragraphRange(*picture, 1));
-  theirs->save();
-  auto second = start();
-  auto ours = second->loadTemplate(name);
-  std::set<std::u16string> names = {u"pic", u"greet", u"sig"};
-  for (int round = 0; round < 4; ++round) {
-    for (auto* t : {&ours, &theirs}) {
-      const std::u16string entry =
-          (t == &ours ? u"b" : u"a") + base::fromUtf8(std::to_string(round));
-      (*t)->document()->autoText().put(entry, RichText::plain(entry));
-      (*t)->save();
-      names.insert(entry);
+  for (bool asDocument : {false, true}) {
+    SCOPED_TRACE(asDocument ? "open as a document" : "loaded");
+    const std::u16string name = inTemplates("Pictures.dotx");
+    std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(name),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path source = folder.path() / "source.docx";
+    std::filesystem::copy_file(fixture("copied_objects.docx"), source,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto first = start();
+    auto picture = first->documents().open(base::fromUtf8(source.string()));
+    auto theirs = first->loadTemplate(name);
+    theirs->autoTextEntries().add(u"pic", paragraphRange(*picture, 1));
+    theirs->save();
+    auto second = start();
+    std::shared_ptr<Document> ours =
+        asDocument ? second->documents().open(name) : second->loadTemplate(name)->document();
+    std::set<std::u16string> names = {u"pic", u"greet", u"sig"};
+    for (int round = 0; round < 4; ++round) {
+      const std::u16string n = base::fromUtf8(std::to_string(round));
+      if (asDocument) ours->range(0, 0).insertBefore(n);
+      ours->autoText().put(u"b" + n, RichText::plain(n));
+      ours->save();
+      theirs->document()->autoText().put(u"a" + n, RichText::plain(n));
+      theirs->save();
+      names.insert({u"a" + n, u"b" + n});
     }
+    EXPECT_EQ(entriesOnFile(files, name), names);
+    auto package = ZipPackage::read(sys::readWholeFile(base::toUtf8(name)).value());
+    ASSERT_TRUE(package.ok());
+    int images = 0;
+    for (const auto& part : package.value().parts()) {
+      images += part.name.find("media/") != std::string::npos;
+    }
+    EXPECT_EQ(images, 1);
+    first->quit(SaveOptions::doNotSave);
+    second->quit(SaveOptions::doNotSave);
   }
-  EXPECT_EQ(entriesOnFile(files, name), names);
-  auto package = ZipPackage::read(sys::readWholeFile(base::toUtf8(name)).value());
-  ASSERT_TRUE(package.ok());
-  int images = 0;
-  for (const auto& part : package.value().parts())
-    images += part.name.find("media/") != std::string::npos;
-  EXPECT_EQ(images, 1);
-  first->quit(SaveOptions::doNotSave);
-  second->quit(SaveOptions::doNotSave);
 }
 
 // An add-in whose document closes goes on with its file read again: still with the entries of
