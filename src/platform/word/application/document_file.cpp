@@ -182,6 +182,7 @@ void Document::saveAs(const std::u16string& name) {
   // A failed write leaves the document under its old name.
   if (files) {
     // A file another program has open for editing is left to it, as Open leaves it.
+    const bool made = !ownFile && files->version(fullName).empty();
     if (!ownFile) {
       const std::u16string holder = files->markInUse(fullName, application_->userName());
       if (!holder.empty()) {
@@ -197,8 +198,11 @@ void Document::saveAs(const std::u16string& name) {
     }
     // The file it is open for editing as is the new one now (its own under the new name).
     if (fullName != fullName_) files->unmarkInUse(fullName_);
-    if (ownFile && fullName != fullName_)
+    // Marked again once the file is there, so that the mark has the file's rights.
+    if (made) files->unmarkInUse(fullName);
+    if ((ownFile && fullName != fullName_) || made) {
       (void)files->markInUse(fullName, application_->userName());
+    }
   }
   fullName_ = fullName;
   if (files) wrote(*files);

@@ -276,6 +276,11 @@ TEST_F(DocxApplication, SaveAsOntoAFileAnotherHoldsIsRefused) {
   EXPECT_EQ(doc->fullName(), path);
   EXPECT_TRUE(app.documents().open(path)->readOnly());
   app.documents().close(SaveOptions::doNotSave);
+  // The mark of a file the Save As makes has the file's rights, not a private mark's.
+  doc->saveAs(base::fromUtf8((folder / "made.docx").string()));
+  EXPECT_EQ(
+      std::filesystem::status(folder / "~$made.docx").permissions(),
+      std::filesystem::status(folder / "made.docx").permissions() & std::filesystem::perms(0666));
   other.documents().close(SaveOptions::doNotSave);
 }
 
