@@ -107,8 +107,16 @@ std::string claimOwnerFile(const std::filesystem::path& file, std::string_view u
     const int fd =
         ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0) {
+      // The file's group where this user may give it; else the group, which is not the
+      // file's, gets nothing.
+      struct stat made {};
+      const bool fileGroup = st.st_mode != 0 && ::fstat(fd, &made) == 0 &&
+                             (made.st_gid == st.st_gid || ::fchown(fd, -1, st.st_gid) == 0);
       // The file's access list too: whoever may open the file may read who has it.
       (void)keepUserAttributes(file.string(), fd);
+      if (!fileGroup && ::fstat(fd, &made) == 0) {
+        (void)::fchmod(fd, made.st_mode & (S_IRWXU | S_IRWXO));
+      }
       const bool written =
           ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
       ::close(fd);

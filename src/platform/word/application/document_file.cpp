@@ -74,25 +74,56 @@ std::vector<SavedBar> mergedBars(std::vector<SavedBar> asRead, const std::vector
   return file;
 }
 
-// Another Word may have written the template since this one read it: what it wrote comes in
-// under this Word's own changes, so that the save loses neither Word's entries and bars.
-void takeInTheFileOnDisk(Application& app, Document& doc, DocumentFiles& files,
-                         const std::u16string& fullName) {
-  std::string now = files.version(fullName);
-  if (now == doc.fileVersion()) return;
+// The bars as they are to be written over the file's `file`: this Word's changes over them.
+std::vector<SavedBar> barsOver(Application& app, Document& doc, std::vector<SavedBar> file) {
+  return mergedBars(doc.barsAsRead(), doc.savedBars(), std::move(file),
+                    BarStore(app).customizations(doc.fullName()));
+}
+
+// This Word's bars go on with what it wrote, or its next save would take the others' away.
+void barsWritten(Application& app, Document& doc, std::vector<SavedBar> bars) {
+  doc.savedBars() = std::move(bars);
+  if (app.isNormal(doc)) app.barStore().applyCustomizations(doc.savedBars(), doc.fullName());
+}
+
+// Another Word may have written the template since this one read it. Held against the other
+// Words' saves from the read through the write, so that none writes between: what this Word
+// did not change is taken from the file as it is now, its own changes put over it.
+void saveTemplate(Application& app, Document& doc, DocumentFiles& files) {
+  const std::u16string& fullName = doc.fullName();
+  const std::shared_ptr<void> hold = files.holdForMerge(fullName);
+  const bool written = files.version(fullName) != doc.fileVersion();
   std::shared_ptr<Document> onDisk;
-  try {
-    onDisk = files.open(fullName);
-  } catch (const Error&) {
-    return;  // gone or unreadable: nothing of it to keep
+  if (written || !doc.changedSinceFile()) {
+    try {
+      onDisk = files.open(fullName);
+    } catch (const Error&) {
+      onDisk = nullptr;  // gone or unreadable: nothing of it to keep
+    }
   }
-  doc.autoText().takeUnchanged(onDisk->autoText());
-  doc.savedBars() = mergedBars(doc.barsAsRead(), doc.savedBars(), onDisk->savedBars(),
-                               BarStore(app).customizations(fullName));
-  // This Word's bars go on with the other's too, or its next save would take them away.
-  if (app.isNormal(doc)) app.barStore().applyCustomizations(doc.savedBars(), fullName);
-  doc.barsAsRead() = onDisk->savedBars();
-  doc.fileVersion() = std::move(onDisk->fileVersion());
+  if (onDisk && !doc.changedSinceFile()) {
+    // The file with this Word's entries and bars: its text, styles and every other part, and
+    // the entries as it holds them (a picture's image among its parts, not a new copy).
+    onDisk->setType(DocumentType::template_);
+    onDisk->autoText().takeChanges(doc.autoText());
+    std::vector<SavedBar> bars = barsOver(app, doc, onDisk->savedBars());
+    onDisk->savedBars() = bars;
+    files.save(*onDisk, fullName);
+    doc.autoText().takeUnchanged(onDisk->autoText());
+    barsWritten(app, doc, std::move(bars));
+    doc.wrote(files);
+    return;
+  }
+  // This Word changed the document itself: it is written with the file's entries and bars
+  // under its own changes.
+  if (onDisk && written) {
+    doc.autoText().takeUnchanged(onDisk->autoText());
+    barsWritten(app, doc, barsOver(app, doc, onDisk->savedBars()));
+    doc.barsAsRead() = onDisk->savedBars();
+    doc.fileVersion() = std::move(onDisk->fileVersion());
+  }
+  files.save(doc, fullName);
+  doc.wrote(files);
 }
 
 }  // namespace
@@ -104,10 +135,11 @@ void Document::save() {
   if (application_ && application_->documentFiles() && !path().empty()) {
     DocumentFiles& files = *application_->documentFiles();
     if (type_ == DocumentType::template_) {
-      takeInTheFileOnDisk(*application_, *this, files, fullName_);
+      saveTemplate(*application_, *this, files);
+    } else {
+      files.save(*this, fullName_);
+      wrote(files);
     }
-    files.save(*this, fullName_);
-    wrote(files);
   }
   setSaved(true);
 }
@@ -116,6 +148,12 @@ void Document::wrote(DocumentFiles& files) {
   fileVersion_ = files.version(fullName_);
   barsAsRead_ = savedBars_;
   autoText_.forgetChanges();
+  changesAtFile_ = undo_.changeCount();
+  variablesChanged_ = false;
+}
+
+bool Document::changedSinceFile() const {
+  return undo_.changeCount() != changesAtFile_ || variablesChanged_;
 }
 
 void Document::saveAs(const std::u16string& name) {
@@ -127,10 +165,12 @@ void Document::saveAs(const std::u16string& name) {
   const std::u16string fullName = application_ && application_->documentFiles()
                                       ? application_->documentFiles()->fullNameOf(name)
                                       : name;
-  if (readOnly_ && fullName == fullName_) refuseReadOnly(fullName_);
+  DocumentFiles* files = application_ ? application_->documentFiles() : nullptr;
+  const bool ownFile =
+      files ? !path().empty() && files->sameFile(fullName_, fullName) : fullName == fullName_;
+  if (readOnly_ && ownFile) refuseReadOnly(fullName_);
   // Another open document's file stays that document's.
   if (application_) {
-    DocumentFiles* files = application_->documentFiles();
     for (const auto& other : application_->documentList()) {
       if (other.get() == this || other->path().empty()) continue;
       if (files ? files->sameFile(other->fullName(), fullName) : other->fullName() == fullName) {
@@ -140,16 +180,32 @@ void Document::saveAs(const std::u16string& name) {
     }
   }
   // A failed write leaves the document under its old name.
-  if (DocumentFiles* files = application_ ? application_->documentFiles() : nullptr) {
-    files->save(*this, fullName);
-    // The file it is open for editing as is the new one now.
-    files->unmarkInUse(fullName_);
-    (void)files->markInUse(fullName, application_->userName());
+  if (files) {
+    // A file another program has open for editing is left to it, as Open leaves it.
+    const bool made = !ownFile && files->version(fullName).empty();
+    if (!ownFile) {
+      const std::u16string holder = files->markInUse(fullName, application_->userName());
+      if (!holder.empty()) {
+        throw Error(Error::kCommandFailed,
+                    base::toUtf8(fullName + u" is locked for editing by '" + holder + u"'."));
+      }
+    }
+    try {
+      files->save(*this, fullName);
+    } catch (const Error&) {
+      if (!ownFile) files->unmarkInUse(fullName);
+      throw;
+    }
+    // The file it is open for editing as is the new one now (its own under the new name).
+    if (fullName != fullName_) files->unmarkInUse(fullName_);
+    // Marked again once the file is there, so that the mark has the file's rights.
+    if (made) files->unmarkInUse(fullName);
+    if ((ownFile && fullName != fullName_) || made) {
+      (void)files->markInUse(fullName, application_->userName());
+    }
   }
   fullName_ = fullName;
-  if (DocumentFiles* files = application_ ? application_->documentFiles() : nullptr) {
-    wrote(*files);
-  }
+  if (files) wrote(*files);
   readOnly_ = false;
   project_.setFileName(fullName_);
   setSaved(true);
@@ -220,17 +276,20 @@ Variables Document::variables() { return Variables(shared_from_this()); }
 void Document::setVariable(std::u16string_view name, std::u16string_view value) {
   variables_.set(name, value);
   savedFlag_ = false;
+  variablesChanged_ = true;
 }
 
 bool Document::addVariable(std::u16string_view name, std::u16string_view value) {
   if (!variables_.add(name, value)) return false;
   savedFlag_ = false;
+  variablesChanged_ = true;
   return true;
 }
 
 bool Document::deleteVariable(std::u16string_view name) {
   if (!variables_.remove(name)) return false;
   savedFlag_ = false;
+  variablesChanged_ = true;
   return true;
 }
 

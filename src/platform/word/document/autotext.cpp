@@ -200,6 +200,17 @@ void AutoTextList::takeUnchanged(const AutoTextList& file) {
   changed_ = std::move(mine);
 }
 
+void AutoTextList::takeChanges(const AutoTextList& ours) {
+  for (const std::u16string& name : ours.changed_) {
+    auto theirs = find(name);
+    if (auto mine = ours.find(name)) {
+      put(mine->name, mine->content);
+    } else if (theirs) {
+      remove(theirs);
+    }
+  }
+}
+
 // ---- AutoTextEntry ------------------------------------------------------------------------
 
 AutoTextEntry::AutoTextEntry(std::shared_ptr<Document> owner, std::shared_ptr<AutoTextData> data)

@@ -65,6 +65,9 @@ class AutoTextList {
   // Makes each entry of a name this list did not change as the file's list has it: there,
   // changed by the file's content, or gone; the list's own changes stand.
   void takeUnchanged(const AutoTextList& file);
+  // The other way round: makes each entry of a name `ours` changed as `ours` has it, here in
+  // the file's list (there, put afresh, or gone).
+  void takeChanges(const AutoTextList& ours);
 
  private:
   // Open addressing over the entries: a name not in the list costs one slot read, not a walk

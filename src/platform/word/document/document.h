@@ -214,6 +214,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<SavedBar>& barsAsRead() { return barsAsRead_; }
   // Layer internal: the document was written to its file.
   void wrote(DocumentFiles& files);
+  // Whether the document's own content (its text, formatting, variables) changed since it was
+  // read or last written, beyond its entries and bars.
+  bool changedSinceFile() const;
   Frameset frameset() const { return Frameset(); }
 
   // ---- Theme and page colour (themes.cpp) -------------------------------------------------
@@ -681,6 +684,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<SavedBar> savedBars_;
   std::string fileVersion_;
   std::vector<SavedBar> barsAsRead_;
+  std::uint64_t changesAtFile_ = 0;  // the undo history's count then
+  bool variablesChanged_ = false;
   Application* application_ = nullptr;
   DocumentServices* services_ = nullptr;  // the same application, seen from below
   DocumentType type_{0};

@@ -83,6 +83,13 @@ class DocumentFiles {
     (void)fullName;
     return {};
   }
+  // Holds the file against the same hold by any other program until what it returns goes, so
+  // that the read, merge and write of a template by two Words come one after the other: the
+  // second waits. Nothing where the format keeps no such holds or the file cannot be held.
+  virtual std::shared_ptr<void> holdForMerge(const std::u16string& fullName) {
+    (void)fullName;
+    return nullptr;
+  }
   // Whether two full names reach the same file (another spelling, a link). Without files on
   // disk only the same name does.
   virtual bool sameFile(const std::u16string& a, const std::u16string& b) { return a == b; }

@@ -50,6 +50,7 @@ class DocxFiles : public DocumentFiles {
   std::u16string fullNameOf(const std::u16string& name) override;
   bool sameFile(const std::u16string& a, const std::u16string& b) override;
   std::string version(const std::u16string& fullName) override;
+  std::shared_ptr<void> holdForMerge(const std::u16string& fullName) override;
 
  private:
   // A file this marked as in use: the file the name came to, and the lock held on it.

@@ -1,5 +1,8 @@
 // Writing a document as a package.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -762,6 +765,63 @@ std::string DocxFiles::version(const std::u16string& fullName) {
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
          std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
          std::to_string(st.st_mtim.tv_nsec);
+}
+
+namespace {
+
+// An open file or folder, closed when the last holder lets it go.
+std::shared_ptr<void> heldBy(int fd) {
+  return std::shared_ptr<void>(new int(fd), [](void* p) {
+    ::close(*static_cast<int*>(p));
+    delete static_cast<int*>(p);
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<void> DocxFiles::holdForMerge(const std::u16string& fullName) {
+  const std::filesystem::path path(base::toUtf8(fullName));
+  // A save may put a new file at the name while this waits: the hold is on the file the name
+  // has once it is taken.
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno != ENOENT) return nullptr;  // not this user's to write: the save says so
+      // Not there yet: the Words that make it take turns by its folder, and one that finds it
+      // made meanwhile merges under the file's hold.
+      std::filesystem::path folder = path.parent_path();
+      if (folder.empty()) folder = ".";
+      const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir < 0) return nullptr;
+      while (::flock(dir, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      if (::access(path.c_str(), F_OK) == 0) {
+        ::close(dir);
+        continue;
+      }
+      return heldBy(dir);
+    }
+    // Past the content, and apart from the byte that marks the file open for editing.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = (off_t{1} << 62) + 1;
+    lock.l_len = 1;
+    int locked;
+    while ((locked = ::fcntl(fd, F_OFD_SETLKW, &lock)) != 0 && errno == EINTR) {
+    }
+    struct stat held {};
+    struct stat now {};
+    if (locked != 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    if (::stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+      return heldBy(fd);
+    }
+    ::close(fd);
+  }
+  return nullptr;
 }
 
 bool DocxFiles::sameFile(const std::u16string& a, const std::u16string& b) {

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,11 +10,13 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "docx_test_util.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
+#include "platform/system/edit_marks.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/real_files.h"
 #include "platform/word/application/application.h"
@@ -98,9 +101,11 @@ TEST_F(DocxApplication, AFileMarkedReadOnlyIsNotReplaced) {
 }
 
 // Runs what in a child process as a user other than root (nobody, when the tests run as
-// root), with the given folder its own; what it returns ("" when all went well) comes back.
+// root, a member of the groups given), with the given folder its own; what it returns (""
+// when all went well) comes back.
 std::string asAnotherUser(const std::filesystem::path& folder,
-                          const std::function<std::string()>& what) {
+                          const std::function<std::string()>& what,
+                          const std::vector<gid_t>& groups = {}) {
   constexpr uid_t kNobody = 65534;
   if (::geteuid() == 0 && ::chown(folder.c_str(), kNobody, kNobody) != 0) return "chown failed";
   int pipe[2];
@@ -109,8 +114,8 @@ std::string asAnotherUser(const std::filesystem::path& folder,
   if (child == 0) {
     ::close(pipe[0]);
     std::string said;
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+    if (::geteuid() == 0 && (::setgroups(groups.size(), groups.data()) != 0 ||
+                             ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       said = "could not become nobody";
     } else {
       try {
@@ -249,6 +254,75 @@ TEST_F(DocxApplication, ASecondOpenOfAnOpenFileIsReadOnly) {
   app.documents().close(SaveOptions::doNotSave);
   EXPECT_FALSE(std::filesystem::exists(owner));
   EXPECT_TRUE(host.verifyDone());
+}
+
+// Save As onto a file another Word has open for editing is refused as Open gives a read-only
+// copy: the holder's next save would replace what it wrote. Once let go, it is written.
+TEST_F(DocxApplication, SaveAsOntoAFileAnotherHoldsIsRefused) {
+  const std::u16string path = copyOf("structure.docx");
+  const std::string before = sys::readWholeFile(folder / "structure.docx").value();
+  app.setUserName(u"First");
+  auto held = app.documents().open(path);
+  DocxFiles otherFiles;
+  Application other;
+  other.setDocumentFiles(&otherFiles);
+  auto doc = other.documents().add();
+  doc->content().setText(u"Theirs");
+  EXPECT_EQ(word::testing::errorOf([&] { doc->saveAs(path); }), Error::kCommandFailed);
+  EXPECT_TRUE(sys::readWholeFile(folder / "structure.docx").value() == before);
+  EXPECT_NE(doc->fullName(), path);
+  held->close(SaveOptions::doNotSave);
+  doc->saveAs(path);
+  EXPECT_EQ(doc->fullName(), path);
+  EXPECT_TRUE(app.documents().open(path)->readOnly());
+  app.documents().close(SaveOptions::doNotSave);
+  // The mark of a file the Save As makes has the file's rights, not a private mark's.
+  doc->saveAs(base::fromUtf8((folder / "made.docx").string()));
+  EXPECT_EQ(
+      std::filesystem::status(folder / "~$made.docx").permissions(),
+      std::filesystem::status(folder / "made.docx").permissions() & std::filesystem::perms(0666));
+  other.documents().close(SaveOptions::doNotSave);
+}
+
+// The owner file a member of the document's group makes has that group and what the document
+// gives it; one who is not a member gives its own group nothing.
+TEST_F(DocxApplication, TheOwnerFilesGroupIsTheDocumentsOrNone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can play another user of a shared group";
+  const struct group* users = ::getgrnam("users");
+  if (!users) GTEST_SKIP() << "no group users";
+  const gid_t shared = users->gr_gid;
+  constexpr gid_t kNogroup = 65534;
+  struct Case {
+    const char* who;
+    std::vector<gid_t> groups;
+    gid_t group;  // the owner file's
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"a member of the group", {shared}, shared, 0660},
+      {"not a member", {}, kNogroup, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const std::filesystem::path place = folder / c.who;
+    std::filesystem::create_directory(place);
+    const std::filesystem::path file = place / "shared.docx";
+    std::filesystem::copy_file(fixture("structure.docx"), file);
+    ASSERT_EQ(::chown(file.c_str(), 0, shared), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+    EXPECT_EQ(asAnotherUser(
+                  place,
+                  [&]() -> std::string {
+                    ::umask(0);
+                    return sys::claimOwnerFile(file, "Them");
+                  },
+                  c.groups),
+              "");
+    struct stat st {};
+    ASSERT_EQ(::stat((place / "~$shared.docx").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, c.group);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+  }
 }
 
 // The first line of an owner file, its user.

@@ -1,13 +1,17 @@
 // Templates as Word keeps them between runs: written on quitting, shared by two Words of one
 // user, and their entries inserted into documents.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "docx_test_util.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/scripted_host.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
@@ -15,6 +19,7 @@
 #include "platform/word/document/autotext.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/range.h"
+#include "platform/word/docx/zip_package.h"
 #include "platform/word/text/error.h"
 #include "platform/word/word_test_util.h"
 
@@ -93,6 +98,143 @@ TEST_F(SharedTemplates, TwoWordsSavingOneTemplateKeepEachOthersChanges) {
     EXPECT_FALSE(third->commandBars().item(u"Formatting").visible());
     EXPECT_EQ(third->commandBars().item(u"Mine").controls().item(1).caption(), u"&Go");
     third->quit(SaveOptions::doNotSave);
+  }
+}
+
+// The names of the template's entries as its file holds them now.
+std::set<std::u16string> entriesOnFile(DocxFiles& files, const std::u16string& name) {
+  std::set<std::u16string> names;
+  const auto doc = files.open(name);
+  for (const auto& entry : doc->autoText().entries()) names.insert(entry->name);
+  return names;
+}
+
+// Words in processes of their own each read Normal, add an entry and save it at the same
+// instant, round after round: the file keeps every entry of every one.
+TEST_F(SharedTemplates, WordsSavingNormalAtOnceKeepEveryEntry) {
+  constexpr int kWords = 3;
+  constexpr int kRounds = 8;
+  const std::u16string normal = inTemplates("Normal.dotx");
+  std::set<std::u16string> added;
+  for (int round = 0; round < kRounds; ++round) {
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> words;
+    for (int w = 0; w < kWords; ++w) {
+      const std::u16string entry =
+          u"w" + base::fromUtf8(std::to_string(w)) + u"r" + base::fromUtf8(std::to_string(round));
+      added.insert(entry);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child > 0) {
+        words.push_back(child);
+        continue;
+      }
+      ::close(ready[0]);
+      ::close(go[1]);
+      int status = 1;
+      try {
+        DocxFiles own;
+        Application app(nullptr, folders);
+        app.setDocumentFiles(&own);
+        auto t = app.normalTemplate();
+        t->document()->autoText().put(entry, RichText::plain(entry));
+        char byte = 0;
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(go[0], &byte, 1);  // all go at once, as the write end closes
+        t->save();
+        app.quit(SaveOptions::doNotSave);
+        status = 0;
+      } catch (...) {
+      }
+      ::_exit(status);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte;
+    for (int w = 0; w < kWords; ++w) ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(go[1]);
+    ::close(ready[0]);
+    for (pid_t child : words) {
+      int how = 0;
+      ::waitpid(child, &how, 0);
+      EXPECT_TRUE(WIFEXITED(how) && WEXITSTATUS(how) == 0) << "round " << round;
+    }
+  }
+  EXPECT_EQ(entriesOnFile(files, normal), added);
+}
+
+// A Word that only adds entries to a template it has loaded leaves what another Word made of
+// the template's text since: only its entries go over the file.
+TEST_F(SharedTemplates, AnEntryAddedKeepsAnotherWordsEditOfTheTemplatesText) {
+  for (const char* file : {"Letters.dotx", "Normal.dotx"}) {
+    SCOPED_TRACE(file);
+    const std::u16string name = inTemplates(file);
+    std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(name),
+                               std::filesystem::copy_options::overwrite_existing);
+    auto adding = start();
+    auto t = adding->loadTemplate(name);
+    t->document()->autoText().put(u"alpha", RichText::plain(u"A"));
+    t->save();
+
+    auto editing = start();
+    auto doc = editing->documents().open(name);
+    doc->range(0, 0).insertBefore(u"EDITED BY B ");
+    doc->save();
+    doc->close();
+
+    t->document()->autoText().put(u"beta", RichText::plain(u"B"));
+    t->save();
+    EXPECT_EQ(storyText(*files.open(name), StoryType::mainText).substr(0, 12), u"EDITED BY B ");
+    EXPECT_EQ(entriesOnFile(files, name),
+              (std::set<std::u16string>{u"alpha", u"beta", u"greet", u"sig"}));
+    adding->quit(SaveOptions::doNotSave);
+    editing->quit(SaveOptions::doNotSave);
+  }
+}
+
+// Two Words take turns adding entries to a template with a picture entry, the second with the
+// template loaded or open as a document whose text it edits: the image stays one part of the
+// package, however often each takes in the other's entries.
+TEST_F(SharedTemplates, APictureEntrysImageIsOnePartAfterAlternatingSaves) {
+  for (bool asDocument : {false, true}) {
+    SCOPED_TRACE(asDocument ? "open as a document" : "loaded");
+    const std::u16string name = inTemplates("Pictures.dotx");
+    std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(name),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path source = folder.path() / "source.docx";
+    std::filesystem::copy_file(fixture("copied_objects.docx"), source,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto first = start();
+    auto picture = first->documents().open(base::fromUtf8(source.string()));
+    auto theirs = first->loadTemplate(name);
+    theirs->autoTextEntries().add(u"pic", paragraphRange(*picture, 1));
+    theirs->save();
+    auto second = start();
+    std::shared_ptr<Document> ours =
+        asDocument ? second->documents().open(name) : second->loadTemplate(name)->document();
+    std::set<std::u16string> names = {u"pic", u"greet", u"sig"};
+    for (int round = 0; round < 4; ++round) {
+      const std::u16string n = base::fromUtf8(std::to_string(round));
+      if (asDocument) ours->range(0, 0).insertBefore(n);
+      ours->autoText().put(u"b" + n, RichText::plain(n));
+      ours->save();
+      theirs->document()->autoText().put(u"a" + n, RichText::plain(n));
+      theirs->save();
+      names.insert({u"a" + n, u"b" + n});
+    }
+    EXPECT_EQ(entriesOnFile(files, name), names);
+    auto package = ZipPackage::read(sys::readWholeFile(base::toUtf8(name)).value());
+    ASSERT_TRUE(package.ok());
+    int images = 0;
+    for (const auto& part : package.value().parts()) {
+      images += part.name.find("media/") != std::string::npos;
+    }
+    EXPECT_EQ(images, 1);
+    first->quit(SaveOptions::doNotSave);
+    second->quit(SaveOptions::doNotSave);
   }
 }
 
