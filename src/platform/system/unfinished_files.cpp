@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +26,14 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// Waits for the journal's lock; false where it cannot be had.
+bool lockJournal(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 // Far more than the records of any number of runs that were killed.
 constexpr std::size_t kMaxJournalBytes = 16u << 20;
 
@@ -35,7 +45,8 @@ std::filesystem::path UnfinishedFiles::journalOf(std::string_view program) {
   return dataHome() / std::string(program) / "unfinished";
 }
 
-// Records are "pid NUL path NUL" (a path holds no NUL), appended in one write each.
+// Records are "pid NUL path NUL" (a path holds no NUL), appended in one write each, under the
+// journal's lock, which a start holds from its read to its rewrite.
 void UnfinishedFiles::note(const std::string& path) const {
   if (journal_.empty()) return;
   std::error_code ignored;
@@ -50,7 +61,7 @@ void UnfinishedFiles::note(const std::string& path) const {
   const std::filesystem::path full = std::filesystem::absolute(path, noFolder);
   record += noFolder ? path : full.string();
   record += '\0';
-  (void)writeAll(fd, record);
+  if (lockJournal(fd)) (void)writeAll(fd, record);
   ::close(fd);
 }
 
@@ -59,8 +70,20 @@ void UnfinishedFiles::removeLeftovers(
   if (journal_.empty()) return;
   // Read as any file of ours that outside hands may have replaced: a pipe or a device there
   // must neither hang the start nor flood it.
-  const Result<std::string> read = readRegularFile(journal_, kMaxJournalBytes);
-  if (!read.ok()) return;
+  const int fd = ::open(journal_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  // Read and rewritten under the lock the notes take: none added meanwhile is lost.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockJournal(fd)) {
+    ::close(fd);
+    return;
+  }
+  const Result<std::string> read =
+      readRegularFile("/proc/self/fd/" + std::to_string(fd), kMaxJournalBytes);
+  if (!read.ok()) {
+    ::close(fd);
+    return;
+  }
   const std::string& text = read.value();
   std::string kept;
   for (std::size_t at = 0; at < text.size();) {
@@ -77,13 +100,8 @@ void UnfinishedFiles::removeLeftovers(
     }
     remove(text.substr(pidEnd + 1, pathEnd - pidEnd - 1));
   }
-  if (kept.empty()) {
-    ::unlink(journal_.c_str());
-    return;
-  }
-  const int fd = ::open(journal_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)writeAll(fd, kept);
+  // Emptied rather than removed: a note waiting for the lock has this file open.
+  if (::ftruncate(fd, 0) == 0) (void)writeAll(fd, kept);
   ::close(fd);
 }
 
