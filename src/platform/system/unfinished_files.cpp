@@ -51,9 +51,6 @@ void UnfinishedFiles::note(const std::string& path) const {
   if (journal_.empty()) return;
   std::error_code ignored;
   std::filesystem::create_directories(journal_.parent_path(), ignored);
-  const int fd = ::open(journal_.c_str(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-  if (fd < 0) return;
   std::string record = std::to_string(::getpid());
   record += '\0';
   // In full: the next start may run in another folder.
@@ -61,8 +58,17 @@ void UnfinishedFiles::note(const std::string& path) const {
   const std::filesystem::path full = std::filesystem::absolute(path, noFolder);
   record += noFolder ? path : full.string();
   record += '\0';
-  if (lockJournal(fd)) (void)writeAll(fd, record);
-  ::close(fd);
+  // A start that emptied the journal meanwhile removed it: the note goes into a new one.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(journal_.c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    const bool locked = lockJournal(fd) && ::fstat(fd, &st) == 0;
+    if (locked && st.st_nlink > 0) (void)writeAll(fd, record);
+    ::close(fd);
+    if (!locked || st.st_nlink > 0) return;
+  }
 }
 
 void UnfinishedFiles::removeLeftovers(
@@ -74,7 +80,9 @@ void UnfinishedFiles::removeLeftovers(
   if (fd < 0) return;
   struct stat st {};
   // Read and rewritten under the lock the notes take: none added meanwhile is lost.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockJournal(fd)) {
+  // A journal another start removed while this one waited was emptied by it.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockJournal(fd) || ::fstat(fd, &st) != 0 ||
+      st.st_nlink == 0) {
     ::close(fd);
     return;
   }
@@ -100,8 +108,11 @@ void UnfinishedFiles::removeLeftovers(
     }
     remove(text.substr(pidEnd + 1, pathEnd - pidEnd - 1));
   }
-  // Emptied rather than removed: a note waiting for the lock has this file open.
-  if (::ftruncate(fd, 0) == 0) (void)writeAll(fd, kept);
+  if (kept.empty()) {
+    ::unlink(journal_.c_str());
+  } else if (::ftruncate(fd, 0) == 0) {
+    (void)writeAll(fd, kept);
+  }
   ::close(fd);
 }
 
