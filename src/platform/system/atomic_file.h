@@ -100,8 +100,9 @@ void noteReplacementsIn(std::filesystem::path journal);
 // For a program that keeps no other such journal: removes what killed saves of earlier runs
 // left, noted in $XDG_DATA_HOME/<program>/unfinished, and notes this run's there.
 void keepReplacementJournal(std::string_view program);
-// Removes path when it is a temporary of replaceWholeFile, and when it holds the old bytes of
-// a file whose rewriteInPlace was cut off, puts them back first; for
+// Removes path when it is a temporary of replaceWholeFile; when it is a keep of rewriteInPlace,
+// a private file of this user, puts its old bytes back into the file of its name beside it while
+// that file holds what the write left, and removes it; another's is left alone. For
 // UnfinishedFiles::removeLeftovers. True when the name was one of these.
 bool removeUnfinishedReplacement(const std::string& path);
 
