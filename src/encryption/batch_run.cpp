@@ -256,11 +256,9 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   passes.leaveUnnamed = true;
   bool inPlace = false;
   passes.beforeNaming = [&](File& result) -> std::u16string {
-    struct stat made {};
-    if (stampResult(result.descriptor(), path, *stamp, false) &&
-        ::fstat(result.descriptor(), &made) == 0) {
+    if (stampResult(result.descriptor(), path, *stamp, false)) {
       // A file this user may write but not give away is written over, never handed to him.
-      inPlace = made.st_uid != stamp->owner || made.st_gid != stamp->group;
+      inPlace = !sys::takesOwnerOf(result.descriptor(), stamp->owner, stamp->group);
       return {};
     }
     return u"Can Not Rename Result File With " + path + u".\r\nThe File Is Left As It Was.";

@@ -299,8 +299,11 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
     attributes = sys::keepUserAttributes(src, out.fd());
   }
   // A file whose access list stayed behind must not give its group what the list's mask did.
-  const mode_t mode = attributes ? st.st_mode & 07777
-                                 : sys::modeWithoutAccessList(src, out.fd(), st.st_mode & 07777);
+  // Its group, else no more for the group it has than the source gave everyone.
+  const mode_t mode =
+      sys::keepGroup(out.fd(), st.st_gid,
+                     attributes ? st.st_mode & 07777
+                                : sys::modeWithoutAccessList(src, out.fd(), st.st_mode & 07777));
   if (::fchmod(out.fd(), mode) != 0 || ::futimens(out.fd(), times) != 0) return Copied::failed;
   if (durable) {
     struct stat copied {};
@@ -321,13 +324,8 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   if (file != nullptr &&
       target.take(dst, sys::FileHold::Kind::write) == sys::FileHold::Outcome::held)
     return Copied::held;
-  if (!durable && file != nullptr) {
-    struct stat made {};
-    if (::fstat(out.fd(), &made) != 0) return Copied::failed;
-    if ((made.st_uid != file->st_uid || made.st_gid != file->st_gid) &&
-        ::fchown(out.fd(), file->st_uid, file->st_gid) != 0)
-      return sys::rewriteInPlace(dst, out.fd()).ok() ? Copied::done : Copied::failed;
-  }
+  if (!durable && file != nullptr && !sys::takesOwnerOf(out.fd(), file->st_uid, file->st_gid))
+    return sys::rewriteInPlace(dst, out.fd()).ok() ? Copied::done : Copied::failed;
   if (!out.publish(dst, replaces)) return Copied::failed;
   return kept ? Copied::done : Copied::ownerLost;
 }

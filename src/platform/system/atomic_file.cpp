@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -34,6 +36,14 @@ class Fd {
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
   int get() const { return fd_; }
   int release() {
     int f = fd_;
@@ -171,9 +181,10 @@ pid_t makerOf(std::string_view name, std::string_view kind = kTemporary) {
 // The start of the temporaries' names of a file of that name: ".NAME.tmp" (or `kind`), the
 // name cut short (at a character's start) so that the pid and number after it stay within a
 // file name's 255 bytes.
+constexpr std::size_t kMostName =
+    255 - std::char_traits<char>::length("..tmp4294967295-4294967295");
+
 std::string temporaryStem(const std::string& name, std::string_view kind = kTemporary) {
-  constexpr std::size_t kMostName =
-      255 - std::char_traits<char>::length("..tmp4294967295-4294967295");
   return "." + cutUtf8(name, kMostName) + std::string(kind);
 }
 
@@ -185,19 +196,42 @@ fs::path nameBeside(const fs::path& folder, const fs::path& file, std::string_vi
                    "-" + std::to_string(nameCounter++));
 }
 
-// Copies `from` from offset `at` to its end into `to` from offset `toAt`; the bytes copied, or
-// -1.
-std::int64_t copyFrom(int from, off_t at, int to, off_t toAt) {
+// A hook of the tests between an in-place write and the file (setInPlaceWriterForTesting).
+std::mutex writerHookLock;
+std::function<std::size_t(std::int64_t, std::size_t)>& writerHook() {
+  static std::function<std::size_t(std::int64_t, std::size_t)> hook;
+  return hook;
+}
+
+// Copies `length` bytes of `from` (to its end when negative) from offset `at` into `to` from
+// offset `toAt`; the bytes copied, or -1. `over` marks a write over the file itself, which the
+// tests' writer hook may cut short.
+std::int64_t copyFrom(int from, off_t at, std::int64_t length, int to, off_t toAt,
+                      bool over = false) {
+  std::function<std::size_t(std::int64_t, std::size_t)> hook;
+  if (over) {
+    std::lock_guard<std::mutex> hold(writerHookLock);
+    hook = writerHook();
+  }
   std::string buffer(1 << 20, '\0');
   std::int64_t done = 0;
   for (;;) {
-    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at + done);
+    std::size_t want = buffer.size();
+    if (length >= 0) want = static_cast<std::size_t>(std::min<std::int64_t>(length - done, want));
+    if (want == 0) return done;
+    const ssize_t n = ::pread(from, buffer.data(), want, at + done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) return done;
     for (ssize_t put = 0; put < n;) {
-      const ssize_t w =
-          ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(n - put), toAt + done + put);
+      auto size = static_cast<std::size_t>(n - put);
+      const off_t where = toAt + done + put;
+      if (hook) size = std::min(size, hook(where, size));
+      if (size == 0) {
+        errno = ENOSPC;
+        return -1;
+      }
+      const ssize_t w = ::pwrite(to, buffer.data() + put, size, where);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return -1;
       put += w;
@@ -206,82 +240,251 @@ std::int64_t copyFrom(int from, off_t at, int to, off_t toAt) {
   }
 }
 
-// The header of a keep: what it keeps (device, inode, size) and where, so that it is put back
-// only into that file and only when it is whole.
+// Writes `length` bytes of `from` (from offset `at`) over the open file `file`, truncates it
+// there and puts it on disk.
+bool overwrite(int file, int from, off_t at, std::int64_t length) {
+  const std::int64_t size = copyFrom(from, at, length, file, 0, true);
+  return size == length && ::ftruncate(file, size) == 0 && ::fsync(file) == 0;
+}
+
+// The content lock: every in-place writer's, short of the edit lock's byte at 2^62.
+bool lockContent(int fd, bool wait) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = off_t{1} << 62;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
+    if (errno == EINTR) continue;
+    // A file system without locks: nothing to hold, nothing to wait for.
+    return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
+  }
+}
+
+// A keep is headed by what it was made for (the file's device and inode) and the sizes of the
+// old bytes and of the new that follow them.
 constexpr std::string_view kKeepMark = "old bytes\n";
 
-std::string keepHeader(const fs::path& target, const struct stat& st) {
-  std::error_code noFolder;
-  const fs::path full = fs::absolute(target, noFolder);
+std::string keepHeader(const struct stat& st, std::int64_t newSize) {
   return std::string(kKeepMark) + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
-         " " + std::to_string(st.st_size) + "\n" + (noFolder ? target : full).string() + '\0';
+         " " + std::to_string(st.st_size) + " " + std::to_string(newSize) + "\n";
 }
 
-// Writes the rest of `from` (from offset `at`) over the open file `file`, to its end, and puts
-// it on disk.
-bool overwrite(int file, int from, off_t at) {
-  const std::int64_t size = copyFrom(from, at, file, 0);
-  return size >= 0 && ::ftruncate(file, size) == 0 && ::fsync(file) == 0;
-}
-
-// Puts the old bytes of a keep back into their file, if an in-place write may have begun (the
-// keep is whole and the file is still that one), and removes the keep.
-void putBack(const fs::path& keep) {
-  Fd in(::open(keep.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  struct stat kept {};
-  if (in.get() < 0 || ::fstat(in.get(), &kept) != 0 || !S_ISREG(kept.st_mode)) return;
-  std::string head(kKeepMark.size() + 80 + PATH_MAX, '\0');
-  const ssize_t n = ::pread(in.get(), head.data(), head.size(), 0);
-  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  const auto end = head.find('\0');
-  const auto line = head.find('\n', kKeepMark.size());
+struct KeepHeader {
   unsigned long long device = 0, inode = 0;
-  long long size = -1;
-  // The header goes on disk before the file is touched: a keep named as ours whose header is
-  // not whole was cut off before that, and holds nothing to put back.
+  long long oldSize = -1, newSize = -1;
+  off_t at = 0;  // where the old bytes start
+};
+
+std::optional<KeepHeader> readKeepHeader(int keep) {
+  std::string head(kKeepMark.size() + 100, '\0');
+  const ssize_t n = ::pread(keep, head.data(), head.size(), 0);
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const auto end = head.find('\n', kKeepMark.size());
+  KeepHeader h;
   if (head.compare(0, kKeepMark.size(), kKeepMark) != 0 || end == std::string::npos ||
-      line == std::string::npos || line > end ||
-      std::sscanf(head.c_str() + kKeepMark.size(), "%llu %llu %lld", &device, &inode, &size) != 3) {
-    ::unlink(keep.c_str());
-    return;
-  }
-  const off_t at = static_cast<off_t>(end + 1);
-  // A keep cut short was made before the file was touched.
-  bool done = kept.st_size != at + size;
-  if (!done) {
-    const std::string target = head.substr(line + 1, end - line - 1);
-    Fd file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    struct stat st {};
-    const bool same = file.get() >= 0 && ::fstat(file.get(), &st) == 0 && st.st_dev == device &&
-                      st.st_ino == inode;
-    // Gone or another file by now: nothing of it to mend.
-    done = file.get() < 0 ? errno == ENOENT : !same || overwrite(file.get(), in.get(), at);
-  }
-  if (done) ::unlink(keep.c_str());
+      std::sscanf(head.c_str() + kKeepMark.size(), "%llu %llu %lld %lld", &h.device, &h.inode,
+                  &h.oldSize, &h.newSize) != 4 ||
+      h.oldSize < 0 || h.newSize < 0)
+    return std::nullopt;
+  h.at = static_cast<off_t>(end + 1);
+  return h;
 }
 
-// Files of `kind` of this file that runs killed earlier left behind: temporaries are removed,
-// keeps put back (before another in-place write, lest the dead run's next start put its old
-// bytes over that write).
-void removeAbandoned(const fs::path& folder, const std::string& name,
-                     std::string_view kind = kTemporary) {
-  const std::string prefix = temporaryStem(name, kind);
+// The length of the common start of `a` from offset aAt and `b` from bAt, looking at most
+// `length` bytes; -1 when a read failed.
+std::int64_t sameFor(int a, off_t aAt, int b, off_t bAt, std::int64_t length) {
+  std::string x(1 << 16, '\0'), y(1 << 16, '\0');
+  std::int64_t done = 0;
+  while (done < length) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(length - done, x.size()));
+    const ssize_t n = ::pread(a, x.data(), want, aAt + done);
+    const ssize_t m = n > 0 ? ::pread(b, y.data(), static_cast<std::size_t>(n), bAt + done) : n;
+    if (n < 0 || m < 0) return -1;
+    if (n == 0 || m != n) return done;  // one ended early (changed meanwhile)
+    const auto diff = std::mismatch(x.begin(), x.begin() + n, y.begin()).first - x.begin();
+    done += diff;
+    if (diff < n) return done;
+  }
+  return done;
+}
+
+// Whether `file` holds what an in-place write of the keep's new bytes over its old ones left:
+// the new bytes, or the new ones up to some byte and the old ones after it (the old ones whole
+// among them). Anything else was written since.
+bool holdsInterruptedWrite(int file, int keep, const KeepHeader& h) {
+  struct stat st {};
+  if (::fstat(file, &st) != 0) return false;
+  const std::int64_t size = st.st_size;
+  const off_t newAt = h.at + static_cast<off_t>(h.oldSize);
+  const std::int64_t k = sameFor(file, 0, keep, newAt, std::min<std::int64_t>(size, h.newSize));
+  if (k < 0) return false;
+  if (size == h.newSize && k == h.newSize) return true;
+  if (size != std::max<std::int64_t>(k, h.oldSize)) return false;
+  return sameFor(file, static_cast<off_t>(k), keep, h.at + static_cast<off_t>(k), size - k) ==
+         size - k;
+}
+
+// Settles a private keep of this user, `keep` named keepName in `dir`, made for the open
+// (and locked) file `file`: its old bytes go back while the file holds what the write left,
+// and the keep goes once nothing of it is left to put back. False when a put-back failed.
+bool settleKeep(int dir, const std::string& keepName, int keep, int file) {
+  const std::optional<KeepHeader> h = readKeepHeader(keep);
+  struct stat kept {};
+  struct stat st {};
+  bool done = true;
+  // The header, the old and the new bytes go on disk before the file is touched: a keep
+  // without them all was cut off before that, and holds nothing to put back.
+  if (h && ::fstat(keep, &kept) == 0 && kept.st_size == h->at + h->oldSize + h->newSize &&
+      ::fstat(file, &st) == 0 && st.st_dev == h->device && st.st_ino == h->inode &&
+      holdsInterruptedWrite(file, keep, *h)) {
+    done = overwrite(file, keep, h->at, h->oldSize);
+  }
+  if (done) ::unlinkat(dir, keepName.c_str(), 0);
+  return done;
+}
+
+// The part ".NAME.old" of a keep's name, and NAME.
+std::string keepStem(const std::string& keepName) {
+  return keepName.substr(0, keepName.rfind(kKeep) + kKeep.size());
+}
+// A keep found beside a file, opened without following a link; `usable` when it is a private
+// regular file of this user with no other name, the only kind ever read.
+struct FoundKeep {
+  Fd fd{-1};
+  uid_t owner = 0;
+  bool usable = false;
+};
+
+FoundKeep openKeep(int dir, const std::string& name) {
+  FoundKeep found;
+  found.fd =
+      Fd(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  struct stat st {};
+  if (found.fd.get() >= 0 ? ::fstat(found.fd.get(), &st) != 0
+                          : ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    found.owner = ::geteuid();
+    return found;
+  }
+  found.owner = st.st_uid;
+  found.usable = found.fd.get() >= 0 && st.st_uid == ::geteuid() && S_ISREG(st.st_mode) &&
+                 (st.st_mode & 077) == 0 && st.st_nlink == 1;
+  return found;
+}
+
+std::string userName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "user " + std::to_string(uid);
+}
+
+// The names of the keeps of the file `name` in the folder `dir`.
+std::vector<std::string> keepsOf(int dir, const std::string& name) {
+  std::vector<std::string> keeps;
+  const int again = ::dup(dir);
+  DIR* list = again >= 0 ? ::fdopendir(again) : nullptr;
+  if (list == nullptr) {
+    if (again >= 0) ::close(again);
+    return keeps;
+  }
+  const std::string prefix = temporaryStem(name, kKeep);
+  while (const dirent* entry = ::readdir(list)) {
+    const std::string found = entry->d_name;
+    if (found.starts_with(prefix) && makerOf(found, kKeep) > 0) keeps.push_back(found);
+  }
+  ::closedir(list);
+  return keeps;
+}
+
+// Settles the keeps beside the open file `file`, named `name` in `dir`, while this process
+// holds its content lock: no in-place write of it runs, so every keep of this user made for
+// it is left over, whichever process made it (also this one, by a put-back that failed).
+// Others' keeps and ones not fit to read are left alone and named in `refused`.
+Status settleKeepsBeside(int dir, const std::string& name, int file, std::string& refused) {
+  // A name cut short in the keeps' names may be another file's: only a keep made for this
+  // very file is settled then.
+  const bool cut = cutUtf8(name, kMostName) != name;
+  struct stat st {};
+  if (::fstat(file, &st) != 0) return errnoStatus(errno, "stat " + name);
+  for (const std::string& keepName : keepsOf(dir, name)) {
+    FoundKeep keep = openKeep(dir, keepName);
+    if (!keep.usable) {
+      refused += (refused.empty() ? "" : "; ") + keepName +
+                 (keep.owner != ::geteuid() ? " is " + userName(keep.owner) + "'s"
+                                            : " is not a private file") +
+                 ", not used";
+      continue;
+    }
+    const std::optional<KeepHeader> h = readKeepHeader(keep.fd.get());
+    if (cut && (!h || h->device != st.st_dev || h->inode != st.st_ino)) continue;
+    if (!settleKeep(dir, keepName, keep.fd.get(), file))
+      return errnoStatus(errno, "put back the old bytes of " + name);
+  }
+  return Status::success();
+}
+
+// Files of this file that runs killed earlier left behind: temporaries of dead processes are
+// removed.
+void removeAbandoned(const fs::path& folder, const std::string& name) {
+  const std::string prefix = temporaryStem(name);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
-  std::vector<fs::path> keeps;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view found = entry->d_name;
     if (found.substr(0, prefix.size()) != prefix) continue;
-    const pid_t maker = makerOf(found, kind);
+    const pid_t maker = makerOf(found);
     if (maker <= 0 || maker == ::getpid() || processRunning(maker)) continue;
-    if (kind == kKeep) {
-      keeps.push_back(folder / entry->d_name);
-    } else {
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
-  for (const fs::path& keep : keeps) putBack(keep);
+}
+
+// Puts back or removes a keep noted in a journal by a process now gone: found by its own place
+// and name, put back only into the file of that name beside it.
+void settleNotedKeep(const fs::path& path) {
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string keepName = path.filename().string();
+  if (dir.get() < 0) return;
+  FoundKeep keep = openKeep(dir.get(), keepName);
+  if (!keep.usable) return;
+  const std::optional<KeepHeader> h = readKeepHeader(keep.fd.get());
+  const std::string stem = keepStem(keepName);
+  std::string name = stem.substr(1, stem.size() - 1 - kKeep.size());
+  if (h && name.size() + 4 > kMostName) {
+    // Cut short: the file is the one of the folder with that start whose inode it was made for.
+    name.clear();
+    const int again = ::dup(dir.get());
+    if (DIR* list = again >= 0 ? ::fdopendir(again) : nullptr) {
+      while (const dirent* entry = ::readdir(list)) {
+        struct stat st {};
+        if (temporaryStem(entry->d_name, kKeep) == stem &&
+            ::fstatat(dir.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_dev == h->device && st.st_ino == h->inode)
+          name = entry->d_name;
+      }
+      ::closedir(list);
+    } else if (again >= 0) {
+      ::close(again);
+    }
+  }
+  const Fd file(name.empty() || !h
+                    ? -1
+                    : ::openat(dir.get(), name.c_str(),
+                               O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) {
+    // Gone, replaced or never begun: nothing of it to mend.
+    if (!h || name.empty() || errno == ENOENT || errno == ELOOP)
+      ::unlinkat(dir.get(), keepName.c_str(), 0);
+    return;
+  }
+  // An in-place write of the file running now settles it instead.
+  if (!lockContent(file.get(), false)) return;
+  (void)settleKeep(dir.get(), keepName, keep.fd.get(), file.get());
 }
 
 // The mode a new file gets: 0666 less the umask, read without changing it.
@@ -295,11 +498,24 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// The journal of the keeps of all the suite's programs of this user, so that a start of any of
+// them mends what an in-place write of another left cut off; none while this process keeps no
+// journal.
+fs::path keepJournal() {
+  std::lock_guard<std::mutex> hold(journalLock);
+  return replacementJournal().empty() ? fs::path() : UnfinishedFiles::journalOf("in-place-writes");
+}
+
 }  // namespace
 
 void noteReplacementsIn(std::filesystem::path journal) {
-  std::lock_guard<std::mutex> hold(journalLock);
-  replacementJournal() = std::move(journal);
+  {
+    std::lock_guard<std::mutex> hold(journalLock);
+    replacementJournal() = std::move(journal);
+  }
+  UnfinishedFiles(keepJournal()).removeLeftovers([](const std::string& path) {
+    (void)removeUnfinishedReplacement(path);
+  });
 }
 
 void keepReplacementJournal(std::string_view program) {
@@ -311,7 +527,7 @@ void keepReplacementJournal(std::string_view program) {
 bool removeUnfinishedReplacement(const std::string& path) {
   const std::string name = fs::path(path).filename().string();
   if (makerOf(name, kKeep) != 0) {
-    putBack(path);
+    settleNotedKeep(path);
     return true;
   }
   if (makerOf(name) == 0) return false;
@@ -319,41 +535,93 @@ bool removeUnfinishedReplacement(const std::string& path) {
   return true;
 }
 
-Status rewriteInPlace(const std::filesystem::path& path, int from) {
+void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t, std::size_t)> hook) {
+  std::lock_guard<std::mutex> hold(writerHookLock);
+  writerHook() = std::move(hook);
+}
+
+Status InPlaceLock::take(const std::filesystem::path& path) {
+  release();
+  Fd file(::open(finalTarget(path).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return errnoStatus(errno, "open " + path.string());
+  if (!lockContent(file.get(), true)) return errnoStatus(errno, "lock " + path.string());
+  fd_ = file.release();
+  return Status::success();
+}
+
+void InPlaceLock::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::string unfinishedWriterOf(const std::filesystem::path& path) {
   const fs::path target = finalTarget(path);
-  removeAbandoned(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
-                  target.filename().string(), kKeep);
-  Fd file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+  const Fd dir(::open((target.parent_path().empty() ? fs::path(".") : target.parent_path()).c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return "";
+  for (const std::string& keepName : keepsOf(dir.get(), target.filename().string())) {
+    const FoundKeep keep = openKeep(dir.get(), keepName);
+    if (keep.owner != ::geteuid()) return userName(keep.owner);
+  }
+  return "";
+}
+
+Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlaceLock* held) {
+  const fs::path target = finalTarget(path);
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string name = target.filename().string();
+  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return errnoStatus(errno, "open " + folder.string());
+  Fd file(::openat(dir.get(), name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat st {};
   if (file.get() < 0) return errnoStatus(errno, "open " + target.string());
   if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + target.string());
   if (!S_ISREG(st.st_mode))
     return Status::failure(Error::invalidArgument, target.string() + " is not a file");
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  // The old bytes first, whole and on disk, in a file of ours beside it.
+  if (held != nullptr) {
+    struct stat was {};
+    if (held->fd() < 0 || ::fstat(held->fd(), &was) != 0 || was.st_dev != st.st_dev ||
+        was.st_ino != st.st_ino)
+      return Status::failure(Error::ioFailed, target.string() + " was replaced since it was read");
+  } else if (!lockContent(file.get(), true)) {
+    return errnoStatus(errno, "lock " + target.string());
+  }
+  std::string refused;
+  if (Status s = settleKeepsBeside(dir.get(), name, file.get(), refused); !s.ok()) return s;
+  if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + target.string());
+  struct stat source {};
+  if (::fstat(from, &source) != 0) return errnoStatus(errno, "stat the new " + target.string());
+  // The old bytes and the new first, whole and on disk, in a file of ours beside it: the new
+  // ones show later whether the file still holds what this write left.
   const fs::path keep = nameBeside(folder, target, kKeep);
-  noteReplacement(keep);
-  Fd out(::open(keep.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (const fs::path journal = keepJournal(); !journal.empty())
+    UnfinishedFiles(journal).note(keep.string());
+  Fd out(::open(keep.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (out.get() < 0) return errnoStatus(errno, "create " + keep.string());
-  const std::string header = keepHeader(target, st);
+  const std::string header = keepHeader(st, source.st_size);
   const off_t at = static_cast<off_t>(header.size());
   Status kept = writeAll(out.get(), header, "write " + keep.string());
   if (kept.ok() &&
-      (copyFrom(file.get(), 0, out.get(), at) != st.st_size || ::fsync(out.get()) != 0)) {
-    kept = errnoStatus(errno, "keep the old bytes of " + target.string());
+      (copyFrom(file.get(), 0, st.st_size, out.get(), at) != st.st_size ||
+       copyFrom(from, 0, source.st_size, out.get(), at + st.st_size) != source.st_size ||
+       ::fsync(out.get()) != 0)) {
+    kept = errnoStatus(errno ? errno : EIO, "keep the old bytes of " + target.string());
   }
-  if (::close(out.release()) != 0 && kept.ok()) kept = errnoStatus(errno, "close " + keep.string());
   if (!kept.ok()) {
     ::unlink(keep.c_str());
     return kept;
   }
-  if (!overwrite(file.get(), from, 0)) {
+  if (!overwrite(file.get(), from, 0, source.st_size)) {
     Status s = errnoStatus(errno, "write " + target.string());
-    putBack(keep);
+    // Left for the next write or start where even this fails.
+    (void)settleKeep(dir.get(), keep.filename().string(), out.get(), file.get());
     return s;
   }
   ::unlink(keep.c_str());
-  return Status::success();
+  Status done = Status::success();
+  done.detail =
+      refused.empty() ? "" : "copies of old bytes beside " + target.string() + ": " + refused;
+  return done;
 }
 
 std::string cutUtf8(const std::string& text, std::size_t size) {
@@ -405,16 +673,12 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   // The owner first: a change of owner clears the set-user-ID bits the mode gives back. A file
   // this user may write but not give its owner and group is written in place instead, never
   // handed to the saver.
-  if (existed) {
-    (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
-    struct stat now {};
-    if (::fstat(fd.get(), &now) != 0) return abandon(errnoStatus(errno, "stat " + temp.string()));
-    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-      if (options.beforeRename && !options.beforeRename())
-        return abandon(Status::failure(Error::ioFailed, "write stopped before the rename"));
-      return abandon(rewriteInPlace(target, fd.get()));
-    }
+  if (existed && !takesOwnerOf(fd.get(), old.st_uid, old.st_gid)) {
+    if (options.beforeRename && !options.beforeRename())
+      return abandon(Status::failure(Error::ioFailed, "write stopped before the rename"));
+    return abandon(rewriteInPlace(target, fd.get()));
   }
+  if (existed) (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
   if (::fchmod(fd.get(), existed ? (old.st_mode & 07777) : newFileMode()) != 0)
     return abandon(errnoStatus(errno, "chmod " + target.string()));
   if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));

@@ -2,6 +2,7 @@
 // write that fails or is cut off leaves the old content.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,12 +41,47 @@ struct ReplaceOptions {
 [[nodiscard]] Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                                       const ReplaceOptions& options = {});
 
+// The lock every in-place write of a file takes on its content (rewriteInPlace). A caller that
+// writes in place what it made from the file's bytes holds it from its read to its write, so that
+// no other in-place writer, in any process of any user, comes between. An open-file lock on the
+// content's range, short of the byte the edit lock (edit_marks.h) takes, so an editor is not met.
+class InPlaceLock {
+ public:
+  InPlaceLock() = default;
+  InPlaceLock(const InPlaceLock&) = delete;
+  InPlaceLock& operator=(const InPlaceLock&) = delete;
+  ~InPlaceLock() { release(); }
+  // Waits for the lock on the file at path (a link followed). Fails where the file cannot be
+  // opened for writing; on a file system without locks it holds nothing and succeeds.
+  [[nodiscard]] Status take(const std::filesystem::path& path);
+  void release();
+  // The file held, open for reading and writing; -1 when none.
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 // Writes the whole content of the open file `from` (from its start) over the file at
 // `target` in place, so the file keeps its owner, group, mode and access lists: for a file
-// this user may write but not give away. The old bytes wait in a copy of ours beside it,
-// `.NAME.oldPID-N`, noted in the journal, until the new ones are on disk: a start after a kill
-// puts them back (removeUnfinishedReplacement). On failure the file is as it was.
-[[nodiscard]] Status rewriteInPlace(const std::filesystem::path& target, int from);
+// this user may write but not give away. It holds the file's InPlaceLock meanwhile, or, given
+// `held`, that lock of the caller, and then fails if the file at target is no longer the one
+// held. The old bytes (and the new) wait in a copy of ours beside it, `.NAME.oldPID-N`, noted in
+// the journal, until the new ones are on disk: a later start or in-place write puts them back
+// while the file still holds what the write left. On failure the file is as it was.
+// Such copies beside the file that are another user's, or are not a private file of this user,
+// are never used: a write that met them succeeds with a detail saying so.
+[[nodiscard]] Status rewriteInPlace(const std::filesystem::path& target, int from,
+                                    const InPlaceLock* held = nullptr);
+
+// The user, other than this one, whose in-place write of the file left a copy of its old bytes
+// beside it: the write may have been cut off, and only he can put them back. Empty when none.
+std::string unfinishedWriterOf(const std::filesystem::path& path);
+
+// For tests: called before each write of an in-place write or a put-back over the file, with
+// where it starts and how many bytes it would put; returns how many to put, fewer failing the
+// write there as on a full disk. Empty: no hook.
+void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t at, std::size_t size)>);
 
 // Cuts text to at most `size` bytes without splitting a UTF-8 character: a file name made
 // from another that must fit a file name's 255 bytes.
@@ -57,13 +93,16 @@ std::string cutUtf8(const std::string& text, std::size_t size);
 bool writeDenied(const std::filesystem::path& path);
 
 // The journal in which this process notes its temporaries of replaceWholeFile, so that a
-// later start removes what a killed save left; none is kept until this is called.
+// later start removes what a killed save left; none is kept until this is called. Called at a
+// program's start: given a journal, it first mends the files that in-place writes of this
+// user's programs (any of the suite) left cut off, noted in a journal they share.
 void noteReplacementsIn(std::filesystem::path journal);
 // For a program that keeps no other such journal: removes what killed saves of earlier runs
 // left, noted in $XDG_DATA_HOME/<program>/unfinished, and notes this run's there.
 void keepReplacementJournal(std::string_view program);
-// Removes path when it is a temporary of replaceWholeFile, and when it holds the old bytes of
-// a file whose rewriteInPlace was cut off, puts them back first; for
+// Removes path when it is a temporary of replaceWholeFile; when it is a keep of rewriteInPlace,
+// a private file of this user, puts its old bytes back into the file of its name beside it while
+// that file holds what the write left, and removes it; another's is left alone. For
 // UnfinishedFiles::removeLeftovers. True when the name was one of these.
 bool removeUnfinishedReplacement(const std::string& path);
 

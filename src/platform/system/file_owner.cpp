@@ -58,12 +58,26 @@ bool keepAttributes(const std::string& from, int to, bool userOnly) {
 
 }  // namespace
 
-bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t group) {
-  bool kept = true;
-  // Owner first: a change of owner clears the set-user-ID bits, which the mode sets after.
+bool takesOwnerOf(int to, uid_t owner, gid_t group) {
+  const uid_t keep = static_cast<uid_t>(-1);
   struct stat st {};
   if (::fstat(to, &st) != 0) return false;
-  if ((st.st_uid != owner || st.st_gid != group) && ::fchown(to, owner, group) != 0) kept = false;
+  if ((owner == keep || st.st_uid == owner) && st.st_gid == group) return true;
+  if (::fchown(to, owner, group) == 0) return true;
+  // A member of the group may give it without the owner.
+  if (st.st_gid != group) (void)::fchown(to, keep, group);
+  return false;
+}
+
+mode_t keepGroup(int to, gid_t group, mode_t mode) {
+  if (takesOwnerOf(to, static_cast<uid_t>(-1), group)) return mode;
+  // The group's bits within the others'.
+  return mode & ~(~(mode << 3) & 070);
+}
+
+bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t group) {
+  // Owner first: a change of owner clears the set-user-ID bits, which the mode sets after.
+  const bool kept = takesOwnerOf(to, owner, group);
   return keepAttributes(from, to, false) && kept;
 }
 
@@ -195,14 +209,25 @@ bool makeFolderLike(const std::string& path, const std::string& source) {
     ::rmdir(path.c_str());
     return false;
   };
+  struct stat made {};
+  if (::stat(path.c_str(), &made) != 0) return undo();
+  // Under a set-group-ID folder it has that folder's group, as the system gave it; else its
+  // source's, or where this user may not give that, a group the source gave nothing gets no
+  // more than everyone.
+  const bool followsFolder = (made.st_mode & S_ISGID) != 0;
+  if (!followsFolder && made.st_gid != st.st_gid && ::chown(path.c_str(), -1, st.st_gid) != 0) {
+    const AclEntry* others = findEntry(access, ACL_OTHER);
+    for (AclEntry& e : access)
+      if (e.tag == ACL_GROUP_OBJ) e.perm &= others ? others->perm : 0;
+  }
   const std::string list = serializeAcl(access);
   bool listed = ::setxattr(path.c_str(), kAccessList, list.data(), list.size(), 0) == 0;
   if (!listed && errno != ENOTSUP) return undo();
   // The mode: the special bits, and where no list is kept the permissions it stands for.
-  struct stat made {};
   if (::stat(path.c_str(), &made) != 0) return undo();
   const mode_t permissions = listed ? made.st_mode & 0777 : modeOfAcl(access, true);
-  if (::chmod(path.c_str(), (st.st_mode & 07000) | permissions) != 0) return undo();
+  const mode_t special = (st.st_mode & 07000) | (followsFolder ? S_ISGID : 0);
+  if (::chmod(path.c_str(), special | permissions) != 0) return undo();
   // Without a default list of its own the folder keeps the one the target gave it, if any.
   if (defaults) {
     const std::string raw = serializeAcl(rule ? narrowAcl(*defaults, *rule) : *defaults);

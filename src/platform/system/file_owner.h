@@ -16,6 +16,18 @@ namespace sys {
 [[nodiscard]] bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner,
                                           gid_t group);
 
+// The one decision of every replacement of an existing file (a save, a copy over it, an
+// encrypted result): gives the new open file `to` the owner and group of the file it replaces,
+// where this user may. False when `to` has not both then: a rename would hand the file to this
+// user, so it is written in place instead (rewriteInPlace). Where only the group may be given,
+// `to` gets it. An owner of -1 asks for the group alone.
+[[nodiscard]] bool takesOwnerOf(int to, uid_t owner, gid_t group);
+
+// The mode for `to`, a copy of a file of group `group` and mode `mode`, given that group where
+// this user may: where `to` has another group, that group gets no more than the file gave
+// everyone, as it gave the new group nothing.
+mode_t keepGroup(int to, gid_t group, mode_t mode);
+
 // Gives the open file `to` the extended attributes of the file at `from` that any user may
 // set on his own files (the "user." ones and the access list, ACL). False when any of them
 // could not be kept, as where the file system of `to` has no room for them.
@@ -29,7 +41,9 @@ mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode);
 
 // Makes the folder `path` (one level) granting no more than the folder `source`: its mode, its
 // access list and its default list, each narrowed by the default list of the folder it is made
-// in where that has one (which it otherwise keeps). Where the file system keeps no lists the
+// in where that has one (which it otherwise keeps). It has `source`'s group where this user may
+// give it, else its group gets no more than `source` gave everyone; under a set-group-ID folder
+// it has that folder's group (and bit) instead. Where the file system keeps no lists the
 // group gets what `source`'s list effectively gives it. False when it could not be made so; a
 // folder that stands there already is left alone and counts as not made.
 bool makeFolderLike(const std::string& path, const std::string& source);

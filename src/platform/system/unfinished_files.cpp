@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +26,14 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// Waits for the journal's lock; false where it cannot be had.
+bool lockJournal(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 // Far more than the records of any number of runs that were killed.
 constexpr std::size_t kMaxJournalBytes = 16u << 20;
 
@@ -35,14 +45,12 @@ std::filesystem::path UnfinishedFiles::journalOf(std::string_view program) {
   return dataHome() / std::string(program) / "unfinished";
 }
 
-// Records are "pid NUL path NUL" (a path holds no NUL), appended in one write each.
+// Records are "pid NUL path NUL" (a path holds no NUL), appended in one write each, under the
+// journal's lock, which a start holds from its read to its rewrite.
 void UnfinishedFiles::note(const std::string& path) const {
   if (journal_.empty()) return;
   std::error_code ignored;
   std::filesystem::create_directories(journal_.parent_path(), ignored);
-  const int fd = ::open(journal_.c_str(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-  if (fd < 0) return;
   std::string record = std::to_string(::getpid());
   record += '\0';
   // In full: the next start may run in another folder.
@@ -50,8 +58,17 @@ void UnfinishedFiles::note(const std::string& path) const {
   const std::filesystem::path full = std::filesystem::absolute(path, noFolder);
   record += noFolder ? path : full.string();
   record += '\0';
-  (void)writeAll(fd, record);
-  ::close(fd);
+  // A start that emptied the journal meanwhile removed it: the note goes into a new one.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(journal_.c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    const bool locked = lockJournal(fd) && ::fstat(fd, &st) == 0;
+    if (locked && st.st_nlink > 0) (void)writeAll(fd, record);
+    ::close(fd);
+    if (!locked || st.st_nlink > 0) return;
+  }
 }
 
 void UnfinishedFiles::removeLeftovers(
@@ -59,8 +76,22 @@ void UnfinishedFiles::removeLeftovers(
   if (journal_.empty()) return;
   // Read as any file of ours that outside hands may have replaced: a pipe or a device there
   // must neither hang the start nor flood it.
-  const Result<std::string> read = readRegularFile(journal_, kMaxJournalBytes);
-  if (!read.ok()) return;
+  const int fd = ::open(journal_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  // Read and rewritten under the lock the notes take: none added meanwhile is lost.
+  // A journal another start removed while this one waited was emptied by it.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockJournal(fd) || ::fstat(fd, &st) != 0 ||
+      st.st_nlink == 0) {
+    ::close(fd);
+    return;
+  }
+  const Result<std::string> read =
+      readRegularFile("/proc/self/fd/" + std::to_string(fd), kMaxJournalBytes);
+  if (!read.ok()) {
+    ::close(fd);
+    return;
+  }
   const std::string& text = read.value();
   std::string kept;
   for (std::size_t at = 0; at < text.size();) {
@@ -79,11 +110,9 @@ void UnfinishedFiles::removeLeftovers(
   }
   if (kept.empty()) {
     ::unlink(journal_.c_str());
-    return;
+  } else if (::ftruncate(fd, 0) == 0) {
+    (void)writeAll(fd, kept);
   }
-  const int fd = ::open(journal_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)writeAll(fd, kept);
   ::close(fd);
 }
 

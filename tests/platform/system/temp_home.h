@@ -2,15 +2,20 @@
 // touches the user's own files. Everything is put back and removed at the end.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace sys::testing {
 
@@ -63,5 +68,23 @@ class TempHome : public ::testing::Test {
   std::filesystem::path root_;
   std::map<std::string, std::optional<std::string>> saved_;
 };
+
+// Runs `work` in a child process as the user `uid` of group `gid` and the other groups given
+// (the caller must be the superuser); its exit code (work's result), or -1 when the child could
+// not become him or did not exit (it was killed).
+inline int asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                  const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+        ::setresuid(uid, uid, uid) != 0)
+      ::_exit(100);
+    ::_exit(work());
+  }
+  int how = 0;
+  if (child < 0 || ::waitpid(child, &how, 0) != child || !WIFEXITED(how) || WEXITSTATUS(how) == 100)
+    return -1;
+  return WEXITSTATUS(how);
+}
 
 }  // namespace sys::testing
