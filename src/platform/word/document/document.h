@@ -291,8 +291,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Replaces start..end as the user's edit: while changes are tracked, the old text stays,
   // marked deleted (text the user's tracked insertion holds goes), and the new text comes
   // after it marked inserted. Returns where the new text stands.
-  std::pair<std::int64_t, std::int64_t> editText(Story& s, std::int64_t start, std::int64_t end,
-                                                 std::u16string_view text);
+  // charId gives the new text a format, as replaceText's does.
+  std::pair<std::int64_t, std::int64_t> editText(
+      Story& s, std::int64_t start, std::int64_t end, std::u16string_view text,
+      std::optional<std::uint32_t> charId = std::nullopt);
+  // While changes are tracked, marks start..end, just put in by other means than editText,
+  // as the user's insertion (going on with a change of one's own beside it).
+  void markInserted(Story& s, std::int64_t start, std::int64_t end);
   // Types text over as many characters at pos as the user's edits, one character after
   // another: while changes are tracked each old character stays, marked deleted, with its new
   // one after it, marked inserted. Returns where the last new character ends.
