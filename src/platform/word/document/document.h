@@ -151,6 +151,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void saveAs(const std::u16string& fullName);
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
+  // Whether Save cannot write the document's file in place: opened read-only, or a file the
+  // user may not write. The title says "(Read-Only)" for either.
+  bool readOnlyInPlace() const;
   // What the document was read from, kept by the file format for the next save.
   const std::shared_ptr<FileOrigin>& fileOrigin() const { return origin_; }
   void setFileOrigin(std::shared_ptr<FileOrigin> origin) { origin_ = std::move(origin); }

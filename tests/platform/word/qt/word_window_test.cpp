@@ -1102,14 +1102,37 @@ TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Renamed.docx - Word"));
 }
 
-// A document opened read-only says so in the title, after its name.
+// A document Save cannot write in place says so in the title, after its name: one opened
+// read-only, and one whose file the user may not write; a writable one does not.
 TEST_F(WordWindowTest, TheTitleTellsADocumentIsReadOnly) {
-  fs::path file = dir_ / "shared.docx";
-  fs::copy_file(suite_tests::testDataFolder() / "docx" / "structure.docx", file);
-  auto doc = app_->documents().open(file.u16string(), true);
-  WordWindow window(*app_);
-  window.show();
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("shared.docx (Read-Only) - Word"));
+  struct Case {
+    const char* name;
+    bool openReadOnly, writable;
+    const char* title;
+  } cases[] = {
+      {"opened read-only", true, true, "shared.docx (Read-Only) - Word"},
+      {"a file the user may not write", false, false, "shared.docx (Read-Only) - Word"},
+      {"a writable file", false, true, "shared.docx - Word"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = dir_ / c.name / "shared.docx";
+    fs::create_directories(file.parent_path());
+    fs::copy_file(suite_tests::testDataFolder() / "docx" / "structure.docx", file);
+    if (!c.writable) {
+      fs::permissions(file,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    }
+    auto doc = app_->documents().open(file.u16string(), c.openReadOnly);
+    {
+      WordWindow window(*app_);
+      window.show();
+      EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+    }
+    doc->close(SaveOptions::doNotSave);
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+  }
 }
 
 // ScrollIntoView with its start brings the range to the pane's top, and the pane shows it there
