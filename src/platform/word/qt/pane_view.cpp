@@ -1718,16 +1718,26 @@ void PaneView::paste() {
   sel.setRange(end, end);
 }
 
-void PaneView::undo() {
-  activate();
-  caretDue_ = true;
-  window_.selection().document().undo();
-}
+void PaneView::undo() { replay(false); }
 
-void PaneView::redo() {
+void PaneView::redo() { replay(true); }
+
+void PaneView::replay(bool redo) {
   activate();
   caretDue_ = true;
-  window_.selection().document().redo();
+  Selection& sel = window_.selection();
+  Document& doc = sel.document();
+  Story& story = sel.storyRef();
+  auto change = std::make_shared<StoryChanges>();
+  story.watch(change);
+  if (!(redo ? doc.redo() : doc.undo()) || !change->any) return;
+  // The insertion point goes where the change was, as Word's does: what an undo brought back
+  // is selected, a redo leaves the caret after what it did. A change of the whole story (a
+  // format of all of it) has no one place to go to.
+  const std::int64_t end = std::min(change->newEnd, story.length());
+  if (change->start == 0 && end >= story.length()) return;
+  moveTo(redo ? end : change->start, false);
+  if (!redo && end > change->start) moveTo(end, true);
 }
 
 void PaneView::focusInEvent(QFocusEvent* event) {
@@ -1783,10 +1793,10 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
         sel.wholeStory();
         break;
       case Qt::Key_Z:
-        doc->undo();
+        undo();
         break;
       case Qt::Key_Y:
-        doc->redo();
+        redo();
         break;
       case Qt::Key_B:
         runFormatCommand(sel, u"Bold");

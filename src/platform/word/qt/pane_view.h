@@ -145,6 +145,8 @@ class PaneView : public QAbstractScrollArea {
   static void fillUnshown(std::vector<std::int64_t>& at, std::size_t from, std::size_t to,
                           std::int64_t next, std::int64_t before);
   void scrollToCaret();
+  // Undo (Redo) with the insertion point at the change.
+  void replay(bool redo);
   void scheduleApply();
   void setScrollRange(const QSizeF& size);
   double textWidth();

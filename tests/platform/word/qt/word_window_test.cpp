@@ -1089,6 +1089,72 @@ TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAPasteOrAnUndo) {
   }
 }
 
+// Undo and Redo, by key, menu or button, put the insertion point at the change and show it,
+// wherever the caret was moved meanwhile: an undone insertion leaves the caret where it was, an
+// undone deletion selects what came back; a redo leaves the caret after what it did.
+TEST_F(WordWindowTest, UndoAndRedoGoToTheChangeAndShowIt) {
+  enum class Edit { typing, paste, deletion };
+  enum class Way { key, menu, bar };
+  struct Case {
+    const char* name;
+    Edit edit;
+    bool atEnd;  // made at the document's end, the caret then moved to its start
+    std::pair<std::int64_t, std::int64_t> undone, redone;  // from the edit's place
+  } cases[] = {
+      {"typing", Edit::typing, false, {0, 0}, {6, 6}},
+      {"typing at the end", Edit::typing, true, {0, 0}, {6, 6}},
+      {"paste", Edit::paste, false, {0, 0}, {6, 6}},
+      {"delete", Edit::deletion, false, {0, 5}, {0, 0}},
+  };
+  const std::pair<Way, const char*> ways[] = {
+      {Way::key, "keys"}, {Way::menu, "Edit menu"}, {Way::bar, "Standard bar"}};
+  for (const Case& c : cases) {
+    for (auto [way, wayName] : ways) {
+      SCOPED_TRACE(std::string(c.name) + " by " + wayName);
+      auto doc = longDocument(200);
+      WordWindow window(*app_);
+      window.resize(700, 500);
+      window.show();
+      auto pane = [&] { return window.panes()[0]; };
+      const std::int64_t at = c.atEnd ? 27 * 199 : 27;  // a line's start
+      auto select = [&](std::int64_t a, std::int64_t b) {
+        doc->selection().setRange(a, b);
+        window.refresh();
+        QApplication::processEvents();
+      };
+      if (c.edit == Edit::paste) {
+        select(0, 6);
+        QTest::keyClick(pane(), Qt::Key_C, Qt::ControlModifier);
+      }
+      select(at, c.edit == Edit::deletion ? at + 5 : at);
+      if (c.edit == Edit::typing) QTest::keyClicks(pane(), QStringLiteral("UNDOME"));
+      if (c.edit == Edit::paste) QTest::keyClick(pane(), Qt::Key_V, Qt::ControlModifier);
+      if (c.edit == Edit::deletion) QTest::keyClick(pane(), Qt::Key_Delete);
+      const std::u16string edited = doc->content().text();
+      for (bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        QTest::keyClick(pane(), c.atEnd ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        const QString command = redo ? QStringLiteral("Redo") : QStringLiteral("Undo");
+        if (way == Way::key) {
+          QTest::keyClick(pane(), redo ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier);
+        } else if (way == Way::menu) {
+          pick(window, QStringLiteral("&Edit"), "&" + command);
+        } else {
+          EXPECT_TRUE(window.clickBarControl(u"Standard", command.toStdU16String()));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(doc->content().text() == edited, redo);
+        auto [from, to] = redo ? c.redone : c.undone;
+        EXPECT_EQ(doc->selection().start(), at + from);
+        EXPECT_EQ(doc->selection().end(), at + to);
+        EXPECT_TRUE(pane()->viewport()->rect().contains(
+            pane()->caretRect(doc->selection().end()).center()));
+      }
+    }
+  }
+}
+
 // A tool that saves the document under a new name and shows its dialog again has the window's
 // title name the new file.
 TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
