@@ -27,6 +27,7 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/window.h"
+#include "platform/word/text/items.h"
 #include "platform/word/text/story.h"
 
 namespace word::qt {
@@ -1566,6 +1567,20 @@ int PaneView::rowEndRightOf(QPointF p) const {
   return -1;
 }
 
+std::int64_t PaneView::shownStep(std::int64_t from, std::int64_t to, bool right) {
+  Range sel = paneRange();
+  Document& doc = sel.document();
+  bool overField = false;
+  for (const auto& f : doc.fieldsOver(sel.storyRef(), std::min(from, to), std::max(from, to))) {
+    overField = overField || (f->separator != nullptr && !f->showCodes && !doc.showFieldCodes());
+  }
+  if (!overField) return to;
+  if (updateDue_) applyUpdate();
+  const int q = qtAt(from) + (right ? 1 : -1);
+  if (q < 0 || q >= text_.characterCount()) return to;
+  return modelAt(q);
+}
+
 void PaneView::syncAnchor() {
   Range sel = paneRange();
   if (sel.start() != std::min(anchor_, active_) || sel.end() != std::max(anchor_, active_)) {
@@ -1823,13 +1838,18 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Left:
       case Qt::Key_Right: {
         bool right = event->key() == Qt::Key_Right;
+        const std::int64_t from = active_;
         if (shift) {
           Range r(doc, sel.storyType(), active_, active_);
           r.move(step, right ? 1 : -1);
-          moveTo(r.start(), true);
+          moveTo(step == Unit::character ? shownStep(from, r.start(), right) : r.start(), true);
         } else {
+          const bool collapsed = sel.start() == sel.end();
           right ? sel.moveRight(step) : sel.moveLeft(step);
           anchor_ = active_ = sel.start();
+          if (collapsed && step == Unit::character) {
+            if (std::int64_t to = shownStep(from, active_, right); to != active_) moveTo(to, false);
+          }
         }
         break;
       }

@@ -166,6 +166,9 @@ class PaneView : public QAbstractScrollArea {
   // The shown position on the line next above or below the one of q, nearest to x (in the
   // document), as the line moves find it; -1 when there is none.
   int lineBeside(int q, double x, bool up) const;
+  // Where a character step from `from` goes, given where the model's went (to): inside a
+  // field's result or a link's text, which the model steps over whole, one shown character.
+  std::int64_t shownStep(std::int64_t from, std::int64_t to, bool right);
   // Moves the active end (extend) or the insertion point to a model position.
   void moveTo(std::int64_t pos, bool extend);
   void syncAnchor();

@@ -344,6 +344,47 @@ TEST_F(WordWindowTest, CtrlArrowsStepByTheWordsTheViewShows) {
   }
 }
 
+// Right and Left step one character at a time through a field's result and a link's text, whose
+// codes do not show, into them and out of them again.
+TEST_F(WordWindowTest, ArrowsStepOneCharacterThroughAFieldsResultAndALinksText) {
+  struct Case {
+    const char* name;
+    std::u16string code, result;
+  } cases[] = {
+      {"a DATE result", u"DATE \\@ \"d MMMM yyyy\"", u"15 December 2026"},
+      {"a link's text", u"HYPERLINK \"http://example.com/\"", u"the example site"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = app_->documents().add();
+    doc->content().setText(u"Visit  today");
+    Field field = doc->fields().addWithResult(doc->range(6, 6), c.code, c.result);
+    const std::int64_t begin = field.code().start() - 1, first = field.result().start();
+    const std::int64_t end = field.result().end(), n = end - first;
+    ASSERT_EQ(n, static_cast<std::int64_t>(c.result.size()));
+    WordWindow window(*app_);
+    window.show();
+    PaneView* pane = window.panes()[0];
+    doc->selection().setRange(begin, begin);
+    window.refresh();
+    for (std::int64_t k = 1; k <= n; ++k) {
+      QTest::keyClick(pane, Qt::Key_Right);
+      EXPECT_EQ(doc->selection().start(), k < n ? first + k : end + 1) << "Right " << k;
+      EXPECT_EQ(doc->selection().end(), doc->selection().start());
+    }
+    for (std::int64_t k = 1; k <= n + 1; ++k) {
+      QTest::keyClick(pane, Qt::Key_Left);
+      EXPECT_EQ(doc->selection().start(), k <= n ? end - k : begin - 1) << "Left " << k;
+    }
+    // Shift+Right selects the result's first character alone.
+    doc->selection().setRange(begin, begin);
+    window.refresh();
+    QTest::keyClick(pane, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(doc->selection().end(), first + 1);
+    doc->close(SaveOptions::doNotSave);
+  }
+}
+
 TEST_F(WordWindowTest, AToolsTemplatesBarButtonRunsTheTemplatesMacro) {
   // An add-in in the startup folder holds the macro; the bar's button names it plainly.
   std::u16string path = folders_.startup + u"/Tools.dotx";
