@@ -1175,7 +1175,7 @@ int PaneView::blockEndAt(int q) const {
   return b.isValid() ? b.position() + b.length() - 1 : -1;
 }
 
-std::int64_t PaneView::modelAt(int qtPos) const {
+std::optional<std::pair<std::size_t, std::size_t>> PaneView::tableEntry(int qtPos) const {
   // The last table that starts at or before the position holds it.
   std::size_t lo = 1, hi = positions_.size();
   while (lo < hi) {
@@ -1188,10 +1188,20 @@ std::int64_t PaneView::modelAt(int qtPos) const {
   }
   std::size_t k = lo - 1;
   const auto& m = positions_[k].model;
-  if (m.empty()) return 0;
+  if (m.empty()) return std::nullopt;
   auto idx =
       std::clamp<std::int64_t>(qtPos - tableStart(k), 0, static_cast<std::int64_t>(m.size()) - 1);
-  return m[static_cast<std::size_t>(idx)] + modelBase(k);
+  return std::pair(k, static_cast<std::size_t>(idx));
+}
+
+std::int64_t PaneView::modelAt(int qtPos) const {
+  auto at = tableEntry(qtPos);
+  return at ? positions_[at->first].model[at->second] + modelBase(at->first) : 0;
+}
+
+bool PaneView::showsModel(int qtPos) const {
+  auto at = tableEntry(qtPos);
+  return at && positions_[at->first].shown[at->second];
 }
 
 int PaneView::qtAt(std::int64_t pos) const {
@@ -1464,6 +1474,8 @@ int PaneView::lineBeside(int q, double x, bool up) const {
   for (QTextBlock b = block; b.isValid(); b = up ? b.previous() : b.next()) {
     QTextLayout* lines = b.layout();
     if (isSpacer(b) || lines == nullptr || lines->lineCount() == 0) continue;
+    // The block that opens a table's frame shows no character: no line to land on.
+    if (b.length() == 1 && !showsModel(b.position())) continue;
     bool any = false;
     for (int i = 0; i < lines->lineCount(); ++i) {
       Line l = lineOf(b, i);

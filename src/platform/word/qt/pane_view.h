@@ -157,6 +157,10 @@ class PaneView : public QAbstractScrollArea {
   void flushScroll();
   // The model position shown at a qt text position, and back.
   std::int64_t modelAt(int qtPos) const;
+  // Whether a qt text position shows a character of the model.
+  bool showsModel(int qtPos) const;
+  // The table and index of a qt text position's model position, if any.
+  std::optional<std::pair<std::size_t, std::size_t>> tableEntry(int qtPos) const;
   int qtAt(std::int64_t pos) const;
   std::int64_t modelAtPoint(QPoint viewportPoint);
   // The shown position at the end of the table row whose right a point (in the document) is

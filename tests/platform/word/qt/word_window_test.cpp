@@ -758,6 +758,64 @@ TEST_F(WordWindowTest, UpAndDownKeepTheColumnOnTheNeighbouringLine) {
   }
 }
 
+// Down from the paragraph above a table lands in its first row at the caret's column, with or
+// without space after the paragraphs, from the start, the middle and right of the table; Up
+// from there goes back to that column.
+TEST_F(WordWindowTest, DownIntoATableKeepsTheColumn) {
+  for (bool spacing : {false, true}) {
+    for (const char* spot : {"start", "middle", "right"}) {
+      SCOPED_TRACE(std::string(spacing ? "space after, " : "no spacing, ") + spot);
+      auto doc = app_->documents().add();
+      std::u16string text;
+      for (char16_t n = u'1'; n <= u'5'; ++n) {
+        text += std::u16string(1, n) + u" The quick brown fox jumps over the lazy dog.\r";
+      }
+      doc->content().setText(text + u"After");
+      const std::int64_t line5 = 4 * 47, tableAt = 5 * 47;
+      for (int i = 1; i <= 6; ++i) {
+        doc->content().paragraphs().item(i).range().paragraphFormat().setSpaceAfter(spacing ? 10
+                                                                                            : 0);
+      }
+      Table t = doc->tables().add(doc->range(tableAt, tableAt), 2, 2);
+      t.columns().setWidth(140);
+      for (int r = 2; r >= 1; --r) {
+        for (int c = 2; c >= 1; --c) {
+          std::int64_t at = t.cell(r, c).range().start();
+          doc->range(at, at).insertBefore(r == 1 && c == 1 ? u"6 The quick brown fox" : u"Cell");
+        }
+      }
+      const Range first = t.cell(1, 1).range(), second = t.cell(1, 2).range();
+      WordWindow window(*app_);
+      window.resize(800, 500);
+      window.show();
+      QApplication::processEvents();
+      PaneView* pane = window.panes()[0];
+      const std::int64_t from = std::string(spot) == "start"    ? line5
+                                : std::string(spot) == "middle" ? line5 + 20
+                                                                : line5 + 44;
+      doc->selection().setRange(from, from);
+      window.refresh();
+      const int x = pane->caretRect(from).x();
+      QTest::keyClick(pane, Qt::Key_Down);
+      const std::int64_t landed = doc->selection().start();
+      // The nearest place to x in the first row: in the first cell but from right of the table,
+      // at the end of the row's last cell.
+      std::int64_t want = std::string(spot) == "right" ? second.end() - 1 : first.start();
+      if (std::string(spot) != "right") {
+        for (std::int64_t p = first.start(); p < first.end(); ++p) {
+          if (std::abs(pane->caretRect(p).x() - x) < std::abs(pane->caretRect(want).x() - x)) {
+            want = p;
+          }
+        }
+      }
+      EXPECT_EQ(landed, want) << "from " << from;
+      QTest::keyClick(pane, Qt::Key_Up);
+      EXPECT_EQ(doc->selection().start(), from);
+      doc->close(SaveOptions::doNotSave);
+    }
+  }
+}
+
 // Page Down and Page Up move the caret by the pane's height in lines, in its column.
 TEST_F(WordWindowTest, PageKeysKeepTheColumn) {
   auto doc = longDocument(200);
