@@ -1755,8 +1755,17 @@ void PaneView::replay(bool redo) {
   Selection& sel = window_.selection();
   Document& doc = sel.document();
   Story& story = sel.storyRef();
+  // The stretch the whole change covers, and whether any of its edits put text in (or
+  // formatted some): each edit is told alone, the record cleared after it.
   auto change = std::make_shared<StoryChanges>();
+  auto each = std::make_shared<StoryChanges>();
+  bool putIn = false;
+  each->first = [&putIn, e = each.get()] {
+    putIn = putIn || e->newEnd > e->start;
+    e->clear();
+  };
   story.watch(change);
+  story.watch(each);
   if (!(redo ? doc.redo() : doc.undo()) || !change->any) return;
   // The insertion point goes where the change was, as Word's does: what an undo brought back
   // is selected, a redo leaves the caret after what it did. A change of the whole story (a
@@ -1764,7 +1773,7 @@ void PaneView::replay(bool redo) {
   const std::int64_t end = std::min(change->newEnd, story.length());
   if (change->start == 0 && end >= story.length()) return;
   moveTo(redo ? end : change->start, false);
-  if (!redo && end > change->start) moveTo(end, true);
+  if (!redo && putIn && end > change->start) moveTo(end, true);
 }
 
 void PaneView::focusInEvent(QFocusEvent* event) {

@@ -1192,7 +1192,7 @@ TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAPasteOrAnUndo) {
 // wherever the caret was moved meanwhile: an undone insertion leaves the caret where it was, an
 // undone deletion selects what came back; a redo leaves the caret after what it did.
 TEST_F(WordWindowTest, UndoAndRedoGoToTheChangeAndShowIt) {
-  enum class Edit { typing, paste, deletion };
+  enum class Edit { typing, paste, deletion, twoPlaces };
   enum class Way { key, menu, bar };
   struct Case {
     const char* name;
@@ -1204,6 +1204,8 @@ TEST_F(WordWindowTest, UndoAndRedoGoToTheChangeAndShowIt) {
       {"typing at the end", Edit::typing, true, {0, 0}, {6, 6}},
       {"paste", Edit::paste, false, {0, 0}, {6, 6}},
       {"delete", Edit::deletion, false, {0, 5}, {0, 0}},
+      // One action that put text in at two places: nothing came back to select.
+      {"insertions at two places", Edit::twoPlaces, false, {0, 0}, {31, 31}},
   };
   const std::pair<Way, const char*> ways[] = {
       {Way::key, "keys"}, {Way::menu, "Edit menu"}, {Way::bar, "Standard bar"}};
@@ -1229,6 +1231,11 @@ TEST_F(WordWindowTest, UndoAndRedoGoToTheChangeAndShowIt) {
       if (c.edit == Edit::typing) QTest::keyClicks(pane(), QStringLiteral("UNDOME"));
       if (c.edit == Edit::paste) QTest::keyClick(pane(), Qt::Key_V, Qt::ControlModifier);
       if (c.edit == Edit::deletion) QTest::keyClick(pane(), Qt::Key_Delete);
+      if (c.edit == Edit::twoPlaces) {
+        Document::Action act(*doc, u"Two");
+        doc->range(at, at).insertBefore(u"xx");
+        doc->range(at + 29, at + 29).insertBefore(u"yy");
+      }
       const std::u16string edited = doc->content().text();
       for (bool redo : {false, true}) {
         SCOPED_TRACE(redo ? "redo" : "undo");
