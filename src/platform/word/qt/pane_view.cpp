@@ -1580,6 +1580,7 @@ int PaneView::rowEndRightOf(QPointF p) const {
 }
 
 std::int64_t PaneView::shownStep(std::int64_t from, std::int64_t to, bool right) {
+  if (from == to) return to;  // at the story's edge
   Range sel = paneRange();
   Document& doc = sel.document();
   bool overField = false;

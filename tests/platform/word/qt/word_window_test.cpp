@@ -759,12 +759,13 @@ TEST_F(WordWindowTest, UpAndDownKeepTheColumnOnTheNeighbouringLine) {
 }
 
 // Down from the paragraph above a table lands in its first row at the caret's column, with or
-// without space after the paragraphs, from the start, the middle and right of the table; Up
-// from there goes back to that column.
+// without space after the paragraphs, from the start, the middle and right of the table, and in
+// a row of empty cells; Up from there goes back to that column.
 TEST_F(WordWindowTest, DownIntoATableKeepsTheColumn) {
-  for (bool spacing : {false, true}) {
+  for (auto [spacing, emptyRow] : {std::pair(false, false), {true, false}, {false, true}}) {
     for (const char* spot : {"start", "middle", "right"}) {
-      SCOPED_TRACE(std::string(spacing ? "space after, " : "no spacing, ") + spot);
+      SCOPED_TRACE(std::string(spacing ? "space after, " : "no spacing, ") +
+                   (emptyRow ? "empty first row, " : "") + spot);
       auto doc = app_->documents().add();
       std::u16string text;
       for (char16_t n = u'1'; n <= u'5'; ++n) {
@@ -781,6 +782,7 @@ TEST_F(WordWindowTest, DownIntoATableKeepsTheColumn) {
       for (int r = 2; r >= 1; --r) {
         for (int c = 2; c >= 1; --c) {
           std::int64_t at = t.cell(r, c).range().start();
+          if (r == 1 && emptyRow) continue;
           doc->range(at, at).insertBefore(r == 1 && c == 1 ? u"6 The quick brown fox" : u"Cell");
         }
       }
@@ -798,14 +800,11 @@ TEST_F(WordWindowTest, DownIntoATableKeepsTheColumn) {
       const int x = pane->caretRect(from).x();
       QTest::keyClick(pane, Qt::Key_Down);
       const std::int64_t landed = doc->selection().start();
-      // The nearest place to x in the first row: in the first cell but from right of the table,
-      // at the end of the row's last cell.
-      std::int64_t want = std::string(spot) == "right" ? second.end() - 1 : first.start();
-      if (std::string(spot) != "right") {
-        for (std::int64_t p = first.start(); p < first.end(); ++p) {
-          if (std::abs(pane->caretRect(p).x() - x) < std::abs(pane->caretRect(want).x() - x)) {
-            want = p;
-          }
+      // The nearest place to x in the first row (the row's end from right of the table).
+      std::int64_t want = first.start();
+      for (std::int64_t p = first.start(); p < second.end(); ++p) {
+        if (std::abs(pane->caretRect(p).x() - x) < std::abs(pane->caretRect(want).x() - x)) {
+          want = p;
         }
       }
       EXPECT_EQ(landed, want) << "from " << from;
