@@ -197,6 +197,8 @@ SelectionMaker::SelectionMaker(forms::Host& host, ToolContext& ctx)
         hscroll.setWidth(hscroll.width() + more);
         notebox.setWidth(notebox.width() + more);
         helppanel.setLeft(helppanel.left() + more);
+        // Placed while it had its designed width, the wider window could run off Word's.
+        placeonword();
       }
     }
     rememberformsize(*this, keys_.savedHeight, keys_.savedWidth);
@@ -473,6 +475,10 @@ void SelectionMaker::initialise() {
   } catch (const word::Error&) {
   }
   ctx_.state.dropdownopen = false;
+  placeonword();
+}
+
+void SelectionMaker::placeonword() {
   try {
     centreonword(ctx_, *this);
     placebesideselection(ctx_, false, *this);

@@ -67,6 +67,8 @@ class SelectionMaker : public forms::Form, public ToolHelpDialog {
   const std::vector<std::int64_t>& unitpositions() const { return unitpositions_; }
 
  private:
+  // In the middle of Word's window, then off the selection, by the size the dialog has now.
+  void placeonword();
   std::int32_t count() const;
   std::u16string unit() const { return unitlist.text(); }
   void readunitindexes();

@@ -16,6 +16,7 @@
 #include "platform/word/document/selection.h"
 #include "platform/word/document/units.h"
 #include "tool_fixture.h"
+#include "wordtools/framework/placement.h"
 #include "wordtools/framework/run_frame.h"
 
 namespace wordtools {
@@ -489,7 +490,8 @@ TEST_F(SelectionMakerTest, CancelStopsTheToolCloseLetsItRun) {
 // and note box with it, and the help panel still stands right of them.
 TEST_F(SelectionMakerTest, ALongToolNameShowsWholeInTheTitle) {
   open(kPlain);
-  for (std::u16string_view name : {u"Repeater", u"Ravoru Zovidar Udizeri"}) {
+  for (std::u16string_view name :
+       {u"Repeater", u"Ravoru Zovidar Udizeri", u"Ravoru Zovidar Udizeri Tamelon Vesk"}) {
     auto loaded = forms::load<SelectionMaker>(host, ctx);
     const float designed = loaded->width();
     host.whenShown(u"UserForm20", [&](forms::User& u) {
@@ -500,6 +502,10 @@ TEST_F(SelectionMakerTest, ALongToolNameShowsWholeInTheTitle) {
       EXPECT_NEAR(loaded->vscroll.left(), 130 + more, 0.01);
       EXPECT_NEAR(loaded->hscroll.width(), 130 + more, 0.01);
       EXPECT_NEAR(loaded->helppanel.left(), 146 + more, 0.01);
+      // Placed by the width it shows: within Word's window, whose left half holds the
+      // selection.
+      EXPECT_GE(f.left(), pointstoformunits(ctx, word.left()) - 1);
+      EXPECT_LE(f.left() + f.width(), pointstoformunits(ctx, word.left() + word.width()) + 1);
       u.click(u"CommandButton2");
     });
     loaded->setTag(std::u16string(name));

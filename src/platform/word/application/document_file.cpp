@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
+#include "platform/system/atomic_file.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
@@ -127,6 +128,13 @@ void saveTemplate(Application& app, Document& doc, DocumentFiles& files) {
 }
 
 }  // namespace
+
+bool Document::readOnlyInPlace() const {
+  if (readOnly_) return true;
+  // Only a document of the application's files has a file on disk to ask.
+  return application_ && application_->documentFiles() && !path().empty() &&
+         sys::writeDenied(base::toUtf8(fullName_));
+}
 
 void Document::save() {
   checkOpen();

@@ -252,16 +252,31 @@ void AutoTextEntry::setValue(std::u16string_view text) {
 
 const RichText& AutoTextEntry::content() const { return data().content; }
 
+namespace {
+
+// Tracked, the entry is the user's insertion, and what it replaces the user's deletion.
+void insertAutoText(Range& where, const RichText& content, bool richText) {
+  Document& doc = where.document();
+  if (doc.trackRevisions() && where.end() > where.start()) {
+    const std::int64_t at = doc.editText(where.storyRef(), where.start(), where.end(), u"").first;
+    where.setRange(at, at);
+  }
+  insertRich(where, content, richText, u"AutoText");
+  doc.markInserted(where.storyRef(), where.start(), where.end());
+}
+
+}  // namespace
+
 Range AutoTextEntry::insert(const Range& where, bool richText) const {
   const RichText content = data().content;  // the target may be the template itself
   owner_->autoTextWrite();
   Range inserted = where.duplicate();
   Document::Action act(where.document(), u"AutoText", [content, richText](Range& r) {
     Range again = r.duplicate();
-    insertRich(again, content, richText, u"AutoText");
+    insertAutoText(again, content, richText);
     afterInserted(r, again);
   });
-  insertRich(inserted, content, richText, u"AutoText");
+  insertAutoText(inserted, content, richText);
   return inserted;
 }
 

@@ -151,6 +151,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   void saveAs(const std::u16string& fullName);
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
+  // Whether Save cannot write the document's file in place: opened read-only, or a file the
+  // user may not write. The title says "(Read-Only)" for either.
+  bool readOnlyInPlace() const;
   // What the document was read from, kept by the file format for the next save.
   const std::shared_ptr<FileOrigin>& fileOrigin() const { return origin_; }
   void setFileOrigin(std::shared_ptr<FileOrigin> origin) { origin_ = std::move(origin); }
@@ -294,8 +297,13 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   // Replaces start..end as the user's edit: while changes are tracked, the old text stays,
   // marked deleted (text the user's tracked insertion holds goes), and the new text comes
   // after it marked inserted. Returns where the new text stands.
-  std::pair<std::int64_t, std::int64_t> editText(Story& s, std::int64_t start, std::int64_t end,
-                                                 std::u16string_view text);
+  // charId gives the new text a format, as replaceText's does.
+  std::pair<std::int64_t, std::int64_t> editText(
+      Story& s, std::int64_t start, std::int64_t end, std::u16string_view text,
+      std::optional<std::uint32_t> charId = std::nullopt);
+  // While changes are tracked, marks start..end, just put in by other means than editText,
+  // as the user's insertion (going on with a change of one's own beside it).
+  void markInserted(Story& s, std::int64_t start, std::int64_t end);
   // Types text over as many characters at pos as the user's edits, one character after
   // another: while changes are tracked each old character stays, marked deleted, with its new
   // one after it, marked inserted. Returns where the last new character ends.

@@ -638,18 +638,24 @@ void Range::setCase(CharacterCase value) {
     if (c == u'.' || c == u'!' || c == u'?' || units::endsParagraph(c)) startSentence = true;
   }
   if (out == t) return;
-  // Only the changed characters are replaced, so formatting and items stay.
+  // Only the changed characters are replaced, so formatting and items stay. Tracked, each
+  // changed stretch is the user's edit: the old text stays deleted before the new.
   Document::Action act(*doc_, u"Change Case", [value](Range& r) { r.setCase(value); });
-  std::int64_t a = start();
+  Story& s = storyRef();
+  const std::int64_t a = start(), e = end();
+  std::int64_t moved = 0;  // what the tracked stretches so far added
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (out[i] == t[i]) continue;
     std::size_t j = i;
     while (j < t.size() && out[j] != t[j]) ++j;
-    auto p = a + static_cast<std::int64_t>(i);
-    doc_->replaceText(storyRef(), p, p + static_cast<std::int64_t>(j - i),
-                      std::u16string_view(out).substr(i, j - i), storyRef().charFormatAt(p));
+    auto p = a + moved + static_cast<std::int64_t>(i);
+    const std::int64_t before = s.length();
+    doc_->editText(s, p, p + static_cast<std::int64_t>(j - i),
+                   std::u16string_view(out).substr(i, j - i), s.charFormatAt(p));
+    moved += s.length() - before;
     i = j;
   }
+  if (moved != 0) setRange(a, e + moved);
 }
 
 // ---- Collections ----------------------------------------------------------------------------

@@ -110,11 +110,11 @@ std::int64_t Document::markDeleted(Story& s, std::int64_t start, std::int64_t en
 }
 
 std::pair<std::int64_t, std::int64_t> Document::editText(Story& s, std::int64_t start,
-                                                         std::int64_t end,
-                                                         std::u16string_view text) {
+                                                         std::int64_t end, std::u16string_view text,
+                                                         std::optional<std::uint32_t> charId) {
   auto size = static_cast<std::int64_t>(text.size());
   if (!trackRevisions_ || undo_.replaying()) {
-    std::int64_t e = replaceText(s, start, end, text);
+    std::int64_t e = replaceText(s, start, end, text, charId);
     return {e - size, e};
   }
   checkOpen();
@@ -147,10 +147,23 @@ std::pair<std::int64_t, std::int64_t> Document::editText(Story& s, std::int64_t 
     if (i == 0) at = after;
   }
   if (text.empty()) return {at, at};
-  RevisionMark mark = markFor(RevisionType::insert, at, at);
-  std::int64_t e = replaceText(s, at, at, text);
-  changeCharFormat(s, e - size, e, [&mark](CharacterFormat& f) { f.revision = mark; });
+  std::int64_t e = replaceText(s, at, at, text, charId);
+  markInserted(s, e - size, e);
   return {e - size, e};
+}
+
+void Document::markInserted(Story& s, std::int64_t start, std::int64_t end) {
+  if (!trackRevisions_ || undo_.replaying() || end <= start) return;
+  RevisionMark mark{static_cast<int>(RevisionType::insert), userName_, timeNow(*this), -1};
+  for (std::int64_t p : {start - 1, end}) {
+    if (p < 0 || p >= s.length()) continue;
+    const RevisionMark& near = charFormats_.get(s.charFormatAt(p)).revision;
+    if (near.type == mark.type && near.author == mark.author) {
+      mark = near;
+      break;
+    }
+  }
+  changeCharFormat(s, start, end, [&mark](CharacterFormat& f) { f.revision = mark; });
 }
 
 std::int64_t Document::typeOverEach(Story& s, std::int64_t pos, std::u16string_view text) {

@@ -31,6 +31,7 @@
 #include "platform/word/document/tables.h"
 #include "platform/word/document/window.h"
 #include "platform/word/docx/piece_package.h"
+#include "platform/word/text/items.h"
 #include "platform/word/text/story.h"
 
 namespace word::qt {
@@ -1234,7 +1235,7 @@ int PaneView::blockEndAt(int q) const {
   return b.isValid() ? b.position() + b.length() - 1 : -1;
 }
 
-std::int64_t PaneView::modelAt(int qtPos) const {
+std::optional<std::pair<std::size_t, std::size_t>> PaneView::tableEntry(int qtPos) const {
   // The last table that starts at or before the position holds it.
   std::size_t lo = 1, hi = positions_.size();
   while (lo < hi) {
@@ -1247,10 +1248,20 @@ std::int64_t PaneView::modelAt(int qtPos) const {
   }
   std::size_t k = lo - 1;
   const auto& m = positions_[k].model;
-  if (m.empty()) return 0;
+  if (m.empty()) return std::nullopt;
   auto idx =
       std::clamp<std::int64_t>(qtPos - tableStart(k), 0, static_cast<std::int64_t>(m.size()) - 1);
-  return m[static_cast<std::size_t>(idx)] + modelBase(k);
+  return std::pair(k, static_cast<std::size_t>(idx));
+}
+
+std::int64_t PaneView::modelAt(int qtPos) const {
+  auto at = tableEntry(qtPos);
+  return at ? positions_[at->first].model[at->second] + modelBase(at->first) : 0;
+}
+
+bool PaneView::showsModel(int qtPos) const {
+  auto at = tableEntry(qtPos);
+  return at && positions_[at->first].shown[at->second];
 }
 
 int PaneView::qtAt(std::int64_t pos) const {
@@ -1523,6 +1534,8 @@ int PaneView::lineBeside(int q, double x, bool up) const {
   for (QTextBlock b = block; b.isValid(); b = up ? b.previous() : b.next()) {
     QTextLayout* lines = b.layout();
     if (isSpacer(b) || lines == nullptr || lines->lineCount() == 0) continue;
+    // The block that opens a table's frame shows no character: no line to land on.
+    if (b.length() == 1 && !showsModel(b.position())) continue;
     bool any = false;
     for (int i = 0; i < lines->lineCount(); ++i) {
       Line l = lineOf(b, i);
@@ -1624,6 +1637,21 @@ int PaneView::rowEndRightOf(QPointF p) const {
     return t->cellAt(row, t->columns() - 1).lastPosition();
   }
   return -1;
+}
+
+std::int64_t PaneView::shownStep(std::int64_t from, std::int64_t to, bool right) {
+  if (from == to) return to;  // at the story's edge
+  Range sel = paneRange();
+  Document& doc = sel.document();
+  bool overField = false;
+  for (const auto& f : doc.fieldsOver(sel.storyRef(), std::min(from, to), std::max(from, to))) {
+    overField = overField || (f->separator != nullptr && !f->showCodes && !doc.showFieldCodes());
+  }
+  if (!overField) return to;
+  if (updateDue_) applyUpdate();
+  const int q = qtAt(from) + (right ? 1 : -1);
+  if (q < 0 || q >= text_.characterCount()) return to;
+  return modelAt(q);
 }
 
 void PaneView::syncAnchor() {
@@ -1843,16 +1871,35 @@ void PaneView::paste() {
   sel.setRange(end, end);
 }
 
-void PaneView::undo() {
-  activate();
-  caretDue_ = true;
-  window_.selection().document().undo();
-}
+void PaneView::undo() { replay(false); }
 
-void PaneView::redo() {
+void PaneView::redo() { replay(true); }
+
+void PaneView::replay(bool redo) {
   activate();
   caretDue_ = true;
-  window_.selection().document().redo();
+  Selection& sel = window_.selection();
+  Document& doc = sel.document();
+  Story& story = sel.storyRef();
+  // The stretch the whole change covers, and whether any of its edits put text in (or
+  // formatted some): each edit is told alone, the record cleared after it.
+  auto change = std::make_shared<StoryChanges>();
+  auto each = std::make_shared<StoryChanges>();
+  bool putIn = false;
+  each->first = [&putIn, e = each.get()] {
+    putIn = putIn || e->newEnd > e->start;
+    e->clear();
+  };
+  story.watch(change);
+  story.watch(each);
+  if (!(redo ? doc.redo() : doc.undo()) || !change->any) return;
+  // The insertion point goes where the change was, as Word's does: what an undo brought back
+  // is selected, a redo leaves the caret after what it did. A change of the whole story (a
+  // format of all of it) has no one place to go to.
+  const std::int64_t end = std::min(change->newEnd, story.length());
+  if (change->start == 0 && end >= story.length()) return;
+  moveTo(redo ? end : change->start, false);
+  if (!redo && putIn && end > change->start) moveTo(end, true);
 }
 
 void PaneView::focusInEvent(QFocusEvent* event) {
@@ -1912,10 +1959,10 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
         sel.wholeStory();
         break;
       case Qt::Key_Z:
-        doc->undo();
+        undo();
         break;
       case Qt::Key_Y:
-        doc->redo();
+        redo();
         break;
       case Qt::Key_B:
         runFormatCommand(sel, u"Bold");
@@ -1942,13 +1989,18 @@ void PaneView::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Left:
       case Qt::Key_Right: {
         bool right = event->key() == Qt::Key_Right;
+        const std::int64_t from = active_;
         if (shift) {
           Range r(doc, sel.storyType(), active_, active_);
           r.move(step, right ? 1 : -1);
-          moveTo(r.start(), true);
+          moveTo(step == Unit::character ? shownStep(from, r.start(), right) : r.start(), true);
         } else {
+          const bool collapsed = sel.start() == sel.end();
           right ? sel.moveRight(step) : sel.moveLeft(step);
           anchor_ = active_ = sel.start();
+          if (collapsed && step == Unit::character) {
+            if (std::int64_t to = shownStep(from, active_, right); to != active_) moveTo(to, false);
+          }
         }
         break;
       }

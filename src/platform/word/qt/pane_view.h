@@ -146,6 +146,8 @@ class PaneView : public QAbstractScrollArea {
   static void fillUnshown(std::vector<std::int64_t>& at, std::size_t from, std::size_t to,
                           std::int64_t next, std::int64_t before);
   void scrollToCaret();
+  // Undo (Redo) with the insertion point at the change.
+  void replay(bool redo);
   void scheduleApply();
   void setScrollRange(const QSizeF& size);
   double textWidth();
@@ -156,6 +158,10 @@ class PaneView : public QAbstractScrollArea {
   void flushScroll();
   // The model position shown at a qt text position, and back.
   std::int64_t modelAt(int qtPos) const;
+  // Whether a qt text position shows a character of the model.
+  bool showsModel(int qtPos) const;
+  // The table and index of a qt text position's model position, if any.
+  std::optional<std::pair<std::size_t, std::size_t>> tableEntry(int qtPos) const;
   int qtAt(std::int64_t pos) const;
   std::int64_t modelAtPoint(QPoint viewportPoint);
   // The shown position at the end of the table row whose right a point (in the document) is
@@ -165,6 +171,9 @@ class PaneView : public QAbstractScrollArea {
   // The shown position on the line next above or below the one of q, nearest to x (in the
   // document), as the line moves find it; -1 when there is none.
   int lineBeside(int q, double x, bool up) const;
+  // Where a character step from `from` goes, given where the model's went (to): inside a
+  // field's result or a link's text, which the model steps over whole, one shown character.
+  std::int64_t shownStep(std::int64_t from, std::int64_t to, bool right);
   // Moves the active end (extend) or the insertion point to a model position.
   void moveTo(std::int64_t pos, bool extend);
   void syncAnchor();

@@ -552,10 +552,10 @@ void WordWindow::showTitle() {
     setWindowTitle(QStringLiteral("Word"));
     return;
   }
-  // A document opened read-only says so after its name, as Word's title bar does.
+  // A document Save cannot write in place says so after its name, as Word's title bar does.
   std::shared_ptr<Document> doc = app_.activeDocument();
   QString title = q(doc->activeWindow().caption());
-  if (doc->readOnly()) title += QStringLiteral(" (Read-Only)");
+  if (doc->readOnlyInPlace()) title += QStringLiteral(" (Read-Only)");
   setWindowTitle(title + QStringLiteral(" - Word"));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/forms/scripted_session.h"
 #include "platform/word/application/application.h"
 #include "platform/word/dialogs/builtin_dialogs.h"
+#include "platform/word/document/autotext.h"
 #include "platform/word/document/rich_text.h"
 #include "platform/word/hosted_app.h"
 #include "platform/word/word_test_util.h"
@@ -103,6 +104,56 @@ TEST_F(RevisionsTest, TrackedEditsKeepTheOldTextMarkedAndMarkTheNew) {
     while (doc->undoHistory().canUndo() && doc->revisions().count() > 0) doc->undo();
     EXPECT_EQ(utf8(text()), "one two three\r");
   }
+}
+
+// What the tools put in goes through the same tracking as typing: an AutoText entry is an
+// insertion (what it replaces a deletion), a case change deletes the old text and inserts the
+// new; Reject All gives back the text before either.
+TEST_F(RevisionsTest, AnAutoTextEntryAndACaseChangeAreTrackedAndRejectAllUndoesThem) {
+  auto tpl = app.documents().add(u"", true);
+  auto source = app.documents().add();
+  source->content().setText(u"Chapter One");
+  source->range(0, 7).setBold(1);
+  AutoTextEntries(tpl).add(u"head", source->range(0, 11));
+  auto entry = [&](std::int64_t a, std::int64_t b, bool rich) {
+    return [=](Document& d) { AutoTextEntries(tpl).item(u"head").insert(d.range(a, b), rich); };
+  };
+  auto withCase = [](CharacterCase c) { return [c](Document& d) { d.range(0, 7).setCase(c); }; };
+  struct Case {
+    const char* name;
+    std::function<void(Document&)> edit;
+    std::u16string text;
+    std::string changes;
+  } cases[] = {
+      {"an entry as formatted text", entry(4, 4, true), u"one Chapter Onetwo three\r",
+       "+Chapter One"},
+      {"an entry as text", entry(4, 4, false), u"one Chapter Onetwo three\r", "+Chapter One"},
+      {"an entry over a selection", entry(4, 7, true), u"one twoChapter One three\r",
+       "-two +Chapter One"},
+      {"upper case", withCase(CharacterCase::upper), u"oneONE twoTWO three\r",
+       "-one +ONE -two +TWO"},
+      {"title case", withCase(CharacterCase::title), u"oOne tTwo three\r", "-o +O -t +T"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc->content().setText(u"one two three");
+    track();
+    c.edit(*doc);
+    EXPECT_EQ(utf8(text()), utf8(c.text));
+    EXPECT_EQ(changes(), c.changes);
+    doc->revisions().rejectAll();
+    EXPECT_EQ(utf8(text()), "one two three\r");
+    doc->setTrackRevisions(false);
+  }
+  // Lower case over capitals, and the entry's bold stays as the entry had it.
+  doc->content().setText(u"ONE two");
+  track();
+  doc->range(0, 3).setCase(CharacterCase::lower);
+  EXPECT_EQ(changes(), "-ONE +one");
+  doc->revisions().rejectAll();
+  EXPECT_EQ(utf8(text()), "ONE two\r");
+  Range put = AutoTextEntries(tpl).item(u"head").insert(doc->range(0, 0), true);
+  EXPECT_EQ(doc->range(put.start(), put.start() + 7).bold(), kTrue);
 }
 
 TEST_F(RevisionsTest, AChangeCarriesTheUserAndTheTimeAndTypingBesideItIsPlain) {

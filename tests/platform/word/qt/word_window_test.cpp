@@ -352,6 +352,47 @@ TEST_F(WordWindowTest, CtrlArrowsStepByTheWordsTheViewShows) {
   }
 }
 
+// Right and Left step one character at a time through a field's result and a link's text, whose
+// codes do not show, into them and out of them again.
+TEST_F(WordWindowTest, ArrowsStepOneCharacterThroughAFieldsResultAndALinksText) {
+  struct Case {
+    const char* name;
+    std::u16string code, result;
+  } cases[] = {
+      {"a DATE result", u"DATE \\@ \"d MMMM yyyy\"", u"15 December 2026"},
+      {"a link's text", u"HYPERLINK \"http://example.com/\"", u"the example site"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = app_->documents().add();
+    doc->content().setText(u"Visit  today");
+    Field field = doc->fields().addWithResult(doc->range(6, 6), c.code, c.result);
+    const std::int64_t begin = field.code().start() - 1, first = field.result().start();
+    const std::int64_t end = field.result().end(), n = end - first;
+    ASSERT_EQ(n, static_cast<std::int64_t>(c.result.size()));
+    WordWindow window(*app_);
+    window.show();
+    PaneView* pane = window.panes()[0];
+    doc->selection().setRange(begin, begin);
+    window.refresh();
+    for (std::int64_t k = 1; k <= n; ++k) {
+      QTest::keyClick(pane, Qt::Key_Right);
+      EXPECT_EQ(doc->selection().start(), k < n ? first + k : end + 1) << "Right " << k;
+      EXPECT_EQ(doc->selection().end(), doc->selection().start());
+    }
+    for (std::int64_t k = 1; k <= n + 1; ++k) {
+      QTest::keyClick(pane, Qt::Key_Left);
+      EXPECT_EQ(doc->selection().start(), k <= n ? end - k : begin - 1) << "Left " << k;
+    }
+    // Shift+Right selects the result's first character alone.
+    doc->selection().setRange(begin, begin);
+    window.refresh();
+    QTest::keyClick(pane, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(doc->selection().end(), first + 1);
+    doc->close(SaveOptions::doNotSave);
+  }
+}
+
 TEST_F(WordWindowTest, AToolsTemplatesBarButtonRunsTheTemplatesMacro) {
   // An add-in in the startup folder holds the macro; the bar's button names it plainly.
   std::u16string path = folders_.startup + u"/Tools.dotx";
@@ -721,6 +762,63 @@ TEST_F(WordWindowTest, UpAndDownKeepTheColumnOnTheNeighbouringLine) {
               << landed << " against " << p;
         }
       }
+    }
+  }
+}
+
+// Down from the paragraph above a table lands in its first row at the caret's column, with or
+// without space after the paragraphs, from the start, the middle and right of the table, and in
+// a row of empty cells; Up from there goes back to that column.
+TEST_F(WordWindowTest, DownIntoATableKeepsTheColumn) {
+  for (auto [spacing, emptyRow] : {std::pair(false, false), {true, false}, {false, true}}) {
+    for (const char* spot : {"start", "middle", "right"}) {
+      SCOPED_TRACE(std::string(spacing ? "space after, " : "no spacing, ") +
+                   (emptyRow ? "empty first row, " : "") + spot);
+      auto doc = app_->documents().add();
+      std::u16string text;
+      for (char16_t n = u'1'; n <= u'5'; ++n) {
+        text += std::u16string(1, n) + u" The quick brown fox jumps over the lazy dog.\r";
+      }
+      doc->content().setText(text + u"After");
+      const std::int64_t line5 = 4 * 47, tableAt = 5 * 47;
+      for (int i = 1; i <= 6; ++i) {
+        doc->content().paragraphs().item(i).range().paragraphFormat().setSpaceAfter(spacing ? 10
+                                                                                            : 0);
+      }
+      Table t = doc->tables().add(doc->range(tableAt, tableAt), 2, 2);
+      t.columns().setWidth(140);
+      for (int r = 2; r >= 1; --r) {
+        for (int c = 2; c >= 1; --c) {
+          std::int64_t at = t.cell(r, c).range().start();
+          if (r == 1 && emptyRow) continue;
+          doc->range(at, at).insertBefore(r == 1 && c == 1 ? u"6 The quick brown fox" : u"Cell");
+        }
+      }
+      const Range first = t.cell(1, 1).range(), second = t.cell(1, 2).range();
+      WordWindow window(*app_);
+      window.resize(800, 500);
+      window.show();
+      QApplication::processEvents();
+      PaneView* pane = window.panes()[0];
+      const std::int64_t from = std::string(spot) == "start"    ? line5
+                                : std::string(spot) == "middle" ? line5 + 20
+                                                                : line5 + 44;
+      doc->selection().setRange(from, from);
+      window.refresh();
+      const int x = pane->caretRect(from).x();
+      QTest::keyClick(pane, Qt::Key_Down);
+      const std::int64_t landed = doc->selection().start();
+      // The nearest place to x in the first row (the row's end from right of the table).
+      std::int64_t want = first.start();
+      for (std::int64_t p = first.start(); p < second.end(); ++p) {
+        if (std::abs(pane->caretRect(p).x() - x) < std::abs(pane->caretRect(want).x() - x)) {
+          want = p;
+        }
+      }
+      EXPECT_EQ(landed, want) << "from " << from;
+      QTest::keyClick(pane, Qt::Key_Up);
+      EXPECT_EQ(doc->selection().start(), from);
+      doc->close(SaveOptions::doNotSave);
     }
   }
 }
@@ -1373,6 +1471,79 @@ TEST_F(WordWindowTest, ThePaneFollowsTheCaretAfterAPasteOrAnUndo) {
   }
 }
 
+// Undo and Redo, by key, menu or button, put the insertion point at the change and show it,
+// wherever the caret was moved meanwhile: an undone insertion leaves the caret where it was, an
+// undone deletion selects what came back; a redo leaves the caret after what it did.
+TEST_F(WordWindowTest, UndoAndRedoGoToTheChangeAndShowIt) {
+  enum class Edit { typing, paste, deletion, twoPlaces };
+  enum class Way { key, menu, bar };
+  struct Case {
+    const char* name;
+    Edit edit;
+    bool atEnd;  // made at the document's end, the caret then moved to its start
+    std::pair<std::int64_t, std::int64_t> undone, redone;  // from the edit's place
+  } cases[] = {
+      {"typing", Edit::typing, false, {0, 0}, {6, 6}},
+      {"typing at the end", Edit::typing, true, {0, 0}, {6, 6}},
+      {"paste", Edit::paste, false, {0, 0}, {6, 6}},
+      {"delete", Edit::deletion, false, {0, 5}, {0, 0}},
+      // One action that put text in at two places: nothing came back to select.
+      {"insertions at two places", Edit::twoPlaces, false, {0, 0}, {31, 31}},
+  };
+  const std::pair<Way, const char*> ways[] = {
+      {Way::key, "keys"}, {Way::menu, "Edit menu"}, {Way::bar, "Standard bar"}};
+  for (const Case& c : cases) {
+    for (auto [way, wayName] : ways) {
+      SCOPED_TRACE(std::string(c.name) + " by " + wayName);
+      auto doc = longDocument(200);
+      WordWindow window(*app_);
+      window.resize(700, 500);
+      window.show();
+      auto pane = [&] { return window.panes()[0]; };
+      const std::int64_t at = c.atEnd ? 27 * 199 : 27;  // a line's start
+      auto select = [&](std::int64_t a, std::int64_t b) {
+        doc->selection().setRange(a, b);
+        window.refresh();
+        QApplication::processEvents();
+      };
+      if (c.edit == Edit::paste) {
+        select(0, 6);
+        QTest::keyClick(pane(), Qt::Key_C, Qt::ControlModifier);
+      }
+      select(at, c.edit == Edit::deletion ? at + 5 : at);
+      if (c.edit == Edit::typing) QTest::keyClicks(pane(), QStringLiteral("UNDOME"));
+      if (c.edit == Edit::paste) QTest::keyClick(pane(), Qt::Key_V, Qt::ControlModifier);
+      if (c.edit == Edit::deletion) QTest::keyClick(pane(), Qt::Key_Delete);
+      if (c.edit == Edit::twoPlaces) {
+        Document::Action act(*doc, u"Two");
+        doc->range(at, at).insertBefore(u"xx");
+        doc->range(at + 29, at + 29).insertBefore(u"yy");
+      }
+      const std::u16string edited = doc->content().text();
+      for (bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        QTest::keyClick(pane(), c.atEnd ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        const QString command = redo ? QStringLiteral("Redo") : QStringLiteral("Undo");
+        if (way == Way::key) {
+          QTest::keyClick(pane(), redo ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier);
+        } else if (way == Way::menu) {
+          pick(window, QStringLiteral("&Edit"), "&" + command);
+        } else {
+          EXPECT_TRUE(window.clickBarControl(u"Standard", command.toStdU16String()));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(doc->content().text() == edited, redo);
+        auto [from, to] = redo ? c.redone : c.undone;
+        EXPECT_EQ(doc->selection().start(), at + from);
+        EXPECT_EQ(doc->selection().end(), at + to);
+        EXPECT_TRUE(pane()->viewport()->rect().contains(
+            pane()->caretRect(doc->selection().end()).center()));
+      }
+    }
+  }
+}
+
 // A tool that saves the document under a new name and shows its dialog again has the window's
 // title name the new file.
 TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
@@ -1386,14 +1557,37 @@ TEST_F(WordWindowTest, TheTitleNamesTheFileAToolSavedAs) {
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Renamed.docx - Word"));
 }
 
-// A document opened read-only says so in the title, after its name.
+// A document Save cannot write in place says so in the title, after its name: one opened
+// read-only, and one whose file the user may not write; a writable one does not.
 TEST_F(WordWindowTest, TheTitleTellsADocumentIsReadOnly) {
-  fs::path file = dir_ / "shared.docx";
-  fs::copy_file(suite_tests::testDataFolder() / "docx" / "structure.docx", file);
-  auto doc = app_->documents().open(file.u16string(), true);
-  WordWindow window(*app_);
-  window.show();
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("shared.docx (Read-Only) - Word"));
+  struct Case {
+    const char* name;
+    bool openReadOnly, writable;
+    const char* title;
+  } cases[] = {
+      {"opened read-only", true, true, "shared.docx (Read-Only) - Word"},
+      {"a file the user may not write", false, false, "shared.docx (Read-Only) - Word"},
+      {"a writable file", false, true, "shared.docx - Word"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = dir_ / c.name / "shared.docx";
+    fs::create_directories(file.parent_path());
+    fs::copy_file(suite_tests::testDataFolder() / "docx" / "structure.docx", file);
+    if (!c.writable) {
+      fs::permissions(file,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    }
+    auto doc = app_->documents().open(file.u16string(), c.openReadOnly);
+    {
+      WordWindow window(*app_);
+      window.show();
+      EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+    }
+    doc->close(SaveOptions::doNotSave);
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+  }
 }
 
 // ScrollIntoView with its start brings the range to the pane's top, and the pane shows it there
