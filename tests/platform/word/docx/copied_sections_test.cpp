@@ -41,7 +41,7 @@ std::vector<std::pair<std::string, std::string>> bookmarksOf(const std::shared_p
 }
 
 const SectionSeen kOne{"One a", "Header of section one", false};
-const SectionSeen kTwo{"Two a", "Header of section two [picture]", true};
+const SectionSeen kTwo{"Two a", "Header of section two [picture]", true, "Footer of section two"};
 
 struct SectionPaste {
   const char* name;
@@ -60,8 +60,9 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
          paste(clipboard, doc->range(doc->content().end() - 1, doc->content().end() - 1));
          return doc;
        },
-       // The text before a pasted break takes the setup the break brings, as in Word.
-       {kOne, {"Two a", "Header of section one", false}, kTwo},
+       // The document's own text keeps its sections, the pasted text takes its own (a section
+       // that names no footer shows the one before it).
+       {kOne, kTwo, {"One a", "Header of section one", false, "Footer of section two"}, kTwo},
        // The document's own bookmark of the name stays; the pasted one is dropped.
        {{"Mark", "One b"}}},
       {"the whole content into a new document",
@@ -95,7 +96,10 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
          paste(clipboard, doc->range(0, 0));
          return doc;
        },
-       {{"Last ", "Header of section one", false}, {"Two a", "Header of section one", false}, kTwo},
+       {{"Last ", "Header of section one", false},
+        kTwo,
+        {"One a", "Header of section one", false, "Footer of section two"},
+        kTwo},
        {{"Mark", "One b"}}},
   };
   for (const SectionPaste& c : cases) {

@@ -48,11 +48,20 @@ int live(const List& list) {
   return n;
 }
 
+// Pictures outside the header and footer stories: those are the first section's as a file is
+// read, and a paste at the start brings a first section with headers of its own.
+int picturesOutsideHeaders(const std::shared_ptr<Document>& doc) {
+  int n = 0;
+  for (const auto& p : doc->inlineShapeList())
+    n += !p->deleted && p->story->type() < StoryType::evenPagesHeader;
+  return n;
+}
+
 Counts countsOf(const std::shared_ptr<Document>& doc) {
-  return {live(doc->inlineShapeList()), live(doc->tableList()),
-          live(doc->sectionList()),     live(doc->noteList(StoryType::footnotes)),
-          live(doc->commentList()),     live(doc->fieldList()),
-          doc->hyperlinks().count(),    live(doc->bookmarkList())};
+  return {picturesOutsideHeaders(doc), live(doc->tableList()),
+          live(doc->sectionList()),    live(doc->noteList(StoryType::footnotes)),
+          live(doc->commentList()),    live(doc->fieldList()),
+          doc->hyperlinks().count(),   live(doc->bookmarkList())};
 }
 
 // What the main text's range [a, b) holds whole, and the names of its bookmarks.
@@ -200,20 +209,32 @@ Expected pasted(Tracked& t, const Clipboard& clipboard, const Piece& piece, std:
   Counts added = piece.counts;
   // A document's own bookmark of a name stays; the pasted one does not come.
   for (const std::u16string& name : piece.bookmarks) added.bookmarks -= !!t.doc->findBookmark(name);
-  const bool intoLast = sectionOf(*t.doc, at) + 1 == t.doc->sectionList().size();
+  const std::size_t section = sectionOf(*t.doc, at);
   // At a table's start the paste is in its first cell, where breaks stay page breaks.
-  if (tableStartsAt(*t.doc, at)) added.sections = 0;
-  added.tables -= joinsTables(*t.doc, at, at, piece.startsWithTable);
+  const bool inCell = tableStartsAt(*t.doc, at);
+  const bool atEnd = at + 1 == t.doc->mainStory().length();
+  // The sections the paste makes end at its breaks, in order. Outside a cell, the document's
+  // text before them keeps its section by a break of its own, and so does the text after a
+  // piece ending with a document's end (at the end, the last section takes that end's look).
+  const bool breaks = piece.counts.sections > 0 && !inCell;
+  std::vector<std::string> made = breaks ? piece.headers : std::vector<std::string>{};
+  const std::int64_t sectionStart =
+      section == 0 ? 0 : t.doc->sectionList()[section - 1]->breakChar->position() + 1;
+  if (breaks && piece.lastHeader && !atEnd) made.push_back(*piece.lastHeader);
+  const bool parted = breaks && at > sectionStart;
+  if (parted) made.insert(made.begin(), t.headers()[section]);
+  added.sections = static_cast<int>(made.size());
+  // The break that parts the section stands between a table before and one the piece starts with.
+  added.tables -= !parted && joinsTables(*t.doc, at, at, piece.startsWithTable);
   next.counts.add(added, 1);
   const std::set<std::shared_ptr<SectionData>> before(t.doc->sectionList().begin(),
                                                       t.doc->sectionList().end());
   paste(clipboard, t.doc->range(at, at));
-  // The sections the paste made end at its breaks, in order.
   std::size_t k = 0;
   for (const auto& s : t.doc->sectionList()) {
-    if (!before.count(s)) next.headers[s] = k < piece.headers.size() ? piece.headers[k++] : "?";
+    if (!before.count(s)) next.headers[s] = k < made.size() ? made[k++] : "?";
   }
-  if (piece.lastHeader && intoLast) next.headers[t.doc->sectionList().back()] = *piece.lastHeader;
+  if (piece.lastHeader && atEnd) next.headers[t.doc->sectionList().back()] = *piece.lastHeader;
   return next;
 }
 
@@ -227,9 +248,11 @@ void expectSavedAlike(Tracked& t, const std::string& what, bool keep) {
   const std::string bytes = saved(*t.doc);
   std::vector<std::string> headers;
   for (const SectionSeen& s : savedSections(bytes)) headers.push_back(s.header);
-  // The document's own header story is its first section's, whichever that is now: the save
-  // names it there for good, in every state where the section has the look it has now.
+  // The document's own header story is its first section's, whichever that is now: once no
+  // other section names it (a paste may bring a section that does), the save names it there
+  // for good, in every state where the section has the look it has now.
   for (Expected& e : t.states) {
+    if (headers.front() != "Header of section one") break;
     auto had = e.looks.find(first);
     if (had == e.looks.end() || had->second != look) continue;
     e.headers[first] = "Header of section one";
