@@ -251,11 +251,15 @@ void expectSavedAlike(Tracked& t, const std::string& what, bool keep) {
   // The document's own header story is its first section's, whichever that is now: once no
   // other section names it (a paste may bring a section that does), the save names it there
   // for good, in every state where the section has the look it has now.
+  const std::string story =
+      storyText(*t.doc, StoryType::primaryHeader).find(u"two") != std::u16string::npos
+          ? "Header of section two [picture]"
+          : "Header of section one";
   for (Expected& e : t.states) {
-    if (headers.front() != "Header of section one") break;
+    if (headers.front() != story) break;
     auto had = e.looks.find(first);
     if (had == e.looks.end() || had->second != look) continue;
-    e.headers[first] = "Header of section one";
+    e.headers[first] = story;
     had->second = first->fileLook;
   }
   ASSERT_EQ(headers, t.headers()) << what;
