@@ -723,8 +723,11 @@ void insertRich(Range& range, const RichText& given, bool formatted,
   std::optional<std::int64_t> parted;  // the break that parts the section, when one does
   if (sectionsGo) {
     const int k = doc.sectionAt(pos);
+    const std::shared_ptr<SectionData> own = doc.sectionList()[static_cast<std::size_t>(k - 1)];
+    // The headers and footers it shows now, those it inherits from the sections before
+    // included: after the pasted sections it would inherit theirs.
+    doc.takeSectionSetup(own, own->setup, doc.sectionLook(*own));
     if (pos > doc.sectionRange(k).first) {
-      const std::shared_ptr<SectionData> own = doc.sectionList()[static_cast<std::size_t>(k - 1)];
       doc.replaceText(s, pos, pos, std::u16string(1, ch::pageBreak));
       doc.markSectionBreak(pos, own->setup, doc.sectionLook(*own));
       parted = pos;

@@ -60,9 +60,9 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
          paste(clipboard, doc->range(doc->content().end() - 1, doc->content().end() - 1));
          return doc;
        },
-       // The document's own text keeps its sections, the pasted text takes its own (a section
-       // that names no footer shows the one before it).
-       {kOne, kTwo, {"One a", "Header of section one", false, "Footer of section two"}, kTwo},
+       // The document's own text keeps its sections, the pasted text takes its own: section
+       // one, which shows no footer, shows none after section two either.
+       {kOne, kTwo, kOne, kTwo},
        // The document's own bookmark of the name stays; the pasted one is dropped.
        {{"Mark", "One b"}}},
       {"the whole content into a new document",
@@ -96,10 +96,7 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
          paste(clipboard, doc->range(0, 0));
          return doc;
        },
-       {{"Last ", "Header of section one", false},
-        kTwo,
-        {"One a", "Header of section one", false, "Footer of section two"},
-        kTwo},
+       {{"Last ", "Header of section one", false}, kTwo, kOne, kTwo},
        {{"Mark", "One b"}}},
   };
   for (const SectionPaste& c : cases) {
@@ -162,8 +159,8 @@ std::shared_ptr<Document> targetWithItsOwnHeader() {
 }
 
 // The whole of a document of two sections pasted into one with its own header and footer:
-// each pasted section keeps its setup, header and footer, and the document's own text keeps
-// its section on either side (a section naming no footer shows the one before it).
+// each pasted section keeps its setup, header and footer (section one none, after the
+// document's own footer too), and the document's own text keeps its section on either side.
 TEST(DocxCopiedSections, SectionsPastedIntoADocumentWithItsOwnHeader) {
   const SectionSeen kTarget{"Targe", "Target header", false, "Target footer"};
   struct Case {
@@ -173,9 +170,7 @@ TEST(DocxCopiedSections, SectionsPastedIntoADocumentWithItsOwnHeader) {
   };
   const Case cases[] = {
       {"at its start", false, {kOne, kTwo, kTarget}},
-      {"at its end",
-       true,
-       {kTarget, {"One a", "Header of section one", false, "Target footer"}, kTwo}},
+      {"at its end", true, {kTarget, kOne, kTwo}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
