@@ -194,6 +194,9 @@ class Application : public DocumentServices {
   std::shared_ptr<Template> templateAt(std::int32_t index);
   std::shared_ptr<Template> templateOf(const std::shared_ptr<Document>& doc);
   std::shared_ptr<Template> loadTemplate(std::u16string_view fileName);
+  // The whole name loadTemplate reads a template by: in the user templates folder when the
+  // name has none, from the current folder when it is relative.
+  std::u16string templateFullName(std::u16string_view fileName) const;
   // The document of a template loaded from that file and not open in Documents, or nullptr.
   std::shared_ptr<Document> loadedTemplateDocument(std::u16string_view fullName) const;
   std::vector<std::shared_ptr<AddIn>>& addInList() { return addIns_; }

@@ -168,13 +168,19 @@ std::vector<MacroProject*> Application::vbProjects() {
   return list;
 }
 
-std::shared_ptr<Template> Application::loadTemplate(std::u16string_view fileName) {
-  checkRunning();
+std::u16string Application::templateFullName(std::u16string_view fileName) const {
   std::u16string fullName(fileName);
   if (!hasFolder(fullName)) {
     const std::u16string folder = options_.defaultFilePath(FilePathKind::userTemplates);
     if (!folder.empty()) fullName = folder + u"/" + fullName;
   }
+  // A name relative to the current folder is made whole: a save must find the file again.
+  return files_ ? files_->fullNameOf(fullName) : fullName;
+}
+
+std::shared_ptr<Template> Application::loadTemplate(std::u16string_view fileName) {
+  checkRunning();
+  const std::u16string fullName = templateFullName(fileName);
   if (base::equalsNoCase(normalTemplate()->fullName(), fullName)) return normal_;
   for (const auto& doc : documents_) {
     if (doc->type() == DocumentType::template_ && base::equalsNoCase(doc->fullName(), fullName)) {

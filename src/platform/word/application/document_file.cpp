@@ -148,6 +148,10 @@ void Document::save() {
       files.save(*this, fullName_);
       wrote(files);
     }
+  } else if (application_ && application_->documentFiles() && type_ == DocumentType::template_) {
+    // A template without a folder has no file to write: Saved would claim what did not happen.
+    throw Error(Error::kCommandFailed,
+                base::toUtf8(u"The document has no file to be saved to. (" + fullName_ + u")"));
   }
   setSaved(true);
 }

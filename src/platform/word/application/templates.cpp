@@ -114,16 +114,17 @@ std::shared_ptr<AddIn> AddIns::item(std::int32_t index) const {
 
 std::shared_ptr<AddIn> AddIns::add(const std::u16string& fileName, bool install) {
   auto& list = app_.addInList();
+  const std::u16string fullName = app_.templateFullName(fileName);
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& a) {
-    return base::equalsNoCase(a->fullName(), fileName);
+    return base::equalsNoCase(a->fullName(), fullName);
   });
   std::shared_ptr<AddIn> addIn;
   if (it != list.end()) {
     addIn = *it;
   } else {
     // A file that cannot be read is not listed.
-    app_.loadTemplate(fileName);
-    addIn = std::make_shared<AddIn>(app_, fileName);
+    app_.loadTemplate(fullName);
+    addIn = std::make_shared<AddIn>(app_, fullName);
     list.push_back(addIn);
   }
   if (install) addIn->setInstalled(true);

@@ -267,6 +267,8 @@ void Range::insertBreak(BreakType type) {
       type != BreakType::line && type != BreakType::column && type != BreakType::page;
   if (sectionBreak && story_ != StoryType::mainText) Error::notAvailable();
   const std::int64_t s = doc_->clearFor(storyRef(), start(), end());
+  // A table holds no section break: in a cell it is a page break, as a pasted one is.
+  if (sectionBreak && doc_->tableAt(storyRef(), s)) type = BreakType::page;
   switch (type) {
     case BreakType::line:
       doc_->replaceText(storyRef(), s, s, std::u16string(1, ch::lineBreak));

@@ -629,9 +629,9 @@ void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std
       if (rich.text[static_cast<std::size_t>(section.at)] == ch::pageBreak) {
         // A table holds no section break: in a cell it stays a page break.
         if (!doc.tableAt(s, at)) doc.markSectionBreak(at, section.setup, section.look);
-      } else if (end > start &&
-                 doc.sectionAt(end - 1) == static_cast<int>(doc.sectionList().size())) {
-        // The end of a document's text carries its last section's setup to the last section.
+      } else if (end > start && end + 1 == s.length()) {
+        // The end of a document's text pasted at the end carries its last section's setup to
+        // the last section.
         doc.takeSectionSetup(doc.sectionList().back(), section.setup, section.look);
       }
     }
@@ -689,16 +689,51 @@ RichText copyRich(const Range& range) {
   return r;
 }
 
-void insertRich(Range& range, const RichText& rich, bool formatted,
+void insertRich(Range& range, const RichText& given, bool formatted,
                 const std::u16string& actionName) {
   Document& doc = range.document();
   Story& s = range.storyRef();
   Document::Action act(doc, actionName);
   std::int64_t start = range.start();
   // Asked before the deletion: the piece is refused at an end-of-row mark.
-  if (!rich.text.empty()) doc.checkNotRowEnd(s, start);
+  if (!given.text.empty()) doc.checkNotRowEnd(s, start);
   std::int64_t pos = doc.replaceText(s, start, range.end(), u"");
   start = pos;  // a deletion that met a field took all of it
+  // Sections a piece brings keep their setups, and the text around them keeps its own: a
+  // piece ending with a document's end pasted before text of this document (not at its end,
+  // where the last section takes that end's setup) has its last paragraph mark made a break
+  // holding that setup, and the text before the piece keeps its section by a break of its own
+  // (a break holds the setup of the text before it). In a cell breaks stay page breaks.
+  const bool breaks = std::any_of(given.sections.begin(), given.sections.end(), [&](const auto& x) {
+    return given.text[static_cast<std::size_t>(x.at)] == ch::pageBreak;
+  });
+  const bool sectionsGo =
+      formatted && breaks && s.type() == StoryType::mainText && !doc.tableAt(s, pos);
+  const RichText* source = &given;
+  std::optional<RichText> ended;
+  if (sectionsGo && pos + 1 < s.length()) {
+    const auto last = static_cast<std::size_t>(given.sections.back().at);
+    if (given.text[last] != ch::pageBreak) {
+      ended = given;
+      ended->text[last] = ch::pageBreak;
+      source = &*ended;
+    }
+  }
+  const RichText& rich = *source;
+  std::optional<std::int64_t> parted;  // the break that parts the section, when one does
+  if (sectionsGo) {
+    const int k = doc.sectionAt(pos);
+    const std::shared_ptr<SectionData> own = doc.sectionList()[static_cast<std::size_t>(k - 1)];
+    // The headers and footers it shows now, those it inherits from the sections before
+    // included: after the pasted sections it would inherit theirs.
+    doc.takeSectionSetup(own, own->setup, doc.sectionLook(*own));
+    if (pos > doc.sectionRange(k).first) {
+      doc.replaceText(s, pos, pos, std::u16string(1, ch::pageBreak));
+      doc.markSectionBreak(pos, own->setup, doc.sectionLook(*own));
+      parted = pos;
+      start = ++pos;
+    }
+  }
   if (!formatted) {
     std::u16string text = rich.shownText();
     std::erase(text, ch::pictureAnchor);
@@ -727,7 +762,7 @@ void insertRich(Range& range, const RichText& rich, bool formatted,
   std::vector<RunList::Run> paras = pieceParaRuns(doc, s, rich, start, pos);
   doc.setRuns(s, start, std::move(piece.chars), std::move(paras), actionName);
   insertSectionsAndBookmarks(doc, s, start, pos, rich, piece.dropped);
-  range.setRange(start, pos);
+  range.setRange(parted.value_or(start), pos);
 }
 
 }  // namespace word

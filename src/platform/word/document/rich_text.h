@@ -121,9 +121,11 @@ RichText copyRich(const Range& range);
 // Replaces the range with the text as one undoable action named actionName, with the text's
 // own formatting and pictures, or (formatted false) as plain text taking the formatting at
 // the range without the pictures. The piece's tables nest in the cell the range is in. Its
-// section breaks make sections in a main text (a piece holding a document's end gives its
-// last section's setup to the last section, when it goes there); its bookmarks go in unless
-// the document has one of the name. The range then covers the new text.
+// section breaks make sections in a main text, each with its setup, and the text around them
+// keeps its own sections (a piece holding a document's end gives its last section's setup to
+// the last section when it goes at the end, and to a section of its own elsewhere when it
+// holds breaks); its bookmarks go in unless the document has one of the name. The range then
+// covers the new text.
 void insertRich(Range& range, const RichText& rich, bool formatted,
                 const std::u16string& actionName);
 

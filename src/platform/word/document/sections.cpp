@@ -207,6 +207,8 @@ Section Sections::item(std::int32_t index) const {
 
 Section Sections::add(const Range& where, SectionStart start) {
   if (where.storyType() != StoryType::mainText) Error::notAvailable();
+  // A table holds no section break.
+  if (doc_->tableAt(where.storyRef(), where.start())) Error::notAvailable();
   Document::Action act(*doc_, u"Insert Break", [start](Range& r) {
     std::int64_t at = r.start();
     r.document().sections().add(r, start);

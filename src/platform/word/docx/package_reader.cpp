@@ -54,6 +54,15 @@ void keepUnused(const std::unordered_map<std::string_view, Item>& byId,
   for (const auto& [id, node] : unused) kept.push_back(rawXml(node));
 }
 
+// A part of XML by its content type or, where that says nothing, its name.
+bool xmlPart(const ContentTypes& types, std::string_view name) {
+  const std::string type = types.of(name);
+  if (type.ends_with("xml")) return true;
+  std::string lower(name.substr(name.size() - std::min<std::size_t>(5, name.size())));
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return type.empty() && (lower.ends_with(".xml") || lower.ends_with(".rels"));
+}
+
 // A compound file: the old binary format, or an encrypted package inside one.
 std::optional<Status> compoundFile(std::string_view bytes) {
   static constexpr unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -166,6 +175,12 @@ Status PackageReader::read() {
   auto parsedTypes = ContentTypes::parse(types->bytes);
   if (!parsedTypes.ok()) return parsedTypes.status();
   o.types = std::move(parsedTypes).value();
+  // Parts carried into a save unread (document properties, custom XML) are checked as read
+  // ones are, so that no save writes what other readers refuse.
+  for (const ZipPackage::Part& part : o.package.parts()) {
+    if (part.taken || part.pending || !xmlPart(o.types, part.name)) continue;
+    if (Status s = checkXmlText(part.bytes, part.name); !s.ok()) return s;
+  }
 
   o.mainPart.clear();
   if (const ZipPackage::Part* root = o.package.find("_rels/.rels")) {

@@ -95,6 +95,79 @@ std::string partBytes(Document& doc, Origin& o, const std::string& name) {
   return o.package.bytesAsRead(name);
 }
 
+// The default header or footer reference of a section's properties, or an empty node.
+pugi::xml_node defaultReference(const pugi::xml_node& sectPr, std::string_view kind) {
+  for (pugi::xml_node ref : sectPr.children()) {
+    if (localName(ref) == kind && std::string_view(attr(ref, "type").value()) == "default")
+      return ref;
+  }
+  return {};
+}
+
+// Whether the model holds the story and no section's properties name its part.
+bool unnamedStory(Document& doc, Origin& o, StoryType type) {
+  auto part = o.stories.find(type);
+  if (!doc.hasStory(type)) return false;
+  if (part == o.stories.end()) return true;
+  for (const auto& x : doc.sectionList()) {
+    const std::string* kept = o.sectPrOf(*x);
+    pugi::xml_document d;
+    if (!kept || !d.load_buffer(kept->data(), kept->size(), kParseFlags)) continue;
+    for (pugi::xml_node ref : d.document_element().children()) {
+      const Relationship* r =
+          namesHeaderPart(ref) ? o.mainRels.byId(attr(ref, "id").value()) : nullptr;
+      if (r && resolveTarget(o.mainPart, r->target) == part->second.name) return false;
+    }
+  }
+  return true;
+}
+
+// A section naming no default header or footer shows the one before it, or none: its copy
+// names what it shows (an empty one for none), so that it shows the same wherever it goes.
+void nameWhatItShows(Document& doc, Origin& o, const SectionData& section, pugi::xml_node sectPr,
+                     SectionFileLook& look) {
+  const auto& list = doc.sectionList();
+  const auto at =
+      std::find_if(list.begin(), list.end(), [&](const auto& x) { return x.get() == &section; });
+  for (const bool header : {true, false}) {
+    const std::string_view kind = header ? "headerReference" : "footerReference";
+    if (defaultReference(sectPr, kind)) continue;
+    // The model's own story that no section names yet is the first section's: a save names it
+    // there.
+    if (unnamedStory(doc, o, header ? StoryType::primaryHeader : StoryType::primaryFooter))
+      continue;
+    std::string id;
+    for (auto before = at; id.empty() && before != list.begin();) {
+      const std::string* kept = o.sectPrOf(**--before);
+      pugi::xml_document d;
+      if (!kept || !d.load_buffer(kept->data(), kept->size(), kParseFlags)) break;
+      if (pugi::xml_node ref = defaultReference(d.document_element(), kind))
+        id = attr(ref, "id").value();
+    }
+    if (id.empty()) {
+      SectionLookPart none;
+      for (int n = 1; id.empty() || o.mainRels.byId(id); ++n) id = "rIdNone" + std::to_string(n);
+      none.id = id;
+      none.relType = std::string(kRelPrefix) + (header ? "header" : "footer");
+      none.contentType = std::string(
+                             "application/vnd.openxmlformats-officedocument."
+                             "wordprocessingml.") +
+                         (header ? "header+xml" : "footer+xml");
+      none.bytes = std::string(kProlog) + "<w:" + (header ? "hdr" : "ftr") +
+                   " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                   "<w:p/></w:" +
+                   (header ? "hdr" : "ftr") + ">";
+      look.parts.push_back(std::move(none));
+    }
+    const std::string_view name = sectPr.name();
+    const std::string w(name.substr(0, name.size() - localName(sectPr).size()));
+    pugi::xml_node ref = sectPr.prepend_child((w + std::string(kind)).c_str());
+    ref.append_attribute((w + "type").c_str()) = "default";
+    ref.append_attribute("r:id") = id.c_str();
+  }
+  look.sectPr = rawXml(sectPr);
+}
+
 }  // namespace
 
 std::string* Origin::sectPrOf(const SectionData& section) {
@@ -119,6 +192,7 @@ std::shared_ptr<const SectionFileLook> Origin::sectionLook(Document& doc,
   look->sectPr = *kept;
   pugi::xml_document d;
   if (!d.load_buffer(look->sectPr.data(), look->sectPr.size(), kParseFlags)) return look;
+  nameWhatItShows(doc, *this, section, d.document_element(), *look);
   for (pugi::xml_node ref : d.document_element().children()) {
     if (!namesHeaderPart(ref)) continue;
     const Relationship* r = mainRels.byId(attr(ref, "id").value());

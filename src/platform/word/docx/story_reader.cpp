@@ -819,6 +819,18 @@ void StoryReader::fieldChar(const pugi::xml_node& fc, std::uint32_t charId) {
   }
 }
 
+namespace {
+
+// The drawing in the text's line a run child stands for: the child itself, or in alternate
+// content the drawing of its first choice (the fallback is for readers without drawings).
+pugi::xml_node inlineDrawing(const pugi::xml_node& c) {
+  pugi::xml_node drawing = c;
+  if (localName(c) == "AlternateContent") drawing = child(child(c, "Choice"), "drawing");
+  return localName(drawing) == "drawing" && child(drawing, "inline") ? drawing : pugi::xml_node();
+}
+
+}  // namespace
+
 void StoryReader::run(const pugi::xml_node& r) {
   std::uint32_t id = runFormat(child(r, "rPr"));
   if (revision_.type != 0) {
@@ -859,15 +871,15 @@ void StoryReader::run(const pugi::xml_node& r) {
       append(std::u16string(1, ch::commentMark), id);
     } else if (n == "annotationRef" && type_ == StoryType::comments) {
       append(std::u16string(1, ch::commentMark), id);
-    } else if (n == "drawing" && child(c, "inline")) {
-      pugi::xml_node extent = child(child(c, "inline"), "extent");
+    } else if (pugi::xml_node drawing = inlineDrawing(c)) {
+      pugi::xml_node inl = child(drawing, "inline");
+      pugi::xml_node extent = child(inl, "extent");
       float w = static_cast<float>(intAttr(extent, "cx").value_or(0)) / kPictureEmuPerPoint;
       float h = static_cast<float>(intAttr(extent, "cy").value_or(0)) / kPictureEmuPerPoint;
-      pugi::xml_node locks =
-          child(child(child(c, "inline"), "cNvGraphicFramePr"), "graphicFrameLocks");
+      pugi::xml_node locks = child(child(inl, "cNvGraphicFramePr"), "graphicFrameLocks");
       std::string_view lock = attr(locks, "noChangeAspect").value();
-      pictures_.push_back(
-          PictureRecord{length(), rawXml(c), w, h, lock == "1" || lock == "true" || lock == "on"});
+      pictures_.push_back(PictureRecord{length(), rawXml(drawing), w, h,
+                                        lock == "1" || lock == "true" || lock == "on"});
       append(std::u16string(1, ch::pictureAnchor), id);
     } else if (auto shape = floatingShape(c)) {
       keepElement(c, Level::run, id);
@@ -1031,8 +1043,10 @@ Status StoryReader::commit() {
     origin_.elements.back().shape = d;
     origin_.elements.back().asRead = *e.shape;
   }
+  // Text typed at a block container's start is in its first paragraph, so in it; text typed
+  // before a link's start is not in the link.
   for (WrapperRecord& w : wrappers_) {
-    origin_.wrappers.push_back(KeptWrapper{&s, anchors.add(w.start, true),
+    origin_.wrappers.push_back(KeptWrapper{&s, anchors.add(w.start, w.level != Level::block),
                                            anchors.add(w.end, false), w.level, std::move(w.open),
                                            std::move(w.close)});
   }

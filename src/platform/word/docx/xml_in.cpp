@@ -102,6 +102,22 @@ std::pair<std::ptrdiff_t, BadText> badTextAt(std::string_view s) {
   return {-1, BadText::none};
 }
 
+// The end of the start tag that begins at, or npos.
+std::size_t tagEnd(std::string_view bytes, std::size_t at) {
+  char quote = 0;
+  for (std::size_t i = at; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 // Whether `at` lies in a comment, a CDATA section, a processing instruction or a declaration,
 // where "&#" starts no reference. `from` moves on past those before it, for the next question.
 bool inMarkup(std::string_view s, std::size_t at, std::size_t& from) {
@@ -122,7 +138,12 @@ bool inMarkup(std::string_view s, std::size_t at, std::size_t& from) {
       end = s.find('>', open + 2);
       if (end != std::string_view::npos) end += 1;
     } else {
-      end = open + 1;
+      // A tag: a reference in an attribute value counts, and a "<!--" or "<?" there opens
+      // nothing.
+      end = tagEnd(s, open);
+      if (end == std::string_view::npos || at < end) return false;
+      from = end + 1;
+      continue;
     }
     if (end == std::string_view::npos || at < end) return true;
     from = end;
@@ -244,9 +265,7 @@ Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view 
     return Status::failure(Problem::malformedPart, std::string(part) + ": " + what);
   };
   // Before the parse: parsing in place changes the bytes.
-  if (std::string bad = badCharacters(utf16Bom(bytes) ? utf8OfUtf16(bytes) : bytes); !bad.empty()) {
-    return failure(bad);
-  }
+  if (Status s = checkXmlText(bytes, part); !s.ok()) return s;
   pugi::xml_parse_result r = load();
   if (!r) return failure(whatIsWrong(r, bytes));
   if (tooDeep(into.first_child(), kMaxXmlDepth)) {
@@ -261,6 +280,13 @@ Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view 
 }
 
 }  // namespace
+
+Status checkXmlText(std::string_view bytes, std::string_view part) {
+  if (std::string bad = badCharacters(utf16Bom(bytes) ? utf8OfUtf16(bytes) : bytes); !bad.empty()) {
+    return Status::failure(Problem::malformedPart, std::string(part) + ": " + bad);
+  }
+  return {};
+}
 
 std::string tooDeepReason() {
   return "elements nest more than " + std::to_string(kMaxXmlDepth) + " deep";
@@ -289,19 +315,8 @@ void XmlDepth::feed(std::string_view xml) {
       i = past(open + 2, ">");
     } else {
       most_ = std::max(most_, open_);
-      char quote = 0;
-      std::size_t end = open + 1;
-      for (; end < xml.size(); ++end) {
-        const char c = xml[end];
-        if (quote) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          break;
-        }
-      }
-      if (end >= xml.size()) break;
+      const std::size_t end = tagEnd(xml, open + 1);
+      if (end == npos) break;
       if (xml[end - 1] != '/') ++open_;
       i = end + 1;
     }
@@ -330,22 +345,6 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 bool isPiece(const pugi::xml_node& document) {
   pugi::xml_node first = document.first_child();
   return first.type() == pugi::node_pi && std::strcmp(first.name(), kPieceMark) == 0;
-}
-
-// The end of the start tag that begins at, or npos.
-std::size_t tagEnd(std::string_view bytes, std::size_t at) {
-  char quote = 0;
-  for (std::size_t i = at; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      return i;
-    }
-  }
-  return std::string_view::npos;
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ class XmlDepth {
   int most_ = 0;
 };
 
+// parseXml's checks of the text alone, for a part carried into a save without being parsed.
+Status checkXmlText(std::string_view bytes, std::string_view part);
+
 // Parses a part's XML into the document: refuses invalid UTF-8, characters and character
 // references XML forbids (those in comments and CDATA aside), XML that is not well-formed,
 // nesting deeper than kMaxXmlDepth and (when root is not empty) a root element of another

@@ -258,6 +258,19 @@ void put32(std::string& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
+void put64(std::string& out, std::uint64_t v) {
+  put32(out, static_cast<std::uint32_t>(v));
+  put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+// What a 32-bit field of an entry holds when the value is in its zip64 extra field.
+constexpr std::uint64_t kZip32 = 0xFFFFFFFFu;
+
+// The version an entry needs: zip64 fields, deflate, or nothing.
+std::uint32_t needed(std::uint16_t method, bool zip64) {
+  return zip64 ? 45 : method == ZIP_CM_STORE ? 10 : 20;
+}
+
 // The time as a zip entry holds it: local time, to two seconds, from 1980 on.
 std::pair<std::uint16_t, std::uint16_t> dosTime(std::time_t time) {
   std::tm t{};
@@ -291,7 +304,8 @@ Result<std::string> ZipPackage::write() const {
   if (!deflater) return Status::failure(Problem::ioFailed, "no memory for the archive");
   const std::time_t earliest = earliestZipTime();
   struct Written {
-    std::uint32_t offset, crc, compressed, size;
+    std::uint64_t offset, compressed, size;
+    std::uint32_t crc;
     std::uint16_t method, time, date, flags;
   };
   std::vector<Written> written;
@@ -306,12 +320,9 @@ Result<std::string> ZipPackage::write() const {
   std::string packed;
   for (const Part& part : parts_) {
     std::size_t size = part.taken ? part.size : part.bytes.size();
-    if (size >= 0xFFFFFFFFu || out.size() >= 0xFFFFFFFFu || written.size() >= 0xFFFF) {
-      return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
-    }
     Written w{};
-    w.offset = static_cast<std::uint32_t>(out.size());
-    w.size = static_cast<std::uint32_t>(size);
+    w.offset = out.size();
+    w.size = size;
     std::string_view data;
     if (part.asRead) {
       data = part.method == ZIP_CM_STORE ? std::string_view(part.bytes) : part.stored;
@@ -347,66 +358,94 @@ Result<std::string> ZipPackage::write() const {
         }
       }
     }
-    if (data.size() >= 0xFFFFFFFFu) {
-      return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
-    }
-    w.compressed = static_cast<std::uint32_t>(data.size());
+    w.compressed = data.size();
     // The clock would make two writes of one package differ.
     std::tie(w.time, w.date) = dosTime(part.time > 0 ? part.time : earliest);
     bool ascii = std::all_of(part.name.begin(), part.name.end(),
                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     w.flags = ascii ? 0 : 0x0800;  // the name is UTF-8
+    const bool large = w.size >= kZip32 || w.compressed >= kZip32;
     put32(out, 0x04034b50);
-    put16(out, w.method == ZIP_CM_STORE ? 10 : 20);
+    put16(out, needed(w.method, large));
     put16(out, w.flags);
     put16(out, w.method);
     put16(out, w.time);
     put16(out, w.date);
     put32(out, w.crc);
-    put32(out, w.compressed);
-    put32(out, w.size);
+    put32(out, large ? kZip32 : static_cast<std::uint32_t>(w.compressed));
+    put32(out, large ? kZip32 : static_cast<std::uint32_t>(w.size));
     put16(out, static_cast<std::uint32_t>(part.name.size()));
-    put16(out, 0);
+    put16(out, large ? 20 : 0);
     out += part.name;
+    if (large) {
+      put16(out, 0x0001);
+      put16(out, 16);
+      put64(out, w.size);
+      put64(out, w.compressed);
+    }
     out += data;
     written.push_back(w);
   }
-  if (out.size() >= 0xFFFFFFFFu) {
-    return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
-  }
-  auto directory = static_cast<std::uint32_t>(out.size());
+  const std::uint64_t directory = out.size();
   for (std::size_t i = 0; i < parts_.size(); ++i) {
     const Written& w = written[i];
+    // Values past the 32-bit fields go in the entry's extra field, in this order.
+    std::string extra;
+    for (std::uint64_t v : {w.size, w.compressed, w.offset}) {
+      if (v >= kZip32) put64(extra, v);
+    }
+    const bool large = !extra.empty();
     put32(out, 0x02014b50);
-    put16(out, 20);
-    put16(out, w.method == ZIP_CM_STORE ? 10 : 20);
+    put16(out, needed(w.method, large));
+    put16(out, needed(w.method, large));
     put16(out, w.flags);
     put16(out, w.method);
     put16(out, w.time);
     put16(out, w.date);
     put32(out, w.crc);
-    put32(out, w.compressed);
-    put32(out, w.size);
+    put32(out, static_cast<std::uint32_t>(std::min(w.compressed, kZip32)));
+    put32(out, static_cast<std::uint32_t>(std::min(w.size, kZip32)));
     put16(out, static_cast<std::uint32_t>(parts_[i].name.size()));
-    put16(out, 0);  // extra
+    put16(out, large ? static_cast<std::uint32_t>(extra.size() + 4) : 0);
     put16(out, 0);  // comment
     put16(out, 0);  // disk
     put16(out, 0);  // internal attributes
     put32(out, 0);  // external attributes
-    put32(out, w.offset);
+    put32(out, static_cast<std::uint32_t>(std::min(w.offset, kZip32)));
     out += parts_[i].name;
+    if (large) {
+      put16(out, 0x0001);
+      put16(out, static_cast<std::uint32_t>(extra.size()));
+      out += extra;
+    }
   }
-  if (out.size() >= 0xFFFFFFFFu) {
-    return Status::failure(Problem::ioFailed, "the package is too large for a zip archive");
+  const std::uint64_t directorySize = out.size() - directory;
+  const std::uint64_t entries = parts_.size();
+  // More entries than 65,535, or a directory past 4 GB, takes the zip64 end records.
+  if (entries >= 0xFFFF || directory >= kZip32 || directorySize >= kZip32) {
+    const std::uint64_t record = out.size();
+    put32(out, 0x06064b50);
+    put64(out, 44);  // the size of what follows
+    put16(out, 45);
+    put16(out, 45);
+    put32(out, 0);
+    put32(out, 0);
+    put64(out, entries);
+    put64(out, entries);
+    put64(out, directorySize);
+    put64(out, directory);
+    put32(out, 0x07064b50);
+    put32(out, 0);
+    put64(out, record);
+    put32(out, 1);
   }
-  auto directorySize = static_cast<std::uint32_t>(out.size() - directory);
   put32(out, 0x06054b50);
   put16(out, 0);
   put16(out, 0);
-  put16(out, static_cast<std::uint32_t>(parts_.size()));
-  put16(out, static_cast<std::uint32_t>(parts_.size()));
-  put32(out, directorySize);
-  put32(out, directory);
+  put16(out, static_cast<std::uint32_t>(std::min<std::uint64_t>(entries, 0xFFFF)));
+  put16(out, static_cast<std::uint32_t>(std::min<std::uint64_t>(entries, 0xFFFF)));
+  put32(out, static_cast<std::uint32_t>(std::min(directorySize, kZip32)));
+  put32(out, static_cast<std::uint32_t>(std::min(directory, kZip32)));
   put16(out, 0);
   return out;
 }

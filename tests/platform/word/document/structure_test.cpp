@@ -616,6 +616,24 @@ TEST(Sections, BreaksSplitTheTextAndKeepPageSetups) {
   EXPECT_EQ(errorOf([&] { s.item(3); }), Error::kNoSuchMember);
 }
 
+// A table holds no section break: one inserted in a cell is a page break there (as a pasted
+// one is), and a section is not added there.
+TEST(Sections, NoBreakGoesInACell) {
+  auto doc = makeDoc(u"Intro");
+  Table t = makeTable(*doc);
+  Range cell = t.cell(2, 2).range();
+  cell.collapse(Collapse::start);
+  cell.insertBreak(BreakType::sectionNextPage);
+  EXPECT_EQ(doc->sections().count(), 1);
+  EXPECT_EQ(cellTexts(t), "11|12|13/21|\f22|23/31|32|33");
+  const std::u16string text = doc->content().text();
+  Range other = t.cell(3, 1).range();
+  other.collapse(Collapse::start);
+  EXPECT_EQ(errorOf([&] { doc->sections().add(other); }), Error::kNotAvailable);
+  EXPECT_EQ(doc->sections().count(), 1);
+  EXPECT_EQ(utf8(doc->content().text()), utf8(text));
+}
+
 TEST(Shapes, InlinePicturesAndFloatingShapes) {
   auto doc = makeDoc(u"ab");
   InlineShape pic = doc->inlineShapes().addPicture(u"a.png", doc->range(1, 1));

@@ -41,7 +41,7 @@ std::vector<std::pair<std::string, std::string>> bookmarksOf(const std::shared_p
 }
 
 const SectionSeen kOne{"One a", "Header of section one", false};
-const SectionSeen kTwo{"Two a", "Header of section two [picture]", true};
+const SectionSeen kTwo{"Two a", "Header of section two [picture]", true, "Footer of section two"};
 
 struct SectionPaste {
   const char* name;
@@ -60,8 +60,9 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
          paste(clipboard, doc->range(doc->content().end() - 1, doc->content().end() - 1));
          return doc;
        },
-       // The text before a pasted break takes the setup the break brings, as in Word.
-       {kOne, {"Two a", "Header of section one", false}, kTwo},
+       // The document's own text keeps its sections, the pasted text takes its own: section
+       // one, which shows no footer, shows none after section two either.
+       {kOne, kTwo, kOne, kTwo},
        // The document's own bookmark of the name stays; the pasted one is dropped.
        {{"Mark", "One b"}}},
       {"the whole content into a new document",
@@ -95,7 +96,7 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
          paste(clipboard, doc->range(0, 0));
          return doc;
        },
-       {{"Last ", "Header of section one", false}, {"Two a", "Header of section one", false}, kTwo},
+       {{"Last ", "Header of section one", false}, kTwo, kOne, kTwo},
        {{"Mark", "One b"}}},
   };
   for (const SectionPaste& c : cases) {
@@ -122,6 +123,81 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
       EXPECT_EQ(modelSections(doc), before);
       EXPECT_EQ(savedSections(saved(*doc)), (std::vector<SectionSeen>{kOne, kTwo}));
     }
+  }
+}
+
+// A document of one portrait section with a header and a footer of its own.
+std::shared_ptr<Document> targetWithItsOwnHeader() {
+  const std::string part = std::string("<?xml version=\"1.0\"?>\n<w:ROOT xmlns:w=\"") + kWordNs +
+                           "\"><w:p><w:r><w:t>TEXT</w:t></w:r></w:p></w:ROOT>";
+  auto made = [&](const std::string& root, const std::string& text) {
+    std::string x = part;
+    for (const auto& [what, with] : {std::pair{"ROOT", root}, {"ROOT", root}, {"TEXT", text}})
+      x.replace(x.find(what), std::string_view(what).size(), with);
+    return x;
+  };
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const std::string rels =
+      "<?xml version=\"1.0\"?>\n<Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rIdH\" Type=\"" +
+      rel + "header\" Target=\"header1.xml\"/><Relationship Id=\"rIdF\" Type=\"" + rel +
+      "footer\" Target=\"footer1.xml\"/></Relationships>";
+  const std::string body =
+      "<w:p><w:r><w:t>Target one</w:t></w:r></w:p><w:p><w:r><w:t>Target two</w:t></w:r></w:p>"
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/><w:footerReference "
+      "w:type=\"default\" r:id=\"rIdF\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>";
+  auto read = readPackage(
+      minimalPackage(documentWithBody(body), {{"word/_rels/document.xml.rels", rels},
+                                              {"word/header1.xml", made("hdr", "Target header")},
+                                              {"word/footer1.xml", made("ftr", "Target footer")}})
+          .write()
+          .value(),
+      u"target.docx");
+  EXPECT_TRUE(read.ok()) << read.status().detail;
+  return read.ok() ? std::move(read).value() : Document::create();
+}
+
+// The whole of a document of two sections pasted into one with its own header and footer:
+// each pasted section keeps its setup, header and footer (section one none, after the
+// document's own footer too), and the document's own text keeps its section on either side.
+TEST(DocxCopiedSections, SectionsPastedIntoADocumentWithItsOwnHeader) {
+  const SectionSeen kTarget{"Targe", "Target header", false, "Target footer"};
+  struct Case {
+    const char* name;
+    bool atEnd;
+    std::vector<SectionSeen> sections;
+  };
+  const Case cases[] = {
+      {"at its start", false, {kOne, kTwo, kTarget}},
+      {"at its end", true, {kTarget, kOne, kTwo}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = open("sections.docx");
+    Clipboard clipboard;
+    copyRange(clipboard, source->content());
+    auto doc = targetWithItsOwnHeader();
+    ASSERT_EQ(savedSections(saved(*doc)), std::vector<SectionSeen>{kTarget});
+    const std::int64_t at = c.atEnd ? doc->content().end() - 1 : 0;
+    paste(clipboard, doc->range(at, at));
+    std::vector<std::pair<std::string, bool>> expected;
+    for (const SectionSeen& s : c.sections) expected.emplace_back(s.starts, s.landscape);
+    EXPECT_EQ(modelSections(doc), expected);
+    const std::string bytes = saved(*doc);
+    EXPECT_EQ(savedSections(bytes), c.sections);
+    auto again = readPackage(bytes, u"again.docx");
+    ASSERT_TRUE(again.ok()) << again.status().detail;
+    EXPECT_EQ(modelSections(again.value()), expected);
+    EXPECT_EQ(savedSections(saved(*again.value())), c.sections);
+    // The page size goes with the setup.
+    Sections sections = again.value()->sections();
+    for (int k = 1; k <= sections.count(); ++k) {
+      const PageSetupValues& p = again.value()->sectionList()[k - 1]->setup;
+      EXPECT_EQ(p.pageWidth > p.pageHeight, c.sections[k - 1].landscape) << k;
+    }
+    EXPECT_NE(storyText(*again.value(), StoryType::mainText).find(u"Target one\rTarget two"),
+              std::u16string::npos);
   }
 }
 

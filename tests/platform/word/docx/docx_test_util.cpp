@@ -193,7 +193,8 @@ ZipPackage minimalPackage(const std::string &documentXml,
 }
 
 std::ostream &operator<<(std::ostream &out, const SectionSeen &s) {
-  return out << "{" << s.starts << " | " << s.header << " | " << s.landscape << "}";
+  return out << "{" << s.starts << " | " << s.header << " | " << s.landscape << " | " << s.footer
+             << "}";
 }
 
 namespace {
@@ -215,10 +216,13 @@ std::vector<SectionSeen> savedSections(const std::string &package) {
   EXPECT_TRUE(rels.ok());
   std::vector<SectionSeen> out;
   SectionSeen current;
-  std::string header;
+  std::string header, footer;
   auto end = [&](const pugi::xml_node &sectPr) {
-    for (pugi::xml_node ref : sectPr.children("w:headerReference")) {
+    for (pugi::xml_node ref : sectPr.children()) {
+      const std::string_view kind = ref.name();
+      if (kind != "w:headerReference" && kind != "w:footerReference") continue;
       if (std::string_view(ref.attribute("w:type").value()) != "default") continue;
+      std::string &shown = kind == "w:headerReference" ? header : footer;
       const Relationship *r =
           rels.ok() ? rels.value().byId(ref.attribute("r:id").value()) : nullptr;
       EXPECT_NE(r, nullptr);
@@ -227,7 +231,7 @@ std::vector<SectionSeen> savedSections(const std::string &package) {
       const std::string name = resolveTarget("word/document.xml", r->target);
       const std::string bytes = packagePart(package, name);
       EXPECT_TRUE(part.load_buffer(bytes.data(), bytes.size()));
-      header = textOf(part);
+      shown = textOf(part);
       // Its pictures, by the images their relationships reach.
       auto own = Relationships::parse(packagePart(package, relsPartOf(name)), name);
       for (pugi::xpath_node blip : part.select_nodes("//a:blip")) {
@@ -236,10 +240,11 @@ std::vector<SectionSeen> savedSections(const std::string &package) {
         const bool png =
             image &&
             packagePart(package, resolveTarget(name, image->target)).starts_with("\x89PNG");
-        header += png ? " [picture]" : " [no image]";
+        shown += png ? " [picture]" : " [no image]";
       }
     }
     current.header = header;
+    current.footer = footer;
     current.landscape =
         std::string_view(sectPr.child("w:pgSz").attribute("w:orient").value()) == "landscape";
     out.push_back(current);

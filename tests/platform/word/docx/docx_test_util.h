@@ -155,11 +155,13 @@ ZipPackage minimalPackage(const std::string& documentXml,
                           const std::map<std::string, std::string>& mainParts = {});
 
 // A section of a saved package as it shows: how its text starts, the text of its default
-// header (a section naming none has the one before it) and whether it is landscape.
+// header (a section naming none has the one before it), whether it is landscape, and its
+// default footer (as its header).
 struct SectionSeen {
   std::string starts;
   std::string header;
   bool landscape = false;
+  std::string footer = "";
   bool operator==(const SectionSeen&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const SectionSeen& s);

@@ -9,6 +9,7 @@
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/document/fields.h"
+#include "platform/word/document/find.h"
 #include "platform/word/document/hyperlinks.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/selection.h"
@@ -76,6 +77,74 @@ TEST(DocxDrawings, FloatingShapesAreReadWithTheirPlaceAndSize) {
   EXPECT_EQ(doc->selection().shapeRange().item(1).name(), u"Picture 3");
   // A text box's own text stays in the file's element, not a story.
   EXPECT_EQ(storyText(*doc, StoryType::mainText).find(u"Inside the box"), std::u16string::npos);
+}
+
+// A picture in the text's line as each writer puts it: inline, or floating. One in alternate
+// content is what its first choice is, whatever its fallback says.
+TEST(DocxDrawings, PicturesAreReadAsWhatTheyAre) {
+  const std::string ns =
+      " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+      " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+      " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+  const std::string graphic =
+      "<wp:docPr id=\"1\" name=\"Image1\"/><wp:cNvGraphicFramePr><a:graphicFrameLocks "
+      "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr><a:graphic><a:graphicData "
+      "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+      "<pic:cNvPr id=\"1\" name=\"Image1\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip/>"
+      "</pic:blipFill><pic:spPr><a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic></a:graphicData>"
+      "</a:graphic>";
+  const std::string inlined = "<w:drawing><wp:inline" + ns +
+                              "><wp:extent cx=\"1270000\" cy=\"635000\"/>" + graphic +
+                              "</wp:inline></w:drawing>";
+  const std::string floating =
+      "<w:drawing><wp:anchor" + ns +
+      " simplePos=\"0\" relativeHeight=\"1\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+      "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\">"
+      "<wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+      "<wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1270000\" cy=\"635000\"/>"
+      "<wp:wrapSquare wrapText=\"bothSides\"/>" +
+      graphic + "</wp:anchor></w:drawing>";
+  // As LibreOffice writes it: a vector fallback placed absolutely.
+  const std::string alternate =
+      "<mc:AlternateContent "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><mc:Choice "
+      "Requires=\"wps\">" +
+      inlined +
+      "</mc:Choice><mc:Fallback><w:pict><v:rect xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+      "style=\"position:absolute;width:100pt;height:50pt\"><v:imagedata/></v:rect></w:pict>"
+      "</mc:Fallback></mc:AlternateContent>";
+  struct Case {
+    const char* what;
+    std::string run;
+    int inlineShapes, floatingShapes;
+  };
+  const Case cases[] = {
+      {"an inline picture in alternate content", alternate, 1, 0},
+      {"a plain inline picture", inlined, 1, 0},
+      {"a floating picture", floating, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string body = "<w:p><w:r><w:t xml:space=\"preserve\">Picture: </w:t></w:r><w:r>" +
+                             c.run +
+                             "</w:r><w:r><w:t xml:space=\"preserve\"> end.</w:t></w:r></w:p>";
+    auto read = readPackage(minimalPackage(documentWithBody(body)).write().value(), u"x.docx");
+    ASSERT_TRUE(read.ok()) << read.status().detail;
+    auto doc = std::move(read).value();
+    auto again = reopen(*doc);
+    for (Document* d : {doc.get(), again.get()}) {
+      EXPECT_EQ(d->inlineShapes().count(), c.inlineShapes);
+      EXPECT_EQ(d->shapes().count(), c.floatingShapes);
+      Range r = d->content();
+      r.find().setText(u"^g");
+      EXPECT_EQ(r.find().execute(), c.inlineShapes > 0);
+      if (c.inlineShapes > 0) {
+        EXPECT_EQ(r.start(), 9);
+        EXPECT_EQ(d->inlineShapes().item(1).width(), 100);
+        EXPECT_EQ(d->inlineShapes().item(1).height(), 50);
+      }
+    }
+  }
 }
 
 TEST(DocxDrawings, LinksAndHyperlinkFieldsAreHyperlinkFields) {

@@ -209,6 +209,37 @@ TEST(DocxEditedFiles, ATableAtTheStartOfACellStaysInItsCell) {
   }
 }
 
+// Text typed at a content control's start is in its first paragraph, so in the control (each
+// of nested ones); text typed at the start of the paragraph after it is not.
+TEST(DocxEditedFiles, TextTypedAtAContentControlsStartStaysInIt) {
+  const std::string open = "<w:sdt><w:sdtContent>", close = "</w:sdtContent></w:sdt>";
+  for (int depth : {1, 3}) {
+    SCOPED_TRACE(depth);
+    const std::string body = "<w:p><w:r><w:t>Before</w:t></w:r></w:p>" +
+                             nested(depth, open, close, "<w:p><w:r><w:t>x</w:t></w:r></w:p>") +
+                             "<w:p><w:r><w:t>After</w:t></w:r></w:p>";
+    auto doc = readPackage(minimalPackage(documentWithBody(body)).write().value(), u"x.docx");
+    ASSERT_TRUE(doc.ok()) << doc.status().detail;
+    doc.value()->range(9, 9).insertBefore(u"Z");  // "Before\rx\r|After"
+    doc.value()->range(7, 7).insertBefore(u"E");
+    ASSERT_EQ(storyText(*doc.value(), StoryType::mainText), u"Before\rEx\rZAfter\r");
+    const std::string xml = savedDocumentXml(*doc.value());
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_string(xml.c_str())) << xml;
+    std::string path = "w:body";
+    for (int i = 0; i < depth; ++i) path += "/w:sdt/w:sdtContent";
+    const pugi::xpath_node_set inner =
+        saved.document_element().select_nodes((path + "/w:p").c_str());
+    ASSERT_EQ(inner.size(), 1u) << xml;
+    std::string text;
+    for (const pugi::xpath_node& t : inner.first().node().select_nodes(".//w:t"))
+      text += t.node().text().get();
+    EXPECT_EQ(text, "Ex") << xml;
+    EXPECT_EQ(saved.document_element().select_nodes("w:body/w:p").size(), 2u) << xml;
+    EXPECT_EQ(saved.select_nodes("//w:sdt").size(), static_cast<std::size_t>(depth)) << xml;
+  }
+}
+
 TEST(DocxEditedFiles, ABookmarkWhoseWholeRangeIsDeletedGoesWithItAndReturnsOnUndo) {
   ZipPackage z = textBoxPackage();
   z.put("word/document.xml",

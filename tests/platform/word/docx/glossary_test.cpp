@@ -12,6 +12,7 @@
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
 #include "platform/word/docx/zip_package.h"
+#include "platform/word/text/error.h"
 
 namespace word::docx::testing {
 namespace {
@@ -240,6 +241,37 @@ TEST(DocxGlossary, EntriesThatShareANameWithAnotherAreAllKept) {
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value()->autoText().find(u"sig")->content.text, u"Yours truly");
   }
+}
+
+// A macro's AddIns.Add "T.dotx" names a file in the current folder: the template keeps its
+// whole name, and its save writes there, or says why it cannot.
+TEST(DocxGlossary, ATemplateAddedByARelativeNameSavesToItsFile) {
+  TempFolder folder;
+  ASSERT_TRUE(sys::replaceWholeFile(folder / "T.dotx", userTemplate()).ok());
+  const std::u16string whole = base::fromUtf8((folder / "T.dotx").string());
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  DocxFiles files;
+  Application app;
+  app.setDocumentFiles(&files);
+  app.addIns().add(u"T.dotx");
+  std::filesystem::current_path(was);
+  EXPECT_EQ(app.addIns().item(1)->fullName(), whole);
+  auto t = app.templates().item(u"T.dotx");
+  EXPECT_EQ(t->fullName(), whole);
+  EXPECT_EQ(t->type(), TemplateType::global);
+  t->document()->autoText().put(u"more", RichText::plain(u"More text"));
+  t->save();
+  auto again = readFile(folder / "T.dotx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  ASSERT_NE(again.value()->autoText().find(u"more"), nullptr);
+  EXPECT_EQ(again.value()->autoText().find(u"more")->content.text, u"More text");
+
+  // A template with no file to go to is not reported saved.
+  auto made = app.documents().add(u"", true);
+  made->range(0, 0).insertBefore(u"x");
+  EXPECT_THROW(made->save(), Error);
+  EXPECT_FALSE(made->saved());
 }
 
 TEST(DocxGlossary, AnAddInWhoseDocumentClosesKeepsItsWholePackage) {

@@ -1,6 +1,7 @@
 // Seeded random sequences of copies, cuts, pastes, deletions, undos, redos and saves over two
-// documents holding one of each kind of object: after every step each document holds what the
-// step implies, and a save read back holds the same.
+// documents holding one of each kind of object, then copies of parts of paragraphs and pastes
+// inside a paragraph, into a cell, a footnote, a comment and a header: after every step each
+// document holds what the step implies, and a save read back holds the same.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/hyperlinks.h"
 #include "platform/word/document/notes.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/document/tables.h"
 #include "platform/word/text/text_units.h"
 
 namespace word::docx::testing {
@@ -48,11 +51,22 @@ int live(const List& list) {
   return n;
 }
 
+// Items outside the header and footer stories: those are the first section's as a file is
+// read, and a paste at the start brings a first section with headers of its own.
+bool outsideHeaders(const Story* s) { return s->type() < StoryType::evenPagesHeader; }
+
 Counts countsOf(const std::shared_ptr<Document>& doc) {
-  return {live(doc->inlineShapeList()), live(doc->tableList()),
-          live(doc->sectionList()),     live(doc->noteList(StoryType::footnotes)),
-          live(doc->commentList()),     live(doc->fieldList()),
-          doc->hyperlinks().count(),    live(doc->bookmarkList())};
+  Counts c;
+  for (const auto& p : doc->inlineShapeList())
+    c.pictures += !p->deleted && outsideHeaders(p->story);
+  for (const auto& t : doc->tableList()) c.tables += !t->deleted && outsideHeaders(t->story);
+  c.sections = live(doc->sectionList());
+  c.footnotes = live(doc->noteList(StoryType::footnotes));
+  c.comments = live(doc->commentList());
+  for (const auto& f : doc->fieldList()) c.fields += !f->deleted && outsideHeaders(f->story);
+  c.hyperlinks = doc->hyperlinks().count();
+  for (const auto& b : doc->bookmarkList()) c.bookmarks += outsideHeaders(b->story);
+  return c;
 }
 
 // What the main text's range [a, b) holds whole, and the names of its bookmarks.
@@ -83,6 +97,34 @@ Counts heldIn(const std::shared_ptr<Document>& doc, std::int64_t a, std::int64_t
   return c;
 }
 
+// What the bodies of the notes and comments whose marks [a, b) holds hold: they go with the
+// marks.
+Counts inBodies(const std::shared_ptr<Document>& doc, std::int64_t a, std::int64_t b) {
+  Counts c;
+  auto count = [&](const Story* story, std::int64_t from, std::int64_t to) {
+    auto in = [&](const Story* s, const Anchor* x) {
+      return s == story && x->position() >= from && x->position() < to;
+    };
+    for (const auto& p : doc->inlineShapeList()) c.pictures += !p->deleted && in(p->story, p->at);
+    for (const auto& t : doc->tableList()) c.tables += !t->deleted && in(t->story, t->start);
+    for (const auto& f : doc->fieldList())
+      c.fields += !f->deleted && in(f->story, f->begin) && in(f->story, f->end);
+    for (const auto& k : doc->bookmarkList())
+      c.bookmarks += in(k->story, k->start) && in(k->story, k->end);
+  };
+  auto marked = [&](const Anchor* x) { return x->position() >= a && x->position() < b; };
+  for (const auto& n : doc->noteList(StoryType::footnotes)) {
+    if (!n->deleted && marked(n->reference))
+      count(n->noteStory, n->regionStart->position(), n->regionEnd->position() + 1);
+  }
+  for (const auto& m : doc->commentList()) {
+    if (!m->deleted && marked(m->mark))
+      count(&doc->story(StoryType::comments), m->regionStart->position(),
+            m->regionEnd->position() + 1);
+  }
+  return c;
+}
+
 // Where whole blocks meet in the main text: paragraph ends outside tables and the ends of
 // tables. A range between two of them holds whole paragraphs and tables.
 std::vector<std::int64_t> blockEnds(Document& doc) {
@@ -101,6 +143,29 @@ std::vector<std::int64_t> blockEnds(Document& doc) {
     }
   }
   return out;
+}
+
+// The text of each main text paragraph outside tables that has any: [start, end) without
+// its mark.
+std::vector<std::pair<std::int64_t, std::int64_t>> paragraphTexts(Document& doc) {
+  Story& main = doc.mainStory();
+  std::vector<std::pair<std::int64_t, std::int64_t>> out;
+  std::int64_t from = 0;
+  for (std::int64_t p = 0; p < main.length(); ++p) {
+    if (!units::endsParagraph(main.at(p))) continue;
+    if (p > from && !doc.tableAt(main, from) && main.at(p) != ch::cellEnd)
+      out.emplace_back(from, p);
+    from = p + 1;
+  }
+  return out;
+}
+
+// Whether pos is inside a field of the main text (after its start, up to its end).
+bool inField(Document& doc, std::int64_t pos) {
+  return std::any_of(doc.fieldList().begin(), doc.fieldList().end(), [&](const auto& f) {
+    return !f->deleted && f->story == &doc.mainStory() && f->begin->position() < pos &&
+           pos <= f->end->position();
+  });
 }
 
 bool tableStartsAt(Document& doc, std::int64_t pos) {
@@ -172,6 +237,7 @@ struct Piece {
   std::optional<std::string> lastHeader;
   std::set<std::u16string> bookmarks;
   bool startsWithTable = false;
+  Counts bodies;  // in the bodies of its notes and comments
 };
 
 Piece pieceOf(Tracked& t, std::int64_t a, std::int64_t b) {
@@ -184,36 +250,67 @@ Piece pieceOf(Tracked& t, std::int64_t a, std::int64_t b) {
   }
   if (b >= t.doc->mainStory().length()) piece.lastHeader = headers.back();
   piece.startsWithTable = tableStartsAt(*t.doc, a);
+  piece.bodies = inBodies(t.doc, a, b);
   return piece;
 }
 
 Expected afterDelete(Tracked& t, std::int64_t a, std::int64_t b) {
   Expected next = t.now();
   next.counts.add(heldIn(t.doc, a, b), -1);
+  next.counts.add(inBodies(t.doc, a, b), -1);
   next.counts.tables -= joinsTables(*t.doc, a, b);
   return next;
 }
 
 // Pastes the piece at `at`; what the document should hold then.
-Expected pasted(Tracked& t, const Clipboard& clipboard, const Piece& piece, std::int64_t at) {
+Expected pasted(Tracked& t, const Clipboard& clipboard, const Piece& piece, std::int64_t at,
+                bool intoCell = false) {
   Expected next = t.now();
   Counts added = piece.counts;
+  added.add(piece.bodies, 1);
   // A document's own bookmark of a name stays; the pasted one does not come.
   for (const std::u16string& name : piece.bookmarks) added.bookmarks -= !!t.doc->findBookmark(name);
-  const bool intoLast = sectionOf(*t.doc, at) + 1 == t.doc->sectionList().size();
+  const std::size_t section = sectionOf(*t.doc, at);
   // At a table's start the paste is in its first cell, where breaks stay page breaks.
-  if (tableStartsAt(*t.doc, at)) added.sections = 0;
-  added.tables -= joinsTables(*t.doc, at, at, piece.startsWithTable);
+  const bool inCell = intoCell || tableStartsAt(*t.doc, at);
+  const bool atEnd = at + 1 == t.doc->mainStory().length();
+  // The sections the paste makes end at its breaks, in order. Outside a cell, the document's
+  // text before them keeps its section by a break of its own, and so does the text after a
+  // piece ending with a document's end (at the end, the last section takes that end's look).
+  const bool breaks = piece.counts.sections > 0 && !inCell;
+  std::vector<std::string> made = breaks ? piece.headers : std::vector<std::string>{};
+  const std::int64_t sectionStart =
+      section == 0 ? 0 : t.doc->sectionList()[section - 1]->breakChar->position() + 1;
+  if (breaks && piece.lastHeader && !atEnd) made.push_back(*piece.lastHeader);
+  const bool parted = breaks && at > sectionStart;
+  if (parted) made.insert(made.begin(), t.headers()[section]);
+  added.sections = static_cast<int>(made.size());
+  // The break that parts the section stands between a table before and one the piece starts with.
+  added.tables -= !parted && !intoCell && joinsTables(*t.doc, at, at, piece.startsWithTable);
   next.counts.add(added, 1);
   const std::set<std::shared_ptr<SectionData>> before(t.doc->sectionList().begin(),
                                                       t.doc->sectionList().end());
   paste(clipboard, t.doc->range(at, at));
-  // The sections the paste made end at its breaks, in order.
   std::size_t k = 0;
   for (const auto& s : t.doc->sectionList()) {
-    if (!before.count(s)) next.headers[s] = k < piece.headers.size() ? piece.headers[k++] : "?";
+    if (!before.count(s)) next.headers[s] = k < made.size() ? made[k++] : "?";
   }
-  if (piece.lastHeader && intoLast) next.headers[t.doc->sectionList().back()] = *piece.lastHeader;
+  if (piece.lastHeader && atEnd) next.headers[t.doc->sectionList().back()] = *piece.lastHeader;
+  return next;
+}
+
+// Pastes the piece into a note, a comment or a header; what the document should hold then:
+// no notes, comments or sections go there, and a header's items are not counted.
+Expected pastedAside(Tracked& t, const Clipboard& clipboard, const Piece& piece, Range where) {
+  Expected next = t.now();
+  if (where.storyType() < StoryType::evenPagesHeader) {
+    Counts added = piece.counts;
+    added.sections = added.footnotes = added.comments = added.hyperlinks = 0;
+    for (const std::u16string& name : piece.bookmarks)
+      added.bookmarks -= !!t.doc->findBookmark(name);
+    next.counts.add(added, 1);
+  }
+  paste(clipboard, where);
   return next;
 }
 
@@ -225,14 +322,24 @@ void expectSavedAlike(Tracked& t, const std::string& what, bool keep) {
   const std::shared_ptr<SectionData> first = t.doc->sectionList().front();
   const std::shared_ptr<const SectionFileLook> look = first->fileLook;
   const std::string bytes = saved(*t.doc);
+  // A header is known by its own text: what a paste put before it does not matter here.
+  auto known = [](std::string_view text) -> std::string {
+    const std::size_t own = text.rfind("section ");
+    if (own == std::string_view::npos) return std::string(text);
+    return text.substr(own + 8, 3) == "two" ? "Header of section two [picture]"
+                                            : "Header of section one";
+  };
   std::vector<std::string> headers;
-  for (const SectionSeen& s : savedSections(bytes)) headers.push_back(s.header);
-  // The document's own header story is its first section's, whichever that is now: the save
-  // names it there for good, in every state where the section has the look it has now.
+  for (const SectionSeen& s : savedSections(bytes)) headers.push_back(known(s.header));
+  // The document's own header story is its first section's, whichever that is now: once no
+  // other section names it (a paste may bring a section that does), the save names it there
+  // for good, in every state where the section has the look it has now.
+  const std::string story = known(base::toUtf8(storyText(*t.doc, StoryType::primaryHeader)));
   for (Expected& e : t.states) {
+    if (headers.front() != story) break;
     auto had = e.looks.find(first);
     if (had == e.looks.end() || had->second != look) continue;
-    e.headers[first] = "Header of section one";
+    e.headers[first] = story;
     had->second = first->fileLook;
   }
   ASSERT_EQ(headers, t.headers()) << what;
@@ -275,7 +382,7 @@ std::vector<unsigned> seeds(std::vector<unsigned> fixed) {
 }
 
 TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
-  constexpr int kSteps = 70;
+  constexpr int kSteps = 70, kAsideSteps = 40;
   // 30 and 224 join tables by both a deletion and a paste. 639 and 876 paste a section's
   // headers again after a save renamed them in a section that took them from the same copy;
   // 312 undoes, after a save, the paste that gave the first section its headers.
@@ -359,6 +466,99 @@ TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
           }
       }
       t.noteLooks();
+      for (Tracked& each : docs) expectHolds(each, what);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    // Then parts of paragraphs are copied too, and pieces pasted inside a paragraph, into a
+    // cell, a footnote, a comment and a header.
+    for (int step = kSteps; step < kSteps + kAsideSteps; ++step) {
+      Tracked& t = docs[pick(2)];
+      Document& doc = *t.doc;
+      std::string what =
+          "step " + std::to_string(step) + " in document " + std::to_string(&t - docs) + ": ";
+      const std::vector<std::pair<std::int64_t, std::int64_t>> texts = paragraphTexts(doc);
+      switch (pick(9)) {
+        case 0:
+        case 1: {
+          if (texts.empty()) continue;
+          const auto [from, to] = texts[pick(texts.size())];
+          const std::int64_t a = from + static_cast<std::int64_t>(pick(to - from));
+          const std::int64_t b = a + 1 + static_cast<std::int64_t>(pick(to - a));
+          what += "copy part " + std::to_string(a) + ".." + std::to_string(b);
+          piece = pieceOf(t, a, b);
+          copyRange(clipboard, doc.range(a, b));
+          break;
+        }
+        case 2: {
+          const std::vector<std::int64_t> ends = blockEnds(doc);
+          const std::size_t i = pick(ends.size() - 1);
+          const std::int64_t a = ends[i], b = ends[i + 1 + pick(ends.size() - 1 - i)];
+          what += "copy " + std::to_string(a) + ".." + std::to_string(b);
+          piece = pieceOf(t, a, b);
+          copyRange(clipboard, doc.range(a, b));
+          break;
+        }
+        case 3: {
+          std::vector<std::int64_t> inside;
+          for (const auto& [from, to] : texts) {
+            for (std::int64_t p = from + 1; p < to; ++p) {
+              if (!inField(doc, p)) inside.push_back(p);
+            }
+          }
+          if (!piece || inside.empty()) continue;
+          const std::int64_t at = inside[pick(inside.size())];
+          what += "paste inside a paragraph at " + std::to_string(at);
+          t.did(pasted(t, clipboard, *piece, at));
+          break;
+        }
+        case 4: {
+          Tables tables = doc.tables();
+          if (!piece || tables.count() == 0) continue;
+          Table table = tables.item(1 + static_cast<std::int32_t>(pick(tables.count())));
+          const std::int64_t at = table.cell(table.rows().count(), 1).range().start();
+          what += "paste into a cell at " + std::to_string(at);
+          t.did(pasted(t, clipboard, *piece, at, true));
+          break;
+        }
+        case 5:
+        case 6:
+        case 7: {
+          std::optional<Range> where;
+          const std::size_t kind = pick(3);
+          if (kind == 0 && doc.footnotes().count() > 0) {
+            where = doc.footnotes().item(1).range();
+            what += "paste into a footnote";
+          } else if (kind == 1 && doc.comments().count() > 0) {
+            where = doc.comments().item(1).range();
+            what += "paste into a comment";
+          } else if (kind == 2 && doc.hasStory(StoryType::primaryHeader)) {
+            where = doc.sections().item(1).header();
+            what += "paste into a header";
+          }
+          if (!piece || !where) continue;
+          where->collapse(Collapse::start);
+          // A piece of what cannot go there alone (a note's reference) records nothing.
+          const std::uint64_t before = doc.undoHistory().changeCount();
+          Expected next = pastedAside(t, clipboard, *piece, *where);
+          if (doc.undoHistory().changeCount() != before) t.did(std::move(next));
+          break;
+        }
+        default:
+          if (t.at > 0 && pick(2) == 0) {
+            what += "undo";
+            ASSERT_TRUE(doc.undo()) << what;
+            --t.at;
+          } else {
+            what += "save and read back";
+            expectSavedAlike(t, what, pick(2) == 0);
+          }
+      }
+      t.noteLooks();
+      if (std::getenv("DEBUG_STEPS")) {
+        std::ostringstream o;
+        o << countsOf(t.doc);
+        std::fprintf(stderr, "%s | %s | at %zu\n", what.c_str(), o.str().c_str(), t.at);
+      }
       for (Tracked& each : docs) expectHolds(each, what);
       if (::testing::Test::HasFatalFailure()) return;
     }

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <map>
@@ -52,7 +53,11 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
     std::string textAfterSaving = "";              // the main story's start once read back
     std::string refusedOnSaving = "";              // what the save says, or "" to be saved
     bool asEntry = false;  // saved as a template's AutoText entry, not as the document
+    std::map<std::string, std::string> parts = {};  // parts no reader parses, by name
   };
+  const std::string core =
+      "<?xml version=\"1.0\"?>\n<cp:coreProperties xmlns:cp=\"urn:cp\" "
+      "xmlns:dc=\"urn:dc\"><dc:title>TITLE</dc:title></cp:coreProperties>";
   const Case cases[] = {
       // A reference to a surrogate (or past U+10FFFF) names no character: the parser would
       // decode it into bytes no reader takes back.
@@ -114,6 +119,45 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
        "<w:p><w:r><w:t>&#x;</w:t></w:r></w:p>",
        {},
        "word/document.xml: a character reference is malformed at line 3"},
+      // A "<!--", "<![CDATA[" or "<?" in an attribute value opens nothing: a reference after
+      // it is one.
+      {"a NUL after a comment's opening in an attribute",
+       "<w:p><w:r w:rsidRPr=\"<!--\"><w:t>Keep&#0; this sentence.</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names a character XML forbids at line 3"},
+      {"a control character after a CDATA opening in an attribute",
+       "<w:p w:rsidR='<![CDATA['><w:r><w:t>&#x1;</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names a character XML forbids at line 3"},
+      {"a non-character after an instruction's opening in an attribute",
+       "<w:p><w:r><w:t w:x=\"<?\">&#xFFFE;</w:t></w:r></w:p>",
+       {},
+       "word/document.xml: a character reference names a character XML forbids at line 3"},
+      // Parts no reader parses are checked before a save carries them.
+      {"a NUL by reference in the document properties",
+       plain,
+       {},
+       "docProps/core.xml: a character reference names a character XML forbids at line 2",
+       "",
+       "",
+       false,
+       {{"docProps/core.xml", replaced(core, "TITLE", "&#0;")}}},
+      {"a NUL in the document properties",
+       plain,
+       {},
+       "docProps/core.xml: a character XML forbids at line 2",
+       "",
+       "",
+       false,
+       {{"docProps/core.xml", replaced(core, "TITLE", std::string(1, '\0'))}}},
+      {"a non-character in the document properties",
+       plain,
+       {},
+       "docProps/core.xml: a character XML forbids at line 2",
+       "",
+       "",
+       false,
+       {{"docProps/core.xml", replaced(core, "TITLE", "\xEF\xBF\xBE")}}},
       // References to characters, and what only looks like one, are read and written again (a
       // UTF-16 part is checked as the UTF-8 it stands for).
       {"characters by reference",
@@ -167,7 +211,7 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto read = readPackage(
-        minimalPackage(documentWithBody(c.body), {}, c.mainParts).write().value(), u"x.docx");
+        minimalPackage(documentWithBody(c.body), c.parts, c.mainParts).write().value(), u"x.docx");
     if (!c.refusedOnReading.empty()) {
       ASSERT_FALSE(read.ok());
       EXPECT_EQ(read.status().problem, Problem::malformedPart);
@@ -267,6 +311,51 @@ TEST(DocxWrittenFiles, ASaveTheReaderWouldRefuseForItsSizeIsRefused) {
   ASSERT_EQ(::waitpid(child, &how, 0), child);
   ASSERT_TRUE(WIFEXITED(how));
   EXPECT_EQ(WEXITSTATUS(how), 0);  // 1: written; 2: failed otherwise
+}
+
+// An archive of the package's parts and `extra` more small ones, written by libzip: more
+// entries than a plain zip directory counts.
+std::string packageWithManyParts(const ZipPackage& package, int extra) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(source);
+  zip_t* archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+  auto add = [&](const std::string& name, const std::string& bytes) {
+    zip_source_t* data = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    EXPECT_GE(zip_file_add(archive, name.c_str(), data, 0), 0) << name;
+  };
+  for (const ZipPackage::Part& part : package.parts()) add(part.name, part.bytes);
+  const std::string small = "x";
+  for (int i = 0; i < extra; ++i) add("extra/" + std::to_string(i) + ".bin", small);
+  EXPECT_EQ(zip_close(archive), 0);
+  std::string out;
+  zip_stat_t st;
+  if (zip_source_stat(source, &st) == 0 && zip_source_open(source) == 0) {
+    out.resize(st.size);
+    EXPECT_EQ(zip_source_read(source, out.data(), out.size()), static_cast<zip_int64_t>(st.size));
+    zip_source_close(source);
+  }
+  zip_source_free(source);
+  return out;
+}
+
+TEST(DocxWrittenFiles, APackagePastTheZipEntryLimitIsSavedAndReadBack) {
+  constexpr int kExtra = 70000;
+  const ZipPackage base = minimalPackage(documentWithBody("<w:p><w:r><w:t>Body</w:t></w:r></w:p>"));
+  auto read = readPackage(packageWithManyParts(base, kExtra), u"x.docx");
+  ASSERT_TRUE(read.ok()) << read.status().detail;
+  auto doc = std::move(read).value();
+  doc->range(0, 0).insertBefore(u"Edited ");
+  auto bytes = writePackage(*doc, false);
+  ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
+  auto package = ZipPackage::read(bytes.value());
+  ASSERT_TRUE(package.ok()) << package.status().detail;
+  EXPECT_EQ(package.value().parts().size(), base.parts().size() + kExtra);
+  EXPECT_EQ(package.value().find("extra/69999.bin")->bytes, "x");
+  auto again = readPackage(bytes.value(), u"again.docx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  EXPECT_EQ(storyText(*again.value(), StoryType::mainText), u"Edited Body\r");
 }
 
 }  // namespace
