@@ -7,9 +7,9 @@ flags=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
 dir="$root/build"
 if [ "${SUITE_SANITIZE:-0}" = 1 ]; then
   dir="$root/build-sanitize"
-  # Warnings fail the normal build only: the sanitizer build then has the same flags in CI as
-  # by hand, so CI reuses the compiler cache of sanitizer builds made while working.
-  flags+=(-DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DSUITE_WERROR=OFF)
+  # The build CI makes: warnings fail it, by hand too, so that CI reuses the compiler cache of
+  # sanitizer builds made while working.
+  flags+=(-DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DSUITE_WERROR=ON)
 elif [ "${CI:-}" = true ]; then
   # Line tables only: enough for a backtrace, and full debug information at -O2 costs CI a
   # third of its build.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. SUITE_SANITIZE=1 builds with ASan and UBSan.
+# Sets up, builds and runs every test, in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-sanitize/). SUITE_SANITIZE=0 runs them in the plain build
+# (build/) instead.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export SUITE_SANITIZE="${SUITE_SANITIZE:-1}"
 
 bash "$root/scripts/setup.sh"
 dir="$(bash "$root/scripts/build.sh" | tail -n 1)"
