@@ -14,9 +14,7 @@
 #include "platform/word/qt/pane_clipboard.h"
 #include "platform/word/text/story.h"
 
-// The pane's rooms: pane_layout (the shown document and its positions, written by
-// pane_writer), pane_moves (lines, points and the caret's moves), pane_scroll, pane_keys and
-// pane_clipboard. Here: the updates that follow the model, and the drawing.
+// The updates that follow the model, the drawing, and the wrappers the window calls.
 namespace word::qt {
 
 PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWidget* parent)

@@ -2,7 +2,8 @@
 // person editing in it. The pane keeps no text of its own: it reads the model's story and
 // sends every edit through the model's selection and ranges. The story tells the pane what
 // each edit changed; the pane writes those paragraphs again when the event loop next runs,
-// so that a long run of edits costs one update.
+// so that a long run of edits costs one update. What the pane shows and where is the layout's
+// (pane_layout.h); moves, scrolling, keys and the clipboard are in files named after them.
 #pragma once
 
 #include <QAbstractScrollArea>
