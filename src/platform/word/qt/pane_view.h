@@ -2,12 +2,12 @@
 // person editing in it. The pane keeps no text of its own: it reads the model's story and
 // sends every edit through the model's selection and ranges. The story tells the pane what
 // each edit changed; the pane writes those paragraphs again when the event loop next runs,
-// so that a long run of edits costs one update.
+// so that a long run of edits costs one update. What the pane shows and where is the layout's
+// (pane_layout.h); moves, scrolling, keys and the clipboard are in files named after them.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/word/qt/pane_layout.h"
 
 namespace word {
 class Window;
@@ -42,9 +44,9 @@ class PaneView : public QAbstractScrollArea {
   // The shown text, for tests: what a person reads in the pane.
   QString shownText();
   // Whether a block of the shown document only holds its chunks apart, showing nothing.
-  static bool isSpacer(const QTextBlock& b);
+  static bool isSpacer(const QTextBlock& b) { return PaneLayout::isSpacer(b); }
   // The shown document itself, for tests that watch its changes.
-  QTextDocument& shownDocument() { return text_; }
+  QTextDocument& shownDocument() { return layout_.text(); }
   // Where a model position of the shown story stands in the viewport, in pixels.
   QRect caretRect(std::int64_t pos);
   // The stretch of the shown document drawn as the pane's selection.
@@ -58,8 +60,6 @@ class PaneView : public QAbstractScrollArea {
   void ensureCaretVisible();
   // Whether the model's selection or scrolling moved since the pane last showed it.
   bool modelMoved() const;
-
-  struct Labels;
 
   // The clipboard commands on the pane's selection. Copied text goes to the application's
   // clipboard with its formatting, and to the system's as plain text, as a package another
@@ -98,53 +98,8 @@ class PaneView : public QAbstractScrollArea {
     bool operator==(const Shape&) const = default;
   };
 
+  // Writes the whole story again, where the view stood.
   void build();
-  // Writes again the chunks the gathered changes touched; false when they cannot be
-  // written alone (a table or field reaching out of them, labels elsewhere that changed), and
-  // all is written again.
-  bool rewriteChanged();
-  // Writes again the paragraphs [from, newEnd), once [from, oldEnd), inside one chunk; nothing
-  // when they cannot be written alone there, false when writing them failed.
-  std::optional<bool> rewriteParagraphs(std::size_t chunk, std::int64_t from, std::int64_t oldEnd,
-                                        std::int64_t newEnd, std::int64_t moved, Labels& labels);
-  // Writes again the chunks i to j (past the last), now [start, end) of the story.
-  bool rewriteChunks(std::size_t i, std::size_t j, std::int64_t start, std::int64_t end,
-                     std::int64_t moved, Labels& labels);
-  // The model positions of the shown positions, per chunk: the qt positions from where the
-  // chunk's table starts, the model's from the chunk's start, so that an edit changes only
-  // the tables of the chunks it rewrites.
-  struct Positions {
-    std::vector<std::int64_t> model;  // nondecreasing
-    std::vector<char> shown;          // it shows a character of the model
-  };
-  int tableStart(std::size_t k) const;
-  std::int64_t modelBase(std::size_t k) const;
-  // The tables [i, j) as one, in model positions.
-  Positions absolute(std::size_t i, std::size_t j) const;
-  // Cuts span, which starts at qt position base, into the tables of the chunks [i, i + count).
-  void splitTables(std::size_t i, std::size_t count, Positions& span, int base);
-  // Puts the positions written over [from, oldEnd) of span, now [from, newEnd), moving those
-  // after by what the story moved, and makes span the tables of the chunks [i, i + count).
-  void placeShown(std::size_t i, std::size_t count, Positions& span, int base, int from, int oldEnd,
-                  int newEnd, std::vector<std::int64_t>& shownAt, std::int64_t moved);
-  // The first shown position whose model position is at least pos: its table and index.
-  std::pair<std::size_t, std::size_t> lowerBound(std::int64_t pos) const;
-  bool step(std::size_t& k, std::size_t& idx) const;
-  // The shown position of the block end that shows a paragraph mark, or -1.
-  int blockEndOf(std::int64_t mark) const;
-  int blockEndAt(int q) const;
-  // Where the chunks of [from, to) end: after whole paragraphs, tables and fields. A last end
-  // of -1 tells that the stretch cuts into a table or field.
-  std::vector<std::int64_t> chunkEnds(std::int64_t from, std::int64_t to);
-  // Writes the chunks from `from` to each end as frames at root, noting the shown positions
-  // from base on; the frames and their model starts are added to frames and starts.
-  void writeChunks(QTextCursor& root, std::int64_t from, const std::vector<std::int64_t>& ends,
-                   std::vector<std::int64_t>& shownAt, int base, std::vector<QTextFrame*>& frames,
-                   std::vector<std::int64_t>& starts);
-  void glueBlocks();
-  void keepSpaceAfter(QTextFrame& frame);
-  static void fillUnshown(std::vector<std::int64_t>& at, std::size_t from, std::size_t to,
-                          std::int64_t next, std::int64_t before);
   void scrollToCaret();
   // Undo (Redo) with the insertion point at the change.
   void replay(bool redo);
@@ -156,21 +111,12 @@ class PaneView : public QAbstractScrollArea {
   void followModelScroll();
   // Tells the model where the pane was scrolled, if it has not heard yet.
   void flushScroll();
-  // The model position shown at a qt text position, and back.
-  std::int64_t modelAt(int qtPos) const;
-  // Whether a qt text position shows a character of the model.
-  bool showsModel(int qtPos) const;
-  // The table and index of a qt text position's model position, if any.
-  std::optional<std::pair<std::size_t, std::size_t>> tableEntry(int qtPos) const;
-  int qtAt(std::int64_t pos) const;
   std::int64_t modelAtPoint(QPoint viewportPoint);
-  // The shown position at the end of the table row whose right a point (in the document) is
-  // at, or -1.
-  int rowEndRightOf(QPointF p) const;
-  QRectF qtCaretRect(int qtPos) const;
-  // The shown position on the line next above or below the one of q, nearest to x (in the
-  // document), as the line moves find it; -1 when there is none.
-  int lineBeside(int q, double x, bool up) const;
+  // Up and Down (pixels 1), Page Up and Down (a viewport's height): moves the active end
+  // (extend) or the insertion point over lines of the shown layout.
+  void lineMove(bool up, double pixels, bool extend);
+  // Home and End: to the start or end of the caret's shown line.
+  void lineEdge(bool end, bool extend);
   // Where a character step from `from` goes, given where the model's went (to): inside a
   // field's result or a link's text, which the model steps over whole, one shown character.
   std::int64_t shownStep(std::int64_t from, std::int64_t to, bool right);
@@ -188,12 +134,11 @@ class PaneView : public QAbstractScrollArea {
   std::weak_ptr<Document> doc_;  // the window's, which goes with it
   int pane_;
   std::function<void()> changed_;
-  QTextDocument text_;
-  QSizeF size_;  // of the shown document as far as it is laid out
+  PaneLayout layout_;  // the shown document
+  QSizeF size_;        // of the shown document as far as it is laid out
   Shape shape_;
   Story* story_ = nullptr;
   std::shared_ptr<StoryChanges> changes_;
-  std::unique_ptr<Labels> labels_;
   bool built_ = false;
   bool updateDue_ = false;
   bool wholeDue_ = false;  // laid out in part while not shown
@@ -204,10 +149,7 @@ class PaneView : public QAbstractScrollArea {
   bool scrollPending_ = false;             // the model has not heard of the latest scrolling yet
   // What the model calls when it needs to know where the pane stands.
   std::shared_ptr<const std::function<void()>> reportScroll_;
-  std::vector<QTextFrame*> chunks_;        // in the shown order
-  std::vector<std::int64_t> chunkStarts_;  // the model position each chunk starts at
-  std::vector<Positions> positions_;       // per chunk, at least one
-  std::int64_t anchor_ = 0;                // the end of the selection that stays while extending
+  std::int64_t anchor_ = 0;  // the end of the selection that stays while extending
   std::int64_t active_ = 0;
   bool followingModel_ = false;
   bool dragging_ = false;
