@@ -123,7 +123,8 @@ void pasteOver(Selection& sel) {
   const bool systemEmpty = data == nullptr || data->formats().isEmpty();
   // The application's own piece while the system's clipboard still holds it (or holds nothing,
   // after a macro's Copy); else the richest form the system's holds: a piece another process
-  // of ours copied, an image, text.
+  // of ours copied, then text, then an image. Text comes before an image, since programs that
+  // copy text (a spreadsheet's cells, another editor's paragraphs) often add a picture of it.
   if (app != nullptr && app->clipboard().kind() != Clipboard::Kind::empty &&
       (systemEmpty || holdsPieceOf(*app))) {
     Range pasted = word::paste(app->clipboard(), sel);
@@ -136,7 +137,7 @@ void pasteOver(Selection& sel) {
     const QByteArray bytes = data->data(kPackageMime);
     rich = docx::readPiece(std::string_view(bytes.constData(), bytes.size()));
   }
-  if (!rich) rich = pictureOf(*data);
+  if (!rich && !data->hasText()) rich = pictureOf(*data);
   if (rich) {
     // It is what the clipboard holds now, for Repeat too.
     Clipboard own;
