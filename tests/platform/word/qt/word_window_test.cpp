@@ -1232,11 +1232,12 @@ TEST_F(WordWindowTest, APieceCopiedInAnotherProcessIsPastedWhole) {
     ASSERT_TRUE(back.ok());
     std::shared_ptr<Document> got = back.value();
     const std::u16string text = got->content().text();
-    EXPECT_TRUE(text.starts_with(u"TargetOne a \x01 end\r")) << base::toUtf8(text);
+    // The target's own text keeps its section: a break holding its setup comes before the piece.
+    EXPECT_TRUE(text.starts_with(u"Target\fOne a \x01 end\r")) << base::toUtf8(text);
     EXPECT_EQ(text.find(u"TargetTarget"), std::u16string::npos);
     // The picture with its image.
     ASSERT_EQ(got->inlineShapes().count(), 1);
-    EXPECT_EQ(got->inlineShapes().item(1).range().start(), 12);
+    EXPECT_EQ(got->inlineShapes().item(1).range().start(), 13);
     const std::string picture = partOf(source, "word/media/image1.png");
     ASSERT_FALSE(picture.empty());
     bool found = false;
@@ -1260,15 +1261,18 @@ TEST_F(WordWindowTest, APieceCopiedInAnotherProcessIsPastedWhole) {
     EXPECT_EQ(twoB.text(), u"Two b\x02\r");
     EXPECT_EQ(got->range(twoB.start(), twoB.start() + 3).font().bold(), -1);
     EXPECT_EQ(got->range(twoB.start() + 3, twoB.start() + 5).font().bold(), 0);
-    // The section break, and each section with its own header and page setup.
-    ASSERT_EQ(got->sections().count(), 2);
+    // The section breaks, and each section with its own header and page setup: the target's,
+    // then the two pasted.
+    ASSERT_EQ(got->sections().count(), 3);
     EXPECT_EQ(got->sections().item(1).pageSetup().orientation(), Orientation::portrait);
-    EXPECT_EQ(got->sections().item(2).pageSetup().orientation(), Orientation::landscape);
+    EXPECT_EQ(got->sections().item(2).pageSetup().orientation(), Orientation::portrait);
+    EXPECT_EQ(got->sections().item(3).pageSetup().orientation(), Orientation::landscape);
     const std::vector<std::string> looks = sectionHeadersAndFooters(folder / "target.docx");
-    ASSERT_EQ(looks.size(), 2u);
-    EXPECT_NE(looks[0].find("Header of section one"), std::string::npos) << looks[0];
-    EXPECT_NE(looks[1].find("Header of section two"), std::string::npos) << looks[1];
-    EXPECT_NE(looks[1].find("Footer of section two"), std::string::npos) << looks[1];
+    ASSERT_EQ(looks.size(), 3u);
+    EXPECT_EQ(looks[0].find("Header of section"), std::string::npos) << looks[0];
+    EXPECT_NE(looks[1].find("Header of section one"), std::string::npos) << looks[1];
+    EXPECT_NE(looks[2].find("Header of section two"), std::string::npos) << looks[2];
+    EXPECT_NE(looks[2].find("Footer of section two"), std::string::npos) << looks[2];
   }
 }
 
