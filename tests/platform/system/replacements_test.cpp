@@ -125,7 +125,24 @@ struct Target {
   bool writable;
 };
 
-class ReplacementsTest : public testing::TempHome {};
+class ReplacementsTest : public testing::TempHome {
+ protected:
+  // A file holding `bytes`: the other user's, writable by the shared group, in his folder of
+  // that group, so that the saver writes it in place.
+  fs::path sharedFile(const std::string& bytes, const std::string& folderName = "shared",
+                      const std::string& name = "doc.txt") {
+    EXPECT_EQ(::chmod(root().c_str(), 0755), 0);
+    const fs::path folder = root() / folderName;
+    fs::create_directories(folder);
+    EXPECT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
+    EXPECT_EQ(::chmod(folder.c_str(), 0775), 0);
+    const fs::path file = folder / name;
+    writeBytes(file, bytes);
+    EXPECT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
+    EXPECT_EQ(::chmod(file.c_str(), 0664), 0);
+    return file;
+  }
+};
 
 TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
@@ -243,14 +260,7 @@ TEST_F(ReplacementsTest, TwoRunsOnASharedFileWrittenInPlaceNeverMix) {
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = root() / ("two" + std::to_string(round++));
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
-    const fs::path file = folder / "shared.bin";
-    writeBytes(file, text);
-    ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const fs::path file = sharedFile(text, "two" + std::to_string(round++), "shared.bin");
     if (c.sealed) {
       ASSERT_EQ(asSaver([&] { return vaultine(file, RunMode::encrypt, u"one"); }), 0);
     }
@@ -317,17 +327,9 @@ TEST_F(ReplacementsTest, ShiftwellLeavesAFileVaultineIsWriting) {
 // bytes rather than a mix of the two writes.
 TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterTookIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
-  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
-  const fs::path folder = root() / "shared";
-  fs::create_directories(folder);
-  ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
-  const fs::path file = folder / "doc.txt";
-  const fs::path source = folder / "source.txt";
-  writeBytes(file, "old");
+  const fs::path file = sharedFile("old");
+  const fs::path source = file.parent_path() / "source.txt";
   writeBytes(source, "source");
-  ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
   EXPECT_EQ(
       asSaver([&] {
         std::unique_ptr<testing_support::HoldingProcess> writer;
@@ -367,20 +369,14 @@ TEST_F(ReplacementsTest, AnotherUsersKeepIsLeftAndTheWriteSaysSo) {
          return told;
        }},
   };
-  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = root() / ("kept" + std::to_string(round));
+    const fs::path file =
+        sharedFile("the group's text", "kept" + std::to_string(round), "shared.txt");
+    const fs::path folder = file.parent_path();
     const fs::path sources = root() / ("from" + std::to_string(round++));
-    fs::create_directories(folder);
     fs::create_directories(sources);
-    ASSERT_EQ(::chown(folder.c_str(), 0, kShared), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
-    const fs::path file = folder / "shared.txt";
-    writeBytes(file, "the group's text");
-    ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
     writeBytes(sources / "shared.txt", "the saver's copy");
     const fs::path keep = folder / ".shared.txt.old99999-0";
     const std::string planted = "old bytes\n1 1 3 3\nhishis";
@@ -419,20 +415,13 @@ TEST_F(ReplacementsTest, VaultineWaitsForAWriterInPlaceAndKeepsItsWrite) {
       {"the saver's own file, renamed over", kSaver, kSaverGroup},
       {"another's shared file, written in place", kAnother, kShared},
   };
-  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
   const fs::path theirs = root() / "theirs";
   writeBytes(theirs, "the other program's save");
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = root() / ("writer" + std::to_string(round++));
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
-    const fs::path file = folder / "doc.txt";
-    writeBytes(file, std::string(100'000, 't'));
+    const fs::path file = sharedFile(std::string(100'000, 't'), "writer" + std::to_string(round++));
     ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
     EXPECT_EQ(
         asSaver([&] {
           pid_t writer = -1;
@@ -478,16 +467,9 @@ TEST_F(ReplacementsTest, VaultineWaitsForAWriterInPlaceAndKeepsItsWrite) {
 // writes the source over itself rather than wait on its own hold of the source.
 TEST_F(ReplacementsTest, ACopyWhoseTargetBecameItsSourceDoesNotWaitOnItself) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
-  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
-  const fs::path folder = root() / "shared";
-  fs::create_directories(folder);
-  ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
-  const fs::path file = folder / "doc.txt";
+  const fs::path file = sharedFile("old");
+  const fs::path folder = file.parent_path();
   const fs::path source = folder / "source.txt";
-  writeBytes(file, "old");
-  ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
   writeBytes(source, "source");
   ASSERT_EQ(::chown(source.c_str(), kSaver, kSaverGroup), 0);
   EXPECT_EQ(asSaver([&] {
