@@ -91,14 +91,6 @@ void clearLeftovers(const fs::path& folder) {
   }
 }
 
-// Whether two open files are one.
-bool sameFile(int a, int b) {
-  struct stat x {};
-  struct stat y {};
-  return a >= 0 && b >= 0 && ::fstat(a, &x) == 0 && ::fstat(b, &y) == 0 && x.st_dev == y.st_dev &&
-         x.st_ino == y.st_ino;
-}
-
 // A symbolic link is followed, so that the file it names is the one replaced.
 std::u16string followLinks(const std::u16string& path) {
   std::error_code error;
@@ -311,8 +303,7 @@ void BatchRun::replaceWaiting() {
     sys::InPlaceLock content;
     // Written or replaced since its read (by a program that holds nothing), or gone: the
     // result would undo that write, or make the file again where it went away.
-    if (!content.take(utf8(w.source)).ok() || !sameFile(content.fd(), w.hold.descriptor()) ||
-        !w.hold.unchanged(utf8(w.source))) {
+    if (!content.take(w.hold.descriptor()).ok() || !w.hold.unchanged(utf8(w.source))) {
       w.result.reset();
       ::unlink(utf8(w.resultPath).c_str());
       outcomes_[w.index] = FileOutcome::failed;

@@ -566,6 +566,17 @@ Status InPlaceLock::take(const std::filesystem::path& path) {
   return Status::success();
 }
 
+Status InPlaceLock::take(int open) {
+  release();
+  // Opened again, so that the lock is this open's own and goes with it.
+  const std::string self = "/proc/self/fd/" + std::to_string(open);
+  Fd file(::open(self.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return errnoStatus(errno, "open " + self);
+  if (!lockContent(file.get(), true)) return errnoStatus(errno, "lock " + self);
+  fd_ = file.release();
+  return Status::success();
+}
+
 void InPlaceLock::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

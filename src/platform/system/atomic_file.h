@@ -54,6 +54,9 @@ class InPlaceLock {
   // Waits for the lock on the file at path (a link followed). Fails where the file cannot be
   // opened for writing; on a file system without locks it holds nothing and succeeds.
   [[nodiscard]] Status take(const std::filesystem::path& path);
+  // Waits for the lock on the file a descriptor of the caller has open (as a FileHold does), by
+  // no name: whatever stands at its name now is neither opened nor locked.
+  [[nodiscard]] Status take(int open);
   void release();
   // The file held, open for reading and writing; -1 when none.
   int fd() const { return fd_; }
