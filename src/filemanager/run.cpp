@@ -247,7 +247,7 @@ class Runner {
         const FileOp op = copyFile(path, destination, &met);
         if (op == FileOp::denied) return failed(path, true);
         done = op == FileOp::done;
-        // Written, but what another user left beside it was not used: he is the one to say.
+        // Written, but what another user left beside it was not used: said, with whose it is.
         if (done && !met.empty())
           context_.host.msgBox(u"Copied :\r" + base::fromUtf8(met),
                                forms::vbExclamation + forms::vbOKOnly, context_.title);
