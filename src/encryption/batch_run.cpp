@@ -297,9 +297,13 @@ void BatchRun::replaceWaiting() {
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
     Waiting& w = waiting_[i];
     if (beforeReplacing) beforeReplacing(w.source);
+    // Its writers in place (another user's save, a copy over it) are waited for, then kept out
+    // from the check to the write. Not from the read: a copy of the file would be refused, and
+    // an editor's save kept waiting, for as long as the batch is made.
+    sys::InPlaceLock content;
     // Written or replaced since its read (by a program that holds nothing), or gone: the
     // result would undo that write, or make the file again where it went away.
-    if (!w.hold.unchanged(utf8(w.source))) {
+    if (!content.take(w.hold.descriptor()).ok() || !w.hold.unchanged(utf8(w.source))) {
       w.result.reset();
       ::unlink(utf8(w.resultPath).c_str());
       outcomes_[w.index] = FileOutcome::failed;
@@ -307,8 +311,10 @@ void BatchRun::replaceWaiting() {
       continue;
     }
     if (w.inPlace) {
-      const bool written =
-          onDisk[i] && sys::rewriteInPlace(utf8(w.source), w.result->descriptor()).ok();
+      const sys::Status status =
+          onDisk[i] ? sys::rewriteInPlace(utf8(w.source), w.result->descriptor(), &content)
+                    : sys::Status::failure(sys::Error::ioFailed);
+      const bool written = status.ok();
       w.result.reset();
       // Where the file system had no unnamed files the result has its name already: it goes
       // now, not with the folder at a later run.
@@ -318,6 +324,9 @@ void BatchRun::replaceWaiting() {
         s_.host.msgBox(
             u"Can Not Write Result File Into " + w.source + u".\r\nThe File Is Left As It Was.",
             forms::vbExclamation | forms::vbOKOnly, title_);
+      } else if (!status.detail.empty()) {
+        s_.host.msgBox(u"File Done :\r" + base::fromUtf8(status.detail),
+                       forms::vbExclamation | forms::vbOKOnly, title_);
       }
       continue;
     }

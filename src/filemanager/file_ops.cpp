@@ -280,10 +280,11 @@ std::function<void(const std::string&)>& copiedHook() {
 // `durable` (a move), the owner, group and all extended attributes of src go with it as far as
 // this user may set them, and the data is synced and compared with src before it takes the
 // name; with `syncLater` as well the caller puts it on disk. `hold` holds src from before the
-// copy: the copy is placed only while src is still what it held.
+// copy: the copy is placed only while src is still what it held. `met` gets what a write in
+// place met and did not use (another's copy of old bytes beside dst).
 Copied copyInto(int in, const struct stat& st, const std::string& src, const std::string& dst,
-                bool replaces, const struct stat* file, const sys::FileHold& hold, bool durable,
-                bool syncLater = false) {
+                bool replaces, const struct stat* file, sys::FileHold& hold, bool durable,
+                bool syncLater = false, std::string* met = nullptr) {
   if (!S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
@@ -324,8 +325,14 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   if (file != nullptr &&
       target.take(dst, sys::FileHold::Kind::write) == sys::FileHold::Outcome::held)
     return Copied::held;
-  if (!durable && file != nullptr && !sys::takesOwnerOf(out.fd(), file->st_uid, file->st_gid))
-    return sys::rewriteInPlace(dst, out.fd()).ok() ? Copied::done : Copied::failed;
+  if (!durable && file != nullptr && !sys::takesOwnerOf(out.fd(), file->st_uid, file->st_gid)) {
+    // The copy is made: src is let go first, as a dst that has become src meanwhile would wait
+    // on this very hold for its content lock.
+    hold.release();
+    const sys::Status written = sys::rewriteInPlace(dst, out.fd());
+    if (met != nullptr) *met = written.detail;
+    return written.ok() ? Copied::done : Copied::failed;
+  }
   if (!out.publish(dst, replaces)) return Copied::failed;
   return kept ? Copied::done : Copied::ownerLost;
 }
@@ -442,7 +449,7 @@ bool heldByAnother(const std::string& path) {
          (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && sys::heldForEditing(path));
 }
 
-FileOp copyFile(const std::string& src, const std::string& dst) {
+FileOp copyFile(const std::string& src, const std::string& dst, std::string* met) {
   // A src written while it was read is copied again; one that keeps changing is not copied.
   for (int attempt = 0; attempt < 3; ++attempt) {
     sys::FileHold in;
@@ -459,7 +466,8 @@ FileOp copyFile(const std::string& src, const std::string& dst) {
     if (known && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
     // A document open for editing would be saved over the copy.
     if (file && (sys::writeDenied(dst) || heldByAnother(dst))) return FileOp::denied;
-    switch (copyInto(in.descriptor(), st, src, dst, replaces, file ? &there : nullptr, in, false)) {
+    switch (copyInto(in.descriptor(), st, src, dst, replaces, file ? &there : nullptr, in, false,
+                     false, met)) {
       case Copied::done:
         return FileOp::done;
       case Copied::held:

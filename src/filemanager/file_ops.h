@@ -68,8 +68,9 @@ bool heldByAnother(const std::string& path);
 // place (its old bytes kept aside until the new ones are on disk), keeping its mode and access list
 // too; one he may not write is refused (denied). Mode, times and the extended attributes any user
 // may set ("user.") are kept, the latter where dst's file system takes them. A dst that is src
-// itself (by identity) is refused.
-FileOp copyFile(const std::string& src, const std::string& dst);
+// itself (by identity) is refused. `met` gets what a write in place met beside dst and did not
+// use (another user's copy of its old bytes), to be told; empty when nothing.
+FileOp copyFile(const std::string& src, const std::string& dst, std::string* met = nullptr);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
 // rename; across file systems the data is copied, synced and compared before src goes, and

@@ -243,9 +243,14 @@ class Runner {
     bool done = false;
     switch (action_) {
       case Action::copy: {
-        const FileOp op = copyFile(path, destination);
+        std::string met;
+        const FileOp op = copyFile(path, destination, &met);
         if (op == FileOp::denied) return failed(path, true);
         done = op == FileOp::done;
+        // Written, but what another user left beside it was not used: said, with whose it is.
+        if (done && !met.empty())
+          context_.host.msgBox(u"Copied :\r" + base::fromUtf8(met),
+                               forms::vbExclamation + forms::vbOKOnly, context_.title);
         break;
       }
       case Action::move:

@@ -262,6 +262,25 @@ bool lockContent(int fd, bool wait) {
   }
 }
 
+// Opens the file at `name` (in `dir`, or a path) for writing and waits for its content lock:
+// the file the name leads to once the lock is had, as a save that renamed another file there
+// while this waited would leave this lock, and a write under it, on a file no one sees again.
+Fd openLocked(int dir, const std::string& name) {
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    Fd file(::openat(dir, name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) return file;
+    if (!lockContent(file.get(), true)) return Fd(-1);
+    struct stat held {};
+    struct stat now {};
+    if (::fstat(file.get(), &held) != 0) return Fd(-1);
+    if (::fstatat(dir, name.c_str(), &now, 0) == 0 && now.st_dev == held.st_dev &&
+        now.st_ino == held.st_ino)
+      return file;
+  }
+  errno = EAGAIN;
+  return Fd(-1);
+}
+
 // A keep is headed by what it was made for (the file's device and inode) and the sizes of the
 // old bytes and of the new that follow them.
 constexpr std::string_view kKeepMark = "old bytes\n";
@@ -415,8 +434,7 @@ Status settleKeepsBeside(int dir, const std::string& name, int file, std::string
     if (!keep.usable) {
       refused += (refused.empty() ? "" : "; ") + keepName +
                  (keep.owner != ::geteuid() ? " is " + userName(keep.owner) + "'s"
-                                            : " is not a private file") +
-                 ", not used";
+                                            : " is not a private file of this user");
       continue;
     }
     const std::optional<KeepHeader> h = readKeepHeader(keep.fd.get());
@@ -542,9 +560,19 @@ void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t, std::siz
 
 Status InPlaceLock::take(const std::filesystem::path& path) {
   release();
-  Fd file(::open(finalTarget(path).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) return errnoStatus(errno, "open " + path.string());
-  if (!lockContent(file.get(), true)) return errnoStatus(errno, "lock " + path.string());
+  Fd file = openLocked(AT_FDCWD, finalTarget(path).string());
+  if (file.get() < 0) return errnoStatus(errno, "lock " + path.string());
+  fd_ = file.release();
+  return Status::success();
+}
+
+Status InPlaceLock::take(int open) {
+  release();
+  // Opened again, so that the lock is this open's own and goes with it.
+  const std::string self = "/proc/self/fd/" + std::to_string(open);
+  Fd file(::open(self.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return errnoStatus(errno, "open " + self);
+  if (!lockContent(file.get(), true)) return errnoStatus(errno, "lock " + self);
   fd_ = file.release();
   return Status::success();
 }
@@ -572,7 +600,9 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
   const std::string name = target.filename().string();
   const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return errnoStatus(errno, "open " + folder.string());
-  Fd file(::openat(dir.get(), name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  Fd file = held != nullptr
+                ? Fd(::openat(dir.get(), name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+                : openLocked(dir.get(), name);
   struct stat st {};
   if (file.get() < 0) return errnoStatus(errno, "open " + target.string());
   if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + target.string());
@@ -583,8 +613,6 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
     if (held->fd() < 0 || ::fstat(held->fd(), &was) != 0 || was.st_dev != st.st_dev ||
         was.st_ino != st.st_ino)
       return Status::failure(Error::ioFailed, target.string() + " was replaced since it was read");
-  } else if (!lockContent(file.get(), true)) {
-    return errnoStatus(errno, "lock " + target.string());
   }
   std::string refused;
   if (Status s = settleKeepsBeside(dir.get(), name, file.get(), refused); !s.ok()) return s;
@@ -620,7 +648,9 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
   ::unlink(keep.c_str());
   Status done = Status::success();
   done.detail =
-      refused.empty() ? "" : "copies of old bytes beside " + target.string() + ": " + refused;
+      refused.empty()
+          ? ""
+          : target.string() + ": a copy of old bytes beside it was not used (" + refused + ")";
   return done;
 }
 

@@ -51,9 +51,13 @@ class InPlaceLock {
   InPlaceLock(const InPlaceLock&) = delete;
   InPlaceLock& operator=(const InPlaceLock&) = delete;
   ~InPlaceLock() { release(); }
-  // Waits for the lock on the file at path (a link followed). Fails where the file cannot be
-  // opened for writing; on a file system without locks it holds nothing and succeeds.
+  // Waits for the lock on the file at path (a link followed): the file the name leads to once
+  // the lock is had. Fails where the file cannot be opened for writing; on a file system without
+  // locks it holds nothing and succeeds.
   [[nodiscard]] Status take(const std::filesystem::path& path);
+  // Waits for the lock on the file a descriptor of the caller has open (as a FileHold does), by
+  // no name: whatever stands at its name now is neither opened nor locked.
+  [[nodiscard]] Status take(int open);
   void release();
   // The file held, open for reading and writing; -1 when none.
   int fd() const { return fd_; }
@@ -64,13 +68,14 @@ class InPlaceLock {
 
 // Writes the whole content of the open file `from` (from its start) over the file at
 // `target` in place, so the file keeps its owner, group, mode and access lists: for a file
-// this user may write but not give away. It holds the file's InPlaceLock meanwhile, or, given
-// `held`, that lock of the caller, and then fails if the file at target is no longer the one
-// held. The old bytes (and the new) wait in a copy of ours beside it, `.NAME.oldPID-N`, noted in
-// the journal, until the new ones are on disk: a later start or in-place write puts them back
-// while the file still holds what the write left. On failure the file is as it was.
-// Such copies beside the file that are another user's, or are not a private file of this user,
-// are never used: a write that met them succeeds with a detail saying so.
+// this user may write but not give away. It holds the file's InPlaceLock meanwhile (a write that
+// waited for it writes the file at target once it has it), or, given `held`, that lock of the
+// caller, and then fails if the file at target is no longer the one held. The old bytes (and the
+// new) wait in a copy of ours beside it, `.NAME.oldPID-N`, noted in the journal, until the new ones
+// are on disk: a later start or in-place write puts them back while the file still holds what the
+// write left. On failure the file is as it was. Such copies beside the file that are another
+// user's, or are not a private file of this user, are never used: a write that met them succeeds
+// with a detail saying so.
 [[nodiscard]] Status rewriteInPlace(const std::filesystem::path& target, int from,
                                     const InPlaceLock* held = nullptr);
 

@@ -437,6 +437,22 @@ TEST_F(AtomicFileTest, InPlaceWritersOfOneFileTakeTurns) {
   EXPECT_FALSE(rewriteInPlace(file, from, &held).ok());
   EXPECT_EQ(readBytes(file), "renamed over it");
   ::close(from);
+
+  // A writer that waited while a save renamed another file over the name writes that one, not
+  // the file no one sees any more.
+  ASSERT_TRUE(held.take(file).ok());
+  const pid_t late = ::fork();
+  if (late == 0) {
+    held.release();
+    const int bytes = ::open(next.c_str(), O_RDONLY | O_CLOEXEC);
+    ::_exit(bytes >= 0 && rewriteInPlace(file, bytes).ok() ? 0 : 1);
+  }
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(replaceWholeFile(file, "renamed over it again").ok());
+  held.release();
+  ASSERT_EQ(::waitpid(late, &how, 0), late);
+  EXPECT_TRUE(WIFEXITED(how) && WEXITSTATUS(how) == 0);
+  EXPECT_EQ(readBytes(file), "written by the other");
 }
 
 TEST_F(AtomicFileTest, ASaveKeepsOwnerGroupModeAndExtendedAttributes) {

@@ -1,24 +1,31 @@
 // Every program that replaces a user's file, run by another user: a file he may write keeps
 // its owner, group, mode and access list; one he may not write is refused and left as it was.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "access_lists.h"
+#include "base/date.h"
 #include "base/text.h"
 #include "encryption/batch_run.h"
 #include "filemanager/file_ops.h"
+#include "filemanager/run.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/atomic_file.h"
@@ -55,10 +62,10 @@ int asSaver(const std::function<bool()>& work) {
 }
 
 // Runs vaultine's batch run on the file; true when it was done. `meanwhile` runs between its
-// read and its write.
+// read and its write; `told` gets its messages.
 bool vaultine(const fs::path& file, encryption::RunMode mode = encryption::RunMode::encrypt,
-              std::u16string password = u"secret",
-              const std::function<void()>& meanwhile = nullptr) {
+              std::u16string password = u"secret", const std::function<void()>& meanwhile = nullptr,
+              std::vector<std::u16string>* told = nullptr) {
   VirtualClock clock;
   forms::ScriptedHost host(clock);
   host.setFailureHandler([](const std::string&) {});
@@ -71,7 +78,33 @@ bool vaultine(const fs::path& file, encryption::RunMode mode = encryption::RunMo
       mode, {base::fromUtf8(file.string())}, std::move(password), u"", {1, 8}};
   encryption::BatchRun batch({host, disk, files, generator, random}, u"Vaultine");
   if (meanwhile) batch.beforeReplacing = [&](const std::u16string&) { meanwhile(); };
-  return batch.run(request).done.size() == 1;
+  const bool done = batch.run(request).done.size() == 1;
+  for (const auto& box : host.messageBoxes())
+    if (told) told->push_back(box.prompt);
+  return done;
+}
+
+// Runs shiftwell's Copy of the files of `from` into the folder `to`; its messages.
+std::vector<std::u16string> shiftwellCopy(const fs::path& from, const fs::path& to) {
+  VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  host.setFailureHandler([](const std::string&) {});
+  RealFiles files;
+  filemanager::Job job;
+  job.mode = filemanager::Mode::copy;
+  job.dateRule = filemanager::DateRule::any;
+  job.folders = {{base::fromUtf8(from.string()), base::fromUtf8(to.string())}};
+  filemanager::RunContext context{host, files, base::dateSerial(2026, 3, 15), u"Shiftwell"};
+  (void)filemanager::runJob(job, context);
+  std::vector<std::u16string> told;
+  for (const auto& box : host.messageBoxes()) told.push_back(box.prompt);
+  return told;
+}
+
+// A user's name as the programs give it.
+std::string nameOf(uid_t uid) {
+  const passwd* entry = ::getpwuid(uid);
+  return entry != nullptr ? entry->pw_name : "user " + std::to_string(uid);
 }
 
 enum class Writes { newText, source, cipher };
@@ -92,7 +125,24 @@ struct Target {
   bool writable;
 };
 
-class ReplacementsTest : public testing::TempHome {};
+class ReplacementsTest : public testing::TempHome {
+ protected:
+  // A file holding `bytes`: the other user's, writable by the shared group, in his folder of
+  // that group, so that the saver writes it in place.
+  fs::path sharedFile(const std::string& bytes, const std::string& folderName = "shared",
+                      const std::string& name = "doc.txt") {
+    EXPECT_EQ(::chmod(root().c_str(), 0755), 0);
+    const fs::path folder = root() / folderName;
+    fs::create_directories(folder);
+    EXPECT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
+    EXPECT_EQ(::chmod(folder.c_str(), 0775), 0);
+    const fs::path file = folder / name;
+    writeBytes(file, bytes);
+    EXPECT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
+    EXPECT_EQ(::chmod(file.c_str(), 0664), 0);
+    return file;
+  }
+};
 
 TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
@@ -210,14 +260,7 @@ TEST_F(ReplacementsTest, TwoRunsOnASharedFileWrittenInPlaceNeverMix) {
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = root() / ("two" + std::to_string(round++));
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
-    const fs::path file = folder / "shared.bin";
-    writeBytes(file, text);
-    ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const fs::path file = sharedFile(text, "two" + std::to_string(round++), "shared.bin");
     if (c.sealed) {
       ASSERT_EQ(asSaver([&] { return vaultine(file, RunMode::encrypt, u"one"); }), 0);
     }
@@ -284,17 +327,9 @@ TEST_F(ReplacementsTest, ShiftwellLeavesAFileVaultineIsWriting) {
 // bytes rather than a mix of the two writes.
 TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterTookIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
-  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
-  const fs::path folder = root() / "shared";
-  fs::create_directories(folder);
-  ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
-  const fs::path file = folder / "doc.txt";
-  const fs::path source = folder / "source.txt";
-  writeBytes(file, "old");
+  const fs::path file = sharedFile("old");
+  const fs::path source = file.parent_path() / "source.txt";
   writeBytes(source, "source");
-  ASSERT_EQ(::chown(file.c_str(), kAnother, kShared), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
   EXPECT_EQ(
       asSaver([&] {
         std::unique_ptr<testing_support::HoldingProcess> writer;
@@ -309,6 +344,147 @@ TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterTookIsRefused) {
       }),
       0);
   EXPECT_EQ(readBytes(file), "old");
+}
+
+// A copy of old bytes another user left beside a shared file that the saver's programs write in
+// place is never used, and the write that meets it says so, naming the file and whose it is.
+TEST_F(ReplacementsTest, AnotherUsersKeepIsLeftAndTheWriteSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  struct Case {
+    const char* name;
+    // Runs the program over the file as the saver: its messages, none when it failed.
+    std::function<std::vector<std::u16string>(const fs::path& file, const fs::path& source)> run;
+  };
+  const Case cases[] = {
+      {"vaultine",
+       [](const fs::path& f, const fs::path&) {
+         std::vector<std::u16string> told;
+         if (!vaultine(f, encryption::RunMode::encrypt, u"secret", nullptr, &told)) told.clear();
+         return told;
+       }},
+      {"shiftwell copy",
+       [](const fs::path& f, const fs::path& s) {
+         std::vector<std::u16string> told = shiftwellCopy(s.parent_path(), f.parent_path());
+         if (readBytes(f) != readBytes(s)) told.clear();
+         return told;
+       }},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file =
+        sharedFile("the group's text", "kept" + std::to_string(round), "shared.txt");
+    const fs::path folder = file.parent_path();
+    const fs::path sources = root() / ("from" + std::to_string(round++));
+    fs::create_directories(sources);
+    writeBytes(sources / "shared.txt", "the saver's copy");
+    const fs::path keep = folder / ".shared.txt.old99999-0";
+    const std::string planted = "old bytes\n1 1 3 3\nhishis";
+    writeBytes(keep, planted);
+    ASSERT_EQ(::chown(keep.c_str(), kAnother, kAnother), 0);
+    const std::u16string whose = base::fromUtf8(nameOf(kAnother));
+    const std::u16string named = base::fromUtf8(file.string());
+    EXPECT_EQ(asSaver([&] {
+                const std::vector<std::u16string> told = c.run(file, sources / "shared.txt");
+                return std::any_of(told.begin(), told.end(), [&](const std::u16string& m) {
+                  return m.find(named) != m.npos && m.find(whose) != m.npos;
+                });
+              }),
+              0)
+        << "written, and the keep's owner named";
+    EXPECT_NE(readBytes(file), "the group's text");
+    EXPECT_EQ(readBytes(keep), planted);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kAnother);
+  }
+}
+
+// A writer in place that holds the file when vaultine comes to write it (another program's save)
+// is waited for, and its write stands: vaultine leaves the file and says so, whether it would
+// rename its result over the file or write it in place.
+TEST_F(ReplacementsTest, VaultineWaitsForAWriterInPlaceAndKeepsItsWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+  };
+  const Case cases[] = {
+      {"the saver's own file, renamed over", kSaver, kSaverGroup},
+      {"another's shared file, written in place", kAnother, kShared},
+  };
+  const fs::path theirs = root() / "theirs";
+  writeBytes(theirs, "the other program's save");
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = sharedFile(std::string(100'000, 't'), "writer" + std::to_string(round++));
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+    EXPECT_EQ(
+        asSaver([&] {
+          pid_t writer = -1;
+          std::vector<std::u16string> told;
+          const bool done = vaultine(
+              file, encryption::RunMode::encrypt, u"one",
+              [&] {
+                // Holds the file's content lock as any writer in place does, and writes
+                // only once vaultine has come to its own write.
+                int ready[2];
+                if (::pipe(ready) != 0) return;
+                writer = ::fork();
+                if (writer == 0) {
+                  InPlaceLock lock;
+                  const bool took = lock.take(file).ok();
+                  (void)!::write(ready[1], "x", 1);
+                  std::this_thread::sleep_for(300ms);
+                  const int from = ::open(theirs.c_str(), O_RDONLY | O_CLOEXEC);
+                  ::_exit(took && from >= 0 && rewriteInPlace(file, from, &lock).ok() ? 0 : 1);
+                }
+                char c = 0;
+                (void)!::read(ready[0], &c, 1);
+                ::close(ready[0]);
+                ::close(ready[1]);
+              },
+              &told);
+          int how = 0;
+          const bool written = writer > 0 && ::waitpid(writer, &how, 0) == writer &&
+                               WIFEXITED(how) && WEXITSTATUS(how) == 0;
+          const bool said = std::any_of(told.begin(), told.end(), [&](const auto& m) {
+            return m.find(u"Left As It Was") != m.npos &&
+                   m.find(base::fromUtf8(file.string())) != m.npos;
+          });
+          return !done && written && said;
+        }),
+        0)
+        << "left, said, and the other write done";
+    EXPECT_EQ(readBytes(file), "the other program's save");
+  }
+}
+
+// A Copy whose target became a link to its own source between the copy and its write in place
+// writes the source over itself rather than wait on its own hold of the source.
+TEST_F(ReplacementsTest, ACopyWhoseTargetBecameItsSourceDoesNotWaitOnItself) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  const fs::path file = sharedFile("old");
+  const fs::path folder = file.parent_path();
+  const fs::path source = folder / "source.txt";
+  writeBytes(source, "source");
+  ASSERT_EQ(::chown(source.c_str(), kSaver, kSaverGroup), 0);
+  EXPECT_EQ(asSaver([&] {
+              ::alarm(30);  // a wait on its own lock would never end
+              filemanager::onCopied([&](const std::string&) {
+                const fs::path link = folder / "link";
+                fs::create_symlink(source, link);
+                fs::rename(link, file);
+              });
+              const filemanager::FileOp op = filemanager::copyFile(source, file);
+              filemanager::onCopied(nullptr);
+              return op != filemanager::FileOp::failed;
+            }),
+            0);
+  EXPECT_EQ(readBytes(source), "source");
 }
 
 }  // namespace

@@ -64,6 +64,14 @@ std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readO
       doc->setReadOnly(true);
     }
   }
+  // Another user's write in place was cut off, and only he can put the old bytes back: the
+  // file may be half written.
+  const std::u16string writer =
+      app_.documentFiles() ? app_.documentFiles()->unfinishedWriter(fullName) : u"";
+  if (forms::Host* host = app_.host(); !writer.empty() && host && app_.visible())
+    host->msgBox(doc->name() + u" may be incomplete: a save of it by '" + writer +
+                     u"' was cut off, and only that user can put back what it held.",
+                 forms::vbExclamation + forms::vbOKOnly, u"Word");
   app_.adoptDocument(doc);
   return doc;
 }

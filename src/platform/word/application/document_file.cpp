@@ -157,6 +157,12 @@ void Document::save() {
 }
 
 void Document::wrote(DocumentFiles& files) {
+  // What the save left alone beside the file (another user's old bytes) is told to whoever
+  // is there to read it.
+  const std::u16string note = files.takeSaveNote();
+  forms::Host* host = application_ ? application_->host() : nullptr;
+  if (!note.empty() && host && application_->visible())
+    host->msgBox(note, forms::vbExclamation + forms::vbOKOnly, u"Word");
   fileVersion_ = files.version(fullName_);
   barsAsRead_ = savedBars_;
   autoText_.forgetChanges();

@@ -90,6 +90,15 @@ class DocumentFiles {
     (void)fullName;
     return nullptr;
   }
+  // What the last save met beside the file and left alone (another user's copy of its old
+  // bytes), to be told once; "" when nothing.
+  virtual std::u16string takeSaveNote() { return {}; }
+  // The user whose write in place of the file was cut off and left its old bytes where only he
+  // can put them back; "" when none.
+  virtual std::u16string unfinishedWriter(const std::u16string& fullName) {
+    (void)fullName;
+    return {};
+  }
   // Whether two full names reach the same file (another spelling, a link). Without files on
   // disk only the same name does.
   virtual bool sameFile(const std::u16string& a, const std::u16string& b) { return a == b; }

@@ -32,8 +32,9 @@ Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path);
 Result<std::string> writePackage(Document& doc, bool asTemplate);
 // Writes through a temporary file in the same folder renamed into place, so that a failed
 // write leaves the old file. A template document, or a name ending in ".dotx", ".dotm" or
-// ".dot", writes a template.
-Status writeFile(Document& doc, const std::filesystem::path& path);
+// ".dot", writes a template. `met` gets what the write met beside the file and did not use
+// (another user's copy of its old bytes), to be told; empty when nothing.
+Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met = nullptr);
 
 // The file format for word::Application: raises word::Error with Word's numbers.
 class DocxFiles : public DocumentFiles {
@@ -51,6 +52,8 @@ class DocxFiles : public DocumentFiles {
   bool sameFile(const std::u16string& a, const std::u16string& b) override;
   std::string version(const std::u16string& fullName) override;
   std::shared_ptr<void> holdForMerge(const std::u16string& fullName) override;
+  std::u16string takeSaveNote() override;
+  std::u16string unfinishedWriter(const std::u16string& fullName) override;
 
  private:
   // A file this marked as in use: the file the name came to, and the lock held on it.
@@ -60,6 +63,7 @@ class DocxFiles : public DocumentFiles {
   };
   // By the name given.
   std::map<std::u16string, Mark> marked_;
+  std::u16string saveNote_;
 };
 
 }  // namespace word::docx

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
@@ -665,7 +666,7 @@ Result<std::string> writePackage(Document& doc, bool asTemplate) {
   return PackageWriter(doc, *origin, asTemplate).write();
 }
 
-Status writeFile(Document& doc, const std::filesystem::path& path) {
+Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met) {
   std::string ext = base::toUtf8(base::lcase(base::fromUtf8(path.extension().string())));
   bool asTemplate =
       doc.type() == DocumentType::template_ || ext == ".dotx" || ext == ".dotm" || ext == ".dot";
@@ -673,6 +674,7 @@ Status writeFile(Document& doc, const std::filesystem::path& path) {
   if (!bytes.ok()) return bytes.status();
   sys::Status s = sys::replaceWholeFile(path, bytes.value());
   if (!s.ok()) return Status::failure(Problem::ioFailed, path.string() + ": " + s.detail);
+  if (met != nullptr) *met = s.detail;
   return {};
 }
 
@@ -708,7 +710,9 @@ void DocxFiles::save(Document& doc, const std::u16string& fullName) {
   if (sys::writeDenied(base::toUtf8(fullName))) {
     throw Error(Error::kCommandFailed, "This file is read-only. (" + base::toUtf8(fullName) + ")");
   }
-  Status s = writeFile(doc, base::toUtf8(fullName));
+  std::string met;
+  Status s = writeFile(doc, base::toUtf8(fullName), &met);
+  saveNote_ = base::fromUtf8(met);
   if (!s.ok())
     throw Error(Error::kCommandFailed, "The file could not be saved. (" + s.detail + ")");
   // The save put a new file in place (unless it wrote the old one over): the lock goes to it.
@@ -778,6 +782,12 @@ std::shared_ptr<void> heldBy(int fd) {
 }
 
 }  // namespace
+
+std::u16string DocxFiles::takeSaveNote() { return std::exchange(saveNote_, {}); }
+
+std::u16string DocxFiles::unfinishedWriter(const std::u16string& fullName) {
+  return base::fromUtf8(sys::unfinishedWriterOf(base::toUtf8(fullName)));
+}
 
 std::shared_ptr<void> DocxFiles::holdForMerge(const std::u16string& fullName) {
   const std::filesystem::path path(base::toUtf8(fullName));

@@ -203,6 +203,54 @@ TEST_F(DocxApplication, SavesAsAUserWhoMayNotWriteEverything) {
   }
 }
 
+// Another user's copy of old bytes beside a shared document, as his cut-off write in place
+// leaves it: opening the document says who was writing it, and a save, written in place, leaves
+// the copy and says whose it is.
+TEST_F(DocxApplication, AnotherUsersKeepBesideADocumentIsToldAtOpenAndSave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can play another user of a shared group";
+  constexpr gid_t kUsers = 4400;
+  const std::u16string path = copyOf("structure.docx");
+  const std::filesystem::path file = folder / "structure.docx";
+  ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  const std::filesystem::path keep = folder / ".structure.docx.old99999-0";
+  {
+    std::ofstream planted(keep);
+    planted << "old bytes\n1 1 3 3\nhishis";
+  }
+  const std::string said = asAnotherUser(
+      folder.path(),
+      [&]() -> std::string {
+        sys::VirtualClock clock;
+        forms::ScriptedHost host(clock);
+        host.setFailureHandler([](const std::string&) {});
+        host.answerMsgBox(forms::vbOK, u"'root'");
+        host.answerMsgBox(forms::vbOK, u"root's");
+        DocxFiles files;
+        Application word(&host);
+        word.setDocumentFiles(&files);
+        word.setVisible(true);
+        auto doc = word.documents().open(path);
+        doc->range(0, 0).insertBefore(u"Edited ");
+        doc->save();
+        doc->close();
+        std::string told;
+        for (const auto& box : host.messageBoxes()) told += base::toUtf8(box.prompt) + "\n";
+        const bool opened = told.find("structure.docx may be incomplete") != std::string::npos;
+        const bool saved = told.find(file.string() + ": a copy of old bytes") != std::string::npos;
+        return opened && saved && host.verifyDone() ? "" : "told: " + told;
+      },
+      {kUsers});
+  EXPECT_EQ(said, "");
+  EXPECT_TRUE(std::filesystem::exists(keep));
+  auto again = readFile(file);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(storyText(*again.value(), StoryType::mainText).substr(0, 7), u"Edited ");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+}
+
 TEST_F(DocxApplication, ASecondOpenOfAnOpenFileIsReadOnly) {
   const std::u16string path = copyOf("structure.docx");
   const std::filesystem::path owner = folder / "~$structure.docx";
