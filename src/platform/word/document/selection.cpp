@@ -86,6 +86,10 @@ UndoHistory::RepeatFn repeatTyping(std::u16string text) {
 
 void Selection::typeText(std::u16string_view text) {
   Document& d = document();
+  // Typing joins the last typing only where that ended, as Word's does: typing after the caret
+  // moved is undone on its own.
+  if (typedStory_ != &storyRef() || typedEnd_ != start() || end() != start())
+    d.undoHistory().breakTyping();
   // Repeat types the whole run of typing that this text joins.
   typed_ = d.undoHistory().typingContinues() ? typed_ + std::u16string(text) : std::u16string(text);
   Document::Action act(d, u"Typing", repeatTyping(typed_), true);
@@ -106,6 +110,8 @@ void Selection::typeText(std::u16string_view text) {
       !text.empty() && text.back() == ch::paragraph && b < s.length() && s.at(b) == ch::paragraph;
   std::int64_t endNew = d.editText(s, a, b, text).second;
   place(endNew, endNew);
+  typedStory_ = &s;
+  typedEnd_ = endNew;
   if (!atEnd) return;
   const StyleData* style = d.styleSheet().find(Range(*this).style());
   if (style && !style->nextStyle.empty() && style->nextStyle != style->name &&

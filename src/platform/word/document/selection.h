@@ -75,7 +75,11 @@ class Selection : public Range {
  protected:
   std::int64_t maxCollapsed() const override;
   bool isSelection() const override { return true; }
-  void placed() override { shapes_.clear(); }
+  // A caret placed anew ends the run of typing (typeText notes where its own placing ends it).
+  void placed() override {
+    shapes_.clear();
+    typedStory_ = nullptr;
+  }
 
  private:
   MovementType moveKind(MovementType asked) const {
@@ -87,6 +91,10 @@ class Selection : public Range {
 
   bool extendMode_ = false;
   std::u16string typed_;  // the run of typing the last typing joined
+  // Where the last typing left the caret, until it is placed anew: other typing starts an action
+  // of its own.
+  const Story* typedStory_ = nullptr;
+  std::int64_t typedEnd_ = -1;
   mutable std::vector<std::shared_ptr<ShapeData>> shapes_;
 };
 

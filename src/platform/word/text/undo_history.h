@@ -43,6 +43,8 @@ class UndoHistory {
   void record(UndoStep step, const std::u16string& defaultName);
   // Typing that continues the previous "Typing" action joins it, as Word's does.
   bool typingContinues() const;
+  // The next typing starts an action of its own (typing elsewhere than where the last ended).
+  void breakTyping() { lastWasTyping_ = false; }
 
   bool canUndo() const { return !done_.empty(); }
   bool canRedo() const { return !undone_.empty(); }

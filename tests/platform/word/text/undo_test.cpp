@@ -43,6 +43,27 @@ TEST(Undo, NamesUndoRedoAndTypingJoins) {
   EXPECT_FALSE(doc->undoHistory().canRedo());
 }
 
+// Typing joins the typing before it only while the caret stays where that left it: after the caret
+// moves, typing is an action of its own, which one Undo takes away alone.
+TEST(Undo, TypingElsewhereIsAnActionOfItsOwn) {
+  auto doc = makeDoc(u"one two");
+  Selection& sel = doc->selection();
+  sel.setRange(3, 3);
+  sel.typeText(u"C");
+  sel.typeText(u"D");  // where the last typing ended: joins it
+  sel.endKey(Unit::story);
+  sel.typeText(u"3");
+  EXPECT_EQ(names(doc->undoHistory().undoNames()), (std::vector<std::string>{"Typing", "Typing"}));
+  EXPECT_TRUE(doc->undo());
+  EXPECT_EQ(utf8(doc->content().text()), "oneCD two\r");
+  // Moved away and back to where the typing ended, the caret types an action of its own too.
+  sel.setRange(0, 0);
+  sel.setRange(5, 5);
+  sel.typeText(u"E");
+  EXPECT_TRUE(doc->undo());
+  EXPECT_EQ(utf8(doc->content().text()), "oneCD two\r");
+}
+
 TEST(Undo, RepeatAppliesTheLastRepeatableActionToTheSelection) {
   auto doc = makeDoc(u"one two");
   Selection& sel = doc->selection();
