@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/system/file_locks.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
 
@@ -247,19 +248,11 @@ bool overwrite(int file, int from, off_t at, std::int64_t length) {
   return size == length && ::ftruncate(file, size) == 0 && ::fsync(file) == 0;
 }
 
-// The content lock: every in-place writer's, short of the edit lock's byte at 2^62.
+// The content lock: every in-place writer's, short of the edit lock's byte.
 bool lockContent(int fd, bool wait) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = off_t{1} << 62;
-  for (;;) {
-    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
-    if (errno == EINTR) continue;
-    // A file system without locks: nothing to hold, nothing to wait for.
-    return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
-  }
+  if (locks::lockRange(fd, F_WRLCK, 0, locks::kContentEnd, wait)) return true;
+  // A file system without locks: nothing to hold, nothing to wait for.
+  return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
 }
 
 // Opens the file at `name` (in `dir`, or a path) for writing and waits for its content lock:

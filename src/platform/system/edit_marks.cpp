@@ -10,16 +10,13 @@
 #include <utility>
 
 #include "platform/system/atomic_file.h"
+#include "platform/system/file_locks.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/unfinished_files.h"
 
 namespace sys {
 
 namespace {
-
-// The byte an EditLock locks: far past any content, so that a lock of what a file holds does
-// not meet it, and a lock of the whole file does.
-constexpr off_t kEditByte = off_t{1} << 62;
 
 // A mark reads "user\npid\nstart\n", start being when the process started (in clock ticks
 // after boot), so that a process that later got the same id is not taken for the holder.
@@ -171,12 +168,7 @@ bool EditLock::take(const std::filesystem::path& file) {
   }
   // Far past the content, so that no program's lock on what the file holds meets it; a lock
   // of the whole file does, and is taken for an editor's.
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kEditByte;
-  lock.l_len = 1;
-  const bool locked = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  const bool locked = locks::lockRange(fd, F_WRLCK, locks::kEditByte, 1, false);
   const bool heldByAnother = !locked && (errno == EAGAIN || errno == EACCES);
   release();
   if (locked) {
@@ -195,12 +187,7 @@ void EditLock::release() {
 bool heldForEditing(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kEditByte;
-  lock.l_len = 1;
-  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  const bool held = locks::rangeHeld(fd, F_WRLCK, locks::kEditByte, 1);
   ::close(fd);
   return held;
 }
@@ -236,13 +223,13 @@ FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
       errno = EINVAL;
       return Outcome::unopened;
     }
-    struct flock lock {};
-    lock.l_type = kind == Kind::write ? F_WRLCK : F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kind == Kind::write ? kEditByte : 0;
-    lock.l_len = kind == Kind::write ? 1 : kind == Kind::read ? kEditByte : 0;
+    const bool write = kind == Kind::write;
     Outcome outcome = Outcome::taken;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (!locks::lockRange(fd, write ? F_WRLCK : F_RDLCK, write ? locks::kEditByte : 0,
+                          write                ? 1
+                          : kind == Kind::read ? locks::kContentEnd
+                                               : 0,
+                          false)) {
       if (errno == EAGAIN || errno == EACCES) {
         ::close(fd);
         return Outcome::held;

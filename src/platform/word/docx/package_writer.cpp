@@ -17,6 +17,7 @@
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/edit_marks.h"
+#include "platform/system/file_locks.h"
 #include "platform/system/platform_info.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
@@ -812,17 +813,10 @@ std::shared_ptr<void> DocxFiles::holdForMerge(const std::u16string& fullName) {
       return heldBy(dir);
     }
     // Past the content, and apart from the byte that marks the file open for editing.
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = (off_t{1} << 62) + 1;
-    lock.l_len = 1;
-    int locked;
-    while ((locked = ::fcntl(fd, F_OFD_SETLKW, &lock)) != 0 && errno == EINTR) {
-    }
+    const bool locked = sys::locks::lockRange(fd, F_WRLCK, sys::locks::kMergeByte, 1, true);
     struct stat held {};
     struct stat now {};
-    if (locked != 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+    if (!locked || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       ::close(fd);
       return nullptr;
     }
