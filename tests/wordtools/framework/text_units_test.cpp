@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -48,13 +49,21 @@ constexpr std::u16string_view kCounted[] = {u"char", u"word", u"sent", u"para"};
 
 class TextUnitsTest : public ToolTest {};
 
-TEST_F(TextUnitsTest, ProbedCountsEqualDirectCountsOverALongStory) {
+// A case a unit (an index into kCounted): each unit's counts over the long story take long
+// enough under the sanitizers to be a test of their own.
+class TextUnitsLongStoryTest : public ToolTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Units, TextUnitsLongStoryTest,
+                         ::testing::Range(0, static_cast<int>(std::size(kCounted))));
+
+TEST_P(TextUnitsLongStoryTest, ProbedCountsEqualDirectCountsOverALongStory) {
   auto doc = word.documents().add();
   doc->content().setText(longText(52000));
   const word::Range story = doc->content();
   const std::int64_t length = story.end();
-  std::mt19937 random(40);
-  for (std::u16string_view unit : kCounted) {
+  std::mt19937 random(40 + GetParam());
+  {
+    const std::u16string_view unit = kCounted[GetParam()];
     SCOPED_TRACE(std::string(unit.begin(), unit.end()));
     ASSERT_GT(directCount(story, unit), 50000);
     // The whole story is longer than one Count: probed without bounds.

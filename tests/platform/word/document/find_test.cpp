@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <tuple>
 #include <vector>
 
@@ -451,42 +452,43 @@ std::string searchTrace(const WindowCase& c) {
   return out + marked(*doc, 0, doc->mainStory().length());
 }
 
+void PrintTo(const WindowCase& c, std::ostream* out) {
+  *out << utf8(c.find) << (c.wildcards ? " (wildcards)" : "") << (c.bold ? " (bold)" : "")
+       << (c.wholeWord ? " (whole word)" : "") << (c.matchCase ? " (match case)" : "");
+}
+
 // Searches list what is hidden for a window from where they start and widen it while the
 // answer may depend on what lies past it: windows of a few characters must find what one over
-// the whole story finds, across fields, hidden text and window edges alike.
-TEST(Find, SmallWindowsFindWhatTheWholeStoryFinds) {
-  const WindowCase cases[] = {
-      {.find = u"cat"},
-      {.find = u"cat", .wholeWord = true},
-      {.find = u"Cat", .matchCase = true},
-      {.find = u"cat", .bold = true},
-      {.find = u"", .bold = true, .replaceWith = u"-"},
-      {.find = u"ca^?"},
-      {.find = u"a^pc"},
-      {.find = u"SET cat"},
-      {.find = u"zz", .none = true},
-      {.find = u"<c*t>", .wildcards = true},
-      {.find = u"[ab]@bb", .wildcards = true},
-      {.find = u"[a-z]@", .wildcards = true},
-      {.find = u"t>", .wildcards = true},
-      {.find = u"(c)(a)(t)", .wildcards = true, .replaceWith = u"\\3\\2\\1"},
-      {.find = u"(c)(a@)(t)", .wildcards = true, .replaceWith = u"\\3\\2\\1"},
-      {.find = u"(ca)(t)([x]{0,1})", .wildcards = true, .replaceWith = u"\\3\\1"},
-  };
+// the whole story finds, across fields, hidden text and window edges alike. A case a search,
+// each a test of its own: together they take minutes under the sanitizers.
+class FindWindows : public ::testing::TestWithParam<WindowCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, FindWindows,
+    ::testing::Values(
+        WindowCase{.find = u"cat"}, WindowCase{.find = u"cat", .wholeWord = true},
+        WindowCase{.find = u"Cat", .matchCase = true}, WindowCase{.find = u"cat", .bold = true},
+        WindowCase{.find = u"", .bold = true, .replaceWith = u"-"}, WindowCase{.find = u"ca^?"},
+        WindowCase{.find = u"a^pc"}, WindowCase{.find = u"SET cat"},
+        WindowCase{.find = u"zz", .none = true}, WindowCase{.find = u"<c*t>", .wildcards = true},
+        WindowCase{.find = u"[ab]@bb", .wildcards = true},
+        WindowCase{.find = u"[a-z]@", .wildcards = true},
+        WindowCase{.find = u"t>", .wildcards = true},
+        WindowCase{.find = u"(c)(a)(t)", .wildcards = true, .replaceWith = u"\\3\\2\\1"},
+        WindowCase{.find = u"(c)(a@)(t)", .wildcards = true, .replaceWith = u"\\3\\2\\1"},
+        WindowCase{.find = u"(ca)(t)([x]{0,1})", .wildcards = true, .replaceWith = u"\\3\\1"}));
+
+TEST_P(FindWindows, SmallWindowsFindWhatTheWholeStoryFinds) {
+  const WindowCase& c = GetParam();
   struct Restore {
     std::int64_t was = Find::setFirstWindow(std::int64_t{1} << 40);
     ~Restore() { Find::setFirstWindow(was); }
   } restore;
-  for (const WindowCase& c : cases) {
-    SCOPED_TRACE(utf8(c.find) + (c.wildcards ? " (wildcards)" : "") + (c.bold ? " (bold)" : "") +
-                 (c.wholeWord ? " (whole word)" : ""));
-    Find::setFirstWindow(std::int64_t{1} << 40);
-    const std::string whole = searchTrace(c);
-    ASSERT_EQ(whole.substr(0, 2) == "| ", c.none) << whole;
-    for (std::int64_t w : {1, 2, 3, 5, 8, 13, 21}) {
-      Find::setFirstWindow(w);
-      EXPECT_EQ(searchTrace(c), whole) << "first window " << w;
-    }
+  const std::string whole = searchTrace(c);
+  ASSERT_EQ(whole.substr(0, 2) == "| ", c.none) << whole;
+  for (std::int64_t w : {1, 2, 3, 5, 8, 13, 21}) {
+    Find::setFirstWindow(w);
+    EXPECT_EQ(searchTrace(c), whole) << "first window " << w;
   }
 }
 

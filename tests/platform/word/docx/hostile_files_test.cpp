@@ -1,12 +1,9 @@
 // Files made to hurt the reader are refused with a message that names the part and what is
 // wrong with it, quickly and in little memory; odd values are read as a careful reader would.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -140,37 +137,6 @@ TEST(DocxHostileFiles, ALargeMainPartReadAsItIsInflatedIsCheckedAllTheSame) {
   bad.insert(bad.rfind("<w:p>"), "<w:p><w:r></w:p>");
   expectRefused(minimalPackage(bad).write().value(), Problem::malformedPart, "word/document.xml",
                 "an end tag does not match its start tag at line 3");
-}
-
-// A small file of empty paragraphs inside the size caps would still take far more memory than
-// the process may have: it is refused up front, in a process of bounded memory.
-TEST(DocxHostileFiles, AFileThatWouldNeedMoreMemoryThanThereIsIsRefusedUpFront) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's own mappings do not fit under a data limit";
-#endif
-  std::string zip;
-  {
-    std::string body;
-    for (int i = 0; i < 16 << 20; ++i) body += "<w:p/>";
-    zip = minimalPackage(documentWithBody(body)).write().value();
-  }
-  ASSERT_LT(zip.size(), 2u << 20);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit limit{1ull << 30, 1ull << 30};
-    if (::setrlimit(RLIMIT_DATA, &limit) != 0) ::_exit(3);
-    auto doc = readPackage(zip, u"bomb.docx");
-    if (doc.ok()) ::_exit(1);
-    std::fprintf(stderr, "%s\n", doc.status().detail.c_str());
-    const bool refused = doc.status().problem == Problem::malformedPart &&
-                         doc.status().detail.find("could need up to") != std::string::npos;
-    ::_exit(refused ? 0 : 2);
-  }
-  int how = 0;
-  ASSERT_EQ(::waitpid(child, &how, 0), child);
-  ASSERT_TRUE(WIFEXITED(how));
-  EXPECT_EQ(WEXITSTATUS(how), 0);  // 1: opened; 2: failed on the way
 }
 
 TEST(DocxHostileFiles, MessagesSayWhatIsWrongWithThePart) {

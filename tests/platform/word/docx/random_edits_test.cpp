@@ -381,12 +381,20 @@ std::vector<unsigned> seeds(std::vector<unsigned> fixed) {
   return out;
 }
 
-TEST(DocxRandomEdits, EachStepLeavesWhatItImplies) {
+// A case a seed: each seed is a run of its own, so no case holds the others' time.
+class DocxRandomEdits : public ::testing::TestWithParam<unsigned> {};
+
+// 30 and 224 join tables by both a deletion and a paste. 639 and 876 paste a section's
+// headers again after a save renamed them in a section that took them from the same copy;
+// 312 undoes, after a save, the paste that gave the first section its headers.
+INSTANTIATE_TEST_SUITE_P(Seeds, DocxRandomEdits,
+                         ::testing::ValuesIn(seeds({1u, 3u, 7u, 8u, 30u, 53u, 60u, 224u, 312u, 639u,
+                                                    876u})));
+
+TEST_P(DocxRandomEdits, EachStepLeavesWhatItImplies) {
   constexpr int kSteps = 70, kAsideSteps = 40;
-  // 30 and 224 join tables by both a deletion and a paste. 639 and 876 paste a section's
-  // headers again after a save renamed them in a section that took them from the same copy;
-  // 312 undoes, after a save, the paste that gave the first section its headers.
-  for (unsigned seed : seeds({1u, 3u, 7u, 8u, 30u, 53u, 60u, 224u, 312u, 639u, 876u})) {
+  {
+    const unsigned seed = GetParam();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     auto pick = [&random](std::size_t n) {

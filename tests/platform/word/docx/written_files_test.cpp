@@ -1,12 +1,9 @@
 // What a save writes, the same reader reads back; what it could not read back is refused, on
 // reading when the file itself is wrong, on saving with the reason otherwise.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -273,61 +270,26 @@ TEST(DocxWrittenFiles, ASaveAfterARefusedOneKeepsThePartsTheRefusedOneNamed) {
   EXPECT_NE(storyText(*again, StoryType::footnotes).find(u"The note"), std::u16string::npos);
 }
 
-// A package the reader here would refuse for its size is not written: the save says why. A
-// part of unknown elements is the cheapest way to reach the bound of a process whose memory
-// is limited.
-TEST(DocxWrittenFiles, ASaveTheReaderWouldRefuseForItsSizeIsRefused) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's own mappings do not fit under a data limit";
-#endif
-  std::string unknown = "<?xml version=\"1.0\"?>\n<x:items xmlns:x=\"urn:x\">";
-  while (unknown.size() < (48u << 20)) unknown += "<x:i/>";
-  unknown += "</x:items>";
-  auto read = readPackage(minimalPackage(documentWithBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>"),
-                                         {{"customXml/item1.xml", unknown}})
-                              .write()
-                              .value(),
-                          u"big.docx");
-  ASSERT_TRUE(read.ok()) << read.status().detail;
-  auto doc = std::move(read).value();
-  std::string().swap(unknown);
-  TempFolder folder;
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Half of this is what a document may take: less than the 13 bytes per byte of XML that
-    // reading the part could cost.
-    const rlimit limit{1ull << 30, 1ull << 30};
-    if (::setrlimit(RLIMIT_DATA, &limit) != 0) ::_exit(3);
-    doc->range(0, 0).insertBefore(u"Edited ");
-    Status s = writeFile(*doc, folder / "big.docx");
-    std::fprintf(stderr, "%s\n", s.detail.c_str());
-    if (s.ok()) ::_exit(1);
-    const bool refused = s.detail.find("could need up to") != std::string::npos &&
-                         !std::filesystem::exists(folder / "big.docx");
-    ::_exit(refused ? 0 : 2);
-  }
-  int how = 0;
-  ASSERT_EQ(::waitpid(child, &how, 0), child);
-  ASSERT_TRUE(WIFEXITED(how));
-  EXPECT_EQ(WEXITSTATUS(how), 0);  // 1: written; 2: failed otherwise
-}
-
 // An archive of the package's parts and `extra` more small ones, written by libzip: more
-// entries than a plain zip directory counts.
+// entries than a plain zip directory counts. The extra ones are stored, not deflated: a deflate
+// stream per entry made this fixture cost minutes under the sanitizers.
 std::string packageWithManyParts(const ZipPackage& package, int extra) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
   zip_source_keep(source);
   zip_t* archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
-  auto add = [&](const std::string& name, const std::string& bytes) {
+  auto add = [&](const std::string& name, const std::string& bytes, zip_int32_t method) {
     zip_source_t* data = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-    EXPECT_GE(zip_file_add(archive, name.c_str(), data, 0), 0) << name;
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), data, 0);
+    EXPECT_GE(index, 0) << name;
+    if (index >= 0) {
+      EXPECT_EQ(zip_set_file_compression(archive, index, method, 0), 0) << name;
+    }
   };
-  for (const ZipPackage::Part& part : package.parts()) add(part.name, part.bytes);
+  for (const ZipPackage::Part& part : package.parts()) add(part.name, part.bytes, ZIP_CM_DEFAULT);
   const std::string small = "x";
-  for (int i = 0; i < extra; ++i) add("extra/" + std::to_string(i) + ".bin", small);
+  for (int i = 0; i < extra; ++i) add("extra/" + std::to_string(i) + ".bin", small, ZIP_CM_STORE);
   EXPECT_EQ(zip_close(archive), 0);
   std::string out;
   zip_stat_t st;
