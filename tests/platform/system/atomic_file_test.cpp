@@ -519,6 +519,64 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeepTableTest, ::testing::ValuesIn(keepRows()),
                            return name;
                          });
 
+// A save killed between naming its unnamed temporary and the rename leaves the name noted:
+// the next start removes it, though no save of that file comes.
+TEST_F(AtomicFileTest, ASaveKilledAtItsRenameLeavesNothingAfterTheNextStart) {
+  const fs::path file = root() / "docs" / "notes.txt";
+  fs::create_directories(file.parent_path());
+  writeBytes(file, "old");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    (void)keepReplacementJournal("saver");
+    ReplaceOptions options;
+    options.beforeRename = [] { return ::raise(SIGKILL), false; };
+    (void)replaceWholeFile(file, "new", options);
+    ::_exit(0);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(how));
+  ASSERT_EQ(othersThan(file).size(), 1u) << "the named temporary";
+  (void)keepReplacementJournal("saver");
+  EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  EXPECT_EQ(readBytes(file), "old");
+}
+
+// A note the journal cannot take stops the write it was for: the file is as it was and nothing
+// of the write is left beside it.
+TEST_F(AtomicFileTest, ANoteThatCannotBeWrittenStopsItsWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a write in place needs another user's file";
+  fs::create_directories(root() / "docs");
+  const fs::path file = root() / "docs" / "shared.txt";
+  writeBytes(file, "old");
+  ASSERT_EQ(::chown(file.c_str(), 4444, 4400), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  ASSERT_EQ(::chmod(root().c_str(), 0777), 0);
+  const fs::path data = root() / "data-saver";
+  fs::create_directories(data);
+  ASSERT_EQ(::chown(data.c_str(), 4321, 4321), 0);
+  // Where the journals' folders would be, files that no folder can be made in.
+  writeBytes(data / "in-place-writes", "");
+  writeBytes(data / "saver", "");
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "through a named temporary");
+    if (!inPlace) {
+      ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
+    }
+    EXPECT_EQ(testing::asUser(4321, 4321, {4400},
+                              [&] {
+                                ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+                                (void)keepReplacementJournal("saver");
+                                ReplaceOptions options;
+                                options.unnamedTemporary = false;
+                                return replaceWholeFile(file, "new", options).ok() ? 1 : 0;
+                              }),
+              0);
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  }
+}
+
 // The journal's notes: one added while a start reads and rewrites the journal stays.
 TEST_F(AtomicFileTest, ANoteAddedWhileAStartRewritesTheJournalStays) {
   const UnfinishedFiles journal(root() / "data" / "journal");

@@ -434,6 +434,43 @@ TEST_F(ReplacementsTest, AnotherUsersCutOffWriteIsLeftAndNamed) {
   }
 }
 
+// This user's own cut-off write in place (a second window of his, opened before the kill, or a
+// program started before it) is settled before a program reads the file: what it reads, copies
+// or encrypts is the file as it was.
+TEST_F(ReplacementsTest, ThisUsersCutOffWriteIsSettledBeforeAProgramReadsTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  const std::string older(48 << 10, 'o');
+  for (const bool encrypt : {true, false}) {
+    SCOPED_TRACE(encrypt ? "vaultine's encryption" : "shiftwell's Copy of it");
+    const std::string folderName = encrypt ? "own-encrypted" : "own-copied";
+    const fs::path file = sharedFile(older, folderName, "shared.txt");
+    ASSERT_EQ(::chown(file.c_str(), 0, kShared), 0);
+    const fs::path elsewhere = root() / (folderName + "-copies");
+    fs::create_directories(elsewhere);
+    ASSERT_EQ(::chown(elsewhere.c_str(), kSaver, kSaverGroup), 0);
+    EXPECT_EQ(asSaver([&] {
+                setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+                  if (at >= (40 << 10)) ::raise(SIGKILL);
+                  return std::min<std::size_t>(size, (40 << 10) - at);
+                });
+                return replaceWholeFile(file, std::string(80 << 10, 'n')).ok();
+              }),
+              -1)
+        << "killed";
+    ASSERT_NE(readBytes(file), older);
+    EXPECT_EQ(asSaver([&] {
+                if (!encrypt) {
+                  (void)shiftwellCopy(file.parent_path(), elsewhere);
+                  return readBytes(elsewhere / "shared.txt") == older;
+                }
+                return vaultine(file) && vaultine(file, encryption::RunMode::decrypt) &&
+                       readBytes(file) == older;
+              }),
+              0);
+    EXPECT_EQ(readBytes(file), older);
+  }
+}
+
 // A writer in place that holds the file when vaultine comes to write it (another program's save)
 // is waited for, and its write stands: vaultine leaves the file and says so, whether it would
 // rename its result over the file or write it in place.
