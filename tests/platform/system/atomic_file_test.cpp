@@ -224,6 +224,43 @@ TEST_F(AtomicFileTest, AnInPlaceWriteCutOffIsPutBackAtTheNextStart) {
   }
 }
 
+// Names too long to stand whole in a keep's name: the keep still belongs to its one file, not
+// to another of the same start.
+TEST_F(AtomicFileTest, AKeepOfALongNameIsOnlyItsFilesKeep) {
+  fs::create_directories(root() / "docs");
+  const std::string start(240, 'l');
+  const fs::path file = root() / "docs" / (start + "-first.txt");
+  const fs::path other = root() / "docs" / (start + "-other.txt");
+  const std::string a(1 << 16, 'a');
+  writeBytes(file, a);
+  writeBytes(other, a);
+  writeBytes(root() / "next", std::string(1 << 17, 'b'));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    (void)keepReplacementJournal("saver");
+    setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+      if (at >= 1000) ::raise(SIGKILL);
+      return std::min<std::size_t>(size, 1000 - at);
+    });
+    const int from = ::open((root() / "next").c_str(), O_RDONLY | O_CLOEXEC);
+    (void)rewriteInPlace(file, from);
+    ::_exit(0);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(how));
+  ASSERT_NE(readBytes(file), a);
+  // A write of the other file meets the keep and leaves it.
+  const int from = ::open((root() / "next").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_TRUE(rewriteInPlace(other, from).ok());
+  ::close(from);
+  EXPECT_NE(readBytes(file), a);
+  (void)keepReplacementJournal("saver");
+  EXPECT_TRUE(readBytes(file) == a);
+  EXPECT_EQ(readBytes(other), std::string(1 << 17, 'b'));
+  EXPECT_EQ(othersThan(file).size(), 1u) << "only the other file";
+}
+
 // A keep beside a shared file, in every order of saves, kills, starts and others' acts: no newer
 // save is undone, what the file held before a cut-off save is never lost, and a file torn is
 // never left unsaid.
