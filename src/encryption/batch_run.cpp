@@ -19,6 +19,7 @@
 #include "platform/forms/constants.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
+#include "platform/system/keeps.h"
 
 namespace encryption {
 namespace {
@@ -102,9 +103,15 @@ std::u16string followLinks(const std::u16string& path) {
 }  // namespace
 
 void removeUnfinishedTemporaries(const sys::UnfinishedFiles& journal) {
-  journal.removeLeftovers([](const std::string& folder) {
-    if (sys::removeUnfinishedReplacement(folder)) return;  // a save of a setting file
+  // Its notes are of temporaries and run folders, never of keeps: nothing to say.
+  std::vector<std::string> notices;
+  journal.removeLeftovers([&](const std::string& folder) {
+    // A save of a setting file.
+    if (const sys::Leftover left = sys::removeUnfinishedReplacement(folder, notices);
+        left != sys::Leftover::notOne)
+      return left == sys::Leftover::gone;
     if (isTempFolderName(fs::path(folder).filename().string())) clearLeftover(folder);
+    return true;
   });
 }
 
@@ -218,6 +225,19 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   // as is the owner file that names who has it.
   if (sys::liveOwnerFile(utf8(path))) {
     refuseWriting(path);
+    return FileOutcome::failed;
+  }
+  // This user's cut-off write of it is settled before it is read; another's leaves it torn, and
+  // only he can put back what it held.
+  const sys::KeepFindings keeps = sys::settleCutOffWrites(utf8(path));
+  for (const std::string& notice : keeps.notices)
+    s_.host.msgBox(base::fromUtf8(notice), forms::vbExclamation | forms::vbOKOnly, title_);
+  if (!keeps.cutOffBy.empty()) {
+    s_.host.msgBox(u"A Save Of The File By '" + base::fromUtf8(keeps.cutOffBy) +
+                       u"' Was Cut Off, And Only That User Can Put Back What It Held; It Is "
+                       u"Left As It Was :\r" +
+                       path,
+                   forms::vbExclamation | forms::vbOKOnly, title_);
     return FileOutcome::failed;
   }
   sys::FileHold hold;

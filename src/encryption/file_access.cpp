@@ -18,8 +18,8 @@ namespace {
 class PosixFile : public File {
  public:
   // `named`: the file already has a name (made without O_TMPFILE). `beforeNaming` runs just
-  // before an unnamed file gets its name.
-  explicit PosixFile(int fd, std::string named = {}, std::function<void()> beforeNaming = {})
+  // before an unnamed file gets its name; false keeps it unnamed.
+  explicit PosixFile(int fd, std::string named = {}, std::function<bool()> beforeNaming = {})
       : fd_(fd), named_(std::move(named)), beforeNaming_(std::move(beforeNaming)) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
@@ -81,7 +81,7 @@ class PosixFile : public File {
   bool linkAs(const std::u16string& path) override {
     const std::string target = base::toUtf8(path);
     if (!named_.empty()) return named_ == target || ::rename(named_.c_str(), target.c_str()) == 0;
-    if (beforeNaming_) beforeNaming_();
+    if (beforeNaming_ && !beforeNaming_()) return false;
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
@@ -123,7 +123,7 @@ class PosixFile : public File {
 
   int fd_;
   std::string named_;
-  std::function<void()> beforeNaming_;
+  std::function<bool()> beforeNaming_;
   bool full_ = false;
 };
 
@@ -214,17 +214,26 @@ std::unique_ptr<File> PosixFileAccess::createTemporary(const std::u16string& pat
   int fd = unnamedFiles_ ? ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
   // Noted before the file has a name, so that no kill comes between its name and the note.
   if (fd >= 0)
-    return std::make_unique<PosixFile>(fd, std::string(), [this, folder] { note(folder); });
+    return std::make_unique<PosixFile>(fd, std::string(), [this, folder] { return note(folder); });
   // Only where the file system has no unnamed files.
   if (unnamedFiles_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return nullptr;
-  note(folder);
+  if (!note(folder)) return nullptr;
   fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixFile>(fd, named);
 }
 
-void PosixFileAccess::note(const std::string& folder) {
-  if (journal_ && noted_.insert(folder).second) journal_->note(folder);
+bool PosixFileAccess::note(const std::string& folder) {
+  if (journal_ == nullptr || noted_.contains(folder)) return true;
+  if (!journal_->note(folder)) return false;
+  noted_.insert(folder);
+  return true;
+}
+
+bool PosixFileAccess::makePrivateFolder(const std::u16string& path) {
+  // Noted before it is made, so that a later start clears it should this run be killed, also
+  // where no file in it ever gets a name.
+  return note(base::toUtf8(path)) && FileAccess::makePrivateFolder(path);
 }
 
 void PosixFileAccess::remove(const std::u16string& path) { ::unlink(base::toUtf8(path).c_str()); }

@@ -52,7 +52,7 @@ class FileAccess {
 // The real files (paths as UTF-8). Where a file system has no unnamed files (vfat, exFAT,
 // network shares) the temporaries are made under their names, and each folder holding them
 // is noted in `journal` (when given) so that a later start clears what a killed run left; so
-// is the folder of an unnamed one before it is named.
+// is every private folder it makes, before it is made.
 class PosixFileAccess : public FileAccess {
  public:
   // `unnamedFiles` false makes every temporary under its name, as on such a file system.
@@ -63,9 +63,11 @@ class PosixFileAccess : public FileAccess {
   std::unique_ptr<File> openToRead(const std::u16string& path) override;
   std::unique_ptr<File> createTemporary(const std::u16string& path) override;
   void remove(const std::u16string& path) override;
+  bool makePrivateFolder(const std::u16string& path) override;
 
  private:
-  void note(const std::string& folder);
+  // False where the journal could not take the note.
+  bool note(const std::string& folder);
 
   const sys::UnfinishedFiles* journal_;
   bool unnamedFiles_;

@@ -20,6 +20,7 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/edit_marks.h"
 #include "platform/system/file_owner.h"
+#include "platform/system/keeps.h"
 #include "platform/system/unfinished_files.h"
 
 namespace filemanager {
@@ -176,9 +177,10 @@ std::string freshName() {
 }
 
 // Notes a file under a name of ours, so that a later start removes it should this run be
-// killed before the name goes.
-void noteUnfinished(const std::string& path) {
-  sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell")).note(path);
+// killed before the name goes; false where the note could not be written, and the name must
+// not be made.
+bool noteUnfinished(const std::string& path) {
+  return sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell")).note(path);
 }
 
 // A new file beside its destination. Where the file system allows, it has no name at all
@@ -192,11 +194,9 @@ class IncomingFile {
     if (fd_.ok()) return true;
     for (int tries = 0; tries < 100; ++tries) {
       named_ = joinPath(folder, freshName());
+      if (!noteUnfinished(named_)) break;
       fd_ = Fd(::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-      if (fd_.ok()) {
-        noteUnfinished(named_);
-        return true;
-      }
+      if (fd_.ok()) return true;
       if (errno != EEXIST) break;
     }
     named_.clear();
@@ -220,7 +220,7 @@ class IncomingFile {
         const std::string name = joinPath(folder_, freshName());
         // The complete copy is noted before it has the name, as one killed before the rename
         // would otherwise stay.
-        noteUnfinished(name);
+        if (!noteUnfinished(name)) return false;
         if (linkNameless(name))
           named_ = name;
         else if (errno != EEXIST)
@@ -367,7 +367,7 @@ std::string keepAside(const std::string& path) {
   for (int tries = 0; tries < 100; ++tries) {
     const std::string name = joinPath(folder, freshName());
     // Noted first: a run killed from here on leaves only the replaced file's extra name.
-    noteUnfinished(name);
+    if (!noteUnfinished(name)) break;
     if (::link(path.c_str(), name.c_str()) == 0) return name;
     if (errno != EEXIST) break;
   }
@@ -419,6 +419,8 @@ FolderListing listFolder(const std::string& folder) {
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
+    // The old bytes of a file written in place belong beside it.
+    if (sys::isKeepName(name) && sys::isKeep(prefix + name)) continue;
     unsigned char type = e->d_type;
     if (type == DT_UNKNOWN || type == DT_LNK) {
       struct stat st {};
@@ -638,13 +640,19 @@ void onCopied(std::function<void(const std::string& source)> hook) {
 }
 
 void removeUnfinishedCopies() {
+  // Its notes are of temporaries, never of keeps: nothing to say.
+  std::vector<std::string> notices;
   sys::UnfinishedFiles(sys::UnfinishedFiles::journalOf("shiftwell"))
-      .removeLeftovers([](const std::string& path) {
-        if (sys::removeUnfinishedReplacement(path)) return;  // a save of a setting file
+      .removeLeftovers([&](const std::string& path) {
+        // A save of a setting file.
+        if (const sys::Leftover left = sys::removeUnfinishedReplacement(path, notices);
+            left != sys::Leftover::notOne)
+          return left == sys::Leftover::gone;
         // Only a name of ours is removed, whatever the journal says.
         const auto slash = path.rfind('/');
         if (path.compare(slash == std::string::npos ? 0 : slash + 1, 11, ".shiftwell-") == 0)
           ::unlink(path.c_str());
+        return true;
       });
 }
 

@@ -11,6 +11,7 @@
 #include "filemanager/file_ops.h"
 #include "filemanager/folder_pair.h"
 #include "filemanager/pattern_table.h"
+#include "platform/system/keeps.h"
 #include "platform/system/local_time.h"
 
 namespace filemanager {
@@ -240,6 +241,10 @@ class Runner {
       }
       if (answer != forms::vbYes) return true;
     }
+    if (action_ == Action::copy || action_ == Action::move) {
+      if (const u16string why = cutOff(path, destination); !why.empty())
+        return failedBecause(path, why);
+    }
     bool done = false;
     switch (action_) {
       case Action::copy: {
@@ -276,8 +281,14 @@ class Runner {
     for (std::size_t start = 0; start < paths.size(); start += kShare) {
       if (stopped()) return;
       std::vector<std::pair<string, string>> moves;
-      for (std::size_t i = start; i < std::min(paths.size(), start + kShare); ++i)
-        moves.emplace_back(paths[i], targetText + paths[i].substr(paths[i].rfind('/') + 1));
+      for (std::size_t i = start; i < std::min(paths.size(), start + kShare); ++i) {
+        const string destination = targetText + paths[i].substr(paths[i].rfind('/') + 1);
+        if (const u16string why = cutOff(paths[i], destination); !why.empty()) {
+          if (!failedBecause(paths[i], why)) return;
+          continue;
+        }
+        moves.emplace_back(paths[i], destination);
+      }
       const std::vector<FileOp> results = moveFiles(moves);
       for (std::size_t i = 0; i < results.size(); ++i) {
         if (!moved(moves[i].first, results[i])) return;
@@ -324,7 +335,29 @@ class Runner {
   // Tells of a failed file, `denied` when the file it would replace is one this user may not
   // write; false when the user stops the run.
   bool failed(const string& path, bool denied = false) {
-    const u16string why = denied ? u"'.\rNo Permission To Replace The File At The Target." : u"'.";
+    return failedBecause(path,
+                         denied ? u"'.\rNo Permission To Replace The File At The Target." : u"'.");
+  }
+
+  // This user's cut-off writes of the file and of the one it would replace are settled before
+  // either is read. Where another user's write of either was cut off, the file is left: what
+  // failedBecause says then, naming him; empty when it may go on.
+  u16string cutOff(const string& path, const string& destination) {
+    for (const string& file : {path, destination}) {
+      const sys::KeepFindings found = sys::settleCutOffWrites(file);
+      for (const std::string& notice : found.notices) {
+        context_.host.msgBox(base::fromUtf8(notice), forms::vbExclamation + forms::vbOKOnly,
+                             context_.title);
+      }
+      if (!found.cutOffBy.empty()) {
+        return u"'.\rA Save Of '" + shown(file) + u"' By '" + base::fromUtf8(found.cutOffBy) +
+               u"' Was Cut Off, And Only That User Can Put Back What It Held.";
+      }
+    }
+    return {};
+  }
+
+  bool failedBecause(const string& path, const u16string& why) {
     u16string text;
     switch (action_) {
       case Action::copy:

@@ -324,6 +324,9 @@ class KillingFileAccess : public FileAccess {
     return file ? std::make_unique<Killing>(std::move(file), at_, budget_) : nullptr;
   }
   void remove(const std::u16string& path) override { inner_.remove(path); }
+  bool makePrivateFolder(const std::u16string& path) override {
+    return inner_.makePrivateFolder(path);
+  }
 
  private:
   class Killing : public File {
@@ -511,6 +514,18 @@ TEST_F(KilledRunTest, AResultKilledAsItIsNamedIsClearedByTheNextStart) {
   const sys::UnfinishedFiles journal(root_ / "data" / "unfinished");
   PosixFileAccess unnamed(&journal);
   runKilled({RunMode::decrypt, KillAt::naming, 0, true}, unnamed);
+  ASSERT_TRUE(fs::is_directory(root_ / "Folder1"));
+  removeUnfinishedTemporaries(journal);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"data", "secret.bin"}));
+}
+
+// With unnamed files a killed run leaves only its folder: noted as it was made, the next start
+// clears it too.
+TEST_F(KilledRunTest, TheFolderOfARunKilledWithUnnamedFilesIsClearedByTheNextStart) {
+  fs::create_directory(root_ / "data");
+  const sys::UnfinishedFiles journal(root_ / "data" / "unfinished");
+  PosixFileAccess unnamed(&journal);
+  runKilled({RunMode::encrypt, KillAt::bytes, 300'000}, unnamed);
   ASSERT_TRUE(fs::is_directory(root_ / "Folder1"));
   removeUnfinishedTemporaries(journal);
   EXPECT_EQ(entries(), (std::vector<std::string>{"data", "secret.bin"}));

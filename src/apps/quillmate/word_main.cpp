@@ -194,13 +194,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s.\n", "quillmate_word", why->c_str());
     return 1;
   }
-  sys::keepReplacementJournal("quillmate");
+  const std::vector<std::string> settled = sys::keepReplacementJournal("quillmate");
   sys::RealClock clock;
   // The toolkit is given none of the arguments: it would take some as its own options, among
   // them "-platform", which would show the window elsewhere than on X11.
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argv[0], nullptr};
   forms::qt::QtHost host(clock, toolkitArgc, toolkitArgv);
+  // Old bytes of this user's cut-off saves that could not go back: where they are kept.
+  for (const std::string& notice : settled)
+    host.msgBox(base::fromUtf8(notice), forms::vbExclamation, u"Word");
   std::vector<QString> names;
   bool namesOnly = false;
   for (int i = 1; i < argc; ++i) {

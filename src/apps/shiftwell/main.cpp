@@ -1,7 +1,10 @@
 // shiftwell: copies, moves or deletes files from source folders to paired target folders.
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "base/text.h"
 #include "filemanager/file_ops.h"
 #include "filemanager/main_form.h"
 #include "platform/forms/qt/display_check.h"
@@ -28,9 +31,13 @@ int main(int argc, char** argv) {
   }
   try {
     filemanager::removeUnfinishedCopies();
-    sys::noteReplacementsIn(sys::UnfinishedFiles::journalOf("shiftwell"));
+    const std::vector<std::string> settled =
+        sys::noteReplacementsIn(sys::UnfinishedFiles::journalOf("shiftwell"));
     sys::RealClock clock;
     forms::qt::QtHost host(clock, argc, argv);
+    // Old bytes of this user's cut-off saves that could not go back: where they are kept.
+    for (const std::string& notice : settled)
+      host.msgBox(base::fromUtf8(notice), forms::vbExclamation, u"shiftwell");
     sys::RealFiles files;
     sys::FileRegistry registry(sys::FileRegistry::defaultPath());
     sys::RealPlatformInfo platform;

@@ -43,11 +43,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    sys::keepReplacementJournal("tapster");
+    const std::vector<std::string> settled = sys::keepReplacementJournal("tapster");
     sys::RealClock clock;
     forms::qt::QtHost host(clock, argc, argv);
     // Boxes the dialogs leave untitled carry the program's name, as the run's own boxes do.
     host.setUntitledBoxTitle(u"Tapster");
+    // Old bytes of this user's cut-off saves that could not go back: where they are kept.
+    for (const std::string& notice : settled)
+      host.msgBox(base::fromUtf8(notice), forms::vbExclamation, u"Tapster");
     if (!opened.desktop) {
       // Without a desktop there is nothing to press keys in: say so rather than start.
       host.msgBox(u"Tapster Can Not Reach Other Applications.\r\n" + base::fromUtf8(opened.error),

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     // What a killed run left under names (on file systems without unnamed files) goes first.
     const sys::UnfinishedFiles unfinished(sys::UnfinishedFiles::journalOf("vaultine"));
     encryption::removeUnfinishedTemporaries(unfinished);
-    sys::noteReplacementsIn(unfinished.journal());
+    // Old bytes of this user's cut-off saves that could not go back: where they are kept.
+    for (const std::string& notice : sys::noteReplacementsIn(unfinished.journal()))
+      host.msgBox(base::fromUtf8(notice), forms::vbExclamation, u"vaultine");
     encryption::PosixFileAccess access(&unfinished);
     sys::SeededGenerator generator;
     sys::OsSecureRandom random;

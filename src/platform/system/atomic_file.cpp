@@ -22,39 +22,14 @@
 
 #include "platform/system/file_locks.h"
 #include "platform/system/file_owner.h"
+#include "platform/system/keeps.h"
 #include "platform/system/unfinished_files.h"
+#include "platform/system/unique_fd.h"
 
 namespace sys {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = other.release();
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  int release() {
-    int f = fd_;
-    fd_ = -1;
-    return f;
-  }
-
- private:
-  int fd_;
-};
 
 // The file a path finally names, following symbolic links (also dangling ones).
 fs::path finalTarget(fs::path path) {
@@ -147,105 +122,59 @@ fs::path& replacementJournal() {
   return journal;
 }
 
-void noteReplacement(const fs::path& temp) {
+// Notes a temporary in this process's journal, where it keeps one; false where the note could
+// not be written.
+bool noteReplacement(const fs::path& temp) {
   fs::path journal;
   {
     std::lock_guard<std::mutex> hold(journalLock);
     journal = replacementJournal();
   }
-  UnfinishedFiles(journal).note(temp.string());
+  return UnfinishedFiles(journal).note(temp.string());
 }
 
-bool allDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Temporaries hold a save's new bytes; keeps hold a file's old ones while it is rewritten in
-// place.
+// Temporaries hold a save's new bytes until the rename.
 constexpr std::string_view kTemporary = ".tmp";
-constexpr std::string_view kKeep = ".old";
 
-// The process that made a file of ours named ".NAME.tmpPID-N" (or of `kind` in place of
-// ".tmp"), or 0 when the name is not one.
-pid_t makerOf(std::string_view name, std::string_view kind = kTemporary) {
-  const auto tmp = name.rfind(kind);
-  if (name.size() < 2 || name[0] != '.' || tmp == std::string_view::npos || tmp < 2) return 0;
-  const std::string_view rest = name.substr(tmp + 4);
+// The start of the temporaries' names of a file of that name: ".NAME.tmp", the name cut short
+// (at a character's start) so that the pid and number after it stay within a file name's 255
+// bytes.
+constexpr std::size_t kMostName =
+    255 - std::char_traits<char>::length("..tmp4294967295-4294967295");
+
+std::string temporaryStem(const std::string& name) {
+  return "." + cutUtf8(name, kMostName) + std::string(kTemporary);
+}
+
+// The process that made the temporary `found` of a file whose temporaries start with `stem`
+// (".NAME.tmp<pid>-<n>" exactly), or 0 when it is none.
+pid_t makerOf(std::string_view found, std::string_view stem) {
+  if (!found.starts_with(stem)) return 0;
+  const std::string_view rest = found.substr(stem.size());
   const auto dash = rest.find('-');
-  if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) ||
-      !allDigits(rest.substr(dash + 1)) || dash > 9)
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+      !digits(rest.substr(dash + 1)))
     return 0;
   return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
 }
 
-// The start of the temporaries' names of a file of that name: ".NAME.tmp" (or `kind`), the
-// name cut short (at a character's start) so that the pid and number after it stay within a
-// file name's 255 bytes.
-constexpr std::size_t kMostName =
-    255 - std::char_traits<char>::length("..tmp4294967295-4294967295");
-
-std::string temporaryStem(const std::string& name, std::string_view kind = kTemporary) {
-  return "." + cutUtf8(name, kMostName) + std::string(kind);
+// The maker of a temporary named so, whatever file it was for: 0 when the name is none.
+pid_t makerOf(std::string_view name) {
+  const auto kind = name.rfind(kTemporary);
+  if (name.size() < 2 || name[0] != '.' || kind == std::string_view::npos || kind < 2) return 0;
+  return makerOf(name, name.substr(0, kind + kTemporary.size()));
 }
 
 std::atomic<unsigned> nameCounter{0};
 
 // A fresh name of ours beside the file.
-fs::path nameBeside(const fs::path& folder, const fs::path& file, std::string_view kind) {
-  return folder / (temporaryStem(file.filename().string(), kind) + std::to_string(::getpid()) +
-                   "-" + std::to_string(nameCounter++));
-}
-
-// A hook of the tests between an in-place write and the file (setInPlaceWriterForTesting).
-std::mutex writerHookLock;
-std::function<std::size_t(std::int64_t, std::size_t)>& writerHook() {
-  static std::function<std::size_t(std::int64_t, std::size_t)> hook;
-  return hook;
-}
-
-// Copies `length` bytes of `from` (to its end when negative) from offset `at` into `to` from
-// offset `toAt`; the bytes copied, or -1. `over` marks a write over the file itself, which the
-// tests' writer hook may cut short.
-std::int64_t copyFrom(int from, off_t at, std::int64_t length, int to, off_t toAt,
-                      bool over = false) {
-  std::function<std::size_t(std::int64_t, std::size_t)> hook;
-  if (over) {
-    std::lock_guard<std::mutex> hold(writerHookLock);
-    hook = writerHook();
-  }
-  std::string buffer(1 << 20, '\0');
-  std::int64_t done = 0;
-  for (;;) {
-    std::size_t want = buffer.size();
-    if (length >= 0) want = static_cast<std::size_t>(std::min<std::int64_t>(length - done, want));
-    if (want == 0) return done;
-    const ssize_t n = ::pread(from, buffer.data(), want, at + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) return done;
-    for (ssize_t put = 0; put < n;) {
-      auto size = static_cast<std::size_t>(n - put);
-      const off_t where = toAt + done + put;
-      if (hook) size = std::min(size, hook(where, size));
-      if (size == 0) {
-        errno = ENOSPC;
-        return -1;
-      }
-      const ssize_t w = ::pwrite(to, buffer.data() + put, size, where);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return -1;
-      put += w;
-    }
-    done += n;
-  }
-}
-
-// Writes `length` bytes of `from` (from offset `at`) over the open file `file`, truncates it
-// there and puts it on disk.
-bool overwrite(int file, int from, off_t at, std::int64_t length) {
-  const std::int64_t size = copyFrom(from, at, length, file, 0, true);
-  return size == length && ::ftruncate(file, size) == 0 && ::fsync(file) == 0;
+fs::path nameBeside(const fs::path& folder, const fs::path& file) {
+  return folder / (temporaryStem(file.filename().string()) + std::to_string(::getpid()) + "-" +
+                   std::to_string(nameCounter++));
 }
 
 // The content lock: every in-place writer's, short of the edit lock's byte.
@@ -274,170 +203,6 @@ Fd openLocked(int dir, const std::string& name) {
   return Fd(-1);
 }
 
-// A keep is headed by what it was made for (the file's device and inode) and the sizes of the
-// old bytes and of the new that follow them.
-constexpr std::string_view kKeepMark = "old bytes\n";
-
-std::string keepHeader(const struct stat& st, std::int64_t newSize) {
-  return std::string(kKeepMark) + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
-         " " + std::to_string(st.st_size) + " " + std::to_string(newSize) + "\n";
-}
-
-struct KeepHeader {
-  unsigned long long device = 0, inode = 0;
-  long long oldSize = -1, newSize = -1;
-  off_t at = 0;  // where the old bytes start
-};
-
-std::optional<KeepHeader> readKeepHeader(int keep) {
-  std::string head(kKeepMark.size() + 100, '\0');
-  const ssize_t n = ::pread(keep, head.data(), head.size(), 0);
-  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  const auto end = head.find('\n', kKeepMark.size());
-  KeepHeader h;
-  if (head.compare(0, kKeepMark.size(), kKeepMark) != 0 || end == std::string::npos ||
-      std::sscanf(head.c_str() + kKeepMark.size(), "%llu %llu %lld %lld", &h.device, &h.inode,
-                  &h.oldSize, &h.newSize) != 4 ||
-      h.oldSize < 0 || h.newSize < 0)
-    return std::nullopt;
-  h.at = static_cast<off_t>(end + 1);
-  return h;
-}
-
-// The length of the common start of `a` from offset aAt and `b` from bAt, looking at most
-// `length` bytes; -1 when a read failed.
-std::int64_t sameFor(int a, off_t aAt, int b, off_t bAt, std::int64_t length) {
-  std::string x(1 << 16, '\0'), y(1 << 16, '\0');
-  std::int64_t done = 0;
-  while (done < length) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(length - done, x.size()));
-    const ssize_t n = ::pread(a, x.data(), want, aAt + done);
-    const ssize_t m = n > 0 ? ::pread(b, y.data(), static_cast<std::size_t>(n), bAt + done) : n;
-    if (n < 0 || m < 0) return -1;
-    if (n == 0 || m != n) return done;  // one ended early (changed meanwhile)
-    const auto diff = std::mismatch(x.begin(), x.begin() + n, y.begin()).first - x.begin();
-    done += diff;
-    if (diff < n) return done;
-  }
-  return done;
-}
-
-// Whether `file` holds what an in-place write of the keep's new bytes over its old ones left:
-// the new bytes, or the new ones up to some byte and the old ones after it (the old ones whole
-// among them). Anything else was written since.
-bool holdsInterruptedWrite(int file, int keep, const KeepHeader& h) {
-  struct stat st {};
-  if (::fstat(file, &st) != 0) return false;
-  const std::int64_t size = st.st_size;
-  const off_t newAt = h.at + static_cast<off_t>(h.oldSize);
-  const std::int64_t k = sameFor(file, 0, keep, newAt, std::min<std::int64_t>(size, h.newSize));
-  if (k < 0) return false;
-  if (size == h.newSize && k == h.newSize) return true;
-  if (size != std::max<std::int64_t>(k, h.oldSize)) return false;
-  return sameFor(file, static_cast<off_t>(k), keep, h.at + static_cast<off_t>(k), size - k) ==
-         size - k;
-}
-
-// Settles a private keep of this user, `keep` named keepName in `dir`, made for the open
-// (and locked) file `file`: its old bytes go back while the file holds what the write left,
-// and the keep goes once nothing of it is left to put back. False when a put-back failed.
-bool settleKeep(int dir, const std::string& keepName, int keep, int file) {
-  const std::optional<KeepHeader> h = readKeepHeader(keep);
-  struct stat kept {};
-  struct stat st {};
-  bool done = true;
-  // The header, the old and the new bytes go on disk before the file is touched: a keep
-  // without them all was cut off before that, and holds nothing to put back.
-  if (h && ::fstat(keep, &kept) == 0 && kept.st_size == h->at + h->oldSize + h->newSize &&
-      ::fstat(file, &st) == 0 && st.st_dev == h->device && st.st_ino == h->inode &&
-      holdsInterruptedWrite(file, keep, *h)) {
-    done = overwrite(file, keep, h->at, h->oldSize);
-  }
-  if (done) ::unlinkat(dir, keepName.c_str(), 0);
-  return done;
-}
-
-// The part ".NAME.old" of a keep's name, and NAME.
-std::string keepStem(const std::string& keepName) {
-  return keepName.substr(0, keepName.rfind(kKeep) + kKeep.size());
-}
-// A keep found beside a file, opened without following a link; `usable` when it is a private
-// regular file of this user with no other name, the only kind ever read.
-struct FoundKeep {
-  Fd fd{-1};
-  uid_t owner = 0;
-  bool usable = false;
-};
-
-FoundKeep openKeep(int dir, const std::string& name) {
-  FoundKeep found;
-  found.fd =
-      Fd(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  struct stat st {};
-  if (found.fd.get() >= 0 ? ::fstat(found.fd.get(), &st) != 0
-                          : ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    found.owner = ::geteuid();
-    return found;
-  }
-  found.owner = st.st_uid;
-  found.usable = found.fd.get() >= 0 && st.st_uid == ::geteuid() && S_ISREG(st.st_mode) &&
-                 (st.st_mode & 077) == 0 && st.st_nlink == 1;
-  return found;
-}
-
-std::string userName(uid_t uid) {
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return "user " + std::to_string(uid);
-}
-
-// The names of the keeps of the file `name` in the folder `dir`.
-std::vector<std::string> keepsOf(int dir, const std::string& name) {
-  std::vector<std::string> keeps;
-  const int again = ::dup(dir);
-  DIR* list = again >= 0 ? ::fdopendir(again) : nullptr;
-  if (list == nullptr) {
-    if (again >= 0) ::close(again);
-    return keeps;
-  }
-  const std::string prefix = temporaryStem(name, kKeep);
-  while (const dirent* entry = ::readdir(list)) {
-    const std::string found = entry->d_name;
-    if (found.starts_with(prefix) && makerOf(found, kKeep) > 0) keeps.push_back(found);
-  }
-  ::closedir(list);
-  return keeps;
-}
-
-// Settles the keeps beside the open file `file`, named `name` in `dir`, while this process
-// holds its content lock: no in-place write of it runs, so every keep of this user made for
-// it is left over, whichever process made it (also this one, by a put-back that failed).
-// Others' keeps and ones not fit to read are left alone and named in `refused`.
-Status settleKeepsBeside(int dir, const std::string& name, int file, std::string& refused) {
-  // A name cut short in the keeps' names may be another file's: only a keep made for this
-  // very file is settled then.
-  const bool cut = cutUtf8(name, kMostName) != name;
-  struct stat st {};
-  if (::fstat(file, &st) != 0) return errnoStatus(errno, "stat " + name);
-  for (const std::string& keepName : keepsOf(dir, name)) {
-    FoundKeep keep = openKeep(dir, keepName);
-    if (!keep.usable) {
-      refused += (refused.empty() ? "" : "; ") + keepName +
-                 (keep.owner != ::geteuid() ? " is " + userName(keep.owner) + "'s"
-                                            : " is not a private file of this user");
-      continue;
-    }
-    const std::optional<KeepHeader> h = readKeepHeader(keep.fd.get());
-    if (cut && (!h || h->device != st.st_dev || h->inode != st.st_ino)) continue;
-    if (!settleKeep(dir, keepName, keep.fd.get(), file))
-      return errnoStatus(errno, "put back the old bytes of " + name);
-  }
-  return Status::success();
-}
-
 // Files of this file that runs killed earlier left behind: temporaries of dead processes are
 // removed.
 void removeAbandoned(const fs::path& folder, const std::string& name) {
@@ -445,57 +210,11 @@ void removeAbandoned(const fs::path& folder, const std::string& name) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view found = entry->d_name;
-    if (found.substr(0, prefix.size()) != prefix) continue;
-    const pid_t maker = makerOf(found);
+    const pid_t maker = makerOf(entry->d_name, prefix);
     if (maker <= 0 || maker == ::getpid() || processRunning(maker)) continue;
     ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
-}
-
-// Puts back or removes a keep noted in a journal by a process now gone: found by its own place
-// and name, put back only into the file of that name beside it.
-void settleNotedKeep(const fs::path& path) {
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  const std::string keepName = path.filename().string();
-  if (dir.get() < 0) return;
-  FoundKeep keep = openKeep(dir.get(), keepName);
-  if (!keep.usable) return;
-  const std::optional<KeepHeader> h = readKeepHeader(keep.fd.get());
-  const std::string stem = keepStem(keepName);
-  std::string name = stem.substr(1, stem.size() - 1 - kKeep.size());
-  if (h && name.size() + 4 > kMostName) {
-    // Cut short: the file is the one of the folder with that start whose inode it was made for.
-    name.clear();
-    const int again = ::dup(dir.get());
-    if (DIR* list = again >= 0 ? ::fdopendir(again) : nullptr) {
-      while (const dirent* entry = ::readdir(list)) {
-        struct stat st {};
-        if (temporaryStem(entry->d_name, kKeep) == stem &&
-            ::fstatat(dir.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            st.st_dev == h->device && st.st_ino == h->inode)
-          name = entry->d_name;
-      }
-      ::closedir(list);
-    } else if (again >= 0) {
-      ::close(again);
-    }
-  }
-  const Fd file(name.empty() || !h
-                    ? -1
-                    : ::openat(dir.get(), name.c_str(),
-                               O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) {
-    // Gone, replaced or never begun: nothing of it to mend.
-    if (!h || name.empty() || errno == ENOENT || errno == ELOOP)
-      ::unlinkat(dir.get(), keepName.c_str(), 0);
-    return;
-  }
-  // An in-place write of the file running now settles it instead.
-  if (!lockContent(file.get(), false)) return;
-  (void)settleKeep(dir.get(), keepName, keep.fd.get(), file.get());
 }
 
 // The mode a new file gets: 0666 less the umask, read without changing it.
@@ -519,36 +238,37 @@ fs::path keepJournal() {
 
 }  // namespace
 
-void noteReplacementsIn(std::filesystem::path journal) {
+std::vector<std::string> noteReplacementsIn(std::filesystem::path journal) {
   {
     std::lock_guard<std::mutex> hold(journalLock);
     replacementJournal() = std::move(journal);
   }
-  UnfinishedFiles(keepJournal()).removeLeftovers([](const std::string& path) {
-    (void)removeUnfinishedReplacement(path);
+  std::vector<std::string> notices;
+  UnfinishedFiles(keepJournal()).removeLeftovers([&](const std::string& path) {
+    return removeUnfinishedReplacement(path, notices) != Leftover::stays;
   });
+  return notices;
 }
 
-void keepReplacementJournal(std::string_view program) {
+std::vector<std::string> keepReplacementJournal(std::string_view program) {
   const UnfinishedFiles journal(UnfinishedFiles::journalOf(program));
-  journal.removeLeftovers([](const std::string& path) { (void)removeUnfinishedReplacement(path); });
-  noteReplacementsIn(journal.journal());
+  std::vector<std::string> notices;
+  journal.removeLeftovers([&](const std::string& path) {
+    return removeUnfinishedReplacement(path, notices) != Leftover::stays;
+  });
+  std::vector<std::string> more = noteReplacementsIn(journal.journal());
+  notices.insert(notices.end(), more.begin(), more.end());
+  return notices;
 }
 
-bool removeUnfinishedReplacement(const std::string& path) {
+Leftover removeUnfinishedReplacement(const std::string& path, std::vector<std::string>& notices) {
   const std::string name = fs::path(path).filename().string();
-  if (makerOf(name, kKeep) != 0) {
-    settleNotedKeep(path);
-    return true;
-  }
-  if (makerOf(name) == 0) return false;
-  ::unlink(path.c_str());
-  return true;
-}
-
-void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t, std::size_t)> hook) {
-  std::lock_guard<std::mutex> hold(writerHookLock);
-  writerHook() = std::move(hook);
+  if (isKeepName(name)) return keeps::settleNoted(path, notices) ? Leftover::gone : Leftover::stays;
+  if (makerOf(name) == 0) return Leftover::notOne;
+  // Only this user's: the name may have been taken by another since.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid()) ::unlink(path.c_str());
+  return Leftover::gone;
 }
 
 Status InPlaceLock::take(const std::filesystem::path& path) {
@@ -575,18 +295,6 @@ void InPlaceLock::release() {
   fd_ = -1;
 }
 
-std::string unfinishedWriterOf(const std::filesystem::path& path) {
-  const fs::path target = finalTarget(path);
-  const Fd dir(::open((target.parent_path().empty() ? fs::path(".") : target.parent_path()).c_str(),
-                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return "";
-  for (const std::string& keepName : keepsOf(dir.get(), target.filename().string())) {
-    const FoundKeep keep = openKeep(dir.get(), keepName);
-    if (keep.owner != ::geteuid()) return userName(keep.owner);
-  }
-  return "";
-}
-
 Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlaceLock* held) {
   const fs::path target = finalTarget(path);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -607,44 +315,20 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
         was.st_ino != st.st_ino)
       return Status::failure(Error::ioFailed, target.string() + " was replaced since it was read");
   }
-  std::string refused;
-  if (Status s = settleKeepsBeside(dir.get(), name, file.get(), refused); !s.ok()) return s;
-  if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + target.string());
-  struct stat source {};
-  if (::fstat(from, &source) != 0) return errnoStatus(errno, "stat the new " + target.string());
-  // The old bytes and the new first, whole and on disk, in a file of ours beside it: the new
-  // ones show later whether the file still holds what this write left.
-  const fs::path keep = nameBeside(folder, target, kKeep);
-  if (const fs::path journal = keepJournal(); !journal.empty())
-    UnfinishedFiles(journal).note(keep.string());
-  Fd out(::open(keep.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (out.get() < 0) return errnoStatus(errno, "create " + keep.string());
-  const std::string header = keepHeader(st, source.st_size);
-  const off_t at = static_cast<off_t>(header.size());
-  Status kept = writeAll(out.get(), header, "write " + keep.string());
-  if (kept.ok() &&
-      (copyFrom(file.get(), 0, st.st_size, out.get(), at) != st.st_size ||
-       copyFrom(from, 0, source.st_size, out.get(), at + st.st_size) != source.st_size ||
-       ::fsync(out.get()) != 0)) {
-    kept = errnoStatus(errno ? errno : EIO, "keep the old bytes of " + target.string());
-  }
-  if (!kept.ok()) {
-    ::unlink(keep.c_str());
-    return kept;
-  }
-  if (!overwrite(file.get(), from, 0, source.st_size)) {
-    Status s = errnoStatus(errno, "write " + target.string());
-    // Left for the next write or start where even this fails.
-    (void)settleKeep(dir.get(), keep.filename().string(), out.get(), file.get());
-    return s;
-  }
-  ::unlink(keep.c_str());
-  Status done = Status::success();
-  done.detail =
-      refused.empty()
-          ? ""
-          : target.string() + ": a copy of old bytes beside it was not used (" + refused + ")";
+  // Under the lock no write of it runs: every keep beside it is left over from one cut off.
+  KeepFindings found;
+  if (Status s = keeps::settleBeside(dir.get(), folder, name, file.get(), found); !s.ok()) return s;
+  if (!found.cutOffBy.empty())
+    return Status::failure(Error::accessDenied, cutOffMessage(target.string(), found.cutOffBy));
+  Status done = keeps::writeThrough(dir.get(), folder, name, file.get(), from, keepJournal());
+  for (const std::string& notice : found.notices)
+    done.detail += (done.detail.empty() ? "" : "\n") + notice;
   return done;
+}
+
+std::string cutOffMessage(const std::string& path, const std::string& user) {
+  return path + " may be incomplete: a save of it by '" + user +
+         "' was cut off, and only that user can put back what it held. It is left as it was.";
 }
 
 std::string cutUtf8(const std::string& text, std::size_t size) {
@@ -670,7 +354,7 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     return Status::failure(Error::invalidArgument, target.string() + " is not a file");
 
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  auto nextName = [&] { return nameBeside(folder, target, kTemporary); };
+  auto nextName = [&] { return nameBeside(folder, target); };
   // Until the rename the content is this user's alone: a file without a name, else a name
   // only this user can open. Either gets the old file's mode only once it is complete.
   fs::path temp;
@@ -679,7 +363,9 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   const bool unnamed = raw >= 0;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = nextName();
-    noteReplacement(temp);
+    if (!noteReplacement(temp))
+      return Status::failure(Error::ioFailed,
+                             "could not note " + temp.string() + " in the journal");
     raw = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (raw < 0 && errno != EEXIST) return errnoStatus(errno, "create " + temp.string());
   }
@@ -707,8 +393,11 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));
   if (unnamed) {
     // Named only for the moment before the rename; should a kill come between the two, the
-    // next save of this file removes it.
+    // next save of this file or the next start removes it, noted first.
     temp = nextName();
+    if (!noteReplacement(temp))
+      return abandon(
+          Status::failure(Error::ioFailed, "could not note " + temp.string() + " in the journal"));
     const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
         ::linkat(fd.get(), "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) != 0)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system/status.h"
 
@@ -70,17 +71,19 @@ class InPlaceLock {
 // `target` in place, so the file keeps its owner, group, mode and access lists: for a file
 // this user may write but not give away. It holds the file's InPlaceLock meanwhile (a write that
 // waited for it writes the file at target once it has it), or, given `held`, that lock of the
-// caller, and then fails if the file at target is no longer the one held. The old bytes (and the
-// new) wait in a copy of ours beside it, `.NAME.oldPID-N`, noted in the journal, until the new ones
-// are on disk: a later start or in-place write puts them back while the file still holds what the
-// write left. On failure the file is as it was. Such copies beside the file that are another
-// user's, or are not a private file of this user, are never used: a write that met them succeeds
-// with a detail saying so.
+// caller, and then fails if the file at target is no longer the one held. The old and new bytes
+// wait in a keep beside it until the new ones are on disk (keeps.h). Under the lock it first
+// settles this user's keeps of the file, saying in the detail of a success where old bytes that
+// could not go back are kept; another user's cut-off write of it fails it (cutOffMessage). On
+// failure the file is as it was.
 [[nodiscard]] Status rewriteInPlace(const std::filesystem::path& target, int from,
                                     const InPlaceLock* held = nullptr);
 
-// The user, other than this one, whose in-place write of the file left a copy of its old bytes
-// beside it: the write may have been cut off, and only he can put them back. Empty when none.
+// What is said of a file another user's write of which was cut off: it may be torn, and is left.
+std::string cutOffMessage(const std::string& path, const std::string& user);
+
+// The user, other than this one, whose in-place write of the file left a keep beside it: cut
+// off, or running now. Empty when none. This user's own cut-off writes of it are settled first.
 std::string unfinishedWriterOf(const std::filesystem::path& path);
 
 // For tests: called before each write of an in-place write or a put-back over the file, with
@@ -99,16 +102,22 @@ bool writeDenied(const std::filesystem::path& path);
 
 // The journal in which this process notes its temporaries of replaceWholeFile, so that a
 // later start removes what a killed save left; none is kept until this is called. Called at a
-// program's start: given a journal, it first mends the files that in-place writes of this
-// user's programs (any of the suite) left cut off, noted in a journal they share.
-void noteReplacementsIn(std::filesystem::path journal);
+// program's start: given a journal, it first settles the keeps that in-place writes of this
+// user's programs (any of the suite) left cut off, noted in a journal they share. Returns what
+// is to be said of them: old bytes kept in a backup, by name and why.
+std::vector<std::string> noteReplacementsIn(std::filesystem::path journal);
 // For a program that keeps no other such journal: removes what killed saves of earlier runs
 // left, noted in $XDG_DATA_HOME/<program>/unfinished, and notes this run's there.
-void keepReplacementJournal(std::string_view program);
-// Removes path when it is a temporary of replaceWholeFile; when it is a keep of rewriteInPlace,
-// a private file of this user, puts its old bytes back into the file of its name beside it while
-// that file holds what the write left, and removes it; another's is left alone. For
-// UnfinishedFiles::removeLeftovers. True when the name was one of these.
-bool removeUnfinishedReplacement(const std::string& path);
+std::vector<std::string> keepReplacementJournal(std::string_view program);
+
+// What a journal's note was to removeUnfinishedReplacement.
+enum class Leftover {
+  notOne,  // no name of a temporary or keep
+  gone,    // removed, or settled
+  stays,   // a keep that must stay noted: its file is being written, or its bytes stay in it
+};
+// Removes path when it is a temporary of replaceWholeFile of this user; settles it when it is a
+// keep (keeps.h), adding to notices what is to be said. For UnfinishedFiles::removeLeftovers.
+Leftover removeUnfinishedReplacement(const std::string& path, std::vector<std::string>& notices);
 
 }  // namespace sys

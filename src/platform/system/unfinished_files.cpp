@@ -47,8 +47,8 @@ std::filesystem::path UnfinishedFiles::journalOf(std::string_view program) {
 
 // Records are "pid NUL path NUL" (a path holds no NUL), appended in one write each, under the
 // journal's lock, which a start holds from its read to its rewrite.
-void UnfinishedFiles::note(const std::string& path) const {
-  if (journal_.empty()) return;
+bool UnfinishedFiles::note(const std::string& path) const {
+  if (journal_.empty()) return true;
   std::error_code ignored;
   std::filesystem::create_directories(journal_.parent_path(), ignored);
   std::string record = std::to_string(::getpid());
@@ -58,21 +58,25 @@ void UnfinishedFiles::note(const std::string& path) const {
   const std::filesystem::path full = std::filesystem::absolute(path, noFolder);
   record += noFolder ? path : full.string();
   record += '\0';
-  // A start that emptied the journal meanwhile removed it: the note goes into a new one.
+  // A start that rewrote or emptied the journal meanwhile replaced or removed it: the note goes
+  // into the journal now at its name.
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = ::open(journal_.c_str(),
                           O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     struct stat st {};
     const bool locked = lockJournal(fd) && ::fstat(fd, &st) == 0;
-    if (locked && st.st_nlink > 0) (void)writeAll(fd, record);
-    ::close(fd);
-    if (!locked || st.st_nlink > 0) return;
+    const bool written = locked && st.st_nlink > 0 && writeAll(fd, record);
+    // A note that does not reach the file is no note.
+    const bool closed = ::close(fd) == 0;
+    if (!locked) return false;
+    if (st.st_nlink > 0) return written && closed;
   }
+  return false;
 }
 
 void UnfinishedFiles::removeLeftovers(
-    const std::function<void(const std::string& path)>& remove) const {
+    const std::function<bool(const std::string& path)>& remove) const {
   if (journal_.empty()) return;
   // Read as any file of ours that outside hands may have replaced: a pipe or a device there
   // must neither hang the start nor flood it.
@@ -106,12 +110,22 @@ void UnfinishedFiles::removeLeftovers(
       kept += text.substr(start, at - start);
       continue;
     }
-    remove(text.substr(pidEnd + 1, pathEnd - pidEnd - 1));
+    if (!remove(text.substr(pidEnd + 1, pathEnd - pidEnd - 1)))
+      kept += text.substr(start, at - start);
   }
   if (kept.empty()) {
     ::unlink(journal_.c_str());
-  } else if (::ftruncate(fd, 0) == 0) {
-    (void)writeAll(fd, kept);
+  } else if (kept.size() != text.size()) {
+    // The notes kept go into a new journal renamed over this one, so that a rewrite cut short
+    // loses none: where it cannot be made, the journal stays whole and its settled notes are
+    // handed again, harmlessly, at a later start. A note waiting for this lock finds the old
+    // journal removed and writes to the new one.
+    const std::filesystem::path next = journal_.string() + ".new" + std::to_string(::getpid());
+    const int out =
+        ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    bool written = out >= 0 && writeAll(out, kept) && ::fsync(out) == 0;
+    if (out >= 0) written = ::close(out) == 0 && written;
+    if (!written || ::rename(next.c_str(), journal_.c_str()) != 0) ::unlink(next.c_str());
   }
   ::close(fd);
 }

@@ -21,12 +21,13 @@ class UnfinishedFiles {
   static std::filesystem::path journalOf(std::string_view program);
 
   const std::filesystem::path& journal() const { return journal_; }
-  // Notes a path (file or folder) of this process, in full. Errors are ignored: the note is a
-  // help.
-  void note(const std::string& path) const;
-  // Hands `remove` each path noted by a process no longer running and forgets it; notes of
-  // runs still going stay. `remove` checks that what it finds is its program's own.
-  void removeLeftovers(const std::function<void(const std::string& path)>& remove) const;
+  // Notes a path (file or folder) of this process, in full. False where the note could not be
+  // written: what it was for must not be made then. With no journal there is nothing to note.
+  [[nodiscard]] bool note(const std::string& path) const;
+  // Hands `remove` each path noted by a process no longer running, and forgets those it settled
+  // (returned true); notes of runs still going, and of what `remove` could not settle yet, stay
+  // for a later start. `remove` checks that what it finds is its program's own.
+  void removeLeftovers(const std::function<bool(const std::string& path)>& remove) const;
 
  private:
   std::filesystem::path journal_;

@@ -9,6 +9,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -25,7 +27,7 @@ using namespace std::chrono_literals;
 class AtomicFileTest : public testing::TempHome {
  protected:
   void TearDown() override {
-    noteReplacementsIn({});
+    (void)noteReplacementsIn({});
     TempHome::TearDown();
   }
 
@@ -57,12 +59,15 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
   fs::create_directories(root() / "docs");
   const fs::path file =
       root() / "docs" / (c.longName ? std::string(246, 'p') + ".txt" : "private.txt");
-  const std::string a(1 << 21, 'a'), b(1 << 21, 'b');
+  // A write in place is cut off by its own hook, at a random byte: a smaller file does, and
+  // leaves time for the second member's write each round.
+  const std::size_t size = c.inPlace ? std::size_t{1} << 19 : std::size_t{1} << 21;
+  const std::string a(size, 'a'), b(size, 'b');
   writeBytes(file, a);
   const mode_t mode = c.inPlace ? 0664 : 0600;
   ::chmod(file.c_str(), mode);
   // Another's file, group-writable, in a folder of that group, which the saver is in.
-  constexpr uid_t kOwner = 4444, kSaver = 4321;
+  constexpr uid_t kOwner = 4444, kSaver = 4321, kSecond = 4322;
   constexpr gid_t kGroup = 4400;
   if (c.inPlace) {
     for (const fs::path& open : {root(), root() / "data"}) ::chmod(open.c_str(), 0777);
@@ -72,10 +77,10 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
   }
   // The next start of the saver's programs; a keep is his alone to put back.
   auto start = [&] {
-    if (!c.inPlace) return keepReplacementJournal("saver");
+    if (!c.inPlace) return (void)keepReplacementJournal("saver");
     ASSERT_EQ(testing::asUser(kSaver, kSaver, {kGroup},
                               [] {
-                                keepReplacementJournal("saver");
+                                (void)keepReplacementJournal("saver");
                                 return 0;
                               }),
               0);
@@ -91,7 +96,7 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
       if (c.inPlace && (::setgroups(1, groups) != 0 || ::setresgid(kSaver, kSaver, kSaver) != 0 ||
                         ::setresuid(kSaver, kSaver, kSaver) != 0))
         ::_exit(2);
-      keepReplacementJournal("saver");
+      (void)keepReplacementJournal("saver");
       if (c.inPlace) {
         setInPlaceWriterForTesting([cut](std::int64_t at, std::size_t size) {
           if (at >= cut) ::raise(SIGKILL);
@@ -121,7 +126,30 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
     if (c.inPlace) {
       const std::string half = readBytes(file);
       EXPECT_TRUE(half != a && half != b) << "round " << round << ": not cut off";
+      // Before the start a second member writes it: with the suite, which leaves it as it is
+      // and names the saver; or without, and then his write stays and the old bytes are kept.
+      const bool outside = round % 2 == 1;
+      const std::string second = "the second member's " + std::to_string(round);
+      EXPECT_EQ(testing::asUser(
+                    kSecond, kSecond, {kGroup},
+                    [&] {
+                      if (outside) return writeBytes(file, second), 0;
+                      const Status s = replaceWholeFile(file, second);
+                      return !s.ok() && s.detail.find("' was cut off") != std::string::npos ? 0 : 1;
+                    }),
+                0);
+      const std::string before = readBytes(file);
       start();
+      if (outside) {
+        EXPECT_EQ(readBytes(file), second);
+        const fs::path backup = file.string() + ".backup";
+        const std::string old = readBytes(backup);
+        EXPECT_TRUE(old == a || old == b) << "round " << round << ": no whole backup";
+        fs::remove(backup);
+        writeBytes(file, old);
+      } else {
+        EXPECT_EQ(before, half) << "round " << round << ": written while torn";
+      }
     }
     const std::string now = readBytes(file);
     EXPECT_TRUE(now == a || now == b) << "round " << round << ", " << now.size() << " bytes";
@@ -168,7 +196,7 @@ TEST_F(AtomicFileTest, AnInPlaceWriteCutOffIsPutBackAtTheNextStart) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      keepReplacementJournal("saver");
+      (void)keepReplacementJournal("saver");
       setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
         if (at >= (3 << 19)) ::raise(SIGKILL);
         return std::min<std::size_t>(size, (3 << 19) - at);
@@ -190,69 +218,149 @@ TEST_F(AtomicFileTest, AnInPlaceWriteCutOffIsPutBackAtTheNextStart) {
       ::close(from);
       expected = "newer";
     }
-    keepReplacementJournal("saver");
+    (void)keepReplacementJournal("saver");
     EXPECT_TRUE(readBytes(file) == expected) << readBytes(file).size() << " bytes";
     EXPECT_EQ(othersThan(file), std::vector<std::string>());
   }
 }
 
-// A keep beside a shared file, in every order of saves, kills and users: the newest save stays,
-// nothing outside the file changes, and a keep that was not used is said.
-enum class Plant { none, namingAnotherFile, namingTheTarget, link, fifo };
+// Names too long to stand whole in a keep's name: the keep still belongs to its one file, not
+// to another of the same start.
+TEST_F(AtomicFileTest, AKeepOfALongNameIsOnlyItsFilesKeep) {
+  fs::create_directories(root() / "docs");
+  const std::string start(240, 'l');
+  const fs::path file = root() / "docs" / (start + "-first.txt");
+  const fs::path other = root() / "docs" / (start + "-other.txt");
+  const std::string a(1 << 16, 'a');
+  writeBytes(file, a);
+  writeBytes(other, a);
+  writeBytes(root() / "next", std::string(1 << 17, 'b'));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    (void)keepReplacementJournal("saver");
+    setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+      if (at >= 1000) ::raise(SIGKILL);
+      return std::min<std::size_t>(size, 1000 - at);
+    });
+    const int from = ::open((root() / "next").c_str(), O_RDONLY | O_CLOEXEC);
+    (void)rewriteInPlace(file, from);
+    ::_exit(0);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(how));
+  ASSERT_NE(readBytes(file), a);
+  // A write of the other file meets the keep and leaves it.
+  const int from = ::open((root() / "next").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_TRUE(rewriteInPlace(other, from).ok());
+  ::close(from);
+  EXPECT_NE(readBytes(file), a);
+  (void)keepReplacementJournal("saver");
+  EXPECT_TRUE(readBytes(file) == a);
+  EXPECT_EQ(readBytes(other), std::string(1 << 17, 'b'));
+  EXPECT_EQ(othersThan(file).size(), 1u) << "only the other file";
+}
+
+// A keep beside a shared file, in every order of saves, kills, starts and others' acts: no newer
+// save is undone, what the file held before a cut-off save is never lost, and a file torn is
+// never left unsaid.
+enum class Plant { none, garbage, link, fifo, emptyNames };
 enum class Act {
-  plant,          // the other user plants a keep (the row's kind) beside the file
-  killedSave,     // the saver's save in place, killed halfway through its write
-  saverSaves,     // the saver's save
-  anotherSaves,   // the other user's save
-  failedTwice,    // the saver's save fails and so does its put-back; then a good save in his
-                  // same process
-  ownerRewrites,  // the file's owner writes it, without the suite
-  saverStarts,    // a start of the saver's programs
+  plant,             // the other user plants the row's kind of file at a keep's name
+  killedSave,        // the saver's save in place, killed halfway through its write
+  killedSaveBeside,  // the same, of the file NAME.old beside the file
+  saverSaves,        // the saver's save (with the row's names planted first)
+  otherSavesSame,    // the other user's save of the bytes the cut-off save was writing
+  otherSavesPrefix,  // the other user's save of a prefix of them, longer than the old content
+  otherSavesTorn,    // the other user's save of what the file holds (a Word that kept it so)
+  otherAsks,         // the other user asks who was writing the file (a Word's open)
+  otherMovesAway,    // the other user renames the file away (a Move)
+  failedTwice,       // the saver's save fails and so does its put-back; then a good save in his
+                     // same process
+  ownerRewrites,     // the file's owner writes it, without the suite
+  ownerReplaces,     // the owner renames a new file over it (a run's result)
+  lockedStart,       // a start of the saver's programs while another holds the file's lock
+  saverStarts,       // a start of the saver's programs
 };
+// A save's result: 0 done, 1 done and saying something, 2 failed, 3 refused naming the saver
+// as the one whose save was cut off. A start's: how many backups it told of. An ask's: 1 when
+// the saver is named.
 struct KeepStep {
   Act act;
-  bool said = false;  // the save says what it did not use
+  int result = 0;
 };
 struct KeepRow {
   const char* name;
   Plant plant;
   std::vector<KeepStep> steps;
-  const char* newest;
+  const char* newest;  // older, saver, owner or gone
+  int backups = 0;     // copies of the older content kept beside it
 };
 
-TEST_F(AtomicFileTest, AKeepIsOnlyItsOwnUsersAndNeverUndoesANewerSave) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
-  constexpr uid_t kSaver = 4321, kOther = 4444;
-  constexpr gid_t kUsers = 4400;
-  const std::string older(48 << 10, 'o');
-  const std::string saved = std::string(80 << 10, 's');
-  const std::string others = "the other user's save";
-  const std::string owners = "the owner's own";
-  const KeepRow rows[] = {
-      {"planted keep naming another file of the saver",
-       Plant::namingAnotherFile,
-       {{Act::plant}, {Act::saverSaves, true}, {Act::saverStarts}},
-       "saver"},
-      {"planted keep naming the file, with other bytes",
-       Plant::namingTheTarget,
-       {{Act::plant}, {Act::saverSaves, true}, {Act::saverStarts}},
-       "saver"},
-      {"a link as the keep", Plant::link, {{Act::plant}, {Act::saverSaves, true}}, "saver"},
-      {"a FIFO as the keep", Plant::fifo, {{Act::plant}, {Act::saverSaves, true}}, "saver"},
-      {"kill, another user's save, start",
+std::vector<KeepRow> keepRows() {
+  return {
+      {"kill, start", Plant::none, {{Act::killedSave}, {Act::saverStarts}}, "older"},
+      {"kill, another's save of the same bytes, start",
        Plant::none,
-       {{Act::killedSave}, {Act::anotherSaves, true}, {Act::saverStarts}},
-       "other"},
+       {{Act::killedSave}, {Act::otherAsks, 1}, {Act::otherSavesSame, 3}, {Act::saverStarts}},
+       "older"},
+      {"kill, another's save of a prefix, start",
+       Plant::none,
+       {{Act::killedSave}, {Act::otherSavesPrefix, 3}, {Act::saverStarts}},
+       "older"},
+      {"kill, another keeps the torn content and saves it, start",
+       Plant::none,
+       {{Act::killedSave}, {Act::otherSavesTorn, 3}, {Act::saverStarts}},
+       "older"},
+      {"kill, the owner rewrites, start",
+       Plant::none,
+       {{Act::killedSave}, {Act::ownerRewrites}, {Act::saverStarts, 1}},
+       "owner",
+       1},
+      {"kill, the owner renames a new file over it, start",
+       Plant::none,
+       {{Act::killedSave}, {Act::ownerReplaces}, {Act::saverStarts, 1}},
+       "owner",
+       1},
+      {"kill, another moves it away, start",
+       Plant::none,
+       {{Act::killedSave}, {Act::otherMovesAway}, {Act::saverStarts, 1}},
+       "gone",
+       1},
+      {"kill, a start meets the file locked, another start",
+       Plant::none,
+       {{Act::killedSave}, {Act::lockedStart}, {Act::saverStarts}},
+       "older"},
       {"failed write and put-back, good save, start",
        Plant::none,
        {{Act::failedTwice}, {Act::saverStarts}},
        "saver"},
-      {"kill, the owner rewrites, start",
+      {"NAME.old's save cut off, then a save of NAME",
        Plant::none,
-       {{Act::killedSave}, {Act::ownerRewrites}, {Act::saverStarts}},
-       "owner"},
-      {"kill, start", Plant::none, {{Act::killedSave}, {Act::saverStarts}}, "older"},
+       {{Act::killedSaveBeside}, {Act::otherAsks, 0}, {Act::saverSaves}, {Act::saverStarts}},
+       "saver"},
+      {"empty files at the keep names the save would take",
+       Plant::emptyNames,
+       {{Act::saverSaves}, {Act::otherAsks, 0}, {Act::saverStarts}},
+       "saver"},
+      {"a file of other bytes at a keep's name",
+       Plant::garbage,
+       {{Act::plant}, {Act::otherAsks, 0}, {Act::saverSaves}, {Act::saverStarts}},
+       "saver"},
+      {"a link as the keep", Plant::link, {{Act::plant}, {Act::saverSaves}}, "saver"},
+      {"a FIFO as the keep", Plant::fifo, {{Act::plant}, {Act::saverSaves}}, "saver"},
   };
+}
+
+class KeepTableTest : public AtomicFileTest, public ::testing::WithParamInterface<KeepRow> {};
+
+TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  constexpr uid_t kSaver = 4321, kOther = 4444;
+  constexpr gid_t kUsers = 4400;
+  const std::string older(48 << 10, 'o');
+  const std::string saved = std::string(40 << 10, 's') + std::string(40 << 10, 'S');
+  const std::string owners = "the owner's own";
   ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
   // Each user's own home, with his journals.
   for (uid_t user : {kSaver, kOther}) {
@@ -264,70 +372,110 @@ TEST_F(AtomicFileTest, AKeepIsOnlyItsOwnUsersAndNeverUndoesANewerSave) {
   writeBytes(victim, "the saver's own file");
   ASSERT_EQ(::chown(victim.c_str(), kSaver, kSaver), 0);
   ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
-  auto as = [&](uid_t user, const std::function<int()>& work) {
-    return testing::asUser(user, user, {kUsers}, [&] {
-      ::setenv("XDG_DATA_HOME", (root() / ("home" + std::to_string(user))).c_str(), 1);
-      noteReplacementsIn(UnfinishedFiles::journalOf("program"));
-      return work();
-    });
+  // Runs work as that user, after a start of his programs; the start's backups are in `told`.
+  auto as = [&](uid_t user, const std::function<int(int told)>& work,
+                const std::function<void()>& first = {}) {
+    return testing::asUser(
+        user, user, {kUsers},
+        [&] {
+          ::setenv("XDG_DATA_HOME", (root() / ("home" + std::to_string(user))).c_str(), 1);
+          return work(
+              static_cast<int>(noteReplacementsIn(UnfinishedFiles::journalOf("program")).size()));
+        },
+        first);
   };
-  // A save's result: 0 done, 1 done and saying what it did not use, 2 failed.
   auto save = [](const fs::path& file, const std::string& bytes) {
     const Status s = replaceWholeFile(file, bytes);
-    return !s.ok() ? 2 : s.detail.empty() ? 0 : 1;
+    if (!s.ok()) return s.detail.find("' was cut off") != std::string::npos ? 3 : 2;
+    return s.detail.empty() ? 0 : 1;
   };
-  int round = 0;
-  for (const KeepRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    // A root:users 0775 folder holding a root:users 0664 file.
-    const fs::path folder = root() / ("shared" + std::to_string(round++));
+  auto killedSave = [&](const fs::path& file) {
+    return as(kSaver, [&](int) {
+      setInPlaceWriterForTesting([&](std::int64_t at, std::size_t size) {
+        if (at >= (40 << 10)) ::raise(SIGKILL);
+        return std::min<std::size_t>(size, (40 << 10) - at);
+      });
+      return save(file, saved);
+    });
+  };
+  const KeepRow& row = GetParam();
+  {
+    // A root:users 0775 folder holding root:users 0664 files.
+    const fs::path folder = root() / "shared";
     fs::create_directories(folder);
     ASSERT_EQ(::chown(folder.c_str(), 0, kUsers), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
     const fs::path file = folder / "shared.txt";
-    writeBytes(file, older);
-    ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const fs::path beside = folder / "shared.txt.old";
+    for (const fs::path& made : {file, beside}) {
+      writeBytes(made, older);
+      ASSERT_EQ(::chown(made.c_str(), 0, kUsers), 0);
+      ASSERT_EQ(::chmod(made.c_str(), 0664), 0);
+    }
     const fs::path planted = folder / ".shared.txt.old99999-0";
+    std::vector<fs::path> others;  // what the other user made beside it
     for (const KeepStep& step : row.steps) {
       int result = 0;
       switch (step.act) {
         case Act::plant:
-          result = as(kOther, [&] {
-            struct stat st {};
-            const fs::path named = row.plant == Plant::namingAnotherFile ? victim : file;
+          others.push_back(planted);
+          result = as(kOther, [&](int) {
             if (row.plant == Plant::link) return ::symlink(victim.c_str(), planted.c_str());
             if (row.plant == Plant::fifo) return ::mkfifo(planted.c_str(), 0666);
-            ::stat(named.c_str(), &st);  // the victim's inode is anyone's to see
-            const std::string bytes = "his bytes";
-            writeBytes(planted, "old bytes\n" + std::to_string(st.st_dev) + " " +
-                                    std::to_string(st.st_ino) + " " + std::to_string(bytes.size()) +
-                                    " " + std::to_string(older.size()) + "\n" + bytes + older);
+            writeBytes(planted, "in-place keep 2\n" + std::string(300, '9'));
             return ::chmod(planted.c_str(), 0666);
           });
           break;
         case Act::killedSave:
-          result = as(kSaver, [&] {
-            setInPlaceWriterForTesting([&](std::int64_t at, std::size_t size) {
-              if (at >= (40 << 10)) ::raise(SIGKILL);
-              return std::min<std::size_t>(size, (40 << 10) - at);
-            });
-            return save(file, saved);
-          });
-          ASSERT_EQ(result, -1) << "killed";
-          result = readBytes(file) != older && readBytes(file) != saved ? 0 : 3;  // cut off
+        case Act::killedSaveBeside: {
+          const fs::path cut = step.act == Act::killedSave ? file : beside;
+          ASSERT_EQ(killedSave(cut), -1) << "killed";
+          ASSERT_EQ(readBytes(cut), std::string(40 << 10, 's') + std::string(8 << 10, 'o'));
           break;
-        case Act::saverSaves:
-          result = as(kSaver, [&] { return save(file, saved); });
+        }
+        case Act::saverSaves: {
+          // The names a save of this process would take first are the other user's files.
+          std::function<void()> first;
+          if (row.plant == Plant::emptyNames) {
+            first = [&] {
+              for (int n = 0; n < 4; ++n) {
+                const fs::path name = folder / (".shared.txt.old" + std::to_string(::getpid()) +
+                                                "-" + std::to_string(n));
+                writeBytes(name, "");
+                (void)::chown(name.c_str(), kOther, kOther);
+              }
+            };
+          }
+          result = as(
+              kSaver, [&](int) { return save(file, saved); }, first);
+          if (row.plant == Plant::emptyNames) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+              if (entry.path().filename().string().starts_with(".shared.txt.old"))
+                others.push_back(entry.path());
+            }
+          }
           break;
-        case Act::anotherSaves:
-          result = as(kOther, [&] {
-            // Who was writing it is said before his save too.
-            return unfinishedWriterOf(file).empty() ? 3 : save(file, others);
+        }
+        case Act::otherSavesSame:
+          result = as(kOther, [&](int) { return save(file, saved); });
+          break;
+        case Act::otherSavesPrefix:
+          result = as(kOther, [&](int) { return save(file, saved.substr(0, 60 << 10)); });
+          break;
+        case Act::otherSavesTorn:
+          result = as(kOther, [&](int) { return save(file, readBytes(file)); });
+          break;
+        case Act::otherAsks:
+          result = as(kOther, [&](int) { return unfinishedWriterOf(file).empty() ? 0 : 1; });
+          break;
+        case Act::otherMovesAway:
+          result = as(kOther, [&](int) {
+            return ::rename(file.c_str(), (folder / "moved.txt").c_str()) == 0 ? 0 : 2;
           });
+          others.push_back(folder / "moved.txt");
           break;
         case Act::failedTwice:
-          result = as(kSaver, [&] {
+          result = as(kSaver, [&](int) {
             setInPlaceWriterForTesting([&](std::int64_t at, std::size_t size) {
               return at >= (40 << 10) ? 0 : std::min<std::size_t>(size, (40 << 10) - at);
             });
@@ -339,32 +487,130 @@ TEST_F(AtomicFileTest, AKeepIsOnlyItsOwnUsersAndNeverUndoesANewerSave) {
         case Act::ownerRewrites:
           writeBytes(file, owners);
           break;
+        case Act::ownerReplaces: {
+          const fs::path next = folder / "next";
+          writeBytes(next, owners);
+          ASSERT_EQ(::chown(next.c_str(), 0, kUsers), 0);
+          ASSERT_EQ(::chmod(next.c_str(), 0664), 0);
+          ASSERT_EQ(::rename(next.c_str(), file.c_str()), 0);
+          break;
+        }
+        case Act::lockedStart: {
+          InPlaceLock held;
+          ASSERT_TRUE(held.take(file).ok());
+          result = as(kSaver, [](int told) { return told; });
+          EXPECT_NE(readBytes(file), older) << "settled while locked";
+          break;
+        }
         case Act::saverStarts:
-          result = as(kSaver, [] { return 0; });
+          result = as(kSaver, [](int told) { return told; });
           break;
       }
-      EXPECT_EQ(result, step.said ? 1 : 0) << "step " << static_cast<int>(step.act);
+      EXPECT_EQ(result, step.result) << "step " << static_cast<int>(step.act);
     }
-    const std::string newest = std::string(row.newest);
-    const std::string now = readBytes(file);
-    EXPECT_TRUE(now == (newest == "saver"   ? saved
-                        : newest == "other" ? others
-                        : newest == "owner" ? owners
-                                            : older))
-        << "newest: " << newest << ", " << now.size() << " bytes";
+    const std::string newest = row.newest;
+    if (newest == "gone") {
+      EXPECT_FALSE(fs::exists(file));
+    } else {
+      const std::string now = readBytes(file);
+      EXPECT_TRUE(now == (newest == "saver"   ? saved
+                          : newest == "owner" ? owners
+                                              : older))
+          << "newest: " << newest << ", " << now.size() << " bytes";
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(st.st_gid, kUsers);
+      EXPECT_EQ(st.st_mode & 07777, 0664u);
+    }
+    EXPECT_EQ(readBytes(beside), older);
     EXPECT_EQ(readBytes(victim), "the saver's own file");
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(st.st_gid, kUsers);
-    EXPECT_EQ(st.st_mode & 07777, 0664u);
-    // Nothing of the saver's is left beside it; what the other user planted stays his.
+    // Beside it only the older content in backups of the saver's, and what the other made.
+    int backups = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.path() == file) continue;
-      EXPECT_EQ(entry.path(), planted);
+      if (entry.path() == file || entry.path() == beside) continue;
+      struct stat st {};
       ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
-      EXPECT_EQ(st.st_uid, kOther);
+      if (std::find(others.begin(), others.end(), entry.path()) != others.end()) {
+        // Moved away, the file keeps its owner, and what it holds is the saver's to settle.
+        if (entry.path().filename() != "moved.txt") {
+          EXPECT_EQ(st.st_uid, kOther) << entry.path();
+        }
+        continue;
+      }
+      EXPECT_TRUE(entry.path().filename().string().starts_with("shared.txt.backup"))
+          << entry.path();
+      EXPECT_EQ(st.st_uid, kSaver);
+      EXPECT_TRUE(readBytes(entry.path()) == older) << entry.path();
+      ++backups;
     }
+    EXPECT_EQ(backups, row.backups);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KeepTableTest, ::testing::ValuesIn(keepRows()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c != 0; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+// A save killed between naming its unnamed temporary and the rename leaves the name noted:
+// the next start removes it, though no save of that file comes.
+TEST_F(AtomicFileTest, ASaveKilledAtItsRenameLeavesNothingAfterTheNextStart) {
+  const fs::path file = root() / "docs" / "notes.txt";
+  fs::create_directories(file.parent_path());
+  writeBytes(file, "old");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    (void)keepReplacementJournal("saver");
+    ReplaceOptions options;
+    options.beforeRename = [] { return ::raise(SIGKILL), false; };
+    (void)replaceWholeFile(file, "new", options);
+    ::_exit(0);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(how));
+  ASSERT_EQ(othersThan(file).size(), 1u) << "the named temporary";
+  (void)keepReplacementJournal("saver");
+  EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  EXPECT_EQ(readBytes(file), "old");
+}
+
+// A note the journal cannot take stops the write it was for: the file is as it was and nothing
+// of the write is left beside it.
+TEST_F(AtomicFileTest, ANoteThatCannotBeWrittenStopsItsWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a write in place needs another user's file";
+  fs::create_directories(root() / "docs");
+  const fs::path file = root() / "docs" / "shared.txt";
+  writeBytes(file, "old");
+  ASSERT_EQ(::chown(file.c_str(), 4444, 4400), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  ASSERT_EQ(::chmod(root().c_str(), 0777), 0);
+  const fs::path data = root() / "data-saver";
+  fs::create_directories(data);
+  ASSERT_EQ(::chown(data.c_str(), 4321, 4321), 0);
+  // Where the journals' folders would be, files that no folder can be made in.
+  writeBytes(data / "in-place-writes", "");
+  writeBytes(data / "saver", "");
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "through a named temporary");
+    if (!inPlace) {
+      ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
+    }
+    EXPECT_EQ(testing::asUser(4321, 4321, {4400},
+                              [&] {
+                                ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+                                (void)keepReplacementJournal("saver");
+                                ReplaceOptions options;
+                                options.unnamedTemporary = false;
+                                return replaceWholeFile(file, "new", options).ok() ? 1 : 0;
+                              }),
+              0);
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(othersThan(file), std::vector<std::string>());
   }
 }
 
@@ -373,7 +619,7 @@ TEST_F(AtomicFileTest, ANoteAddedWhileAStartRewritesTheJournalStays) {
   const UnfinishedFiles journal(root() / "data" / "journal");
   const pid_t gone = ::fork();
   if (gone == 0) {
-    journal.note("/left/by/a/killed/run");
+    (void)journal.note("/left/by/a/killed/run");
     ::_exit(0);
   }
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
@@ -384,7 +630,7 @@ TEST_F(AtomicFileTest, ANoteAddedWhileAStartRewritesTheJournalStays) {
   if (noter == 0) {
     char c = 0;
     if (::read(go[0], &c, 1) != 1) ::_exit(1);
-    journal.note("/noted/meanwhile");
+    (void)journal.note("/noted/meanwhile");
     ::_exit(0);
   }
   ::close(go[0]);
@@ -396,12 +642,16 @@ TEST_F(AtomicFileTest, ANoteAddedWhileAStartRewritesTheJournalStays) {
     (void)::write(go[1], "x", 1);
     for (int waited = 0; waited < 50 && ::waitpid(noter, nullptr, WNOHANG) == 0; ++waited)
       std::this_thread::sleep_for(4ms);
+    return true;
   });
   ::close(go[1]);
   ::waitpid(noter, nullptr, 0);
   EXPECT_EQ(handed, std::vector<std::string>{"/left/by/a/killed/run"});
   handed.clear();
-  journal.removeLeftovers([&](const std::string& path) { handed.push_back(path); });
+  journal.removeLeftovers([&](const std::string& path) {
+    handed.push_back(path);
+    return true;
+  });
   EXPECT_EQ(handed, std::vector<std::string>{"/noted/meanwhile"});
 }
 
@@ -489,8 +739,8 @@ TEST_F(AtomicFileTest, AJournalThatIsNoRegularFileIsIgnored) {
   fs::create_symlink("/dev/zero", zero);
   for (const fs::path& journal : {fifo, zero}) {
     int handed = 0;
-    UnfinishedFiles(journal).removeLeftovers([&](const std::string&) { ++handed; });
-    UnfinishedFiles(journal).note("/nowhere");
+    UnfinishedFiles(journal).removeLeftovers([&](const std::string&) { return ++handed > 0; });
+    (void)UnfinishedFiles(journal).note("/nowhere");
     EXPECT_EQ(handed, 0) << journal;
   }
 }

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +51,14 @@ constexpr uid_t kAnother = 4444;  // another user
 int asSaver(const std::function<bool()>& work) {
   const pid_t child = ::fork();
   if (child == 0) {
+    // His own data folder, where his programs' journals are: a note that cannot be written stops
+    // what it was for.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr) {
+      const std::string own = std::string(data) + "-saver";
+      ::mkdir(own.c_str(), 0700);
+      if (::chown(own.c_str(), kSaver, kSaverGroup) != 0) ::_exit(2);
+      ::setenv("XDG_DATA_HOME", own.c_str(), 1);
+    }
     const gid_t groups[] = {kSaverGroup, kShared};
     if (::setgroups(2, groups) != 0 || ::setresgid(kSaverGroup, kSaverGroup, kSaverGroup) != 0 ||
         ::setresuid(kSaver, kSaver, kSaver) != 0)
@@ -84,14 +94,16 @@ bool vaultine(const fs::path& file, encryption::RunMode mode = encryption::RunMo
   return done;
 }
 
-// Runs shiftwell's Copy of the files of `from` into the folder `to`; its messages.
-std::vector<std::u16string> shiftwellCopy(const fs::path& from, const fs::path& to) {
+// Runs shiftwell's Copy (or another mode) of the files of `from` into the folder `to`; its
+// messages.
+std::vector<std::u16string> shiftwellCopy(const fs::path& from, const fs::path& to,
+                                          filemanager::Mode mode = filemanager::Mode::copy) {
   VirtualClock clock;
   forms::ScriptedHost host(clock);
   host.setFailureHandler([](const std::string&) {});
   RealFiles files;
   filemanager::Job job;
-  job.mode = filemanager::Mode::copy;
+  job.mode = mode;
   job.dateRule = filemanager::DateRule::any;
   job.folders = {{base::fromUtf8(from.string()), base::fromUtf8(to.string())}};
   filemanager::RunContext context{host, files, base::dateSerial(2026, 3, 15), u"Shiftwell"};
@@ -346,57 +358,116 @@ TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterTookIsRefused) {
   EXPECT_EQ(readBytes(file), "old");
 }
 
-// A copy of old bytes another user left beside a shared file that the saver's programs write in
-// place is never used, and the write that meets it says so, naming the file and whose it is.
-TEST_F(ReplacementsTest, AnotherUsersKeepIsLeftAndTheWriteSaysSo) {
+// Another user's write in place of a shared file, cut off: the saver's programs leave the file as
+// it is, whether they would write it, copy it or move it, and say who was writing it; his keep
+// stays for him to settle.
+TEST_F(ReplacementsTest, AnotherUsersCutOffWriteIsLeftAndNamed) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
   struct Case {
     const char* name;
-    // Runs the program over the file as the saver: its messages, none when it failed.
-    std::function<std::vector<std::u16string>(const fs::path& file, const fs::path& source)> run;
+    // Runs the program as the saver: its messages, none when it did its work.
+    std::function<std::vector<std::u16string>(const fs::path& file, const fs::path& elsewhere)> run;
   };
   const Case cases[] = {
-      {"vaultine",
+      {"vaultine's encryption",
        [](const fs::path& f, const fs::path&) {
          std::vector<std::u16string> told;
-         if (!vaultine(f, encryption::RunMode::encrypt, u"secret", nullptr, &told)) told.clear();
+         if (vaultine(f, encryption::RunMode::encrypt, u"secret", nullptr, &told)) told.clear();
          return told;
        }},
-      {"shiftwell copy",
-       [](const fs::path& f, const fs::path& s) {
-         std::vector<std::u16string> told = shiftwellCopy(s.parent_path(), f.parent_path());
-         if (readBytes(f) != readBytes(s)) told.clear();
+      {"shiftwell's Copy onto it",
+       [](const fs::path& f, const fs::path& elsewhere) {
+         writeBytes(elsewhere / f.filename(), "the saver's copy");
+         return shiftwellCopy(elsewhere, f.parent_path());
+       }},
+      {"shiftwell's Copy of it",
+       [](const fs::path& f, const fs::path& elsewhere) {
+         std::vector<std::u16string> told = shiftwellCopy(f.parent_path(), elsewhere);
+         if (fs::exists(elsewhere / f.filename())) told.clear();
+         return told;
+       }},
+      {"shiftwell's Move of it",
+       [](const fs::path& f, const fs::path& elsewhere) {
+         std::vector<std::u16string> told =
+             shiftwellCopy(f.parent_path(), elsewhere, filemanager::Mode::move);
+         if (!fs::exists(f)) told.clear();
          return told;
        }},
   };
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path file =
-        sharedFile("the group's text", "kept" + std::to_string(round), "shared.txt");
-    const fs::path folder = file.parent_path();
-    const fs::path sources = root() / ("from" + std::to_string(round++));
-    fs::create_directories(sources);
-    writeBytes(sources / "shared.txt", "the saver's copy");
-    const fs::path keep = folder / ".shared.txt.old99999-0";
-    const std::string planted = "old bytes\n1 1 3 3\nhishis";
-    writeBytes(keep, planted);
-    ASSERT_EQ(::chown(keep.c_str(), kAnother, kAnother), 0);
+    // Root's file, which the other member writes in place, and another folder of the saver's.
+    const std::string older(48 << 10, 'o');
+    const fs::path file = sharedFile(older, "cut" + std::to_string(round), "shared.txt");
+    ASSERT_EQ(::chown(file.c_str(), 0, kShared), 0);
+    const fs::path elsewhere = root() / ("elsewhere" + std::to_string(round++));
+    fs::create_directories(elsewhere);
+    ASSERT_EQ(::chown(elsewhere.c_str(), kSaver, kSaverGroup), 0);
+    EXPECT_EQ(testing::asUser(kAnother, kAnother, {kShared},
+                              [&] {
+                                setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+                                  if (at >= (40 << 10)) ::raise(SIGKILL);
+                                  return std::min<std::size_t>(size, (40 << 10) - at);
+                                });
+                                return replaceWholeFile(file, std::string(80 << 10, 'n')).ok() ? 0
+                                                                                               : 1;
+                              }),
+              -1)
+        << "killed";
+    const std::string torn = readBytes(file);
+    ASSERT_EQ(torn, std::string(40 << 10, 'n') + std::string(8 << 10, 'o'));
     const std::u16string whose = base::fromUtf8(nameOf(kAnother));
-    const std::u16string named = base::fromUtf8(file.string());
     EXPECT_EQ(asSaver([&] {
-                const std::vector<std::u16string> told = c.run(file, sources / "shared.txt");
+                const std::vector<std::u16string> told = c.run(file, elsewhere);
                 return std::any_of(told.begin(), told.end(), [&](const std::u16string& m) {
-                  return m.find(named) != m.npos && m.find(whose) != m.npos;
+                  return m.find(whose) != m.npos && m.find(u"Cut Off") != m.npos;
                 });
               }),
               0)
-        << "written, and the keep's owner named";
-    EXPECT_NE(readBytes(file), "the group's text");
-    EXPECT_EQ(readBytes(keep), planted);
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, kAnother);
+        << "left, and the writer named";
+    EXPECT_EQ(readBytes(file), torn);
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+      beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside.size(), 2u) << "the file and the other member's keep";
+  }
+}
+
+// This user's own cut-off write in place (a second window of his, opened before the kill, or a
+// program started before it) is settled before a program reads the file: what it reads, copies
+// or encrypts is the file as it was.
+TEST_F(ReplacementsTest, ThisUsersCutOffWriteIsSettledBeforeAProgramReadsTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  const std::string older(48 << 10, 'o');
+  for (const bool encrypt : {true, false}) {
+    SCOPED_TRACE(encrypt ? "vaultine's encryption" : "shiftwell's Copy of it");
+    const std::string folderName = encrypt ? "own-encrypted" : "own-copied";
+    const fs::path file = sharedFile(older, folderName, "shared.txt");
+    ASSERT_EQ(::chown(file.c_str(), 0, kShared), 0);
+    const fs::path elsewhere = root() / (folderName + "-copies");
+    fs::create_directories(elsewhere);
+    ASSERT_EQ(::chown(elsewhere.c_str(), kSaver, kSaverGroup), 0);
+    EXPECT_EQ(asSaver([&] {
+                setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+                  if (at >= (40 << 10)) ::raise(SIGKILL);
+                  return std::min<std::size_t>(size, (40 << 10) - at);
+                });
+                return replaceWholeFile(file, std::string(80 << 10, 'n')).ok();
+              }),
+              -1)
+        << "killed";
+    ASSERT_NE(readBytes(file), older);
+    EXPECT_EQ(asSaver([&] {
+                if (!encrypt) {
+                  (void)shiftwellCopy(file.parent_path(), elsewhere);
+                  return readBytes(elsewhere / "shared.txt") == older;
+                }
+                return vaultine(file) && vaultine(file, encryption::RunMode::decrypt) &&
+                       readBytes(file) == older;
+              }),
+              0);
+    EXPECT_EQ(readBytes(file), older);
   }
 }
 

@@ -72,10 +72,12 @@ class TempHome : public ::testing::Test {
 // Runs `work` in a child process as the user `uid` of group `gid` and the other groups given
 // (the caller must be the superuser); its exit code (work's result), or -1 when the child could
 // not become him or did not exit (it was killed).
+// `first` runs in the child before it becomes that user.
 inline int asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-                  const std::function<int()>& work) {
+                  const std::function<int()>& work, const std::function<void()>& first = {}) {
   const pid_t child = ::fork();
   if (child == 0) {
+    if (first) first();
     if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
         ::setresuid(uid, uid, uid) != 0)
       ::_exit(100);

@@ -43,7 +43,20 @@ std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readO
   // A template loaded already opens as the document it is loaded as: one file, one template.
   auto doc = app_.loadedTemplateDocument(fullName);
   if (!doc && !app_.documentFiles()) Error::fileNotFound(fullName);
-  if (!doc) doc = app_.documentFiles()->open(fullName);
+  // Asked before the file is read, which settles this user's own cut-off save of it first.
+  // Another user's write in place was cut off, and only he can put the old bytes back: the file
+  // may be half written, and is said to be also when it cannot be read.
+  const std::u16string writer =
+      app_.documentFiles() ? app_.documentFiles()->unfinishedWriter(fullName) : u"";
+  if (!doc) {
+    try {
+      doc = app_.documentFiles()->open(fullName);
+    } catch (const Error& e) {
+      if (writer.empty()) throw;
+      throw Error(e.number(), e.description() + " A save of it by '" + base::toUtf8(writer) +
+                                  "' was cut off, and only that user can put back what it held.");
+    }
+  }
   // Reading inserts at the insertion point, which would leave it at the end; Word opens a
   // document with it at the start.
   doc->selection().setRange(0, 0);
@@ -64,10 +77,6 @@ std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readO
       doc->setReadOnly(true);
     }
   }
-  // Another user's write in place was cut off, and only he can put the old bytes back: the
-  // file may be half written.
-  const std::u16string writer =
-      app_.documentFiles() ? app_.documentFiles()->unfinishedWriter(fullName) : u"";
   if (forms::Host* host = app_.host(); !writer.empty() && host && app_.visible())
     host->msgBox(doc->name() + u" may be incomplete: a save of it by '" + writer +
                      u"' was cut off, and only that user can put back what it held.",

@@ -203,52 +203,68 @@ TEST_F(DocxApplication, SavesAsAUserWhoMayNotWriteEverything) {
   }
 }
 
-// Another user's copy of old bytes beside a shared document, as his cut-off write in place
-// leaves it: opening the document says who was writing it, and a save, written in place, leaves
-// the copy and says whose it is.
-TEST_F(DocxApplication, AnotherUsersKeepBesideADocumentIsToldAtOpenAndSave) {
+// Another user's cut-off write in place of a shared document, as his killed save leaves it: the
+// open says who was writing it, also when what it left cannot be read, and a save leaves the
+// file as it is, naming him.
+TEST_F(DocxApplication, AnotherUsersCutOffWriteIsToldAtOpenAndTheSaveLeavesTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can play another user of a shared group";
   constexpr gid_t kUsers = 4400;
-  const std::u16string path = copyOf("structure.docx");
-  const std::filesystem::path file = folder / "structure.docx";
-  ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
-  const std::filesystem::path keep = folder / ".structure.docx.old99999-0";
-  {
-    std::ofstream planted(keep);
-    planted << "old bytes\n1 1 3 3\nhishis";
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "a document that reads" : "a document cut short");
+    const std::u16string path = copyOf("structure.docx");
+    const std::filesystem::path file = folder / "structure.docx";
+    ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    if (!readable) std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    const std::string before = sys::readWholeFile(file).value();
+    // The keep as others see it: root's private file at a keep's name.
+    const std::filesystem::path keep = folder / ".structure.docx.old99999-0";
+    {
+      std::ofstream planted(keep);
+      planted << "in-place keep 2\n" << std::string(400, '0');
+    }
+    ASSERT_EQ(::chmod(keep.c_str(), 0600), 0);
+    const std::string said = asAnotherUser(
+        folder.path(),
+        [&]() -> std::string {
+          sys::VirtualClock clock;
+          forms::ScriptedHost host(clock);
+          host.setFailureHandler([](const std::string&) {});
+          DocxFiles files;
+          Application word(&host);
+          word.setDocumentFiles(&files);
+          word.setVisible(true);
+          if (!readable) {
+            try {
+              (void)word.documents().open(path);
+            } catch (const Error& e) {
+              return std::string(e.what()).find("by 'root' was cut off") != std::string::npos
+                         ? ""
+                         : "failed: " + std::string(e.what());
+            }
+            return "opened";
+          }
+          host.answerMsgBox(forms::vbOK, u"may be incomplete: a save of it by 'root'");
+          auto doc = word.documents().open(path);
+          doc->range(0, 0).insertBefore(u"Edited ");
+          std::string refused;
+          try {
+            doc->save();
+          } catch (const Error& e) {
+            refused = e.what();
+          }
+          doc->close(SaveOptions::doNotSave);
+          return refused.find("'root' was cut off") != std::string::npos && host.verifyDone()
+                     ? ""
+                     : "saved: " + refused;
+        },
+        {kUsers});
+    EXPECT_EQ(said, "");
+    EXPECT_TRUE(std::filesystem::exists(keep));
+    EXPECT_TRUE(sys::readWholeFile(file).value() == before);
+    std::filesystem::remove(keep);
+    std::filesystem::remove(file);
   }
-  const std::string said = asAnotherUser(
-      folder.path(),
-      [&]() -> std::string {
-        sys::VirtualClock clock;
-        forms::ScriptedHost host(clock);
-        host.setFailureHandler([](const std::string&) {});
-        host.answerMsgBox(forms::vbOK, u"'root'");
-        host.answerMsgBox(forms::vbOK, u"root's");
-        DocxFiles files;
-        Application word(&host);
-        word.setDocumentFiles(&files);
-        word.setVisible(true);
-        auto doc = word.documents().open(path);
-        doc->range(0, 0).insertBefore(u"Edited ");
-        doc->save();
-        doc->close();
-        std::string told;
-        for (const auto& box : host.messageBoxes()) told += base::toUtf8(box.prompt) + "\n";
-        const bool opened = told.find("structure.docx may be incomplete") != std::string::npos;
-        const bool saved = told.find(file.string() + ": a copy of old bytes") != std::string::npos;
-        return opened && saved && host.verifyDone() ? "" : "told: " + told;
-      },
-      {kUsers});
-  EXPECT_EQ(said, "");
-  EXPECT_TRUE(std::filesystem::exists(keep));
-  auto again = readFile(file);
-  ASSERT_TRUE(again.ok());
-  EXPECT_EQ(storyText(*again.value(), StoryType::mainText).substr(0, 7), u"Edited ");
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 0u);
 }
 
 TEST_F(DocxApplication, ASecondOpenOfAnOpenFileIsReadOnly) {
