@@ -245,7 +245,7 @@ class Runner {
       case Action::copy: {
         std::string met;
         const FileOp op = copyFile(path, destination, &met);
-        if (op == FileOp::denied) return failed(path, true);
+        if (op != FileOp::done && op != FileOp::failed) return failed(path, op);
         done = op == FileOp::done;
         // Written, but what another user left beside it was not used: said, with whose it is.
         if (done && !met.empty())
@@ -287,8 +287,7 @@ class Runner {
 
   // Records a file's move; false when it failed and the user stops the run.
   bool moved(const string& path, FileOp result) {
-    if (result != FileOp::done && result != FileOp::doneOwnerLost)
-      return failed(path, result == FileOp::denied);
+    if (result != FileOp::done && result != FileOp::doneOwnerLost) return failed(path, result);
     if (result == FileOp::doneOwnerLost) ownerLost_.push_back(shown(path));
     ++placed_;
     record(path);
@@ -302,7 +301,7 @@ class Runner {
     for (const string& path : paths) {
       if (!heldByAnother(path)) {
         free.push_back(path);
-      } else if (!failed(path)) {
+      } else if (!failed(path, FileOp::held)) {
         return;
       }
     }
@@ -321,10 +320,15 @@ class Runner {
     records_[row_].push_back(full.substr(std::min(full.size(), job_.folders[row_].source.size())));
   }
 
-  // Tells of a failed file, `denied` when the file it would replace is one this user may not
-  // write; false when the user stops the run.
-  bool failed(const string& path, bool denied = false) {
-    const u16string why = denied ? u"'.\rNo Permission To Replace The File At The Target." : u"'.";
+  // Tells of a failed file, with the reason where it is one the user can act on; false when the
+  // user stops the run.
+  bool failed(const string& path, FileOp result = FileOp::failed) {
+    const u16string why =
+        result == FileOp::denied     ? u"'.\rNo Permission To Replace The File At The Target."
+        : result == FileOp::held     ? u"'.\rThe File Is In Use By Another Program."
+        : result == FileOp::inUse    ? u"'.\rThe File At The Target Is In Use By Another Program."
+        : result == FileOp::replaced ? u"'.\rThe File At The Target Was Replaced Meanwhile."
+                                     : u"'.";
     u16string text;
     switch (action_) {
       case Action::copy:

@@ -860,10 +860,10 @@ TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
          FileOp::held},
         {"delete", [&] { return deleteFile(held); }, FileOp::held},
         {"delete the owner file", [&] { return deleteFile(owner); }, FileOp::held},
-        {"copy over it", [&] { return copyFile(t.path("src/free.docx"), held); }, FileOp::denied},
+        {"copy over it", [&] { return copyFile(t.path("src/free.docx"), held); }, FileOp::inUse},
         {"copy over the owner file", [&] { return copyFile(t.path("src/free.docx"), owner); },
-         FileOp::denied},
-        {"move over it", [&] { return moveFile(t.path("src/free.docx"), held); }, FileOp::denied},
+         FileOp::inUse},
+        {"move over it", [&] { return moveFile(t.path("src/free.docx"), held); }, FileOp::inUse},
         {"a copy of it", [&] { return copyFile(held, t.path("dst/copy.docx")); }, FileOp::done},
     };
     for (const Case& c : cases) {
