@@ -878,5 +878,52 @@ TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
   EXPECT_EQ(deleteFile(owner), FileOp::done);
 }
 
+// A Move across file systems holds the file it replaces from its check to its rename: an editor
+// that comes to it during the copy finds it held, and a save by a program that holds nothing
+// (another file put at the name) stands, the source staying where it was, and is said.
+TEST(FileOps, AMoveAcrossHoldsItsTargetUntilItsRename) {
+  TempTree t;
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  struct Case {
+    const char* name;
+    bool saveOver;  // else an editor tries to take the target
+    FileOp result;
+    std::string target;
+    bool sourceKept;
+  };
+  const Case cases[] = {
+      {"an editor comes", false, FileOp::done, "moving", false},
+      {"another file saved at the target", true, FileOp::replaced, "saved meanwhile", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "a" + std::to_string(++n) + ".docx";
+    t.file(name, "moving");
+    const std::string dst = other.path(name);
+    std::ofstream(dst) << "target";
+    bool editorHeld = true;
+    int calls = 0;
+    onCopied([&](const std::string&) {
+      if (calls++ > 0) return;  // asked again before the source goes
+      if (c.saveOver) {
+        std::ofstream(dst + ".new") << "saved meanwhile";
+        ::rename((dst + ".new").c_str(), dst.c_str());
+      } else {
+        editorHeld = testing_support::EditHolder(dst).held();
+      }
+    });
+    EXPECT_EQ(moveFile(t.path(name), dst), c.result);
+    onCopied(nullptr);
+    if (!c.saveOver) {
+      EXPECT_FALSE(editorHeld) << "the editor found the target held";
+    }
+    std::ifstream in(dst);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.target);
+    EXPECT_EQ(t.exists(name), c.sourceKept);
+  }
+}
+
 }  // namespace
 }  // namespace filemanager

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "docx_test_util.h"
@@ -596,6 +597,45 @@ TEST_F(DocxApplication, NormalKeepsTheBarsAsTheyWereLastSeen) {
   // Locked still: the lock is the bar's, not the run's.
   EXPECT_EQ(word::testing::errorOf([&] { next.commandBars().item(u"Standard").controls().add(); }),
             kOfficeMethodFailed);
+}
+
+// Another file put at an open document's name (a link to someone's file, or a file of its own)
+// is not the document: its save is refused with the reason, the other file is left as it was,
+// and the document stays open and unsaved.
+TEST_F(DocxApplication, ASaveAfterTheNameWasReplacedIsRefusedAndTheOtherFileKept) {
+  struct Case {
+    const char* name;
+    bool link;
+  };
+  for (const Case& c : {Case{"a link to another file", true}, Case{"another file", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = copyOf("structure.docx");
+    const std::string name = base::toUtf8(path);
+    auto doc = app.documents().open(path);
+    doc->range(0, 0).insertBefore(u"Edited ");
+    const std::filesystem::path other = folder / "notes.txt";
+    { std::ofstream(other) << "someone's notes"; }
+    ASSERT_EQ(::rename(name.c_str(), (folder / "away.docx").c_str()), 0);
+    if (c.link) {
+      ASSERT_EQ(::symlink(other.c_str(), name.c_str()), 0);
+    } else {
+      ASSERT_EQ(::link(other.c_str(), name.c_str()), 0);
+    }
+    try {
+      doc->save();
+      ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+      EXPECT_NE(e.description().find("replaced by another file"), std::string::npos)
+          << e.description();
+    }
+    EXPECT_FALSE(doc->saved());
+    std::ifstream in(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's notes");
+    doc->close(SaveOptions::doNotSave);
+    std::filesystem::remove(name);
+    std::filesystem::remove(other);
+    std::filesystem::remove(folder / "away.docx");
+  }
 }
 
 }  // namespace
