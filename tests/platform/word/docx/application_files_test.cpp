@@ -204,6 +204,35 @@ TEST_F(DocxApplication, SavesAsAUserWhoMayNotWriteEverything) {
   }
 }
 
+// A document the user may write in a folder he may not write can be saved neither through a new
+// file nor in place (its old bytes are kept beside it meanwhile): it is read-only from its
+// open, as its title says, not only at its first save.
+TEST_F(DocxApplication, AWritableFileInAFolderTheUserMayNotWriteIsReadOnlyFromItsOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+  const std::filesystem::path locked = folder / "locked";
+  std::filesystem::create_directory(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+  const std::filesystem::path file = locked / "d.docx";
+  std::filesystem::copy_file(fixture("structure.docx"), file);
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  const std::string before = sys::readWholeFile(file).value();
+  std::filesystem::create_directory(folder / "home");
+  const std::string said = asAnotherUser(folder / "home", [&]() -> std::string {
+    auto doc = app.documents().open(base::fromUtf8(file.string()));
+    if (!doc->readOnlyInPlace()) return "opened as writable";
+    doc->range(0, 0).insertBefore(u"Edited ");
+    try {
+      doc->save();
+    } catch (const Error& e) {
+      if (std::string(e.what()).find("read-only") == std::string::npos) return e.what();
+      return doc->saved() ? "marked saved" : "";
+    }
+    return "saved";
+  });
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(sys::readWholeFile(file).value(), before);
+}
+
 // Another user's copy of old bytes beside a shared document, as his cut-off write in place
 // leaves it: opening the document says who was writing it, and a save, written in place, leaves
 // the copy and says whose it is.
