@@ -716,10 +716,13 @@ void DocxFiles::save(Document& doc, const std::u16string& fullName) {
     throw Error(Error::kCommandFailed, "This file is read-only. (" + base::toUtf8(fullName) + ")");
   }
   // The file this Word opened and holds is written only while the name still leads to it: a
-  // link or another file put at the name since is no file of this document's.
+  // link or another file put at the name since is no file of this document's. Where nothing is
+  // there any more, the save makes the file again, as Word does.
   std::filesystem::path path = base::toUtf8(fullName);
   int held = -1;
-  if (auto it = marked_.find(fullName); it != marked_.end() && it->second.lock.descriptor() >= 0) {
+  struct stat there {};
+  if (auto it = marked_.find(fullName); it != marked_.end() && it->second.lock.descriptor() >= 0 &&
+                                        ::lstat(path.c_str(), &there) == 0) {
     held = it->second.lock.descriptor();
     if (sys::realFile(path) != it->second.real) {
       throw Error(Error::kCommandFailed,
