@@ -821,7 +821,8 @@ TEST(FileOps, ASourceChangedUnderACopyOrMoveStays) {
 
 // A document another process holds for editing, and its owner file "~$NAME", stay where they
 // are: neither moved, deleted nor copied over, within a file system or across; a copy of the
-// document may be made. Once the holder is gone its owner file is anyone's to remove.
+// document may be made, but not of its owner file, which would tell the copy as held. Once the
+// holder is gone its owner file is anyone's to remove.
 TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
   TempTree t;
   OtherFileSystem other(t);
@@ -865,6 +866,8 @@ TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
          FileOp::inUse},
         {"move over it", [&] { return moveFile(t.path("src/free.docx"), held); }, FileOp::inUse},
         {"a copy of it", [&] { return copyFile(held, t.path("dst/copy.docx")); }, FileOp::done},
+        {"a copy of the owner file", [&] { return copyFile(owner, t.path("dst/o")); },
+         FileOp::held},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -874,6 +877,7 @@ TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
       EXPECT_EQ(t.read("src/free.docx"), "free");
     }
     EXPECT_EQ(t.read("dst/copy.docx"), "document");
+    EXPECT_FALSE(t.exists("dst/o"));
   }
   EXPECT_EQ(deleteFile(owner), FileOp::done);
 }
