@@ -224,7 +224,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   // between the read and the write, and a document open in an editor is left to its editor,
   // as is the owner file that names who has it.
   if (sys::liveOwnerFile(utf8(path))) {
-    refuseWriting(path);
+    tellInUse(path);
     return FileOutcome::failed;
   }
   // This user's cut-off write of it is settled before it is read; another's leaves it torn, and
@@ -243,14 +243,18 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   sys::FileHold hold;
   const sys::FileHold::Outcome held = hold.take(utf8(path), sys::FileHold::Kind::write);
   if (held == sys::FileHold::Outcome::unopened && errno == ENOENT) return FileOutcome::skipped;
-  if (held == sys::FileHold::Outcome::held || held == sys::FileHold::Outcome::unopened) {
+  if (held == sys::FileHold::Outcome::held) {
+    tellInUse(path);
+    return FileOutcome::failed;
+  }
+  if (held == sys::FileHold::Outcome::unopened) {
     refuseWriting(path);
     return FileOutcome::failed;
   }
   // The stamp of the file held, should another have taken the name since.
   stamp = stampOf(path);
   if (!stamp || !hold.unchanged(utf8(path))) {
-    refuseWriting(path);
+    tellReplaced(path);
     return FileOutcome::failed;
   }
   fs::path folder = fs::path(utf8(path)).parent_path();
@@ -321,13 +325,20 @@ void BatchRun::replaceWaiting() {
     // from the check to the write. Not from the read: a copy of the file would be refused, and
     // an editor's save kept waiting, for as long as the batch is made.
     sys::InPlaceLock content;
+    const sys::Status locked = content.take(w.hold.descriptor());
     // Written or replaced since its read (by a program that holds nothing), or gone: the
     // result would undo that write, or make the file again where it went away.
-    if (!content.take(w.hold.descriptor()).ok() || !w.hold.unchanged(utf8(w.source))) {
+    if (!locked.ok() || !w.hold.unchanged(utf8(w.source))) {
       w.result.reset();
       ::unlink(utf8(w.resultPath).c_str());
       outcomes_[w.index] = FileOutcome::failed;
-      refuseWriting(w.source);
+      if (locked.error == sys::Error::inUse) {
+        tellInUse(w.source);
+      } else if (locked.ok()) {
+        tellReplaced(w.source);
+      } else {
+        refuseWriting(w.source);
+      }
       continue;
     }
     if (w.inPlace) {
@@ -340,7 +351,9 @@ void BatchRun::replaceWaiting() {
       // now, not with the folder at a later run.
       ::unlink(utf8(w.resultPath).c_str());
       outcomes_[w.index] = written ? FileOutcome::done : FileOutcome::failed;
-      if (!written) {
+      if (status.error == sys::Error::replaced) {
+        tellReplaced(w.source);
+      } else if (!written) {
         s_.host.msgBox(
             u"Can Not Write Result File Into " + w.source + u".\r\nThe File Is Left As It Was.",
             forms::vbExclamation | forms::vbOKOnly, title_);
@@ -419,6 +432,16 @@ BatchSummary BatchRun::run(const BatchRequest& request) {
 
 void BatchRun::refuseWriting(const std::u16string& path) {
   s_.host.msgBox(u"No Permission To Write The File; It Is Left As It Was :\r" + path,
+                 forms::vbExclamation | forms::vbOKOnly, title_);
+}
+
+void BatchRun::tellInUse(const std::u16string& path) {
+  s_.host.msgBox(u"File Is In Use By Another Program; It Is Left As It Was :\r" + path,
+                 forms::vbExclamation | forms::vbOKOnly, title_);
+}
+
+void BatchRun::tellReplaced(const std::u16string& path) {
+  s_.host.msgBox(u"File Was Replaced Or Written Meanwhile; It Is Left As It Was :\r" + path,
                  forms::vbExclamation | forms::vbOKOnly, title_);
 }
 

@@ -101,6 +101,10 @@ class BatchRun {
   void showSummary(const BatchSummary& summary);
   // "No Permission To Write The File; ..." for the file.
   void refuseWriting(const std::u16string& path);
+  // Another program holds the file (a Word, a run, a reader) past the wait.
+  void tellInUse(const std::u16string& path);
+  // The name no longer leads to the file read, or that file was written since.
+  void tellReplaced(const std::u16string& path);
 
   Services s_;
   std::u16string title_;

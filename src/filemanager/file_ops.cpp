@@ -266,6 +266,8 @@ enum class Copied {
   ownerLost,
   changed,  // src is no longer what was copied: nothing placed
   held,     // the file to write over in place is held by another writer: nothing placed
+  inUse,    // the file to write over is held by another program past the wait: nothing placed
+  targetReplaced,  // the file at dst is no longer the one checked: nothing placed
 };
 
 std::function<void(const std::string&)>& copiedHook() {
@@ -281,10 +283,12 @@ std::function<void(const std::string&)>& copiedHook() {
 // this user may set them, and the data is synced and compared with src before it takes the
 // name; with `syncLater` as well the caller puts it on disk. `hold` holds src from before the
 // copy: the copy is placed only while src is still what it held. `met` gets what a write in
-// place met and did not use (another's copy of old bytes beside dst).
+// place met and did not use (another's copy of old bytes beside dst). `targetHeld` holds the
+// file at dst from its check (a move's): the copy is placed only while dst is still that file.
 Copied copyInto(int in, const struct stat& st, const std::string& src, const std::string& dst,
                 bool replaces, const struct stat* file, sys::FileHold& hold, bool durable,
-                bool syncLater = false, std::string* met = nullptr) {
+                bool syncLater = false, std::string* met = nullptr,
+                const sys::FileHold* targetHeld = nullptr) {
   if (!S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
@@ -317,20 +321,38 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   // cut some file systems show the destination empty.
   if (!durable && replaces && ::fdatasync(out.fd()) != 0) return Copied::failed;
   // (A move asks again before its source goes.)
-  if (!durable && copiedHook()) copiedHook()(src);
+  if ((!durable || targetHeld != nullptr) && copiedHook()) copiedHook()(src);
   if (!hold.unchanged(src)) return Copied::changed;
+  if (targetHeld != nullptr && !targetHeld->stillAt(dst)) return Copied::targetReplaced;
   // The file replaced is held as well, lest an editor or a run take it up meanwhile, or two
-  // writers in place of it mix their bytes.
+  // writers in place of it mix their bytes; and only the file checked: not one put at the name
+  // since, nor one a link put there leads to.
   sys::FileHold target;
-  if (file != nullptr &&
-      target.take(dst, sys::FileHold::Kind::write) == sys::FileHold::Outcome::held)
-    return Copied::held;
+  const bool targetOpen = file != nullptr && [&] {
+    const sys::FileHold::Outcome taken = target.take(dst, sys::FileHold::Kind::write);
+    return taken != sys::FileHold::Outcome::unopened;
+  }();
+  if (file != nullptr && targetOpen && target.descriptor() < 0) return Copied::held;
+  if (targetOpen) {
+    struct stat now {};
+    if (!sys::nameLeadsTo(dst, target.descriptor()) || ::fstat(target.descriptor(), &now) != 0 ||
+        now.st_dev != file->st_dev || now.st_ino != file->st_ino)
+      return Copied::targetReplaced;
+  }
   if (!durable && file != nullptr && !sys::takesOwnerOf(out.fd(), file->st_uid, file->st_gid)) {
     // The copy is made: src is let go first, as a dst that has become src meanwhile would wait
     // on this very hold for its content lock.
     hold.release();
-    const sys::Status written = sys::rewriteInPlace(dst, out.fd());
+    sys::InPlaceLock content;
+    sys::Status written = sys::Status::success();
+    if (!targetOpen) {
+      written = sys::rewriteInPlace(dst, out.fd());
+    } else if (written = content.take(target.descriptor()); written.ok()) {
+      written = sys::rewriteInPlace(dst, out.fd(), &content);
+    }
     if (met != nullptr) *met = written.detail;
+    if (written.error == sys::Error::inUse) return Copied::inUse;
+    if (written.error == sys::Error::replaced) return Copied::targetReplaced;
     return written.ok() ? Copied::done : Copied::failed;
   }
   if (!out.publish(dst, replaces)) return Copied::failed;
@@ -452,6 +474,9 @@ bool heldByAnother(const std::string& path) {
 }
 
 FileOp copyFile(const std::string& src, const std::string& dst, std::string* met) {
+  // A running Word's owner file names who has a document: its copy would tell the copy as open
+  // for editing by someone who never opened it.
+  if (sys::liveOwnerFile(src)) return FileOp::held;
   // A src written while it was read is copied again; one that keeps changing is not copied.
   for (int attempt = 0; attempt < 3; ++attempt) {
     sys::FileHold in;
@@ -467,13 +492,17 @@ FileOp copyFile(const std::string& src, const std::string& dst, std::string* met
     const bool known = replaces && (!S_ISLNK(there.st_mode) || ::stat(dst.c_str(), &there) == 0);
     if (known && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
     // A document open for editing would be saved over the copy.
-    if (file && (sys::writeDenied(dst) || heldByAnother(dst))) return FileOp::denied;
+    if (file && sys::writeDenied(dst)) return FileOp::denied;
+    if (file && heldByAnother(dst)) return FileOp::inUse;
     switch (copyInto(in.descriptor(), st, src, dst, replaces, file ? &there : nullptr, in, false,
                      false, met)) {
       case Copied::done:
         return FileOp::done;
       case Copied::held:
-        return FileOp::denied;
+      case Copied::inUse:
+        return FileOp::inUse;
+      case Copied::targetReplaced:
+        return FileOp::replaced;
       case Copied::changed:
         continue;
       case Copied::failed:
@@ -534,12 +563,24 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   if (from && to && to->identity == from->identity) return {FileOp::sameFile};
   if (!link && !from) return {FileOp::failed};
   // The folder alone would let the rename replace a file this user may not write.
-  if (replaces && S_ISREG(there.st_mode) && (sys::writeDenied(dst) || heldByAnother(dst)))
-    return {FileOp::denied};
+  if (replaces && S_ISREG(there.st_mode) && sys::writeDenied(dst)) return {FileOp::denied};
+  if (replaces && S_ISREG(there.st_mode) && heldByAnother(dst)) return {FileOp::inUse};
   // Where the first rename found two file systems, another would too.
   if (!across) {
     if (::rename(src.c_str(), dst.c_str()) == 0) return {FileOp::done};
     if (errno != EXDEV) return {FileOp::failed};
+  }
+  // The file replaced is held from here to the rename, as a copy holds it: no editor takes it
+  // up while the copy is made, and one written or replaced meanwhile stays.
+  sys::FileHold target;
+  if (replaces && S_ISREG(there.st_mode)) {
+    if (target.take(dst, sys::FileHold::Kind::write) == sys::FileHold::Outcome::held)
+      return {FileOp::inUse};
+    if (target.descriptor() >= 0 && (!target.stillAt(dst) || there.st_ino != [&] {
+          struct stat now {};
+          return ::fstat(target.descriptor(), &now) == 0 ? now.st_ino : ino_t{0};
+        }()))
+      return {FileOp::replaced};
   }
   // What is copied is what is held.
   struct stat st {};
@@ -556,10 +597,11 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   const std::string replaced = replaces ? keepAside(dst) : std::string();
   // Across file systems a link stays a link, as a rename keeps it within one.
   const Copied copied = link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed)
-                             : copyInto(in, st, src, dst, replaces, nullptr, hold, true);
+                             : copyInto(in, st, src, dst, replaces, nullptr, hold, true, false,
+                                        nullptr, target.descriptor() >= 0 ? &target : nullptr);
   if (copied != Copied::done && copied != Copied::ownerLost) {
     if (!replaced.empty()) ::unlink(replaced.c_str());
-    return {FileOp::failed};
+    return {copied == Copied::targetReplaced ? FileOp::replaced : FileOp::failed};
   }
   syncFolderOf(dst);
   if ((!link && !sourceMayGo(src, hold)) || ::unlink(src.c_str()) != 0) {

@@ -49,10 +49,12 @@ enum class [[nodiscard]] FileOp{
     done,
     doneOwnerLost,  // moved, but its owner, group or an extended attribute could not be kept
     sameFile,
-    denied,  // the file it would replace is one this user may not write, or one another
-             // program holds (for editing, or writing it in place); left as it was
-    held,    // the file is held by another program: a document open for editing, an owner file
-             // "~$NAME" of a running editor, a file written in place; left as it was
+    denied,    // the file it would replace is one this user may not write; left as it was
+    held,      // the file is held by another program: a document open for editing, an owner file
+               // "~$NAME" of a running editor, a file written in place; left as it was
+    inUse,     // the file it would write over is held by another program (for editing, by a
+               // reader or another run, past the wait); left as it was
+    replaced,  // the file at the target was replaced or written since it was checked; both left
     failed,
 };
 

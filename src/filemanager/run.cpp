@@ -250,7 +250,7 @@ class Runner {
       case Action::copy: {
         std::string met;
         const FileOp op = copyFile(path, destination, &met);
-        if (op == FileOp::denied) return failed(path, true);
+        if (op != FileOp::done && op != FileOp::failed) return failed(path, op);
         done = op == FileOp::done;
         // Written, but what another user left beside it was not used: said, with whose it is.
         if (done && !met.empty())
@@ -298,8 +298,7 @@ class Runner {
 
   // Records a file's move; false when it failed and the user stops the run.
   bool moved(const string& path, FileOp result) {
-    if (result != FileOp::done && result != FileOp::doneOwnerLost)
-      return failed(path, result == FileOp::denied);
+    if (result != FileOp::done && result != FileOp::doneOwnerLost) return failed(path, result);
     if (result == FileOp::doneOwnerLost) ownerLost_.push_back(shown(path));
     ++placed_;
     record(path);
@@ -313,7 +312,7 @@ class Runner {
     for (const string& path : paths) {
       if (!heldByAnother(path)) {
         free.push_back(path);
-      } else if (!failed(path)) {
+      } else if (!failed(path, FileOp::held)) {
         return;
       }
     }
@@ -332,11 +331,16 @@ class Runner {
     records_[row_].push_back(full.substr(std::min(full.size(), job_.folders[row_].source.size())));
   }
 
-  // Tells of a failed file, `denied` when the file it would replace is one this user may not
-  // write; false when the user stops the run.
-  bool failed(const string& path, bool denied = false) {
-    return failedBecause(path,
-                         denied ? u"'.\rNo Permission To Replace The File At The Target." : u"'.");
+  // Tells of a failed file, with the reason where it is one the user can act on; false when the
+  // user stops the run.
+  bool failed(const string& path, FileOp result = FileOp::failed) {
+    const u16string why =
+        result == FileOp::denied     ? u"'.\rNo Permission To Replace The File At The Target."
+        : result == FileOp::held     ? u"'.\rThe File Is In Use By Another Program."
+        : result == FileOp::inUse    ? u"'.\rThe File At The Target Is In Use By Another Program."
+        : result == FileOp::replaced ? u"'.\rThe File At The Target Was Replaced Meanwhile."
+                                     : u"'.";
+    return failedBecause(path, why);
   }
 
   // This user's cut-off writes of the file and of the one it would replace are settled before

@@ -743,7 +743,7 @@ TEST_F(BatchRunTest, AFileChangedBetweenTheReadAndTheWriteIsLeftAndSaid) {
           second.run({mode, {base::fromUtf8(file.string())}, password, u"", kQuick});
       EXPECT_EQ(summary.failed, std::vector{base::fromUtf8(file.string())});
       EXPECT_EQ(host.messageBoxes().at(shown).prompt,
-                u"No Permission To Write The File; It Is Left As It Was :\r" +
+                u"File Is In Use By Another Program; It Is Left As It Was :\r" +
                     base::fromUtf8(file.string()));
     };
   };
@@ -822,7 +822,7 @@ TEST_F(BatchRunTest, AFileChangedBetweenTheReadAndTheWriteIsLeftAndSaid) {
     if (loses) {
       EXPECT_EQ(summary.failed, std::vector{path(name)});
       EXPECT_EQ(host.messageBoxes()[host.messageBoxes().size() - 2].prompt,
-                u"No Permission To Write The File; It Is Left As It Was :\r" + path(name));
+                u"File Was Replaced Or Written Meanwhile; It Is Left As It Was :\r" + path(name));
     } else {
       EXPECT_EQ(summary.done, std::vector{path(name)});
     }
@@ -861,7 +861,7 @@ TEST_F(BatchRunTest, ADocumentHeldForEditingIsLeftAndSaid) {
       BatchSummary summary = run(mode, {name}, disk, 2, u"one");
       EXPECT_EQ(summary.failed, std::vector{path(name)});
       EXPECT_EQ(host.messageBoxes().at(shown).prompt,
-                u"No Permission To Write The File; It Is Left As It Was :\r" + path(name));
+                u"File Is In Use By Another Program; It Is Left As It Was :\r" + path(name));
     }
     EXPECT_EQ(read("held.docx"), sealed);
     EXPECT_EQ(read("~$held.docx"), owner);

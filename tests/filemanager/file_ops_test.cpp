@@ -821,7 +821,8 @@ TEST(FileOps, ASourceChangedUnderACopyOrMoveStays) {
 
 // A document another process holds for editing, and its owner file "~$NAME", stay where they
 // are: neither moved, deleted nor copied over, within a file system or across; a copy of the
-// document may be made. Once the holder is gone its owner file is anyone's to remove.
+// document may be made, but not of its owner file, which would tell the copy as held. Once the
+// holder is gone its owner file is anyone's to remove.
 TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
   TempTree t;
   OtherFileSystem other(t);
@@ -860,11 +861,13 @@ TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
          FileOp::held},
         {"delete", [&] { return deleteFile(held); }, FileOp::held},
         {"delete the owner file", [&] { return deleteFile(owner); }, FileOp::held},
-        {"copy over it", [&] { return copyFile(t.path("src/free.docx"), held); }, FileOp::denied},
+        {"copy over it", [&] { return copyFile(t.path("src/free.docx"), held); }, FileOp::inUse},
         {"copy over the owner file", [&] { return copyFile(t.path("src/free.docx"), owner); },
-         FileOp::denied},
-        {"move over it", [&] { return moveFile(t.path("src/free.docx"), held); }, FileOp::denied},
+         FileOp::inUse},
+        {"move over it", [&] { return moveFile(t.path("src/free.docx"), held); }, FileOp::inUse},
         {"a copy of it", [&] { return copyFile(held, t.path("dst/copy.docx")); }, FileOp::done},
+        {"a copy of the owner file", [&] { return copyFile(owner, t.path("dst/o")); },
+         FileOp::held},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -874,8 +877,56 @@ TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
       EXPECT_EQ(t.read("src/free.docx"), "free");
     }
     EXPECT_EQ(t.read("dst/copy.docx"), "document");
+    EXPECT_FALSE(t.exists("dst/o"));
   }
   EXPECT_EQ(deleteFile(owner), FileOp::done);
+}
+
+// A Move across file systems holds the file it replaces from its check to its rename: an editor
+// that comes to it during the copy finds it held, and a save by a program that holds nothing
+// (another file put at the name) stands, the source staying where it was, and is said.
+TEST(FileOps, AMoveAcrossHoldsItsTargetUntilItsRename) {
+  TempTree t;
+  OtherFileSystem other(t);
+  if (!other.ok()) GTEST_SKIP() << other.why;
+  struct Case {
+    const char* name;
+    bool saveOver;  // else an editor tries to take the target
+    FileOp result;
+    std::string target;
+    bool sourceKept;
+  };
+  const Case cases[] = {
+      {"an editor comes", false, FileOp::done, "moving", false},
+      {"another file saved at the target", true, FileOp::replaced, "saved meanwhile", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "a" + std::to_string(++n) + ".docx";
+    t.file(name, "moving");
+    const std::string dst = other.path(name);
+    std::ofstream(dst) << "target";
+    bool editorHeld = true;
+    int calls = 0;
+    onCopied([&](const std::string&) {
+      if (calls++ > 0) return;  // asked again before the source goes
+      if (c.saveOver) {
+        std::ofstream(dst + ".new") << "saved meanwhile";
+        ::rename((dst + ".new").c_str(), dst.c_str());
+      } else {
+        editorHeld = testing_support::EditHolder(dst).held();
+      }
+    });
+    EXPECT_EQ(moveFile(t.path(name), dst), c.result);
+    onCopied(nullptr);
+    if (!c.saveOver) {
+      EXPECT_FALSE(editorHeld) << "the editor found the target held";
+    }
+    std::ifstream in(dst);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.target);
+    EXPECT_EQ(t.exists(name), c.sourceKept);
+  }
 }
 
 }  // namespace

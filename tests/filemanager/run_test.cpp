@@ -569,7 +569,7 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
        Mode::copy,
        false,
        {u"Error Copying '" + doc +
-            u"'.\rNo Permission To Replace The File At The Target.\rContinue Copy The Rest Of "
+            u"'.\rThe File At The Target Is In Use By Another Program.\rContinue Copy The Rest Of "
             u"Files ?",
         u"1 File has Been Copied. Create A Report File ?"},
        {"a.txt=a", "held.docx=new"},
@@ -577,8 +577,10 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
       {"move",
        Mode::move,
        false,
-       {u"Error Moving '" + doc + u"'.\rContinue Move The Rest Of Files ?",
-        u"Error Moving '" + owner + u"'.\rContinue Move The Rest Of Files ?",
+       {u"Error Moving '" + doc +
+            u"'.\rThe File Is In Use By Another Program.\rContinue Move The Rest Of Files ?",
+        u"Error Moving '" + owner +
+            u"'.\rThe File Is In Use By Another Program.\rContinue Move The Rest Of Files ?",
         u"1 File has Been Moved. Create A Report File ?"},
        {"held.docx=document"},
        {"a.txt=a"}},

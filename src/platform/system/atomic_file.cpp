@@ -184,6 +184,13 @@ bool lockContent(int fd, bool wait) {
   return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
 }
 
+// The status of a lock on `what` not had: another program holds it, or the call failed.
+Status lockFailure(int err, const std::string& what) {
+  if (err == EAGAIN || err == EACCES)
+    return Status::failure(Error::inUse, what + " is in use by another program");
+  return errnoStatus(err, "lock " + what);
+}
+
 // Opens the file at `name` (in `dir`, or a path) for writing and waits for its content lock:
 // the file the name leads to once the lock is had, as a save that renamed another file there
 // while this waited would leave this lock, and a write under it, on a file no one sees again.
@@ -274,7 +281,7 @@ Leftover removeUnfinishedReplacement(const std::string& path, std::vector<std::s
 Status InPlaceLock::take(const std::filesystem::path& path) {
   release();
   Fd file = openLocked(AT_FDCWD, finalTarget(path).string());
-  if (file.get() < 0) return errnoStatus(errno, "lock " + path.string());
+  if (file.get() < 0) return lockFailure(errno, path.string());
   fd_ = file.release();
   return Status::success();
 }
@@ -285,7 +292,7 @@ Status InPlaceLock::take(int open) {
   const std::string self = "/proc/self/fd/" + std::to_string(open);
   Fd file(::open(self.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) return errnoStatus(errno, "open " + self);
-  if (!lockContent(file.get(), true)) return errnoStatus(errno, "lock " + self);
+  if (!lockContent(file.get(), true)) return lockFailure(errno, self);
   fd_ = file.release();
   return Status::success();
 }
@@ -305,6 +312,8 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
                 ? Fd(::openat(dir.get(), name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
                 : openLocked(dir.get(), name);
   struct stat st {};
+  if (file.get() < 0 && held == nullptr && (errno == EAGAIN || errno == EACCES))
+    return lockFailure(errno, target.string());
   if (file.get() < 0) return errnoStatus(errno, "open " + target.string());
   if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + target.string());
   if (!S_ISREG(st.st_mode))
@@ -313,7 +322,7 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
     struct stat was {};
     if (held->fd() < 0 || ::fstat(held->fd(), &was) != 0 || was.st_dev != st.st_dev ||
         was.st_ino != st.st_ino)
-      return Status::failure(Error::ioFailed, target.string() + " was replaced since it was read");
+      return Status::failure(Error::replaced, target.string() + " was replaced since it was read");
   }
   // Under the lock no write of it runs: every keep beside it is left over from one cut off.
   KeepFindings found;
@@ -345,8 +354,21 @@ bool writeDenied(const std::filesystem::path& path) {
   return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
+bool nameLeadsTo(const std::filesystem::path& path, int held) {
+  struct stat named {};
+  struct stat open {};
+  return held >= 0 && ::lstat(path.c_str(), &named) == 0 && ::fstat(held, &open) == 0 &&
+         S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                         const ReplaceOptions& options) {
+  // Asked before anything is made, and again just before the write reaches the file.
+  const auto replaced = [&] {
+    return Status::failure(Error::replaced,
+                           path.string() + " was replaced by another file since it was opened");
+  };
+  if (options.heldFile >= 0 && !nameLeadsTo(path, options.heldFile)) return replaced();
   const fs::path target = finalTarget(path);
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
@@ -385,7 +407,12 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   if (existed && !takesOwnerOf(fd.get(), old.st_uid, old.st_gid)) {
     if (options.beforeRename && !options.beforeRename())
       return abandon(Status::failure(Error::ioFailed, "write stopped before the rename"));
-    return abandon(rewriteInPlace(target, fd.get()));
+    if (options.heldFile < 0) return abandon(rewriteInPlace(target, fd.get()));
+    // Under the content lock of the very file held, which rewriteInPlace finds at the name.
+    InPlaceLock content;
+    if (Status s = content.take(options.heldFile); !s.ok()) return abandon(s);
+    if (!nameLeadsTo(path, options.heldFile)) return abandon(replaced());
+    return abandon(rewriteInPlace(target, fd.get(), &content));
   }
   if (existed) (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
   if (::fchmod(fd.get(), existed ? (old.st_mode & 07777) : newFileMode()) != 0)
@@ -410,6 +437,10 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   }
   if (options.beforeRename && !options.beforeRename())
     return Status::failure(Error::ioFailed, "write stopped before the rename");
+  if (options.heldFile >= 0 && !nameLeadsTo(path, options.heldFile)) {
+    ::unlink(temp.c_str());
+    return replaced();
+  }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     Status s = errnoStatus(errno, "rename to " + target.string());
     ::unlink(temp.c_str());

@@ -28,11 +28,19 @@ struct ReplaceOptions {
   // False writes through a named temporary even where the file system has unnamed ones, as
   // on file systems without them.
   bool unnamedTemporary = true;
+  // The file the caller opened and holds (a descriptor): written only while the name, not
+  // followed where it is a link, still leads to it; else nothing is written and the status is
+  // Error::replaced. -1: any file at the name.
+  int heldFile = -1;
 };
 
-// Replaces (or makes) the file at path with bytes. The folder must exist. A symbolic link is
-// followed, so the link stays. An existing file keeps its permissions, owner, group and
-// extended attributes: where this user may write it but not give a new file its owner and
+// Whether the name, not followed where it is a link, is the open file `held`.
+bool nameLeadsTo(const std::filesystem::path& path, int held);
+
+// Replaces (or makes) the file at path with bytes. The folder must exist. A wait for another
+// program's lock on the file is bounded (file_locks.h): then Error::inUse, nothing written. A
+// symbolic link is followed, so the link stays. An existing file keeps its permissions, owner,
+// group and extended attributes: where this user may write it but not give a new file its owner and
 // group, it is rewritten in place (rewriteInPlace) rather than change hands. The new content
 // is otherwise written where
 // no one else can read it: into a file without a name (linked just before the rename) where

@@ -264,6 +264,13 @@ bool FileHold::unchanged(const std::filesystem::path& file) const {
          same(st.st_ctim, changed_);
 }
 
+bool FileHold::stillAt(const std::filesystem::path& file) const {
+  struct stat st {};
+  return fd_ >= 0 && ::lstat(file.c_str(), &st) == 0 && st.st_dev == device_ &&
+         st.st_ino == inode_ && st.st_size == size_ && st.st_mtim.tv_sec == written_.tv_sec &&
+         st.st_mtim.tv_nsec == written_.tv_nsec;
+}
+
 void FileHold::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -43,6 +43,8 @@ class EditLock {
   // where this user may not write the file or its file system keeps no locks.
   bool take(const std::filesystem::path& file);
   void release();
+  // The file held, open; -1 when nothing is held.
+  int descriptor() const { return fd_; }
 
  private:
   int fd_ = -1;
@@ -83,6 +85,10 @@ class FileHold {
   // size, modification and change time. A write by anyone, a rename away or over it, and a
   // removal all show.
   bool unchanged(const std::filesystem::path& file) const;
+  // Whether the name, not followed where it is a link, is still the file held with the size
+  // and modification time it had: another name given to it since (which changes its change
+  // time) is no write.
+  bool stillAt(const std::filesystem::path& file) const;
   int descriptor() const { return fd_; }
   void release();
 

@@ -16,6 +16,8 @@ enum class Error {
   damaged,        // stored content that cannot be parsed
   ioFailed,       // reading or writing failed (disk full, device error)
   invalidArgument,
+  inUse,     // another program holds it: its lock was not had within the wait
+  replaced,  // the name no longer leads to the file opened and held
 };
 
 struct [[nodiscard]] Status {

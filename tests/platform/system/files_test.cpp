@@ -1,8 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
+#include "base/text.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/file_locks.h"
 #include "platform/system/memory_files.h"
 #include "platform/system/real_files.h"
 #include "platform/system/volumes.h"
@@ -115,6 +123,67 @@ TEST_F(RealFilesTest, TextFilesAreReadOnlyFromRegularFilesOfABoundedSize) {
   writeBytes(root() / "real.txt", "text");
   fs::create_symlink(root() / "real.txt", root() / "link.txt");
   EXPECT_EQ(files.readText(root() / "link.txt").value(), u"text");
+}
+
+// A text file another user saves in place is loaded as one whole state, never the new bytes up
+// to some point and the old after it: a load between two steps of the write waits for its end,
+// or, when the write outlasts the wait, is told the file is in use.
+TEST_F(RealFilesTest, ALoadDuringAWriteInPlaceGetsOneWholeState) {
+  const std::string before(64, 'a');
+  const std::string after(64, 'b');
+  struct Case {
+    const char* name;
+    bool anotherProcess;  // else this one, while its own write stands in the hook
+  };
+  for (const Case& c :
+       {Case{"another program's load", true}, Case{"a load in the writer", false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root() / "list.txt";
+    const fs::path next = root() / "next";
+    writeBytes(file, before);
+    writeBytes(next, after);
+    locks::setLockWait(c.anotherProcess ? 10s : 50ms);
+    int loaded[2];
+    ASSERT_EQ(::pipe(loaded), 0);
+    pid_t loader = -1;
+    std::optional<Result<std::u16string>> here;
+    int steps = 0;
+    setInPlaceWriterForTesting([&](std::int64_t, std::size_t size) {
+      if (++steps != 2) return std::min<std::size_t>(size, 8);
+      if (!c.anotherProcess) {
+        here = files.readText(file);
+      } else if ((loader = ::fork()) == 0) {
+        // A process of its own: none of the writer's open files, nor so their locks.
+        for (int fd = 3; fd < 1024; ++fd)
+          if (fd != loaded[1]) ::close(fd);
+        const auto text = RealFiles().readText(file);
+        const std::string got = text.ok() ? base::toUtf8(*text) : "failed";
+        (void)!::write(loaded[1], got.data(), got.size());
+        ::_exit(0);
+      }
+      return std::min<std::size_t>(size, 8);
+    });
+    const int from = ::open(next.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_TRUE(rewriteInPlace(file, from).ok());
+    setInPlaceWriterForTesting({});
+    ::close(from);
+    ::close(loaded[1]);
+    if (c.anotherProcess) {
+      std::string got(200, '\0');
+      const ssize_t n = ::read(loaded[0], got.data(), got.size());
+      got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      ASSERT_GT(loader, 0);
+      ::waitpid(loader, nullptr, 0);
+      EXPECT_EQ(got, after);
+    } else {
+      ASSERT_TRUE(here.has_value());
+      EXPECT_EQ(here->error(), Error::inUse);
+      EXPECT_NE(here->status().detail.find("in use"), std::string::npos);
+    }
+    ::close(loaded[0]);
+    EXPECT_EQ(readBytes(file), after);
+  }
+  locks::setLockWait(4s);
 }
 
 TEST_F(RealFilesTest, WritingThroughALinkKeepsTheLinkAndThePermissions) {

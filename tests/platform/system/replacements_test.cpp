@@ -33,7 +33,10 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/edit_holder.h"
+#include "platform/system/file_locks.h"
 #include "platform/system/real_files.h"
+#include "platform/word/docx/docx_file.h"
+#include "platform/word/text/error.h"
 #include "temp_home.h"
 
 namespace sys {
@@ -350,7 +353,7 @@ TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterTookIsRefused) {
             return (new FileHold)->take(file, FileHold::Kind::write) == FileHold::Outcome::taken;
           });
         });
-        const bool refused = filemanager::copyFile(source, file) == filemanager::FileOp::denied;
+        const bool refused = filemanager::copyFile(source, file) == filemanager::FileOp::inUse;
         filemanager::onCopied(nullptr);
         return refused && writer && writer->held();
       }),
@@ -556,6 +559,102 @@ TEST_F(ReplacementsTest, ACopyWhoseTargetBecameItsSourceDoesNotWaitOnItself) {
             }),
             0);
   EXPECT_EQ(readBytes(source), "source");
+}
+
+// Another program that holds a shared file for as long as it likes (a reader's lock, a Copy
+// stopped while it reads, a Word stopped in its template's merge) keeps every program that
+// meets its lock waiting only for the wait's bound: then the file is left as it was, and the
+// program says it is in use. A program the lock does not meet goes on.
+TEST_F(ReplacementsTest, AFileHeldForGoodIsLeftAfterABoundedWaitAndSaid) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  locks::setLockWait(std::chrono::milliseconds(50));
+  struct Holder {
+    const char* name;
+    std::function<bool(const fs::path&)> take;  // in the holding child, kept until it is killed
+  };
+  const Holder holders[] = {
+      {"a reader's lock",
+       [](const fs::path& f) {
+         const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+         return fd >= 0 && locks::lockRange(fd, F_RDLCK, 0, 0, false);
+       }},
+      {"a stopped Copy's hold",
+       [](const fs::path& f) {
+         return (new FileHold)->take(f, FileHold::Kind::read) == FileHold::Outcome::taken;
+       }},
+      {"a stopped Word's merge lock",
+       [](const fs::path& f) {
+         const int fd = ::open(f.c_str(), O_RDWR | O_CLOEXEC);
+         return fd >= 0 && locks::lockRange(fd, F_WRLCK, locks::kMergeByte, 1, false);
+       }},
+  };
+  enum Result { done, inUse };
+  struct Op {
+    const char* name;
+    // As the saver: whether it wrote the file, and what it said.
+    std::function<bool(const fs::path& file, std::u16string& said)> run;
+    Result against[3];  // for each holder
+  };
+  const Op ops[] = {
+      {"an in-place save",
+       [](const fs::path& f, std::u16string& said) {
+         const Status s = replaceWholeFile(f, "saved");
+         said = base::fromUtf8(s.detail);
+         return s.ok();
+       },
+       {inUse, inUse, done}},
+      {"a vaultine run",
+       [](const fs::path& f, std::u16string& said) {
+         std::vector<std::u16string> told;
+         const bool ran = vaultine(f, encryption::RunMode::encrypt, u"one", nullptr, &told);
+         said = told.empty() ? u"" : told.front();
+         return ran;
+       },
+       {inUse, inUse, done}},
+      {"a Copy",
+       [](const fs::path& f, std::u16string& said) {
+         const fs::path source = f.parent_path() / "source";
+         writeBytes(source, "copied");
+         const filemanager::FileOp op = filemanager::copyFile(source, f);
+         said = op == filemanager::FileOp::inUse ? u"in use" : u"";
+         return op == filemanager::FileOp::done;
+       },
+       {inUse, inUse, done}},
+      {"a Word's quit (its template's merge)",
+       [](const fs::path& f, std::u16string& said) {
+         word::docx::DocxFiles files;
+         try {
+           (void)files.holdForMerge(base::fromUtf8(f.string()));
+         } catch (const word::Error& e) {
+           said = base::fromUtf8(e.description());
+           return false;
+         }
+         return true;
+       },
+       {inUse, done, inUse}},
+  };
+  int round = 0;
+  for (const Op& op : ops) {
+    for (int h = 0; h < 3; ++h) {
+      SCOPED_TRACE(std::string(op.name) + " against " + holders[h].name);
+      const std::string before = "the group's text";
+      const fs::path file = sharedFile(before, "held" + std::to_string(round++));
+      const testing_support::HoldingProcess holder([&] { return holders[h].take(file); });
+      ASSERT_TRUE(holder.held());
+      const bool wrote = asSaver([&] {
+                           std::u16string said;
+                           const bool written = op.run(file, said);
+                           if (op.against[h] == done) return written;
+                           return !written && (said.find(u"n use") != said.npos ||
+                                               said.find(u"n Use") != said.npos);
+                         }) == 0;
+      EXPECT_TRUE(wrote) << (op.against[h] == done ? "done" : "left, and said to be in use");
+      if (op.against[h] == inUse) {
+        EXPECT_EQ(readBytes(file), before);
+      }
+    }
+  }
+  locks::setLockWait(std::chrono::seconds(4));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // The document's file names, Saved state, variables and its place in the application.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "base/text.h"
 #include "platform/forms/constants.h"
@@ -129,17 +133,30 @@ void saveTemplate(Application& app, Document& doc, DocumentFiles& files) {
 
 }  // namespace
 
+namespace {
+
+// A folder this user may not write takes neither a new file at the name nor the copy of the old
+// bytes an in-place write keeps beside the file: a file there cannot be saved safely, however
+// writable it is itself, and is read-only from its open, not at its first save.
+bool folderDenied(const std::u16string& folder) {
+  const std::string path = base::toUtf8(folder);
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+         (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
+}  // namespace
+
 bool Document::readOnlyInPlace() const {
   if (readOnly_) return true;
   // Only a document of the application's files has a file on disk to ask.
   return application_ && application_->documentFiles() && !path().empty() &&
-         sys::writeDenied(base::toUtf8(fullName_));
+         (sys::writeDenied(base::toUtf8(fullName_)) || folderDenied(path()));
 }
 
 void Document::save() {
   checkOpen();
   if (saveFault_) Error::commandFailed();
-  if (readOnly_ && !path().empty()) refuseReadOnly(fullName_);
+  if (!path().empty() && readOnlyInPlace()) refuseReadOnly(fullName_);
   if (application_ && application_->documentFiles() && !path().empty()) {
     DocumentFiles& files = *application_->documentFiles();
     if (type_ == DocumentType::template_) {

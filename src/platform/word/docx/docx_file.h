@@ -33,8 +33,10 @@ Result<std::string> writePackage(Document& doc, bool asTemplate);
 // Writes through a temporary file in the same folder renamed into place, so that a failed
 // write leaves the old file. A template document, or a name ending in ".dotx", ".dotm" or
 // ".dot", writes a template. `met` gets what the write met beside the file and did not use
-// (another user's copy of its old bytes), to be told; empty when nothing.
-Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met = nullptr);
+// (another user's copy of its old bytes), to be told; empty when nothing. With `heldFile` (an
+// open descriptor) the file is written only while the name leads to that very file.
+Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met = nullptr,
+                 int heldFile = -1);
 
 // The file format for word::Application: raises word::Error with Word's numbers.
 class DocxFiles : public DocumentFiles {

@@ -16,6 +16,8 @@ enum class Problem {
   missingPart,    // the package lacks a part the document needs
   malformedPart,  // a part that is not well-formed XML of the expected kind
   ioFailed,       // reading or writing the file failed
+  inUse,          // another program holds the file: not written
+  replaced,       // the name no longer leads to the file opened: not written
 };
 
 struct Status {

@@ -667,13 +667,17 @@ Result<std::string> writePackage(Document& doc, bool asTemplate) {
   return PackageWriter(doc, *origin, asTemplate).write();
 }
 
-Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met) {
+Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met, int heldFile) {
   std::string ext = base::toUtf8(base::lcase(base::fromUtf8(path.extension().string())));
   bool asTemplate =
       doc.type() == DocumentType::template_ || ext == ".dotx" || ext == ".dotm" || ext == ".dot";
   auto bytes = writePackage(doc, asTemplate);
   if (!bytes.ok()) return bytes.status();
-  sys::Status s = sys::replaceWholeFile(path, bytes.value());
+  sys::ReplaceOptions options;
+  options.heldFile = heldFile;
+  sys::Status s = sys::replaceWholeFile(path, bytes.value(), options);
+  if (s.error == sys::Error::inUse) return Status::failure(Problem::inUse, path.string());
+  if (s.error == sys::Error::replaced) return Status::failure(Problem::replaced, path.string());
   if (!s.ok()) return Status::failure(Problem::ioFailed, path.string() + ": " + s.detail);
   if (met != nullptr) *met = s.detail;
   return {};
@@ -711,9 +715,35 @@ void DocxFiles::save(Document& doc, const std::u16string& fullName) {
   if (sys::writeDenied(base::toUtf8(fullName))) {
     throw Error(Error::kCommandFailed, "This file is read-only. (" + base::toUtf8(fullName) + ")");
   }
+  // The file this Word opened and holds is written only while the name still leads to it: a
+  // link or another file put at the name since is no file of this document's. Where nothing is
+  // there any more, the save makes the file again, as Word does.
+  std::filesystem::path path = base::toUtf8(fullName);
+  int held = -1;
+  struct stat there {};
+  if (auto it = marked_.find(fullName); it != marked_.end() && it->second.lock.descriptor() >= 0 &&
+                                        ::lstat(path.c_str(), &there) == 0) {
+    held = it->second.lock.descriptor();
+    if (sys::realFile(path) != it->second.real) {
+      throw Error(Error::kCommandFailed,
+                  "The file was replaced by another file since it was opened, and was not "
+                  "saved. (" +
+                      path.string() + ")");
+    }
+    path = it->second.real;
+  }
   std::string met;
-  Status s = writeFile(doc, base::toUtf8(fullName), &met);
+  Status s = writeFile(doc, path, &met, held);
   saveNote_ = base::fromUtf8(met);
+  if (s.problem == Problem::inUse) {
+    throw Error(Error::kCommandFailed,
+                "The file is in use by another program, and was not saved. (" + s.detail + ")");
+  }
+  if (s.problem == Problem::replaced) {
+    throw Error(Error::kCommandFailed,
+                "The file was replaced by another file since it was opened, and was not saved. (" +
+                    s.detail + ")");
+  }
   if (!s.ok())
     throw Error(Error::kCommandFailed, "The file could not be saved. (" + s.detail + ")");
   // The save put a new file in place (unless it wrote the old one over): the lock goes to it.
@@ -782,6 +812,12 @@ std::shared_ptr<void> heldBy(int fd) {
   });
 }
 
+// Another Word holds the file longer than a wait lasts (stopped, or hung): this save is not done.
+[[noreturn]] void throwInUse(const std::filesystem::path& path) {
+  throw Error(Error::kCommandFailed,
+              "The file is in use by another program, and was not saved. (" + path.string() + ")");
+}
+
 }  // namespace
 
 std::u16string DocxFiles::takeSaveNote() { return std::exchange(saveNote_, {}); }
@@ -804,7 +840,9 @@ std::shared_ptr<void> DocxFiles::holdForMerge(const std::u16string& fullName) {
       if (folder.empty()) folder = ".";
       const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (dir < 0) return nullptr;
-      while (::flock(dir, LOCK_EX) != 0 && errno == EINTR) {
+      if (!sys::locks::withinWait([&] { return ::flock(dir, LOCK_EX | LOCK_NB) == 0; })) {
+        ::close(dir);
+        throwInUse(path);
       }
       if (::access(path.c_str(), F_OK) == 0) {
         ::close(dir);
@@ -814,6 +852,10 @@ std::shared_ptr<void> DocxFiles::holdForMerge(const std::u16string& fullName) {
     }
     // Past the content, and apart from the byte that marks the file open for editing.
     const bool locked = sys::locks::lockRange(fd, F_WRLCK, sys::locks::kMergeByte, 1, true);
+    if (!locked && (errno == EAGAIN || errno == EACCES)) {
+      ::close(fd);
+      throwInUse(path);
+    }
     struct stat held {};
     struct stat now {};
     if (!locked || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {

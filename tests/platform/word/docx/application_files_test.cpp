@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "docx_test_util.h"
@@ -201,6 +202,35 @@ TEST_F(DocxApplication, SavesAsAUserWhoMayNotWriteEverything) {
       EXPECT_EQ(sys::readWholeFile(file).value(), before);
     }
   }
+}
+
+// A document the user may write in a folder he may not write can be saved neither through a new
+// file nor in place (its old bytes are kept beside it meanwhile): it is read-only from its
+// open, as its title says, not only at its first save.
+TEST_F(DocxApplication, AWritableFileInAFolderTheUserMayNotWriteIsReadOnlyFromItsOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+  const std::filesystem::path locked = folder / "locked";
+  std::filesystem::create_directory(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+  const std::filesystem::path file = locked / "d.docx";
+  std::filesystem::copy_file(fixture("structure.docx"), file);
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  const std::string before = sys::readWholeFile(file).value();
+  std::filesystem::create_directory(folder / "home");
+  const std::string said = asAnotherUser(folder / "home", [&]() -> std::string {
+    auto doc = app.documents().open(base::fromUtf8(file.string()));
+    if (!doc->readOnlyInPlace()) return "opened as writable";
+    doc->range(0, 0).insertBefore(u"Edited ");
+    try {
+      doc->save();
+    } catch (const Error& e) {
+      if (std::string(e.what()).find("read-only") == std::string::npos) return e.what();
+      return doc->saved() ? "marked saved" : "";
+    }
+    return "saved";
+  });
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(sys::readWholeFile(file).value(), before);
 }
 
 // Another user's cut-off write in place of a shared document, as his killed save leaves it: the
@@ -612,6 +642,45 @@ TEST_F(DocxApplication, NormalKeepsTheBarsAsTheyWereLastSeen) {
   // Locked still: the lock is the bar's, not the run's.
   EXPECT_EQ(word::testing::errorOf([&] { next.commandBars().item(u"Standard").controls().add(); }),
             kOfficeMethodFailed);
+}
+
+// Another file put at an open document's name (a link to someone's file, or a file of its own)
+// is not the document: its save is refused with the reason, the other file is left as it was,
+// and the document stays open and unsaved.
+TEST_F(DocxApplication, ASaveAfterTheNameWasReplacedIsRefusedAndTheOtherFileKept) {
+  struct Case {
+    const char* name;
+    bool link;
+  };
+  for (const Case& c : {Case{"a link to another file", true}, Case{"another file", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = copyOf("structure.docx");
+    const std::string name = base::toUtf8(path);
+    auto doc = app.documents().open(path);
+    doc->range(0, 0).insertBefore(u"Edited ");
+    const std::filesystem::path other = folder / "notes.txt";
+    { std::ofstream(other) << "someone's notes"; }
+    ASSERT_EQ(::rename(name.c_str(), (folder / "away.docx").c_str()), 0);
+    if (c.link) {
+      ASSERT_EQ(::symlink(other.c_str(), name.c_str()), 0);
+    } else {
+      ASSERT_EQ(::link(other.c_str(), name.c_str()), 0);
+    }
+    try {
+      doc->save();
+      ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+      EXPECT_NE(e.description().find("replaced by another file"), std::string::npos)
+          << e.description();
+    }
+    EXPECT_FALSE(doc->saved());
+    std::ifstream in(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's notes");
+    doc->close(SaveOptions::doNotSave);
+    std::filesystem::remove(name);
+    std::filesystem::remove(other);
+    std::filesystem::remove(folder / "away.docx");
+  }
 }
 
 }  // namespace
