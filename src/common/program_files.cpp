@@ -44,7 +44,7 @@ void makefolder(std::u16string& path, forms::Host& host, std::u16string_view tit
 
 TextFileResult readwritetextfile(std::u16string_view path, bool write, std::u16string& content,
                                  sys::Files& files, forms::Host& host, std::u16string_view title,
-                                 const FolderMaker& makeFolder) {
+                                 const FolderMaker& makeFolder, bool privateFile) {
   if (!write) {
     auto text = files.readText(pathOf(path));
     if (!text.ok() || text->empty()) return TextFileResult::nothing;
@@ -63,8 +63,9 @@ TextFileResult readwritetextfile(std::u16string_view path, bool write, std::u16s
       if (folder.empty()) return TextFileResult::told;
     }
   }
-  return files.writeText(pathOf(path), content).status.ok() ? TextFileResult::done
-                                                            : TextFileResult::nothing;
+  const sys::TextWritten written = privateFile ? files.writePrivateText(pathOf(path), content)
+                                               : files.writeText(pathOf(path), content);
+  return written.status.ok() ? TextFileResult::done : TextFileResult::nothing;
 }
 
 void showaboutwithlogin(forms::Host& host, sys::PlatformInfo& platform) {

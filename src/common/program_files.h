@@ -32,10 +32,11 @@ enum class TextFileResult {
 // Reads the whole file into `content` (write false) or writes `content` as the whole file
 // (write true), in the ANSI code page, adding no line end. Reading a missing or empty file
 // leaves `content` as it was. Writing makes a missing folder with `makeFolder` and goes
-// through a temporary file, so a failed write leaves the old file.
+// through a temporary file, so a failed write leaves the old file; with `privateFile` a file it
+// makes is the user's alone (Files::writePrivateText).
 TextFileResult readwritetextfile(std::u16string_view path, bool write, std::u16string& content,
                                  sys::Files& files, forms::Host& host, std::u16string_view title,
-                                 const FolderMaker& makeFolder);
+                                 const FolderMaker& makeFolder, bool privateFile = false);
 
 inline double twipsfrompoints(double points) { return points * 20.0; }
 inline double pointsfromtwips(double twips) { return twips / 20.0; }

@@ -1,7 +1,5 @@
 #include "encryption/filter_file.h"
 
-#include <unistd.h>
-
 #include <system_error>
 
 #include "base/text.h"
@@ -13,17 +11,11 @@ namespace encryption {
 
 namespace fs = std::filesystem;
 
-std::u16string settingsfolder(const fs::path& programFolder, const fs::path& configHome) {
-  // Installed programs sit in folders their users cannot write; their files go per user.
-  if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK | X_OK) == 0) {
-    return base::fromUtf8(programFolder.string());
-  }
+std::u16string settingsfolder(const fs::path& configHome) {
   return base::fromUtf8((configHome / "vaultine").string());
 }
 
-std::u16string settingsfolder(sys::Files& files) {
-  return settingsfolder(files.programFolder(), sys::configHome());
-}
+std::u16string settingsfolder() { return settingsfolder(sys::configHome()); }
 
 void loadfilterfile(std::u16string& filter, const std::u16string& folder, sys::Files& files,
                     forms::Host& host, std::u16string_view title) {
@@ -42,7 +34,7 @@ void loadfilterfile(std::u16string& filter, const std::u16string& folder, sys::F
   }
   filter = std::u16string(kDefaultFilter);
   if (made.empty()) return;
-  (void)files.writeText(path, filter);
+  (void)files.writePrivateText(path, filter);
 }
 
 }  // namespace encryption

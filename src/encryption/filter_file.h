@@ -20,11 +20,11 @@ inline constexpr std::u16string_view kDefaultFilter =
     u"All Files|*.*|Text Files|*.txt|Application|*.exe|Web Pages|*.html|Word Document|*.doc|"
     u"Excel Worksheet|*.xls|";
 
-// The folder for the filter file and the saved lists: the program's own folder when this user
-// may write there, else "vaultine" in the per-user config folder (which may not exist yet).
-std::u16string settingsfolder(const std::filesystem::path& programFolder,
-                              const std::filesystem::path& configHome);
-std::u16string settingsfolder(sys::Files& files);
+// The folder for the filter file and the saved lists, which are the user's own: "vaultine" in
+// the per-user config folder (which may not exist yet), never the program's folder, where
+// other users could read them.
+std::u16string settingsfolder(const std::filesystem::path& configHome);
+std::u16string settingsfolder();
 
 // Reads the filter file of `folder` into `filter`; a missing file (and a missing folder) is
 // made with the default filter, which is then the filter. An empty or unreadable file leaves

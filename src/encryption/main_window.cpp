@@ -577,7 +577,7 @@ void UserForm34::CommandButton8_Click() {
   std::u16string text = joinlist(list_);
   const common::TextFileResult written = common::readwritetextfile(
       path, true, text, s_.files, host(), caption(),
-      [this](std::u16string& folder) { makefoldermaywarn(host(), caption(), folder, true); });
+      [this](std::u16string& folder) { makefoldermaywarn(host(), caption(), folder, true); }, true);
   // A list that was not written must not look saved.
   if (written == common::TextFileResult::nothing) {
     host().msgBox(u"Can NOT Write " + path, forms::vbExclamation | forms::vbOKOnly, caption());

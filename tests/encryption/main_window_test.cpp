@@ -436,13 +436,25 @@ TEST_F(WindowTest, FilterFileIsReadOrRecreated) {
   EXPECT_EQ(s.host.dialogs().back().file.filter, u"Pictures|*.png|");
 }
 
-TEST(SettingsFolder, ProgramFolderWhenWritableElseConfig) {
-  const fs::path temp = fs::temp_directory_path();
-  EXPECT_EQ(settingsfolder(temp, "/cfg"), base::fromUtf8(temp.string()));
-  if (::geteuid() != 0) {
-    EXPECT_EQ(settingsfolder("/proc", "/cfg"), u"/cfg/vaultine");
-  }
-  EXPECT_EQ(settingsfolder("/no/such/folder", "/cfg"), u"/cfg/vaultine");
+// The filter file and the lists are the user's own: in the per-user config folder, private to
+// him, wherever the program sits.
+TEST_F(WindowTest, FilterFileAndListsArePrivateInTheConfigFolder) {
+  const fs::path folder = root_ / "config/vaultine";
+  EXPECT_EQ(settingsfolder(root_ / "config"), base::fromUtf8(folder.string()));
+  WindowServices where = services();
+  where.settingsFolder = settingsfolder(root_ / "config");
+  window = forms::load<UserForm34>(s.host, where);
+  user = std::make_unique<forms::User>(s.host, *window);
+  add(file("one", 40));
+  s.host.answerSaveFile(base::fromUtf8((folder / "Vaultine Setting1.txt").string()));
+  user->click(u"CommandButton8");
+  EXPECT_EQ(s.host.dialogs().back().file.initialDir, where.settingsFolder);
+  auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(folder), fs::perms::owner_all);
+  const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(mode(folder / "Vaultine Filter.txt"), mine);
+  EXPECT_EQ(mode(folder / "Vaultine Setting1.txt"), mine);
+  EXPECT_EQ(read("config/vaultine/Vaultine Setting1.txt"), base::toUtf8(path("one")));
 }
 
 TEST_F(WindowTest, FilterFileFolderIsMadeWhenMissing) {

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
                                       access,
                                       generator,
                                       random,
-                                      encryption::settingsfolder(files),
+                                      encryption::settingsfolder(),
                                       base::fromUtf8(home ? home : "/")};
     return encryption::runvaultine({window, platform, registry});
   } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/file_owner.h"
+#include "platform/system/processes.h"
 #include "platform/system/unfinished_files.h"
 
 namespace sys {
@@ -42,22 +43,6 @@ OwnerMark readOwnerFile(const std::filesystem::path& owner) {
   return mark;
 }
 
-// When the process started, from /proc (readable for every user's processes); "" when it
-// cannot be read.
-std::string startOf(int pid) {
-  auto stat = readRegularFile("/proc/" + std::to_string(pid) + "/stat", 4096);
-  if (!stat.ok()) return "";
-  // The name in parentheses may hold anything; the fields after it are plain. The start time
-  // is the 22nd field, the 20th after the name.
-  std::size_t at = stat->rfind(')');
-  if (at == std::string::npos) return "";
-  for (int field = 0; field < 20; ++field) {
-    at = stat->find(' ', at + 1);
-    if (at == std::string::npos) return "";
-  }
-  return stat->substr(at + 1, stat->find(' ', at + 1) - at - 1);
-}
-
 // The program a process runs; "" when this user may not see it.
 std::string programOf(const std::string& process) {
   std::error_code error;
@@ -74,11 +59,42 @@ std::string programOf(const std::string& process) {
 bool holderRuns(const OwnerMark& mark) {
   if (mark.pid <= 0 || !processRunning(mark.pid)) return false;
   if (!mark.start.empty()) {
-    const std::string start = startOf(mark.pid);
+    const std::string start = processStartTime(mark.pid);
     return start.empty() || start == mark.start;
   }
   const std::string theirs = programOf(std::to_string(mark.pid));
   return theirs.empty() || theirs == programOf("self");
+}
+
+enum class EditLockState { held, free, unknown };
+
+// The edit lock on the file, where it can be told: not where the file cannot be opened (gone,
+// or not this user's to read) or its file system keeps no locks.
+EditLockState editLockOf(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return EditLockState::unknown;
+  errno = 0;
+  const bool held = locks::rangeHeld(fd, F_WRLCK, locks::kEditByte, 1);
+  const bool told = held || errno == 0;
+  ::close(fd);
+  return !told ? EditLockState::unknown : held ? EditLockState::held : EditLockState::free;
+}
+
+// Whether a mark on `file` stands for an edit still going on. The edit lock tells, whatever
+// the mark's format: a mark whose lock is free is left over, though the process it names runs
+// (its id may be another's now). Only a mark with its start time whose very process runs counts
+// while the lock is free, between the mark and the lock and while a save moves the lock to the
+// new file. Where the lock cannot be told, the process named decides.
+bool markLive(const OwnerMark& mark, const std::filesystem::path& file) {
+  switch (editLockOf(file)) {
+    case EditLockState::held:
+      return true;
+    case EditLockState::free:
+      return !mark.start.empty() && holderRuns(mark);
+    case EditLockState::unknown:
+      break;
+  }
+  return holderRuns(mark);
 }
 
 }  // namespace
@@ -95,8 +111,8 @@ std::filesystem::path ownerFileOf(const std::filesystem::path& file) {
 
 std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user) {
   const std::filesystem::path owner = ownerFileOf(file);
-  const std::string text =
-      std::string(user) + "\n" + std::to_string(::getpid()) + "\n" + startOf(::getpid()) + "\n";
+  const std::string text = std::string(user) + "\n" + std::to_string(::getpid()) + "\n" +
+                           processStartTime(::getpid()) + "\n";
   // No one may read the mark who may not read the file.
   struct stat st {};
   const mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 0666) | S_IRUSR : 0600;
@@ -124,7 +140,7 @@ std::string claimOwnerFile(const std::filesystem::path& file, std::string_view u
     // A mark this user may not read is another's, not one to take over.
     if (::access(owner.c_str(), R_OK) != 0 && errno == EACCES) return "another user";
     const OwnerMark mark = readOwnerFile(owner);
-    if (holderRuns(mark)) return mark.user.empty() ? "another user" : mark.user;
+    if (markLive(mark, file)) return mark.user.empty() ? "another user" : mark.user;
     // Left by a process that is gone, or whose id another program has now: taken over.
     if (::unlink(owner.c_str()) != 0) return "";
   }
@@ -141,7 +157,8 @@ bool liveOwnerFile(const std::filesystem::path& file) {
   struct stat st {};
   if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (::access(file.c_str(), R_OK) != 0) return errno == EACCES;
-  return holderRuns(readOwnerFile(file));
+  // The file it marks is named after "~$" (unless the name was cut to fit).
+  return markLive(readOwnerFile(file), file.parent_path() / file.filename().string().substr(2));
 }
 
 EditLock& EditLock::operator=(EditLock&& other) noexcept {

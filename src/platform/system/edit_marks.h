@@ -17,15 +17,19 @@ std::filesystem::path realFile(const std::filesystem::path& file);
 // "~$" and the file's name (cut to fit a file name), beside it. file is a realFile.
 std::filesystem::path ownerFileOf(const std::filesystem::path& file);
 // Marks the file (a realFile) as open for editing by this process under the user's name, in an
-// owner file no wider than the file. A mark whose process is gone, or whose id a later process
-// has taken, is taken over. When another running process holds the mark, its user's name and
-// nothing is marked; "" otherwise, also where no mark can be made (a folder this user may not
-// write): the file is then opened as if no one else had it.
+// owner file no wider than the file. A mark is judged by the file's edit lock (EditLock), which
+// its editor takes after it: one no edit holds is taken over, in either format, though the
+// process it names may run (its id may be another's now), unless it names its process's start
+// and that very process runs (between its mark and its lock). Where the lock cannot be told, it
+// is judged by whether the process that made it runs. When another's edit holds the mark, its
+// user's name and nothing is marked; "" otherwise, also where no mark can be made (a folder this
+// user may not write): the file is then opened as if no one else had it.
 std::string claimOwnerFile(const std::filesystem::path& file, std::string_view user);
 // Removes the mark when it is this process's.
 void releaseOwnerFile(const std::filesystem::path& file);
-// Whether the file is an owner file "~$NAME" whose holder still runs, or one this user may not
-// read (another user's, whose holder cannot be told): not to be moved or deleted.
+// Whether the file is an owner file "~$NAME" whose edit still holds NAME beside it (judged as
+// claimOwnerFile judges it), or one this user may not read (another user's): not to be moved or
+// deleted.
 bool liveOwnerFile(const std::filesystem::path& file);
 
 // The file held for editing by its identity rather than a name: an open-file lock on a byte far

@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -185,6 +186,17 @@ Acl narrowAcl(Acl acl, const Acl& by) {
   return acl;
 }
 
+// Whether a change of mode by this process keeps the set-group-ID bit of a file of `group`: the
+// system clears it for whoever is neither in that group nor the superuser.
+bool changeKeepsSetGroupId(gid_t group) {
+  if (::geteuid() == 0 || ::getegid() == group) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
 }  // namespace
 
 mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode) {
@@ -203,12 +215,28 @@ bool makeFolderLike(const std::string& path, const std::string& source) {
   Acl access = parseAcl(readAttribute(source, kAccessList)).value_or(aclOfMode(st.st_mode));
   const std::optional<Acl> defaults = parseAcl(readAttribute(source, kDefaultList));
   if (rule) access = narrowAcl(access, *rule);
-  // Private until it has its source's permissions.
-  if (::mkdir(path.c_str(), 0700) != 0) return false;
   auto undo = [&] {
     ::rmdir(path.c_str());
     return false;
   };
+  auto keepDefaults = [&] {
+    // Without a default list of its own the folder keeps the one the target gave it, if any.
+    if (!defaults) return true;
+    const std::string raw = serializeAcl(rule ? narrowAcl(*defaults, *rule) : *defaults);
+    return ::setxattr(path.c_str(), kDefaultList, raw.data(), raw.size(), 0) == 0 ||
+           errno == ENOTSUP;
+  };
+  struct stat above {};
+  if (::stat(parent.empty() ? "." : parent.c_str(), &above) == 0 && (above.st_mode & S_ISGID) &&
+      !changeKeepsSetGroupId(above.st_gid)) {
+    // It inherits the bit, which a change of mode or access list by this user would clear, and
+    // files made in it would take their maker's group: made with its permissions at once, as
+    // the umask leaves them, and without the access list's named entries.
+    if (::mkdir(path.c_str(), (st.st_mode & S_ISVTX) | modeOfAcl(access, true)) != 0) return false;
+    return keepDefaults() || undo();
+  }
+  // Private until it has its source's permissions.
+  if (::mkdir(path.c_str(), 0700) != 0) return false;
   struct stat made {};
   if (::stat(path.c_str(), &made) != 0) return undo();
   // Under a set-group-ID folder it has that folder's group, as the system gave it; else its
@@ -228,13 +256,7 @@ bool makeFolderLike(const std::string& path, const std::string& source) {
   const mode_t permissions = listed ? made.st_mode & 0777 : modeOfAcl(access, true);
   const mode_t special = (st.st_mode & 07000) | (followsFolder ? S_ISGID : 0);
   if (::chmod(path.c_str(), special | permissions) != 0) return undo();
-  // Without a default list of its own the folder keeps the one the target gave it, if any.
-  if (defaults) {
-    const std::string raw = serializeAcl(rule ? narrowAcl(*defaults, *rule) : *defaults);
-    if (::setxattr(path.c_str(), kDefaultList, raw.data(), raw.size(), 0) != 0 && errno != ENOTSUP)
-      return undo();
-  }
-  return true;
+  return keepDefaults() || undo();
 }
 
 }  // namespace sys

@@ -43,9 +43,11 @@ mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode);
 // access list and its default list, each narrowed by the default list of the folder it is made
 // in where that has one (which it otherwise keeps). It has `source`'s group where this user may
 // give it, else its group gets no more than `source` gave everyone; under a set-group-ID folder
-// it has that folder's group (and bit) instead. Where the file system keeps no lists the
-// group gets what `source`'s list effectively gives it. False when it could not be made so; a
-// folder that stands there already is left alone and counts as not made.
+// it has that folder's group (and bit) instead. Where this user is not in that group, a change
+// of its mode or access list would clear the bit, so it is made with its permissions at once,
+// narrowed by the umask, and without the list's named entries. Where the file system keeps no
+// lists the group gets what `source`'s list effectively gives it. False when it could not be made
+// so; a folder that stands there already is left alone and counts as not made.
 bool makeFolderLike(const std::string& path, const std::string& source);
 
 }  // namespace sys

@@ -164,6 +164,11 @@ TextWritten MemoryFiles::writeText(const fs::path& path, std::u16string_view tex
   return r;
 }
 
+// Nothing here keeps permissions.
+TextWritten MemoryFiles::writePrivateText(const fs::path& path, std::u16string_view text) {
+  return writeText(path, text);
+}
+
 Status MemoryFiles::makeFolder(const fs::path& path) {
   const fs::path p = path.lexically_normal();
   Node* parent = node(p.parent_path());

@@ -61,6 +61,8 @@ class MemoryFiles : public Files {
   Result<std::filesystem::path> makePrivateTempFolder() override;
   Result<std::u16string> readText(const std::filesystem::path& path) override;
   TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) override;
+  TextWritten writePrivateText(const std::filesystem::path& path,
+                               std::u16string_view text) override;
   Status makeFolder(const std::filesystem::path& path) override;
 
  private:

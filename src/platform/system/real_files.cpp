@@ -198,6 +198,15 @@ TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text)
   return r;
 }
 
+TextWritten RealFiles::writePrivateText(const fs::path& path, std::u16string_view text) {
+  // Made private first: the write that fills it keeps the permissions of what it replaces.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) ::close(fd);
+  TextWritten r = writeText(path, text);
+  if (fd >= 0 && !r.status.ok()) ::unlink(path.c_str());
+  return r;
+}
+
 Status RealFiles::makeFolder(const fs::path& path) {
   if (::mkdir(path.c_str(), 0777) != 0) return errnoStatus(errno, "make folder " + path.string());
   return Status::success();

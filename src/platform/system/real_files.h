@@ -26,6 +26,8 @@ class RealFiles : public Files {
   Result<std::filesystem::path> makePrivateTempFolder() override;
   Result<std::u16string> readText(const std::filesystem::path& path) override;
   TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) override;
+  TextWritten writePrivateText(const std::filesystem::path& path,
+                               std::u16string_view text) override;
   Status makeFolder(const std::filesystem::path& path) override;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/system/unfinished_files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,8 +37,6 @@ bool lockJournal(int fd) {
 constexpr std::size_t kMaxJournalBytes = 16u << 20;
 
 }  // namespace
-
-bool processRunning(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 std::filesystem::path UnfinishedFiles::journalOf(std::string_view program) {
   return dataHome() / std::string(program) / "unfinished";

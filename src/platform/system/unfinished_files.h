@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace sys {
+#include "platform/system/processes.h"
 
-// True while a process of that id runs (one of another user's counts too).
-bool processRunning(int pid);
+namespace sys {
 
 class UnfinishedFiles {
  public:

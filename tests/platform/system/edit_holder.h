@@ -42,6 +42,7 @@ class HoldingProcess {
 
   // Whether the child took what it was to take.
   bool held() const { return held_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -27,7 +27,7 @@ struct GroupRow {
   uid_t sourceOwner;
   gid_t sourceGroup;
   mode_t sourceMode;
-  bool underSetGroupFolder;
+  gid_t setGroupFolder;  // the group of the set-group-ID folder it is made in; 0 for none
   gid_t group;
   mode_t mode;
 };
@@ -37,13 +37,19 @@ class FileOwnerTest : public testing::TempHome {};
 TEST_F(FileOwnerTest, TheSourcesGroupElseNoMoreThanEveryone) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
   const GroupRow rows[] = {
-      {"file of his group", false, 0, kUsers, 0660, false, kUsers, 0660},
-      {"file of another group", false, 0, kStrangers, 0660, false, kRunnersGroup, 0600},
-      {"file of another group, others may read", false, 0, kStrangers, 0664, false, kRunnersGroup,
+      {"file of his group", false, 0, kUsers, 0660, 0, kUsers, 0660},
+      {"file of another group", false, 0, kStrangers, 0660, 0, kRunnersGroup, 0600},
+      {"file of another group, others may read", false, 0, kStrangers, 0664, 0, kRunnersGroup,
        0644},
-      {"folder of his group", true, 65534, kUsers, 02770, false, kUsers, 02770},
-      {"folder of another group", true, 0, kStrangers, 0775, false, kRunnersGroup, 0755},
-      {"folder under a set-group-ID folder", true, 0, kStrangers, 0770, true, kUsers, 02770},
+      {"folder of his group", true, 65534, kUsers, 02770, 0, kUsers, 02770},
+      {"folder of another group", true, 0, kStrangers, 0775, 0, kRunnersGroup, 0755},
+      {"folder under a set-group-ID folder", true, 0, kStrangers, 0770, kUsers, kUsers, 02770},
+      // A change of mode by a non-member would clear the bit, and files made in the folder
+      // would take their maker's group: the folder keeps the mode mkdir gave it, umask and all.
+      {"folder under another group's set-group-ID folder", true, 0, kUsers, 0770, kStrangers,
+       kStrangers, 02750},
+      {"sticky folder under another group's set-group-ID folder", true, 0, kStrangers, 01750,
+       kStrangers, kStrangers, 03750},
   };
   ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
   int round = 0;
@@ -61,14 +67,15 @@ TEST_F(FileOwnerTest, TheSourcesGroupElseNoMoreThanEveryone) {
     ASSERT_EQ(::chmod(source.c_str(), row.sourceMode), 0);
     const fs::path target = folder / "target";
     fs::create_directory(target);
-    if (row.underSetGroupFolder) {
-      ASSERT_EQ(::chown(target.c_str(), 0, kUsers), 0);
+    if (row.setGroupFolder != 0) {
+      ASSERT_EQ(::chown(target.c_str(), 0, row.setGroupFolder), 0);
       ASSERT_EQ(::chmod(target.c_str(), 02777), 0);
     } else {
       ASSERT_EQ(::chmod(target.c_str(), 0777), 0);
     }
     const fs::path made = target / "made";
     const int result = testing::asUser(kRunner, kRunnersGroup, {kRunnersGroup, kUsers}, [&] {
+      ::umask(022);
       if (row.folder) return makeFolderLike(made, source) ? 0 : 1;
       struct stat st {};
       const int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

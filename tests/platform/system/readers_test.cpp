@@ -1,6 +1,6 @@
 // Files the programs read for themselves, put in their places as something odd: each reader
-// tells the user the file and why it cannot be read, within bounded time and memory, and no
-// save that follows replaces the file.
+// tells the user the file and why it cannot be read (or, where no one is told, takes its
+// default), within bounded time and memory, and no save that follows replaces the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,6 +26,7 @@
 #include "platform/system/real_files.h"
 #include "platform/system/secure_random.h"
 #include "platform/system/seeded_generator.h"
+#include "platform/system/xdg.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/options.h"
 #include "platform/word/document/proofing.h"
@@ -69,6 +70,9 @@ struct Reader {
   // Reads the file as the program does, then saves what the program would save there; what
   // the user was told.
   std::function<std::string(const fs::path& folder, const fs::path& file)> readThenSave;
+  // A reader that tells no one passes the file over for its default; readThenSave then says
+  // only what went wrong.
+  bool tells = true;
 };
 
 const Reader kReaders[] = {
@@ -136,6 +140,15 @@ const Reader kReaders[] = {
        user.click(u"CommandButton8");
        return toldBy(child.host);
      }},
+    {"user folders", "user-dirs.dirs",
+     [](const fs::path& folder, const fs::path&) -> std::string {
+       ::setenv("HOME", folder.c_str(), 1);
+       ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+       fs::create_directories(folder / "Documents");
+       const fs::path found = documentsFolder();
+       return found == folder / "Documents" ? "" : "found " + found.string();
+     },
+     false},
 };
 
 enum class Odd { pipe, zeroLink, sparse, unreadable };
@@ -254,11 +267,15 @@ TEST_F(ReadersTest, AnOddFileIsToldWithItsReasonAndNeverWrittenOver) {
 
       const Outcome outcome = runChild(reader, folder, file);
       EXPECT_TRUE(outcome.finished) << "the read hung, ran out of memory or aborted";
+      EXPECT_EQ(identity(file), before);
+      if (!reader.tells) {
+        EXPECT_EQ(outcome.told, "");
+        continue;
+      }
       EXPECT_NE(outcome.told.find(file.string()), std::string::npos) << outcome.told;
       const bool reason = outcome.told.find(odd.reason) != std::string::npos ||
                           (odd.orReason && outcome.told.find(odd.orReason) != std::string::npos);
       EXPECT_TRUE(reason) << "told without the reason: " << outcome.told;
-      EXPECT_EQ(identity(file), before);
     }
   }
 }
