@@ -102,12 +102,17 @@ WaitEnd IdleWaits::settlewait() {
   return WaitEnd::Idle;
 }
 
-desktop::WindowHandle IdleWaits::focuswait() {
+IdleWaits::Keyboard IdleWaits::focuswait(desktop::WindowHandle app) {
   const std::int64_t started = host_.clock().monotonicMs();
   for (;;) {
     const desktop::WindowHandle holder = windows_.keyboardholder();
-    if (holder != 0) return holder;
-    if (pass(started, focusLimitMs_)) return 0;
+    if (holder != 0) {
+      if (windows_.withapp(holder, app)) return {holder, true};
+      // A window that went while it was asked about (a dialog of the application closing)
+      // held the keyboard only on its way out.
+      if (windows_.desktop().isVisible(holder)) return {holder, false};
+    }
+    if (pass(started, focusLimitMs_)) return {};
   }
 }
 

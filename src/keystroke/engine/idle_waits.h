@@ -55,10 +55,15 @@ class IdleWaits {
   // out.
   WaitEnd activatingwait(desktop::WindowHandle& app);
   WaitEnd settlewait();
-  // The window that holds the keyboard once it has settled: while it rests on no window (the
-  // window manager handing it from a window that went to the next) it is asked again every
-  // sample interval, up to the focus limit. 0 when it settled nowhere by then, or on Stop.
-  desktop::WindowHandle focuswait();
+  // Where the keyboard settled, and whether that is with the application (`withapp`).
+  struct Keyboard {
+    desktop::WindowHandle holder = 0;  // 0: no window by the focus limit, or Stop
+    bool withApp = false;
+  };
+  // While the keyboard rests on no window (the window manager handing it on from a window that
+  // went), or on a window that goes while it is asked about, it is asked again every sample
+  // interval, up to the focus limit.
+  Keyboard focuswait(desktop::WindowHandle app);
 
  private:
   // Samples until one is at most `limit` percent.

@@ -358,10 +358,10 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
   // keyboard on, it rests on no window for a moment: the key waits for it to settle.
   std::optional<desktop::WindowHandle> strayTo;
   const desktop::Desktop::KeyGuard beforeKey = [&] {
-    const desktop::WindowHandle holder = s_.waits.focuswait();
+    const IdleWaits::Keyboard keyboard = s_.waits.focuswait(window);
     if (s_.state.runState == RunState::Stop) return false;
-    if (s_.windows.withapp(holder, window)) return true;
-    strayTo = holder;
+    if (keyboard.withApp) return true;
+    strayTo = keyboard.holder;
     return false;
   };
   if (!activate()) return;
@@ -407,10 +407,10 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
       }
       // Looked at again once the keys are processed, before anything else: the last key may
       // have gone to a window that took the keyboard as it came, whatever became of the target.
-      const desktop::WindowHandle holder = s_.waits.focuswait();
+      const IdleWaits::Keyboard keyboard = s_.waits.focuswait(window);
       if (s_.state.runState == RunState::Stop) return;
-      if (!s_.windows.withapp(holder, window)) {
-        lost(holder);
+      if (!keyboard.withApp) {
+        lost(keyboard.holder);
         return;
       }
     }

@@ -506,12 +506,14 @@ INSTANTIATE_TEST_SUITE_P(Target, TargetQuitsTest, ::testing::Bool(), [](const au
 });
 
 // How the window manager hands the keyboard back once the target's own dialog closed: it rests
-// on no window for that many looks, then lands on the target (-1: never).
+// on no window for that many looks, then lands on the target (-1: never). Or the dialog still
+// holds it at the first look and goes right after, the keyboard landing on the target.
 struct HandOverCase {
   const char* name;
   std::int32_t noWindowLooks;
   const char16_t* firstMessage;
   const char16_t* targetGets;
+  bool dialogGoesAfterALook = false;
 };
 
 void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
@@ -523,6 +525,7 @@ const HandOverCase kHandOverCases[] = {
     {"SeveralLooksOnNoWindow", 5, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}"},
     // The keyboard never comes back: the line is said as lost, and its cycle is not counted.
     {"NeverBack", -1, u"Keys For \"Target\" May Have Gone To Another Window.", u"a^o"},
+    {"DialogGoesAsItIsAskedAbout", 0, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}", true},
 };
 
 class HandOverRunTest : public RunTest, public ::testing::WithParamInterface<HandOverCase> {};
@@ -539,6 +542,11 @@ TEST_P(HandOverRunTest, AClosedDialogOfTheTargetHandsTheKeyboardBack) {
     if (key.virtualKey == 'O') {
       dialog = desk.addWindow({.text = u"Open", .style = 0, .owner = target, .processId = 4321});
       desk.setFocus(desk.addChild(dialog, {.text = u"", .className = u"Edit"}));
+    } else if (key.virtualKey == 0x1B && c.dialogGoesAfterALook) {
+      desk.afterQueries(1, [&] {
+        desk.destroy(dialog);
+        desk.forceForeground(target);
+      });
     } else if (key.virtualKey == 0x1B) {
       desk.destroy(dialog);
       if (c.noWindowLooks > 0) {

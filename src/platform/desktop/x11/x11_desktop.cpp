@@ -683,7 +683,13 @@ WindowHandle X11Desktop::keyboardWindow() {
   const std::vector<unsigned long> clients = longs(display_, root_, atoms_->clientListStacking);
   ErrorTrap trap(display_);
   for (Window w = focus; w != None && w != root_;) {
-    if (managed ? contains(clients, w) : wmState(w) >= 0) return static_cast<WindowHandle>(w);
+    if (managed ? contains(clients, w) : wmState(w) >= 0) {
+      // A window unmapped on its way out may hold the focus until the manager moves it on.
+      XWindowAttributes attributes;
+      const bool shows = XGetWindowAttributes(display_, w, &attributes) && !trap.failed() &&
+                         attributes.map_state == IsViewable;
+      return shows ? static_cast<WindowHandle>(w) : 0;
+    }
     Window rootReturn = None, parentReturn = None, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display_, w, &rootReturn, &parentReturn, &children, &count) || trap.failed()) {
