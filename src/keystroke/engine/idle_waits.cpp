@@ -25,11 +25,11 @@ void IdleWaits::followapp(desktop::WindowHandle app) {
   sampler_.follow(windows_.desktop().processId(app));
 }
 
-std::optional<WaitEnd> IdleWaits::pass(std::int64_t startedMs) {
+std::optional<WaitEnd> IdleWaits::pass(std::int64_t startedMs, std::int64_t limitMs) {
   host_.doEvents();
   if (state_.runState == RunState::Stop) return WaitEnd::Stopped;
   sys::Clock& clock = host_.clock();
-  if (clock.monotonicMs() - startedMs >= limitMs_) return WaitEnd::TimedOut;
+  if (clock.monotonicMs() - startedMs >= limitMs) return WaitEnd::TimedOut;
   clock.sleepMs(kSampleIntervalMs);
   return std::nullopt;
 }
@@ -40,7 +40,7 @@ WaitEnd IdleWaits::waitBelow(std::int32_t limit) {
     std::int32_t usage = sampler_.sample();
     if (sampler_.followedEnded()) return WaitEnd::Gone;
     if (usage >= 0 && usage <= limit) return WaitEnd::Idle;
-    if (std::optional<WaitEnd> end = pass(started)) return *end;
+    if (std::optional<WaitEnd> end = pass(started, limitMs_)) return *end;
   }
 }
 
@@ -63,7 +63,7 @@ WaitEnd IdleWaits::activatingwait(desktop::WindowHandle& app) {
   // another application, after the target was brought forward.
   const std::int64_t started = host_.clock().monotonicMs();
   while (!windows_.desktop().ownDialogsGone()) {
-    const std::optional<WaitEnd> end = pass(started);
+    const std::optional<WaitEnd> end = pass(started, limitMs_);
     if (end == WaitEnd::Stopped) return *end;
     if (end) break;
   }
@@ -97,9 +97,23 @@ WaitEnd IdleWaits::settlewait() {
       if (busy <= kLongBusy) return WaitEnd::Idle;
       ++quiet;
     }
-    if (std::optional<WaitEnd> end = pass(started)) return *end;
+    if (std::optional<WaitEnd> end = pass(started, limitMs_)) return *end;
   }
   return WaitEnd::Idle;
+}
+
+IdleWaits::Keyboard IdleWaits::focuswait(desktop::WindowHandle app) {
+  const std::int64_t started = host_.clock().monotonicMs();
+  for (;;) {
+    const desktop::WindowHandle holder = windows_.keyboardholder();
+    if (holder != 0) {
+      if (windows_.withapp(holder, app)) return {holder, true};
+      // A window that went while it was asked about (a dialog of the application closing)
+      // held the keyboard only on its way out.
+      if (windows_.desktop().isVisible(holder)) return {holder, false};
+    }
+    if (pass(started, focusLimitMs_)) return {};
+  }
 }
 
 }  // namespace keystroke

@@ -32,6 +32,7 @@ enum class WaitEnd {
 
 inline constexpr std::int64_t kSampleIntervalMs = 20;
 inline constexpr std::int64_t kDefaultWaitLimitMs = 60'000;
+inline constexpr std::int64_t kDefaultFocusLimitMs = 5'000;
 
 class IdleWaits {
  public:
@@ -41,6 +42,8 @@ class IdleWaits {
 
   // The longest any one wait lasts.
   void setLimitMs(std::int64_t ms) { limitMs_ = ms; }
+  // The longest the keyboard may rest on no window before a focus wait gives up.
+  void setFocusLimitMs(std::int64_t ms) { focusLimitMs_ = ms; }
 
   void startidlemeasure();
   // The waits watch that application's process from now on, where it is known.
@@ -52,18 +55,28 @@ class IdleWaits {
   // out.
   WaitEnd activatingwait(desktop::WindowHandle& app);
   WaitEnd settlewait();
+  // Where the keyboard settled, and whether that is with the application (`withapp`).
+  struct Keyboard {
+    desktop::WindowHandle holder = 0;  // 0: no window by the focus limit, or Stop
+    bool withApp = false;
+  };
+  // While the keyboard rests on no window (the window manager handing it on from a window that
+  // went), or on a window that goes while it is asked about, it is asked again every sample
+  // interval, up to the focus limit.
+  Keyboard focuswait(desktop::WindowHandle app);
 
  private:
   // Samples until one is at most `limit` percent.
   WaitEnd waitBelow(std::int32_t limit);
   // Lets window messages run; Stopped on a stop request, TimedOut past the limit.
-  std::optional<WaitEnd> pass(std::int64_t startedMs);
+  std::optional<WaitEnd> pass(std::int64_t startedMs, std::int64_t limitMs);
 
   desktop::IdleSampler& sampler_;
   forms::Host& host_;
   SetupState& state_;
   TargetWindows& windows_;
   std::int64_t limitMs_ = kDefaultWaitLimitMs;
+  std::int64_t focusLimitMs_ = kDefaultFocusLimitMs;
 };
 
 }  // namespace keystroke

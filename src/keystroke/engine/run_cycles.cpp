@@ -87,17 +87,25 @@ bool RunCycles::stoprequested() {
   return s_.state.runState == RunState::Stop;
 }
 
+void RunCycles::keysEnded() {
+  if (endedMs_) return;
+  endedMs_ = s_.host.clock().monotonicMs();
+  endedAt_ = s_.host.clock().now();
+}
+
 void RunCycles::abort(std::u16string_view message) {
   aborted_ = true;
+  // The time the message stays open is not the run's.
+  keysEnded();
   s_.host.msgBox(message, forms::vbCritical, kTitle);
   s_.state.runState = RunState::Stop;
 }
 
-void RunCycles::strayed(std::u16string_view name) {
-  const desktop::WindowHandle holder = s_.windows.keyboardholder();
-  const std::u16string title = holder == 0 ? u"" : base::trim(s_.desktop.title(holder));
+void RunCycles::strayed(std::u16string_view name, desktop::WindowHandle holder) {
+  std::u16string where = holder == 0 ? u"" : base::trim(s_.desktop.title(holder));
+  if (holder != 0 && where.empty()) where = base::trim(s_.desktop.applicationName(holder));
   abort(u"Keys For " + inQuotes(name) + u" May Have Gone To " +
-        (title.empty() ? u"Another Window" : inQuotes(title)) + u"." + std::u16string(kTerminated));
+        (where.empty() ? u"Another Window" : inQuotes(where)) + u"." + std::u16string(kTerminated));
 }
 
 void RunCycles::unloadStopWindow() {
@@ -145,11 +153,12 @@ RunOutcome RunCycles::runcycles(forms::Form* setupDialog) {
     }
   }
 
-  const std::int64_t elapsed = s_.host.clock().monotonicMs() - startedMs_;
+  keysEnded();
+  const std::int64_t elapsed = *endedMs_ - startedMs_;
   s_.state.runState = RunState::Stop;
   unloadStopWindow();
   s_.host.msgBox(base::cstr(completed_) + (completed_ > 1 ? u" Cycles Have " : u" Cycle Has ") +
-                     u"Been Performed In " + elapsedtext(startedAt_, s_.host.clock().now()),
+                     u"Been Performed In " + elapsedtext(startedAt_, endedAt_),
                  forms::vbInformation, kTitle);
   common::exitaboutbox(s_.host, s_.units, s_.word.userName(), [this] { s_.word.release(); });
   RunOutcome outcome;
@@ -335,6 +344,26 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
     }
     return true;
   };
+  // The keyboard went to `holder` (0: it settled nowhere). With the target gone and nothing
+  // holding the keyboard, the target is what is missing.
+  const auto lost = [&](desktop::WindowHandle holder) {
+    if (holder == 0 && !s_.desktop.isVisible(window)) {
+      notFound();
+    } else {
+      strayed(name, holder);
+    }
+  };
+  // Asked right before every key: a window that takes the keyboard can get at most the key on
+  // its way as it came, and none that answers its question. While the window manager hands the
+  // keyboard on, it rests on no window for a moment: the key waits for it to settle.
+  std::optional<desktop::WindowHandle> strayTo;
+  const desktop::Desktop::KeyGuard beforeKey = [&] {
+    const IdleWaits::Keyboard keyboard = s_.waits.focuswait(window);
+    if (s_.state.runState == RunState::Stop) return false;
+    if (keyboard.withApp) return true;
+    strayTo = keyboard.holder;
+    return false;
+  };
   if (!activate()) return;
   bool first = true;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -363,12 +392,25 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
       // The keys go to whatever has the focus, also a window of the application the last keys
       // opened.
       std::vector<desktop::KeyEvent> events;
-      if (parseKeyListLine(line, events)) s_.desktop.sendKeys(events);
-      // Looked at as soon as the keys are processed: a window that took the keyboard during the
-      // line may have the rest of it. A target that is gone is told as such below, or by the
-      // next block.
-      if (!s_.windows.keyboardwithapp(window) && s_.desktop.isVisible(window)) {
-        strayed(name);
+      strayTo.reset();
+      bool delivered = true;
+      if (parseKeyListLine(line, events)) delivered = s_.desktop.pressKeys(events, beforeKey);
+      if (s_.state.runState == RunState::Stop) return;
+      if (strayTo) {
+        lost(*strayTo);
+        return;
+      }
+      // A key pressed as the keyboard left every window went nowhere.
+      if (!delivered) {
+        lost(0);
+        return;
+      }
+      // Looked at again once the keys are processed, before anything else: the last key may
+      // have gone to a window that took the keyboard as it came, whatever became of the target.
+      const IdleWaits::Keyboard keyboard = s_.waits.focuswait(window);
+      if (s_.state.runState == RunState::Stop) return;
+      if (!keyboard.withApp) {
+        lost(keyboard.holder);
         return;
       }
     }

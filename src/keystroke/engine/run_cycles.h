@@ -88,8 +88,11 @@ class RunCycles {
   std::u16string cellline(const RunTask& task, const std::u16string& cell) const;
   // Tells the user why the run ends and marks it stopped.
   void abort(std::u16string_view message);
-  // A line for `name` may have reached another window: the run ends and says where.
-  void strayed(std::u16string_view name);
+  // A line for `name` may have reached another window, `holder` (0: none): the run ends and
+  // says where, by the window's title or else its application's name.
+  void strayed(std::u16string_view name, desktop::WindowHandle holder);
+  // The keys are over: the run's elapsed time ends here, the first time.
+  void keysEnded();
   void unloadStopWindow();
   void finish(bool report);
 
@@ -100,6 +103,8 @@ class RunCycles {
   std::int64_t completed_ = 0;
   std::int64_t startedMs_ = 0;
   double startedAt_ = 0;  // wall time, for the report
+  std::optional<std::int64_t> endedMs_;
+  double endedAt_ = 0;
 };
 
 }  // namespace keystroke

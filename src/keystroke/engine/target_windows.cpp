@@ -246,28 +246,19 @@ bool TargetWindows::activateapp(WindowHandle& app) {
   return false;
 }
 
-WindowHandle TargetWindows::keyboardholder() {
-  // Most often the window in front: asked first, rather than every window in turn.
-  const WindowHandle front = desktop_.foreground();
-  if (front != 0 && desktop_.hasKeyboardFocus(front)) return front;
-  for (WindowHandle window : visibleTopWindows()) {
-    if (desktop_.hasKeyboardFocus(window)) return window;
-  }
-  return 0;
-}
+bool TargetWindows::keyboardwithapp(WindowHandle app) { return withapp(keyboardholder(), app); }
 
-bool TargetWindows::keyboardwithapp(WindowHandle app) {
-  if (current_ != 0 && desktop_.hasKeyboardFocus(current_)) return true;
-  // The keyboard on no window at all: the keys would go wherever the pointer is.
-  const WindowHandle focus = keyboardholder();
-  if (focus == 0) return false;
+bool TargetWindows::withapp(WindowHandle window, WindowHandle app) {
+  if (window == 0) return false;
+  // Asked before every key: the common answer comes without a round of questions.
+  if (window == app || window == current_) return true;
   const std::int32_t process = desktop_.processId(app);
   const auto ofApp = [&](WindowHandle w) {
     return w == app || w == current_ || (process != 0 && desktop_.processId(w) == process);
   };
   // Each step goes one owner up; a loop of owners ends after as many steps as there are windows.
   const std::size_t windows = desktop_.topLevelWindows().size();
-  WindowHandle up = focus;
+  WindowHandle up = window;
   for (std::size_t step = 0; up != 0 && step <= windows; ++step) {
     if (ofApp(up)) return true;
     up = desktop_.owner(up);

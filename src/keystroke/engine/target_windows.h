@@ -60,12 +60,15 @@ class TargetWindows {
   bool activateapp(desktop::WindowHandle& app);
   // The window the last activation brought to the front.
   desktop::WindowHandle currentWindow() const { return current_; }
-  // Whether keys pressed now stay with the application: the keyboard is in the window last
-  // activated or in a window of the application, one of its process or one owned by one of its
-  // windows. A window that appeared since is no exception: another program may have opened it.
+  // Whether keys pressed now stay with the application (`withapp` of the keyboard's window).
   bool keyboardwithapp(desktop::WindowHandle app);
-  // The visible top-level window that holds the keyboard; 0 when none does.
-  desktop::WindowHandle keyboardholder();
+  // Whether keys in `window` stay with the application: it is the window last activated or a
+  // window of the application, one of its process or one owned by one of its windows. A window
+  // that appeared since is no exception: another program may have opened it. No window (0) is
+  // not the application's.
+  bool withapp(desktop::WindowHandle window, desktop::WindowHandle app);
+  // The top-level window that holds the keyboard; 0 while it rests on none.
+  desktop::WindowHandle keyboardholder() { return desktop_.keyboardWindow(); }
 
   // The innermost visible window `window` owns, through any number of owners; or itself.
   // Windows in `skip` are passed over.

@@ -69,6 +69,10 @@ void SimulatedDesktop::setFocus(WindowHandle control) {
   raise(top);
 }
 
+void SimulatedDesktop::afterQueries(std::int32_t queries, std::function<void()> action) {
+  pending_.push_back({queries, std::move(action)});
+}
+
 std::u16string SimulatedDesktop::receivedText(WindowHandle handle) {
   return describeKeys(window(handle).received);
 }
@@ -178,6 +182,11 @@ Rect SimulatedDesktop::position(WindowHandle handle) {
 std::int32_t SimulatedDesktop::processId(WindowHandle handle) {
   SimWindow* window = find(topLevelOf(handle));
   return window == nullptr ? 0 : window->spec.processId;
+}
+
+std::u16string SimulatedDesktop::applicationName(WindowHandle handle) {
+  SimWindow* window = find(topLevelOf(handle));
+  return window == nullptr ? u"" : window->spec.application;
 }
 
 std::optional<std::u16string> SimulatedDesktop::getText(WindowHandle handle,
@@ -301,6 +310,19 @@ bool SimulatedDesktop::hasKeyboardFocus(WindowHandle handle) {
   return false;
 }
 
+WindowHandle SimulatedDesktop::keyboardWindow() {
+  tick();
+  const WindowHandle answer = find(foreground_) ? foreground_ : 0;
+  // Actions due now run after the answer, as moves that come just after a look.
+  std::vector<std::function<void()>> due;
+  for (Pending& p : pending_) {
+    if (--p.queries == 0) due.push_back(std::move(p.action));
+  }
+  std::erase_if(pending_, [](const Pending& p) { return p.queries <= 0; });
+  for (auto& action : due) action();
+  return answer;
+}
+
 bool SimulatedDesktop::ownDialogsGone() {
   tick();
   return std::none_of(windows_.begin(), windows_.end(), [](const auto& entry) {
@@ -330,23 +352,35 @@ bool SimulatedDesktop::setCursorPosition(std::int32_t x, std::int32_t y) {
   return true;
 }
 
-bool SimulatedDesktop::sendKeys(const std::vector<KeyEvent>& keys) {
-  bool delivered = false;
+bool SimulatedDesktop::pressKeys(const std::vector<KeyEvent>& keys, const KeyGuard& beforeEach) {
+  bool lost = false;
   for (const KeyEvent& key : keys) {
     if (key.isPause()) {
       if (clock_ != nullptr) clock_->sleepMs(key.delayMs);
       continue;
     }
-    // Looked up for every key: an earlier one may have opened or closed a window.
-    tick();
-    SimWindow* top = find(foreground_);
-    if (top == nullptr) continue;
-    SimWindow* target = find(top->focus);
-    if (target == nullptr || topLevelOf(target->handle) != top->handle) target = top;
-    deliver(*target, key);
-    delivered = true;
+    // Asked before each press, a repeated key is pressed one at a time.
+    KeyEvent press = key;
+    std::uint32_t presses = 1;
+    if (beforeEach) {
+      press.repeat = 1;
+      presses = key.repeat;
+    }
+    for (std::uint32_t i = 0; i < presses; ++i) {
+      if (beforeEach && !beforeEach()) return !lost;
+      // Looked up for every key: an earlier one may have opened or closed a window.
+      tick();
+      SimWindow* top = find(foreground_);
+      if (top == nullptr) {
+        lost = true;
+        continue;
+      }
+      SimWindow* target = find(top->focus);
+      if (target == nullptr || topLevelOf(target->handle) != top->handle) target = top;
+      deliver(*target, press);
+    }
   }
-  return delivered;
+  return !lost;
 }
 
 void SimulatedDesktop::deliver(SimWindow& target, const KeyEvent& key) {

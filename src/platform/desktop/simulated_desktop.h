@@ -26,9 +26,10 @@ struct WindowSpec {
   bool enabled = true;
   WindowHandle owner = 0;
   std::int32_t buttonState = 0;
-  bool multiline = false;      // edit controls: Enter starts a new line
-  std::int32_t processId = 0;  // top-level windows: the application's process
-  bool ours = false;           // a dialog of the program under test, not another application's
+  bool multiline = false;            // edit controls: Enter starts a new line
+  std::int32_t processId = 0;        // top-level windows: the application's process
+  std::u16string application = u"";  // top-level windows: the application's name
+  bool ours = false;  // a dialog of the program under test, not another application's
 };
 
 struct SimWindow {
@@ -85,6 +86,10 @@ class SimulatedDesktop : public Desktop {
   }
   // As a desktop without the means to read controls says why.
   void setControlsProblem(std::string problem) { controlsProblem_ = std::move(problem); }
+  // Runs `action` right after the keyboard's window was asked for (keyboardWindow) `queries`
+  // more times: the window manager's moves as the suite sees them, such as a hand-over that
+  // leaves the keyboard on no window for a query, or a window taking it after a check.
+  void afterQueries(std::int32_t queries, std::function<void()> action);
   // Runs after every key a window receives, e.g. to open a dialog on a shortcut.
   void setKeyHook(std::function<void(WindowHandle, const KeyEvent&)> hook) {
     keyHook_ = std::move(hook);
@@ -113,6 +118,7 @@ class SimulatedDesktop : public Desktop {
   bool isEnabled(WindowHandle window) override;
   Rect position(WindowHandle window) override;
   std::int32_t processId(WindowHandle window) override;
+  std::u16string applicationName(WindowHandle window) override;
   std::optional<std::u16string> getText(WindowHandle window, std::int32_t timeoutMs) override;
   std::optional<std::int32_t> getTextLength(WindowHandle window, std::int32_t timeoutMs) override;
   std::optional<std::int32_t> getButtonState(WindowHandle window, std::int32_t timeoutMs) override;
@@ -124,9 +130,10 @@ class SimulatedDesktop : public Desktop {
   bool setForeground(WindowHandle window) override;
   WindowHandle foreground() override;
   bool hasKeyboardFocus(WindowHandle window) override;
+  WindowHandle keyboardWindow() override;
   bool ownDialogsGone() override;
   bool setCursorPosition(std::int32_t x, std::int32_t y) override;
-  bool sendKeys(const std::vector<KeyEvent>& keys) override;
+  bool pressKeys(const std::vector<KeyEvent>& keys, const KeyGuard& beforeEach) override;
 
  private:
   SimWindow* find(WindowHandle handle);
@@ -148,6 +155,11 @@ class SimulatedDesktop : public Desktop {
   std::int32_t cursorX_ = 0, cursorY_ = 0;
   std::vector<SentKey> sent_;
   std::function<void(WindowHandle, const KeyEvent&)> keyHook_;
+  struct Pending {
+    std::int32_t queries = 0;
+    std::function<void()> action;
+  };
+  std::vector<Pending> pending_;
   std::string controlsProblem_;
 };
 

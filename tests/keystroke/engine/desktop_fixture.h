@@ -19,6 +19,7 @@ class DesktopFixture : public ::testing::Test {
     host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
     state.runState = RunState::Play;
     state.useWord = true;
+    waits.setFocusLimitMs(200);
   }
 
   sys::VirtualClock clock;

@@ -472,10 +472,15 @@ TEST_P(FocusRunTest, KeysGoOnlyWhereTheTargetHasTheKeyboard) {
 INSTANTIATE_TEST_SUITE_P(Focus, FocusRunTest, ::testing::ValuesIn(kFocusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A target that quits under its keys on a busy machine: told at once, and the rest of its keys
-// go nowhere else.
-TEST_F(RunTest, TargetWhoseProcessEndsMidBlockIsToldAtOnce) {
-  expectMessages({u"Can Not Find \"Target\" Application.", u"0 Cycle Has"});
+class TargetQuitsTest : public RunTest, public ::testing::WithParamInterface<bool> {};
+
+// A target that quits under its keys on a busy machine: told at once, by the window the
+// keyboard fell to when there is one, and the rest of its keys go nowhere else.
+TEST_P(TargetQuitsTest, MidBlockIsToldAtOnce) {
+  const bool fallsToOther = GetParam();
+  const std::u16string message = fallsToOther ? u"Keys For \"Target\" May Have Gone To \"Other\"."
+                                              : u"Can Not Find \"Target\" Application.";
+  expectMessages({message, u"0 Cycle Has"});
   desk.window(target).spec.processId = 4321;
   ControlTask type = assigned(TaskKind::TypeAtControl);
   type.typeText = textLine(u"q") + textLine(u"lost") + textLine(u"too");
@@ -484,7 +489,7 @@ TEST_F(RunTest, TargetWhoseProcessEndsMidBlockIsToldAtOnce) {
   desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
     if (key.character != u'q') return;
     desk.destroy(target);
-    desk.forceForeground(other);
+    desk.forceForeground(fallsToOther ? other : 0);
     sampler.endFollowed();
     sampler.setRest(50);
   });
@@ -493,8 +498,175 @@ TEST_F(RunTest, TargetWhoseProcessEndsMidBlockIsToldAtOnce) {
   EXPECT_LT(outcome.elapsedMs, 1000);
   EXPECT_EQ(typed(otherEdit), u"");
   ASSERT_EQ(host.messageBoxes().size(), 2u);
-  EXPECT_EQ(host.messageBoxes()[0].prompt,
-            u"Can Not Find \"Target\" Application.\r\nTapster will Be Terminated");
+  EXPECT_EQ(host.messageBoxes()[0].prompt, message + u"\r\nTapster will Be Terminated");
+}
+
+INSTANTIATE_TEST_SUITE_P(Target, TargetQuitsTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "KeyboardFallsToOther" : "KeyboardFallsNowhere");
+});
+
+// How the window manager hands the keyboard back once the target's own dialog closed: it rests
+// on no window for that many looks, then lands on the target (-1: never). Or the dialog still
+// holds it at the first look and goes right after, the keyboard landing on the target.
+struct HandOverCase {
+  const char* name;
+  std::int32_t noWindowLooks;
+  const char16_t* firstMessage;
+  const char16_t* targetGets;
+  bool dialogGoesAfterALook = false;
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr char16_t kThreeCycles[] = u"3 Cycles Have Been Performed In ";
+
+const HandOverCase kHandOverCases[] = {
+    {"OneLookOnNoWindow", 1, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}"},
+    {"SeveralLooksOnNoWindow", 5, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}"},
+    // The keyboard never comes back: the line is said as lost, and its cycle is not counted.
+    {"NeverBack", -1, u"Keys For \"Target\" May Have Gone To Another Window.", u"a^o"},
+    {"DialogGoesAsItIsAskedAbout", 0, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}", true},
+};
+
+class HandOverRunTest : public RunTest, public ::testing::WithParamInterface<HandOverCase> {};
+
+// A block opens a dialog of the target and closes it: while the manager hands the keyboard back
+// the target is not taken for another window, nor named as one.
+TEST_P(HandOverRunTest, AClosedDialogOfTheTargetHandsTheKeyboardBack) {
+  const HandOverCase& c = GetParam();
+  expectMessages({c.firstMessage});
+  if (c.firstMessage != std::u16string_view(kThreeCycles)) expectMessages({u"0 Cycle Has"});
+  desk.window(target).spec.processId = 4321;
+  WindowHandle dialog = 0;
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent& key) {
+    if (key.virtualKey == 'O') {
+      dialog = desk.addWindow({.text = u"Open", .style = 0, .owner = target, .processId = 4321});
+      desk.setFocus(desk.addChild(dialog, {.text = u"", .className = u"Edit"}));
+    } else if (key.virtualKey == 0x1B && c.dialogGoesAfterALook) {
+      desk.afterQueries(1, [&] {
+        desk.destroy(dialog);
+        desk.forceForeground(target);
+      });
+    } else if (key.virtualKey == 0x1B) {
+      desk.destroy(dialog);
+      if (c.noWindowLooks > 0) {
+        desk.afterQueries(c.noWindowLooks, [&] { desk.forceForeground(target); });
+      }
+    }
+  });
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress =
+      keyField(textLine(u"a") + keyLine(u"^o") + keyLine(u"{ESC}") + keyLine(u"{ENTER}"));
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 3;
+  const RunOutcome outcome = run();
+  const bool completed = c.firstMessage == std::u16string_view(kThreeCycles);
+  EXPECT_EQ(outcome.end, completed ? RunEnd::Completed : RunEnd::Aborted);
+  EXPECT_EQ(outcome.cycles, completed ? 3 : 0);
+  EXPECT_EQ(desk.receivedText(targetEdit), c.targetGets);
+  EXPECT_EQ(desk.receivedText(other), u"");
+}
+
+INSTANTIATE_TEST_SUITE_P(HandOver, HandOverRunTest, ::testing::ValuesIn(kHandOverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window takes the keyboard after the look before a line: `looks` later (1: right after the
+// look before the line, 2: after the one before its first key, as that key is on its way).
+struct IntrusionCase {
+  const char* name;
+  std::int32_t looks;
+  bool targetGoes;  // the target quits and the manager focuses Other; else a question pops up
+  const char16_t* message;
+  const char16_t* intruderGets;
+};
+
+void PrintTo(const IntrusionCase& c, std::ostream* os) { *os << c.name; }
+
+const IntrusionCase kIntrusionCases[] = {
+    {"TargetGoesBeforeTheLine", 1, true, u"Keys For \"Target\" May Have Gone To \"Other\".", u""},
+    {"TargetGoesAsTheFirstKeyIsOnItsWay", 2, true,
+     u"Keys For \"Target\" May Have Gone To \"Other\".", u"x"},
+    // The question has no title: it is named by its application.
+    {"QuestionBeforeTheLine", 1, false, u"Keys For \"Target\" May Have Gone To \"Editor\".", u""},
+    {"QuestionAsTheFirstKeyIsOnItsWay", 2, false,
+     u"Keys For \"Target\" May Have Gone To \"Editor\".", u"x"},
+};
+
+class IntrusionRunTest : public RunTest, public ::testing::WithParamInterface<IntrusionCase> {};
+
+// Whatever became of the target, the window that took the keyboard is named; it gets at most
+// the key that was on its way, never the space or Enter that would answer its question.
+TEST_P(IntrusionRunTest, AWindowThatTakesTheKeyboardGetsAtMostOneKey) {
+  const IntrusionCase& c = GetParam();
+  expectMessages({c.message, u"0 Cycle Has"});
+  desk.window(target).spec.processId = 4321;
+  desk.window(other).spec.processId = 5678;
+  WindowHandle intruderEdit = otherEdit;
+  bool armed = false;
+  desk.setKeyHook(
+      [&](WindowHandle, const desktop::KeyEvent& key) { armed = key.character == 'a'; });
+  sampler.setHook([&](std::int32_t) {
+    if (!armed) return;
+    armed = false;
+    desk.afterQueries(c.looks, [&] {
+      if (c.targetGoes) {
+        desk.destroy(target);
+        desk.forceForeground(other);
+        return;
+      }
+      WindowHandle question =
+          desk.addWindow({.text = u"", .style = 0, .processId = 9999, .application = u"Editor"});
+      intruderEdit = desk.addChild(question, {.text = u"", .className = u"Edit"});
+      desk.setFocus(intruderEdit);
+    });
+  });
+  ControlTask type = assigned(TaskKind::TypeAtControl);
+  type.typeText = textLine(u"a") + textLine(u"x y");
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"{ENTER}"));
+  fillSetup(state, {{u"Target", target, {type, press}}});
+  state.cycleCount = 2;
+  const RunOutcome outcome = run();
+  EXPECT_EQ(outcome.end, RunEnd::Aborted);
+  EXPECT_EQ(outcome.cycles, 0);
+  EXPECT_EQ(host.messageBoxes().at(0).prompt,
+            c.message + std::u16string(u"\r\nTapster will Be Terminated"));
+  EXPECT_EQ(desk.receivedText(intruderEdit), c.intruderGets);
+  if (!c.targetGoes) {
+    EXPECT_EQ(typed(targetEdit), u"a");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Intrusion, IntrusionRunTest, ::testing::ValuesIn(kIntrusionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A user who leaves every message box open for an hour.
+class SlowReader : public forms::ScriptedHost {
+ public:
+  using forms::ScriptedHost::ScriptedHost;
+  std::int32_t msgBox(std::u16string_view prompt, std::int32_t style,
+                      std::u16string_view title) override {
+    virtualClock().advanceMs(3'600'000);
+    return forms::ScriptedHost::msgBox(prompt, style, title);
+  }
+};
+
+TEST_F(RunTest, ElapsedTimeEndsWithTheKeysNotWithTheMessage) {
+  SlowReader slowHost(clock);
+  slowHost.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+  IdleWaits slowWaits(sampler, slowHost, state, windows);
+  RunServices slow{slowHost, desk, windows, slowWaits, session, units, state};
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(textLine(u"a"));
+  fillSetup(state, {{u"Target", target, {press}}});
+  state.cycleCount = 2;
+  prepared = preparerun(state, {}, session, slowHost);
+  desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent&) { desk.destroy(target); });
+  slowHost.answerMsgBox(forms::vbOK, u"Can Not Find \"Target\" Application.");
+  slowHost.answerMsgBox(forms::vbOK, u"0 Cycle Has Been Performed In 0:00:0");
+  RunOutcome outcome = RunCycles(slow, prepared).runcycles(nullptr);
+  EXPECT_EQ(outcome.cycles, 0);
+  EXPECT_LT(outcome.elapsedMs, 10'000);
 }
 
 TEST_F(RunTest, StopDuringALongDelayEndsWithinAQuarterSecond) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "base/text.h"
@@ -70,12 +71,13 @@ struct X11Desktop::Atoms {
     windowType = atom("_NET_WM_WINDOW_TYPE");
     typeNormal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     clock = atom("_TAPSTER_TIME");
+    supportingWmCheck = atom("_NET_SUPPORTING_WM_CHECK");
   }
   Atom clientListStacking, wmState, netWmName, utf8String, clientLeader, allowedActions,
       actionMinimize, actionMaximizeHorz, actionMaximizeVert, motifHints, netWmState, stateAbove,
       stateHidden, stateMaxVert, stateMaxHorz, frameExtents, activeWindow, closeWindow,
       restackWindow, wmProtocols, wmDeleteWindow, netWmPid, supported, windowType, typeNormal,
-      clock;
+      clock, supportingWmCheck;
 };
 
 namespace {
@@ -478,6 +480,20 @@ std::int32_t X11Desktop::processId(WindowHandle window) {
   return static_cast<std::int32_t>(pid[0]);
 }
 
+std::u16string X11Desktop::applicationName(WindowHandle window) {
+  unsigned long top = windowOf(window);
+  if (top == 0) return {};
+  // WM_CLASS's class names the application ("XTerm"); else the process's own name.
+  std::u16string name = className(static_cast<WindowHandle>(top));
+  if (!name.empty()) return name;
+  const std::int32_t pid = processId(static_cast<WindowHandle>(top));
+  if (pid <= 0) return {};
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string line;
+  if (!std::getline(comm, line)) return {};
+  return fromUtf8(line);
+}
+
 // ---- Messages ----
 
 std::optional<std::u16string> X11Desktop::getText(WindowHandle window, std::int32_t timeoutMs) {
@@ -656,6 +672,37 @@ bool X11Desktop::hasKeyboardFocus(WindowHandle handle) {
   return window != 0 && holdsFocus(window);
 }
 
+WindowHandle X11Desktop::keyboardWindow() {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == root_) return 0;
+  // Up from the focus to the client it is in. The manager's frames and its own windows are in
+  // none: while it hands the focus on, the keyboard may rest there.
+  const bool managed = !longs(display_, root_, atoms_->supportingWmCheck).empty();
+  const std::vector<unsigned long> clients = longs(display_, root_, atoms_->clientListStacking);
+  ErrorTrap trap(display_);
+  for (Window w = focus; w != None && w != root_;) {
+    if (managed ? contains(clients, w) : wmState(w) >= 0) {
+      // A window unmapped on its way out may hold the focus until the manager moves it on.
+      XWindowAttributes attributes;
+      const bool shows = XGetWindowAttributes(display_, w, &attributes) && !trap.failed() &&
+                         attributes.map_state == IsViewable;
+      return shows ? static_cast<WindowHandle>(w) : 0;
+    }
+    Window rootReturn = None, parentReturn = None, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, w, &rootReturn, &parentReturn, &children, &count) || trap.failed()) {
+      return 0;
+    }
+    if (children != nullptr) XFree(children);
+    // No manager: the window under the root that holds the focus.
+    if (parentReturn == root_ && !managed) return static_cast<WindowHandle>(w);
+    w = parentReturn;
+  }
+  return 0;
+}
+
 bool X11Desktop::takesInput(unsigned long window) {
   // ICCCM's input hint alone: a window that declines it (the stop window) may still list
   // WM_TAKE_FOCUS, as the toolkit does for all its windows.
@@ -683,13 +730,18 @@ bool X11Desktop::setCursorPosition(std::int32_t x, std::int32_t y) {
   return true;
 }
 
-bool X11Desktop::sendKeys(const std::vector<KeyEvent>& keys) {
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display_, &focus, &revert);
-  if (focus == None) return false;
-  keyboard_->press(keys);
-  return true;
+bool X11Desktop::pressKeys(const std::vector<KeyEvent>& keys, const KeyGuard& beforeEach) {
+  bool lost = false;
+  keyboard_->press(keys, [&] {
+    if (beforeEach && !beforeEach()) return false;
+    // The server drops a key pressed while the focus is on no window.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == None) lost = true;
+    return true;
+  });
+  return !lost;
 }
 
 // ---- Opening ----

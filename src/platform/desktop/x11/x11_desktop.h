@@ -44,6 +44,7 @@ class X11Desktop : public Desktop {
   bool isEnabled(WindowHandle window) override;
   Rect position(WindowHandle window) override;
   std::int32_t processId(WindowHandle window) override;
+  std::u16string applicationName(WindowHandle window) override;
   std::optional<std::u16string> getText(WindowHandle window, std::int32_t timeoutMs) override;
   std::optional<std::int32_t> getTextLength(WindowHandle window, std::int32_t timeoutMs) override;
   std::optional<std::int32_t> getButtonState(WindowHandle window, std::int32_t timeoutMs) override;
@@ -55,9 +56,10 @@ class X11Desktop : public Desktop {
   bool setForeground(WindowHandle window) override;
   WindowHandle foreground() override;
   bool hasKeyboardFocus(WindowHandle window) override;
+  WindowHandle keyboardWindow() override;
   bool ownDialogsGone() override;
   bool setCursorPosition(std::int32_t x, std::int32_t y) override;
-  bool sendKeys(const std::vector<KeyEvent>& keys) override;
+  bool pressKeys(const std::vector<KeyEvent>& keys, const KeyGuard& beforeEach) override;
 
  private:
   struct Atoms;

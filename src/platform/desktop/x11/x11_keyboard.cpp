@@ -303,10 +303,15 @@ void Keyboard::pressModifiers(unsigned mask, bool down) {
   }
 }
 
-void Keyboard::tap(const Stroke& stroke, unsigned extraMask, std::uint32_t repeat) {
+std::uint32_t Keyboard::tap(const Stroke& stroke, unsigned extraMask, std::uint32_t repeat,
+                            const std::function<bool()>& beforeEach) {
   unsigned mask = (stroke.modifiers | extraMask) & ~static_cast<unsigned>(LockMask);
+  // Asked before the modifiers go down, so that a refused key leaves none held.
+  if (beforeEach && !beforeEach()) return 0;
   pressModifiers(mask, true);
-  for (std::uint32_t i = 0; i < repeat; ++i) {
+  std::uint32_t pressed = 0;
+  for (; pressed < repeat; ++pressed) {
+    if (pressed > 0 && beforeEach && !beforeEach()) break;
     XTestFakeKeyEvent(display_, stroke.keycode, True, CurrentTime);
     XTestFakeKeyEvent(display_, stroke.keycode, False, CurrentTime);
     // One round trip per key keeps a slow client's queue short.
@@ -314,9 +319,10 @@ void Keyboard::tap(const Stroke& stroke, unsigned extraMask, std::uint32_t repea
   }
   pressModifiers(mask, false);
   XSync(display_, False);
+  return pressed;
 }
 
-void Keyboard::press(const std::vector<KeyEvent>& keys) {
+void Keyboard::press(const std::vector<KeyEvent>& keys, const std::function<bool()>& beforeEach) {
   // Let go of the modifiers the user holds, so that they do not change the keys.
   char held[32] = {};
   XQueryKeymap(display_, held);
@@ -379,14 +385,15 @@ void Keyboard::press(const std::vector<KeyEvent>& keys) {
       if (Lent* lent = lentFor(sym)) stroke = {lent->keycode, 0};
     }
     if (stroke.keycode == 0) continue;
-    tap(stroke, extra, key.repeat);
-    taps_ += key.repeat;
+    const std::uint32_t pressed = tap(stroke, extra, key.repeat, beforeEach);
+    taps_ += pressed;
     for (Lent& lent : lent_) {
       if (lent.keycode == stroke.keycode) {
         lent.lastTap = taps_;
         lent.lastUsedMs = nowMs();
       }
     }
+    if (pressed < key.repeat) break;
   }
 
   if (map_ != nullptr) XkbFreeKeyboard(static_cast<XkbDescPtr>(map_), XkbAllComponentsMask, True);

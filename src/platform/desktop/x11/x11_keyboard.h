@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/desktop/key_event.h"
@@ -24,8 +25,9 @@ class Keyboard {
 
   // Presses the keys in whatever window has the focus: the modifiers the user holds are let go
   // first and Caps Lock is off while typing (and back on afterwards). Returns once the server
-  // has passed every key on.
-  void press(const std::vector<KeyEvent>& keys);
+  // has passed every key on. `beforeEach` (when given) is asked right before every press, each
+  // repeat too, and ends the pressing when it says no.
+  void press(const std::vector<KeyEvent>& keys, const std::function<bool()>& beforeEach = {});
 
  private:
   struct Stroke {
@@ -50,7 +52,9 @@ class Keyboard {
   // take pings or does not answer.
   bool targetCaughtUp();
   void pressModifiers(unsigned mask, bool down);
-  void tap(const Stroke& stroke, unsigned extraMask, std::uint32_t repeat);
+  // Returns how many of the repeats were pressed before `beforeEach` said no.
+  std::uint32_t tap(const Stroke& stroke, unsigned extraMask, std::uint32_t repeat,
+                    const std::function<bool()>& beforeEach);
 
   _XDisplay* display_;
   // A connection of our own that hears the answers to pings.

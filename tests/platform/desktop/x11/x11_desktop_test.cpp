@@ -609,7 +609,8 @@ class DesktopRules : public ::testing::TestWithParam<bool /* X11 */> {
   WindowHandle open(const std::string& title) {
     const std::u16string wanted = base::fromUtf8(title);
     if (simulated_) {
-      const WindowHandle w = simulated_->addWindow({.text = wanted, .processId = 4242});
+      const WindowHandle w =
+          simulated_->addWindow({.text = wanted, .processId = 4242, .application = u"probe"});
       EXPECT_TRUE(simulated_->setForeground(w));
       return w;
     }
@@ -662,6 +663,8 @@ TEST_P(DesktopRules, AnOpenWindowIsListedInFrontWithItsTitle) {
   EXPECT_GT(desk().processId(w), 0);
   EXPECT_EQ(desk().foreground(), w);
   EXPECT_TRUE(desk().hasKeyboardFocus(w));
+  EXPECT_EQ(desk().keyboardWindow(), w);
+  EXPECT_FALSE(desk().applicationName(w).empty());
   EXPECT_TRUE(desk().ownDialogsGone());  // the window is another program's
 }
 
@@ -676,6 +679,9 @@ TEST_P(DesktopRules, AWindowWhoseApplicationEndedAnswersAsNoWindow) {
   EXPECT_EQ(desk().processId(w), 0);
   EXPECT_FALSE(desk().setForeground(w));
   EXPECT_FALSE(desk().hasKeyboardFocus(w));
+  // The last window gone, the keyboard rests on none of the applications' (the manager's own
+  // window, or the root).
+  EXPECT_TRUE(eventually([&] { return desk().keyboardWindow() == 0; }));
   EXPECT_FALSE(desk().show(w, ShowCommand::Normal));
   EXPECT_FALSE(desk().close(w, kMessageTimeoutMs));
   EXPECT_TRUE(desk().childWindows(w).empty());
