@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,35 @@ std::optional<std::string> sourceOfRels(std::string_view name) {
   return std::string(name.substr(0, cut)) + std::string(file);
 }
 
+// The parts the package's relationships name (in lower case): what none names is nobody's
+// content.
+std::set<std::string> namedParts(const ZipPackage& package) {
+  std::set<std::string> named;
+  for (const ZipPackage::Part& part : package.parts()) {
+    const std::optional<std::string> source = sourceOfRels(part.name);
+    if (!source || part.taken || part.pending) continue;
+    auto rels = Relationships::parse(part.bytes, part.name);
+    if (!rels.ok()) continue;
+    for (const Relationship& r : rels.value().list()) {
+      if (!r.external) named.insert(lower(resolveTarget(*source, r.target)));
+    }
+  }
+  return named;
+}
+
 // Whether the part holds nothing of the user's that a save without it would lose: what
-// describes the file (properties, custom XML), or what Word makes again (fonts, theme, web
-// settings, the people of comments).
-bool spareable(const ContentTypes& types, std::string_view name) {
+// describes the file (properties, custom XML), what Word makes again (fonts, theme, web
+// settings, the people of comments), or what no relationship names.
+bool spareable(const ContentTypes& types, const std::set<std::string>& named,
+               std::string_view name) {
   if (std::optional<std::string> source = sourceOfRels(name)) {
-    return !source->empty() && spareable(types, *source);
+    return !source->empty() && spareable(types, named, *source);
   }
   const std::string low = lower(name);
-  if (low.starts_with("docprops/") || low.starts_with("customxml/")) return true;
+  if (low == "[content_types].xml") return false;
+  if (low.starts_with("docprops/") || low.starts_with("customxml/") || !named.count(low)) {
+    return true;
+  }
   const std::string type = types.of(name);
   const std::string kind = type.substr(type.rfind('.') + 1);
   for (std::string_view k : {"core-properties+xml", "extended-properties+xml",
@@ -48,8 +69,7 @@ bool spareable(const ContentTypes& types, std::string_view name) {
   return false;
 }
 
-void leaveOut(Origin& o, const std::string& name, const std::string& why) {
-  o.leftOut.push_back(name + " was left out of the file: " + why);
+void leaveOut(Origin& o, const std::string& name) {
   o.package.remove(name);
   o.types.removeOverride(name);
 }
@@ -66,19 +86,20 @@ bool xmlPart(const ContentTypes& types, std::string_view name) {
 Status fitUnreadParts(Origin& o) {
   bool typesChanged = false;
   std::vector<std::pair<std::string, std::string>> bad;  // name, what is wrong
+  std::optional<std::set<std::string>> named;            // found once something fails
   for (const ZipPackage::Part& part : o.package.parts()) {
     if (part.taken || part.pending || !xmlPart(o.types, part.name)) continue;
     Status s = checkWellFormed(part.bytes, part.name);
     if (s.ok()) continue;
-    if (!spareable(o.types, part.name)) return s;
+    if (!named) named = namedParts(o.package);
+    if (!spareable(o.types, *named, part.name)) return s;
     bad.emplace_back(part.name, s.detail.substr(std::min(s.detail.size(), part.name.size() + 2)));
   }
   for (const auto& [name, why] : bad) {
     if (!o.package.has(name)) continue;  // went with the part it was the relationships of
-    leaveOut(o, name, why);
-    if (const std::string rels = relsPartOf(name); o.package.has(rels)) {
-      leaveOut(o, rels, "its part was left out");
-    }
+    o.leftOut.push_back(name + " was left out of the file: " + why);
+    leaveOut(o, name);
+    if (const std::string rels = relsPartOf(name); o.package.has(rels)) leaveOut(o, rels);
     typesChanged = true;
   }
 

@@ -130,6 +130,8 @@ TEST(DocxBadFiles, PartsNoReaderParsesAreCheckedBeforeASaveCarriesThem) {
        "<w:fonts" + w + "><w:font w:name=\"Ari", "",
        "word/fontTable.xml was left out of the file: the XML is not well-formed at line 1 (Error "
        "parsing element attribute)"},
+      {"a part no relationship names, cut", "word/stray.xml", "<w:p" + w + "><w:r>", "",
+       "word/stray.xml was left out of the file: the XML ends early at line 1"},
       {"custom XML of two roots", "customXml/item1.xml", "<a/><b/>", "",
        "customXml/item1.xml was left out of the file: the XML has more than one root element"},
       {"a later section's header cut in a tag", "word/header2.xml",
