@@ -30,6 +30,26 @@ std::optional<std::string> sourceOfRels(std::string_view name) {
   return std::string(name.substr(0, cut)) + std::string(file);
 }
 
+// The name with its "%XX" escapes decoded.
+std::string percentDecoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto hex = [&](char c) {
+      return c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                    : -1;
+    };
+    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+      out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
 // The parts the package's relationships name (in lower case): what none names is nobody's
 // content.
 std::set<std::string> namedParts(const ZipPackage& package) {
@@ -40,7 +60,10 @@ std::set<std::string> namedParts(const ZipPackage& package) {
     auto rels = Relationships::parse(part.bytes, part.name);
     if (!rels.ok()) continue;
     for (const Relationship& r : rels.value().list()) {
-      if (!r.external) named.insert(lower(resolveTarget(*source, r.target)));
+      if (r.external) continue;
+      const std::string target = lower(resolveTarget(*source, r.target));
+      named.insert(percentDecoded(target));
+      named.insert(target);
     }
   }
   return named;
@@ -117,7 +140,8 @@ Status fitUnreadParts(Origin& o) {
     for (const Relationship& r : rels.list()) {
       if (r.external) continue;
       const std::string target = resolveTarget(source, r.target);
-      if (o.package.has(target)) continue;
+      // Some writers name a part in the archive as its target decodes ("%20" a space).
+      if (o.package.has(target) || o.package.has(percentDecoded(target))) continue;
       gone.push_back(r.id);
       // A part left out above was told already.
       if (std::any_of(bad.begin(), bad.end(),
