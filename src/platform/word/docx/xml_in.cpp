@@ -219,6 +219,27 @@ std::pair<std::ptrdiff_t, BadReference> badReferenceAt(std::string_view s) {
   return {-1, BadReference::none};
 }
 
+// The first "&" outside comments, CDATA and instructions that starts no reference XML
+// defines without a document type (a character's, or amp, lt, gt, quot, apos), or -1.
+// pugixml keeps such an "&" as text, where other readers refuse the part.
+std::ptrdiff_t undefinedEntityAt(std::string_view s) {
+  std::size_t from = 0;
+  for (std::size_t i = s.find('&'); i != std::string_view::npos; i = s.find('&', i + 1)) {
+    const std::size_t end = s.find(';', i + 1);
+    const std::string_view name =
+        end == std::string_view::npos ? std::string_view() : s.substr(i + 1, end - i - 1);
+    if (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
+        name == "apos") {
+      continue;
+    }
+    std::size_t past = 0;
+    if (!inMarkup(s, i, from, false, &past)) return static_cast<std::ptrdiff_t>(i);
+    if (past == std::string_view::npos) break;
+    if (past > i + 1) i = past - 1;
+  }
+  return -1;
+}
+
 // Why a part's text is refused, naming the line; "" when it is not.
 std::string badCharacters(std::string_view bytes) {
   if (auto [at, what] = badTextAt(bytes); at >= 0) {
@@ -329,6 +350,14 @@ Status checkWellFormed(std::string_view bytes, std::string_view part) {
   pugi::xml_document d;
   // Only the checks: no text nodes, nothing decoded.
   if (Status s = parseXml(d, bytes, part, "", pugi::parse_minimal); !s.ok()) return s;
+  std::string converted;
+  std::string_view text = bytes;
+  if (utf16Bom(bytes)) text = converted = utf8OfUtf16(bytes);
+  if (std::ptrdiff_t at = undefinedEntityAt(text); at >= 0) {
+    return Status::failure(Problem::malformedPart,
+                           std::string(part) + ": a reference to an entity XML does not define " +
+                               "at line " + std::to_string(lineAt(text, at)));
+  }
   int roots = 0;
   for (pugi::xml_node n = d.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_element && ++roots == 2) {

@@ -37,8 +37,8 @@ class XmlDepth {
 
 // parseXml's checks of the text alone.
 Status checkXmlText(std::string_view bytes, std::string_view part);
-// parseXml's checks and one root element, for a part no reader parses: what other readers
-// refuse is not carried into a save.
+// parseXml's checks, no entity but those XML defines, and one root element, for a part no
+// reader parses: what other readers refuse is not carried into a save.
 Status checkWellFormed(std::string_view bytes, std::string_view part);
 
 // Parses a part's XML into the document: refuses invalid UTF-8, characters and character

@@ -122,6 +122,14 @@ TEST(DocxBadFiles, PartsNoReaderParsesAreCheckedBeforeASaveCarriesThem) {
        "docProps/core.xml was left out of the file: a character XML forbids at line 2"},
       {"a non-character in the document's properties", "docProps/core.xml", titled("\xEF\xBF\xBE"),
        "", "docProps/core.xml was left out of the file: a character XML forbids at line 2"},
+      {"an entity no document type defines in the document's properties", "docProps/core.xml",
+       titled("a&nbsp;b"), "",
+       "docProps/core.xml was left out of the file: a reference to an entity XML does not define "
+       "at line 2"},
+      {"a bare ampersand in the application's properties", "docProps/app.xml",
+       "<Properties a=\"x & y\"/>", "",
+       "docProps/app.xml was left out of the file: a reference to an entity XML does not define "
+       "at line 1"},
       {"a document type in the application's properties", "docProps/app.xml",
        "<!DOCTYPE p [<!ENTITY e \"'>'<!--\">]><Properties>&#0;<!-- --></Properties>", "",
        "docProps/app.xml was left out of the file: a document type declaration at line 1, which "
