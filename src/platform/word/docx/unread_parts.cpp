@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/word/docx/xml_in.h"
@@ -128,7 +129,9 @@ Status fitUnreadParts(Origin& o) {
 
   // Relationships to parts that are not there: other readers refuse a package with them.
   std::vector<std::string> relsParts;
+  std::unordered_set<std::string> present;  // by name in lower case, as part names compare
   for (const ZipPackage::Part& part : o.package.parts()) {
+    present.insert(lower(part.name));
     if (sourceOfRels(part.name) && !part.taken && !part.pending) relsParts.push_back(part.name);
   }
   for (const std::string& relsName : relsParts) {
@@ -141,7 +144,7 @@ Status fitUnreadParts(Origin& o) {
       if (r.external) continue;
       const std::string target = resolveTarget(source, r.target);
       // Some writers name a part in the archive as its target decodes ("%20" a space).
-      if (o.package.has(target) || o.package.has(percentDecoded(target))) continue;
+      if (present.count(lower(target)) || present.count(lower(percentDecoded(target)))) continue;
       gone.push_back(r.id);
       // A part left out above was told already.
       if (std::any_of(bad.begin(), bad.end(),
