@@ -401,7 +401,8 @@ Status readMacros(Document& doc, std::string_view xml, const std::string& partNa
         type != ComponentType::form && type != ComponentType::document) {
       type = ComponentType::standardModule;
     }
-    std::u16string code = utf16(m.text().get());
+    std::string joined;
+    std::u16string code = utf16(textOf(m, joined));
     std::u16string crlf;
     for (char16_t c : code) {
       if (c == u'\n') crlf += u'\r';

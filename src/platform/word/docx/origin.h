@@ -200,6 +200,9 @@ class Origin : public FileOrigin {
   // above every id kept from the file, and never given twice.
   long long nextChangeId = 0;
   long long topChangeId = 0;  // the highest id of a tracked change read
+  // What reading or writing left out of the file (parts other readers refuse, relationships
+  // to parts not there, pictures that are none), to be told once the next save has written it.
+  std::vector<std::string> leftOut;
 
   // Elements kept inside a deleted range (text boxes, tracked deletions) go with it.
   std::vector<std::function<void(std::int64_t)>> takeKept(Story& s, std::int64_t pos,

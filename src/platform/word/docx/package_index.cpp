@@ -96,6 +96,11 @@ void Relationships::removeType(std::string_view type) {
   index();
 }
 
+void Relationships::removeId(std::string_view id) {
+  std::erase_if(list_, [&](const Relationship& r) { return r.id == id; });
+  index();
+}
+
 std::string relsPartOf(std::string_view part) {
   auto cut = part.rfind('/');
   std::string folder = cut == std::string_view::npos ? "" : std::string(part.substr(0, cut + 1));
@@ -201,6 +206,11 @@ void ContentTypes::setOverride(std::string_view part, std::string_view type) {
     }
   }
   overrides_.emplace_back(slashed, type);
+}
+
+void ContentTypes::removeOverride(std::string_view part) {
+  const std::string slashed = "/" + std::string(part);
+  std::erase_if(overrides_, [&](const auto& o) { return equalNoCase(o.first, slashed); });
 }
 
 void ContentTypes::ensureDefault(std::string_view extension, std::string_view type) {

@@ -46,6 +46,8 @@ class Relationships {
   std::string add(std::string_view type, std::string target, bool external = false);
   // Removes every relationship of the type (compared by its last segment).
   void removeType(std::string_view type);
+  // Removes the relationships of that id.
+  void removeId(std::string_view id);
 
  private:
   std::vector<Relationship> list_;
@@ -74,6 +76,7 @@ class ContentTypes {
   // The content type of a part (name without a leading slash), "" when none is given.
   std::string of(std::string_view part) const;
   void setOverride(std::string_view part, std::string_view type);
+  void removeOverride(std::string_view part);
   void ensureDefault(std::string_view extension, std::string_view type);
 
  private:

@@ -28,6 +28,7 @@
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/picture_parts.h"
 #include "platform/word/docx/story_reader.h"
+#include "platform/word/docx/unread_parts.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/text/text_units.h"
 
@@ -52,15 +53,6 @@ void keepUnused(const std::unordered_map<std::string_view, Item>& byId,
   std::sort(unused.begin(), unused.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, node] : unused) kept.push_back(rawXml(node));
-}
-
-// A part of XML by its content type or, where that says nothing, its name.
-bool xmlPart(const ContentTypes& types, std::string_view name) {
-  const std::string type = types.of(name);
-  if (type.ends_with("xml")) return true;
-  std::string lower(name.substr(name.size() - std::min<std::size_t>(5, name.size())));
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return type.empty() && (lower.ends_with(".xml") || lower.ends_with(".rels"));
 }
 
 // A compound file: the old binary format, or an encrypted package inside one.
@@ -175,12 +167,6 @@ Status PackageReader::read() {
   auto parsedTypes = ContentTypes::parse(types->bytes);
   if (!parsedTypes.ok()) return parsedTypes.status();
   o.types = std::move(parsedTypes).value();
-  // Parts carried into a save unread (document properties, custom XML) are checked as read
-  // ones are, so that no save writes what other readers refuse.
-  for (const ZipPackage::Part& part : o.package.parts()) {
-    if (part.taken || part.pending || !xmlPart(o.types, part.name)) continue;
-    if (Status s = checkXmlText(part.bytes, part.name); !s.ok()) return s;
-  }
 
   o.mainPart.clear();
   if (const ZipPackage::Part* root = o.package.find("_rels/.rels")) {
@@ -353,6 +339,13 @@ Status PackageReader::read() {
   std::stable_sort(
       doc_->inlineShapeList().begin(), doc_->inlineShapeList().end(),
       byStory([](const auto& x) { return std::make_pair(x->story->type(), x->at->position()); }));
+
+  // The parts no reader parsed, and the relationships, fit for a save that other readers open.
+  if (Status s = fitUnreadParts(o); !s.ok()) return s;
+  // A part a relationship named that is not there is made anew, with a relationship, when
+  // a save needs it.
+  if (!o.package.has(o.settingsPart)) o.settingsPart.clear();
+  if (!o.package.has(o.numberingPart)) o.numberingPart.clear();
 
   // What each story's part was read as, without writing it: a save writes only what changed.
   FileIds ids = assignIds(*doc_, o);

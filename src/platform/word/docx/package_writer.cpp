@@ -367,15 +367,13 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
   }
   std::shared_ptr<const PictureImage> image = shape.image;
   if (!image && !shape.source.empty()) {
-    // A picture inserted from a file, which gives its image.
-    std::string path = base::toUtf8(shape.source);
-    auto bytes = sys::readWholeFile(path);
-    auto dot = path.rfind('.');
-    if (!bytes.ok() || dot == std::string::npos) return "";
-    auto made = std::make_shared<PictureImage>();
-    made->bytes = std::move(bytes).value();
-    made->extension = base::toUtf8(base::lcase(base::fromUtf8(path.substr(dot + 1))));
-    image = std::move(made);
+    // A picture inserted from a file, which gives its image; one it cannot give is told.
+    auto made = pictureFromFile(base::toUtf8(shape.source));
+    if (!made.ok()) {
+      o_.leftOut.push_back("A picture was left out of the file: " + made.status().detail);
+      return "";
+    }
+    image = std::move(made).value();
   }
   if (!image) return "";
   std::string id = imagePart(story->second.name, image);
@@ -680,6 +678,14 @@ Status writeFile(Document& doc, const std::filesystem::path& path, std::string* 
   if (s.error == sys::Error::replaced) return Status::failure(Problem::replaced, path.string());
   if (!s.ok()) return Status::failure(Problem::ioFailed, path.string() + ": " + s.detail);
   if (met != nullptr) *met = s.detail;
+  // What the file no longer holds is told once, by the save that wrote it so.
+  if (auto origin = std::dynamic_pointer_cast<Origin>(doc.fileOrigin())) {
+    for (const std::string& note : std::exchange(origin->leftOut, {})) {
+      if (met == nullptr) continue;
+      if (!met->empty()) *met += "\n";
+      *met += note;
+    }
+  }
   return {};
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/unreadable.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/xml_in.h"
 
@@ -20,7 +22,42 @@ std::string_view prefixOf(std::string_view name) {
   return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
 }
 
+// The kinds of image a picture part may hold, by the bytes they start with.
+struct ImageKind {
+  std::string_view magic, extension, contentType;
+};
+constexpr ImageKind kImageKinds[] = {
+    {"\x89PNG\r\n\x1A\n", "png", "image/png"},
+    {"\xFF\xD8\xFF", "jpeg", "image/jpeg"},
+    {"GIF87a", "gif", "image/gif"},
+    {"GIF89a", "gif", "image/gif"},
+    {"BM", "bmp", "image/bmp"},
+};
+
 }  // namespace
+
+Result<std::shared_ptr<PictureImage>> pictureFromFile(const std::filesystem::path& path) {
+  auto bytes = sys::readRegularFile(path, ZipPackage::kMaxPartBytes);
+  if (!bytes.ok()) {
+    if (bytes.status().error == sys::Error::damaged) {
+      return Status::failure(Problem::malformedPart,
+                             path.string() + ": the picture is larger than the " +
+                                 std::to_string(ZipPackage::kMaxPartBytes >> 20) +
+                                 " MB a part may hold");
+    }
+    return Status::failure(Problem::ioFailed, sys::unreadableFile(path, bytes.status()));
+  }
+  for (const ImageKind& kind : kImageKinds) {
+    if (!bytes.value().starts_with(kind.magic)) continue;
+    auto image = std::make_shared<PictureImage>();
+    image->bytes = std::move(bytes).value();
+    image->extension = kind.extension;
+    image->contentType = kind.contentType;
+    return image;
+  }
+  return Status::failure(Problem::malformedPart,
+                         path.string() + ": the file is not a picture (PNG, JPEG, GIF or BMP)");
+}
 
 std::shared_ptr<const PictureImage> readPictureImage(
     const ZipPackage& package, const ContentTypes& types, const std::string& partName,

@@ -2,6 +2,7 @@
 // written into a package for a picture whose drawing the package does not hold.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ std::shared_ptr<const PictureImage> readPictureImage(
 // drawingId: what else it names by a relationship that part lacks is left out.
 std::string drawingFor(const PictureImage& image, const std::string& imageId,
                        const std::string& drawingId);
+
+// The image of a picture file, read through the bounded reader: a PNG, JPEG, GIF or BMP by
+// its bytes (the name's extension says nothing), no larger than a part may be; else why not,
+// naming the file.
+Result<std::shared_ptr<PictureImage>> pictureFromFile(const std::filesystem::path& path);
 
 // A drawing of the picture's size and aspect-ratio lock.
 std::string resizedDrawing(const std::string& xml, float width, float height, bool lockAspectRatio);

@@ -842,7 +842,8 @@ void StoryReader::run(const pugi::xml_node& r) {
     if (c.type() != pugi::node_element) continue;
     std::string_view n = localName(c);
     if (n == "t" || n == "instrText" || n == "delText" || n == "delInstrText") {
-      appendPlain(c.text().get(), id);
+      std::string joined;
+      appendPlain(textOf(c, joined), id);
     } else if (n == "tab") {
       append(u"\t", id);
     } else if (n == "br" || n == "cr") {

@@ -119,8 +119,11 @@ std::size_t tagEnd(std::string_view bytes, std::size_t at) {
 }
 
 // Whether `at` lies in a comment, a CDATA section, a processing instruction or a declaration,
-// where "&#" starts no reference. `from` moves on past those before it, for the next question.
-bool inMarkup(std::string_view s, std::size_t at, std::size_t& from) {
+// where "&#" starts no reference, or with inTags in a tag too. `from` moves on past those
+// before it, for the next question; past, when given, gets where the markup around `at` ends
+// (npos when it never does), for the asker to look on from there.
+bool inMarkup(std::string_view s, std::size_t at, std::size_t& from, bool inTags = false,
+              std::size_t* past = nullptr) {
   for (;;) {
     const std::size_t open = s.find('<', from);
     if (open == std::string_view::npos || open >= at) return false;
@@ -141,13 +144,39 @@ bool inMarkup(std::string_view s, std::size_t at, std::size_t& from) {
       // A tag: a reference in an attribute value counts, and a "<!--" or "<?" there opens
       // nothing.
       end = tagEnd(s, open);
-      if (end == std::string_view::npos || at < end) return false;
+      if (end == std::string_view::npos || at < end) {
+        if (past) *past = end == std::string_view::npos ? end : end + 1;
+        return inTags;
+      }
       from = end + 1;
       continue;
     }
-    if (end == std::string_view::npos || at < end) return true;
+    if (end == std::string_view::npos || at < end) {
+      if (past) *past = end;
+      return true;
+    }
     from = end;
   }
+}
+
+// Where the first declaration outside comments, CDATA, processing instructions and tags
+// ("<!DOCTYPE" and the like) starts, or -1. A part holds none (Word refuses them too), and a
+// document type's internal subset, with its quoted ">" and "<!--", would hide what follows
+// from the scan for references.
+std::ptrdiff_t declarationAt(std::string_view s) {
+  std::size_t from = 0;
+  // By the "!", which is rare, where "<" is everywhere.
+  for (std::size_t bang = s.find('!', 1); bang != std::string_view::npos;
+       bang = s.find('!', bang + 1)) {
+    const std::size_t i = bang - 1;
+    if (s[i] != '<' || s.compare(i, 4, "<!--") == 0 || s.compare(i, 9, "<![CDATA[") == 0) continue;
+    // Declarations before this one were refused: the walk meets none outside the markup.
+    std::size_t past = 0;
+    if (!inMarkup(s, i, from, true, &past)) return static_cast<std::ptrdiff_t>(i);
+    if (past == std::string_view::npos) break;
+    bang = past - 1;  // what else the markup holds is markup too
+  }
+  return -1;
 }
 
 enum class BadReference { none, noCharacter, forbidden, malformed };
@@ -180,10 +209,35 @@ std::pair<std::ptrdiff_t, BadReference> badReferenceAt(std::string_view s) {
   std::size_t from = 0;
   for (std::size_t i = s.find("&#"); i != std::string_view::npos; i = s.find("&#", i + 2)) {
     const BadReference what = checkReference(s, i);
-    if (what != BadReference::none && !inMarkup(s, i, from))
-      return {static_cast<std::ptrdiff_t>(i), what};
+    if (what == BadReference::none) continue;
+    std::size_t past = 0;
+    if (!inMarkup(s, i, from, false, &past)) return {static_cast<std::ptrdiff_t>(i), what};
+    if (past == std::string_view::npos) break;
+    // What else the comment or section holds is no reference either.
+    if (past > i + 2) i = past - 2;
   }
   return {-1, BadReference::none};
+}
+
+// The first "&" outside comments, CDATA and instructions that starts no reference XML
+// defines without a document type (a character's, or amp, lt, gt, quot, apos), or -1.
+// pugixml keeps such an "&" as text, where other readers refuse the part.
+std::ptrdiff_t undefinedEntityAt(std::string_view s) {
+  std::size_t from = 0;
+  for (std::size_t i = s.find('&'); i != std::string_view::npos; i = s.find('&', i + 1)) {
+    const std::size_t end = s.find(';', i + 1);
+    const std::string_view name =
+        end == std::string_view::npos ? std::string_view() : s.substr(i + 1, end - i - 1);
+    if (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
+        name == "apos") {
+      continue;
+    }
+    std::size_t past = 0;
+    if (!inMarkup(s, i, from, false, &past)) return static_cast<std::ptrdiff_t>(i);
+    if (past == std::string_view::npos) break;
+    if (past > i + 1) i = past - 1;
+  }
+  return -1;
 }
 
 // Why a part's text is refused, naming the line; "" when it is not.
@@ -191,6 +245,10 @@ std::string badCharacters(std::string_view bytes) {
   if (auto [at, what] = badTextAt(bytes); at >= 0) {
     return std::string(what == BadText::utf8 ? "invalid UTF-8" : "a character XML forbids") +
            " at line " + std::to_string(lineAt(bytes, at));
+  }
+  if (std::ptrdiff_t at = declarationAt(bytes); at >= 0) {
+    return "a document type declaration at line " + std::to_string(lineAt(bytes, at)) +
+           ", which a part may not hold";
   }
   if (auto [at, what] = badReferenceAt(bytes); at >= 0) {
     const char* why = what == BadReference::noCharacter ? "names no character"
@@ -284,6 +342,28 @@ Status parse(pugi::xml_document& into, std::string_view bytes, std::string_view 
 Status checkXmlText(std::string_view bytes, std::string_view part) {
   if (std::string bad = badCharacters(utf16Bom(bytes) ? utf8OfUtf16(bytes) : bytes); !bad.empty()) {
     return Status::failure(Problem::malformedPart, std::string(part) + ": " + bad);
+  }
+  return {};
+}
+
+Status checkWellFormed(std::string_view bytes, std::string_view part) {
+  pugi::xml_document d;
+  // Only the checks: no text nodes, nothing decoded.
+  if (Status s = parseXml(d, bytes, part, "", pugi::parse_minimal); !s.ok()) return s;
+  std::string converted;
+  std::string_view text = bytes;
+  if (utf16Bom(bytes)) text = converted = utf8OfUtf16(bytes);
+  if (std::ptrdiff_t at = undefinedEntityAt(text); at >= 0) {
+    return Status::failure(Problem::malformedPart,
+                           std::string(part) + ": a reference to an entity XML does not define " +
+                               "at line " + std::to_string(lineAt(text, at)));
+  }
+  int roots = 0;
+  for (pugi::xml_node n = d.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_element && ++roots == 2) {
+      return Status::failure(Problem::malformedPart,
+                             std::string(part) + ": the XML has more than one root element");
+    }
   }
   return {};
 }
@@ -662,6 +742,23 @@ std::optional<long long> intAttr(const pugi::xml_node& node, std::string_view na
   // NaN and values no measure reaches are ignored rather than cast with undefined results.
   if (end == v || !(d > -1e15 && d < 1e15)) return std::nullopt;
   return static_cast<long long>(d < 0 ? d - 0.5 : d + 0.5);
+}
+
+std::string_view textOf(const pugi::xml_node& node, std::string& joined) {
+  auto isText = [](const pugi::xml_node& n) {
+    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+  };
+  pugi::xml_node first = node.first_child();
+  while (first && !isText(first)) first = first.next_sibling();
+  if (!first) return {};
+  pugi::xml_node next = first.next_sibling();
+  while (next && !isText(next)) next = next.next_sibling();
+  if (!next) return first.value();
+  joined = first.value();
+  for (pugi::xml_node n = next; n; n = n.next_sibling()) {
+    if (isText(n)) joined += n.value();
+  }
+  return joined;
 }
 
 bool onOff(const pugi::xml_node& node) {

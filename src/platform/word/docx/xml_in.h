@@ -35,8 +35,11 @@ class XmlDepth {
   int most_ = 0;
 };
 
-// parseXml's checks of the text alone, for a part carried into a save without being parsed.
+// parseXml's checks of the text alone.
 Status checkXmlText(std::string_view bytes, std::string_view part);
+// parseXml's checks, no entity but those XML defines, and one root element, for a part no
+// reader parses: what other readers refuse is not carried into a save.
+Status checkWellFormed(std::string_view bytes, std::string_view part);
 
 // Parses a part's XML into the document: refuses invalid UTF-8, characters and character
 // references XML forbids (those in comments and CDATA aside), XML that is not well-formed,
@@ -100,6 +103,10 @@ pugi::xml_node child(const pugi::xml_node& node, std::string_view name);
 // The attribute of that local name, or an empty one.
 pugi::xml_attribute attr(const pugi::xml_node& node, std::string_view name);
 std::optional<long long> intAttr(const pugi::xml_node& node, std::string_view name);
+// The element's text as other readers take it: its text and CDATA children joined (comments
+// and processing instructions between them are no nodes, so nothing of theirs). A view of the
+// one child's text, or of joined, which holds the pieces when there are several.
+std::string_view textOf(const pugi::xml_node& node, std::string& joined);
 // An on/off property: present without a value means on.
 bool onOff(const pugi::xml_node& node);
 // The namespace declarations in scope at the element from its ancestors below the root (the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "docx_test_util.h"
+#include "platform/system/atomic_file.h"
 #include "platform/word/docx/zip_package.h"
 
 namespace word::docx::testing {
@@ -245,7 +246,7 @@ TEST(DocxHostileFiles, OutOfRangeNumbersAreBoundedOrIgnored) {
   EXPECT_EQ(setup.leftMargin, 72.0f);
 }
 
-TEST(DocxHostileFiles, RelationshipsToMissingPartsMatterOnlyWhenTheTextUsesThem) {
+TEST(DocxHostileFiles, RelationshipsToMissingPartsMatterOnlyWhenTheTextUsesThemAndAreNotSaved) {
   auto rels = [](const std::string& type, const std::string& target) {
     return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
            "relationships\"><Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/"
@@ -258,6 +259,17 @@ TEST(DocxHostileFiles, RelationshipsToMissingPartsMatterOnlyWhenTheTextUsesThem)
         readPackage(zipOf({{"word/_rels/document.xml.rels", rels(type, "gone.xml")}}), u"x.docx");
     ASSERT_TRUE(doc.ok()) << doc.status().detail;
     EXPECT_EQ(storyText(*doc.value(), StoryType::mainText), u"x\r");
+    // Other readers refuse a package with such a relationship: the save leaves it out.
+    TempFolder folder;
+    std::string met;
+    ASSERT_TRUE(writeFile(*doc.value(), folder / "x.docx", &met).ok());
+    EXPECT_EQ(met,
+              "The relationship rId9 of word/document.xml was left out of the file: word/gone.xml "
+              "is not there");
+    EXPECT_EQ(
+        packagePart(sys::readWholeFile(folder / "x.docx").value(), "word/_rels/document.xml.rels")
+            .find("gone.xml"),
+        std::string::npos);
   }
   expectRefused(
       zipOf({{"word/_rels/document.xml.rels", rels("footnotes", "gone.xml")},

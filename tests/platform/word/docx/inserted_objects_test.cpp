@@ -1,7 +1,13 @@
 // What the Index and Tables, Format Picture and Theme dialogs change, saved and read again.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "docx_test_util.h"
+#include "platform/system/atomic_file.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/range.h"
@@ -51,6 +57,64 @@ TEST(DocxInsertedObjects, APicturesSizeAndAspectLockAreKept) {
 
   kept.setLockAspectRatio(true);
   EXPECT_TRUE(reopen(*again)->inlineShapes().item(1).lockAspectRatio());
+}
+
+// A picture file is read through the bounded reader and taken by what its bytes are, whatever
+// its name says: one that is no picture, or larger than a part may hold, is left out of the
+// file and the save says so, naming it.
+TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
+  TempFolder folder;
+  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "rest of a picture";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint64_t size;  // past the bytes: a file of holes
+    std::string told;    // after the file's path; "" when the picture is written
+    std::string contentType = "";
+  };
+  const Case cases[] = {
+      {"named.jpg", png, 0, "", "image/png"},
+      {"photo.jpeg", "\xFF\xD8\xFF\xE0 a JPEG", 0, "", "image/jpeg"},
+      {"drawn.gif", "GIF89a a GIF", 0, "", "image/gif"},
+      {"notes.png", "plain text, not a picture", 0,
+       ": the file is not a picture (PNG, JPEG, GIF or BMP)"},
+      {"huge.png", png, ZipPackage::kMaxPartBytes + 1,
+       ": the picture is larger than the 256 MB a part may hold"},
+      {"gone.png", "", 0, ": No such file or directory"},
+      {"pipe.png", "", 0, ": not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = folder / c.name;
+    if (std::string_view(c.name) == "pipe.png") {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    } else if (std::string_view(c.name) != "gone.png") {
+      ASSERT_TRUE(sys::replaceWholeFile(file, c.bytes).ok());
+      if (c.size) std::filesystem::resize_file(file, c.size);
+    }
+    auto doc = Document::create();
+    doc->content().setText(u"a picture: ");
+    doc->inlineShapes().addPicture(base::fromUtf8(file.string()), doc->range(11, 11));
+    std::string met;
+    ASSERT_TRUE(writeFile(*doc, folder / "out.docx", &met).ok());
+    const std::string saved = sys::readWholeFile(folder / "out.docx").value();
+    auto package = ZipPackage::read(saved);
+    ASSERT_TRUE(package.ok());
+    std::vector<std::string> media;
+    for (const ZipPackage::Part& p : package.value().parts()) {
+      if (p.name.starts_with("word/media/")) media.push_back(p.name);
+    }
+    if (c.told.empty()) {
+      EXPECT_EQ(met, "");
+      ASSERT_EQ(media.size(), 1u);
+      EXPECT_EQ(package.value().find(media[0])->bytes, c.bytes);
+      EXPECT_NE(packagePart(saved, "[Content_Types].xml").find(c.contentType), std::string::npos);
+      EXPECT_EQ(reopen(*doc)->inlineShapes().count(), 1);
+    } else {
+      EXPECT_EQ(met, "A picture was left out of the file: " + file.string() + c.told);
+      EXPECT_TRUE(media.empty());
+    }
+  }
 }
 
 TEST(DocxInsertedObjects, ThePageColourIsKept) {

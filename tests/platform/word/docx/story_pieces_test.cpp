@@ -186,8 +186,12 @@ TEST(DocxStoryPieces, PiecesReadAsOneReaderReads) {
   const std::string documents[] = {longDocument(), longDocument(3200), tableHeavyDocument("", "")};
   for (const std::string& bytes : documents) {
     SCOPED_TRACE(bytes.size());
-    std::string whole = bytes;
-    whole.insert(whole.find("<w:document"), "<!DOCTYPE w:document>");
+    // A part in UTF-16 is parsed whole.
+    std::string whole = "\xFF\xFE";
+    for (char16_t unit : base::fromUtf8(bytes)) {
+      whole += static_cast<char>(unit & 0xFF);
+      whole += static_cast<char>(unit >> 8);
+    }
     auto read = [](const std::string& xml) {
       auto doc = readPackage(minimalPackage(xml).write().value(), u"long.docx");
       EXPECT_TRUE(doc.ok()) << doc.status().detail;

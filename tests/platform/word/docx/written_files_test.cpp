@@ -52,9 +52,6 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
     bool asEntry = false;  // saved as a template's AutoText entry, not as the document
     std::map<std::string, std::string> parts = {};  // parts no reader parses, by name
   };
-  const std::string core =
-      "<?xml version=\"1.0\"?>\n<cp:coreProperties xmlns:cp=\"urn:cp\" "
-      "xmlns:dc=\"urn:dc\"><dc:title>TITLE</dc:title></cp:coreProperties>";
   const Case cases[] = {
       // A reference to a surrogate (or past U+10FFFF) names no character: the parser would
       // decode it into bytes no reader takes back.
@@ -130,31 +127,22 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
        "<w:p><w:r><w:t w:x=\"<?\">&#xFFFE;</w:t></w:r></w:p>",
        {},
        "word/document.xml: a character reference names a character XML forbids at line 3"},
-      // Parts no reader parses are checked before a save carries them.
-      {"a NUL by reference in the document properties",
+      // A document type's internal subset could hide a reference from the scan (a quoted ">"
+      // ends no declaration, and "<!--" in a value opens no comment): a part holds none.
+      {"a NUL after a document type whose entity value holds a quoted > and <!--",
        plain,
        {},
-       "docProps/core.xml: a character reference names a character XML forbids at line 2",
+       "word/document.xml: a document type declaration at line 2, which a part may not hold",
        "",
        "",
        false,
-       {{"docProps/core.xml", replaced(core, "TITLE", "&#0;")}}},
-      {"a NUL in the document properties",
+       {{"word/document.xml",
+         replaced(documentWithBody("<w:p><w:r><w:t>Keep&#0; this sentence.</w:t></w:r></w:p>"),
+                  "<w:document", "<!DOCTYPE w:document [<!ENTITY e \"'>'<!--\">]>\n<w:document")}}},
+      {"a document type after a comment",
        plain,
-       {},
-       "docProps/core.xml: a character XML forbids at line 2",
-       "",
-       "",
-       false,
-       {{"docProps/core.xml", replaced(core, "TITLE", std::string(1, '\0'))}}},
-      {"a non-character in the document properties",
-       plain,
-       {},
-       "docProps/core.xml: a character XML forbids at line 2",
-       "",
-       "",
-       false,
-       {{"docProps/core.xml", replaced(core, "TITLE", "\xEF\xBF\xBE")}}},
+       {{"settings", replaced(kSettings, "<w:settings", "<!-- x --><!DOCTYPE x><w:settings")}},
+       "word/settings.xml: a document type declaration at line 2, which a part may not hold"},
       // References to characters, and what only looks like one, are read and written again (a
       // UTF-16 part is checked as the UTF-8 it stands for).
       {"characters by reference",
@@ -202,6 +190,19 @@ TEST(DocxWrittenFiles, WhatTheWriterWritesTheReaderReads) {
        "Edited ",
        "",
        true},
+      // Text on both sides of a comment or an instruction is read, and a CDATA section's as
+      // text; the comment and the instruction are not.
+      {"text around a comment, an instruction and a CDATA section",
+       "<w:p><w:r><w:t xml:space=\"preserve\">one<!-- a note --> two<?pi x?> three "
+       "<![CDATA[<four> & ]]>five</w:t></w:r></w:p>",
+       {},
+       "",
+       "Edited one two three <four> & five\r"},
+      {"a comment where a text starts and a CDATA section where it ends",
+       "<w:p><w:r><w:t><!-- a note -->one</w:t><w:t>two<![CDATA[three]]></w:t></w:r></w:p>",
+       {},
+       "",
+       "Edited onetwothree\r"},
       // Spaces are kept where a reader would lose them, and only there.
       {"texts with and without spaces to keep", spaced, {}, "", "Edited a b  c "},
   };
