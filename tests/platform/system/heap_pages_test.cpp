@@ -70,6 +70,9 @@ TEST(HeapPages, StartsAgainOnceWithTheSettingAndGivesBackWhatItWasGiven) {
         unsetenv("GLIBC_TUNABLES");
       }
       setenv(kOut, out.c_str(), 1);
+      // The probe runs in the program started again: a shard of a run must not filter it out.
+      unsetenv("GTEST_TOTAL_SHARDS");
+      unsetenv("GTEST_SHARD_INDEX");
       char self[] = "/proc/self/exe";
       char filter[] = "--gtest_filter=HeapPages.DISABLED_Probe";
       char disabled[] = "--gtest_also_run_disabled_tests";
