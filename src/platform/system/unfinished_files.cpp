@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/system/atomic_file.h"
+#include "platform/system/file_locks.h"
 #include "platform/system/xdg.h"
 
 namespace sys {
@@ -25,12 +26,10 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-// Waits for the journal's lock; false where it cannot be had.
+// Waits for the journal's lock, within the bound of every lock wait (a stopped program of this
+// user may hold it); false where it cannot be had.
 bool lockJournal(int fd) {
-  for (;;) {
-    if (::flock(fd, LOCK_EX) == 0) return true;
-    if (errno != EINTR) return false;
-  }
+  return locks::withinWait([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; });
 }
 
 // Far more than the records of any number of runs that were killed.
