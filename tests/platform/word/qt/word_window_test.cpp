@@ -1311,6 +1311,10 @@ TEST_F(WordWindowTest, APieceCopiedInAnotherProcessIsPastedWhole) {
   }
 }
 
+std::int64_t paragraphStart(Document& doc, int n) {
+  return doc.content().paragraphs().item(n).range().start();
+}
+
 // What a saved file holds, counted as another reader would: pictures in the line, floating
 // shapes, tables and content controls, and the bytes of its images, each once.
 struct Held {
@@ -1491,6 +1495,38 @@ TEST_F(WordWindowTest, ThePaneShowsEachPictureAtItsSize) {
         << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     doc->close(SaveOptions::doNotSave);
   }
+}
+
+// A floating picture or shape shows as a box of its size at the start of the paragraph it is
+// anchored to; it goes from the view with its paragraph.
+TEST_F(WordWindowTest, ThePaneShowsFloatingShapesWhereTheyAreAnchored) {
+  auto doc = open("floating_pictures.docx");
+  WordWindow window(*app_);
+  window.resize(800, 600);
+  window.show();
+  PaneView* pane = window.activePaneView();
+  pane->applyUpdate();
+  // The boxes shown, each with the model position of the character after it.
+  auto boxes = [&] {
+    std::vector<std::tuple<std::int64_t, int, int>> out;
+    const std::vector<std::int64_t> positions = pane->shownPositions();
+    QTextDocument& shown = pane->shownDocument();
+    for (int i = 0; i + 1 < int(positions.size()); ++i) {
+      if (shown.characterAt(i) != QChar::ObjectReplacementCharacter) continue;
+      QTextCursor cur(&shown);
+      cur.setPosition(i + 1);
+      const QTextImageFormat f = cur.charFormat().toImageFormat();
+      out.emplace_back(positions[i + 1], int(std::lround(f.width())), int(std::lround(f.height())));
+    }
+    return out;
+  };
+  const std::int64_t shaped = paragraphStart(*doc, 2);
+  using Box = std::tuple<std::int64_t, int, int>;
+  EXPECT_EQ(boxes(), (std::vector<Box>{{0, 76, 76}, {shaped, 67, 33}}));
+  doc->selection().setRange(shaped, paragraphStart(*doc, 3));
+  QTest::keyClick(pane, Qt::Key_Delete);
+  pane->applyUpdate();
+  EXPECT_EQ(boxes(), (std::vector<Box>{{0, 76, 76}}));
 }
 
 TEST_F(WordWindowTest, TheViewMenuOpensAndClosesTheNotesAndHeaderPanes) {
