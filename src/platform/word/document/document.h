@@ -487,6 +487,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   PictureValues pictureValues(const InlineShapeData& shape) const;
   // How the table's file drew it, for a copy to take along.
   std::shared_ptr<const TableFileLook> tableLook(const TableData& table) const;
+  // What the file gives a floating shape now, else what its paste gave it.
+  std::shared_ptr<const ShapeFileLook> shapeLook(const ShapeData& shape) const;
   std::shared_ptr<ShapeData> addShape(ShapeType type, float left, float top, float width,
                                       float height, Story& s, std::int64_t anchorPos);
   std::shared_ptr<SectionData> insertSectionBreak(std::int64_t pos, SectionStart start);

@@ -21,6 +21,8 @@ struct InlineShapeData;
 struct PictureImage;
 struct SectionData;
 struct SectionFileLook;
+struct ShapeData;
+struct ShapeFileLook;
 struct TableData;
 struct TableFileLook;
 
@@ -45,6 +47,11 @@ class FileOrigin {
   // The properties and grid the file gave a table read from it, likewise.
   virtual std::shared_ptr<const TableFileLook> tableLook(const TableData& table) {
     (void)table;
+    return nullptr;
+  }
+  // The element and images the file gave a floating shape, likewise.
+  virtual std::shared_ptr<const ShapeFileLook> shapeLook(const ShapeData& shape) {
+    (void)shape;
     return nullptr;
   }
   // The headers and footers the file gives a section (a pasted one's, as last saved), likewise.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "docx_test_util.h"
+#include "platform/word/document/clipboard.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/document/shapes.h"
 
 namespace word::docx::testing {
 namespace {
@@ -47,6 +49,68 @@ TEST(DocxPiecePackage, APieceOfEveryDocumentIsReadBackWhole) {
       ASSERT_TRUE(back->pictures[i].image && piece.pictures[i].image);
       EXPECT_EQ(back->pictures[i].image->bytes, piece.pictures[i].image->bytes);
     }
+  }
+}
+
+}  // namespace
+}  // namespace word::docx::testing
+
+namespace word::docx::testing {
+namespace {
+
+// The media parts of a package given as its bytes.
+std::vector<std::string> mediaOf(const std::string& package) {
+  std::vector<std::string> out;
+  auto z = ZipPackage::read(package);
+  EXPECT_TRUE(z.ok());
+  if (!z.ok()) return out;
+  for (const auto& part : z.value().parts()) {
+    if (part.name.starts_with("word/media/")) out.push_back(part.name);
+  }
+  return out;
+}
+
+// Floating pictures and shapes go with the paragraphs that hold them, within a document and
+// into another; pasted again they share their image, and the Undo of a paste takes them and
+// their image away.
+TEST(DocxPiecePackage, FloatingShapesTravelWithTheirParagraphs) {
+  struct Case {
+    const char* name;
+    int pastes;
+    enum { none, beforeSave } undo = none;
+    bool sameDocument = false;
+    int shapes;  // in the document saved
+    std::size_t media;
+  };
+  const Case cases[] = {
+      {"cut, pasted a line lower in the same document", 1, Case::none, true, 2, 1},
+      {"copied, pasted twice into another document", 2, Case::none, false, 2, 1},
+      {"pasted, the paste undone", 1, Case::beforeSave, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = open("floating_pictures.docx");
+    Range first = paragraphRange(*source, 1);
+    Clipboard clipboard;
+    copyRange(clipboard, first);
+    std::shared_ptr<Document> into = source;
+    if (c.sameDocument) {
+      first.setText(u"");
+    } else {
+      into = reopen(*Document::create());
+      into->content().setText(u"Other\r");
+    }
+    for (int i = 0; i < c.pastes; ++i) {
+      const std::int64_t at = paragraphRange(*into, into->content().paragraphs().count()).start();
+      paste(clipboard, into->range(at, at));
+    }
+    if (c.undo != Case::none) into->undo();
+    auto saved = writePackage(*into, false);
+    ASSERT_TRUE(saved.ok());
+    auto back = readPackage(saved.value(), u"back.docx");
+    ASSERT_TRUE(back.ok()) << back.status().detail;
+    EXPECT_EQ(back.value()->shapes().count(), c.shapes);
+    EXPECT_EQ(mediaOf(saved.value()).size(), c.media);
   }
 }
 

@@ -1422,6 +1422,16 @@ TEST_F(WordWindowTest, EveryDocumentsPieceGoesWholeToAnotherProcess) {
   for (const ProcessPaste& c : cases) pasteFromAnotherProcess(c);
 }
 
+// Floating pictures and shapes, anchored as LibreOffice anchors pictures, go with their
+// paragraphs and their images.
+TEST_F(WordWindowTest, FloatingShapesGoWholeToAnotherProcess) {
+  const ProcessPaste cases[] = {
+      {"floating_pictures.docx", true},
+      {"floating_pictures.docx", false},
+  };
+  for (const ProcessPaste& c : cases) pasteFromAnotherProcess(c);
+}
+
 // When the other process quits before the paste, the paste gives its piece, kept for the next
 // Word, or nothing where it could not be kept: never this window's own older copy.
 TEST_F(WordWindowTest, APieceOfAWordThatQuitIsPastedOrNothing) {
