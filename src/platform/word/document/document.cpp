@@ -669,6 +669,18 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       });
     }
   }
+  // A pasted container goes with the whole text it holds, and comes back with the undo.
+  for (const auto& w : wrappers_) {
+    if (w->deleted || w->story != &s) continue;
+    const std::int64_t ws = w->start->position(), we = w->end->position();
+    if (ws < pos || we > end) continue;
+    w->deleted = true;
+    out.push_back([w, rs = ws - pos, re = we - pos](std::int64_t base) {
+      w->deleted = false;
+      w->story->anchors().set(w->start, base + rs);
+      w->story->anchors().set(w->end, base + re);
+    });
+  }
   // A pasted floating shape goes with its whole paragraph, and comes back with the undo.
   for (const auto& sh : shapes_) {
     if (!sh->fileLook || sh->deleted || sh->story != &s || !sh->anchor || !inside(sh->anchor)) {

@@ -6,7 +6,7 @@
 // reference comes with its note, a comment mark with its comment. A section break comes with
 // the setup, headers and footers of the section it ends; the end of a document's main text
 // with those of its last section. Bookmarks come when the piece holds them whole, floating
-// shapes when it holds their paragraphs whole.
+// shapes when it holds their paragraphs whole, content controls when it holds their text whole.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/document/document_files.h"
 #include "platform/word/document/lists.h"
 #include "platform/word/document/styles.h"
 #include "platform/word/text/constants.h"
@@ -59,6 +60,9 @@ struct RichShape {
   }
 };
 
+// A content control around text the piece holds whole.
+using RichWrapper = FileWrapper;
+
 struct RichBookmark {
   std::u16string name;
   std::int64_t start = 0, end = 0;
@@ -92,7 +96,8 @@ struct RichText {
   std::vector<RichComment> comments;  // one per comment mark (Chr(5)), in order
   std::vector<RichSection> sections;  // in order
   std::vector<RichBookmark> bookmarks;
-  std::vector<RichShape> shapes;      // in the order of their paragraphs
+  std::vector<RichShape> shapes;  // in the order of their paragraphs
+  std::vector<RichWrapper> wrappers;
   std::vector<ListDefinition> lists;  // those the paragraphs belong to
   std::vector<StyleData> styles;      // those the formats name, with their base styles
 

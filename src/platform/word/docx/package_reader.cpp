@@ -581,6 +581,22 @@ std::shared_ptr<const TableFileLook> Origin::tableLook(const TableData& table) {
       TableFileLook{kept->properties, kept->grid, kept->gridColumns});
 }
 
+std::vector<FileWrapper> Origin::wrappersIn(const Story& s, std::int64_t start, std::int64_t end) {
+  std::vector<FileWrapper> out;
+  static const std::regex control("^<(?:[A-Za-z0-9_]+:)?sdt[\\s>]");
+  for (const KeptWrapper& w : wrappers) {
+    if (w.story != &s) continue;
+    const std::int64_t ws = w.start->position(), we = w.end->position();
+    if (ws < start || we > end || ws >= we || !std::regex_search(w.open, control)) continue;
+    auto look = std::make_shared<WrapperFileLook>(WrapperFileLook{w.level, w.open, w.close});
+    out.push_back({ws - start, we - start, w.level == Level::block, std::move(look)});
+  }
+  std::sort(out.begin(), out.end(), [](const FileWrapper& a, const FileWrapper& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  return out;
+}
+
 std::shared_ptr<const ShapeFileLook> Origin::shapeLook(const ShapeData& shape) {
   auto kept = std::find_if(elements.begin(), elements.end(), [&](const KeptElement& k) {
     return k.shape.get() == &shape && !k.taken;

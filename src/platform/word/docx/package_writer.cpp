@@ -163,6 +163,8 @@ class PackageWriter {
   // Pasted floating shapes this package does not hold yet become elements of their story's
   // part, kept as a file's are, their images and addresses related from that part.
   void adoptShapes();
+  // Pasted content controls this package does not hold yet are kept as a file's are.
+  void adoptWrappers();
   // Puts the relationship and content type lists this save changed into the package.
   void putRelsAndTypes();
   // A part of our own, written when its content changed; none while the content is "".
@@ -503,6 +505,18 @@ void PackageWriter::adoptShapes() {
   }
 }
 
+void PackageWriter::adoptWrappers() {
+  for (const auto& w : doc_.pastedWrappers()) {
+    if (w->deleted || !w->fileLook || !w->story || o_.adoptedWrappers.count(w.get())) continue;
+    Story& s = *w->story;
+    const WrapperFileLook& look = *w->fileLook;
+    o_.wrappers.push_back(KeptWrapper{&s, s.anchors().add(w->start->position(), !w->block),
+                                      s.anchors().add(w->end->position(), false), look.level,
+                                      look.open, look.close});
+    o_.adoptedWrappers.insert(w.get());
+  }
+}
+
 void PackageWriter::putRelsAndTypes() {
   if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
   for (const std::string& part : partRelsChanged_) {
@@ -543,6 +557,7 @@ Result<std::string> PackageWriter::write() {
   if (adoptSectionLooks(doc_, o_)) relsChanged_ = typesChanged_ = true;
   referToUnnamedHeaders();
   adoptShapes();
+  adoptWrappers();
 
   if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;
   FileIds ids = assignIds(doc_, o_);

@@ -209,6 +209,18 @@ struct InlineShapeData : ItemData, PictureValues {
   Anchor* at = nullptr;  // the picture anchor character (1)
 };
 
+// A container a paste put around text (a content control), kept until a save makes it the
+// file's.
+struct WrapperFileLook;
+struct WrapperData {
+  Story* story = nullptr;
+  Anchor* start = nullptr;
+  Anchor* end = nullptr;
+  bool block = false;
+  bool deleted = false;  // its text went, until an undo
+  std::shared_ptr<const WrapperFileLook> fileLook;
+};
+
 // What a file gave a floating shape (its element, the images it shows), as a copy takes it
 // along; opaque to the model.
 struct ShapeFileLook;

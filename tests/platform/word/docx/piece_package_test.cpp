@@ -116,3 +116,50 @@ TEST(DocxPiecePackage, FloatingShapesTravelWithTheirParagraphs) {
 
 }  // namespace
 }  // namespace word::docx::testing
+
+namespace word::docx::testing {
+namespace {
+
+// Content controls, a block one around a paragraph and an inline one around a word, go with a
+// copy of the text they hold, and the Undo of a paste takes them away; a copy of part of their
+// text takes the text alone.
+TEST(DocxPiecePackage, ContentControlsTravelWithTheTextTheyHold) {
+  auto count = [](Document& doc) {
+    const std::string xml = savedDocumentXml(doc);
+    int n = 0;
+    for (auto at = xml.find("<w:sdt>"); at != std::string::npos; at = xml.find("<w:sdt>", at + 1))
+      ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    bool whole;  // else the inline control's word cut in half
+    int pastes;
+    bool undo;
+    int controls;  // in the document saved
+  };
+  const Case cases[] = {
+      {"the whole text pasted twice", true, 2, false, 4},
+      {"the whole text pasted twice, the second paste undone", true, 2, true, 2},
+      {"half a control's word", false, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = open("content_controls.docx");
+    Clipboard clipboard;
+    const std::int64_t word = static_cast<std::int64_t>(source->content().text().find(u"control "));
+    copyRange(clipboard, c.whole ? source->range(0, source->content().end() - 1)
+                                 : source->range(word, word + 3));
+    auto into = reopen(*Document::create());
+    for (int i = 0; i < c.pastes; ++i) {
+      const std::int64_t at = into->content().end() - 1;
+      paste(clipboard, into->range(at, at));
+    }
+    if (c.undo) into->undo();
+    EXPECT_EQ(count(*into), c.controls);
+    EXPECT_EQ(count(*reopen(*into)), c.controls);
+  }
+}
+
+}  // namespace
+}  // namespace word::docx::testing

@@ -1423,11 +1423,13 @@ TEST_F(WordWindowTest, EveryDocumentsPieceGoesWholeToAnotherProcess) {
 }
 
 // Floating pictures and shapes, anchored as LibreOffice anchors pictures, go with their
-// paragraphs and their images.
-TEST_F(WordWindowTest, FloatingShapesGoWholeToAnotherProcess) {
+// paragraphs and their images; content controls with the text they hold.
+TEST_F(WordWindowTest, FloatingShapesAndContentControlsGoWholeToAnotherProcess) {
   const ProcessPaste cases[] = {
       {"floating_pictures.docx", true},
       {"floating_pictures.docx", false},
+      {"content_controls.docx", true},
+      {"content_controls.docx", false},
   };
   for (const ProcessPaste& c : cases) pasteFromAnotherProcess(c);
 }
