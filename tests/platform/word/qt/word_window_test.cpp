@@ -1410,28 +1410,26 @@ void WordWindowTest::pasteFromAnotherProcess(const ProcessPaste& c) {
                        whole.images}));
 }
 
-// Documents of every kind: once saved and read back, this window's document holds each object
-// twice and each image once, the same bytes; a cut leaves the other file none.
-TEST_F(WordWindowTest, EveryDocumentsPieceGoesWholeToAnotherProcess) {
-  const ProcessPaste cases[] = {
-      {"python_docx_default.docx", true},
-      {"python_docx_default.docx", false},
-      {"libreoffice_no_headers.docx", true},
-      {"libreoffice_no_headers.docx", false},
-  };
-  for (const ProcessPaste& c : cases) pasteFromAnotherProcess(c);
+// Documents with no headers or footers of their own, as python-docx and LibreOffice write
+// them: once saved and read back, this window's document holds each object twice and each
+// image once, the same bytes; a cut leaves the other file none.
+TEST_F(WordWindowTest, APythonDocxDocumentsPieceGoesWholeToAnotherProcess) {
+  for (bool cut : {true, false}) pasteFromAnotherProcess({"python_docx_default.docx", cut});
+}
+
+TEST_F(WordWindowTest, ALibreOfficeDocumentsPieceGoesWholeToAnotherProcess) {
+  for (bool cut : {true, false}) pasteFromAnotherProcess({"libreoffice_no_headers.docx", cut});
 }
 
 // Floating pictures and shapes, anchored as LibreOffice anchors pictures, go with their
-// paragraphs and their images; content controls with the text they hold.
-TEST_F(WordWindowTest, FloatingShapesAndContentControlsGoWholeToAnotherProcess) {
-  const ProcessPaste cases[] = {
-      {"floating_pictures.docx", true},
-      {"floating_pictures.docx", false},
-      {"content_controls.docx", true},
-      {"content_controls.docx", false},
-  };
-  for (const ProcessPaste& c : cases) pasteFromAnotherProcess(c);
+// paragraphs and their images.
+TEST_F(WordWindowTest, FloatingShapesGoWholeToAnotherProcess) {
+  for (bool cut : {true, false}) pasteFromAnotherProcess({"floating_pictures.docx", cut});
+}
+
+// Content controls go with the text they hold.
+TEST_F(WordWindowTest, ContentControlsGoWholeToAnotherProcess) {
+  for (bool cut : {true, false}) pasteFromAnotherProcess({"content_controls.docx", cut});
 }
 
 // When the other process quits before the paste, the paste gives its piece, kept for the next
