@@ -1,5 +1,7 @@
 #include "platform/word/document/clipboard.h"
 
+#include <atomic>
+
 #include "platform/word/document/document.h"
 #include "platform/word/document/document_services.h"
 #include "platform/word/document/range.h"
@@ -9,7 +11,13 @@
 
 namespace word {
 
+std::uint64_t Clipboard::nextStamp() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
 void Clipboard::clear() {
+  stamp_ = nextStamp();
   kind_ = Kind::empty;
   text_ = {};
   picture_ = {};

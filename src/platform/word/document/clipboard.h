@@ -2,6 +2,7 @@
 // or a button's face. Pictures and faces are opaque: they are only copied and pasted.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,9 +33,14 @@ class Clipboard {
   // Test switch: CopyAsPicture fails (4605) while it is on.
   void setCopyAsPictureFault(bool on) { copyAsPictureFault_ = on; }
   bool copyAsPictureFault() const { return copyAsPictureFault_; }
+  // When it was last filled or emptied, on a count all clipboards of the process share: a
+  // stamp later than another event's is newer than that event.
+  std::uint64_t stamp() const { return stamp_; }
+  static std::uint64_t nextStamp();
 
  private:
   Kind kind_ = Kind::empty;
+  std::uint64_t stamp_ = 0;
   RichText text_;
   Picture picture_;
   bool copyAsPictureFault_ = false;

@@ -669,6 +669,32 @@ std::vector<std::function<void(std::int64_t)>> Document::takeItems(Story& s, std
       });
     }
   }
+  // A pasted container goes with the whole text it holds, and comes back with the undo.
+  for (const auto& w : wrappers_) {
+    if (w->deleted || w->story != &s) continue;
+    const std::int64_t ws = w->start->position(), we = w->end->position();
+    if (ws < pos || we > end) continue;
+    w->deleted = true;
+    out.push_back([w, rs = ws - pos, re = we - pos](std::int64_t base) {
+      w->deleted = false;
+      w->story->anchors().set(w->start, base + rs);
+      w->story->anchors().set(w->end, base + re);
+    });
+  }
+  // A pasted floating shape goes with its whole paragraph, and comes back with the undo.
+  for (const auto& sh : shapes_) {
+    if (!sh->fileLook || sh->deleted || sh->story != &s || !sh->anchor || !inside(sh->anchor)) {
+      continue;
+    }
+    if (units::paragraphSpan(s, sh->anchor->position()).second > end) continue;
+    sh->deleted = true;
+    ++shapesChanged_;
+    out.push_back([this, sh, rel = sh->anchor->position() - pos](std::int64_t base) {
+      sh->deleted = false;
+      sh->story->anchors().set(sh->anchor, base + rel);
+      ++shapesChanged_;
+    });
+  }
   bool beforeParagraph = length > 0 && end < s.length() && units::endsParagraph(s.at(end - 1));
   for (auto& t : tables_) {
     if (!beforeParagraph) break;

@@ -346,6 +346,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::vector<std::shared_ptr<BookmarkData>>& bookmarkList() { return bookmarks_; }
   std::vector<std::shared_ptr<InlineShapeData>>& inlineShapeList() { return inlineShapes_; }
   std::vector<std::shared_ptr<ShapeData>>& shapeList() { return shapes_; }
+  std::vector<std::shared_ptr<WrapperData>>& pastedWrappers() { return wrappers_; }
   // A shape went or came back without the list growing (one added is seen by the list's size).
   void shapesChanged() { ++shapesChanged_; }
   // The floating pictures that are not deleted, in story order of their anchors, made again
@@ -487,6 +488,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   PictureValues pictureValues(const InlineShapeData& shape) const;
   // How the table's file drew it, for a copy to take along.
   std::shared_ptr<const TableFileLook> tableLook(const TableData& table) const;
+  // What the file gives a floating shape now, else what its paste gave it.
+  std::shared_ptr<const ShapeFileLook> shapeLook(const ShapeData& shape) const;
   std::shared_ptr<ShapeData> addShape(ShapeType type, float left, float top, float width,
                                       float height, Story& s, std::int64_t anchorPos);
   std::shared_ptr<SectionData> insertSectionBreak(std::int64_t pos, SectionStart start);
@@ -648,6 +651,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::size_t bookmarksIndexed_ = 0;  // the list's length when the index was last right
   std::vector<std::shared_ptr<InlineShapeData>> inlineShapes_;
   std::vector<std::shared_ptr<ShapeData>> shapes_;
+  std::vector<std::shared_ptr<WrapperData>> wrappers_;
   std::uint64_t shapesChanged_ = 0;
   std::uint64_t pictureOrderMade_ = ~std::uint64_t{0};  // shapesChanged_ when it was made
   std::size_t pictureOrderShapes_ = 0;                  // and the shapes there were

@@ -21,8 +21,24 @@ struct InlineShapeData;
 struct PictureImage;
 struct SectionData;
 struct SectionFileLook;
+struct ShapeData;
+struct ShapeFileLook;
 struct TableData;
 struct TableFileLook;
+
+// What a file gave a container around text (a content control); opaque to the model.
+struct WrapperFileLook;
+
+// A container around a stretch of text a copy holds whole, by its offsets there; block when it
+// holds whole paragraphs.
+struct FileWrapper {
+  std::int64_t start = 0, end = 0;
+  bool block = false;
+  std::shared_ptr<const WrapperFileLook> look;
+  bool operator==(const FileWrapper& o) const {
+    return start == o.start && end == o.end && block == o.block;
+  }
+};
 
 // What a file format keeps of the file a document was read from (the parts and details the
 // model does not hold), so that the next save carries them through.
@@ -46,6 +62,17 @@ class FileOrigin {
   virtual std::shared_ptr<const TableFileLook> tableLook(const TableData& table) {
     (void)table;
     return nullptr;
+  }
+  // The element and images the file gave a floating shape, likewise.
+  virtual std::shared_ptr<const ShapeFileLook> shapeLook(const ShapeData& shape) {
+    (void)shape;
+    return nullptr;
+  }
+  // The content controls the file keeps around text whole in [start, end) of the story.
+  virtual std::vector<FileWrapper> wrappersIn(const Story& s, std::int64_t start,
+                                              std::int64_t end) {
+    (void)s, (void)start, (void)end;
+    return {};
   }
   // The headers and footers the file gives a section (a pasted one's, as last saved), likewise.
   virtual std::shared_ptr<const SectionFileLook> sectionLook(Document& doc,

@@ -1300,6 +1300,13 @@ std::shared_ptr<const TableFileLook> Document::tableLook(const TableData& table)
   return origin_->tableLook(table);
 }
 
+std::shared_ptr<const ShapeFileLook> Document::shapeLook(const ShapeData& shape) const {
+  if (origin_) {
+    if (auto look = origin_->shapeLook(shape)) return look;
+  }
+  return shape.fileLook;
+}
+
 PictureValues Document::pictureValues(const InlineShapeData& shape) const {
   PictureValues values = shape;
   if (!values.image && origin_) values.image = origin_->pictureImage(shape);

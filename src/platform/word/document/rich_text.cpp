@@ -640,6 +640,39 @@ void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std
   for (const RichBookmark& b : rich.bookmarks) {
     if (!doc.findBookmark(b.name)) doc.addBookmark(b.name, s, target(b.start), target(b.end), true);
   }
+  for (const RichWrapper& x : rich.wrappers) {
+    const std::int64_t ws = target(x.start), we = target(x.end);
+    if (!x.look || ws < start || we > end || ws >= we) continue;
+    auto w = std::make_shared<WrapperData>();
+    w->story = &s;
+    // Text typed at a block's start is in its first paragraph; at an inline one's, outside.
+    w->start = s.anchors().add(ws, !x.block);
+    w->end = s.anchors().add(we, false);
+    w->block = x.block;
+    w->fileLook = x.look;
+    doc.pastedWrappers().push_back(std::move(w));
+  }
+  // Shapes come with what their file gave them; one whose file gave nothing would be written
+  // as nothing, so none such is made.
+  for (const RichShape& x : rich.shapes) {
+    if (!x.look) continue;
+    const std::int64_t at = target(x.at);
+    if (at < start || at >= end) continue;
+    auto sh = std::make_shared<ShapeData>();
+    sh->name = x.name;
+    sh->type = x.type;
+    sh->visible = x.visible;
+    sh->left = x.left;
+    sh->top = x.top;
+    sh->width = x.width;
+    sh->height = x.height;
+    sh->story = &s;
+    sh->anchor = s.anchors().add(units::paragraphSpan(s, at).first, true);
+    sh->anchor->setTag(static_cast<const ItemData*>(sh.get()));
+    sh->fileLook = x.look;
+    doc.shapeList().push_back(sh);
+    doc.shapesChanged();
+  }
 }
 
 }  // namespace
@@ -686,6 +719,25 @@ RichText copyRich(const Range& range) {
       copyTables(range.document(), range.storyRef(), range.start(), range.end());
   RichText r = CopyText(range, tables).read();
   copyStylesAndLists(range.document(), r);
+  // Floating shapes of the paragraphs held whole: their offsets are the story's less the
+  // start's, as the text pass keeps them where no cells are left out.
+  Document& doc = range.document();
+  Story& s = range.storyRef();
+  const auto size = static_cast<std::int64_t>(r.text.size());
+  for (const auto& sh : doc.shapesAnchoredIn(s, tables.from, tables.to)) {
+    const std::int64_t at = sh->anchor->position() - tables.from;
+    if (units::paragraphSpan(s, sh->anchor->position()).second > tables.to || at >= size) continue;
+    r.shapes.push_back({at, sh->name, sh->type, sh->visible, sh->left, sh->top, sh->width,
+                        sh->height, doc.shapeLook(*sh)});
+  }
+  // Content controls around text held whole: the file's, and those pasted since.
+  if (doc.fileOrigin()) r.wrappers = doc.fileOrigin()->wrappersIn(s, tables.from, tables.to);
+  for (const auto& w : doc.pastedWrappers()) {
+    const std::int64_t ws = w->start->position(), we = w->end->position();
+    if (w->deleted || w->story != &s || ws < tables.from || we > tables.to || ws >= we) continue;
+    r.wrappers.push_back({ws - tables.from, we - tables.from, w->block, w->fileLook});
+  }
+  std::erase_if(r.wrappers, [&](const RichWrapper& w) { return w.end > size; });
   return r;
 }
 

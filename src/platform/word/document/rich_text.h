@@ -5,7 +5,8 @@
 // the tables nested in those cells whole; text within one cell comes as text. A note
 // reference comes with its note, a comment mark with its comment. A section break comes with
 // the setup, headers and footers of the section it ends; the end of a document's main text
-// with those of its last section. Bookmarks come when the piece holds them whole.
+// with those of its last section. Bookmarks come when the piece holds them whole, floating
+// shapes when it holds their paragraphs whole, content controls when it holds their text whole.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/document/document_files.h"
 #include "platform/word/document/lists.h"
 #include "platform/word/document/styles.h"
 #include "platform/word/text/constants.h"
@@ -42,6 +44,24 @@ struct RichSection {
   // What it holds, the file's look aside, as a table's.
   bool operator==(const RichSection& o) const { return at == o.at && setup == o.setup; }
 };
+
+// A floating shape anchored to a paragraph the piece holds whole: what the model holds of it,
+// and what its file gave it (its element and images), aside as a table's look is.
+struct RichShape {
+  std::int64_t at = 0;  // the paragraph's start in the piece
+  std::u16string name;
+  ShapeType type = ShapeType::autoShape;
+  bool visible = true;
+  float left = 0, top = 0, width = 0, height = 0;
+  std::shared_ptr<const ShapeFileLook> look;
+  bool operator==(const RichShape& o) const {
+    return at == o.at && name == o.name && type == o.type && visible == o.visible &&
+           left == o.left && top == o.top && width == o.width && height == o.height;
+  }
+};
+
+// A content control around text the piece holds whole.
+using RichWrapper = FileWrapper;
 
 struct RichBookmark {
   std::u16string name;
@@ -76,6 +96,8 @@ struct RichText {
   std::vector<RichComment> comments;  // one per comment mark (Chr(5)), in order
   std::vector<RichSection> sections;  // in order
   std::vector<RichBookmark> bookmarks;
+  std::vector<RichShape> shapes;  // in the order of their paragraphs
+  std::vector<RichWrapper> wrappers;
   std::vector<ListDefinition> lists;  // those the paragraphs belong to
   std::vector<StyleData> styles;      // those the formats name, with their base styles
 

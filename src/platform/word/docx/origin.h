@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -209,6 +210,14 @@ class Origin : public FileOrigin {
                                                           std::int64_t length) override;
   std::shared_ptr<const PictureImage> pictureImage(const InlineShapeData& shape) override;
   std::shared_ptr<const TableFileLook> tableLook(const TableData& table) override;
+  std::vector<FileWrapper> wrappersIn(const Story& s, std::int64_t start,
+                                      std::int64_t end) override;
+  // Pasted containers a save made this package's own.
+  std::set<const WrapperData*> adoptedWrappers;
+  // A floating shape's element as it would be written now, with the images it names.
+  std::shared_ptr<const ShapeFileLook> shapeLook(const ShapeData& shape) override;
+  // The looks given, by shape, while the element stays: copies of it share its images.
+  std::map<const ShapeData*, std::shared_ptr<const ShapeFileLook>> shapeLooks;
   // Headers and footers the model holds are taken as it holds them now.
   std::shared_ptr<const SectionFileLook> sectionLook(Document& doc,
                                                      const SectionData& section) override;
@@ -224,6 +233,26 @@ bool adoptSectionLooks(Document& doc, Origin& o);
 }  // namespace word::docx
 
 namespace word {
+
+// A content control's start and end tags as its file gave them.
+struct WrapperFileLook {
+  docx::Level level = docx::Level::inline_;
+  std::string open;
+  std::string close;
+};
+
+// A floating shape's element as its file gave it, and what its relationships name: an image
+// by its bytes, or an address outside the package.
+struct ShapeFileLook {
+  std::string xml;
+  struct Related {
+    std::string id;  // as the element names it
+    std::string type;
+    std::shared_ptr<const PictureImage> image;  // none for an external target
+    std::string target;                         // the external one
+  };
+  std::vector<Related> related;
+};
 
 // A section's properties as its file gave them, with the parts they name.
 struct SectionFileLook {

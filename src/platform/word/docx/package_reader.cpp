@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <regex>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -571,6 +572,66 @@ std::shared_ptr<const TableFileLook> Origin::tableLook(const TableData& table) {
   if (kept == tables.end()) return nullptr;
   return std::make_shared<TableFileLook>(
       TableFileLook{kept->properties, kept->grid, kept->gridColumns});
+}
+
+std::vector<FileWrapper> Origin::wrappersIn(const Story& s, std::int64_t start, std::int64_t end) {
+  std::vector<FileWrapper> out;
+  static const std::regex control("^<(?:[A-Za-z0-9_]+:)?sdt[\\s>]");
+  for (const KeptWrapper& w : wrappers) {
+    if (w.story != &s) continue;
+    const std::int64_t ws = w.start->position(), we = w.end->position();
+    if (ws < start || we > end || ws >= we || !std::regex_search(w.open, control)) continue;
+    auto look = std::make_shared<WrapperFileLook>(WrapperFileLook{w.level, w.open, w.close});
+    out.push_back({ws - start, we - start, w.level == Level::block, std::move(look)});
+  }
+  std::sort(out.begin(), out.end(), [](const FileWrapper& a, const FileWrapper& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  return out;
+}
+
+std::shared_ptr<const ShapeFileLook> Origin::shapeLook(const ShapeData& shape) {
+  auto kept = std::find_if(elements.begin(), elements.end(), [&](const KeptElement& k) {
+    return k.shape.get() == &shape && !k.taken;
+  });
+  if (kept == elements.end() || !shape.story) return nullptr;
+  auto part = stories.find(shape.story->type());
+  if (part == stories.end()) return nullptr;
+  const FloatingShape now{shape.name, shape.type,  shape.visible, shape.left,
+                          shape.top,  shape.width, shape.height};
+  std::string xml = now == kept->asRead ? kept->xml : reshaped(kept->xml, now);
+  auto& given = shapeLooks[&shape];
+  if (given && given->xml == xml) return given;
+  auto look = std::make_shared<ShapeFileLook>();
+  look->xml = std::move(xml);
+  const std::string& name = part->second.name;
+  const Relationships rels = name == mainPart ? mainRels : relationshipsOf(package, name);
+  static const std::regex named("\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\"([^\"]+)\"");
+  for (std::sregex_iterator it(look->xml.begin(), look->xml.end(), named), end; it != end; ++it) {
+    const std::string id = (*it)[1].str();
+    const Relationship* r = rels.byId(id);
+    if (!r) continue;  // an id of another kind (a bookmark's, a text box's own)
+    if (std::any_of(look->related.begin(), look->related.end(),
+                    [&](const ShapeFileLook::Related& x) { return x.id == id; })) {
+      continue;
+    }
+    ShapeFileLook::Related x{id, r->type, nullptr, r->target};
+    if (!r->external) {
+      const std::string target = resolveTarget(name, r->target);
+      const std::size_t dot = target.rfind('.');
+      // Only images go along: a shape naming another part of its package is not taken.
+      if (typeName(r->type) != "image" || !package.has(target)) return nullptr;
+      auto image = std::make_shared<PictureImage>();
+      image->bytes = package.bytesAsRead(target);
+      image->contentType = types.of(target);
+      image->extension = dot == std::string::npos ? "" : target.substr(dot + 1);
+      imageIds.emplace(std::pair{name, std::shared_ptr<const PictureImage>(image)}, id);
+      x.image = std::move(image);
+    }
+    look->related.push_back(std::move(x));
+  }
+  given = look;
+  return look;
 }
 
 std::shared_ptr<const PictureImage> Origin::pictureImage(const InlineShapeData& shape) {

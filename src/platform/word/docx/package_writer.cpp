@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <utility>
 
@@ -159,6 +160,11 @@ class PackageWriter {
   Relationships& relsOf(const std::string& part);
   std::string plainDrawing(const InlineShapeData& shape, const std::string& id,
                            const std::string& number);
+  // Pasted floating shapes this package does not hold yet become elements of their story's
+  // part, kept as a file's are, their images and addresses related from that part.
+  void adoptShapes();
+  // Pasted content controls this package does not hold yet are kept as a file's are.
+  void adoptWrappers();
   // Puts the relationship and content type lists this save changed into the package.
   void putRelsAndTypes();
   // A part of our own, written when its content changed; none while the content is "".
@@ -315,6 +321,14 @@ std::string PackageWriter::imagePart(const std::string& part,
       known != o_.imageIds.end() && rels.byId(known->second)) {
     return known->second;
   }
+  // The same image the part relates already, however its copy came (another paste of it).
+  for (const auto& [where, id] : o_.imageIds) {
+    if (where.first == part && where.second->bytes == image->bytes && rels.byId(id)) {
+      const std::string same = id;
+      o_.imageIds.emplace(std::pair{part, image}, same);
+      return same;
+    }
+  }
   const std::string& ext = image->extension;
   std::string type = image->contentType.empty() ? imageType(ext) : image->contentType;
   if (type.empty()) return "";
@@ -326,7 +340,8 @@ std::string PackageWriter::imagePart(const std::string& part,
   }
   for (auto at = o_.imageIds.begin(); media.empty() && at != o_.imageIds.end(); ++at) {
     const auto& [where, id] = *at;
-    if (where.second != image || where.first == part) continue;
+    if ((where.second != image && where.second->bytes != image->bytes) || where.first == part)
+      continue;
     const Relationship* r = relsOf(where.first).byId(id);
     if (!r || r->external) continue;
     if (std::string named = resolveTarget(where.first, r->target); o_.package.has(named)) {
@@ -428,6 +443,78 @@ std::string PackageWriter::plainDrawing(const InlineShapeData& shape, const std:
   return x;
 }
 
+void PackageWriter::adoptShapes() {
+  for (const auto& sh : doc_.shapeList()) {
+    if (!sh->fileLook || sh->deleted || !sh->story || !sh->anchor) continue;
+    if (std::any_of(o_.elements.begin(), o_.elements.end(),
+                    [&](const KeptElement& k) { return k.shape == sh; })) {
+      continue;
+    }
+    const auto story = o_.stories.find(sh->story->type());
+    if (story == o_.stories.end() || !doc_.hasStory(story->first) ||
+        &doc_.story(story->first) != sh->story) {
+      continue;
+    }
+    const std::string& part = story->second.name;
+    std::map<std::string, std::string> ids;
+    bool whole = true;
+    for (const ShapeFileLook::Related& r : sh->fileLook->related) {
+      std::string id;
+      if (r.image) {
+        id = imagePart(part, r.image);
+      } else {
+        id = relsOf(part).add(r.type, r.target, true);
+        if (part == o_.mainPart) {
+          relsChanged_ = true;
+        } else {
+          partRelsChanged_.insert(part);
+        }
+      }
+      if (id.empty()) whole = false;
+      ids[r.id] = id;
+    }
+    // A shape whose image cannot be related is not written half.
+    if (!whole) continue;
+    static const std::regex named("(\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\")([^\"]+)\"");
+    std::string xml;
+    const std::string& from = sh->fileLook->xml;
+    std::size_t done = 0;
+    for (std::sregex_iterator it(from.begin(), from.end(), named), end; it != end; ++it) {
+      auto id = ids.find((*it)[2].str());
+      if (id == ids.end()) continue;
+      const auto at = static_cast<std::size_t>(it->position(2));
+      xml.append(from, done, at - done);
+      xml += id->second;
+      done = at + static_cast<std::size_t>(it->length(2));
+    }
+    xml.append(from, done);
+    Story& s = *sh->story;
+    const std::int64_t pos = sh->anchor->position();
+    KeptElement k;
+    k.story = &s;
+    k.at = s.anchors().add(pos, false);
+    k.level = Level::run;
+    k.xml = std::move(xml);
+    k.charId = s.charFormatAt(std::min(pos, std::max<std::int64_t>(s.length() - 1, 0)));
+    k.shape = sh;
+    k.asRead =
+        FloatingShape{sh->name, sh->type, sh->visible, sh->left, sh->top, sh->width, sh->height};
+    o_.elements.push_back(std::move(k));
+  }
+}
+
+void PackageWriter::adoptWrappers() {
+  for (const auto& w : doc_.pastedWrappers()) {
+    if (w->deleted || !w->fileLook || !w->story || o_.adoptedWrappers.count(w.get())) continue;
+    Story& s = *w->story;
+    const WrapperFileLook& look = *w->fileLook;
+    o_.wrappers.push_back(KeptWrapper{&s, s.anchors().add(w->start->position(), !w->block),
+                                      s.anchors().add(w->end->position(), false), look.level,
+                                      look.open, look.close});
+    o_.adoptedWrappers.insert(w.get());
+  }
+}
+
 void PackageWriter::putRelsAndTypes() {
   if (relsChanged_) o_.package.put(relsPartOf(o_.mainPart), o_.mainRels.serialize());
   for (const std::string& part : partRelsChanged_) {
@@ -467,6 +554,8 @@ Result<std::string> PackageWriter::write() {
 
   if (adoptSectionLooks(doc_, o_)) relsChanged_ = typesChanged_ = true;
   referToUnnamedHeaders();
+  adoptShapes();
+  adoptWrappers();
 
   if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;
   FileIds ids = assignIds(doc_, o_);

@@ -32,7 +32,12 @@ std::string writePiece(const RichText& piece) {
       doc->variables().add(std::u16string(kHoldsEnd), u"1");
     }
     auto bytes = writePackage(*doc, false);
-    return bytes.ok() ? std::move(bytes).value() : std::string();
+    if (!bytes.ok()) return {};
+    // Offered only once the reader takes it back whole: a package another Word refuses would
+    // leave it the text alone.
+    std::optional<RichText> back = readPiece(bytes.value());
+    if (!back || back->text != piece.text) return {};
+    return std::move(bytes).value();
   } catch (const std::exception&) {
     return {};
   }

@@ -11,7 +11,8 @@
 
 namespace word::docx {
 
-// The piece as the main text of a new document, written as a package; "" when it cannot be.
+// The piece as the main text of a new document, written as a package by the writer saves use;
+// "" when it cannot be, or when readPiece would not give its text back whole.
 std::string writePiece(const RichText& piece);
 // The piece a package of writePiece holds; none when the bytes are not such a package.
 std::optional<RichText> readPiece(std::string_view bytes);

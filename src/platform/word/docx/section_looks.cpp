@@ -146,7 +146,13 @@ void nameWhatItShows(Document& doc, Origin& o, const SectionData& section, pugi:
     }
     if (id.empty()) {
       SectionLookPart none;
-      for (int n = 1; id.empty() || o.mainRels.byId(id); ++n) id = "rIdNone" + std::to_string(n);
+      // Unique among the look's own parts too: the header's empty part is not in the package.
+      auto taken = [&](const std::string& x) {
+        return o.mainRels.byId(x) != nullptr ||
+               std::any_of(look.parts.begin(), look.parts.end(),
+                           [&](const SectionLookPart& p) { return p.id == x; });
+      };
+      for (int n = 1; id.empty() || taken(id); ++n) id = "rIdNone" + std::to_string(n);
       none.id = id;
       none.relType = std::string(kRelPrefix) + (header ? "header" : "footer");
       none.contentType = std::string(

@@ -1,20 +1,29 @@
 #include "platform/word/qt/pane_clipboard.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QObject>
+#include <QPointer>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/system/atomic_file.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/document.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/docx/piece_package.h"
+#include "platform/word/docx/zip_package.h"
 #include "platform/word/qt/pane_writer.h"
 
 namespace word::qt {
@@ -36,6 +45,110 @@ QByteArray pieceMark(const Application& app) {
 bool holdsPieceOf(const Application& app) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data != nullptr && data->data(kPieceMime) == pieceMark(app);
+}
+
+// Whether the system clipboard holds what a window of this process copied.
+bool holdsOwnPiece(const QMimeData* data) {
+  return data != nullptr &&
+         data->data(kPieceMime)
+             .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + ' ');
+}
+
+// Where a piece whose window quits is kept for the next Word, when no clipboard keeper took it:
+// the user's runtime folder (private, and gone with the session), else the user's cache. None
+// when the folder cannot be made, or is not this user's alone.
+std::optional<std::filesystem::path> keptPiecePath() {
+  namespace fs = std::filesystem;
+  fs::path base;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr && run[0] == '/') {
+    base = run;
+  } else if (const char* cache = std::getenv("XDG_CACHE_HOME");
+             cache != nullptr && cache[0] == '/') {
+    base = cache;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    base = fs::path(home) / ".cache";
+  } else {
+    return std::nullopt;
+  }
+  const fs::path folder = base / "quillmate-word";
+  std::error_code ec;
+  fs::create_directories(base, ec);
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & 077) != 0) {
+    return std::nullopt;
+  }
+  return folder / "piece.docx";
+}
+
+void dropKeptPiece() {
+  if (auto path = keptPiecePath()) ::unlink(path->c_str());
+}
+
+// Follows the system clipboard for the process: when something not copied here comes on it, or
+// it empties as its owner quits, every piece this process copied before is older than what it
+// holds (or lacks); something copied there also makes the kept piece older.
+class SystemClipboardWatch : public QObject {
+ public:
+  SystemClipboardWatch() : QObject(QCoreApplication::instance()) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+      if (mode != QClipboard::Clipboard) return;
+      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+      if (holdsOwnPiece(data)) return;
+      foreignStamp_ = Clipboard::nextStamp();
+      if (data != nullptr && !data->formats().isEmpty()) dropKeptPiece();
+    });
+    // A piece this process still offers when it quits is kept for the next Word; a desktop's
+    // clipboard keeper, where one runs, takes the clipboard's forms besides as the display
+    // connection closes.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [] {
+      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+      if (!holdsOwnPiece(data)) return;
+      const QByteArray package = data->data(kPackageMime);
+      auto path = keptPiecePath();
+      if (!path) return;
+      if (package.isEmpty() ||
+          !sys::replaceWholeFile(*path, std::string_view(package.constData(), package.size()))
+               .ok()) {
+        ::unlink(path->c_str());
+      }
+    });
+  }
+  // When the system clipboard last came to hold something this process did not copy.
+  std::uint64_t foreignStamp() const { return foreignStamp_; }
+
+ private:
+  std::uint64_t foreignStamp_ = 0;
+};
+
+// The application's: it goes with the application (and its clipboard).
+SystemClipboardWatch& watch() {
+  static QPointer<SystemClipboardWatch> made;
+  if (!made) made = new SystemClipboardWatch;
+  return *made;
+}
+
+// The piece of a package, read once for the same bytes: repeated pastes of one copy share its
+// images, so a save writes each image once.
+std::optional<RichText> pieceOf(const QByteArray& bytes) {
+  static QByteArray lastBytes;
+  static std::optional<RichText> lastPiece;
+  if (!lastPiece || bytes != lastBytes) {
+    lastPiece = docx::readPiece(std::string_view(bytes.constData(), bytes.size()));
+    lastBytes = lastPiece ? bytes : QByteArray();
+  }
+  return lastPiece;
+}
+
+// The piece a Word that quit kept, if any.
+std::optional<RichText> keptPiece() {
+  auto path = keptPiecePath();
+  if (!path) return std::nullopt;
+  auto bytes = sys::readRegularFile(*path, docx::ZipPackage::kMaxPackageBytes);
+  if (!bytes.ok()) return std::nullopt;
+  return pieceOf(QByteArray::fromStdString(bytes.value()));
 }
 
 // What Copy puts on the system clipboard. The package is written only when asked for: most
@@ -103,10 +216,15 @@ QString withoutObjectMarks(QString text) {
 
 }  // namespace
 
+void watchSystemClipboard() { (void)watch(); }
+
 void copySelection(Selection& sel) {
   Application* app = sel.document().application();
   if (sel.start() == sel.end() || app == nullptr) return;
+  watchSystemClipboard();
   copyRange(app->clipboard(), sel);
+  // What a Word that quit kept is older now.
+  dropKeptPiece();
   // Other programs get the text alone.
   QString text = withoutObjectMarks(QString::fromStdU16String(Range(sel).text()));
   text.replace(QChar(u'\r'), QChar(u'\n'));
@@ -119,23 +237,27 @@ void copySelection(Selection& sel) {
 void pasteOver(Selection& sel) {
   Document& doc = sel.document();
   Application* app = doc.application();
+  const std::uint64_t foreign = watch().foreignStamp();
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   const bool systemEmpty = data == nullptr || data->formats().isEmpty();
-  // The application's own piece while the system's clipboard still holds it (or holds nothing,
-  // after a macro's Copy); else the richest form the system's holds: a piece another process
-  // of ours copied, then text, then an image. Text comes before an image, since programs that
-  // copy text (a spreadsheet's cells, another editor's paragraphs) often add a picture of it.
+  // The application's own piece while the system's clipboard still holds it, or while it holds
+  // nothing and the own piece is newer than what it last held (a macro's Copy); else the
+  // richest form the system's holds: a piece another process of ours copied, then text, then an
+  // image. Text comes before an image, since programs that copy text (a spreadsheet's cells,
+  // another editor's paragraphs) often add a picture of it. An empty clipboard whose owner quit
+  // gives the piece that owner kept, if it was a Word: never an older one of this window.
   if (app != nullptr && app->clipboard().kind() != Clipboard::Kind::empty &&
-      (systemEmpty || holdsPieceOf(*app))) {
+      (holdsPieceOf(*app) || (systemEmpty && app->clipboard().stamp() > foreign))) {
     Range pasted = word::paste(app->clipboard(), sel);
     sel.setRange(pasted.end(), pasted.end());
     return;
   }
-  if (systemEmpty) return;
   std::optional<RichText> rich;
-  if (data->hasFormat(kPackageMime)) {
-    const QByteArray bytes = data->data(kPackageMime);
-    rich = docx::readPiece(std::string_view(bytes.constData(), bytes.size()));
+  if (systemEmpty) {
+    rich = keptPiece();
+    if (!rich) return;
+  } else if (data->hasFormat(kPackageMime)) {
+    rich = pieceOf(data->data(kPackageMime));
   }
   if (!rich && !data->hasText()) rich = pictureOf(*data);
   if (rich) {

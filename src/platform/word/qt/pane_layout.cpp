@@ -35,8 +35,9 @@ void splice(std::vector<T>& v, int from, int to, std::size_t count) {
 
 // Whether every label outside the rewritten stretch [from, oldEnd) stays as it was, moved by
 // what the stretch gained: else text the edit never touched shows differently.
-bool sameOutside(const std::map<std::int64_t, QString>& before,
-                 const std::map<std::int64_t, QString>& now, std::int64_t from, std::int64_t oldEnd,
+template <typename Label>
+bool sameOutside(const std::map<std::int64_t, Label>& before,
+                 const std::map<std::int64_t, Label>& now, std::int64_t from, std::int64_t oldEnd,
                  std::int64_t newEnd) {
   std::size_t outside = 0;
   for (const auto& [at, label] : before) {
@@ -351,7 +352,8 @@ bool PaneLayout::rewriteChanged(const Range& sel, const ViewFlags& flags, const 
   auto same = [&](std::int64_t start, std::int64_t end) {
     return sameOutside(labels_.notes, labels.notes, start, end - moved, end) &&
            sameOutside(labels_.lists, labels.lists, start, end - moved, end) &&
-           sameOutside(labels_.sections, labels.sections, start, end - moved, end);
+           sameOutside(labels_.sections, labels.sections, start, end - moved, end) &&
+           sameOutside(labels_.shapes, labels.shapes, start, end - moved, end);
   };
   std::optional<bool> done;
   if (j == i + 1 && same(from, newEnd)) {

@@ -27,6 +27,7 @@ PaneView::PaneView(Window& window, int pane, std::function<void()> changed, QWid
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(false);
   setAttribute(Qt::WA_InputMethodEnabled);
+  watchSystemClipboard();
   layout_.text().setDocumentMargin(kMargin);
   reportScroll_ = std::make_shared<const std::function<void()>>([this] { flushScroll(); });
   window.watchScroll(reportScroll_);

@@ -153,6 +153,12 @@ PaneLabels labelsOf(Document& doc, Story& story) {
     }
     out.lists.emplace(m.start, QString::fromStdU16String(m.text) + QChar(u'\t'));
   }
+  for (const auto& sh : doc.shapeList()) {
+    if (sh->deleted || sh->story != &story || !sh->anchor || !sh->visible) continue;
+    const int w = std::max(1, int(std::lround(sh->width * kPixelsPerPoint)));
+    const int h = std::max(1, int(std::lround(sh->height * kPixelsPerPoint)));
+    out.shapes[sh->anchor->position()].emplace_back(w, h);
+  }
   if (story.type() != StoryType::mainText) return out;
   Sections sections = doc.sections();
   for (int i = 1; i < sections.count(); ++i) {
@@ -185,6 +191,21 @@ void StoryWriter::write(QTextCursor& cur, std::int64_t from, std::int64_t to,
                         std::int64_t lastMark) {
   for (std::int64_t p = from; p < to; ++p) {
     char16_t c = story_.at(p);
+    if (!labels_.shapes.empty()) {
+      // A floating shape is no character of the model: its box, at its size, stands at the
+      // start of the paragraph it is anchored to.
+      if (auto shapes = labels_.shapes.find(p); shapes != labels_.shapes.end()) {
+        flush(cur);
+        for (const QSize& size : shapes->second) {
+          QTextImageFormat q;
+          q.merge(formatAt(p));
+          q.setName(imageName(*cur.document(), nullptr, size.width(), size.height()));
+          q.setWidth(size.width());
+          q.setHeight(size.height());
+          cur.insertImage(q);
+        }
+      }
+    }
     if (!labels_.lists.empty()) {
       // The list string is no character of the model: it shares the paragraph's start.
       if (auto label = labels_.lists.find(p); label != labels_.lists.end()) {

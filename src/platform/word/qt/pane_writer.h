@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -33,9 +34,11 @@ inline constexpr QChar kStrut(u'\u200b');
 QColor wordColor(std::int32_t c);
 
 // What the pane shows beside the story's characters, by model position: note numbers, list
-// numbers and section break captions.
+// numbers, section break captions, and the floating shapes anchored to a paragraph (their
+// sizes in pixels), shown at its start.
 struct PaneLabels {
   std::map<std::int64_t, QString> notes, lists, sections;
+  std::map<std::int64_t, std::vector<QSize>> shapes;
   bool operator==(const PaneLabels&) const = default;
 };
 

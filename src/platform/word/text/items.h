@@ -209,6 +209,22 @@ struct InlineShapeData : ItemData, PictureValues {
   Anchor* at = nullptr;  // the picture anchor character (1)
 };
 
+// A container a paste put around text (a content control), kept until a save makes it the
+// file's.
+struct WrapperFileLook;
+struct WrapperData {
+  Story* story = nullptr;
+  Anchor* start = nullptr;
+  Anchor* end = nullptr;
+  bool block = false;
+  bool deleted = false;  // its text went, until an undo
+  std::shared_ptr<const WrapperFileLook> fileLook;
+};
+
+// What a file gave a floating shape (its element, the images it shows), as a copy takes it
+// along; opaque to the model.
+struct ShapeFileLook;
+
 // Its anchor carries the record as its tag, so that a range finds the shapes anchored in it.
 struct ShapeData : ItemData, std::enable_shared_from_this<ShapeData> {
   ShapeData() { kind = ItemKind::shape; }
@@ -222,6 +238,7 @@ struct ShapeData : ItemData, std::enable_shared_from_this<ShapeData> {
   Anchor* anchor = nullptr;     // the paragraph the shape belongs to
   Anchor* textStart = nullptr;  // its text in the text frame story, when it has one
   Anchor* textEnd = nullptr;
+  std::shared_ptr<const ShapeFileLook> fileLook;  // a pasted one's, as its copy took it
 };
 
 struct PageSetupValues {

@@ -33,8 +33,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <pugixml.hpp>
 #include <random>
+#include <set>
 #include <string>
 
 #include "base/text.h"
@@ -100,11 +102,20 @@ class WordWindowTest : public ::testing::Test {
     fs::create_directories(dir_);
     folders_ = userFoldersUnder(dir_ / "user");
     makeUserFolders(folders_);
+    // Where a Word that quits keeps its piece: the test's own, not the user's.
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) runtimeWas_ = run;
+    fs::create_directories(dir_ / "run");
+    ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
     app_ = std::make_unique<Application>(&host_, folders_);
     app_->setDocumentFiles(&files_);
   }
   void TearDown() override {
     app_.reset();
+    if (runtimeWas_) {
+      ::setenv("XDG_RUNTIME_DIR", runtimeWas_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
     fs::remove_all(dir_);
   }
   // A new document of `lines` one-line paragraphs of 27 characters each.
@@ -122,6 +133,80 @@ class WordWindowTest : public ::testing::Test {
     return app_->documents().open(copy.u16string());
   }
 
+  // A window of another process (a forked child with an Application and window of its own)
+  // opens the file, lets `prepare` change it, selects all its text, copies or cuts it (with
+  // Ctrl+C or X, or Ctrl+Insert or Shift+Delete) and saves. It then hands back the clipboard's
+  // forms, which go on this process's clipboard as the display's would hold them; or it quits,
+  // and the clipboard it owned is left empty.
+  void copyInAnotherProcess(const fs::path& file, bool cut, bool insertKeys, bool quits,
+                            const std::function<void(Document&)>& prepare = {}) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      ::alarm(120);  // a child that hangs fails the case instead of the whole run
+      int rc = 1;
+      try {
+        docx::DocxFiles files;
+        Application other(&host_, folders_);
+        other.setDocumentFiles(&files);
+        auto doc = other.documents().open(file.u16string());
+        if (prepare) prepare(*doc);
+        WordWindow w(other);
+        w.show();
+        doc->selection().wholeStory();
+        w.refresh();
+        if (insertKeys) {
+          QTest::keyClick(w.activePaneView(), cut ? Qt::Key_Delete : Qt::Key_Insert,
+                          cut ? Qt::ShiftModifier : Qt::ControlModifier);
+        } else {
+          QTest::keyClick(w.activePaneView(), cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        }
+        if (w.save()) {
+          QByteArray out;
+          if (quits) {
+            QTimer::singleShot(0, &QCoreApplication::quit);
+            QCoreApplication::exec();
+          } else {
+            QDataStream stream(&out, QIODevice::WriteOnly);
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            for (const QString& format : data->formats()) stream << format << data->data(format);
+          }
+          rc = ::write(fds[1], out.constData(), out.size()) == out.size() ? 0 : 1;
+        }
+      } catch (...) {
+      }
+      ::_exit(rc);
+    }
+    ::close(fds[1]);
+    QByteArray handed;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) handed.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (quits) {
+      QGuiApplication::clipboard()->clear();
+      return;
+    }
+    auto* data = new QMimeData;
+    QDataStream stream(handed);
+    while (!stream.atEnd()) {
+      QString format;
+      QByteArray bytes;
+      stream >> format >> bytes;
+      data->setData(format, bytes);
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+  }
+
+  void pasteFromAnotherProcess(const struct ProcessPaste& c);
+
+  std::optional<std::string> runtimeWas_;
+  int row_ = 0;
   sys::VirtualClock clock_;
   int argc_ = 0;
   forms::qt::QtHost host_{clock_, argc_, nullptr};
@@ -1156,63 +1241,13 @@ TEST_F(WordWindowTest, APieceCopiedInAnotherProcessIsPastedWhole) {
     window.refresh();
     QTest::keyClick(window.activePaneView(), Qt::Key_C, Qt::ControlModifier);
 
-    // The other process: an Application and window of its own copy or cut the whole text, a
-    // note and a bold word added first; it hands back the clipboard's formats as the display's
-    // clipboard would.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      ::alarm(120);  // a child that hangs fails the case instead of the whole run
-      int rc = 1;
-      try {
-        docx::DocxFiles files;
-        Application other(&host_, folders_);
-        other.setDocumentFiles(&files);
-        auto rich = other.documents().open((folder / "rich.docx").u16string());
-        Range two = rich->content().paragraphs().last().range();
-        rich->footnotes().add(rich->range(two.end() - 1, two.end() - 1), u"The note");
-        rich->range(two.start(), two.start() + 3).font().setBold(1);
-        WordWindow w(other);
-        w.show();
-        rich->selection().wholeStory();
-        w.refresh();
-        if (c.insertKeys) {
-          QTest::keyClick(w.activePaneView(), c.cut ? Qt::Key_Delete : Qt::Key_Insert,
-                          c.cut ? Qt::ShiftModifier : Qt::ControlModifier);
-        } else {
-          QTest::keyClick(w.activePaneView(), c.cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
-        }
-        if (w.save()) {
-          QByteArray out;
-          QDataStream stream(&out, QIODevice::WriteOnly);
-          const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-          for (const QString& format : data->formats()) stream << format << data->data(format);
-          rc = ::write(fds[1], out.constData(), out.size()) == out.size() ? 0 : 1;
-        }
-      } catch (...) {
-      }
-      ::_exit(rc);
-    }
-    ::close(fds[1]);
-    QByteArray handed;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) handed.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    auto* data = new QMimeData;
-    QDataStream stream(handed);
-    while (!stream.atEnd()) {
-      QString format;
-      QByteArray bytes;
-      stream >> format >> bytes;
-      data->setData(format, bytes);
-    }
-    QGuiApplication::clipboard()->setMimeData(data);
+    // The other process adds a note and a bold word first.
+    copyInAnotherProcess(folder / "rich.docx", c.cut, c.insertKeys, false, [](Document& rich) {
+      Range two = rich.content().paragraphs().last().range();
+      rich.footnotes().add(rich.range(two.end() - 1, two.end() - 1), u"The note");
+      rich.range(two.start(), two.start() + 3).font().setBold(1);
+    });
+    if (HasFatalFailure()) return;
 
     QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
     if (c.insertKeys) {
@@ -1274,6 +1309,137 @@ TEST_F(WordWindowTest, APieceCopiedInAnotherProcessIsPastedWhole) {
     EXPECT_NE(looks[2].find("Header of section two"), std::string::npos) << looks[2];
     EXPECT_NE(looks[2].find("Footer of section two"), std::string::npos) << looks[2];
   }
+}
+
+std::int64_t paragraphStart(Document& doc, int n) {
+  return doc.content().paragraphs().item(n).range().start();
+}
+
+// What a saved file holds, counted as another reader would: pictures in the line, floating
+// shapes, tables and content controls, and the bytes of its images, each once.
+struct Held {
+  int pictures = 0, shapes = 0, tables = 0, controls = 0;
+  std::set<std::string> images;
+  bool operator==(const Held&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Held& h) {
+  return out << h.pictures << " pictures, " << h.shapes << " shapes, " << h.tables << " tables, "
+             << h.controls << " controls, " << h.images.size() << " images";
+}
+
+Held heldIn(const fs::path& file) {
+  Held h;
+  auto read = docx::readFile(file);
+  EXPECT_TRUE(read.ok()) << file << ": " << read.status().detail;
+  if (!read.ok()) return h;
+  std::shared_ptr<Document> doc = read.value();
+  h.pictures = doc->inlineShapes().count();
+  h.shapes = doc->shapes().count();
+  h.tables = doc->tables().count();
+  auto z = docx::ZipPackage::read(sys::readWholeFile(file).value());
+  if (!z.ok()) return h;
+  const std::string xml = z.value().find("word/document.xml")->bytes;
+  for (auto at = xml.find("<w:sdt>"); at != std::string::npos; at = xml.find("<w:sdt>", at + 1))
+    ++h.controls;
+  for (const auto& part : z.value().parts()) {
+    if (part.name.starts_with("word/media/")) h.images.insert(part.bytes);
+  }
+  return h;
+}
+
+// A document's whole text cut or copied in a window of another process and pasted twice at the
+// end of this window's document, over an older copy of this window's own.
+enum class Quits { no, kept, notKept };
+struct ProcessPaste {
+  const char* fixture;
+  bool cut;
+  Quits quits = Quits::no;
+};
+
+void WordWindowTest::pasteFromAnotherProcess(const ProcessPaste& c) {
+  const std::string name = std::string(c.fixture) + (c.cut ? " cut" : " copied") +
+                           (c.quits == Quits::kept      ? ", the other quits"
+                            : c.quits == Quits::notKept ? ", the other quits keeping nothing"
+                                                        : "");
+  SCOPED_TRACE(name);
+  const fs::path folder = dir_ / std::to_string(++row_);
+  fs::create_directories(folder);
+  const fs::path source = suite_tests::testDataFolder() / "docx" / c.fixture;
+  fs::copy_file(source, folder / "source.docx");
+  const Held whole = heldIn(source);
+  // Where the folder a piece is kept in is not this user's alone, nothing is kept.
+  const fs::path keep = dir_ / "run" / "quillmate-word";
+  fs::remove_all(keep);
+  if (c.quits == Quits::notKept) {
+    fs::create_directories(keep);
+    fs::permissions(keep, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  }
+  auto b = app_->documents().add();
+  b->content().setText(u"Target");
+  b->saveAs((folder / "target.docx").u16string());
+  {
+    WordWindow window(*app_);
+    window.show();
+    b->selection().wholeStory();
+    window.refresh();
+    QTest::keyClick(window.activePaneView(), Qt::Key_C, Qt::ControlModifier);
+    copyInAnotherProcess(folder / "source.docx", c.cut, false, c.quits != Quits::no);
+    if (HasFatalFailure()) return;
+    for (int paste = 0; paste < 2; ++paste) {
+      QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClick(window.activePaneView(), Qt::Key_V, Qt::ControlModifier);
+    }
+    ASSERT_TRUE(window.save());
+  }
+  b->close();
+
+  if (c.cut) {
+    const Held left = heldIn(folder / "source.docx");
+    EXPECT_EQ(left.pictures + left.shapes + left.tables + left.controls, 0) << left;
+  }
+  const Held got = heldIn(folder / "target.docx");
+  if (c.quits == Quits::notKept) {
+    auto back = docx::readFile(folder / "target.docx");
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value()->content().text(), u"Target\r");
+    EXPECT_EQ(got, Held{});
+    return;
+  }
+  EXPECT_EQ(got, (Held{2 * whole.pictures, 2 * whole.shapes, 2 * whole.tables, 2 * whole.controls,
+                       whole.images}));
+}
+
+// Documents with no headers or footers of their own, as python-docx and LibreOffice write
+// them: once saved and read back, this window's document holds each object twice and each
+// image once, the same bytes; a cut leaves the other file none.
+TEST_F(WordWindowTest, APythonDocxDocumentsPieceGoesWholeToAnotherProcess) {
+  for (bool cut : {true, false}) pasteFromAnotherProcess({"python_docx_default.docx", cut});
+}
+
+TEST_F(WordWindowTest, ALibreOfficeDocumentsPieceGoesWholeToAnotherProcess) {
+  for (bool cut : {true, false}) pasteFromAnotherProcess({"libreoffice_no_headers.docx", cut});
+}
+
+// Floating pictures and shapes, anchored as LibreOffice anchors pictures, go with their
+// paragraphs and their images.
+TEST_F(WordWindowTest, FloatingShapesGoWholeToAnotherProcess) {
+  for (bool cut : {true, false}) pasteFromAnotherProcess({"floating_pictures.docx", cut});
+}
+
+// Content controls go with the text they hold.
+TEST_F(WordWindowTest, ContentControlsGoWholeToAnotherProcess) {
+  for (bool cut : {true, false}) pasteFromAnotherProcess({"content_controls.docx", cut});
+}
+
+// When the other process quits before the paste, the paste gives its piece, kept for the next
+// Word, or nothing where it could not be kept: never this window's own older copy.
+TEST_F(WordWindowTest, APieceOfAWordThatQuitIsPastedOrNothing) {
+  const ProcessPaste cases[] = {
+      {"python_docx_default.docx", true, Quits::kept},
+      {"python_docx_default.docx", false, Quits::notKept},
+  };
+  for (const ProcessPaste& c : cases) pasteFromAnotherProcess(c);
 }
 
 // Every picture of the text shows where it stands, at its size: its image, or a framed box
@@ -1339,6 +1505,38 @@ TEST_F(WordWindowTest, ThePaneShowsEachPictureAtItsSize) {
         << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     doc->close(SaveOptions::doNotSave);
   }
+}
+
+// A floating picture or shape shows as a box of its size at the start of the paragraph it is
+// anchored to; it goes from the view with its paragraph.
+TEST_F(WordWindowTest, ThePaneShowsFloatingShapesWhereTheyAreAnchored) {
+  auto doc = open("floating_pictures.docx");
+  WordWindow window(*app_);
+  window.resize(800, 600);
+  window.show();
+  PaneView* pane = window.activePaneView();
+  pane->applyUpdate();
+  // The boxes shown, each with the model position of the character after it.
+  auto boxes = [&] {
+    std::vector<std::tuple<std::int64_t, int, int>> out;
+    const std::vector<std::int64_t> positions = pane->shownPositions();
+    QTextDocument& shown = pane->shownDocument();
+    for (int i = 0; i + 1 < int(positions.size()); ++i) {
+      if (shown.characterAt(i) != QChar::ObjectReplacementCharacter) continue;
+      QTextCursor cur(&shown);
+      cur.setPosition(i + 1);
+      const QTextImageFormat f = cur.charFormat().toImageFormat();
+      out.emplace_back(positions[i + 1], int(std::lround(f.width())), int(std::lround(f.height())));
+    }
+    return out;
+  };
+  const std::int64_t shaped = paragraphStart(*doc, 2);
+  using Box = std::tuple<std::int64_t, int, int>;
+  EXPECT_EQ(boxes(), (std::vector<Box>{{0, 76, 76}, {shaped, 67, 33}}));
+  doc->selection().setRange(shaped, paragraphStart(*doc, 3));
+  QTest::keyClick(pane, Qt::Key_Delete);
+  pane->applyUpdate();
+  EXPECT_EQ(boxes(), (std::vector<Box>{{0, 76, 76}}));
 }
 
 TEST_F(WordWindowTest, TheViewMenuOpensAndClosesTheNotesAndHeaderPanes) {
