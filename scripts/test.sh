@@ -42,8 +42,10 @@ PY
   return "$status"
 }
 
+echo "Built in ${SECONDS}s."
 status=0
 run_tests "$dir" || status=$?
+echo "Tested at ${SECONDS}s."
 
 # The cases that bound their own process's memory cannot run under the address sanitizer, whose
 # mappings alone pass any such bound: a plain build of their one program runs them.
@@ -53,5 +55,6 @@ if [ "$SUITE_SANITIZE" = 1 ]; then
     -DSUITE_WERROR=ON -DSUITE_BENCH=OFF >/dev/null
   cmake --build "$plain" --parallel "$(nproc)" --target tests_platform_word_docx_memory >&2
   run_tests "$plain" -R '^Docx' || status=$?
+  echo "The plain build's cases done at ${SECONDS}s."
 fi
 exit "$status"
