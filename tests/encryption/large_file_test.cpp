@@ -44,7 +44,11 @@ class CountingFile : public File {
   bool readExactly(std::span<std::uint8_t>) override { return false; }
   bool writeAll(std::span<const std::uint8_t> bytes) override {
     written_ += static_cast<std::int64_t>(bytes.size());
-    allZero_ = allZero_ && std::all_of(bytes.begin(), bytes.end(), [](auto b) { return b == 0; });
+    // Every byte equal to the one after it, and the first zero: one memcmp, not a loop of the
+    // test's own that the sanitizers would slow over 2 GiB.
+    allZero_ =
+        allZero_ && (bytes.empty() || (bytes[0] == 0 && std::memcmp(bytes.data(), bytes.data() + 1,
+                                                                    bytes.size() - 1) == 0));
     return true;
   }
 
