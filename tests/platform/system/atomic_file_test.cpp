@@ -15,6 +15,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/system/file_locks.h"
+#include "platform/system/keeps.h"
 #include "platform/system/unfinished_files.h"
 #include "temp_home.h"
 
@@ -648,6 +650,197 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeepTableTest, ::testing::ValuesIn(keepRows()),
                              name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                            return name;
                          });
+
+// Members of one group share a root:users 0664 file in a 0775 folder: the saver, another
+// member, and a user who may only read it.
+class SharedFileTest : public AtomicFileTest {
+ protected:
+  static constexpr uid_t kSaver = 4321, kOther = 4444, kReader = 4555;
+  static constexpr gid_t kUsers = 4400;
+
+  void SetUp() override {
+    AtomicFileTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+    folder = root() / "shared";
+    file = folder / "shared.txt";
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    for (uid_t user : {kSaver, kOther, kReader}) {
+      const fs::path home = root() / ("home" + std::to_string(user));
+      fs::create_directories(home);
+      ASSERT_EQ(::chown(home.c_str(), user, user), 0);
+    }
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+  }
+
+  void share(const std::string& bytes) {
+    writeBytes(file, bytes);
+    ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  }
+
+  // Runs work as that user (the reader in no group), with his own data folder.
+  int as(uid_t user, const std::function<int()>& work, const std::function<void()>& first = {}) {
+    const fs::path home = root() / ("home" + std::to_string(user));
+    return testing::asUser(
+        user, user, user == kReader ? std::vector<gid_t>{} : std::vector<gid_t>{kUsers},
+        [&] {
+          ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+          return work();
+        },
+        first);
+  }
+
+  // A start of the saver's programs: how many backups it told of.
+  int saverStarts() {
+    return as(kSaver, [] { return static_cast<int>(keepReplacementJournal("saver").size()); });
+  }
+
+  fs::path folder, file;
+};
+
+// A real kill at a random instant of a large write in place, inside a write or between any two
+// steps: whoever meets the file next, the writer's start, another member or one who may only
+// read, gets it whole, and nothing is left beside it once the writer has started again.
+TEST_F(SharedFileTest, AKillAtAnyInstantOfALargeWriteIsMadeWholeByWhoeverMeetsIt) {
+  const std::string a(3 << 20, 'a'), b(5 << 20, 'b');
+  share(a);
+  const fs::path home = root() / ("home" + std::to_string(kSaver));
+  const auto whole = [&](const std::string& bytes) { return bytes == a || bytes == b; };
+  std::mt19937 random(122);
+  int torn = 0;
+  for (int round = 0; round < 9; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      ::close(ready[0]);
+      const gid_t groups[] = {kUsers};
+      if (::setgroups(1, groups) != 0 || ::setresgid(kSaver, kSaver, kSaver) != 0 ||
+          ::setresuid(kSaver, kSaver, kSaver) != 0)
+        ::_exit(2);
+      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+      (void)keepReplacementJournal("saver");
+      setInPlaceStepForTesting([&](InPlaceStep done) {
+        const char step = "rdtsb"[static_cast<int>(done)];
+        (void)::write(ready[1], &step, 1);
+      });
+      for (int i = 0;; ++i) (void)replaceWholeFile(file, i % 2 ? a : b);
+    }
+    ::close(ready[1]);
+    // Soon after a step: the keep made ready, one of the file's writes of a MiB, its truncation
+    // or its sync; then at a random instant, inside a write or between two.
+    const char after = round == 0 ? 'd' : "rdddts"[random() % 6];
+    for (int skip = static_cast<int>(random() % 3);;) {
+      char step = 0;
+      ASSERT_EQ(::read(ready[0], &step, 1), 1) << "the write ended";
+      if (step == after && skip-- == 0) break;
+    }
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 400);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    ::kill(saver, SIGKILL);
+    int how = 0;
+    ASSERT_EQ(::waitpid(saver, &how, 0), saver);
+    ::close(ready[0]);
+    torn += !whole(readBytes(file));
+    switch (round % 3) {
+      case 0:
+        EXPECT_EQ(saverStarts(), 0);
+        break;
+      case 1:
+        EXPECT_EQ(as(kOther, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }),
+                  0);
+        break;
+      case 2:
+        // One who may only read gets the old bytes; the file waits for one who may write it.
+        EXPECT_EQ(as(kReader, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }),
+                  0);
+        break;
+    }
+    if (round % 3 != 2) {
+      EXPECT_TRUE(whole(readBytes(file))) << readBytes(file).size() << " bytes";
+    }
+    EXPECT_EQ(saverStarts(), 0);
+    EXPECT_TRUE(whole(readBytes(file))) << readBytes(file).size() << " bytes";
+    EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  }
+  EXPECT_GT(torn, 0) << "no kill came inside a write";
+}
+
+// A read of a file written in place (a setting, a list, a document at its open) waits within the
+// bound for a save that runs, and is then told as in use; after a cut-off save it is the whole
+// old content, for one who may only read as for one who may write, who also mends the file.
+TEST_F(SharedFileTest, AReadDuringOrAfterACutOffSaveIsWholeOrInUse) {
+  const std::string older(48 << 10, 'o'), saved(80 << 10, 's');
+  share(older);
+  {
+    InPlaceLock running;
+    ASSERT_TRUE(running.take(file).ok());
+    for (uid_t user : {kOther, kReader}) {
+      EXPECT_EQ(as(user,
+                   [&] {
+                     locks::setLockWait(std::chrono::milliseconds(50));
+                     return readSettled(file, 1 << 20).status().error == Error::inUse ? 0 : 1;
+                   }),
+                0)
+          << user;
+    }
+  }
+  ASSERT_EQ(as(kSaver,
+               [&] { return replaceWholeFile(file, saved).ok() ? 0 : 1; },
+               [] {
+                 setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+                   if (at >= (40 << 10)) ::raise(SIGKILL);
+                   return std::min<std::size_t>(size, (40 << 10) - at);
+                 });
+               }),
+            -1);
+  const std::string torn = readBytes(file);
+  ASSERT_EQ(torn, std::string(40 << 10, 's') + std::string(8 << 10, 'o'));
+  EXPECT_EQ(as(kReader, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }),
+            0);
+  EXPECT_EQ(readBytes(file), torn) << "mended by one who may not write it";
+  EXPECT_EQ(as(kOther, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }),
+            0);
+  EXPECT_EQ(readBytes(file), older);
+  EXPECT_EQ(saverStarts(), 0);
+  EXPECT_EQ(othersThan(file), std::vector<std::string>());
+}
+
+// Names of temporaries another user planted beside this user's own file are passed over.
+TEST_F(SharedFileTest, PlantedTemporaryNamesArePassedOver) {
+  share("old");
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+      // The next names this process would take, each another's file.
+      const std::string next = freshTemporaryName(file.filename().string());
+      const auto dash = next.rfind('-');
+      const int n = std::stoi(next.substr(dash + 1));
+      for (int k = 1; k <= 5; ++k) {
+        const fs::path planted = folder / (next.substr(0, dash + 1) + std::to_string(n + k));
+        writeBytes(planted, "planted");
+        if (::chown(planted.c_str(), kOther, kOther) != 0) ::_exit(2);
+      }
+      ReplaceOptions options;
+      options.unnamedTemporary = unnamed;
+      ::_exit(replaceWholeFile(file, "new", options).ok() && readBytes(file) == "new" ? 0 : 1);
+    }
+    int how = 0;
+    ASSERT_EQ(::waitpid(saver, &how, 0), saver);
+    EXPECT_TRUE(WIFEXITED(how) && WEXITSTATUS(how) == 0);
+    EXPECT_EQ(othersThan(file).size(), 5u) << "only the planted names";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path() != file) fs::remove(entry.path());
+    }
+  }
+}
 
 // A save killed between naming its unnamed temporary and the rename leaves the name noted:
 // the next start removes it, though no save of that file comes.
