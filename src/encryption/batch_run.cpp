@@ -242,10 +242,11 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
     return FileOutcome::failed;
   }
   if (keeps.mended) {
-    s_.host.msgBox(u"A Save Of The File Was Cut Off, And What It Held Before Was Put Back Or "
-                   u"Kept; It Is Left As It Is Now, For You To Look At :\r" +
-                       path,
-                   forms::vbExclamation | forms::vbOKOnly, title_);
+    s_.host.msgBox(
+        u"A Save Of The File Was Cut Off, And What It Held Before Was Put Back Or "
+        u"Kept; It Is Left As It Is Now, For You To Look At :\r" +
+            path,
+        forms::vbExclamation | forms::vbOKOnly, title_);
     return FileOutcome::failed;
   }
   sys::FileHold hold;

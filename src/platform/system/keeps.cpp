@@ -214,9 +214,8 @@ std::optional<Record> readRecord(int keep) {
     r.oldAt = kOldAt2;
   } else if (head.starts_with(kMark1)) {
     const auto end = head.find('\n', kMark1.size());
-    if (end == std::string::npos ||
-        std::sscanf(head.c_str() + kMark1.size(), "%lld %lld %lld %lld", &unused, &unused,
-                    &r.oldSize, &r.newSize) != 4)
+    if (end == std::string::npos || std::sscanf(head.c_str() + kMark1.size(), "%lld %lld %lld %lld",
+                                                &unused, &unused, &r.oldSize, &r.newSize) != 4)
       return std::nullopt;
     r.phase = kReady;
     r.oldAt = static_cast<off_t>(end + 1);
@@ -351,8 +350,8 @@ std::optional<FoundKeep> openKeep(int dir, const std::string& name, const struct
   found.name = name;
   found.fd =
       Fd(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  if (found.fd.get() < 0 || ::fstat(found.fd.get(), &found.st) != 0 ||
-      !S_ISREG(found.st.st_mode) || found.st.st_nlink != 1)
+  if (found.fd.get() < 0 || ::fstat(found.fd.get(), &found.st) != 0 || !S_ISREG(found.st.st_mode) ||
+      found.st.st_nlink != 1)
     return std::nullopt;
   const std::optional<Record> r = readRecord(found.fd.get());
   if (!r || r->phase == kSettled || (r->phase == kReady && found.st.st_size != r->size()) ||
@@ -434,8 +433,7 @@ std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_
   Fd out(::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   for (int attempt = 0; out.get() < 0 && attempt < 100; ++attempt) {
     temp = freshTemporaryName(name);
-    out = Fd(
-        ::openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    out = Fd(::openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (out.get() < 0 && errno != EEXIST) return "";
   }
   if (out.get() < 0) return "";
@@ -491,14 +489,12 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
     return Settled::mended;
   }
   // Written since by another hand, or gone: both contents are kept.
-  const std::string who = keep.st.st_uid == ::geteuid()
-                              ? "this user"
-                              : "'" + userName(keep.st.st_uid) + "'";
-  const std::string reason =
-      here ? "it was written since by a program outside the suite"
-      : (whyNoFile == ENOENT || whyNoFile == ELOOP || whyNoFile == ENOTDIR)
-          ? "the file was replaced, moved or removed since"
-          : "this user may no longer write the file";
+  const std::string who =
+      keep.st.st_uid == ::geteuid() ? "this user" : "'" + userName(keep.st.st_uid) + "'";
+  const std::string reason = here ? "it was written since by a program outside the suite"
+                             : (whyNoFile == ENOENT || whyNoFile == ELOOP || whyNoFile == ENOTDIR)
+                                 ? "the file was replaced, moved or removed since"
+                                 : "this user may no longer write the file";
   const std::string backup = backUp(dir, name, keep, r.oldAt, r.oldSize, here ? st : keep.st);
   const std::string shown = (folder / name).string();
   if (backup.empty()) {
@@ -611,7 +607,8 @@ KeepFindings settleCutOffWrites(const std::filesystem::path& path) {
   file = Fd(::openat(dir.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (file.get() < 0 || !locks::lockRange(file.get(), F_RDLCK, 0, locks::kContentEnd, false))
     return found;
-  if (const auto old = oldBytesOf(dir.get(), name, file.get())) found.cutOffBy = userName(old->second);
+  if (const auto old = oldBytesOf(dir.get(), name, file.get()))
+    found.cutOffBy = userName(old->second);
   return found;
 }
 
@@ -756,8 +753,7 @@ bool settleNoted(const std::filesystem::path& path, std::vector<std::string>& no
   // A write of the file running now settles its keeps; else a later start does.
   if (file.get() >= 0 && !tryContentLock(file.get())) return false;
   struct stat st {};
-  if (file.get() >= 0 ? ::fstat(file.get(), &st) != 0 : ::fstat(dir.get(), &st) != 0)
-    return false;
+  if (file.get() >= 0 ? ::fstat(file.get(), &st) != 0 : ::fstat(dir.get(), &st) != 0) return false;
   // Gone or not this user's to write any more, the file is judged against its keep alone.
   if (file.get() < 0) st.st_mode |= S_IWOTH;
   std::optional<FoundKeep> keep = openKeep(dir.get(), keepName, st);

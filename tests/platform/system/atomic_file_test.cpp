@@ -266,26 +266,26 @@ TEST_F(AtomicFileTest, AKeepOfALongNameIsOnlyItsFilesKeep) {
 // whole by whoever meets it first, and nothing that is no keep holds anyone up.
 enum class Plant { none, garbage, link, fifo, emptyNames, privateKeep, backupNames };
 enum class Act {
-  plant,             // the other user plants the row's kind of file at a keep's name
-  killedSave,        // the saver's save in place, killed halfway through its write
-  killedSaveBeside,  // the same, of the file NAME.old beside the file
-  saverSaves,        // the saver's save (with the row's names planted first)
-  otherSavesSame,    // the other user's save of the bytes the cut-off save was writing
-  otherSavesPrefix,  // the other user's save of a prefix of them, longer than the old content
-  otherSavesTorn,    // the other user's save of what the file held torn (a Word that kept it so)
-  otherAsks,         // the other user asks who was writing the file (a Word's open)
-  otherMovesAway,    // the other user renames the file away (a Move)
-  failedTwice,       // the saver's save fails and so does its put-back; then a good save in his
-                     // same process
-  ownerRewrites,     // the file's owner writes it, without the suite
-  ownerReplaces,     // the owner renames a new file over it (a run's result)
-  ownerChmods,       // the owner changes its mode, and back
-  ownerSetsAcl,      // the owner gives the other user an access list entry
-  otherSetsXattr,    // the other user sets an extended attribute
-  otherTouches,      // the other user sets its times to now
-  lockedStart,       // a start of the saver's programs while another holds the file's lock
+  plant,              // the other user plants the row's kind of file at a keep's name
+  killedSave,         // the saver's save in place, killed halfway through its write
+  killedSaveBeside,   // the same, of the file NAME.old beside the file
+  saverSaves,         // the saver's save (with the row's names planted first)
+  otherSavesSame,     // the other user's save of the bytes the cut-off save was writing
+  otherSavesPrefix,   // the other user's save of a prefix of them, longer than the old content
+  otherSavesTorn,     // the other user's save of what the file held torn (a Word that kept it so)
+  otherAsks,          // the other user asks who was writing the file (a Word's open)
+  otherMovesAway,     // the other user renames the file away (a Move)
+  failedTwice,        // the saver's save fails and so does its put-back; then a good save in his
+                      // same process
+  ownerRewrites,      // the file's owner writes it, without the suite
+  ownerReplaces,      // the owner renames a new file over it (a run's result)
+  ownerChmods,        // the owner changes its mode, and back
+  ownerSetsAcl,       // the owner gives the other user an access list entry
+  otherSetsXattr,     // the other user sets an extended attribute
+  otherTouches,       // the other user sets its times to now
+  lockedStart,        // a start of the saver's programs while another holds the file's lock
   killedStartBackup,  // a start of the saver's programs, killed once its backup is written
-  saverStarts,       // a start of the saver's programs
+  saverStarts,        // a start of the saver's programs
 };
 // A save's result: 0 done, 1 done and saying something, 2 failed. A start's: how many backups
 // it told of. An ask's: 1 when the saver is named.
@@ -297,8 +297,8 @@ struct KeepRow {
   const char* name;
   Plant plant;
   std::vector<KeepStep> steps;
-  const char* newest;  // older, saver, prefix, torn, owner or gone
-  int backups = 0;     // copies of the older content kept beside it
+  const char* newest;   // older, saver, prefix, torn, owner or gone
+  int backups = 0;      // copies of the older content kept beside it
   bool sticky = false;  // the folder is 1775: only a file's owner may remove it
 };
 
@@ -353,7 +353,9 @@ std::vector<KeepRow> keepRows() {
        "older"},
       {"kill, the owner rewrites, a start killed at its backup, start",
        Plant::none,
-       {{Act::killedSave}, {Act::ownerRewrites}, {Act::killedStartBackup, -1},
+       {{Act::killedSave},
+        {Act::ownerRewrites},
+        {Act::killedStartBackup, -1},
         {Act::saverStarts, 1}},
        "owner",
        1},
@@ -562,8 +564,8 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
           };
           struct {
             std::uint32_t version = 2;
-            Entry entries[5] = {{0x01, 6, ~0u}, {0x02, 6, kOther}, {0x04, 6, ~0u},
-                                {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+            Entry entries[5] = {
+                {0x01, 6, ~0u}, {0x02, 6, kOther}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
           } acl;
           ASSERT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0), 0);
           break;
@@ -571,19 +573,20 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
         case Act::otherSetsXattr:
           result = as(kOther, [&](int) {
             return ::setxattr(file.c_str(), "user.note", "x", 1, 0) == 0 || errno == ENOTSUP ? 0
-                                                                                           : 2;
+                                                                                             : 2;
           });
           break;
         case Act::otherTouches:
           result = as(kOther, [&](int) { return ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0); });
           break;
         case Act::killedStartBackup:
-          result = as(kSaver, [](int) { return 0; },
-                      [] {
-                        setInPlaceStepForTesting([](InPlaceStep done) {
-                          if (done == InPlaceStep::backupWritten) ::raise(SIGKILL);
-                        });
-                      });
+          result = as(
+              kSaver, [](int) { return 0; },
+              [] {
+                setInPlaceStepForTesting([](InPlaceStep done) {
+                  if (done == InPlaceStep::backupWritten) ::raise(SIGKILL);
+                });
+              });
           break;
         case Act::lockedStart: {
           InPlaceLock held;
@@ -739,8 +742,7 @@ TEST_F(SharedFileTest, AKillAtAnyInstantOfALargeWriteIsMadeWholeByWhoeverMeetsIt
       ASSERT_EQ(::read(ready[0], &step, 1), 1) << "the write ended";
       if (step == after && skip-- == 0) break;
     }
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 400);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 400);
     while (std::chrono::steady_clock::now() < until) {
     }
     ::kill(saver, SIGKILL);
@@ -753,13 +755,13 @@ TEST_F(SharedFileTest, AKillAtAnyInstantOfALargeWriteIsMadeWholeByWhoeverMeetsIt
         EXPECT_EQ(saverStarts(), 0);
         break;
       case 1:
-        EXPECT_EQ(as(kOther, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }),
-                  0);
+        EXPECT_EQ(
+            as(kOther, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }), 0);
         break;
       case 2:
         // One who may only read gets the old bytes; the file waits for one who may write it.
-        EXPECT_EQ(as(kReader, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }),
-                  0);
+        EXPECT_EQ(
+            as(kReader, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }), 0);
         break;
     }
     if (round % 3 != 2) {
@@ -791,22 +793,21 @@ TEST_F(SharedFileTest, AReadDuringOrAfterACutOffSaveIsWholeOrInUse) {
           << user;
     }
   }
-  ASSERT_EQ(as(kSaver,
-               [&] { return replaceWholeFile(file, saved).ok() ? 0 : 1; },
-               [] {
-                 setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
-                   if (at >= (40 << 10)) ::raise(SIGKILL);
-                   return std::min<std::size_t>(size, (40 << 10) - at);
-                 });
-               }),
+  ASSERT_EQ(as(
+                kSaver, [&] { return replaceWholeFile(file, saved).ok() ? 0 : 1; },
+                [] {
+                  setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+                    if (at >= (40 << 10)) ::raise(SIGKILL);
+                    return std::min<std::size_t>(size, (40 << 10) - at);
+                  });
+                }),
             -1);
   const std::string torn = readBytes(file);
   ASSERT_EQ(torn, std::string(40 << 10, 's') + std::string(8 << 10, 'o'));
   EXPECT_EQ(as(kReader, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }),
             0);
   EXPECT_EQ(readBytes(file), torn) << "mended by one who may not write it";
-  EXPECT_EQ(as(kOther, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }),
-            0);
+  EXPECT_EQ(as(kOther, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }), 0);
   EXPECT_EQ(readBytes(file), older);
   EXPECT_EQ(saverStarts(), 0);
   EXPECT_EQ(othersThan(file), std::vector<std::string>());
@@ -897,6 +898,26 @@ TEST_F(AtomicFileTest, ANoteThatCannotBeWrittenStopsItsWrite) {
               0);
     EXPECT_EQ(readBytes(file), "old");
     EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  }
+}
+
+// A journal that cannot take notes (a FIFO, a folder) stops the save, and the save's failure
+// names the journal, where the user can mend it, rather than the temporary.
+TEST_F(AtomicFileTest, AnUnusableJournalIsNamedByTheSaveItStops) {
+  const fs::path file = root() / "notes.txt";
+  writeBytes(file, "old");
+  const fs::path fifo = root() / "fifo", folder = root() / "folder";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(folder);
+  for (const fs::path& journal : {fifo, folder}) {
+    SCOPED_TRACE(journal.filename().string());
+    (void)noteReplacementsIn(journal);
+    ReplaceOptions options;
+    options.unnamedTemporary = false;
+    const Status s = replaceWholeFile(file, "new", options);
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.detail.find(journal.string()), std::string::npos) << s.detail;
+    EXPECT_EQ(readBytes(file), "old");
   }
 }
 

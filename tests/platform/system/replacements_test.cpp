@@ -409,9 +409,9 @@ TEST_F(ReplacementsTest, ACutOffWriteIsMendedBeforeAProgramReadsTheFile) {
         });
         return replaceWholeFile(file, std::string(80 << 10, 'n')).ok();
       };
-      EXPECT_EQ(writer == kSaver
-                    ? asSaver(killed)
-                    : testing::asUser(kAnother, kAnother, {kShared}, [&] { return killed() ? 0 : 1; }),
+      EXPECT_EQ(writer == kSaver ? asSaver(killed)
+                                 : testing::asUser(kAnother, kAnother, {kShared},
+                                                   [&] { return killed() ? 0 : 1; }),
                 -1)
           << "killed";
       ASSERT_EQ(readBytes(file), std::string(40 << 10, 'n') + std::string(8 << 10, 'o'));

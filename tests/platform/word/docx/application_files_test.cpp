@@ -253,37 +253,37 @@ TEST_F(DocxApplication, AnotherUsersPrivateFileAtAKeepsNameHoldsNoOneUp) {
       planted << "in-place keep 3\n" << std::string(400, '0');
     }
     ASSERT_EQ(::chmod(keep.c_str(), 0600), 0);
-    const std::string said = asAnotherUser(
-        folder.path(),
-        [&]() -> std::string {
-          sys::VirtualClock clock;
-          forms::ScriptedHost host(clock);
-          host.setFailureHandler([](const std::string&) {});
-          DocxFiles files;
-          Application word(&host);
-          word.setDocumentFiles(&files);
-          word.setVisible(true);
-          if (!readable) {
-            try {
-              (void)word.documents().open(path);
-            } catch (const Error& e) {
-              return std::string(e.what()).find("cut off") == std::string::npos
-                         ? ""
-                         : "failed: " + std::string(e.what());
-            }
-            return "opened";
-          }
-          auto doc = word.documents().open(path);
-          doc->range(0, 0).insertBefore(u"Edited ");
-          try {
-            doc->save();
-          } catch (const Error& e) {
-            return "refused: " + std::string(e.what());
-          }
-          doc->close(SaveOptions::doNotSave);
-          return host.messageBoxes().empty() ? "" : "told something";
-        },
-        {kUsers});
+    const std::string said =
+        asAnotherUser(folder.path(),
+                      [&]() -> std::string {
+                        sys::VirtualClock clock;
+                        forms::ScriptedHost host(clock);
+                        host.setFailureHandler([](const std::string&) {});
+                        DocxFiles files;
+                        Application word(&host);
+                        word.setDocumentFiles(&files);
+                        word.setVisible(true);
+                        if (!readable) {
+                          try {
+                            (void)word.documents().open(path);
+                          } catch (const Error& e) {
+                            return std::string(e.what()).find("cut off") == std::string::npos
+                                       ? ""
+                                       : "failed: " + std::string(e.what());
+                          }
+                          return "opened";
+                        }
+                        auto doc = word.documents().open(path);
+                        doc->range(0, 0).insertBefore(u"Edited ");
+                        try {
+                          doc->save();
+                        } catch (const Error& e) {
+                          return "refused: " + std::string(e.what());
+                        }
+                        doc->close(SaveOptions::doNotSave);
+                        return host.messageBoxes().empty() ? "" : "told something";
+                      },
+                      {kUsers});
     EXPECT_EQ(said, "");
     EXPECT_TRUE(std::filesystem::exists(keep));
     EXPECT_EQ(sys::readWholeFile(file).value() == before, !readable);
