@@ -466,9 +466,9 @@ std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_
 enum class Settled { gone, mended, kept, stays };
 
 // Settles the hot keep (open as `keep`) of the file `name` in `dir`, open for writing as `file`
-// (or -1, with errno why not) under its content lock.
+// under its content lock, or -1 where the file is gone.
 Settled settleOne(int dir, const fs::path& folder, const std::string& name, FoundKeep& keep,
-                  int file, int whyNoFile, std::vector<std::string>& notices) {
+                  int file, std::vector<std::string>& notices) {
   if (keep.record.phase == kPreparing) {
     // Cut off before it was ready: the file was not touched.
     drop(dir, keep);
@@ -492,9 +492,7 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
   const std::string who =
       keep.st.st_uid == ::geteuid() ? "this user" : "'" + userName(keep.st.st_uid) + "'";
   const std::string reason = here ? "it was written since by a program outside the suite"
-                             : (whyNoFile == ENOENT || whyNoFile == ELOOP || whyNoFile == ENOTDIR)
-                                 ? "the file was replaced, moved or removed since"
-                                 : "this user may no longer write the file";
+                                  : "the file was replaced, moved or removed since";
   const std::string backup = backUp(dir, name, keep, r.oldAt, r.oldSize, here ? st : keep.st);
   const std::string shown = (folder / name).string();
   if (backup.empty()) {
@@ -516,7 +514,7 @@ Status settleKeepsOf(int dir, const fs::path& folder, const std::string& name, i
   for (const std::string& keepName : keepsOf(dir, name, fresh)) {
     std::optional<FoundKeep> keep = openKeep(dir, keepName, st);
     if (!keep) continue;  // not a keep: a link, another's file, a planted name
-    const Settled settled = settleOne(dir, folder, name, *keep, file, 0, found.notices);
+    const Settled settled = settleOne(dir, folder, name, *keep, file, found.notices);
     if (settled == Settled::mended || settled == Settled::kept) found.mended = true;
     if (settled == Settled::stays)
       return Status::failure(Error::ioFailed,
@@ -727,7 +725,7 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
     Status s = errnoStatus(errno ? errno : EIO, "write " + shown);
     // Put back at once; where even that fails the keep waits for whoever meets it next.
     std::vector<std::string> notices;
-    (void)settleOne(dir, folder, name, keep, file, 0, notices);
+    (void)settleOne(dir, folder, name, keep, file, notices);
     for (const std::string& notice : notices) s.detail += "\n" + notice;
     return s;
   }
@@ -750,6 +748,8 @@ bool settleNoted(const std::filesystem::path& path, std::vector<std::string>& no
                        : ::openat(dir.get(), name.c_str(),
                                   O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   const int why = name.empty() ? ENOENT : errno;
+  // A file this user may no longer write is left with its keep to those who may: the note goes.
+  if (file.get() < 0 && why != ENOENT && why != ENOTDIR && why != ELOOP) return true;
   // A write of the file running now settles its keeps; else a later start does.
   if (file.get() >= 0 && !tryContentLock(file.get())) return false;
   struct stat st {};
@@ -762,8 +762,8 @@ bool settleNoted(const std::filesystem::path& path, std::vector<std::string>& no
     if (::unlinkat(dir.get(), keepName.c_str(), 0) == 0) listingHas(dir.get(), keepName, false);
     return true;
   }
-  return settleOne(dir.get(), folder, name.empty() ? keepName : name, *keep, file.get(), why,
-                   notices) != Settled::stays;
+  return settleOne(dir.get(), folder, name.empty() ? keepName : name, *keep, file.get(), notices) !=
+         Settled::stays;
 }
 
 }  // namespace keeps
