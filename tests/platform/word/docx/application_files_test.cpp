@@ -18,6 +18,7 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/edit_marks.h"
+#include "platform/system/file_locks.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/real_files.h"
 #include "platform/word/application/application.h"
@@ -290,6 +291,26 @@ TEST_F(DocxApplication, AnotherUsersPrivateFileAtAKeepsNameHoldsNoOneUp) {
     std::filesystem::remove(keep);
     std::filesystem::remove(file);
   }
+}
+
+// A document another program is writing in place (its save holds the content lock) is opened
+// once that save is done, never half written; one that stays held is said to be in use.
+TEST_F(DocxApplication, AnOpenDuringASaveInPlaceWaitsOrSaysInUse) {
+  const std::u16string path = copyOf("structure.docx");
+  const std::filesystem::path file = folder / "structure.docx";
+  sys::locks::setLockWait(std::chrono::milliseconds(50));
+  {
+    sys::InPlaceLock saving;
+    ASSERT_TRUE(saving.take(file).ok());
+    try {
+      (void)app.documents().open(path);
+      ADD_FAILURE() << "read while a save held it";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+    }
+  }
+  sys::locks::setLockWait(std::chrono::seconds(4));
+  EXPECT_EQ(app.documents().open(path)->fullName(), path);
 }
 
 TEST_F(DocxApplication, ASecondOpenOfAnOpenFileIsReadOnly) {
