@@ -94,9 +94,11 @@ std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = 
   {
     std::lock_guard<std::mutex> hold(listingsLock);
     const auto at = listings().find(key);
-    known = !fresh && at != listings().end() &&
-            (runs > 0 || (at->second.modified.tv_sec == st.st_mtim.tv_sec &&
-                          at->second.modified.tv_nsec == st.st_mtim.tv_nsec));
+    const bool sameTime = at != listings().end() &&
+                          at->second.modified.tv_sec == st.st_mtim.tv_sec &&
+                          at->second.modified.tv_nsec == st.st_mtim.tv_nsec;
+    // In a run a write lists again only where the folder changed, as files made by the run do.
+    known = at != listings().end() && (runs > 0 ? !fresh || sameTime : !fresh && sameTime);
     if (known) shaped = at->second.names;
   }
   if (!known) {
@@ -124,16 +126,30 @@ std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = 
   return keeps;
 }
 
-// Keeps a listing current by a keep this process made or removed.
-void listingHas(int dir, const std::string& keepName, bool there) {
-  struct stat st {};
-  if (::fstat(dir, &st) != 0) return;
+// Makes or removes a keep's name by `change` (false, with errno, where it failed), keeping the
+// folder's listing current: one current before stays so.
+bool changeName(int dir, const std::string& keepName, bool there,
+                const std::function<bool()>& change) {
+  struct stat before {};
+  const bool timed = ::fstat(dir, &before) == 0;
+  if (!change()) return false;
+  struct stat after {};
+  if (!timed || ::fstat(dir, &after) != 0) return true;
   std::lock_guard<std::mutex> hold(listingsLock);
-  const auto at = listings().find({st.st_dev, st.st_ino});
-  if (at == listings().end()) return;
+  const auto at = listings().find({after.st_dev, after.st_ino});
+  if (at == listings().end()) return true;
   std::vector<std::string>& names = at->second.names;
   names.erase(std::remove(names.begin(), names.end(), keepName), names.end());
   if (there) names.push_back(keepName);
+  if (at->second.modified.tv_sec == before.st_mtim.tv_sec &&
+      at->second.modified.tv_nsec == before.st_mtim.tv_nsec)
+    at->second.modified = after.st_mtim;
+  return true;
+}
+
+bool removeName(int dir, const std::string& keepName) {
+  return changeName(dir, keepName, false,
+                    [&] { return ::unlinkat(dir, keepName.c_str(), 0) == 0; });
 }
 
 // The name of the file in `dir` whose keep `keepName` is; empty when none is there.
@@ -413,10 +429,7 @@ Found compare(int file, const FoundKeep& keep) {
 // Takes a settled keep away; where the folder lets only its owner remove it (sticky), it is
 // marked settled, as whoever may write the file may.
 void drop(int dir, FoundKeep& keep) {
-  if (::unlinkat(dir, keep.name.c_str(), 0) == 0) {
-    listingHas(dir, keep.name, false);
-    return;
-  }
+  if (removeName(dir, keep.name)) return;
   const Fd out(::openat(dir, keep.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   struct stat st {};
   if (out.get() >= 0 && ::fstat(out.get(), &st) == 0 && st.st_ino == keep.st.st_ino &&
@@ -695,15 +708,20 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
     if (!journal.empty() && !UnfinishedFiles(journal).note((folder / keep.name).string()))
       return Status::failure(Error::ioFailed, "could not note the copy of " + shown + " in " +
                                                   journal.string() + ": it was not written");
-    keep.fd = Fd(::openat(dir, keep.name.c_str(),
+    if (!changeName(dir, keep.name, true,
+                    [&] {
+                      keep.fd = Fd(::openat(
+                          dir, keep.name.c_str(),
                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
-    if (keep.fd.get() < 0 && errno != EEXIST) return errnoStatus(errno, "create " + keep.name);
+                      return keep.fd.get() >= 0;
+                    }) &&
+        errno != EEXIST)
+      return errnoStatus(errno, "create " + keep.name);
   }
   if (keep.fd.get() < 0)
     return Status::failure(Error::ioFailed, "no free name beside " + shown + " for its old bytes");
-  listingHas(dir, keep.name, true);
   const auto lose = [&](Status s) {
-    if (::unlinkat(dir, keep.name.c_str(), 0) == 0) listingHas(dir, keep.name, false);
+    (void)removeName(dir, keep.name);
     return s;
   };
   // The record, the old bytes and the new, whole and on disk, and then marked ready, before the
@@ -729,7 +747,7 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
     for (const std::string& notice : notices) s.detail += "\n" + notice;
     return s;
   }
-  if (::unlinkat(dir, keep.name.c_str(), 0) == 0) listingHas(dir, keep.name, false);
+  (void)removeName(dir, keep.name);
   return Status::success();
 }
 
@@ -759,7 +777,7 @@ bool settleNoted(const std::filesystem::path& path, std::vector<std::string>& no
   std::optional<FoundKeep> keep = openKeep(dir.get(), keepName, st);
   if (!keep) {
     // Settled, or no keep at all: this user's name goes.
-    if (::unlinkat(dir.get(), keepName.c_str(), 0) == 0) listingHas(dir.get(), keepName, false);
+    (void)removeName(dir.get(), keepName);
     return true;
   }
   return settleOne(dir.get(), folder, name.empty() ? keepName : name, *keep, file.get(), notices) !=
