@@ -227,17 +227,26 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
     tellInUse(path);
     return FileOutcome::failed;
   }
-  // This user's cut-off write of it is settled before it is read; another's leaves it torn, and
-  // only he can put back what it held.
+  // A cut-off write of it is settled before it is read. A file that had to be put back or backed
+  // up is not what the user chose to run on: it is left, and said. One left torn by another user
+  // whom this user may not stand in for is left too.
   const sys::KeepFindings keeps = sys::settleCutOffWrites(utf8(path));
   for (const std::string& notice : keeps.notices)
     s_.host.msgBox(base::fromUtf8(notice), forms::vbExclamation | forms::vbOKOnly, title_);
   if (!keeps.cutOffBy.empty()) {
     s_.host.msgBox(u"A Save Of The File By '" + base::fromUtf8(keeps.cutOffBy) +
-                       u"' Was Cut Off, And Only That User Can Put Back What It Held; It Is "
-                       u"Left As It Was :\r" +
+                       u"' Was Cut Off, And Only One Who May Write It Can Put Back What It "
+                       u"Held; It Is Left As It Was :\r" +
                        path,
                    forms::vbExclamation | forms::vbOKOnly, title_);
+    return FileOutcome::failed;
+  }
+  if (keeps.mended) {
+    s_.host.msgBox(
+        u"A Save Of The File Was Cut Off, And What It Held Before Was Put Back Or "
+        u"Kept; It Is Left As It Is Now, For You To Look At :\r" +
+            path,
+        forms::vbExclamation | forms::vbOKOnly, title_);
     return FileOutcome::failed;
   }
   sys::FileHold hold;
@@ -394,6 +403,8 @@ BatchSummary BatchRun::run(const BatchRequest& request) {
   SpaceWatchingFileAccess watch(s_.access, s_.files);
   outcomes_.assign(request.files.size(), FileOutcome::failed);
   {
+    // Each folder's keeps are looked for once in the run, not once a file.
+    const sys::KeepCheckRun keepCheck;
     FilePasses passes(keys, s_.generator, s_.random, watch);
     for (std::size_t i = 0; i < request.files.size(); ++i) {
       outcomes_[i] = runFile(request.files[i], request.mode, passes, watch, summary, i);

@@ -53,6 +53,8 @@ class Runner {
   }
 
   RunOutcome run() {
+    // Each folder's keeps are looked for once in the run, not once a file.
+    const sys::KeepCheckRun keepCheck;
     for (std::size_t row = 0; row < job_.folders.size() && !stopped(); ++row) walkPair(row);
     RunOutcome out;
     out.end = aborted_ ? RunOutcome::End::aborted : RunOutcome::End::finished;
@@ -343,9 +345,9 @@ class Runner {
     return failedBecause(path, why);
   }
 
-  // This user's cut-off writes of the file and of the one it would replace are settled before
-  // either is read. Where another user's write of either was cut off, the file is left: what
-  // failedBecause says then, naming him; empty when it may go on.
+  // Cut-off writes of the file and of the one it would replace are settled before either is
+  // read. Where another user's cut-off write left either torn and this user may not mend it, the
+  // file is left: what failedBecause says then, naming him; empty when it may go on.
   u16string cutOff(const string& path, const string& destination) {
     for (const string& file : {path, destination}) {
       const sys::KeepFindings found = sys::settleCutOffWrites(file);
@@ -355,7 +357,7 @@ class Runner {
       }
       if (!found.cutOffBy.empty()) {
         return u"'.\rA Save Of '" + shown(file) + u"' By '" + base::fromUtf8(found.cutOffBy) +
-               u"' Was Cut Off, And Only That User Can Put Back What It Held.";
+               u"' Was Cut Off, And Only One Who May Write It Can Put Back What It Held.";
       }
     }
     return {};

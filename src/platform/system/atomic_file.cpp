@@ -122,15 +122,17 @@ fs::path& replacementJournal() {
   return journal;
 }
 
-// Notes a temporary in this process's journal, where it keeps one; false where the note could
-// not be written.
-bool noteReplacement(const fs::path& temp) {
+// Notes a temporary in this process's journal, where it keeps one: the failure, naming the
+// journal, where the note could not be written.
+Status noteReplacement(const fs::path& temp) {
   fs::path journal;
   {
     std::lock_guard<std::mutex> hold(journalLock);
     journal = replacementJournal();
   }
-  return UnfinishedFiles(journal).note(temp.string());
+  if (UnfinishedFiles(journal).note(temp.string())) return Status::success();
+  return Status::failure(Error::ioFailed, "could not note " + temp.string() + " in the journal " +
+                                              journal.string() + ": it was not written");
 }
 
 // Temporaries hold a save's new bytes until the rename.
@@ -173,8 +175,7 @@ std::atomic<unsigned> nameCounter{0};
 
 // A fresh name of ours beside the file.
 fs::path nameBeside(const fs::path& folder, const fs::path& file) {
-  return folder / (temporaryStem(file.filename().string()) + std::to_string(::getpid()) + "-" +
-                   std::to_string(nameCounter++));
+  return folder / freshTemporaryName(file.filename().string());
 }
 
 // The content lock: every in-place writer's, short of the edit lock's byte.
@@ -337,7 +338,12 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
 
 std::string cutOffMessage(const std::string& path, const std::string& user) {
   return path + " may be incomplete: a save of it by '" + user +
-         "' was cut off, and only that user can put back what it held. It is left as it was.";
+         "' was cut off, and only one who may write it can put back what it held. It is left "
+         "as it was.";
+}
+
+std::string freshTemporaryName(const std::string& name) {
+  return temporaryStem(name) + std::to_string(::getpid()) + "-" + std::to_string(nameCounter++);
 }
 
 std::string cutUtf8(const std::string& text, std::size_t size) {
@@ -385,9 +391,7 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   const bool unnamed = raw >= 0;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = nextName();
-    if (!noteReplacement(temp))
-      return Status::failure(Error::ioFailed,
-                             "could not note " + temp.string() + " in the journal");
+    if (Status s = noteReplacement(temp); !s.ok()) return s;
     raw = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (raw < 0 && errno != EEXIST) return errnoStatus(errno, "create " + temp.string());
   }
@@ -420,15 +424,21 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));
   if (unnamed) {
     // Named only for the moment before the rename; should a kill come between the two, the
-    // next save of this file or the next start removes it, noted first.
-    temp = nextName();
-    if (!noteReplacement(temp))
-      return abandon(
-          Status::failure(Error::ioFailed, "could not note " + temp.string() + " in the journal"));
+    // next save of this file or the next start removes it, noted first. A name taken, by
+    // whoever, is passed over for the next.
     const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
-        ::linkat(fd.get(), "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) != 0)
-      return abandon(errnoStatus(errno, "link " + temp.string()));
+    for (int attempt = 0;; ++attempt) {
+      temp = nextName();
+      if (Status s = noteReplacement(temp); !s.ok()) return abandon(s);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(fd.get(), "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0)
+        break;
+      if (errno != EEXIST || attempt == 99) {
+        const int err = errno;
+        temp.clear();
+        return abandon(errnoStatus(err, "link a temporary in " + folder.string()));
+      }
+    }
   }
   if (::close(fd.release()) != 0) {
     Status s = errnoStatus(errno, "close " + temp.string());

@@ -81,23 +81,30 @@ class InPlaceLock {
 // waited for it writes the file at target once it has it), or, given `held`, that lock of the
 // caller, and then fails if the file at target is no longer the one held. The old and new bytes
 // wait in a keep beside it until the new ones are on disk (keeps.h). Under the lock it first
-// settles this user's keeps of the file, saying in the detail of a success where old bytes that
-// could not go back are kept; another user's cut-off write of it fails it (cutOffMessage). On
-// failure the file is as it was.
+// settles any cut-off write of the file, saying in the detail of a success where old bytes that
+// could not go back are kept. On failure the file is as it was.
 [[nodiscard]] Status rewriteInPlace(const std::filesystem::path& target, int from,
                                     const InPlaceLock* held = nullptr);
 
 // What is said of a file another user's write of which was cut off: it may be torn, and is left.
 std::string cutOffMessage(const std::string& path, const std::string& user);
 
-// The user, other than this one, whose in-place write of the file left a keep beside it: cut
-// off, or running now. Empty when none. This user's own cut-off writes of it are settled first.
+// The user whose cut-off write in place left the file torn where this user may not mend it; a
+// write running now is none. Empty when none. Cut-off writes this user may mend are settled.
 std::string unfinishedWriterOf(const std::filesystem::path& path);
 
 // For tests: called before each write of an in-place write or a put-back over the file, with
 // where it starts and how many bytes it would put; returns how many to put, fewer failing the
 // write there as on a full disk. Empty: no hook.
 void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t at, std::size_t size)>);
+// For tests: called after each step of an in-place write, a put-back or a backup of old bytes,
+// where a test may kill the process.
+enum class InPlaceStep { keepReady, dataWritten, truncated, synced, backupWritten };
+void setInPlaceStepForTesting(std::function<void(InPlaceStep)>);
+
+// A fresh name for a temporary of this process beside a file named `name`: `.NAME.tmp<pid>-<n>`,
+// which a later save of the file or start removes once the process is gone.
+std::string freshTemporaryName(const std::string& name);
 
 // Cuts text to at most `size` bytes without splitting a UTF-8 character: a file name made
 // from another that must fit a file name's 255 bytes.

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -62,35 +64,42 @@ bool keepTail(std::string_view tail) {
          digits(tail.substr(dash + 1));
 }
 
-// The names shaped as keeps' in a folder, as last listed while its modification time stood:
-// a program that reads every file of a large folder lists it once, not once a file.
-struct FolderKeeps {
-  dev_t device = 0;
-  ino_t inode = 0;
+// ---- Listings of folders --------------------------------------------------------------------
+
+// The names shaped as keeps' in a folder, as last listed. Trusted while the folder's time stands,
+// or throughout a KeepCheckRun: a program that reads every file of a large folder lists it once,
+// not once a file, also while it fills another folder between.
+struct Listing {
   timespec modified{};
   std::vector<std::string> names;
 };
-std::mutex folderKeepsLock;
-FolderKeeps& folderKeeps() {
-  static FolderKeeps known;
+std::mutex listingsLock;
+int runs = 0;
+std::map<std::pair<dev_t, ino_t>, Listing>& listings() {
+  static std::map<std::pair<dev_t, ino_t>, Listing> known;
   return known;
 }
+// Outside a run: the folders of a few files at a time.
+constexpr std::size_t kMostListings = 256;
 
 // The names of the keeps of the file `name` in the folder `dir`; `fresh` lists the folder again
-// whatever its time says (a time may be as coarse as two seconds).
+// whatever is known (a time may be as coarse as two seconds).
 std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = false) {
   std::vector<std::string> keeps;
   struct stat st {};
   if (::fstat(dir, &st) != 0) return keeps;
+  const std::pair<dev_t, ino_t> key(st.st_dev, st.st_ino);
   std::vector<std::string> shaped;
   bool known = false;
   {
-    std::lock_guard<std::mutex> hold(folderKeepsLock);
-    const FolderKeeps& last = folderKeeps();
-    known = !fresh && last.device == st.st_dev && last.inode == st.st_ino &&
-            last.modified.tv_sec == st.st_mtim.tv_sec &&
-            last.modified.tv_nsec == st.st_mtim.tv_nsec;
-    if (known) shaped = last.names;
+    std::lock_guard<std::mutex> hold(listingsLock);
+    const auto at = listings().find(key);
+    const bool sameTime = at != listings().end() &&
+                          at->second.modified.tv_sec == st.st_mtim.tv_sec &&
+                          at->second.modified.tv_nsec == st.st_mtim.tv_nsec;
+    // In a run a write lists again only where the folder changed, as files made by the run do.
+    known = at != listings().end() && (runs > 0 ? !fresh || sameTime : !fresh && sameTime);
+    if (known) shaped = at->second.names;
   }
   if (!known) {
     // Its time is taken before the listing: a name added meanwhile changes it again.
@@ -105,8 +114,9 @@ std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = 
       if (isKeepName(entry->d_name)) shaped.emplace_back(entry->d_name);
     }
     ::closedir(list);
-    std::lock_guard<std::mutex> hold(folderKeepsLock);
-    folderKeeps() = {st.st_dev, st.st_ino, st.st_mtim, shaped};
+    std::lock_guard<std::mutex> hold(listingsLock);
+    if (runs == 0 && listings().size() >= kMostListings) listings().clear();
+    listings()[key] = {st.st_mtim, shaped};
   }
   const std::string stem = keepStem(name);
   for (const std::string& found : shaped) {
@@ -114,6 +124,32 @@ std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = 
       keeps.push_back(found);
   }
   return keeps;
+}
+
+// Makes or removes a keep's name by `change` (false, with errno, where it failed), keeping the
+// folder's listing current: one current before stays so.
+bool changeName(int dir, const std::string& keepName, bool there,
+                const std::function<bool()>& change) {
+  struct stat before {};
+  const bool timed = ::fstat(dir, &before) == 0;
+  if (!change()) return false;
+  struct stat after {};
+  if (!timed || ::fstat(dir, &after) != 0) return true;
+  std::lock_guard<std::mutex> hold(listingsLock);
+  const auto at = listings().find({after.st_dev, after.st_ino});
+  if (at == listings().end()) return true;
+  std::vector<std::string>& names = at->second.names;
+  names.erase(std::remove(names.begin(), names.end(), keepName), names.end());
+  if (there) names.push_back(keepName);
+  if (at->second.modified.tv_sec == before.st_mtim.tv_sec &&
+      at->second.modified.tv_nsec == before.st_mtim.tv_nsec)
+    at->second.modified = after.st_mtim;
+  return true;
+}
+
+bool removeName(int dir, const std::string& keepName) {
+  return changeName(dir, keepName, false,
+                    [&] { return ::unlinkat(dir, keepName.c_str(), 0) == 0; });
 }
 
 // The name of the file in `dir` whose keep `keepName` is; empty when none is there.
@@ -137,40 +173,33 @@ std::string fileOfKeep(int dir, const std::string& keepName) {
 
 // ---- The record -----------------------------------------------------------------------------
 
-// A keep starts with this mark and a record of fixed width: the file it was made for, the sizes
-// of the old bytes and the new that follow the record, and the file's state after the writer's
-// last step (rewritten after each).
-constexpr std::string_view kMark = "in-place keep 2\n";
-// Of keeps made by earlier builds, which recorded no state: "old bytes\n" and a line of the
-// device, inode and both sizes.
-constexpr std::string_view kEarlierMark = "old bytes\n";
-constexpr int kFields = 10;
+// A keep starts with this mark and a record of fixed width: its phase and the sizes of the old
+// bytes and the new that follow the record.
+constexpr std::string_view kMark = "in-place keep 3\n";
+constexpr int kFields = 3;
 constexpr std::size_t kRecordSize = kFields * 21;
 constexpr off_t kOldAt = static_cast<off_t>(kMark.size() + kRecordSize);
+// Keeps of earlier builds, private to their writer: the last recorded ten fields, the first its
+// phase (2: the write was done), the fourth and fifth the sizes; the one before it a line of the
+// device, inode and both sizes, and only the old bytes.
+constexpr std::string_view kMark2 = "in-place keep 2\n";
+constexpr off_t kOldAt2 = static_cast<off_t>(kMark2.size() + 10 * 21);
+constexpr std::string_view kMark1 = "old bytes\n";
 
-enum Phase : long long { kWriting = 1, kWritten = 2 };
-
-struct FileState {
-  long long size = 0, modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
-  bool operator==(const FileState&) const = default;
-};
-
-FileState stateOf(const struct stat& st) {
-  return {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
-}
+// Written, and synced, before the file is touched; a keep still preparing was cut off before.
+enum Phase : long long { kPreparing = 1, kReady = 2, kSettled = 3 };
 
 struct Record {
-  long long phase = kWriting;
-  long long device = 0, inode = 0;
-  long long oldSize = 0, newSize = 0;
-  FileState state;
+  long long phase = kPreparing;
+  off_t oldAt = kOldAt;
+  long long oldSize = 0;
+  long long newSize = 0;
+  bool hasNew = true;  // none in the earliest keeps
+  off_t size() const { return oldAt + oldSize + (hasNew ? newSize : 0); }
 };
 
 std::string recordText(const Record& r) {
-  const long long fields[kFields] = {r.phase,          r.device,           r.inode,
-                                     r.oldSize,        r.newSize,          r.state.size,
-                                     r.state.modified, r.state.modifiedNs, r.state.changed,
-                                     r.state.changedNs};
+  const long long fields[kFields] = {r.phase, r.oldSize, r.newSize};
   std::string text;
   char field[32];
   for (int i = 0; i < kFields; ++i) {
@@ -181,60 +210,67 @@ std::string recordText(const Record& r) {
 }
 
 std::optional<Record> readRecord(int keep) {
-  std::string head(static_cast<std::size_t>(kOldAt), '\0');
-  if (::pread(keep, head.data(), head.size(), 0) != kOldAt || !head.starts_with(kMark) ||
-      head.back() != '\n')
-    return std::nullopt;
+  std::string head(static_cast<std::size_t>(std::max(kOldAt, kOldAt2)) + 100, '\0');
+  const ssize_t n = ::pread(keep, head.data(), head.size(), 0);
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   Record r;
-  if (std::sscanf(head.c_str() + kMark.size(), "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld",
-                  &r.phase, &r.device, &r.inode, &r.oldSize, &r.newSize, &r.state.size,
-                  &r.state.modified, &r.state.modifiedNs, &r.state.changed,
-                  &r.state.changedNs) != kFields ||
-      r.oldSize < 0 || r.newSize < 0)
+  long long unused = 0;
+  if (head.starts_with(kMark)) {
+    if (head.size() < static_cast<std::size_t>(kOldAt) || head[kOldAt - 1] != '\n' ||
+        std::sscanf(head.c_str() + kMark.size(), "%lld %lld %lld", &r.phase, &r.oldSize,
+                    &r.newSize) != kFields)
+      return std::nullopt;
+  } else if (head.starts_with(kMark2)) {
+    long long phase = 0;
+    if (head.size() < static_cast<std::size_t>(kOldAt2) || head[kOldAt2 - 1] != '\n' ||
+        std::sscanf(head.c_str() + kMark2.size(), "%lld %lld %lld %lld %lld", &phase, &unused,
+                    &unused, &r.oldSize, &r.newSize) != 5)
+      return std::nullopt;
+    r.phase = phase == 2 ? kSettled : kReady;
+    r.oldAt = kOldAt2;
+  } else if (head.starts_with(kMark1)) {
+    const auto end = head.find('\n', kMark1.size());
+    if (end == std::string::npos || std::sscanf(head.c_str() + kMark1.size(), "%lld %lld %lld %lld",
+                                                &unused, &unused, &r.oldSize, &r.newSize) != 4)
+      return std::nullopt;
+    r.phase = kReady;
+    r.oldAt = static_cast<off_t>(end + 1);
+    r.hasNew = false;
+  } else {
+    return std::nullopt;
+  }
+  if (r.oldSize < 0 || r.newSize < 0 || r.phase < kPreparing || r.phase > kSettled)
     return std::nullopt;
   return r;
 }
 
-// Where the old bytes of an earlier build's keep start, and how many: nothing when it is none.
-std::optional<std::pair<off_t, long long>> earlierKeep(int keep) {
-  std::string head(kEarlierMark.size() + 100, '\0');
-  const ssize_t n = ::pread(keep, head.data(), head.size(), 0);
-  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  const auto end = head.find('\n', kEarlierMark.size());
-  unsigned long long device = 0, inode = 0;
-  long long oldSize = -1, newSize = -1;
-  if (!head.starts_with(kEarlierMark) || end == std::string::npos ||
-      std::sscanf(head.c_str() + kEarlierMark.size(), "%llu %llu %lld %lld", &device, &inode,
-                  &oldSize, &newSize) != 4 ||
-      oldSize < 0 || newSize < 0)
-    return std::nullopt;
-  return std::pair(static_cast<off_t>(end + 1), oldSize);
+bool putPhase(int keep, Record& r, Phase phase) {
+  r.phase = phase;
+  const std::string text = recordText(r);
+  return ::pwrite(keep, text.data(), text.size(), static_cast<off_t>(kMark.size())) ==
+         static_cast<ssize_t>(text.size());
 }
 
-// Keeps the keep's record of the file's state after each step of a write over it.
-class Recorder {
- public:
-  Recorder(int keep, const Record& record) : keep_(keep), record_(record) {}
-  bool after(int file) {
-    struct stat st {};
-    if (::fstat(file, &st) != 0) return false;
-    record_.state = stateOf(st);
-    return put();
-  }
-  bool finish() {
-    record_.phase = kWritten;
-    return put();
-  }
+// ---- Users ----------------------------------------------------------------------------------
 
- private:
-  bool put() {
-    const std::string text = recordText(record_);
-    return ::pwrite(keep_, text.data(), text.size(), static_cast<off_t>(kMark.size())) ==
-           static_cast<ssize_t>(text.size());
-  }
-  int keep_;
-  Record record_;
-};
+std::string userName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "user " + std::to_string(uid);
+}
+
+// Whether the owner of a keep of that state may write a file of that state, by its permissions:
+// only such a user's keep is one, so that no one else's file at a keep's name has a say over it.
+// A keep has the file's group only where its owner is in that group: no one else can give it.
+bool mayWrite(const struct stat& keep, const struct stat& file) {
+  if (keep.st_uid == 0) return true;
+  if (keep.st_uid == file.st_uid) return (file.st_mode & S_IWUSR) != 0;
+  if (keep.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0) return true;
+  return (file.st_mode & S_IWOTH) != 0;
+}
 
 // ---- Writing over a file --------------------------------------------------------------------
 
@@ -243,14 +279,27 @@ std::function<std::size_t(std::int64_t, std::size_t)>& writerHook() {
   static std::function<std::size_t(std::int64_t, std::size_t)> hook;
   return hook;
 }
+std::function<void(InPlaceStep)>& stepHook() {
+  static std::function<void(InPlaceStep)> hook;
+  return hook;
+}
+
+void step(InPlaceStep done) {
+  std::function<void(InPlaceStep)> hook;
+  {
+    std::lock_guard<std::mutex> hold(writerHookLock);
+    hook = stepHook();
+  }
+  if (hook) hook(done);
+}
 
 // Copies `length` bytes of `from` (to its end when negative) from offset `at` into `to` from
-// offset `toAt`; the bytes copied, or -1. Given a recorder, it is a write over the file itself:
-// each step is recorded, and the tests' writer hook may cut it short.
+// offset `toAt`; the bytes copied, or -1. With `overFile`, it is a write over the file itself,
+// which the tests' hooks may cut short.
 std::int64_t copyFrom(int from, off_t at, std::int64_t length, int to, off_t toAt,
-                      Recorder* record = nullptr) {
+                      bool overFile = false) {
   std::function<std::size_t(std::int64_t, std::size_t)> hook;
-  if (record != nullptr) {
+  if (overFile) {
     std::lock_guard<std::mutex> hold(writerHookLock);
     hook = writerHook();
   }
@@ -276,17 +325,22 @@ std::int64_t copyFrom(int from, off_t at, std::int64_t length, int to, off_t toA
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return -1;
       put += w;
-      if (record != nullptr && !record->after(to)) return -1;
+      if (overFile) step(InPlaceStep::dataWritten);
     }
     done += n;
   }
 }
 
 // Writes `length` bytes of `from` (from offset `at`) over the open file `file`, truncates it
-// there and puts it on disk, recording each step.
-bool overwrite(int file, int from, off_t at, std::int64_t length, Recorder& record) {
-  const std::int64_t size = copyFrom(from, at, length, file, 0, &record);
-  return size == length && ::ftruncate(file, size) == 0 && record.after(file) && ::fsync(file) == 0;
+// there and puts it on disk. Cut off anywhere, each byte of the file is what it was or what was
+// written, within the two sizes.
+bool overwrite(int file, int from, off_t at, std::int64_t length) {
+  if (copyFrom(from, at, length, file, 0, true) != length || ::ftruncate(file, length) != 0)
+    return false;
+  step(InPlaceStep::truncated);
+  if (::fsync(file) != 0) return false;
+  step(InPlaceStep::synced);
+  return true;
 }
 
 // The content lock without waiting: false while another holds it.
@@ -295,142 +349,219 @@ bool tryContentLock(int fd) {
   return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
 }
 
-std::string userName(uid_t uid) {
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return "user " + std::to_string(uid);
+// ---- Deciding by the bytes ------------------------------------------------------------------
+
+// A keep found beside a file, open for reading without following a link.
+struct FoundKeep {
+  std::string name;
+  Fd fd{-1};
+  struct stat st {};
+  Record record;
+};
+
+// The keep `name` beside a file of state `file`, where it is one: a well-formed keep, its size
+// its record's, with one name, of a user who may write the file. Settled ones are none.
+std::optional<FoundKeep> openKeep(int dir, const std::string& name, const struct stat& file) {
+  FoundKeep found;
+  found.name = name;
+  found.fd =
+      Fd(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (found.fd.get() < 0 || ::fstat(found.fd.get(), &found.st) != 0 || !S_ISREG(found.st.st_mode) ||
+      found.st.st_nlink != 1)
+    return std::nullopt;
+  const std::optional<Record> r = readRecord(found.fd.get());
+  if (!r || r->phase == kSettled || (r->phase == kReady && found.st.st_size != r->size()) ||
+      !mayWrite(found.st, file))
+    return std::nullopt;
+  found.record = *r;
+  return found;
+}
+
+enum class Found { old, whole, torn, other, unread };
+
+// What the open file holds, against the keep's old and new bytes.
+Found compare(int file, const FoundKeep& keep) {
+  struct stat st {};
+  if (::fstat(file, &st) != 0) return Found::unread;
+  const Record& r = keep.record;
+  const long long size = st.st_size;
+  const long long a = r.oldSize, b = r.hasNew ? r.newSize : -1;
+  bool old = size == a, whole = size == b;
+  bool torn = r.hasNew && size >= std::min(a, b) && size <= std::max(a, b);
+  constexpr std::size_t kChunk = 1 << 20;
+  std::string f(kChunk, '\0'), o(kChunk, '\0'), n(kChunk, '\0');
+  for (long long at = 0; at < size && (old || whole || torn); at += kChunk) {
+    const auto want = static_cast<std::size_t>(std::min<long long>(kChunk, size - at));
+    const auto part = [&](int fd, std::string& into, off_t from, long long have) -> bool {
+      const auto count = static_cast<std::size_t>(std::clamp<long long>(have - at, 0, want));
+      std::size_t got = 0;
+      while (got < count) {
+        const ssize_t m = ::pread(fd, into.data() + got, count - got, from + at + got);
+        if (m < 0 && errno == EINTR) continue;
+        if (m <= 0) return false;
+        got += static_cast<std::size_t>(m);
+      }
+      return true;
+    };
+    if (!part(file, f, 0, size) || !part(keep.fd.get(), o, r.oldAt, a) ||
+        (r.hasNew && !part(keep.fd.get(), n, r.oldAt + a, b)))
+      return Found::unread;
+    const auto oldHas = static_cast<std::size_t>(std::clamp<long long>(a - at, 0, want));
+    const auto newHas = static_cast<std::size_t>(std::clamp<long long>(b - at, 0, want));
+    if (old) old = std::memcmp(f.data(), o.data(), want) == 0;
+    if (whole) whole = std::memcmp(f.data(), n.data(), want) == 0;
+    // A torn write is whole blocks of one or the other, but for a block or two.
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t from = 0; torn && !old && !whole && from < want; from += kBlock) {
+      const std::size_t end = std::min(want, from + kBlock);
+      if ((end <= oldHas && std::memcmp(&f[from], &o[from], end - from) == 0) ||
+          (end <= newHas && std::memcmp(&f[from], &n[from], end - from) == 0))
+        continue;
+      for (std::size_t i = from; i < end && torn; ++i)
+        torn = (i < oldHas && f[i] == o[i]) || (i < newHas && f[i] == n[i]);
+    }
+  }
+  return old ? Found::old : whole ? Found::whole : torn ? Found::torn : Found::other;
 }
 
 // ---- Settling -------------------------------------------------------------------------------
 
-// A keep found beside a file, opened without following a link.
-struct FoundKeep {
-  Fd fd{-1};
+// Takes a settled keep away; where the folder lets only its owner remove it (sticky), it is
+// marked settled, as whoever may write the file may.
+void drop(int dir, FoundKeep& keep) {
+  if (removeName(dir, keep.name)) return;
+  const Fd out(::openat(dir, keep.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   struct stat st {};
-  bool seen = false;
-  // A private regular file of this user with no other name: the only kind ever read.
-  bool usable() const {
-    return fd.get() >= 0 && st.st_uid == ::geteuid() && S_ISREG(st.st_mode) &&
-           (st.st_mode & 077) == 0 && st.st_nlink == 1;
-  }
-  // Another user's file as his keeps are: private, regular, one name and as large as a record.
-  bool anothersKeep() const {
-    return seen && st.st_uid != ::geteuid() && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0 &&
-           st.st_nlink == 1 && st.st_size >= kOldAt;
-  }
-};
-
-FoundKeep openKeep(int dir, const std::string& name) {
-  FoundKeep found;
-  found.fd =
-      Fd(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  found.seen = found.fd.get() >= 0
-                   ? ::fstat(found.fd.get(), &found.st) == 0
-                   : ::fstatat(dir, name.c_str(), &found.st, AT_SYMLINK_NOFOLLOW) == 0;
-  return found;
+  if (out.get() >= 0 && ::fstat(out.get(), &st) == 0 && st.st_ino == keep.st.st_ino &&
+      st.st_dev == keep.st.st_dev && keep.record.oldAt == kOldAt)
+    (void)putPhase(out.get(), keep.record, kSettled);
 }
 
-enum class Settled { gone, kept, stays };
-
-// Keeps the old bytes of a keep that can no longer go back in a backup beside the file, named
-// `NAME.backup` (or with a number), and says so; the keep goes once the backup is on disk.
-Settled backUp(int dir, const fs::path& folder, const std::string& name,
-               const std::string& keepName, int keep, off_t at, long long size,
-               const std::string& reason, std::vector<std::string>& notices) {
-  const std::string shown = (folder / name).string();
-  std::string backup;
-  Fd out(-1);
-  for (int n = 1; n < 1000 && out.get() < 0; ++n) {
-    backup = cutUtf8(name, 240) + ".backup" + (n > 1 ? std::to_string(n) : "");
-    out = Fd(
-        ::openat(dir, backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (out.get() < 0 && errno != EEXIST) break;
+// Keeps `size` bytes of the keep from `at` in a backup beside the file, `NAME.backup` (or the
+// first free name with a number), with the group and read bits of `like`: complete and on disk
+// before it has its name. The backup's name; empty when it could not be made.
+std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_t at,
+                   long long size, const struct stat& like) {
+  std::string temp;
+  Fd out(::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  for (int attempt = 0; out.get() < 0 && attempt < 100; ++attempt) {
+    temp = freshTemporaryName(name);
+    out = Fd(::openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (out.get() < 0 && errno != EEXIST) return "";
   }
-  if (out.get() < 0 || copyFrom(keep, at, size, out.get(), 0) != size || ::fsync(out.get()) != 0) {
-    if (out.get() >= 0) ::unlinkat(dir, backup.c_str(), 0);
-    notices.push_back(shown + ": a save of it by this user was cut off, and " + reason +
-                      "; what it held before stays in " + (folder / keepName).string() + ".");
+  if (out.get() < 0) return "";
+  auto give = [&](std::string made) {
+    if (!temp.empty()) ::unlinkat(dir, temp.c_str(), 0);
+    return made;
+  };
+  (void)::fchown(out.get(), static_cast<uid_t>(-1), like.st_gid);
+  if (copyFrom(keep.fd.get(), at, size, out.get(), 0) != size ||
+      ::fchmod(out.get(), 0600 | (like.st_mode & 0044)) != 0 || ::fsync(out.get()) != 0)
+    return give("");
+  step(InPlaceStep::backupWritten);
+  const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+  // Whatever others planted at the names, the first free one.
+  const std::string base = cutUtf8(name, 240) + ".backup";
+  for (unsigned n = 1; n < 100000; ++n) {
+    const std::string backup = base + (n > 1 ? std::to_string(n) : "");
+    const int linked =
+        temp.empty() ? ::linkat(AT_FDCWD, self.c_str(), dir, backup.c_str(), AT_SYMLINK_FOLLOW)
+                     : ::linkat(dir, temp.c_str(), dir, backup.c_str(), 0);
+    if (linked == 0) {
+      (void)::fsync(dir);
+      return give(backup);
+    }
+    if (errno != EEXIST) break;
+  }
+  return give("");
+}
+
+enum class Settled { gone, mended, kept, stays };
+
+// Settles the hot keep (open as `keep`) of the file `name` in `dir`, open for writing as `file`
+// under its content lock, or -1 where the file is gone.
+Settled settleOne(int dir, const fs::path& folder, const std::string& name, FoundKeep& keep,
+                  int file, std::vector<std::string>& notices) {
+  if (keep.record.phase == kPreparing) {
+    // Cut off before it was ready: the file was not touched.
+    drop(dir, keep);
+    return Settled::gone;
+  }
+  const Record& r = keep.record;
+  struct stat st {};
+  const bool here = file >= 0 && ::fstat(file, &st) == 0;
+  const Found found = here ? compare(file, keep) : Found::other;
+  if (found == Found::unread) return Settled::stays;
+  if (found == Found::old || found == Found::whole) {
+    drop(dir, keep);
+    return Settled::gone;
+  }
+  if (found == Found::torn) {
+    if (!overwrite(file, keep.fd.get(), r.oldAt, r.oldSize)) return Settled::stays;
+    drop(dir, keep);
+    return Settled::mended;
+  }
+  // Written since by another hand, or gone: both contents are kept.
+  const std::string who =
+      keep.st.st_uid == ::geteuid() ? "this user" : "'" + userName(keep.st.st_uid) + "'";
+  const std::string reason = here ? "it was written since by a program outside the suite"
+                                  : "the file was replaced, moved or removed since";
+  const std::string backup = backUp(dir, name, keep, r.oldAt, r.oldSize, here ? st : keep.st);
+  const std::string shown = (folder / name).string();
+  if (backup.empty()) {
+    notices.push_back(shown + ": a save of it by " + who + " was cut off, and " + reason +
+                      "; what it held before stays in " + (folder / keep.name).string() + ".");
     return Settled::stays;
   }
-  ::unlinkat(dir, keepName.c_str(), 0);
-  notices.push_back(shown + ": a save of it by this user was cut off, and " + reason +
+  drop(dir, keep);
+  notices.push_back(shown + ": a save of it by " + who + " was cut off, and " + reason +
                     "; what it held before is kept in " + (folder / backup).string() + ".");
   return Settled::kept;
 }
 
-// Settles this user's keep `keepName` (open as `keep`) of the file `name` in `dir`, open as
-// `file` (or -1, with errno why not) and locked: its old bytes go back while the file is as the
-// write's last step left it; else they are kept in a backup.
-Settled settleOne(int dir, const fs::path& folder, const std::string& name,
-                  const std::string& keepName, int keep, int file, int whyNoFile,
-                  std::vector<std::string>& notices) {
-  struct stat kept {};
-  if (::fstat(keep, &kept) != 0) return Settled::stays;
-  const std::optional<Record> r = readRecord(keep);
-  if (!r) {
-    if (const auto earlier = earlierKeep(keep)) {
-      return backUp(dir, folder, name, keepName, keep, earlier->first, earlier->second,
-                    "the copy was made by an earlier version, which kept no record of the file",
-                    notices);
-    }
-    // Cut off before its record was whole: the file was not touched yet.
-    std::string head(kMark.size(), '\0');
-    const ssize_t n = ::pread(keep, head.data(), head.size(), 0);
-    if (n >= 0 && kMark.starts_with(std::string_view(head.data(), static_cast<std::size_t>(n))))
-      ::unlinkat(dir, keepName.c_str(), 0);
-    return Settled::gone;  // else no keep at all: not ours to touch
-  }
-  // The file is touched only once the keep is whole and on disk, and the keep says when the
-  // write was done: nothing to put back in either case.
-  if (kept.st_size != kOldAt + r->oldSize + r->newSize || r->phase == kWritten) {
-    ::unlinkat(dir, keepName.c_str(), 0);
-    return Settled::gone;
-  }
-  struct stat st {};
-  if (file < 0 || ::fstat(file, &st) != 0 || static_cast<long long>(st.st_dev) != r->device ||
-      static_cast<long long>(st.st_ino) != r->inode) {
-    const bool gone = file >= 0 || whyNoFile == ENOENT || whyNoFile == ELOOP;
-    return backUp(dir, folder, name, keepName, keep, kOldAt, r->oldSize,
-                  gone ? "the file was replaced, moved or removed since"
-                       : "this user may no longer write the file",
-                  notices);
-  }
-  if (stateOf(st) != r->state)
-    return backUp(dir, folder, name, keepName, keep, kOldAt, r->oldSize,
-                  "the file was written since", notices);
-  // A put-back is a write over the file too: cut off, it is settled again the same way.
-  const std::string self = "/proc/self/fd/" + std::to_string(keep);
-  Fd record(::open(self.c_str(), O_WRONLY | O_CLOEXEC));
-  if (record.get() < 0) return Settled::stays;
-  Recorder recorder(record.get(), *r);
-  if (!overwrite(file, keep, kOldAt, r->oldSize, recorder)) return Settled::stays;
-  ::unlinkat(dir, keepName.c_str(), 0);
-  return Settled::gone;
-}
-
-// Settles the keeps beside the open and locked `file`.
+// Settles the keeps beside the open `file` (opened for writing), under its content lock.
 Status settleKeepsOf(int dir, const fs::path& folder, const std::string& name, int file,
                      KeepFindings& found, bool fresh) {
+  struct stat st {};
+  if (::fstat(file, &st) != 0) return errnoStatus(errno, "stat " + (folder / name).string());
   for (const std::string& keepName : keepsOf(dir, name, fresh)) {
-    FoundKeep keep = openKeep(dir, keepName);
-    if (keep.anothersKeep()) {
-      found.cutOffBy = userName(keep.st.st_uid);
-      continue;
-    }
-    if (!keep.usable()) continue;  // not a keep: a link, a shared file, a planted name
-    if (settleOne(dir, folder, name, keepName, keep.fd.get(), file, 0, found.notices) ==
-        Settled::stays)
+    std::optional<FoundKeep> keep = openKeep(dir, keepName, st);
+    if (!keep) continue;  // not a keep: a link, another's file, a planted name
+    const Settled settled = settleOne(dir, folder, name, *keep, file, found.notices);
+    if (settled == Settled::mended || settled == Settled::kept) found.mended = true;
+    if (settled == Settled::stays)
       return Status::failure(Error::ioFailed,
                              "could not put back the old bytes of " + (folder / name).string());
   }
   return Status::success();
 }
 
+// For one who may not write the file, locked against writers: the whole old content a cut-off
+// write's keep holds where that write left the file torn, and who wrote; nothing where the file
+// is whole.
+std::optional<std::pair<std::string, uid_t>> oldBytesOf(int dir, const std::string& name,
+                                                        int file) {
+  struct stat st {};
+  if (::fstat(file, &st) != 0) return std::nullopt;
+  for (const std::string& keepName : keepsOf(dir, name)) {
+    std::optional<FoundKeep> keep = openKeep(dir, keepName, st);
+    if (!keep || keep->record.phase != kReady || compare(file, *keep) != Found::torn) continue;
+    std::string old(static_cast<std::size_t>(keep->record.oldSize), '\0');
+    if (::pread(keep->fd.get(), old.data(), old.size(), keep->record.oldAt) ==
+        static_cast<ssize_t>(old.size()))
+      return std::pair(std::move(old), keep->st.st_uid);
+  }
+  return std::nullopt;
+}
+
 fs::path folderOf(const fs::path& path) {
   return path.parent_path().empty() ? fs::path(".") : path.parent_path();
+}
+
+fs::path canonicalOr(const fs::path& path) {
+  std::error_code error;
+  fs::path target = fs::canonical(path, error);
+  return error ? path : target;
 }
 
 std::atomic<unsigned> keepCounter{0};
@@ -446,7 +577,7 @@ bool isKeepName(std::string_view name) {
 bool isKeep(const std::filesystem::path& path) {
   struct stat st {};
   return isKeepName(path.filename().string()) && ::lstat(path.c_str(), &st) == 0 &&
-         S_ISREG(st.st_mode) && (st.st_mode & 077) == 0 && st.st_nlink == 1;
+         S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
 void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t, std::size_t)> hook) {
@@ -454,11 +585,24 @@ void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t, std::siz
   writerHook() = std::move(hook);
 }
 
+void setInPlaceStepForTesting(std::function<void(InPlaceStep)> hook) {
+  std::lock_guard<std::mutex> hold(writerHookLock);
+  stepHook() = std::move(hook);
+}
+
+KeepCheckRun::KeepCheckRun() {
+  std::lock_guard<std::mutex> hold(listingsLock);
+  ++runs;
+}
+
+KeepCheckRun::~KeepCheckRun() {
+  std::lock_guard<std::mutex> hold(listingsLock);
+  if (--runs == 0) listings().clear();
+}
+
 KeepFindings settleCutOffWrites(const std::filesystem::path& path) {
   KeepFindings found;
-  std::error_code error;
-  fs::path target = fs::canonical(path, error);
-  if (error) target = path;
+  const fs::path target = canonicalOr(path);
   const fs::path folder = folderOf(target);
   const std::string name = target.filename().string();
   const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -470,32 +614,76 @@ KeepFindings settleCutOffWrites(const std::filesystem::path& path) {
     (void)settleKeepsOf(dir.get(), folder, name, file.get(), found, false);
     return found;
   }
-  // Not this user's to write: only another's cut-off write is told, while no write runs.
+  // Not this user's to write: a torn file is told, while no write runs.
   file = Fd(::openat(dir.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (file.get() < 0 || locks::rangeHeld(file.get(), F_RDLCK, 0, locks::kContentEnd)) return found;
-  for (const std::string& keepName : keepsOf(dir.get(), name)) {
-    if (const FoundKeep keep = openKeep(dir.get(), keepName); keep.anothersKeep())
-      found.cutOffBy = userName(keep.st.st_uid);
-  }
+  if (file.get() < 0 || !locks::lockRange(file.get(), F_RDLCK, 0, locks::kContentEnd, false))
+    return found;
+  if (const auto old = oldBytesOf(dir.get(), name, file.get()))
+    found.cutOffBy = userName(old->second);
   return found;
 }
 
+Result<std::string> readSettled(const std::filesystem::path& path, std::size_t maxBytes) {
+  const fs::path target = canonicalOr(path);
+  const fs::path folder = folderOf(target);
+  const std::string name = target.filename().string();
+  struct stat st {};
+  // A device is not opened at all: opening some has effects of its own.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
+  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const bool keeps = dir.get() >= 0 && !keepsOf(dir.get(), name).empty();
+  // One who may write a file with keeps beside it settles them first, under the lock writers take.
+  const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  Fd file(keeps ? ::open(path.c_str(), O_RDWR | flags) : -1);
+  const bool writer = file.get() >= 0;
+  if (!writer) file = Fd(::open(path.c_str(), O_RDONLY | flags));
+  if (file.get() < 0) return errnoStatus(errno, "open " + path.string());
+  if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + path.string());
+  if (!S_ISREG(st.st_mode))
+    return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
+  if (!locks::lockRange(file.get(), writer ? F_WRLCK : F_RDLCK, 0, locks::kContentEnd, true) &&
+      (errno == EAGAIN || errno == EACCES))
+    return Status::failure(Error::inUse, path.string() + " is in use by another program");
+  if (writer) {
+    KeepFindings found;
+    if (Status s = settleKeepsOf(dir.get(), folder, name, file.get(), found, false); !s.ok())
+      return s;
+  } else if (keeps) {
+    if (auto old = oldBytesOf(dir.get(), name, file.get())) {
+      if (old->first.size() > maxBytes)
+        return Status::failure(Error::damaged,
+                               path.string() + " is larger than such a file can be");
+      return std::move(old->first);
+    }
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+  auto bytes = readRegularFile(self, maxBytes);
+  if (!bytes.ok()) {
+    // Told by the name asked for, not the descriptor's.
+    Status failed = bytes.status();
+    if (const auto at = failed.detail.find(self); at != std::string::npos)
+      failed.detail.replace(at, self.size(), path.string());
+    return failed;
+  }
+  return bytes;
+}
+
 std::string unfinishedWriterOf(const std::filesystem::path& path) {
-  const std::string cutOff = settleCutOffWrites(path).cutOffBy;
-  return cutOff.empty() ? keeps::keepOwnerBeside(path) : cutOff;
+  return settleCutOffWrites(path).cutOffBy;
 }
 
 namespace keeps {
 
 std::string keepOwnerBeside(const std::filesystem::path& path) {
-  std::error_code error;
-  fs::path target = fs::canonical(path, error);
-  if (error) target = path;
+  const fs::path target = canonicalOr(path);
   const Fd dir(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return "";
+  struct stat st {};
+  if (dir.get() < 0 || ::stat(target.c_str(), &st) != 0) return "";
   for (const std::string& keepName : keepsOf(dir.get(), target.filename().string())) {
-    if (const FoundKeep keep = openKeep(dir.get(), keepName); keep.anothersKeep())
-      return userName(keep.st.st_uid);
+    if (const auto keep = openKeep(dir.get(), keepName, st);
+        keep && keep->record.phase == kReady && keep->st.st_uid != ::geteuid())
+      return userName(keep->st.st_uid);
   }
   return "";
 }
@@ -514,47 +702,52 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
   if (::fstat(from, &source) != 0) return errnoStatus(errno, "stat the new " + shown);
   // A name taken (by anyone) is passed over for the next.
   const std::string stem = keepStem(name);
-  std::string keepName;
-  Fd keep(-1);
-  for (int attempt = 0; attempt < 100 && keep.get() < 0; ++attempt) {
-    keepName = stem + std::to_string(::getpid()) + "-" + std::to_string(keepCounter++);
-    if (!journal.empty() && !UnfinishedFiles(journal).note((folder / keepName).string()))
+  FoundKeep keep;
+  for (int attempt = 0; attempt < 100 && keep.fd.get() < 0; ++attempt) {
+    keep.name = stem + std::to_string(::getpid()) + "-" + std::to_string(keepCounter++);
+    if (!journal.empty() && !UnfinishedFiles(journal).note((folder / keep.name).string()))
       return Status::failure(Error::ioFailed, "could not note the copy of " + shown + " in " +
                                                   journal.string() + ": it was not written");
-    keep = Fd(::openat(dir, keepName.c_str(),
-                       O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
-    if (keep.get() < 0 && errno != EEXIST) return errnoStatus(errno, "create " + keepName);
+    if (!changeName(dir, keep.name, true,
+                    [&] {
+                      keep.fd = Fd(::openat(
+                          dir, keep.name.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
+                      return keep.fd.get() >= 0;
+                    }) &&
+        errno != EEXIST)
+      return errnoStatus(errno, "create " + keep.name);
   }
-  if (keep.get() < 0)
+  if (keep.fd.get() < 0)
     return Status::failure(Error::ioFailed, "no free name beside " + shown + " for its old bytes");
-  // The record, the old bytes and the new, whole and on disk before the file is touched.
-  Record r;
-  r.device = static_cast<long long>(st.st_dev);
-  r.inode = static_cast<long long>(st.st_ino);
+  const auto lose = [&](Status s) {
+    (void)removeName(dir, keep.name);
+    return s;
+  };
+  // The record, the old bytes and the new, whole and on disk, and then marked ready, before the
+  // file is touched. Whoever may read or write the file may read or write its keep.
+  Record& r = keep.record;
   r.oldSize = st.st_size;
   r.newSize = source.st_size;
-  r.state = stateOf(st);
   const std::string head = std::string(kMark) + recordText(r);
   errno = 0;
-  if (::pwrite(keep.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-      copyFrom(file, 0, st.st_size, keep.get(), kOldAt) != st.st_size ||
-      copyFrom(from, 0, source.st_size, keep.get(), kOldAt + st.st_size) != source.st_size ||
-      ::fsync(keep.get()) != 0) {
-    Status s = errnoStatus(errno ? errno : EIO, "keep the old bytes of " + shown);
-    ::unlinkat(dir, keepName.c_str(), 0);
-    return s;
-  }
-  Recorder record(keep.get(), r);
-  if (!overwrite(file, from, 0, source.st_size, record)) {
+  (void)::fchown(keep.fd.get(), static_cast<uid_t>(-1), st.st_gid);
+  if (::pwrite(keep.fd.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+      copyFrom(file, 0, st.st_size, keep.fd.get(), kOldAt) != st.st_size ||
+      copyFrom(from, 0, source.st_size, keep.fd.get(), kOldAt + st.st_size) != source.st_size ||
+      ::fchmod(keep.fd.get(), 0600 | (st.st_mode & 0066)) != 0 || ::fsync(keep.fd.get()) != 0 ||
+      !putPhase(keep.fd.get(), r, kReady) || ::fsync(keep.fd.get()) != 0 || ::fsync(dir) != 0)
+    return lose(errnoStatus(errno ? errno : EIO, "keep the old bytes of " + shown));
+  step(InPlaceStep::keepReady);
+  if (!overwrite(file, from, 0, source.st_size)) {
     Status s = errnoStatus(errno ? errno : EIO, "write " + shown);
-    // Put back at once; where even that fails the keep waits for the next write or start.
+    // Put back at once; where even that fails the keep waits for whoever meets it next.
     std::vector<std::string> notices;
-    (void)settleOne(dir, folder, name, keepName, keep.get(), file, 0, notices);
+    (void)settleOne(dir, folder, name, keep, file, notices);
     for (const std::string& notice : notices) s.detail += "\n" + notice;
     return s;
   }
-  (void)record.finish();
-  ::unlinkat(dir, keepName.c_str(), 0);
+  (void)removeName(dir, keep.name);
   return Status::success();
 }
 
@@ -564,17 +757,31 @@ bool settleNoted(const std::filesystem::path& path, std::vector<std::string>& no
   if (!isKeepName(keepName)) return true;
   const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return errno != EACCES;  // a folder gone took the keep with it
-  FoundKeep keep = openKeep(dir.get(), keepName);
-  if (!keep.usable()) return true;  // gone, or never ours
+  struct stat mine {};
+  if (::fstatat(dir.get(), keepName.c_str(), &mine, AT_SYMLINK_NOFOLLOW) != 0 ||
+      mine.st_uid != ::geteuid() || !S_ISREG(mine.st_mode))
+    return true;  // gone (settled by another), or never ours
   const std::string name = fileOfKeep(dir.get(), keepName);
   Fd file(name.empty() ? -1
                        : ::openat(dir.get(), name.c_str(),
                                   O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   const int why = name.empty() ? ENOENT : errno;
+  // A file this user may no longer write is left with its keep to those who may: the note goes.
+  if (file.get() < 0 && why != ENOENT && why != ENOTDIR && why != ELOOP) return true;
   // A write of the file running now settles its keeps; else a later start does.
   if (file.get() >= 0 && !tryContentLock(file.get())) return false;
-  return settleOne(dir.get(), folder, name.empty() ? keepName : name, keepName, keep.fd.get(),
-                   file.get(), why, notices) != Settled::stays;
+  struct stat st {};
+  if (file.get() >= 0 ? ::fstat(file.get(), &st) != 0 : ::fstat(dir.get(), &st) != 0) return false;
+  // Gone or not this user's to write any more, the file is judged against its keep alone.
+  if (file.get() < 0) st.st_mode |= S_IWOTH;
+  std::optional<FoundKeep> keep = openKeep(dir.get(), keepName, st);
+  if (!keep) {
+    // Settled, or no keep at all: this user's name goes.
+    (void)removeName(dir.get(), keepName);
+    return true;
+  }
+  return settleOne(dir.get(), folder, name.empty() ? keepName : name, *keep, file.get(), notices) !=
+         Settled::stays;
 }
 
 }  // namespace keeps

@@ -1,12 +1,17 @@
-// The keeps of writes in place. A file this user may write but not give away is written over in
-// place (rewriteInPlace, atomic_file.h); meanwhile its old and new bytes wait beside it in a keep,
-// `.NAME.old<pid>-<n>`, a private file of the writer noted in the journal the suite's programs
-// share. Whether such a write was cut off, and whether anyone wrote the file since, is told by
-// facts recorded at the time, never by the bytes: the writer holds the file's content lock while
-// it writes (its death lets it go), and the keep records the file's state (device, inode, size,
-// modification and change times) after each step of the writer, which any later write changes.
-// Only while the file is as the last step left it are its old bytes put back; else they are kept
-// in a backup beside it that the user sees, and that is said.
+// The keeps of writes in place, a rollback journal per write. A file this user may write but not
+// give away is written over in place (rewriteInPlace, atomic_file.h), under its content lock, which
+// the writer's death lets go. Before the file is touched a keep, `.NAME.old<pid>-<n>`, holds a
+// record, the old bytes and the new, is on disk and is marked ready; it goes once the new bytes
+// are. A keep has the file's group, and whoever may read or write the file may read or write it.
+//
+// A ready keep that no writer holds the lock for is hot: whoever meets it first and may write the
+// file settles it, deciding by the bytes alone. The file as the old bytes, or as the whole new
+// ones: the keep goes. Each byte the old or the new one, within their sizes (a torn write): the
+// old bytes go back, silently; the put-back is itself restartable. Anything else was written by
+// someone outside the suite: the file stays, and the old bytes are kept in a backup beside it,
+// told. A reader who may not write reads the old bytes from the keep instead of torn ones. A
+// keep not marked ready was cut off before the file was touched and is nothing; nor is a file at
+// a keep's name that is not well formed, or whose owner may not write the file.
 #pragma once
 
 #include <filesystem>
@@ -20,39 +25,57 @@ namespace sys {
 
 // What a look at the keeps beside a file found.
 struct KeepFindings {
-  // Another user whose write of the file was cut off: it may be torn, and only he can put back
-  // what it held. Empty when none.
+  // Another user whose write of the file was cut off and left it torn, where this user may not
+  // mend it: it is to be left. Empty when none.
   std::string cutOffBy;
-  // This user's cut-off writes whose old bytes could not go back: where they are kept, and why.
-  // Each is to be said to the user.
+  // Cut-off writes whose old bytes could not go back: where they are kept, and why. Each is to be
+  // said to the user.
   std::vector<std::string> notices;
+  // Whether the file was put back or its old bytes kept in a backup: a run that meant to work on
+  // what it found has not got it.
+  bool mended = false;
 };
 
-// Settles this user's cut-off writes of the file at path (a link followed), so that what is read
-// of it next is whole, and names another user whose write of it was cut off. It waits for no
-// one: while a write of the file runs, it settles nothing and names no one. For a program before
-// it reads a file that it reads to write, copy or move.
+// Settles cut-off writes of the file at path (a link followed), so that what is read of it next
+// is whole, and names another user whose cut-off write left it torn where this user may not mend
+// it. It waits for no one: while a write of the file runs, it settles nothing and names no one.
+// For a program before it reads a file that it reads to write, copy or move.
 KeepFindings settleCutOffWrites(const std::filesystem::path& path);
+
+// Reads the whole regular file at path (a link followed; at most maxBytes, as readRegularFile)
+// under its content lock, waiting within the common bound, else Error::inUse. A cut-off write of
+// it is settled first; where this user may not write the file, the whole old content its keep
+// holds is read instead of torn bytes.
+Result<std::string> readSettled(const std::filesystem::path& path, std::size_t maxBytes);
+
+// While one lives, the keep check lists each folder once and trusts that listing, kept current
+// by the keeps this process makes and removes: a run over thousands of files in a few folders,
+// which fills the folders meanwhile. Keeps cut off by others during the run are met at its end.
+class KeepCheckRun {
+ public:
+  KeepCheckRun();
+  ~KeepCheckRun();
+  KeepCheckRun(const KeepCheckRun&) = delete;
+  KeepCheckRun& operator=(const KeepCheckRun&) = delete;
+};
 
 // Whether `name` is shaped as a keep's: `.NAME.old<pid>-<n>`.
 bool isKeepName(std::string_view name);
-// Whether what stands at path is a keep as far as anyone can tell: of a keep's name, a private
-// regular file with one name. A copy or move of a folder passes over it: moved, it could not be
-// settled; copied, it is nobody's.
+// Whether what stands at path could be a keep: of a keep's name, a regular file with one name. A
+// copy or move of a folder passes over it: moved, it could not be settled; copied, it is nobody's.
 bool isKeep(const std::filesystem::path& path);
 
 // The steps of the protocol, for atomic_file.cpp.
 namespace keeps {
 
 // Under the content lock of the open `file`, named `name` in the open folder `dir` (`folder`):
-// settles this user's keeps of it and names another user's cut-off one. Fails only where old
-// bytes could not be put back, the file left torn.
+// settles the keeps of it. Fails only where old bytes could neither go back nor be kept.
 Status settleBeside(int dir, const std::filesystem::path& folder, const std::string& name, int file,
                     KeepFindings& found);
 
 // Under the same lock: writes the whole of `from` over `file` through a keep, noted first in
 // `journal` (none when empty); a note that cannot be written stops the write. On failure the
-// file is as it was, or its keep stays for the next start where even the put-back failed.
+// file is as it was, or its keep stays for whoever meets it next where even the put-back failed.
 Status writeThrough(int dir, const std::filesystem::path& folder, const std::string& name, int file,
                     int from, const std::filesystem::path& journal);
 

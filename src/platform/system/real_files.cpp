@@ -11,7 +11,7 @@
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
-#include "platform/system/file_locks.h"
+#include "platform/system/keeps.h"
 #include "platform/system/trash.h"
 #include "platform/system/volumes.h"
 #include "platform/system/xdg.h"
@@ -161,28 +161,9 @@ Result<fs::path> RealFiles::makePrivateTempFolder() {
 Result<std::u16string> RealFiles::readText(const fs::path& path) {
   // The suite's text files are settings, filters and lists: far below this.
   constexpr std::size_t kMaxTextBytes = 64u << 20;
-  // Another user's save may write the file in place: read under the content's shared lock,
-  // which every in-place writer waits for and holds while it writes, so the read is one whole
-  // state. The file read is the one locked (by its open), whatever is put at the name meanwhile.
-  struct stat st {};
-  int fd = -1;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd >= 0 && !locks::lockRange(fd, F_RDLCK, 0, locks::kContentEnd, true) &&
-      (errno == EAGAIN || errno == EACCES)) {
-    ::close(fd);
-    return Status::failure(Error::inUse, path.string() + " is in use by another program");
-  }
-  const std::string self = fd >= 0 ? "/proc/self/fd/" + std::to_string(fd) : path.string();
-  auto bytes = readRegularFile(self, kMaxTextBytes);
-  if (fd >= 0) ::close(fd);
-  if (!bytes.ok()) {
-    // Told by the name asked for, not the descriptor's.
-    Status failed = bytes.status();
-    if (const auto at = failed.detail.find(self); at != std::string::npos && fd >= 0)
-      failed.detail.replace(at, self.size(), path.string());
-    return failed;
-  }
+  // Another user's save may write the file in place: read whole, under the content lock.
+  auto bytes = readSettled(path, kMaxTextBytes);
+  if (!bytes.ok()) return bytes.status();
   return fromSystemText(*bytes);
 }
 

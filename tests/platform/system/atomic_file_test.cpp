@@ -15,6 +15,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/system/file_locks.h"
+#include "platform/system/keeps.h"
 #include "platform/system/unfinished_files.h"
 #include "temp_home.h"
 
@@ -111,8 +113,8 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
     while (std::chrono::steady_clock::now() < until) {
       for (const auto& entry : fs::directory_iterator(file.parent_path())) {
         struct stat st {};
-        // A file written in place is the group's to read before and after.
-        if ((!c.inPlace || entry.path() != file) && ::lstat(entry.path().c_str(), &st) == 0) {
+        // A file written in place, and its keep, are the group's to read before and after.
+        if (!c.inPlace && ::lstat(entry.path().c_str(), &st) == 0) {
           EXPECT_EQ(st.st_mode & 077, 0u) << entry.path();
         }
       }
@@ -126,30 +128,28 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
     if (c.inPlace) {
       const std::string half = readBytes(file);
       EXPECT_TRUE(half != a && half != b) << "round " << round << ": not cut off";
-      // Before the start a second member writes it: with the suite, which leaves it as it is
-      // and names the saver; or without, and then his write stays and the old bytes are kept.
+      // Before the start a second member writes it: with the suite, which puts the old bytes
+      // back first and then writes; or without, and then his write stays and the old bytes are
+      // kept beside it.
       const bool outside = round % 2 == 1;
       const std::string second = "the second member's " + std::to_string(round);
-      EXPECT_EQ(testing::asUser(
-                    kSecond, kSecond, {kGroup},
-                    [&] {
-                      if (outside) return writeBytes(file, second), 0;
-                      const Status s = replaceWholeFile(file, second);
-                      return !s.ok() && s.detail.find("' was cut off") != std::string::npos ? 0 : 1;
-                    }),
+      EXPECT_EQ(testing::asUser(kSecond, kSecond, {kGroup},
+                                [&] {
+                                  if (outside) return writeBytes(file, second), 0;
+                                  return replaceWholeFile(file, second).ok() ? 0 : 1;
+                                }),
                 0);
-      const std::string before = readBytes(file);
       start();
+      EXPECT_EQ(readBytes(file), second) << "round " << round;
+      const fs::path backup = file.string() + ".backup";
       if (outside) {
-        EXPECT_EQ(readBytes(file), second);
-        const fs::path backup = file.string() + ".backup";
         const std::string old = readBytes(backup);
         EXPECT_TRUE(old == a || old == b) << "round " << round << ": no whole backup";
         fs::remove(backup);
-        writeBytes(file, old);
       } else {
-        EXPECT_EQ(before, half) << "round " << round << ": written while torn";
+        EXPECT_FALSE(fs::exists(backup)) << "round " << round;
       }
+      writeBytes(file, a);
     }
     const std::string now = readBytes(file);
     EXPECT_TRUE(now == a || now == b) << "round " << round << ", " << now.size() << " bytes";
@@ -262,29 +262,33 @@ TEST_F(AtomicFileTest, AKeepOfALongNameIsOnlyItsFilesKeep) {
 }
 
 // A keep beside a shared file, in every order of saves, kills, starts and others' acts: no newer
-// save is undone, what the file held before a cut-off save is never lost, and a file torn is
-// never left unsaid.
-enum class Plant { none, garbage, link, fifo, emptyNames };
+// save is undone, what the file held before a cut-off save is never lost, a file torn is made
+// whole by whoever meets it first, and nothing that is no keep holds anyone up.
+enum class Plant { none, garbage, link, fifo, emptyNames, privateKeep, backupNames };
 enum class Act {
-  plant,             // the other user plants the row's kind of file at a keep's name
-  killedSave,        // the saver's save in place, killed halfway through its write
-  killedSaveBeside,  // the same, of the file NAME.old beside the file
-  saverSaves,        // the saver's save (with the row's names planted first)
-  otherSavesSame,    // the other user's save of the bytes the cut-off save was writing
-  otherSavesPrefix,  // the other user's save of a prefix of them, longer than the old content
-  otherSavesTorn,    // the other user's save of what the file holds (a Word that kept it so)
-  otherAsks,         // the other user asks who was writing the file (a Word's open)
-  otherMovesAway,    // the other user renames the file away (a Move)
-  failedTwice,       // the saver's save fails and so does its put-back; then a good save in his
-                     // same process
-  ownerRewrites,     // the file's owner writes it, without the suite
-  ownerReplaces,     // the owner renames a new file over it (a run's result)
-  lockedStart,       // a start of the saver's programs while another holds the file's lock
-  saverStarts,       // a start of the saver's programs
+  plant,              // the other user plants the row's kind of file at a keep's name
+  killedSave,         // the saver's save in place, killed halfway through its write
+  killedSaveBeside,   // the same, of the file NAME.old beside the file
+  saverSaves,         // the saver's save (with the row's names planted first)
+  otherSavesSame,     // the other user's save of the bytes the cut-off save was writing
+  otherSavesPrefix,   // the other user's save of a prefix of them, longer than the old content
+  otherSavesTorn,     // the other user's save of what the file held torn (a Word that kept it so)
+  otherAsks,          // the other user asks who was writing the file (a Word's open)
+  otherMovesAway,     // the other user renames the file away (a Move)
+  failedTwice,        // the saver's save fails and so does its put-back; then a good save in his
+                      // same process
+  ownerRewrites,      // the file's owner writes it, without the suite
+  ownerReplaces,      // the owner renames a new file over it (a run's result)
+  ownerChmods,        // the owner changes its mode, and back
+  ownerSetsAcl,       // the owner gives the other user an access list entry
+  otherSetsXattr,     // the other user sets an extended attribute
+  otherTouches,       // the other user sets its times to now
+  lockedStart,        // a start of the saver's programs while another holds the file's lock
+  killedStartBackup,  // a start of the saver's programs, killed once its backup is written
+  saverStarts,        // a start of the saver's programs
 };
-// A save's result: 0 done, 1 done and saying something, 2 failed, 3 refused naming the saver
-// as the one whose save was cut off. A start's: how many backups it told of. An ask's: 1 when
-// the saver is named.
+// A save's result: 0 done, 1 done and saying something, 2 failed. A start's: how many backups
+// it told of. An ask's: 1 when the saver is named.
 struct KeepStep {
   Act act;
   int result = 0;
@@ -293,8 +297,9 @@ struct KeepRow {
   const char* name;
   Plant plant;
   std::vector<KeepStep> steps;
-  const char* newest;  // older, saver, owner or gone
-  int backups = 0;     // copies of the older content kept beside it
+  const char* newest;   // older, saver, prefix, torn, owner or gone
+  int backups = 0;      // copies of the older content kept beside it
+  bool sticky = false;  // the folder is 1775: only a file's owner may remove it
 };
 
 std::vector<KeepRow> keepRows() {
@@ -302,16 +307,22 @@ std::vector<KeepRow> keepRows() {
       {"kill, start", Plant::none, {{Act::killedSave}, {Act::saverStarts}}, "older"},
       {"kill, another's save of the same bytes, start",
        Plant::none,
-       {{Act::killedSave}, {Act::otherAsks, 1}, {Act::otherSavesSame, 3}, {Act::saverStarts}},
-       "older"},
+       {{Act::killedSave}, {Act::otherAsks, 0}, {Act::otherSavesSame}, {Act::saverStarts}},
+       "saver"},
       {"kill, another's save of a prefix, start",
        Plant::none,
-       {{Act::killedSave}, {Act::otherSavesPrefix, 3}, {Act::saverStarts}},
-       "older"},
+       {{Act::killedSave}, {Act::otherSavesPrefix}, {Act::saverStarts}},
+       "prefix"},
+      {"sticky: kill, another's save of a prefix, start",
+       Plant::none,
+       {{Act::killedSave}, {Act::otherSavesPrefix}, {Act::saverStarts}},
+       "prefix",
+       0,
+       true},
       {"kill, another keeps the torn content and saves it, start",
        Plant::none,
-       {{Act::killedSave}, {Act::otherSavesTorn, 3}, {Act::saverStarts}},
-       "older"},
+       {{Act::killedSave}, {Act::otherSavesTorn}, {Act::saverStarts}},
+       "torn"},
       {"kill, the owner rewrites, start",
        Plant::none,
        {{Act::killedSave}, {Act::ownerRewrites}, {Act::saverStarts, 1}},
@@ -327,10 +338,32 @@ std::vector<KeepRow> keepRows() {
        {{Act::killedSave}, {Act::otherMovesAway}, {Act::saverStarts, 1}},
        "gone",
        1},
+      {"kill, chmod, setfacl, setfattr and touch, start",
+       Plant::none,
+       {{Act::killedSave},
+        {Act::ownerChmods},
+        {Act::ownerSetsAcl},
+        {Act::otherSetsXattr},
+        {Act::otherTouches},
+        {Act::saverStarts}},
+       "older"},
       {"kill, a start meets the file locked, another start",
        Plant::none,
        {{Act::killedSave}, {Act::lockedStart}, {Act::saverStarts}},
        "older"},
+      {"kill, the owner rewrites, a start killed at its backup, start",
+       Plant::none,
+       {{Act::killedSave},
+        {Act::ownerRewrites},
+        {Act::killedStartBackup, -1},
+        {Act::saverStarts, 1}},
+       "owner",
+       1},
+      {"backup names taken, kill, the owner rewrites, start",
+       Plant::backupNames,
+       {{Act::plant}, {Act::killedSave}, {Act::ownerRewrites}, {Act::saverStarts, 1}},
+       "owner",
+       1},
       {"failed write and put-back, good save, start",
        Plant::none,
        {{Act::failedTwice}, {Act::saverStarts}},
@@ -347,6 +380,12 @@ std::vector<KeepRow> keepRows() {
        Plant::garbage,
        {{Act::plant}, {Act::otherAsks, 0}, {Act::saverSaves}, {Act::saverStarts}},
        "saver"},
+      {"sticky: another's private file shaped as a ready keep",
+       Plant::privateKeep,
+       {{Act::plant}, {Act::saverSaves}, {Act::saverStarts}},
+       "saver",
+       0,
+       true},
       {"a link as the keep", Plant::link, {{Act::plant}, {Act::saverSaves}}, "saver"},
       {"a FIFO as the keep", Plant::fifo, {{Act::plant}, {Act::saverSaves}}, "saver"},
   };
@@ -386,9 +425,9 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
   };
   auto save = [](const fs::path& file, const std::string& bytes) {
     const Status s = replaceWholeFile(file, bytes);
-    if (!s.ok()) return s.detail.find("' was cut off") != std::string::npos ? 3 : 2;
-    return s.detail.empty() ? 0 : 1;
+    return !s.ok() ? 2 : s.detail.empty() ? 0 : 1;
   };
+  const std::string torn = std::string(40 << 10, 's') + std::string(8 << 10, 'o');
   auto killedSave = [&](const fs::path& file) {
     return as(kSaver, [&](int) {
       setInPlaceWriterForTesting([&](std::int64_t at, std::size_t size) {
@@ -404,7 +443,7 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
     const fs::path folder = root() / "shared";
     fs::create_directories(folder);
     ASSERT_EQ(::chown(folder.c_str(), 0, kUsers), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), row.sticky ? 01775 : 0775), 0);
     const fs::path file = folder / "shared.txt";
     const fs::path beside = folder / "shared.txt.old";
     for (const fs::path& made : {file, beside}) {
@@ -419,9 +458,27 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
       switch (step.act) {
         case Act::plant:
           others.push_back(planted);
+          for (int n = 1; row.plant == Plant::backupNames && n < 1000; ++n)
+            others.push_back(folder / ("shared.txt.backup" + (n > 1 ? std::to_string(n) : "")));
           result = as(kOther, [&](int) {
             if (row.plant == Plant::link) return ::symlink(victim.c_str(), planted.c_str());
             if (row.plant == Plant::fifo) return ::mkfifo(planted.c_str(), 0666);
+            if (row.plant == Plant::backupNames) {
+              for (int n = 1; n < 1000; ++n) {
+                const fs::path name =
+                    folder / ("shared.txt.backup" + (n > 1 ? std::to_string(n) : ""));
+                writeBytes(name, "planted");
+              }
+              return 0;
+            }
+            if (row.plant == Plant::privateKeep) {
+              // Well formed and ready, saying the file's old bytes were others.
+              char record[64];
+              std::snprintf(record, sizeof record, "%020d %020zu %020zu\n", 2, std::size_t{5},
+                            older.size());
+              writeBytes(planted, "in-place keep 3\n" + std::string(record) + "other" + older);
+              return ::chmod(planted.c_str(), 0600);
+            }
             writeBytes(planted, "in-place keep 2\n" + std::string(300, '9'));
             return ::chmod(planted.c_str(), 0666);
           });
@@ -463,7 +520,7 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
           result = as(kOther, [&](int) { return save(file, saved.substr(0, 60 << 10)); });
           break;
         case Act::otherSavesTorn:
-          result = as(kOther, [&](int) { return save(file, readBytes(file)); });
+          result = as(kOther, [&](int) { return save(file, torn); });
           break;
         case Act::otherAsks:
           result = as(kOther, [&](int) { return unfinishedWriterOf(file).empty() ? 0 : 1; });
@@ -495,6 +552,42 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
           ASSERT_EQ(::rename(next.c_str(), file.c_str()), 0);
           break;
         }
+        case Act::ownerChmods:
+          ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+          ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+          break;
+        case Act::ownerSetsAcl: {
+          // user::rw-, user:kOther:rw-, group::rw-, mask::rw-, other::r--
+          struct Entry {
+            std::uint16_t tag, perm;
+            std::uint32_t id;
+          };
+          struct {
+            std::uint32_t version = 2;
+            Entry entries[5] = {
+                {0x01, 6, ~0u}, {0x02, 6, kOther}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+          } acl;
+          ASSERT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0), 0);
+          break;
+        }
+        case Act::otherSetsXattr:
+          result = as(kOther, [&](int) {
+            return ::setxattr(file.c_str(), "user.note", "x", 1, 0) == 0 || errno == ENOTSUP ? 0
+                                                                                             : 2;
+          });
+          break;
+        case Act::otherTouches:
+          result = as(kOther, [&](int) { return ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0); });
+          break;
+        case Act::killedStartBackup:
+          result = as(
+              kSaver, [](int) { return 0; },
+              [] {
+                setInPlaceStepForTesting([](InPlaceStep done) {
+                  if (done == InPlaceStep::backupWritten) ::raise(SIGKILL);
+                });
+              });
+          break;
         case Act::lockedStart: {
           InPlaceLock held;
           ASSERT_TRUE(held.take(file).ok());
@@ -513,9 +606,11 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
       EXPECT_FALSE(fs::exists(file));
     } else {
       const std::string now = readBytes(file);
-      EXPECT_TRUE(now == (newest == "saver"   ? saved
-                          : newest == "owner" ? owners
-                                              : older))
+      EXPECT_TRUE(now == (newest == "saver"    ? saved
+                          : newest == "prefix" ? saved.substr(0, 60 << 10)
+                          : newest == "torn"   ? torn
+                          : newest == "owner"  ? owners
+                                               : older))
           << "newest: " << newest << ", " << now.size() << " bytes";
       struct stat st {};
       ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -540,7 +635,10 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
       }
       EXPECT_TRUE(entry.path().filename().string().starts_with("shared.txt.backup"))
           << entry.path();
+      // Visible to whoever may read the file.
       EXPECT_EQ(st.st_uid, kSaver);
+      EXPECT_EQ(st.st_gid, kUsers);
+      EXPECT_EQ(st.st_mode & 07777, 0644u);
       EXPECT_TRUE(readBytes(entry.path()) == older) << entry.path();
       ++backups;
     }
@@ -555,6 +653,195 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeepTableTest, ::testing::ValuesIn(keepRows()),
                              name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                            return name;
                          });
+
+// Members of one group share a root:users 0664 file in a 0775 folder: the saver, another
+// member, and a user who may only read it.
+class SharedFileTest : public AtomicFileTest {
+ protected:
+  static constexpr uid_t kSaver = 4321, kOther = 4444, kReader = 4555;
+  static constexpr gid_t kUsers = 4400;
+
+  void SetUp() override {
+    AtomicFileTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+    folder = root() / "shared";
+    file = folder / "shared.txt";
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    for (uid_t user : {kSaver, kOther, kReader}) {
+      const fs::path home = root() / ("home" + std::to_string(user));
+      fs::create_directories(home);
+      ASSERT_EQ(::chown(home.c_str(), user, user), 0);
+    }
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+  }
+
+  void share(const std::string& bytes) {
+    writeBytes(file, bytes);
+    ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  }
+
+  // Runs work as that user (the reader in no group), with his own data folder.
+  int as(uid_t user, const std::function<int()>& work, const std::function<void()>& first = {}) {
+    const fs::path home = root() / ("home" + std::to_string(user));
+    return testing::asUser(
+        user, user, user == kReader ? std::vector<gid_t>{} : std::vector<gid_t>{kUsers},
+        [&] {
+          ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+          return work();
+        },
+        first);
+  }
+
+  // A start of the saver's programs: how many backups it told of.
+  int saverStarts() {
+    return as(kSaver, [] { return static_cast<int>(keepReplacementJournal("saver").size()); });
+  }
+
+  fs::path folder, file;
+};
+
+// A real kill at a random instant of a large write in place, inside a write or between any two
+// steps: whoever meets the file next, the writer's start, another member or one who may only
+// read, gets it whole, and nothing is left beside it once the writer has started again.
+TEST_F(SharedFileTest, AKillAtAnyInstantOfALargeWriteIsMadeWholeByWhoeverMeetsIt) {
+  const std::string a(3 << 20, 'a'), b(5 << 20, 'b');
+  share(a);
+  const fs::path home = root() / ("home" + std::to_string(kSaver));
+  const auto whole = [&](const std::string& bytes) { return bytes == a || bytes == b; };
+  std::mt19937 random(122);
+  int torn = 0;
+  for (int round = 0; round < 9; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      ::close(ready[0]);
+      const gid_t groups[] = {kUsers};
+      if (::setgroups(1, groups) != 0 || ::setresgid(kSaver, kSaver, kSaver) != 0 ||
+          ::setresuid(kSaver, kSaver, kSaver) != 0)
+        ::_exit(2);
+      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+      (void)keepReplacementJournal("saver");
+      setInPlaceStepForTesting([&](InPlaceStep done) {
+        const char step = "rdtsb"[static_cast<int>(done)];
+        (void)::write(ready[1], &step, 1);
+      });
+      for (int i = 0;; ++i) (void)replaceWholeFile(file, i % 2 ? a : b);
+    }
+    ::close(ready[1]);
+    // Soon after a step: the keep made ready, one of the file's writes of a MiB, its truncation
+    // or its sync; then at a random instant, inside a write or between two.
+    const char after = round == 0 ? 'd' : "rdddts"[random() % 6];
+    for (int skip = static_cast<int>(random() % 3);;) {
+      char step = 0;
+      ASSERT_EQ(::read(ready[0], &step, 1), 1) << "the write ended";
+      if (step == after && skip-- == 0) break;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 400);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    ::kill(saver, SIGKILL);
+    int how = 0;
+    ASSERT_EQ(::waitpid(saver, &how, 0), saver);
+    ::close(ready[0]);
+    torn += !whole(readBytes(file));
+    switch (round % 3) {
+      case 0:
+        EXPECT_EQ(saverStarts(), 0);
+        break;
+      case 1:
+        EXPECT_EQ(
+            as(kOther, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }), 0);
+        break;
+      case 2:
+        // One who may only read gets the old bytes; the file waits for one who may write it.
+        EXPECT_EQ(
+            as(kReader, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }), 0);
+        break;
+    }
+    if (round % 3 != 2) {
+      EXPECT_TRUE(whole(readBytes(file))) << readBytes(file).size() << " bytes";
+    }
+    EXPECT_EQ(saverStarts(), 0);
+    EXPECT_TRUE(whole(readBytes(file))) << readBytes(file).size() << " bytes";
+    EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  }
+  EXPECT_GT(torn, 0) << "no kill came inside a write";
+}
+
+// A read of a file written in place (a setting, a list, a document at its open) waits within the
+// bound for a save that runs, and is then told as in use; after a cut-off save it is the whole
+// old content, for one who may only read as for one who may write, who also mends the file.
+TEST_F(SharedFileTest, AReadDuringOrAfterACutOffSaveIsWholeOrInUse) {
+  const std::string older(48 << 10, 'o'), saved(80 << 10, 's');
+  share(older);
+  {
+    InPlaceLock running;
+    ASSERT_TRUE(running.take(file).ok());
+    for (uid_t user : {kOther, kReader}) {
+      EXPECT_EQ(as(user,
+                   [&] {
+                     locks::setLockWait(std::chrono::milliseconds(50));
+                     return readSettled(file, 1 << 20).status().error == Error::inUse ? 0 : 1;
+                   }),
+                0)
+          << user;
+    }
+  }
+  ASSERT_EQ(as(
+                kSaver, [&] { return replaceWholeFile(file, saved).ok() ? 0 : 1; },
+                [] {
+                  setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+                    if (at >= (40 << 10)) ::raise(SIGKILL);
+                    return std::min<std::size_t>(size, (40 << 10) - at);
+                  });
+                }),
+            -1);
+  const std::string torn = readBytes(file);
+  ASSERT_EQ(torn, std::string(40 << 10, 's') + std::string(8 << 10, 'o'));
+  EXPECT_EQ(as(kReader, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }),
+            0);
+  EXPECT_EQ(readBytes(file), torn) << "mended by one who may not write it";
+  EXPECT_EQ(as(kOther, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }), 0);
+  EXPECT_EQ(readBytes(file), older);
+  EXPECT_EQ(saverStarts(), 0);
+  EXPECT_EQ(othersThan(file), std::vector<std::string>());
+}
+
+// Names of temporaries another user planted beside this user's own file are passed over.
+TEST_F(SharedFileTest, PlantedTemporaryNamesArePassedOver) {
+  share("old");
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+      // The next names this process would take, each another's file.
+      const std::string next = freshTemporaryName(file.filename().string());
+      const auto dash = next.rfind('-');
+      const int n = std::stoi(next.substr(dash + 1));
+      for (int k = 1; k <= 5; ++k) {
+        const fs::path planted = folder / (next.substr(0, dash + 1) + std::to_string(n + k));
+        writeBytes(planted, "planted");
+        if (::chown(planted.c_str(), kOther, kOther) != 0) ::_exit(2);
+      }
+      ReplaceOptions options;
+      options.unnamedTemporary = unnamed;
+      ::_exit(replaceWholeFile(file, "new", options).ok() && readBytes(file) == "new" ? 0 : 1);
+    }
+    int how = 0;
+    ASSERT_EQ(::waitpid(saver, &how, 0), saver);
+    EXPECT_TRUE(WIFEXITED(how) && WEXITSTATUS(how) == 0);
+    EXPECT_EQ(othersThan(file).size(), 5u) << "only the planted names";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path() != file) fs::remove(entry.path());
+    }
+  }
+}
 
 // A save killed between naming its unnamed temporary and the rename leaves the name noted:
 // the next start removes it, though no save of that file comes.
@@ -611,6 +898,26 @@ TEST_F(AtomicFileTest, ANoteThatCannotBeWrittenStopsItsWrite) {
               0);
     EXPECT_EQ(readBytes(file), "old");
     EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  }
+}
+
+// A journal that cannot take notes (a FIFO, a folder) stops the save, and the save's failure
+// names the journal, where the user can mend it, rather than the temporary.
+TEST_F(AtomicFileTest, AnUnusableJournalIsNamedByTheSaveItStops) {
+  const fs::path file = root() / "notes.txt";
+  writeBytes(file, "old");
+  const fs::path fifo = root() / "fifo", folder = root() / "folder";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(folder);
+  for (const fs::path& journal : {fifo, folder}) {
+    SCOPED_TRACE(journal.filename().string());
+    (void)noteReplacementsIn(journal);
+    ReplaceOptions options;
+    options.unnamedTemporary = false;
+    const Status s = replaceWholeFile(file, "new", options);
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.detail.find(journal.string()), std::string::npos) << s.detail;
+    EXPECT_EQ(readBytes(file), "old");
   }
 }
 

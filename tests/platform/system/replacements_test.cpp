@@ -116,12 +116,6 @@ std::vector<std::u16string> shiftwellCopy(const fs::path& from, const fs::path& 
   return told;
 }
 
-// A user's name as the programs give it.
-std::string nameOf(uid_t uid) {
-  const passwd* entry = ::getpwuid(uid);
-  return entry != nullptr ? entry->pw_name : "user " + std::to_string(uid);
-}
-
 enum class Writes { newText, source, cipher };
 
 struct Program {
@@ -361,116 +355,72 @@ TEST_F(ReplacementsTest, ACopyInPlaceOverAFileAnotherWriterTookIsRefused) {
   EXPECT_EQ(readBytes(file), "old");
 }
 
-// Another user's write in place of a shared file, cut off: the saver's programs leave the file as
-// it is, whether they would write it, copy it or move it, and say who was writing it; his keep
-// stays for him to settle.
-TEST_F(ReplacementsTest, AnotherUsersCutOffWriteIsLeftAndNamed) {
+// A write in place of a shared file cut off, the saver's own or another member's: the saver's
+// programs mend it before they read it, whether they would write it, copy it or move it, and
+// nothing of the write is left beside it. vaultine leaves a file it had to mend, and says so.
+TEST_F(ReplacementsTest, ACutOffWriteIsMendedBeforeAProgramReadsTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  const std::string older(48 << 10, 'o');
   struct Case {
     const char* name;
-    // Runs the program as the saver: its messages, none when it did its work.
-    std::function<std::vector<std::u16string>(const fs::path& file, const fs::path& elsewhere)> run;
+    // Runs the program as the saver: true when it did what it should of the file mended.
+    std::function<bool(const fs::path& file, const fs::path& elsewhere)> run;
   };
   const Case cases[] = {
       {"vaultine's encryption",
-       [](const fs::path& f, const fs::path&) {
+       [&](const fs::path& f, const fs::path&) {
          std::vector<std::u16string> told;
-         if (vaultine(f, encryption::RunMode::encrypt, u"secret", nullptr, &told)) told.clear();
-         return told;
+         const bool left = !vaultine(f, encryption::RunMode::encrypt, u"secret", nullptr, &told);
+         return left && readBytes(f) == older &&
+                std::any_of(told.begin(), told.end(),
+                            [](const std::u16string& m) { return m.find(u"Cut Off") != m.npos; }) &&
+                vaultine(f) && vaultine(f, encryption::RunMode::decrypt) && readBytes(f) == older;
        }},
       {"shiftwell's Copy onto it",
        [](const fs::path& f, const fs::path& elsewhere) {
          writeBytes(elsewhere / f.filename(), "the saver's copy");
-         return shiftwellCopy(elsewhere, f.parent_path());
+         return shiftwellCopy(elsewhere, f.parent_path()).empty() &&
+                readBytes(f) == "the saver's copy";
        }},
       {"shiftwell's Copy of it",
-       [](const fs::path& f, const fs::path& elsewhere) {
-         std::vector<std::u16string> told = shiftwellCopy(f.parent_path(), elsewhere);
-         if (fs::exists(elsewhere / f.filename())) told.clear();
-         return told;
+       [&](const fs::path& f, const fs::path& elsewhere) {
+         return shiftwellCopy(f.parent_path(), elsewhere).empty() &&
+                readBytes(elsewhere / f.filename()) == older && readBytes(f) == older;
        }},
       {"shiftwell's Move of it",
-       [](const fs::path& f, const fs::path& elsewhere) {
-         std::vector<std::u16string> told =
-             shiftwellCopy(f.parent_path(), elsewhere, filemanager::Mode::move);
-         if (!fs::exists(f)) told.clear();
-         return told;
+       [&](const fs::path& f, const fs::path& elsewhere) {
+         return shiftwellCopy(f.parent_path(), elsewhere, filemanager::Mode::move).empty() &&
+                readBytes(elsewhere / f.filename()) == older;
        }},
   };
   int round = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Root's file, which the other member writes in place, and another folder of the saver's.
-    const std::string older(48 << 10, 'o');
-    const fs::path file = sharedFile(older, "cut" + std::to_string(round), "shared.txt");
-    ASSERT_EQ(::chown(file.c_str(), 0, kShared), 0);
-    const fs::path elsewhere = root() / ("elsewhere" + std::to_string(round++));
-    fs::create_directories(elsewhere);
-    ASSERT_EQ(::chown(elsewhere.c_str(), kSaver, kSaverGroup), 0);
-    EXPECT_EQ(testing::asUser(kAnother, kAnother, {kShared},
-                              [&] {
-                                setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
-                                  if (at >= (40 << 10)) ::raise(SIGKILL);
-                                  return std::min<std::size_t>(size, (40 << 10) - at);
-                                });
-                                return replaceWholeFile(file, std::string(80 << 10, 'n')).ok() ? 0
-                                                                                               : 1;
-                              }),
-              -1)
-        << "killed";
-    const std::string torn = readBytes(file);
-    ASSERT_EQ(torn, std::string(40 << 10, 'n') + std::string(8 << 10, 'o'));
-    const std::u16string whose = base::fromUtf8(nameOf(kAnother));
-    EXPECT_EQ(asSaver([&] {
-                const std::vector<std::u16string> told = c.run(file, elsewhere);
-                return std::any_of(told.begin(), told.end(), [&](const std::u16string& m) {
-                  return m.find(whose) != m.npos && m.find(u"Cut Off") != m.npos;
-                });
-              }),
-              0)
-        << "left, and the writer named";
-    EXPECT_EQ(readBytes(file), torn);
-    std::vector<std::string> beside;
-    for (const auto& entry : fs::directory_iterator(file.parent_path()))
-      beside.push_back(entry.path().filename().string());
-    EXPECT_EQ(beside.size(), 2u) << "the file and the other member's keep";
-  }
-}
-
-// This user's own cut-off write in place (a second window of his, opened before the kill, or a
-// program started before it) is settled before a program reads the file: what it reads, copies
-// or encrypts is the file as it was.
-TEST_F(ReplacementsTest, ThisUsersCutOffWriteIsSettledBeforeAProgramReadsTheFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
-  const std::string older(48 << 10, 'o');
-  for (const bool encrypt : {true, false}) {
-    SCOPED_TRACE(encrypt ? "vaultine's encryption" : "shiftwell's Copy of it");
-    const std::string folderName = encrypt ? "own-encrypted" : "own-copied";
-    const fs::path file = sharedFile(older, folderName, "shared.txt");
-    ASSERT_EQ(::chown(file.c_str(), 0, kShared), 0);
-    const fs::path elsewhere = root() / (folderName + "-copies");
-    fs::create_directories(elsewhere);
-    ASSERT_EQ(::chown(elsewhere.c_str(), kSaver, kSaverGroup), 0);
-    EXPECT_EQ(asSaver([&] {
-                setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
-                  if (at >= (40 << 10)) ::raise(SIGKILL);
-                  return std::min<std::size_t>(size, (40 << 10) - at);
-                });
-                return replaceWholeFile(file, std::string(80 << 10, 'n')).ok();
-              }),
-              -1)
-        << "killed";
-    ASSERT_NE(readBytes(file), older);
-    EXPECT_EQ(asSaver([&] {
-                if (!encrypt) {
-                  (void)shiftwellCopy(file.parent_path(), elsewhere);
-                  return readBytes(elsewhere / "shared.txt") == older;
-                }
-                return vaultine(file) && vaultine(file, encryption::RunMode::decrypt) &&
-                       readBytes(file) == older;
-              }),
-              0);
-    EXPECT_EQ(readBytes(file), older);
+  for (const uid_t writer : {kSaver, kAnother}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (writer == kSaver ? ", his own write" : ", another's"));
+      const fs::path file = sharedFile(older, "cut" + std::to_string(round), "shared.txt");
+      ASSERT_EQ(::chown(file.c_str(), 0, kShared), 0);
+      const fs::path elsewhere = root() / ("elsewhere" + std::to_string(round++));
+      fs::create_directories(elsewhere);
+      ASSERT_EQ(::chown(elsewhere.c_str(), kSaver, kSaverGroup), 0);
+      const auto killed = [&] {
+        setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+          if (at >= (40 << 10)) ::raise(SIGKILL);
+          return std::min<std::size_t>(size, (40 << 10) - at);
+        });
+        return replaceWholeFile(file, std::string(80 << 10, 'n')).ok();
+      };
+      EXPECT_EQ(writer == kSaver ? asSaver(killed)
+                                 : testing::asUser(kAnother, kAnother, {kShared},
+                                                   [&] { return killed() ? 0 : 1; }),
+                -1)
+          << "killed";
+      ASSERT_EQ(readBytes(file), std::string(40 << 10, 'n') + std::string(8 << 10, 'o'));
+      EXPECT_EQ(asSaver([&] { return c.run(file, elsewhere); }), 0);
+      std::vector<std::string> beside;
+      for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        beside.push_back(entry.path().filename().string());
+      EXPECT_LE(beside.size(), 1u) << "no keep beside the file";
+    }
   }
 }
 

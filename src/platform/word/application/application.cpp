@@ -43,18 +43,17 @@ std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readO
   // A template loaded already opens as the document it is loaded as: one file, one template.
   auto doc = app_.loadedTemplateDocument(fullName);
   if (!doc && !app_.documentFiles()) Error::fileNotFound(fullName);
-  // Asked before the file is read, which settles this user's own cut-off save of it first.
-  // Another user's write in place was cut off, and only he can put the old bytes back: the file
-  // may be half written, and is said to be also when it cannot be read.
-  const std::u16string writer =
-      app_.documentFiles() ? app_.documentFiles()->unfinishedWriter(fullName) : u"";
   if (!doc) {
     try {
       doc = app_.documentFiles()->open(fullName);
     } catch (const Error& e) {
+      // The file is read whole under its content lock, a cut-off save of it mended first where
+      // this user may: only one he may not mend is told.
+      const std::u16string writer = app_.documentFiles()->unfinishedWriter(fullName);
       if (writer.empty()) throw;
       throw Error(e.number(), e.description() + " A save of it by '" + base::toUtf8(writer) +
-                                  "' was cut off, and only that user can put back what it held.");
+                                  "' was cut off, and only one who may write it can put back "
+                                  "what it held.");
     }
   }
   // Reading inserts at the insertion point, which would leave it at the end; Word opens a
@@ -77,10 +76,6 @@ std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readO
       doc->setReadOnly(true);
     }
   }
-  if (forms::Host* host = app_.host(); !writer.empty() && host && app_.visible())
-    host->msgBox(doc->name() + u" may be incomplete: a save of it by '" + writer +
-                     u"' was cut off, and only that user can put back what it held.",
-                 forms::vbExclamation + forms::vbOKOnly, u"Word");
   app_.adoptDocument(doc);
   return doc;
 }

@@ -17,6 +17,7 @@
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/control_groups.h"
+#include "platform/system/keeps.h"
 #include "platform/system/unreadable.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/document.h"
@@ -668,7 +669,8 @@ Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path) {
   // is refused before it is read.
   const std::uint64_t cap = ZipPackage::kMaxPackageBytes + ZipPackage::kMaxPackageBytes / 16;
   const std::uint64_t memory = memoryForADocument();
-  auto bytes = sys::readRegularFile(path, std::min(cap, memory));
+  // Under the content lock, so that another's save in place is never read half done.
+  auto bytes = sys::readSettled(path, std::min(cap, memory));
   if (!bytes.ok()) {
     const sys::Status& why = bytes.status();
     if (why.error == sys::Error::notFound) return Status::failure(Problem::notFound, path.string());

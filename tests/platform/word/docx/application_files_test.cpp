@@ -18,6 +18,7 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/edit_marks.h"
+#include "platform/system/file_locks.h"
 #include "platform/system/platform_info.h"
 #include "platform/system/real_files.h"
 #include "platform/word/application/application.h"
@@ -233,10 +234,10 @@ TEST_F(DocxApplication, AWritableFileInAFolderTheUserMayNotWriteIsReadOnlyFromIt
   EXPECT_EQ(sys::readWholeFile(file).value(), before);
 }
 
-// Another user's cut-off write in place of a shared document, as his killed save leaves it: the
-// open says who was writing it, also when what it left cannot be read, and a save leaves the
-// file as it is, naming him.
-TEST_F(DocxApplication, AnotherUsersCutOffWriteIsToldAtOpenAndTheSaveLeavesTheFile) {
+// A file at a keep's name beside a shared document that this user cannot read (another's
+// private file) is no keep: the open says nothing of it, a document that does not read fails for
+// its own reason, and a save is done.
+TEST_F(DocxApplication, AnotherUsersPrivateFileAtAKeepsNameHoldsNoOneUp) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can play another user of a shared group";
   constexpr gid_t kUsers = 4400;
   for (const bool readable : {true, false}) {
@@ -247,54 +248,69 @@ TEST_F(DocxApplication, AnotherUsersCutOffWriteIsToldAtOpenAndTheSaveLeavesTheFi
     ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
     if (!readable) std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
     const std::string before = sys::readWholeFile(file).value();
-    // The keep as others see it: root's private file at a keep's name.
     const std::filesystem::path keep = folder / ".structure.docx.old99999-0";
     {
       std::ofstream planted(keep);
-      planted << "in-place keep 2\n" << std::string(400, '0');
+      planted << "in-place keep 3\n" << std::string(400, '0');
     }
     ASSERT_EQ(::chmod(keep.c_str(), 0600), 0);
-    const std::string said = asAnotherUser(
-        folder.path(),
-        [&]() -> std::string {
-          sys::VirtualClock clock;
-          forms::ScriptedHost host(clock);
-          host.setFailureHandler([](const std::string&) {});
-          DocxFiles files;
-          Application word(&host);
-          word.setDocumentFiles(&files);
-          word.setVisible(true);
-          if (!readable) {
-            try {
-              (void)word.documents().open(path);
-            } catch (const Error& e) {
-              return std::string(e.what()).find("by 'root' was cut off") != std::string::npos
-                         ? ""
-                         : "failed: " + std::string(e.what());
-            }
-            return "opened";
-          }
-          host.answerMsgBox(forms::vbOK, u"may be incomplete: a save of it by 'root'");
-          auto doc = word.documents().open(path);
-          doc->range(0, 0).insertBefore(u"Edited ");
-          std::string refused;
-          try {
-            doc->save();
-          } catch (const Error& e) {
-            refused = e.what();
-          }
-          doc->close(SaveOptions::doNotSave);
-          return refused.find("'root' was cut off") != std::string::npos && host.verifyDone()
-                     ? ""
-                     : "saved: " + refused;
-        },
-        {kUsers});
+    const std::string said =
+        asAnotherUser(folder.path(),
+                      [&]() -> std::string {
+                        sys::VirtualClock clock;
+                        forms::ScriptedHost host(clock);
+                        host.setFailureHandler([](const std::string&) {});
+                        DocxFiles files;
+                        Application word(&host);
+                        word.setDocumentFiles(&files);
+                        word.setVisible(true);
+                        if (!readable) {
+                          try {
+                            (void)word.documents().open(path);
+                          } catch (const Error& e) {
+                            return std::string(e.what()).find("cut off") == std::string::npos
+                                       ? ""
+                                       : "failed: " + std::string(e.what());
+                          }
+                          return "opened";
+                        }
+                        auto doc = word.documents().open(path);
+                        doc->range(0, 0).insertBefore(u"Edited ");
+                        try {
+                          doc->save();
+                        } catch (const Error& e) {
+                          return "refused: " + std::string(e.what());
+                        }
+                        doc->close(SaveOptions::doNotSave);
+                        return host.messageBoxes().empty() ? "" : "told something";
+                      },
+                      {kUsers});
     EXPECT_EQ(said, "");
     EXPECT_TRUE(std::filesystem::exists(keep));
-    EXPECT_TRUE(sys::readWholeFile(file).value() == before);
+    EXPECT_EQ(sys::readWholeFile(file).value() == before, !readable);
     std::filesystem::remove(keep);
     std::filesystem::remove(file);
   }
+}
+
+// A document another program is writing in place (its save holds the content lock) is opened
+// once that save is done, never half written; one that stays held is said to be in use.
+TEST_F(DocxApplication, AnOpenDuringASaveInPlaceWaitsOrSaysInUse) {
+  const std::u16string path = copyOf("structure.docx");
+  const std::filesystem::path file = folder / "structure.docx";
+  sys::locks::setLockWait(std::chrono::milliseconds(50));
+  {
+    sys::InPlaceLock saving;
+    ASSERT_TRUE(saving.take(file).ok());
+    try {
+      (void)app.documents().open(path);
+      ADD_FAILURE() << "read while a save held it";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+    }
+  }
+  sys::locks::setLockWait(std::chrono::seconds(4));
+  EXPECT_EQ(app.documents().open(path)->fullName(), path);
 }
 
 TEST_F(DocxApplication, ASecondOpenOfAnOpenFileIsReadOnly) {
