@@ -385,29 +385,40 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   return kept ? Copied::done : Copied::ownerLost;
 }
 
-// Moves a symbolic link to another file system as a link: the same link text, made beside
-// dst under a name of ours and renamed over it.
-bool moveLinkAcross(const std::string& src, const std::string& dst, FileIdentity* placed) {
+// Moves a symbolic link to another file system as a link: the same link text, made at dst where
+// nothing stood there (a file that appeared meanwhile is left), else beside dst under a name of
+// ours and renamed over it.
+Copied moveLinkAcross(const std::string& src, const std::string& dst, bool replaces,
+                      FileIdentity* placed) {
   std::string text(PATH_MAX, '\0');
   const ssize_t n = ::readlink(src.c_str(), text.data(), text.size());
-  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return false;
+  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return Copied::failed;
   text.resize(static_cast<std::size_t>(n));
+  auto made = [&](const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) *placed = {st.st_dev, st.st_ino};
+  };
+  if (!replaces) {
+    if (::symlink(text.c_str(), dst.c_str()) != 0)
+      return errno == EEXIST ? Copied::targetReplaced : Copied::failed;
+    made(dst);
+    return Copied::done;
+  }
   const std::string folder = folderOf(dst);
   for (int tries = 0; tries < 100; ++tries) {
     const std::string name = joinPath(folder, freshName());
     if (::symlink(text.c_str(), name.c_str()) != 0) {
       if (errno == EEXIST) continue;
-      return false;
+      return Copied::failed;
     }
-    struct stat made {};
-    if (::lstat(name.c_str(), &made) == 0) *placed = {made.st_dev, made.st_ino};
+    made(name);
     if (::rename(name.c_str(), dst.c_str()) != 0) {
       ::unlink(name.c_str());
-      return false;
+      return Copied::failed;
     }
-    return true;
+    return Copied::done;
   }
-  return false;
+  return Copied::failed;
 }
 
 // Another name, of ours, for what stands at path, so that it can be put back; empty when the
@@ -649,7 +660,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   // Across file systems a link stays a link, as a rename keeps it within one.
   FileIdentity placed;
   const Copied copied =
-      link ? (moveLinkAcross(src, dst, &placed) ? Copied::done : Copied::failed)
+      link ? moveLinkAcross(src, dst, replaces, &placed)
            : copyInto(in, st, src, dst, replaces, nullptr, hold, true, false, nullptr,
                       target.descriptor() >= 0 ? &target : nullptr, &placed);
   if (copied != Copied::done && copied != Copied::ownerLost) {
