@@ -802,6 +802,17 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
        [&](const fs::path& f, bool, const fs::path& source) -> Write {
          return [=] { return opSaid(filemanager::moveFile(source.string(), f.string())); };
        }},
+      {"shiftwell Move of a folder's files across file systems",
+       "moved.txt",
+       kSaver,
+       kSaverGroup,
+       0644,
+       false,
+       Renamed::refused,
+       {M::appearsAtNewTarget, M::moveFailsAtEnd},
+       [&](const fs::path& f, bool, const fs::path& source) -> Write {
+         return [=] { return opSaid(filemanager::moveFiles({{source.string(), f.string()}})[0]); };
+       }},
   };
   // The second file system, for the Move's source.
   std::string across = "/dev/shm/writers-XXXXXX";
