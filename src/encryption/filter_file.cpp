@@ -1,5 +1,8 @@
 #include "encryption/filter_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <system_error>
 
 #include "base/text.h"
@@ -20,6 +23,11 @@ std::u16string settingsfolder() { return settingsfolder(sys::configHome()); }
 void loadfilterfile(std::u16string& filter, const std::u16string& folder, sys::Files& files,
                     forms::Host& host, std::u16string_view title) {
   const fs::path path = fs::path(base::toUtf8(folder)) / base::toUtf8(kFilterFileName);
+  // Its lists name the user's own files: a folder of his that others may read is made his alone.
+  struct stat st {};
+  if (::lstat(base::toUtf8(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+    (void)::chmod(base::toUtf8(folder).c_str(), st.st_mode & 0700);
   std::error_code error;
   if (fs::exists(path, error)) {
     auto text = files.readText(path);

@@ -204,18 +204,22 @@ class IncomingFile {
   }
   ~IncomingFile() { discard(); }
   int fd() const { return fd_.get(); }
+  bool nameTaken() const { return taken_; }
 
   // Gives the complete file its destination's name, replacing a file there (`replaces`) in
-  // one step.
+  // one step. Where nothing stood there, it takes the name only while it is still free: a file
+  // that appeared meanwhile is left, and nameTaken() tells.
   bool publish(const std::string& destination, bool replaces) {
+    if (!replaces) {
+      const bool linked = named_.empty() ? linkNameless(destination) : linkNamed(destination);
+      taken_ = !linked && errno == EEXIST;
+      if (!linked) return false;
+      named_.clear();
+      published_ = true;
+      return true;
+    }
     if (named_.empty()) {
-      // The nameless file gets a name straight at the destination when that name is free,
-      // else a short name of ours that is then renamed over it.
-      if (!replaces && linkNameless(destination)) {
-        published_ = true;
-        return true;
-      }
-      if (!replaces && errno != EEXIST) return false;
+      // Renamed over the file there under a short name of ours.
       for (int tries = 0; tries < 100 && named_.empty(); ++tries) {
         const std::string name = joinPath(folder_, freshName());
         // The complete copy is noted before it has the name, as one killed before the rename
@@ -248,6 +252,17 @@ class IncomingFile {
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   }
 
+  // Gives the file under our name the destination's too, then takes ours away.
+  bool linkNamed(const std::string& name) {
+    if (::link(named_.c_str(), name.c_str()) != 0) {
+      // Without hard links, a rename that refuses a name taken.
+      if (errno == EEXIST) return false;
+      return ::renameat2(AT_FDCWD, named_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+    }
+    ::unlink(named_.c_str());
+    return true;
+  }
+
   void discard() {
     fd_.reset();
     if (!published_ && !named_.empty()) ::unlink(named_.c_str());
@@ -258,6 +273,7 @@ class IncomingFile {
   std::string named_;  // the file's name while it has one of ours
   Fd fd_;
   bool published_ = false;
+  bool taken_ = false;
 };
 
 enum class Copied {
@@ -285,10 +301,12 @@ std::function<void(const std::string&)>& copiedHook() {
 // copy: the copy is placed only while src is still what it held. `met` gets what a write in
 // place met and did not use (another's copy of old bytes beside dst). `targetHeld` holds the
 // file at dst from its check (a move's): the copy is placed only while dst is still that file.
+// Where nothing stood at dst, a file that appeared there meanwhile is left (targetReplaced).
+// `placed` gets the identity of the file the copy became, so that only it is ever taken back.
 Copied copyInto(int in, const struct stat& st, const std::string& src, const std::string& dst,
                 bool replaces, const struct stat* file, sys::FileHold& hold, bool durable,
                 bool syncLater = false, std::string* met = nullptr,
-                const sys::FileHold* targetHeld = nullptr) {
+                const sys::FileHold* targetHeld = nullptr, FileIdentity* placed = nullptr) {
   if (!S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
@@ -321,7 +339,7 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   // cut some file systems show the destination empty.
   if (!durable && replaces && ::fdatasync(out.fd()) != 0) return Copied::failed;
   // (A move asks again before its source goes.)
-  if ((!durable || targetHeld != nullptr) && copiedHook()) copiedHook()(src);
+  if (copiedHook()) copiedHook()(src);
   if (!hold.unchanged(src)) return Copied::changed;
   if (targetHeld != nullptr && !targetHeld->stillAt(dst)) return Copied::targetReplaced;
   // The file replaced is held as well, lest an editor or a run take it up meanwhile, or two
@@ -333,6 +351,12 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
     return taken != sys::FileHold::Outcome::unopened;
   }();
   if (file != nullptr && targetOpen && target.descriptor() < 0) return Copied::held;
+  // Gone from the name, or another put there: the copy was to replace that file, not this.
+  if (file != nullptr && !targetOpen) {
+    struct stat now {};
+    if (::lstat(dst.c_str(), &now) != 0 || now.st_dev != file->st_dev || now.st_ino != file->st_ino)
+      return Copied::targetReplaced;
+  }
   if (targetOpen) {
     struct stat now {};
     if (!sys::nameLeadsTo(dst, target.descriptor()) || ::fstat(target.descriptor(), &now) != 0 ||
@@ -355,31 +379,46 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
     if (written.error == sys::Error::replaced) return Copied::targetReplaced;
     return written.ok() ? Copied::done : Copied::failed;
   }
-  if (!out.publish(dst, replaces)) return Copied::failed;
+  if (!out.publish(dst, replaces)) return out.nameTaken() ? Copied::targetReplaced : Copied::failed;
+  struct stat made {};
+  if (placed != nullptr && ::fstat(out.fd(), &made) == 0) *placed = {made.st_dev, made.st_ino};
   return kept ? Copied::done : Copied::ownerLost;
 }
 
-// Moves a symbolic link to another file system as a link: the same link text, made beside
-// dst under a name of ours and renamed over it.
-bool moveLinkAcross(const std::string& src, const std::string& dst) {
+// Moves a symbolic link to another file system as a link: the same link text, made at dst where
+// nothing stood there (a file that appeared meanwhile is left), else beside dst under a name of
+// ours and renamed over it.
+Copied moveLinkAcross(const std::string& src, const std::string& dst, bool replaces,
+                      FileIdentity* placed) {
   std::string text(PATH_MAX, '\0');
   const ssize_t n = ::readlink(src.c_str(), text.data(), text.size());
-  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return false;
+  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return Copied::failed;
   text.resize(static_cast<std::size_t>(n));
+  auto made = [&](const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) *placed = {st.st_dev, st.st_ino};
+  };
+  if (!replaces) {
+    if (::symlink(text.c_str(), dst.c_str()) != 0)
+      return errno == EEXIST ? Copied::targetReplaced : Copied::failed;
+    made(dst);
+    return Copied::done;
+  }
   const std::string folder = folderOf(dst);
   for (int tries = 0; tries < 100; ++tries) {
     const std::string name = joinPath(folder, freshName());
     if (::symlink(text.c_str(), name.c_str()) != 0) {
       if (errno == EEXIST) continue;
-      return false;
+      return Copied::failed;
     }
+    made(name);
     if (::rename(name.c_str(), dst.c_str()) != 0) {
       ::unlink(name.c_str());
-      return false;
+      return Copied::failed;
     }
-    return true;
+    return Copied::done;
   }
-  return false;
+  return Copied::failed;
 }
 
 // Another name, of ours, for what stands at path, so that it can be put back; empty when the
@@ -394,6 +433,18 @@ std::string keepAside(const std::string& path) {
     if (errno != EEXIST) break;
   }
   return {};
+}
+
+// The file a path finally names, following links (also one that leads nowhere yet).
+std::string finalTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return path;
+    text.resize(static_cast<std::size_t>(n));
+    path = text.starts_with('/') ? text : joinPath(folderOf(path), text);
+  }
+  return path;
 }
 
 void syncFolderOf(const std::string& path) {
@@ -473,10 +524,13 @@ bool heldByAnother(const std::string& path) {
          (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && sys::heldForEditing(path));
 }
 
-FileOp copyFile(const std::string& src, const std::string& dst, std::string* met) {
+FileOp copyFile(const std::string& src, const std::string& target, std::string* met) {
   // A running Word's owner file names who has a document: its copy would tell the copy as open
   // for editing by someone who never opened it.
   if (sys::liveOwnerFile(src)) return FileOp::held;
+  // A link at the target is written through, as a save writes it: the link stays, and the file
+  // it leads to is checked and held as any other.
+  const std::string dst = finalTarget(target);
   // A src written while it was read is copied again; one that keeps changing is not copied.
   for (int attempt = 0; attempt < 3; ++attempt) {
     sys::FileHold in;
@@ -488,9 +542,7 @@ FileOp copyFile(const std::string& src, const std::string& dst, std::string* met
     struct stat there {};
     const bool replaces = ::lstat(dst.c_str(), &there) == 0;
     const bool file = replaces && S_ISREG(there.st_mode);
-    // A link at dst is what it leads to.
-    const bool known = replaces && (!S_ISLNK(there.st_mode) || ::stat(dst.c_str(), &there) == 0);
-    if (known && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
+    if (replaces && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
     // A document open for editing would be saved over the copy.
     if (file && sys::writeDenied(dst)) return FileOp::denied;
     if (file && heldByAnother(dst)) return FileOp::inUse;
@@ -518,12 +570,19 @@ namespace {
 // How far a move got: `waiting` when it was copied across, complete and compared, but is not
 // yet on disk, its source still there.
 struct Moved {
-  Moved(FileOp result, bool copied = false, sys::FileHold source = {})
-      : op(result), waiting(copied), hold(std::move(source)) {}
+  Moved(FileOp result, bool copied = false, sys::FileHold source = {}, FileIdentity copy = {})
+      : op(result), waiting(copied), hold(std::move(source)), placed(copy) {}
   FileOp op;
   bool waiting;
-  sys::FileHold hold;  // the source, while it waits
+  sys::FileHold hold;   // the source, while it waits
+  FileIdentity placed;  // the copy at the target, while it waits
 };
+
+// Whether the name, not followed, is still the copy a move placed there.
+bool stillPlaced(const std::string& dst, const FileIdentity& placed) {
+  struct stat now {};
+  return ::lstat(dst.c_str(), &now) == 0 && FileIdentity{now.st_dev, now.st_ino} == placed;
+}
 
 // Where a move copied across, whether its source may go: only while it is still what was
 // copied and compared.
@@ -588,17 +647,22 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
     return {FileOp::failed};
   const int in = hold.descriptor();
   if (later && !link && !replaces) {
-    const Copied copied = copyInto(in, st, src, dst, false, nullptr, hold, true, true);
+    FileIdentity placed;
+    const Copied copied =
+        copyInto(in, st, src, dst, false, nullptr, hold, true, true, nullptr, nullptr, &placed);
+    if (copied == Copied::targetReplaced) return {FileOp::replaced};
     if (copied != Copied::done && copied != Copied::ownerLost) return {FileOp::failed};
     return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done, true,
-            std::move(hold)};
+            std::move(hold), placed};
   }
   // The file the copy replaces is kept at hand until the source is gone.
   const std::string replaced = replaces ? keepAside(dst) : std::string();
   // Across file systems a link stays a link, as a rename keeps it within one.
-  const Copied copied = link ? (moveLinkAcross(src, dst) ? Copied::done : Copied::failed)
-                             : copyInto(in, st, src, dst, replaces, nullptr, hold, true, false,
-                                        nullptr, target.descriptor() >= 0 ? &target : nullptr);
+  FileIdentity placed;
+  const Copied copied =
+      link ? moveLinkAcross(src, dst, replaces, &placed)
+           : copyInto(in, st, src, dst, replaces, nullptr, hold, true, false, nullptr,
+                      target.descriptor() >= 0 ? &target : nullptr, &placed);
   if (copied != Copied::done && copied != Copied::ownerLost) {
     if (!replaced.empty()) ::unlink(replaced.c_str());
     return {copied == Copied::targetReplaced ? FileOp::replaced : FileOp::failed};
@@ -606,8 +670,11 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   syncFolderOf(dst);
   if ((!link && !sourceMayGo(src, hold)) || ::unlink(src.c_str()) != 0) {
     // The source is still whole: the copy goes again, and what it replaced comes back, so a
-    // move that fails leaves the target as it was, as a failed copy does.
-    if (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0) ::unlink(dst.c_str());
+    // move that fails leaves the target as it was, as a failed copy does. Only while the copy
+    // is still there: a file saved at the target since is someone's work.
+    if (stillPlaced(dst, placed) &&
+        (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0))
+      ::unlink(dst.c_str());
     return {FileOp::failed};
   }
   if (!replaced.empty()) ::unlink(replaced.c_str());
@@ -625,12 +692,14 @@ std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::stri
   std::vector<FileOp> results;
   std::vector<std::size_t> waiting;
   std::vector<sys::FileHold> holds(moves.size());
+  std::vector<FileIdentity> placed(moves.size());
   for (const auto& [src, dst] : moves) {
     Moved moved = moveStep(src, dst, true);
     results.push_back(moved.op);
     if (moved.waiting) {
       waiting.push_back(results.size() - 1);
       holds[results.size() - 1] = std::move(moved.hold);
+      placed[results.size() - 1] = moved.placed;
     }
   }
   // One sync of each target file system puts the copies and their names on disk before any
@@ -651,7 +720,7 @@ std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::stri
   for (std::size_t i : waiting) {
     const auto& [src, dst] = moves[i];
     if (results[i] == FileOp::failed || !sourceMayGo(src, holds[i]) || ::unlink(src.c_str()) != 0) {
-      ::unlink(dst.c_str());
+      if (stillPlaced(dst, placed[i])) ::unlink(dst.c_str());
       results[i] = FileOp::failed;
     } else if (pathTaken(src)) {
       results[i] = FileOp::failed;

@@ -70,15 +70,19 @@ bool heldByAnother(const std::string& path);
 // place (its old bytes kept aside until the new ones are on disk), keeping its mode and access list
 // too; one he may not write is refused (denied). Mode, times and the extended attributes any user
 // may set ("user.") are kept, the latter where dst's file system takes them. A dst that is src
-// itself (by identity) is refused. `met` gets what a write in place met beside dst and did not
-// use (another user's copy of its old bytes), to be told; empty when nothing.
+// itself (by identity) is refused. A link at dst is written through and stays. Only the file
+// checked at dst is replaced: one put there meanwhile, or one that appeared where nothing stood,
+// is left (replaced). `met` gets what a write in place met beside dst and did not use (another
+// user's copy of its old bytes), to be told; empty when nothing.
 FileOp copyFile(const std::string& src, const std::string& dst, std::string* met = nullptr);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
 // rename; across file systems the data is copied, synced and compared before src goes, and
 // the owner, group and extended attributes go with it where this user may set them. A
 // symbolic link moves as a link either way. When src cannot be removed, the copy goes again
-// and a file it replaced comes back: a failed move leaves both places as they were. A file at
+// and a file it replaced comes back: a failed move leaves both places as they were, and takes
+// back only its own copy, never a file saved at dst since. Where nothing stood at dst, a file
+// that appeared there during the copy is left (replaced). A file at
 // dst this user may not write is refused (denied). src is held from before the copy until it
 // goes, and goes only while it is still what was copied and compared; else the copy goes and
 // the move fails. A src another program holds is refused (held).
@@ -93,7 +97,8 @@ std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::stri
 FileOp deleteFile(const std::string& path);
 
 // For tests: called with each source once its copy is complete (in a move, compared too), just
-// before the copy takes its place or the source goes.
+// before the copy takes its place, and in a move across file systems again before the source
+// goes.
 void onCopied(std::function<void(const std::string& source)> hook);
 
 // Makes one folder level granting no more than the folder `like` (sys::makeFolderLike). True

@@ -28,8 +28,9 @@ std::u16string reportText(const std::vector<std::u16string>& sourceRows,
 void writereportfile(std::u16string& path, const std::vector<std::u16string>& sourceRows,
                      const RunRecords& records, sys::Files& files, forms::Host& host,
                      std::u16string_view title) {
-  auto refuse = [&](const std::u16string& what) {
-    host.msgBox(u"Can NOT Create " + what, forms::vbExclamation + forms::vbOKOnly, title);
+  auto refuse = [&](const std::u16string& what, std::u16string_view why = u"") {
+    host.msgBox(u"Can NOT Create " + what + std::u16string(why),
+                forms::vbExclamation + forms::vbOKOnly, title);
     path.clear();
   };
   if (!pathTaken(base::toUtf8(path))) {
@@ -45,7 +46,12 @@ void writereportfile(std::u16string& path, const std::vector<std::u16string>& so
     }
   }
   // A report that cannot be written is told, not dropped.
-  if (!files.writeText(base::toUtf8(path), reportText(sourceRows, records)).status.ok()) {
+  const sys::Status written =
+      files.writeText(base::toUtf8(path), reportText(sourceRows, records)).status;
+  // The file at the name changed while the report was written: the other file stays.
+  if (written.error == sys::Error::replaced) {
+    refuse(path, u"\rAnother File Was Put At Its Name Meanwhile, And Is Left As It Is.");
+  } else if (!written.ok()) {
     refuse(path);
   }
 }

@@ -11,6 +11,7 @@
 #include "filemanager/file_ops.h"
 #include "filemanager/folder_pair.h"
 #include "filemanager/pattern_table.h"
+#include "platform/system/edit_marks.h"
 #include "platform/system/keeps.h"
 #include "platform/system/local_time.h"
 
@@ -62,6 +63,7 @@ class Runner {
     out.records = std::move(records_);
     out.ownerLost = std::move(ownerLost_);
     out.passedOver = std::move(passedOver_);
+    out.ownerFilesPassed = ownerFilesPassed_;
     return out;
   }
 
@@ -151,6 +153,12 @@ class Runner {
       if (action_ != Action::move && !factsOf(path)) continue;
       if (!passesDate(path)) continue;
       if (!table_.select(base::fromUtf8(name))) continue;
+      // A running Word's mark that a document is open: neither the Word's to lose nor the
+      // target's to carry. Counted in the summary, no question.
+      if (copying() && sys::liveOwnerFile(path)) {
+        ++ownerFilesPassed_;
+        continue;
+      }
       if (!copying()) {
         pending.push_back(path);
         continue;
@@ -262,11 +270,15 @@ class Runner {
       }
       case Action::move:
         return moved(path, moveFile(path, destination));
-      case Action::remove:
-        done = deleteFile(path) == FileOp::done;
+      case Action::remove: {
+        const FileOp op = deleteFile(path);
+        if (op != FileOp::done && op != FileOp::failed) return failed(path, op);
+        done = op == FileOp::done;
         break;
+      }
       case Action::recycle:
-        done = !heldByAnother(path) && recyclefile(path, context_.files);
+        if (heldByAnother(path)) return failed(path, FileOp::held);
+        done = recyclefile(path, context_.files);
         break;
     }
     if (!done) return failed(path);
@@ -373,11 +385,11 @@ class Runner {
         text = u"Error Moving '" + shown(path) + why + u"\rContinue Move The Rest Of Files ?";
         break;
       case Action::recycle:
-        text = u"Error Moving '" + shown(path) +
-               u"' To Recycle Bin.\rContinue Move The Rest Of Files ?";
+        text = u"Error Moving '" + shown(path) + u"' To Recycle Bin" + why.substr(1) +
+               u"\rContinue Move The Rest Of Files ?";
         break;
       case Action::remove:
-        text = u"Error Deleting '" + shown(path) + u"'.\rContinue Delete The Rest Of Files ?";
+        text = u"Error Deleting '" + shown(path) + why + u"\rContinue Delete The Rest Of Files ?";
         break;
     }
     const auto answer = context_.host.msgBox(
@@ -410,6 +422,7 @@ class Runner {
   RunRecords records_;
   std::vector<u16string> ownerLost_;
   std::vector<u16string> passedOver_;
+  std::size_t ownerFilesPassed_ = 0;
   std::size_t row_ = 0;
   std::optional<FileIdentity> targetRoot_;
   std::set<std::pair<dev_t, ino_t>> entered_;
@@ -449,6 +462,13 @@ u16string summaryText(const Job& job, std::size_t count) {
   return text + u"Deleted.";
 }
 
+u16string ownerFilesText(std::size_t count) {
+  return (count == 1 ? u16string(u"1 Owner File Of An Open Document was")
+                     : base::cstr(static_cast<std::int64_t>(count)) +
+                           u" Owner Files Of Open Documents were") +
+         u" Passed Over.";
+}
+
 RunOutcome runJob(const Job& job, RunContext& context) {
   auto bounds = resolveDateBounds(job.dateKind, job.condition, job.date1, job.date2, context.today);
   if (!bounds) {
@@ -478,12 +498,14 @@ void finishRun(const RunOutcome& outcome, const Job& job, RunContext& context,
   const std::size_t count = recordCount(outcome.records);
   u16string summary = summaryText(job, count);
   for (const u16string& why : outcome.passedOver) summary += u"\r" + why;
+  if (outcome.ownerFilesPassed > 0) summary += u"\r" + ownerFilesText(outcome.ownerFilesPassed);
+  const bool told = !outcome.passedOver.empty() || outcome.ownerFilesPassed > 0;
   if (count == 0) {
     context.host.msgBox(summary, forms::vbInformation + forms::vbOKOnly, context.title);
     return;
   }
   const auto answer = context.host.msgBox(
-      summary + (outcome.passedOver.empty() ? u" " : u"\r") + u"Create A Report File ?",
+      summary + (told ? u"\r" : u" ") + u"Create A Report File ?",
       forms::vbQuestion + forms::vbYesNo + forms::vbDefaultButton1, context.title);
   if (answer != forms::vbYes) return;
   std::vector<u16string> sources;

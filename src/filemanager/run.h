@@ -36,12 +36,16 @@ struct RunOutcome {
   std::vector<std::u16string> ownerLost;
   // Why pairs were passed over ("Source Folder '...' Does NOT Exist."), told with the summary.
   std::vector<std::u16string> passedOver;
+  // Owner files "~$NAME" of documents open in a running Word, left where they are.
+  std::size_t ownerFilesPassed = 0;
 };
 
 // "Copy All Files In Specified Source Folders ?" and its kin.
 std::u16string startQuestion(const Job& job);
 // "3 Files have Been Copied." and its kin.
 std::u16string summaryText(const Job& job, std::size_t count);
+// "2 Owner Files Of Open Documents were Passed Over.", told with the summary.
+std::u16string ownerFilesText(std::size_t count);
 
 // Walks every pair and handles the files (no start question, no summary).
 RunOutcome runJob(const Job& job, RunContext& context);

@@ -437,24 +437,38 @@ TEST_F(WindowTest, FilterFileIsReadOrRecreated) {
 }
 
 // The filter file and the lists are the user's own: in the per-user config folder, private to
-// him, wherever the program sits.
+// him, wherever the program sits; a folder of his that others could read, and a list saved over
+// a file others could read, become his alone too.
 TEST_F(WindowTest, FilterFileAndListsArePrivateInTheConfigFolder) {
   const fs::path folder = root_ / "config/vaultine";
   EXPECT_EQ(settingsfolder(root_ / "config"), base::fromUtf8(folder.string()));
-  WindowServices where = services();
-  where.settingsFolder = settingsfolder(root_ / "config");
-  window = forms::load<UserForm34>(s.host, where);
-  user = std::make_unique<forms::User>(s.host, *window);
-  add(file("one", 40));
-  s.host.answerSaveFile(base::fromUtf8((folder / "Vaultine Setting1.txt").string()));
-  user->click(u"CommandButton8");
-  EXPECT_EQ(s.host.dialogs().back().file.initialDir, where.settingsFolder);
   auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
-  EXPECT_EQ(mode(folder), fs::perms::owner_all);
   const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write;
-  EXPECT_EQ(mode(folder / "Vaultine Filter.txt"), mine);
-  EXPECT_EQ(mode(folder / "Vaultine Setting1.txt"), mine);
-  EXPECT_EQ(read("config/vaultine/Vaultine Setting1.txt"), base::toUtf8(path("one")));
+  const fs::perms shared = mine | fs::perms::group_read | fs::perms::others_read;
+  for (const bool there : {false, true}) {
+    SCOPED_TRACE(there ? "folder and list there, open to others" : "made new");
+    const fs::path list = folder / (there ? "Mine.txt" : "Vaultine Setting1.txt");
+    if (there) {
+      fs::permissions(
+          folder, shared | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+      std::ofstream(list) << "old list";
+      fs::permissions(list, shared);
+    }
+    WindowServices where = services();
+    where.settingsFolder = settingsfolder(root_ / "config");
+    window = forms::load<UserForm34>(s.host, where);
+    user = std::make_unique<forms::User>(s.host, *window);
+    EXPECT_EQ(mode(folder), fs::perms::owner_all);
+    add(file("one", 40));
+    s.host.answerSaveFile(base::fromUtf8(list.string()));
+    if (there) s.host.answerMsgBox(forms::vbYes);
+    user->click(u"CommandButton8");
+    EXPECT_EQ(s.host.dialogs().back().file.initialDir, where.settingsFolder);
+    EXPECT_EQ(mode(folder / "Vaultine Filter.txt"), mine);
+    EXPECT_EQ(mode(list), mine);
+    EXPECT_EQ(read(fs::relative(list, root_).string()), base::toUtf8(path("one")));
+    window->unload();
+  }
 }
 
 TEST_F(WindowTest, FilterFileFolderIsMadeWhenMissing) {

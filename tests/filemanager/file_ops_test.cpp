@@ -862,6 +862,12 @@ TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
         {"delete", [&] { return deleteFile(held); }, FileOp::held},
         {"delete the owner file", [&] { return deleteFile(owner); }, FileOp::held},
         {"copy over it", [&] { return copyFile(t.path("src/free.docx"), held); }, FileOp::inUse},
+        {"copy onto a link to it",
+         [&] {
+           ::symlink(held.c_str(), t.path("dst/link.docx").c_str());
+           return copyFile(t.path("src/free.docx"), t.path("dst/link.docx"));
+         },
+         FileOp::inUse},
         {"copy over the owner file", [&] { return copyFile(t.path("src/free.docx"), owner); },
          FileOp::inUse},
         {"move over it", [&] { return moveFile(t.path("src/free.docx"), held); }, FileOp::inUse},
@@ -878,6 +884,8 @@ TEST(FileOps, ADocumentHeldForEditingAndItsOwnerFileStay) {
     }
     EXPECT_EQ(t.read("dst/copy.docx"), "document");
     EXPECT_FALSE(t.exists("dst/o"));
+    struct stat link {};
+    EXPECT_TRUE(::lstat(t.path("dst/link.docx").c_str(), &link) == 0 && S_ISLNK(link.st_mode));
   }
   EXPECT_EQ(deleteFile(owner), FileOp::done);
 }

@@ -552,58 +552,76 @@ TEST_F(Run, FilesMovedWithoutTheirOwnerAreTold) {
 namespace filemanager {
 namespace {
 
-// A document another process holds for editing, and its owner file "~$NAME", are left where
-// they are and told as files the run could not handle; the other files go on.
+// A document another process holds for editing is left where it is and told, with the reason,
+// as a file the run could not handle; its owner file "~$NAME" is passed over by a Copy or Move
+// without a question and counted in the summary. The other files go on.
 TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
   struct Case {
     const char* name;
     Mode mode;
     bool recycle;
+    bool heldAtTarget;
     std::vector<u16string> told;  // beside the start question, the summary
     Listing src, dst;
   };
+  const u16string passed = u"\r1 Owner File Of An Open Document was Passed Over.";
   const u16string doc = p("src/held.docx");
   const u16string owner = p("src/~$held.docx");
   const Case cases[] = {
       {"copy over it",
        Mode::copy,
        false,
+       true,
        {u"Error Copying '" + doc +
             u"'.\rThe File At The Target Is In Use By Another Program.\rContinue Copy The Rest Of "
             u"Files ?",
         u"1 File has Been Copied. Create A Report File ?"},
        {"a.txt=a", "held.docx=new"},
        {"a.txt=a", "held.docx=document"}},
+      {"copy of it",
+       Mode::copy,
+       false,
+       false,
+       {u"2 Files have Been Copied." + passed + u"\rCreate A Report File ?"},
+       {"a.txt=a", "held.docx=document"},
+       {"a.txt=a", "held.docx=document"}},
       {"move",
        Mode::move,
        false,
+       false,
        {u"Error Moving '" + doc +
             u"'.\rThe File Is In Use By Another Program.\rContinue Move The Rest Of Files ?",
-        u"Error Moving '" + owner +
-            u"'.\rThe File Is In Use By Another Program.\rContinue Move The Rest Of Files ?",
-        u"1 File has Been Moved. Create A Report File ?"},
+        u"1 File has Been Moved." + passed + u"\rCreate A Report File ?"},
        {"held.docx=document"},
        {"a.txt=a"}},
       {"delete",
        Mode::remove,
        false,
-       {u"Error Deleting '" + doc + u"'.\rContinue Delete The Rest Of Files ?",
-        u"Error Deleting '" + owner + u"'.\rContinue Delete The Rest Of Files ?",
+       false,
+       {u"Error Deleting '" + doc +
+            u"'.\rThe File Is In Use By Another Program.\rContinue Delete The Rest Of Files ?",
+        u"Error Deleting '" + owner +
+            u"'.\rThe File Is In Use By Another Program.\rContinue Delete The Rest Of Files ?",
         u"1 File has Been Deleted. Create A Report File ?"},
        {"held.docx=document"},
        {}},
       {"trash",
        Mode::remove,
        true,
-       {u"Error Moving '" + doc + u"' To Recycle Bin.\rContinue Move The Rest Of Files ?",
-        u"Error Moving '" + owner + u"' To Recycle Bin.\rContinue Move The Rest Of Files ?",
+       false,
+       {u"Error Moving '" + doc +
+            u"' To Recycle Bin.\rThe File Is In Use By Another Program.\rContinue Move The Rest "
+            u"Of Files ?",
+        u"Error Moving '" + owner +
+            u"' To Recycle Bin.\rThe File Is In Use By Another Program.\rContinue Move The Rest "
+            u"Of Files ?",
         u"1 File has Been Moved To Recycle Bin. Create A Report File ?"},
        {"held.docx=document"},
        {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool copy = c.mode == Mode::copy;
+    const bool copy = c.heldAtTarget;
     t.file("src/a.txt", "a");
     if (copy) t.file("src/held.docx", "new");
     const string held = t.path(copy ? "dst/held.docx" : "src/held.docx");
@@ -615,7 +633,7 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
       const std::size_t before = host.messageBoxes().size();
       Job j = job(c.mode);
       j.recycle = c.recycle;
-      if (!copy) j.patterns = {u"*.docx", u"a.txt"};
+      if (c.mode != Mode::copy) j.patterns = {u"*.docx", u"a.txt"};
       run(j);
       std::vector<u16string> told = prompts();
       told.erase(told.begin(), told.begin() + static_cast<std::ptrdiff_t>(before) + 1);

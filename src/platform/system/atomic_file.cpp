@@ -179,8 +179,8 @@ fs::path nameBeside(const fs::path& folder, const fs::path& file) {
 }
 
 // The content lock: every in-place writer's, short of the edit lock's byte.
-bool lockContent(int fd, bool wait) {
-  if (locks::lockRange(fd, F_WRLCK, 0, locks::kContentEnd, wait)) return true;
+bool lockContent(int fd, bool wait, short type = F_WRLCK) {
+  if (locks::lockRange(fd, type, 0, locks::kContentEnd, wait)) return true;
   // A file system without locks: nothing to hold, nothing to wait for.
   return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
 }
@@ -244,6 +244,47 @@ fs::path keepJournal() {
   return replacementJournal().empty() ? fs::path() : UnfinishedFiles::journalOf("in-place-writes");
 }
 
+std::function<void(const fs::path&)>& beforeReplaceHook() {
+  static std::function<void(const fs::path&)> hook;
+  return hook;
+}
+
+// A status with what the settling of old keeps found to say added to its detail.
+Status withNotices(Status done, const std::vector<std::string>& notices) {
+  for (const std::string& notice : notices)
+    done.detail += (done.detail.empty() ? "" : "\n") + notice;
+  return done;
+}
+
+// Gives a complete new file the name `target`, where nothing stood when the save began: by a
+// link, which fails when anything stands there now, so a file that appeared meanwhile is left.
+Status linkNew(int fd, bool unnamed, const fs::path& temp, const fs::path& target,
+               const ReplaceOptions& options) {
+  if (options.beforeRename && !options.beforeRename())
+    return Status::failure(Error::ioFailed, "write stopped before the rename");
+  int linked = -1;
+  if (unnamed) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno != EEXIST)
+      linked = ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH);
+  } else {
+    linked = ::link(temp.c_str(), target.c_str());
+    // A file system without hard links still refuses to rename over a name taken.
+    if (linked != 0 && errno != EEXIST)
+      linked = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  }
+  if (linked != 0 && errno == EEXIST)
+    return Status::failure(Error::replaced, target.string() +
+                                                " was made by another program while this was "
+                                                "saved; it is left as it is");
+  if (linked != 0) return errnoStatus(errno, "link " + target.string());
+  const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) (void)::fsync(dir.get());
+  return Status::success();
+}
+
 }  // namespace
 
 std::vector<std::string> noteReplacementsIn(std::filesystem::path journal) {
@@ -287,20 +328,34 @@ Status InPlaceLock::take(const std::filesystem::path& path) {
   return Status::success();
 }
 
-Status InPlaceLock::take(int open) {
+Status InPlaceLock::take(int open) { return takeOf(open, F_WRLCK); }
+
+Status InPlaceLock::share(int open) { return takeOf(open, F_RDLCK); }
+
+Status InPlaceLock::takeOf(int open, short type) {
   release();
   // Opened again, so that the lock is this open's own and goes with it.
   const std::string self = "/proc/self/fd/" + std::to_string(open);
   Fd file(::open(self.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) return errnoStatus(errno, "open " + self);
-  if (!lockContent(file.get(), true)) return lockFailure(errno, self);
+  if (!lockContent(file.get(), true, type)) return lockFailure(errno, self);
   fd_ = file.release();
+  shared_ = type == F_RDLCK;
+  return Status::success();
+}
+
+Status InPlaceLock::exclusive() {
+  if (fd_ < 0 || !shared_) return Status::success();
+  // The same open's lock changes kind: only other opens are waited for.
+  if (!lockContent(fd_, true)) return lockFailure(errno, "/proc/self/fd/" + std::to_string(fd_));
+  shared_ = false;
   return Status::success();
 }
 
 void InPlaceLock::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  shared_ = false;
 }
 
 Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlaceLock* held) {
@@ -360,6 +415,10 @@ bool writeDenied(const std::filesystem::path& path) {
   return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
+void setBeforeReplaceForTesting(std::function<void(const std::filesystem::path& target)> hook) {
+  beforeReplaceHook() = std::move(hook);
+}
+
 bool nameLeadsTo(const std::filesystem::path& path, int held) {
   struct stat named {};
   struct stat open {};
@@ -380,6 +439,19 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode))
     return Status::failure(Error::invalidArgument, target.string() + " is not a file");
+  // What this save replaces is the file the name leads to now, and nothing put there later.
+  const auto stillOld = [&] {
+    struct stat now {};
+    return ::lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == old.st_dev &&
+           now.st_ino == old.st_ino;
+  };
+  std::vector<std::string> notices;
+  if (existed) {
+    KeepFindings found = settleCutOffWrites(target);
+    if (!found.cutOffBy.empty())
+      return Status::failure(Error::accessDenied, cutOffMessage(target.string(), found.cutOffBy));
+    notices = std::move(found.notices);
+  }
 
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   auto nextName = [&] { return nameBeside(folder, target); };
@@ -405,23 +477,38 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     return s;
   };
   if (Status s = writeAll(fd.get(), bytes, "write " + temp.string()); !s.ok()) return abandon(s);
+  if (beforeReplaceHook()) beforeReplaceHook()(target);
   // The owner first: a change of owner clears the set-user-ID bits the mode gives back. A file
   // this user may write but not give its owner and group is written in place instead, never
   // handed to the saver.
   if (existed && !takesOwnerOf(fd.get(), old.st_uid, old.st_gid)) {
     if (options.beforeRename && !options.beforeRename())
       return abandon(Status::failure(Error::ioFailed, "write stopped before the rename"));
-    if (options.heldFile < 0) return abandon(rewriteInPlace(target, fd.get()));
-    // Under the content lock of the very file held, which rewriteInPlace finds at the name.
+    // Under the content lock of the very file held (or the one at the name checked), which
+    // rewriteInPlace finds at the name.
     InPlaceLock content;
-    if (Status s = content.take(options.heldFile); !s.ok()) return abandon(s);
-    if (!nameLeadsTo(path, options.heldFile)) return abandon(replaced());
-    return abandon(rewriteInPlace(target, fd.get(), &content));
+    InPlaceLock* lock = options.heldLock;
+    if (lock != nullptr) {
+      if (Status s = lock->exclusive(); !s.ok()) return abandon(s);
+    } else {
+      Status s = options.heldFile >= 0 ? content.take(options.heldFile) : content.take(target);
+      if (!s.ok()) return abandon(s);
+      lock = &content;
+    }
+    if (options.heldFile >= 0 ? !nameLeadsTo(path, options.heldFile) : !stillOld())
+      return abandon(replaced());
+    return abandon(withNotices(rewriteInPlace(target, fd.get(), lock), notices));
   }
-  if (existed) (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
-  if (::fchmod(fd.get(), existed ? (old.st_mode & 07777) : newFileMode()) != 0)
-    return abandon(errnoStatus(errno, "chmod " + target.string()));
+  mode_t mode = options.privateFile ? 0600 : existed ? (old.st_mode & 07777) : newFileMode();
+  if (existed) {
+    (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
+  } else if (struct stat model{}; !options.privateFile && options.modelFile >= 0 &&
+                                  ::fstat(options.modelFile, &model) == 0) {
+    mode = keepGroup(fd.get(), model.st_gid, model.st_mode & 07777);
+  }
+  if (::fchmod(fd.get(), mode) != 0) return abandon(errnoStatus(errno, "chmod " + target.string()));
   if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));
+  if (!existed) return abandon(linkNew(fd.get(), unnamed, temp, target, options));
   if (unnamed) {
     // Named only for the moment before the rename; should a kill come between the two, the
     // next save of this file or the next start removes it, noted first. A name taken, by
@@ -447,7 +534,7 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   }
   if (options.beforeRename && !options.beforeRename())
     return Status::failure(Error::ioFailed, "write stopped before the rename");
-  if (options.heldFile >= 0 && !nameLeadsTo(path, options.heldFile)) {
+  if (options.heldFile >= 0 ? !nameLeadsTo(path, options.heldFile) : !stillOld()) {
     ::unlink(temp.c_str());
     return replaced();
   }
@@ -460,7 +547,7 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) (void)::fsync(dir.get());
   removeAbandoned(folder, target.filename().string());
-  return Status::success();
+  return withNotices(Status::success(), notices);
 }
 
 }  // namespace sys

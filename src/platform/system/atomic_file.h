@@ -21,6 +21,8 @@ Result<std::string> readWholeFile(const std::filesystem::path& path);
 // flood the caller. A read the memory left cannot hold is refused too (ioFailed), never thrown.
 Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+class InPlaceLock;
+
 struct ReplaceOptions {
   // Called after the new content is safely in the temporary file, just before the rename.
   // Returning false stops there, as a crash would: the temporary file is left behind.
@@ -32,12 +34,24 @@ struct ReplaceOptions {
   // followed where it is a link, still leads to it; else nothing is written and the status is
   // Error::replaced. -1: any file at the name.
   int heldFile = -1;
+  // The content lock on heldFile the caller holds (a read-merge-write), or its share of it: a
+  // write in place goes under it (a share made the lock first), as another open's lock would
+  // wait for this one.
+  InPlaceLock* heldLock = nullptr;
+  // A file made new at the name (the one held was renamed away) takes this open file's mode, and
+  // its group where this user may give it. -1: the mode a new file of this user gets.
+  int modelFile = -1;
+  // The file is the user's alone (0600), whatever it replaces: a list of his own files.
+  bool privateFile = false;
 };
 
 // Whether the name, not followed where it is a link, is the open file `held`.
 bool nameLeadsTo(const std::filesystem::path& path, int held);
 
-// Replaces (or makes) the file at path with bytes. The folder must exist. A wait for another
+// Replaces (or makes) the file at path with bytes. The folder must exist. Only the file the name
+// led to at the start is replaced: another put at the name meanwhile (a link, a file renamed
+// there) is left, and where a new file is made, one that appeared at the name meanwhile is left
+// too; either way nothing is written and the status is Error::replaced. A wait for another
 // program's lock on the file is bounded (file_locks.h): then Error::inUse, nothing written. A
 // symbolic link is followed, so the link stays. An existing file keeps its permissions, owner,
 // group and extended attributes: where this user may write it but not give a new file its owner and
@@ -67,12 +81,19 @@ class InPlaceLock {
   // Waits for the lock on the file a descriptor of the caller has open (as a FileHold does), by
   // no name: whatever stands at its name now is neither opened nor locked.
   [[nodiscard]] Status take(int open);
+  // A share of the content, as readers take: no writer in place comes between while it lasts,
+  // readers do. For a read, merge and write of the file, whose write calls exclusive().
+  [[nodiscard]] Status share(int open);
+  // Makes a share the lock, waiting for the readers within the bound; a lock stays as it is.
+  [[nodiscard]] Status exclusive();
   void release();
   // The file held, open for reading and writing; -1 when none.
   int fd() const { return fd_; }
 
  private:
+  Status takeOf(int open, short type);
   int fd_ = -1;
+  bool shared_ = false;
 };
 
 // Writes the whole content of the open file `from` (from its start) over the file at
@@ -105,6 +126,9 @@ void setInPlaceStepForTesting(std::function<void(InPlaceStep)>);
 // A fresh name for a temporary of this process beside a file named `name`: `.NAME.tmp<pid>-<n>`,
 // which a later save of the file or start removes once the process is gone.
 std::string freshTemporaryName(const std::string& name);
+// For tests: called with the file's name once a replaceWholeFile has its new content complete,
+// before it checks the name a last time and puts the content there. Empty: no hook.
+void setBeforeReplaceForTesting(std::function<void(const std::filesystem::path& target)>);
 
 // Cuts text to at most `size` bytes without splitting a UTF-8 character: a file name made
 // from another that must fit a file name's 255 bytes.

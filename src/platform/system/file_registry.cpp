@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/system/file_locks.h"
 #include "platform/system/xdg.h"
 
 namespace sys {
@@ -28,24 +29,24 @@ RegStatus fromStatus(const Status& s) {
   }
 }
 
-// Holds an exclusive lock on the hive's lock file while it lives.
+// Holds an exclusive lock on the hive's lock file while it lives. A program that holds it for
+// ever (stopped, hung) is waited for no longer than any other lock (file_locks.h).
 class HiveLock {
  public:
   explicit HiveLock(const fs::path& lockFile) {
     fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
+    if (fd_ >= 0) busy_ = !locks::withinWait([&] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; });
   }
   ~HiveLock() {
     if (fd_ >= 0) ::close(fd_);
   }
   HiveLock(const HiveLock&) = delete;
   HiveLock& operator=(const HiveLock&) = delete;
+  bool busy() const { return busy_; }
 
  private:
   int fd_ = -1;
+  bool busy_ = false;
 };
 
 fs::path asideName(const fs::path& hive) {
@@ -160,6 +161,7 @@ RegStatus FileRegistry::withHive(bool change, const Work& work) {
   fs::path lockFile = path_;
   lockFile += ".lock";
   HiveLock lock(lockFile);
+  if (lock.busy()) return RegStatus::busy;
 
   if (change) removeLeftovers();
   if (RegStatus s = load(); s != RegStatus::success) return s;

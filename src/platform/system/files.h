@@ -106,8 +106,8 @@ class Files {
   // Replaces or makes the file (not its folder), through a temporary file and a rename, so
   // that a failed write leaves the old content. A read-only file is refused.
   virtual TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) = 0;
-  // As writeText, but a file it makes is this user's alone to read and write (the user's lists
-  // of his own files); a file that stands there keeps its permissions.
+  // As writeText, but the file it writes is this user's alone to read and write (the user's
+  // lists of his own files), whatever permissions the file it replaces had.
   virtual TextWritten writePrivateText(const std::filesystem::path& path,
                                        std::u16string_view text) = 0;
   // Makes the folder, whose parent must exist (alreadyExists when the name is taken).

@@ -167,7 +167,10 @@ Result<std::u16string> RealFiles::readText(const fs::path& path) {
   return fromSystemText(*bytes);
 }
 
-TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text) {
+namespace {
+
+TextWritten writeTextWith(const fs::path& path, std::u16string_view text,
+                          const ReplaceOptions& options) {
   TextWritten r;
   if (writeDenied(path)) {
     r.status = Status::failure(Error::accessDenied, path.string() + " is read-only");
@@ -175,17 +178,20 @@ TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text)
   }
   auto encoded = toSystemText(text);
   r.substituted = encoded.substituted;
-  r.status = replaceWholeFile(path, encoded.bytes);
+  r.status = replaceWholeFile(path, encoded.bytes, options);
   return r;
 }
 
+}  // namespace
+
+TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text) {
+  return writeTextWith(path, text, {});
+}
+
 TextWritten RealFiles::writePrivateText(const fs::path& path, std::u16string_view text) {
-  // Made private first: the write that fills it keeps the permissions of what it replaces.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0) ::close(fd);
-  TextWritten r = writeText(path, text);
-  if (fd >= 0 && !r.status.ok()) ::unlink(path.c_str());
-  return r;
+  ReplaceOptions options;
+  options.privateFile = true;
+  return writeTextWith(path, text, options);
 }
 
 Status RealFiles::makeFolder(const fs::path& path) {

@@ -39,6 +39,7 @@ enum class RegStatus : std::int32_t {
   badDb = 1009,       // the hive is damaged and could not be set aside
   ioFailed = 1016,    // the hive could not be read or written
   keyDeleted = 1018,  // the open key was deleted meanwhile
+  busy = 170,         // another program held the hive past the wait for it
 };
 
 enum class ValueType : std::uint32_t { none = 0, string = 1, dword = 4 };

@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "base/text.h"
+#include "platform/system/file_locks.h"
 #include "platform/system/file_registry.h"
 #include "platform/system/hive.h"
 #include "platform/system/memory_registry.h"
@@ -238,6 +243,24 @@ TEST_F(HiveFileTest, WhatIsNoHiveFileIsSetAsideWithoutBeingRead) {
     put(reg, u"v", RegValue::dword(1));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(hivePath())));
   }
+}
+
+// Another program that holds the hive's lock for good (stopped, hung) is waited for only as long
+// as any other lock: then the call says the hive is busy, and changes nothing.
+TEST_F(HiveFileTest, AHiveHeldForGoodIsWaitedForWithinTheBoundAndSaidBusy) {
+  FileRegistry reg(hivePath());
+  put(reg, u"v", RegValue::dword(1));
+  locks::setLockWait(std::chrono::milliseconds(50));
+  const int other = ::open((hivePath().string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  EXPECT_EQ(get(reg, u"v").status, RegStatus::busy);
+  EXPECT_EQ(reg.createKey(Root::currentUser, u"Software\\Other", access::all).status,
+            RegStatus::busy);
+  ::close(other);
+  locks::setLockWait(std::chrono::seconds(4));
+  EXPECT_EQ(get(reg, u"v").value, RegValue::dword(1));
+  EXPECT_EQ(reg.openKey(Root::currentUser, u"Software\\Other", access::read).status,
+            RegStatus::fileNotFound);
 }
 
 TEST_F(HiveFileTest, AChangeByAnotherProgramIsSeenAtTheNextCall) {

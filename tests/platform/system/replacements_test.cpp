@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -27,6 +28,7 @@
 #include "base/text.h"
 #include "encryption/batch_run.h"
 #include "filemanager/file_ops.h"
+#include "filemanager/report.h"
 #include "filemanager/run.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/scripted_host.h"
@@ -35,9 +37,16 @@
 #include "platform/system/edit_holder.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/real_files.h"
+#include "platform/word/application/application.h"
+#include "platform/word/application/templates.h"
+#include "platform/word/application/user_folders.h"
+#include "platform/word/document/autotext.h"
+#include "platform/word/document/document.h"
+#include "platform/word/document/range.h"
 #include "platform/word/docx/docx_file.h"
 #include "platform/word/text/error.h"
 #include "temp_home.h"
+#include "test_data.h"
 
 namespace sys {
 namespace {
@@ -574,7 +583,7 @@ TEST_F(ReplacementsTest, AFileHeldForGoodIsLeftAfterABoundedWaitAndSaid) {
        [](const fs::path& f, std::u16string& said) {
          word::docx::DocxFiles files;
          try {
-           (void)files.holdForMerge(base::fromUtf8(f.string()));
+           (void)files.holdForMerge(base::fromUtf8(f.string()), "");
          } catch (const word::Error& e) {
            said = base::fromUtf8(e.description());
            return false;
@@ -604,6 +613,342 @@ TEST_F(ReplacementsTest, AFileHeldForGoodIsLeftAfterABoundedWaitAndSaid) {
       }
     }
   }
+  locks::setLockWait(std::chrono::seconds(4));
+}
+
+// Every writer of the suite, when the name it writes changes under it: it writes only into the
+// file it read, or makes a new file only where nothing stands; else it leaves every file as it
+// was and says why. Run as a member of the shared group, in a shared folder.
+TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  enum class Meets {
+    linkToHisFile,  // the name swapped for a link to another file of the saver
+    anotherFile,    // the name swapped for another member's file
+    renamedAway,
+    appearsAtNewTarget,  // nothing there at the start; a file put there during the write
+    heldByAWord,         // another Word has the file open for editing
+    moveFailsAtEnd,      // its source written at the end, a Word's save put over its copy
+  };
+  enum class Renamed { refused, madeAgain, madeAsBefore };
+  using Write = std::function<std::string()>;  // "" when done, else what it said
+  struct Writer {
+    const char* name;
+    std::string file;  // in the cell's folder
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool reads;  // reads the file before it writes it: the name changes between the two
+    Renamed renamed;
+    std::vector<Meets> meets;
+    // As the saver: reads the file (there unless `there` is false) and returns its write.
+    std::function<Write(const fs::path& file, bool there, const fs::path& source)> start;
+  };
+  // What a Word said, or "" when it did it.
+  auto told = [](const std::function<void()>& work) -> std::string {
+    try {
+      work();
+      return "";
+    } catch (const word::Error& e) {
+      return e.description().empty() ? "refused" : e.description();
+    }
+  };
+  auto opSaid = [](filemanager::FileOp op) -> std::string {
+    return op == filemanager::FileOp::done ? "" : "refused: " + std::to_string(int(op));
+  };
+  // A Word of the saver's, its folders beside the file; kept until the child ends.
+  auto word = [](const fs::path& file) {
+    auto* files = new word::docx::DocxFiles;
+    auto* app = new word::Application(nullptr, word::userFoldersUnder(file.parent_path() / "u"));
+    app->setDocumentFiles(files);
+    return app;
+  };
+  auto u = [](const fs::path& p) { return base::fromUtf8(p.string()); };
+  auto textWriter = [](bool privateFile) {
+    return [privateFile](const fs::path& f, bool, const fs::path&) -> Write {
+      return [=] {
+        RealFiles files;
+        return (privateFile ? files.writePrivateText(f, u"new") : files.writeText(f, u"new"))
+            .status.detail;
+      };
+    };
+  };
+  using M = Meets;
+  const std::vector<Meets> swaps = {M::linkToHisFile, M::anotherFile, M::renamedAway,
+                                    M::appearsAtNewTarget};
+  const std::string docx = readBytes(suite_tests::testDataFolder() / "docx" / "structure.docx");
+  const std::string dotx = readBytes(suite_tests::testDataFolder() / "docx" / "template.dotx");
+  const Writer writers[] = {
+      {"document save", "held.docx", 0, kShared, 0664, true, Renamed::madeAsBefore, swaps,
+       [&](const fs::path& f, bool there, const fs::path&) -> Write {
+         word::Application* app = word(f);
+         std::shared_ptr<word::Document> doc =
+             there ? app->documents().open(u(f)) : app->documents().add();
+         doc->range(0, 0).insertBefore(u"Edited ");
+         return [=] { return told([&] { there ? doc->save() : doc->saveAs(u(f)); }); };
+       }},
+      {"template save",
+       "Letters.dotx",
+       0,
+       kShared,
+       0664,
+       true,
+       Renamed::madeAgain,
+       {M::linkToHisFile, M::anotherFile, M::renamedAway, M::heldByAWord},
+       [&](const fs::path& f, bool, const fs::path&) -> Write {
+         std::shared_ptr<word::Template> t = word(f)->loadTemplate(u(f));
+         t->document()->autoText().put(u"mine", word::RichText::plain(u"the saver's entry"));
+         return [=] { return told([&] { t->save(); }); };
+       }},
+      {"Normal at quit",
+       "u/word/Templates/Normal.dotx",
+       kSaver,
+       kSaverGroup,
+       0644,
+       true,
+       Renamed::madeAgain,
+       {M::linkToHisFile, M::renamedAway, M::appearsAtNewTarget, M::heldByAWord},
+       [&](const fs::path& f, bool, const fs::path&) -> Write {
+         word::Application* app = word(f.parent_path().parent_path().parent_path());
+         app->normalTemplate()->document()->autoText().put(u"mine", word::RichText::plain(u"x"));
+         app->normalTemplate()->setSaved(false);
+         return [=] { return told([&] { app->quit(word::SaveOptions::promptToSaveChanges); }); };
+       }},
+      {"setting file", "setting.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused, swaps,
+       textWriter(false)},
+      {"vaultine list", "list.txt", kSaver, kSaverGroup, 0600, false, Renamed::refused, swaps,
+       textWriter(true)},
+      {"report file", "report.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused, swaps,
+       [](const fs::path& f, bool, const fs::path&) -> Write {
+         return [=] {
+           VirtualClock clock;
+           forms::ScriptedHost host(clock);
+           host.setFailureHandler([](const std::string&) {});
+           host.answerMsgBox(forms::vbOK);
+           RealFiles files;
+           std::u16string path = base::fromUtf8(f.string());
+           filemanager::writereportfile(path, {u"/src"}, {{u"a.txt"}}, files, host, u"Shiftwell");
+           return host.messageBoxes().empty() ? "" : base::toUtf8(host.messageBoxes()[0].prompt);
+         };
+       }},
+      {"shiftwell Copy",
+       "copied.txt",
+       kSaver,
+       kSaverGroup,
+       0644,
+       false,
+       Renamed::refused,
+       {M::linkToHisFile, M::anotherFile, M::renamedAway, M::appearsAtNewTarget, M::heldByAWord},
+       [&](const fs::path& f, bool, const fs::path& source) -> Write {
+         return [=] { return opSaid(filemanager::copyFile(source.string(), f.string())); };
+       }},
+      {"shiftwell Move across file systems",
+       "moved.txt",
+       kSaver,
+       kSaverGroup,
+       0644,
+       false,
+       Renamed::refused,
+       {M::linkToHisFile, M::anotherFile, M::renamedAway, M::appearsAtNewTarget, M::moveFailsAtEnd},
+       [&](const fs::path& f, bool, const fs::path& source) -> Write {
+         return [=] { return opSaid(filemanager::moveFile(source.string(), f.string())); };
+       }},
+      {"shiftwell Move of a folder's files across file systems",
+       "moved.txt",
+       kSaver,
+       kSaverGroup,
+       0644,
+       false,
+       Renamed::refused,
+       {M::appearsAtNewTarget, M::moveFailsAtEnd},
+       [&](const fs::path& f, bool, const fs::path& source) -> Write {
+         return [=] { return opSaid(filemanager::moveFiles({{source.string(), f.string()}})[0]); };
+       }},
+  };
+  // The second file system, for the Move's source.
+  std::string across = "/dev/shm/writers-XXXXXX";
+  struct stat here {};
+  struct stat shm {};
+  const bool twoFileSystems = ::stat(root().c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 &&
+                              here.st_dev != shm.st_dev && ::mkdtemp(across.data()) != nullptr;
+  if (twoFileSystems) {
+    ASSERT_EQ(::chown(across.c_str(), kSaver, kSaverGroup), 0);
+  }
+  ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+  const std::string original = "the file read";
+  int round = 0;
+  for (const Writer& w : writers) {
+    const bool moves = std::string(w.name).starts_with("shiftwell Move");
+    if (moves && !twoFileSystems) {
+      std::printf("passed over: %s: no second file system at /dev/shm\n", w.name);
+      continue;
+    }
+    for (const Meets meets : w.meets) {
+      SCOPED_TRACE(std::string(w.name) + ", case " + std::to_string(int(meets)));
+      const fs::path cell = root() / ("w" + std::to_string(round++));
+      fs::create_directories(cell);
+      ASSERT_EQ(::chown(cell.c_str(), 0, kShared), 0);
+      ASSERT_EQ(::chmod(cell.c_str(), 0775), 0);
+      const word::UserFolders folders = word::userFoldersUnder(cell / "u");
+      ASSERT_TRUE(word::makeUserFolders(folders));
+      for (const auto& entry : fs::recursive_directory_iterator(cell / "u"))
+        ASSERT_EQ(::chown(entry.path().c_str(), kSaver, kSaverGroup), 0);
+      ASSERT_EQ(::chown((cell / "u").c_str(), kSaver, kSaverGroup), 0);
+      const fs::path file = cell / w.file;
+      const std::string before = w.file.ends_with(".docx")   ? docx
+                                 : w.file.ends_with(".dotx") ? dotx
+                                                             : original;
+      const bool there = meets != M::appearsAtNewTarget && meets != M::moveFailsAtEnd;
+      if (there) {
+        writeBytes(file, before);
+        ASSERT_EQ(::chown(file.c_str(), w.owner, w.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), w.mode), 0);
+      }
+      // Another member's file beside it, put at the name as the case has it.
+      const fs::path other = file.parent_path() / "other";
+      writeBytes(other, "another's file");
+      ASSERT_EQ(::chown(other.c_str(), kAnother, kShared), 0);
+      ASSERT_EQ(::chmod(other.c_str(), 0664), 0);
+      // Another file of the saver's own, in a folder of his.
+      const fs::path his = root() / ("his" + std::to_string(round)) / "notes.txt";
+      fs::create_directories(his.parent_path());
+      writeBytes(his, "the saver's notes");
+      ASSERT_EQ(::chown(his.parent_path().c_str(), kSaver, kSaverGroup), 0);
+      ASSERT_EQ(::chown(his.c_str(), kSaver, kSaverGroup), 0);
+      const fs::path source =
+          (moves ? fs::path(across) : his.parent_path()) / ("source" + std::to_string(round));
+      writeBytes(source, "the source");
+      ASSERT_EQ(::chown(source.c_str(), kSaver, kSaverGroup), 0);
+      const fs::path away = file.parent_path() / "away";
+      std::optional<testing_support::EditHolder> holder;
+      if (meets == M::heldByAWord) {
+        holder.emplace(file, "someone");
+        ASSERT_TRUE(holder->held());
+      }
+      auto change = [&] {
+        switch (meets) {
+          case M::linkToHisFile:
+            return ::rename(file.c_str(), away.c_str()) == 0 &&
+                   ::symlink(his.c_str(), file.c_str()) == 0;
+          case M::anotherFile:
+            return ::rename(file.c_str(), away.c_str()) == 0 &&
+                   ::rename(other.c_str(), file.c_str()) == 0;
+          case M::renamedAway:
+            return ::rename(file.c_str(), away.c_str()) == 0;
+          case M::appearsAtNewTarget:
+            return ::rename(other.c_str(), file.c_str()) == 0;
+          case M::moveFailsAtEnd:
+            writeBytes(source, "written at the end");
+            return ::rename(other.c_str(), file.c_str()) == 0;
+          case M::heldByAWord:
+            break;
+        }
+        return true;
+      };
+      int saidPipe[2];
+      ASSERT_EQ(::pipe(saidPipe), 0);
+      const int result = asSaver([&] {
+        const Write write = w.start(file, there, source);
+        // A reader meets the change between its read and its write; the others during the write,
+        // at its last step (a move at its end).
+        const bool between = w.reads && meets != M::appearsAtNewTarget;
+        if (between && !change()) return false;
+        int calls = 0;
+        auto during = [&] {
+          if (between || ++calls != (meets == M::moveFailsAtEnd ? 2 : 1)) return;
+          if (!change()) ::_exit(3);
+        };
+        setBeforeReplaceForTesting([&](const fs::path&) { during(); });
+        filemanager::onCopied([&](const std::string&) { during(); });
+        const std::string said = write();
+        (void)!::write(saidPipe[1], said.data(), said.size());
+        return said.empty();
+      });
+      ::close(saidPipe[1]);
+      std::string said;
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(saidPipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+      ::close(saidPipe[0]);
+      ASSERT_TRUE(result == 0 || result == 1) << "the saver's run ended " << result;
+      const bool done = result == 0;
+      if (!done) {
+        EXPECT_FALSE(said.empty()) << "refused without a word";
+      }
+      EXPECT_EQ(readBytes(his), "the saver's notes");
+      switch (meets) {
+        case M::linkToHisFile:
+        case M::anotherFile:
+          EXPECT_FALSE(done) << said;
+          EXPECT_EQ(readBytes(away), before);
+          if (meets == M::anotherFile) {
+            EXPECT_EQ(readBytes(file), "another's file");
+          }
+          break;
+        case M::renamedAway: {
+          EXPECT_EQ(readBytes(away), before);
+          EXPECT_EQ(done, w.renamed != Renamed::refused) << said;
+          EXPECT_EQ(fs::exists(file), done);
+          struct stat made {};
+          if (w.renamed == Renamed::madeAsBefore && ::stat(file.c_str(), &made) == 0) {
+            EXPECT_EQ(made.st_mode & 07777, w.mode);
+            EXPECT_EQ(made.st_gid, w.group);
+          }
+          break;
+        }
+        case M::appearsAtNewTarget:
+          EXPECT_FALSE(done) << said;
+          EXPECT_EQ(readBytes(file), "another's file");
+          break;
+        case M::heldByAWord:
+          EXPECT_FALSE(done) << said;
+          EXPECT_EQ(readBytes(file), before);
+          break;
+        case M::moveFailsAtEnd:
+          EXPECT_FALSE(done) << said;
+          EXPECT_EQ(readBytes(file), "another's file");
+          EXPECT_EQ(readBytes(source), "written at the end");
+          break;
+      }
+      if (moves && meets != M::moveFailsAtEnd) {
+        EXPECT_EQ(readBytes(source), "the source") << "the source stays where the move failed";
+      }
+    }
+  }
+  if (twoFileSystems) fs::remove_all(across);
+}
+
+// A member's Copy onto a shared template between a Word's read of it and its write (the merge of
+// its entries): the Copy waits for the Word, and past the wait's bound is refused as in use, so
+// the Word's write never lands over a copy it did not read.
+TEST_F(ReplacementsTest, ACopyOntoATemplateDuringItsMergeIsLeftOut) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+  locks::setLockWait(std::chrono::milliseconds(50));
+  const fs::path file = sharedFile(
+      readBytes(suite_tests::testDataFolder() / "docx" / "template.dotx"), "merge", "Letters.dotx");
+  ASSERT_EQ(::chown(file.c_str(), 0, kShared), 0);
+  const fs::path source = root() / "copied.dotx";
+  writeBytes(source, "a copy of another file");
+  EXPECT_EQ(asSaver([&] {
+              word::docx::DocxFiles files;
+              word::Application app(nullptr, word::userFoldersUnder(file.parent_path() / "u"));
+              app.setDocumentFiles(&files);
+              std::shared_ptr<word::Template> t = app.loadTemplate(base::fromUtf8(file.string()));
+              t->document()->autoText().put(u"mine", word::RichText::plain(u"the saver's"));
+              std::optional<filemanager::FileOp> copied;
+              setBeforeReplaceForTesting([&](const fs::path&) {
+                if (!copied) copied = filemanager::copyFile(source.string(), file.string());
+              });
+              t->save();
+              word::docx::DocxFiles reader;
+              const auto names = reader.open(base::fromUtf8(file.string()))->autoText().entries();
+              const bool kept = std::any_of(names.begin(), names.end(),
+                                            [](const auto& e) { return e->name == u"mine"; });
+              return copied == filemanager::FileOp::inUse && kept;
+            }),
+            0)
+      << "the copy left out as in use, the Word's entry written";
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u) << "written in place";
   locks::setLockWait(std::chrono::seconds(4));
 }
 

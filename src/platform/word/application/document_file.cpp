@@ -92,18 +92,27 @@ void barsWritten(Application& app, Document& doc, std::vector<SavedBar> bars) {
 }
 
 // Another Word may have written the template since this one read it. Held against the other
-// Words' saves from the read through the write, so that none writes between: what this Word
-// did not change is taken from the file as it is now, its own changes put over it.
+// Words' saves, and every other writer, from the read through the write, so that none writes
+// between: what this Word did not change is taken from the file as it is now, its own changes
+// put over it.
 void saveTemplate(Application& app, Document& doc, DocumentFiles& files) {
   const std::u16string& fullName = doc.fullName();
-  const std::shared_ptr<void> hold = files.holdForMerge(fullName);
-  const bool written = files.version(fullName) != doc.fileVersion();
+  const std::shared_ptr<void> hold = files.holdForMerge(fullName, doc.fileVersion());
+  const std::string now = files.version(fullName);
+  const bool written = now != doc.fileVersion();
   std::shared_ptr<Document> onDisk;
   if (written || !doc.changedSinceFile()) {
     try {
       onDisk = files.open(fullName);
-    } catch (const Error&) {
-      onDisk = nullptr;  // gone or unreadable: nothing of it to keep
+    } catch (const Error& e) {
+      // Gone: nothing of it to keep. One there that cannot be read (encrypted, damaged, another
+      // program's) is no template to merge into, and is not written over.
+      if (!now.empty() && !files.version(fullName).empty())
+        throw Error(Error::kCommandFailed,
+                    base::toUtf8(u"The template could not be read, and was not saved over. (" +
+                                 fullName + u": ") +
+                        e.description() + ")");
+      onDisk = nullptr;
     }
   }
   if (onDisk && !doc.changedSinceFile()) {
@@ -226,7 +235,7 @@ void Document::saveAs(const std::u16string& name) {
       }
     }
     try {
-      files->save(*this, fullName);
+      files->saveAs(*this, fullName);
     } catch (const Error&) {
       if (!ownFile) files->unmarkInUse(fullName);
       throw;

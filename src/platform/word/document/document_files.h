@@ -91,6 +91,9 @@ class DocumentFiles {
   // Writes the document to the file, replacing it whole or not at all. Raises word::Error
   // when it cannot.
   virtual void save(Document& doc, const std::u16string& fullName) = 0;
+  // Save As: as save, but onto a name the user chose (and confirmed where a file stood there),
+  // whatever file stands at it now.
+  virtual void saveAs(Document& doc, const std::u16string& fullName) { save(doc, fullName); }
   // The full name of a file named as a caller gave it: a name without a folder, or one
   // relative to the current folder, is in the current folder.
   virtual std::u16string fullNameOf(const std::u16string& name) { return name; }
@@ -110,11 +113,16 @@ class DocumentFiles {
     (void)fullName;
     return {};
   }
-  // Holds the file against the same hold by any other program until what it returns goes, so
-  // that the read, merge and write of a template by two Words come one after the other: the
-  // second waits. Nothing where the format keeps no such holds or the file cannot be held.
-  virtual std::shared_ptr<void> holdForMerge(const std::u16string& fullName) {
-    (void)fullName;
+  // Holds the file against the same hold by any other program, and against every writer in
+  // place, until what it returns goes, so that the read, merge and write of a template by two
+  // Words come one after the other: the second waits. A save of the file meanwhile writes only
+  // the file held. `asRead` is the version this Word read ("" for none): a file at the name that
+  // is not it nor a save of it (a link to another file, another user's file) raises word::Error,
+  // as one another program has open for editing does. Nothing where the format keeps no such
+  // holds or the file cannot be held.
+  virtual std::shared_ptr<void> holdForMerge(const std::u16string& fullName,
+                                             const std::string& asRead) {
+    (void)fullName, (void)asRead;
     return nullptr;
   }
   // What the last save met beside the file and left alone (another user's copy of its old

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/atomic_file.h"
 #include "platform/system/edit_marks.h"
 #include "platform/word/document/document_files.h"
 #include "platform/word/docx/docx_status.h"
@@ -36,7 +37,7 @@ Result<std::string> writePackage(Document& doc, bool asTemplate);
 // (another user's copy of its old bytes), to be told; empty when nothing. With `heldFile` (an
 // open descriptor) the file is written only while the name leads to that very file.
 Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met = nullptr,
-                 int heldFile = -1);
+                 const sys::ReplaceOptions& options = {});
 
 // The file format for word::Application: raises word::Error with Word's numbers.
 class DocxFiles : public DocumentFiles {
@@ -50,10 +51,12 @@ class DocxFiles : public DocumentFiles {
   std::u16string markInUse(const std::u16string& fullName, const std::u16string& user) override;
   void unmarkInUse(const std::u16string& fullName) override;
   void save(Document& doc, const std::u16string& fullName) override;
+  void saveAs(Document& doc, const std::u16string& fullName) override;
   std::u16string fullNameOf(const std::u16string& name) override;
   bool sameFile(const std::u16string& a, const std::u16string& b) override;
   std::string version(const std::u16string& fullName) override;
-  std::shared_ptr<void> holdForMerge(const std::u16string& fullName) override;
+  std::shared_ptr<void> holdForMerge(const std::u16string& fullName,
+                                     const std::string& asRead) override;
   std::u16string takeSaveNote() override;
   std::u16string unfinishedWriter(const std::u16string& fullName) override;
 
@@ -65,6 +68,15 @@ class DocxFiles : public DocumentFiles {
   };
   // By the name given.
   std::map<std::u16string, Mark> marked_;
+  // A template held for its merge: the file the name came to, open and with its content lock,
+  // which the merge's save writes and nothing else.
+  struct Merge {
+    std::filesystem::path real;
+    std::shared_ptr<sys::InPlaceLock> content;
+  };
+  std::map<std::u16string, Merge> merging_;
+  // Writes the file; `asked` names a file to write whatever stands at the name (Save As).
+  void write(Document& doc, const std::u16string& fullName, bool asked);
   std::u16string saveNote_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -754,14 +755,13 @@ Result<std::string> writePackage(Document& doc, bool asTemplate) {
   return PackageWriter(doc, *origin, asTemplate).write();
 }
 
-Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met, int heldFile) {
+Status writeFile(Document& doc, const std::filesystem::path& path, std::string* met,
+                 const sys::ReplaceOptions& options) {
   std::string ext = base::toUtf8(base::lcase(base::fromUtf8(path.extension().string())));
   bool asTemplate =
       doc.type() == DocumentType::template_ || ext == ".dotx" || ext == ".dotm" || ext == ".dot";
   auto bytes = writePackage(doc, asTemplate);
   if (!bytes.ok()) return bytes.status();
-  sys::ReplaceOptions options;
-  options.heldFile = heldFile;
   sys::Status s = sys::replaceWholeFile(path, bytes.value(), options);
   if (s.error == sys::Error::inUse) return Status::failure(Problem::inUse, path.string());
   if (s.error == sys::Error::replaced) return Status::failure(Problem::replaced, path.string());
@@ -805,34 +805,56 @@ std::shared_ptr<Document> DocxFiles::open(const std::u16string& fullName) {
   }
 }
 
-void DocxFiles::save(Document& doc, const std::u16string& fullName) {
+void DocxFiles::save(Document& doc, const std::u16string& fullName) { write(doc, fullName, false); }
+
+void DocxFiles::saveAs(Document& doc, const std::u16string& fullName) {
+  write(doc, fullName, true);
+}
+
+void DocxFiles::write(Document& doc, const std::u16string& fullName, bool asked) {
   // A file this user may not write is not replaced, though its folder would let a rename do it.
   if (sys::writeDenied(base::toUtf8(fullName))) {
     throw Error(Error::kCommandFailed, "This file is read-only. (" + base::toUtf8(fullName) + ")");
   }
-  // The file this Word opened and holds is written only while the name still leads to it: a
-  // link or another file put at the name since is no file of this document's. Where nothing is
-  // there any more, the save makes the file again, as Word does.
+  // The file this Word opened and holds (or a merge read) is written only while the name still
+  // leads to it: a link or another file put at the name since is no file of this document's.
+  // Where nothing is there any more, the save makes the file again, as Word does, with the
+  // permissions the file had.
   std::filesystem::path path = base::toUtf8(fullName);
-  int held = -1;
+  sys::ReplaceOptions options;
   struct stat there {};
-  if (auto it = marked_.find(fullName); it != marked_.end() && it->second.lock.descriptor() >= 0 &&
-                                        ::lstat(path.c_str(), &there) == 0) {
-    held = it->second.lock.descriptor();
-    if (sys::realFile(path) != it->second.real) {
-      throw Error(Error::kCommandFailed,
-                  "The file was replaced by another file since it was opened, and was not "
-                  "saved. (" +
-                      path.string() + ")");
+  if (auto merge = merging_.find(fullName);
+      merge != merging_.end() && merge->second.content->fd() >= 0) {
+    options.heldFile = merge->second.content->fd();
+    options.heldLock = merge->second.content.get();
+    path = merge->second.real;
+  } else if (auto it = marked_.find(fullName);
+             !asked && it != marked_.end() && it->second.lock.descriptor() >= 0) {
+    if (::lstat(path.c_str(), &there) != 0) {
+      options.modelFile = it->second.lock.descriptor();
+    } else {
+      options.heldFile = it->second.lock.descriptor();
+      if (sys::realFile(path) != it->second.real) {
+        throw Error(Error::kCommandFailed,
+                    "The file was replaced by another file since it was opened, and was not "
+                    "saved. (" +
+                        path.string() + ")");
+      }
+      path = it->second.real;
     }
-    path = it->second.real;
   }
   std::string met;
-  Status s = writeFile(doc, path, &met, held);
+  Status s = writeFile(doc, path, &met, options);
   saveNote_ = base::fromUtf8(met);
   if (s.problem == Problem::inUse) {
     throw Error(Error::kCommandFailed,
                 "The file is in use by another program, and was not saved. (" + s.detail + ")");
+  }
+  if (s.problem == Problem::replaced && options.heldFile < 0) {
+    throw Error(Error::kCommandFailed,
+                "Another file was put at this name while the document was saved. It was left as "
+                "it is, and the document was not saved. (" +
+                    s.detail + ")");
   }
   if (s.problem == Problem::replaced) {
     throw Error(Error::kCommandFailed,
@@ -894,7 +916,7 @@ std::string DocxFiles::version(const std::u16string& fullName) {
   if (::stat(base::toUtf8(fullName).c_str(), &st) != 0) return {};
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
          std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec);
+         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_uid);
 }
 
 namespace {
@@ -921,7 +943,29 @@ std::u16string DocxFiles::unfinishedWriter(const std::u16string& fullName) {
   return base::fromUtf8(sys::unfinishedWriterOf(base::toUtf8(fullName)));
 }
 
-std::shared_ptr<void> DocxFiles::holdForMerge(const std::u16string& fullName) {
+namespace {
+
+// Whether `now` (at the name, followed; `named` not followed) is the file a Word read as
+// version `asRead`, or one a save of it put there: a save by rename keeps the file's owner,
+// and a save in place its identity. A link to any other file is neither.
+bool fileOrSaveOf(const std::string& asRead, const struct stat& now, const struct stat& named) {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  long long size = 0;
+  long long seconds = 0;
+  long long nanoseconds = 0;
+  unsigned long owner = 0;
+  if (std::sscanf(asRead.c_str(), "%llu:%llu:%lld:%lld.%lld:%lu", &device, &inode, &size, &seconds,
+                  &nanoseconds, &owner) != 6)
+    return true;  // none read, or of a form that tells nothing
+  if (now.st_dev == device && now.st_ino == inode) return true;
+  return S_ISREG(named.st_mode) && named.st_uid == owner;
+}
+
+}  // namespace
+
+std::shared_ptr<void> DocxFiles::holdForMerge(const std::u16string& fullName,
+                                              const std::string& asRead) {
   const std::filesystem::path path(base::toUtf8(fullName));
   // A save may put a new file at the name while this waits: the hold is on the file the name
   // has once it is taken.
@@ -953,14 +997,42 @@ std::shared_ptr<void> DocxFiles::holdForMerge(const std::u16string& fullName) {
     }
     struct stat held {};
     struct stat now {};
+    struct stat named {};
     if (!locked || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       ::close(fd);
       return nullptr;
     }
-    if (::stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
-      return heldBy(fd);
+    if (::stat(path.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino ||
+        ::lstat(path.c_str(), &named) != 0) {
+      ::close(fd);
+      continue;
     }
-    ::close(fd);
+    const std::shared_ptr<void> merge = heldBy(fd);
+    if (!fileOrSaveOf(asRead, now, named)) {
+      throw Error(Error::kCommandFailed,
+                  "The file was replaced by another file since it was opened, and was not "
+                  "saved. (" +
+                      path.string() + ")");
+    }
+    // Another Word's document: its next save would find this one's gone, or this one lost.
+    if (!marked_.count(fullName) && sys::heldForEditing(path)) {
+      throw Error(Error::kCommandFailed,
+                  "The file is open for editing in another program, and was not saved. (" +
+                      path.string() + ")");
+    }
+    // A share of the content lock as well, which every writer in place waits for: no copy or
+    // other write lands between the merge's read and its write, while readers (this Word's own
+    // read of it among them) go on. Its write makes it the lock.
+    auto content = std::make_shared<sys::InPlaceLock>();
+    if (const sys::Status taken = content->share(fd); !taken.ok()) {
+      if (taken.error == sys::Error::inUse) throwInUse(path);
+      return merge;
+    }
+    merging_[fullName] = Merge{sys::realFile(path), content};
+    return std::shared_ptr<void>(new int(0), [this, fullName, merge](void* p) {
+      merging_.erase(fullName);
+      delete static_cast<int*>(p);
+    });
   }
   return nullptr;
 }

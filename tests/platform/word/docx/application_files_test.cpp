@@ -699,5 +699,22 @@ TEST_F(DocxApplication, ASaveAfterTheNameWasReplacedIsRefusedAndTheOtherFileKept
   }
 }
 
+// Save As onto the document's own name after another file was put there: the user chose the
+// name (and confirmed replacing what stands there), so the document is written there.
+TEST_F(DocxApplication, SaveAsOntoItsOwnNameTakenByAnotherFileWritesIt) {
+  const std::u16string path = copyOf("structure.docx");
+  const std::string name = base::toUtf8(path);
+  auto doc = app.documents().open(path);
+  doc->range(0, 0).insertBefore(u"Edited ");
+  ASSERT_EQ(::rename(name.c_str(), (folder / "away.docx").c_str()), 0);
+  { std::ofstream(name) << "another file"; }
+  doc->saveAs(path);
+  EXPECT_TRUE(doc->saved());
+  doc->close();
+  auto again = app.documents().open(path);
+  EXPECT_EQ(storyText(*again, StoryType::mainText).substr(0, 12), u"Edited Intro");
+  again->close();
+}
+
 }  // namespace
 }  // namespace word::docx::testing

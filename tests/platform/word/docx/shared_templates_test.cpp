@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 #include <vector>
@@ -192,6 +193,38 @@ TEST_F(SharedTemplates, AnEntryAddedKeepsAnotherWordsEditOfTheTemplatesText) {
               (std::set<std::u16string>{u"alpha", u"beta", u"greet", u"sig"}));
     adding->quit(SaveOptions::doNotSave);
     editing->quit(SaveOptions::doNotSave);
+  }
+}
+
+// A template that stands at its name but cannot be read when a Word saves it (encrypted by
+// another program since, or damaged) is no template to merge into: the save is refused with the
+// reason, and the file is left as it is, at a quit too.
+TEST_F(SharedTemplates, ATemplateThatCannotBeReadAtTheSaveIsNotWrittenOver) {
+  for (const char* file : {"Letters.dotx", "Normal.dotx"}) {
+    SCOPED_TRACE(file);
+    const std::u16string name = inTemplates(file);
+    const std::string path = base::toUtf8(name);
+    std::filesystem::copy_file(fixture("template.dotx"), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto app = start();
+    auto t = std::string(file) == "Normal.dotx" ? app->normalTemplate() : app->loadTemplate(name);
+    t->document()->autoText().put(u"alpha", RichText::plain(u"A"));
+    t->setSaved(false);
+    // Another program's result put in its place, as an encryption of it would be.
+    { std::ofstream(path + ".new", std::ios::binary) << "sealed bytes"; }
+    ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+    try {
+      if (std::string(file) == "Normal.dotx") {
+        app->quit(SaveOptions::promptToSaveChanges);
+      } else {
+        t->save();
+      }
+      ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+      EXPECT_NE(e.description().find("could not be read"), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(sys::readWholeFile(path).value(), "sealed bytes");
+    if (std::string(file) != "Normal.dotx") app->quit(SaveOptions::doNotSave);
   }
 }
 
