@@ -667,7 +667,10 @@ void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std
     sh->width = x.width;
     sh->height = x.height;
     sh->story = &s;
-    sh->anchor = s.anchors().add(units::paragraphSpan(s, at).first, true);
+    // At the pasted paragraph's own start, not the start of what it joins: the shape goes
+    // with its text (an undo of the paste takes it), and one after a section break stays in
+    // that section.
+    sh->anchor = s.anchors().add(at, true);
     sh->anchor->setTag(static_cast<const ItemData*>(sh.get()));
     sh->fileLook = x.look;
     doc.shapeList().push_back(sh);
