@@ -207,27 +207,45 @@ TEST(DocxPiecePackage, AShapeStartingASectionIsPastedIntoThatSection) {
 // back, in the text and in a cell's first paragraph, the document saved at each step: the Undo
 // gives it back to its own paragraph and the Redo leaves it there.
 TEST(DocxPiecePackage, APastedPictureStaysInItsParagraphAsTheOneBeforeGoesAndComesBack) {
+  enum class Where { text, cell, file };  // file: a file's own picture, its paragraph's first run
   struct Case {
     const char* name;
-    bool cell;
+    Where where;
     const char* anchored;  // shapes by paragraph, read back after the Undo
     const char* redone;    // and after the Redo
   };
   const Case cases[] = {
-      {"in the text", false, "0 1 0 0", "1 0 0"},
-      {"in a cell's first paragraph", true, "0 1 0 0 0", "1 0 0 0"},
+      {"in the text", Where::text, "0 1 0 0", "1 0 0"},
+      {"in a cell's first paragraph", Where::cell, "0 1 0 0 0", "1 0 0 0"},
+      {"a file's, at its paragraph's start", Where::file, "0 1 1 0", "1 1 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto source = open("floating_pictures.docx");
-    Clipboard clipboard;
-    copyRange(clipboard, paragraphRange(*source, 1));
-    auto made = Document::create();
-    made->content().setText(u"Other\rLast\r");
-    if (c.cell) made->tables().add(made->range(6, 11), 1, 1);
-    auto into = reopen(*made);
-    const std::int64_t at = c.cell ? into->tables().item(1).cell(1, 1).range().start() : 6;
-    paste(clipboard, into->range(at, at));
+    std::shared_ptr<Document> into;
+    if (c.where == Where::file) {
+      auto package =
+          ZipPackage::read(sys::readWholeFile(fixture("floating_pictures.docx")).value()).value();
+      std::string body = package.find("word/document.xml")->bytes;
+      const std::string before = "<w:t xml:space=\"preserve\">Before </w:t>";
+      ASSERT_NE(body.find(before), std::string::npos);
+      body.erase(body.find(before), before.size());
+      body.insert(body.find("<w:p>"), "<w:p><w:r><w:t>Other</w:t></w:r></w:p>");
+      package.put("word/document.xml", body);
+      auto read = readPackage(package.write().value(), u"first.docx");
+      ASSERT_TRUE(read.ok()) << read.status().detail;
+      into = std::move(read).value();
+    } else {
+      auto source = open("floating_pictures.docx");
+      Clipboard clipboard;
+      copyRange(clipboard, paragraphRange(*source, 1));
+      auto made = Document::create();
+      made->content().setText(u"Other\rLast\r");
+      if (c.where == Where::cell) made->tables().add(made->range(6, 11), 1, 1);
+      into = reopen(*made);
+      const std::int64_t at =
+          c.where == Where::cell ? into->tables().item(1).cell(1, 1).range().start() : 6;
+      paste(clipboard, into->range(at, at));
+    }
     auto saved = [&](const char* anchored) {
       auto bytes = writePackage(*into, false);
       ASSERT_TRUE(bytes.ok());
