@@ -12,6 +12,7 @@
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/docx/floating_shapes.h"
 #include "platform/word/docx/items_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
@@ -49,7 +50,7 @@ struct ImagesOut {
   Relationships rels;
   std::vector<std::tuple<std::string, std::string, std::shared_ptr<const PictureImage>>> added;
   std::map<std::shared_ptr<const PictureImage>, std::string> ids;  // of the added ones
-  int drawings = 0;
+  long long drawings = 0;
 
   ImagesOut(const Origin& origin, const std::string& part)
       : rels(relationshipsOf(origin.package, part)) {}
@@ -438,6 +439,14 @@ GlossaryParts writeGlossary(Document& doc, Origin& origin) {
                          : origin.glossary.root;
   ItemsOuts items;
   ImagesOut& images = parts.images.emplace(origin, glossaryName(origin));
+  // Drawings written from the model are numbered above those of the entries kept as read.
+  for (const std::string& kept : origin.glossary.keptItems)
+    images.drawings = std::max<long long>(images.drawings, topDrawingId(kept));
+  for (const std::string& kept : origin.glossarySameNames)
+    images.drawings = std::max<long long>(images.drawings, topDrawingId(kept));
+  for (const auto& entry : entries.entries()) {
+    if (entry->kept) images.drawings = std::max(images.drawings, topDrawingId(entry->kept->bytes));
+  }
   for (const ItemsKind& k : kItemsKinds) {
     ItemsOut& o = items[k.kind];
     auto g = origin.glossaryItems.find(k.kind);

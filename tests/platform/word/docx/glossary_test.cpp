@@ -456,6 +456,11 @@ TEST(DocxGlossary, AnEntryKeepsTheFloatingShapesOfItsParagraph) {
     const RichText& entry = again.value()->autoText().find(u"floating")->content;
     ASSERT_EQ(entry.shapes.size(), 1u);
     EXPECT_EQ(entry.shapes[0].name, c.shape);
+    // Another entry of it, beside the one kept as read: its drawing takes an id of its own.
+    again.value()->autoText().put(u"again", entry);
+    auto twice = writePackage(*again.value(), true);
+    ASSERT_TRUE(twice.ok());
+    expectUniqueDrawingIds(twice.value());
     auto into = reopen(*Document::create());
     Range at = into->range(0, 0);
     insertRich(at, entry, true, u"AutoText");
