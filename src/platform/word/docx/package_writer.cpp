@@ -171,7 +171,7 @@ class PackageWriter {
   std::string freshDrawingId();
   // A drawing of a part this save writes whose id another drawing has (a file may repeat
   // them; each part kept as it is keeps its own) gets a fresh one.
-  void renumberDrawings(const FileIds& ids);
+  void renumberDrawings(const std::set<StoryType>& written);
   // Puts the relationship and content type lists this save changed into the package.
   void putRelsAndTypes();
   // A part of our own, written when its content changed; none while the content is "".
@@ -496,16 +496,10 @@ std::string PackageWriter::freshDrawingId() {
   return std::to_string(++*topDrawingId_);
 }
 
-void PackageWriter::renumberDrawings(const FileIds& ids) {
-  std::set<StoryType> written;
-  std::set<std::string> writtenParts;
-  for (const auto& [type, part] : o_.stories) {
-    if (!isSynced(doc_, o_, ids, type)) {
-      written.insert(type);
-      writtenParts.insert(part.name);
-    }
-  }
+void PackageWriter::renumberDrawings(const std::set<StoryType>& written) {
   if (written.empty()) return;
+  std::set<std::string> writtenParts;
+  for (StoryType type : written) writtenParts.insert(o_.stories.at(type).name);
   std::set<long long> held;
   for (const ZipPackage::Part& part : o_.package.parts()) {
     if (part.name.starts_with("word/") && !part.name.starts_with("word/glossary/") &&
@@ -593,12 +587,16 @@ Result<std::string> PackageWriter::write() {
 
   if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;
   FileIds ids = assignIds(doc_, o_);
-  renumberDrawings(ids);
   // Only the stories that changed since they were read or written: the others' parts stay.
+  std::set<StoryType> written;
+  for (const auto& [type, part] : o_.stories) {
+    if (!isSynced(doc_, o_, ids, type)) written.insert(type);
+  }
+  renumberDrawings(written);
   std::string tooDeep;
   auto parts = writeStories(
       doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); },
-      [&](StoryType type) { return !isSynced(doc_, o_, ids, type); }, &tooDeep);
+      [&](StoryType type) { return written.count(type) > 0; }, &tooDeep);
   // A save refused from here on has already named new parts in the relationships and content
   // types it keeps for the next save: those lists go into the package at once, lest the next
   // save take them as written and leave them out.
