@@ -616,6 +616,17 @@ std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const Ric
   return paras;
 }
 
+bool hasHeadersOrFooters(Document& doc) {
+  for (StoryType t :
+       {StoryType::evenPagesHeader, StoryType::primaryHeader, StoryType::evenPagesFooter,
+        StoryType::primaryFooter, StoryType::firstPageHeader, StoryType::firstPageFooter}) {
+    if (!doc.hasStory(t)) continue;
+    const Story& story = doc.story(t);
+    if (story.length() > 1 || (story.length() == 1 && story.at(0) != ch::paragraph)) return true;
+  }
+  return false;
+}
+
 // The piece's sections and bookmarks, into its text inserted over [start, end).
 void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std::int64_t end,
                                 const RichText& rich, const std::vector<std::int64_t>& dropped) {
@@ -629,9 +640,12 @@ void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std
       if (rich.text[static_cast<std::size_t>(section.at)] == ch::pageBreak) {
         // A table holds no section break: in a cell it stays a page break.
         if (!doc.tableAt(s, at)) doc.markSectionBreak(at, section.setup, section.look);
-      } else if (end > start && end + 1 == s.length()) {
+      } else if (end > start && end + 1 == s.length() &&
+                 (doc.sectionList().size() > 1 || !hasHeadersOrFooters(doc))) {
         // The end of a document's text pasted at the end carries its last section's setup to
-        // the last section.
+        // the last section. Where that is the first, its headers and footers are the model's own
+        // stories: with some, the section keeps its setup whole rather than take half of the
+        // other's.
         doc.takeSectionSetup(doc.sectionList().back(), section.setup, section.look);
       }
     }
@@ -667,7 +681,10 @@ void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std
     sh->width = x.width;
     sh->height = x.height;
     sh->story = &s;
-    sh->anchor = s.anchors().add(units::paragraphSpan(s, at).first, true);
+    // At the pasted paragraph's own start, not the start of what it joins: the shape goes
+    // with its text (an undo of the paste takes it), and one after a section break stays in
+    // that section.
+    sh->anchor = s.anchors().add(at, true);
     sh->anchor->setTag(static_cast<const ItemData*>(sh.get()));
     sh->fileLook = x.look;
     doc.shapeList().push_back(sh);

@@ -1,11 +1,16 @@
 #include "platform/word/docx/floating_shapes.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <regex>
 #include <string_view>
 #include <vector>
 
 #include "base/text.h"
+#include "platform/word/docx/origin.h"
 #include "platform/word/docx/xml_in.h"
 
 namespace word::docx {
@@ -223,6 +228,102 @@ std::string reshaped(const std::string& xml, const FloatingShape& now) {
     if (pugi::xml_attribute id = attr(v, "id")) id.set_value(name.c_str());
   }
   return rawXml(d.document_element());
+}
+
+namespace {
+
+// Calls found(start, length) for the value of each drawing id in the XML.
+template <typename Found>
+void eachDrawingId(std::string_view xml, Found found) {
+  for (std::size_t at = xml.find("docPr"); at != std::string_view::npos;
+       at = xml.find("docPr", at + 5)) {
+    if (at == 0 || (xml[at - 1] != ':' && xml[at - 1] != '<')) continue;
+    const char after = at + 5 < xml.size() ? xml[at + 5] : '>';
+    if (after != ' ' && after != '\t' && after != '\n' && after != '\r' && after != '/' &&
+        after != '>') {
+      continue;
+    }
+    const std::size_t close = xml.find('>', at);
+    if (close == std::string_view::npos) return;
+    const std::string_view tag = xml.substr(at, close - at);
+    for (std::size_t id = tag.find("id="); id != std::string_view::npos;
+         id = tag.find("id=", id + 3)) {
+      const char before = tag[id - 1];
+      if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;
+      const char quote = id + 3 < tag.size() ? tag[id + 3] : '\0';
+      if (quote != '"' && quote != '\'') break;
+      const std::size_t end = tag.find(quote, id + 4);
+      if (end == std::string_view::npos) break;
+      found(at + id + 4, end - id - 4);
+      break;
+    }
+    at = close;
+  }
+}
+
+}  // namespace
+
+std::vector<long long> drawingIds(std::string_view xml) {
+  std::vector<long long> out;
+  eachDrawingId(xml, [&](std::size_t at, std::size_t n) {
+    long long v = 0;
+    const char* first = xml.data() + at;
+    if (std::from_chars(first, first + n, v).ec == std::errc()) out.push_back(v);
+  });
+  return out;
+}
+
+long long topDrawingId(std::string_view xml) {
+  const std::vector<long long> ids = drawingIds(xml);
+  return ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+}
+
+std::string withDrawingId(std::string_view xml, std::string_view id) {
+  std::string out;
+  std::size_t done = 0;
+  eachDrawingId(xml, [&](std::size_t at, std::size_t n) {
+    out.append(xml, done, at - done);
+    out += id;
+    done = at + n;
+  });
+  out.append(xml, done);
+  return out;
+}
+
+std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
+                                     const RelateShapePart& relate, std::string_view drawingId) {
+  std::map<std::string, std::string> ids;
+  for (const ShapeFileLook::Related& r : shape->fileLook->related) {
+    std::string id = relate(r.type, r.image, r.target);
+    if (id.empty()) return std::nullopt;
+    ids[r.id] = std::move(id);
+  }
+  static const std::regex named("(\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\")([^\"]+)\"");
+  std::string xml;
+  const std::string& from = shape->fileLook->xml;
+  std::size_t done = 0;
+  for (std::sregex_iterator it(from.begin(), from.end(), named), end; it != end; ++it) {
+    auto id = ids.find((*it)[2].str());
+    if (id == ids.end()) continue;
+    const auto at = static_cast<std::size_t>(it->position(2));
+    xml.append(from, done, at - done);
+    xml += id->second;
+    done = at + static_cast<std::size_t>(it->length(2));
+  }
+  xml.append(from, done);
+  Story& s = *shape->story;
+  const std::int64_t pos = shape->anchor->position();
+  KeptElement k;
+  k.story = &s;
+  // It moves as the shape's anchor does: text typed where the paste began goes before it.
+  k.at = s.anchors().add(pos, true);
+  k.level = Level::run;
+  k.xml = withDrawingId(xml, drawingId);
+  k.charId = s.charFormatAt(std::min(pos, std::max<std::int64_t>(s.length() - 1, 0)));
+  k.shape = shape;
+  k.asRead = FloatingShape{shape->name, shape->type,  shape->visible, shape->left,
+                           shape->top,  shape->width, shape->height};
+  return k;
 }
 
 }  // namespace word::docx

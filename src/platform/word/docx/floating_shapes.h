@@ -7,6 +7,8 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/word/text/constants.h"
 
@@ -25,5 +27,12 @@ std::optional<FloatingShape> floatingShape(const pugi::xml_node& runChild);
 // The kept element with the shape's name, visibility, position and size set to now's, in every
 // form it holds; the element as it was when it does not parse.
 std::string reshaped(const std::string& xml, const FloatingShape& now);
+
+// Drawing ids (a drawing's wp:docPr id), which a file must not repeat: the highest in the XML
+// (0 for none), and the XML with every drawing id in it set to id (the alternative forms of one
+// shape share it).
+long long topDrawingId(std::string_view xml);
+std::vector<long long> drawingIds(std::string_view xml);
+std::string withDrawingId(std::string_view xml, std::string_view id);
 
 }  // namespace word::docx

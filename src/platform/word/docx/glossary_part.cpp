@@ -12,6 +12,7 @@
 #include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/docx/floating_shapes.h"
 #include "platform/word/docx/items_part.h"
 #include "platform/word/docx/package_parts.h"
 #include "platform/word/docx/package_stories.h"
@@ -49,35 +50,39 @@ struct ImagesOut {
   Relationships rels;
   std::vector<std::tuple<std::string, std::string, std::shared_ptr<const PictureImage>>> added;
   std::map<std::shared_ptr<const PictureImage>, std::string> ids;  // of the added ones
-  int drawings = 0;
+  long long drawings = 0;
 
   ImagesOut(const Origin& origin, const std::string& part)
       : rels(relationshipsOf(origin.package, part)) {}
 
+  // The glossary's relationship to the image, added with its part when it has none.
+  std::string imageId(const std::shared_ptr<const PictureImage>& image, const Origin& origin,
+                      const std::string& part) {
+    if (auto k = origin.glossaryImageIds.find(image);
+        k != origin.glossaryImageIds.end() && rels.byId(k->second)) {
+      return k->second;
+    }
+    if (auto a = ids.find(image); a != ids.end()) return a->second;
+    const std::string folder = part.substr(0, part.rfind('/') + 1);
+    const std::string& ext = image->extension;
+    std::string name;
+    for (int n = 1; name.empty() || origin.package.has(name) ||
+                    std::any_of(added.begin(), added.end(),
+                                [&](const auto& x) { return std::get<0>(x) == name; });
+         ++n) {
+      name = folder + "media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
+    }
+    std::string id = rels.add(kRelImage, name.substr(folder.size()));
+    added.emplace_back(name, id, image);
+    ids.emplace(image, id);
+    return id;
+  }
+
   // The drawing of the picture, its image named by the glossary's relationship.
   std::string drawing(const InlineShapeData& shape, const Origin& origin, const std::string& part) {
     if (!shape.image || shape.image->drawing.empty()) return "";
-    std::string id;
-    if (auto k = origin.glossaryImageIds.find(shape.image);
-        k != origin.glossaryImageIds.end() && rels.byId(k->second)) {
-      id = k->second;
-    } else if (auto a = ids.find(shape.image); a != ids.end()) {
-      id = a->second;
-    } else {
-      const std::string folder = part.substr(0, part.rfind('/') + 1);
-      const std::string& ext = shape.image->extension;
-      std::string name;
-      for (int n = 1; name.empty() || origin.package.has(name) ||
-                      std::any_of(added.begin(), added.end(),
-                                  [&](const auto& x) { return std::get<0>(x) == name; });
-           ++n) {
-        name = folder + "media/image" + std::to_string(n) + (ext.empty() ? "" : "." + ext);
-      }
-      id = rels.add(kRelImage, name.substr(folder.size()));
-      added.emplace_back(name, id, shape.image);
-      ids.emplace(shape.image, id);
-    }
-    std::string x = drawingFor(*shape.image, id, std::to_string(++drawings));
+    std::string x =
+        drawingFor(*shape.image, imageId(shape.image, origin, part), std::to_string(++drawings));
     return x.empty() ? x : resizedDrawing(x, shape.width, shape.height, shape.lockAspectRatio);
   }
 };
@@ -101,6 +106,19 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
     scratch->changeCharFormat(s, 0, s.length(), [&](CharacterFormat& f) { f = chars; });
     scratch->changeParaFormat(s, 0, s.length(), [&](ParagraphFormatValues& f) { f = paras; });
   }
+  const std::string part = glossaryName(origin);
+  // Floating shapes are written as a document's pasted ones are, related from the glossary.
+  for (const auto& sh : scratch->shapeList()) {
+    if (!sh->fileLook || sh->deleted) continue;
+    auto kept = keptShape(
+        sh,
+        [&](const std::string& type, const std::shared_ptr<const PictureImage>& image,
+            const std::string& target) {
+          return image ? images.imageId(image, origin, part) : images.rels.add(type, target, true);
+        },
+        std::to_string(++images.drawings));
+    if (kept) plain.elements.push_back(std::move(*kept));
+  }
   FileIds ids = assignIds(*scratch, plain);
   for (StoryType kind : {StoryType::footnotes, StoryType::endnotes}) {
     for (const auto& n : scratch->noteList(kind))
@@ -109,7 +127,6 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
   for (const auto& c : scratch->commentList()) {
     ids.comments[c.get()] = std::to_string(out[StoryType::comments].next++);
   }
-  const std::string part = glossaryName(origin);
   StoryWriter writer(*scratch, plain, ids, StoryType::mainText,
                      [&](const InlineShapeData& s) { return images.drawing(s, origin, part); });
   std::string body;
@@ -345,6 +362,10 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
           readPictureImage(origin.package, origin.types, partName, origin.glossary.root, k.xml);
     }
     for (const KeptTable& k : plain.tables) k.table->fileLook = plain.tableLook(*k.table);
+    for (const KeptElement& k : plain.elements) {
+      if (k.shape)
+        k.shape->fileLook = shapeLookOf(k.xml, partName, rels, origin.package, origin.types);
+    }
     auto kept = keptEntry(part->bytes, p, nameNode, name);
     // Notes and comments the glossary lacks are left out, as before it had parts of them.
     for (const auto& in : items) {
@@ -418,6 +439,14 @@ GlossaryParts writeGlossary(Document& doc, Origin& origin) {
                          : origin.glossary.root;
   ItemsOuts items;
   ImagesOut& images = parts.images.emplace(origin, glossaryName(origin));
+  // Drawings written from the model are numbered above those of the entries kept as read.
+  for (const std::string& kept : origin.glossary.keptItems)
+    images.drawings = std::max<long long>(images.drawings, topDrawingId(kept));
+  for (const std::string& kept : origin.glossarySameNames)
+    images.drawings = std::max<long long>(images.drawings, topDrawingId(kept));
+  for (const auto& entry : entries.entries()) {
+    if (entry->kept) images.drawings = std::max(images.drawings, topDrawingId(entry->kept->bytes));
+  }
   for (const ItemsKind& k : kItemsKinds) {
     ItemsOut& o = items[k.kind];
     auto g = origin.glossaryItems.find(k.kind);

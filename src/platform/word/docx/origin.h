@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -229,6 +232,20 @@ class Origin : public FileOrigin {
 // Makes the looks of pasted sections this package does not have yet its own: the header and
 // footer parts of another package they name are copied in. True when parts were added.
 bool adoptSectionLooks(Document& doc, Origin& o);
+
+// A pasted floating shape as an element kept in its story at its anchor: its look's element
+// with each relationship named by what relate gives for it, and a drawing id of its own;
+// nullopt when relate gives "" for one (a shape is not written half).
+// The look of a shape's element as its part (with those relationships) gives it: nullptr when
+// it names a part of its package other than an image.
+std::shared_ptr<ShapeFileLook> shapeLookOf(std::string xml, const std::string& part,
+                                           const Relationships& rels, const ZipPackage& package,
+                                           const ContentTypes& types);
+using RelateShapePart = std::function<std::string(const std::string& type,
+                                                  const std::shared_ptr<const PictureImage>& image,
+                                                  const std::string& target)>;
+std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
+                                     const RelateShapePart& relate, std::string_view drawingId);
 
 }  // namespace word::docx
 

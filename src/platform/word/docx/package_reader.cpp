@@ -516,14 +516,26 @@ std::vector<std::function<void(std::int64_t)>> Origin::takeKept(Story& s, std::i
     if (e.story != &s || e.taken || e.level == Level::paragraphAttributes) continue;
     std::int64_t at = e.at->position();
     bool inside = at > pos && at < end;
-    if (at == pos && paragraphStart && e.level != Level::block) {
+    // A pasted shape's element starts its own text, wherever it lies in the paragraph.
+    const bool startsShape = e.shape && e.shape->anchor && e.shape->anchor->position() == at;
+    if (at == pos && (paragraphStart || startsShape) && e.level != Level::block) {
       if (!wholeParagraph) {
         std::u16string text = s.substr(pos, length);
         wholeParagraph = std::any_of(text.begin(), text.end(), units::endsParagraph);
       }
       inside = *wholeParagraph;
     }
-    if (!inside) continue;
+    if (!inside) {
+      // One just after the deletion collapses onto its start: the undo puts it back after the
+      // text it brings back, not before (a shape would pass to the paragraph brought back).
+      if (at == end && length > 0 && !e.at->rightGravity()) {
+        out.push_back([this, i, length](std::int64_t base) {
+          KeptElement& back = elements[i];
+          if (!back.taken) back.story->anchors().set(back.at, base + length);
+        });
+      }
+      continue;
+    }
     e.taken = true;
     // A floating shape goes with the text that holds it, and comes back anchored where it was
     // (its anchor, collapsed at pos, would otherwise follow the text put back before it).
@@ -591,6 +603,37 @@ std::vector<FileWrapper> Origin::wrappersIn(const Story& s, std::int64_t start, 
   return out;
 }
 
+std::shared_ptr<ShapeFileLook> shapeLookOf(std::string xml, const std::string& part,
+                                           const Relationships& rels, const ZipPackage& package,
+                                           const ContentTypes& types) {
+  auto look = std::make_shared<ShapeFileLook>();
+  look->xml = std::move(xml);
+  static const std::regex named("\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\"([^\"]+)\"");
+  for (std::sregex_iterator it(look->xml.begin(), look->xml.end(), named), end; it != end; ++it) {
+    const std::string id = (*it)[1].str();
+    const Relationship* r = rels.byId(id);
+    if (!r) continue;  // an id of another kind (a bookmark's, a text box's own)
+    if (std::any_of(look->related.begin(), look->related.end(),
+                    [&](const ShapeFileLook::Related& x) { return x.id == id; })) {
+      continue;
+    }
+    ShapeFileLook::Related x{id, r->type, nullptr, r->target};
+    if (!r->external) {
+      const std::string target = resolveTarget(part, r->target);
+      const std::size_t dot = target.rfind('.');
+      // Only images go along: a shape naming another part of its package is not taken.
+      if (typeName(r->type) != "image" || !package.has(target)) return nullptr;
+      auto image = std::make_shared<PictureImage>();
+      image->bytes = package.bytesAsRead(target);
+      image->contentType = types.of(target);
+      image->extension = dot == std::string::npos ? "" : target.substr(dot + 1);
+      x.image = std::move(image);
+    }
+    look->related.push_back(std::move(x));
+  }
+  return look;
+}
+
 std::shared_ptr<const ShapeFileLook> Origin::shapeLook(const ShapeData& shape) {
   auto kept = std::find_if(elements.begin(), elements.end(), [&](const KeptElement& k) {
     return k.shape.get() == &shape && !k.taken;
@@ -603,33 +646,13 @@ std::shared_ptr<const ShapeFileLook> Origin::shapeLook(const ShapeData& shape) {
   std::string xml = now == kept->asRead ? kept->xml : reshaped(kept->xml, now);
   auto& given = shapeLooks[&shape];
   if (given && given->xml == xml) return given;
-  auto look = std::make_shared<ShapeFileLook>();
-  look->xml = std::move(xml);
   const std::string& name = part->second.name;
   const Relationships rels = name == mainPart ? mainRels : relationshipsOf(package, name);
-  static const std::regex named("\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\"([^\"]+)\"");
-  for (std::sregex_iterator it(look->xml.begin(), look->xml.end(), named), end; it != end; ++it) {
-    const std::string id = (*it)[1].str();
-    const Relationship* r = rels.byId(id);
-    if (!r) continue;  // an id of another kind (a bookmark's, a text box's own)
-    if (std::any_of(look->related.begin(), look->related.end(),
-                    [&](const ShapeFileLook::Related& x) { return x.id == id; })) {
-      continue;
-    }
-    ShapeFileLook::Related x{id, r->type, nullptr, r->target};
-    if (!r->external) {
-      const std::string target = resolveTarget(name, r->target);
-      const std::size_t dot = target.rfind('.');
-      // Only images go along: a shape naming another part of its package is not taken.
-      if (typeName(r->type) != "image" || !package.has(target)) return nullptr;
-      auto image = std::make_shared<PictureImage>();
-      image->bytes = package.bytesAsRead(target);
-      image->contentType = types.of(target);
-      image->extension = dot == std::string::npos ? "" : target.substr(dot + 1);
-      imageIds.emplace(std::pair{name, std::shared_ptr<const PictureImage>(image)}, id);
-      x.image = std::move(image);
-    }
-    look->related.push_back(std::move(x));
+  auto look = shapeLookOf(std::move(xml), name, rels, package, types);
+  if (!look) return nullptr;
+  // The part's relationship names the image already.
+  for (const ShapeFileLook::Related& x : look->related) {
+    if (x.image) imageIds.emplace(std::pair{name, x.image}, x.id);
   }
   given = look;
   return look;

@@ -12,7 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <regex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -25,6 +25,7 @@
 #include "platform/word/document/document.h"
 #include "platform/word/docx/document_parts.h"
 #include "platform/word/docx/docx_file.h"
+#include "platform/word/docx/floating_shapes.h"
 #include "platform/word/docx/glossary_part.h"
 #include "platform/word/docx/numbering_part.h"
 #include "platform/word/docx/package_parts.h"
@@ -166,6 +167,12 @@ class PackageWriter {
   void adoptShapes();
   // Pasted content controls this package does not hold yet are kept as a file's are.
   void adoptWrappers();
+  // A drawing id no drawing of the document has: a pasted drawing keeps its source's, which
+  // the file may hold already, and the file's own ids need not be 1..n.
+  std::string freshDrawingId();
+  // A drawing of a part this save writes whose id another drawing has (a file may repeat
+  // them; each part kept as it is keeps its own) gets a fresh one.
+  void renumberDrawings(const std::set<StoryType>& written);
   // Puts the relationship and content type lists this save changed into the package.
   void putRelsAndTypes();
   // A part of our own, written when its content changed; none while the content is "".
@@ -178,6 +185,7 @@ class PackageWriter {
   bool relsChanged_ = false;
   bool typesChanged_ = false;
   std::vector<KeptPicture> madePictures_;
+  std::optional<long long> topDrawingId_;
   // The relationships of parts other than the main one, as new pictures change them.
   std::map<std::string, Relationships> partRels_;
   std::set<std::string> partRelsChanged_;
@@ -394,7 +402,7 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
   if (!image) return "";
   std::string id = imagePart(story->second.name, image);
   if (id.empty()) return "";
-  std::string number = std::to_string(o_.pictures.size() + madePictures_.size() + 1);
+  std::string number = freshDrawingId();
   std::string x;
   if (!image->drawing.empty()) {
     x = drawingFor(*image, id, number);
@@ -457,50 +465,70 @@ void PackageWriter::adoptShapes() {
       continue;
     }
     const std::string& part = story->second.name;
-    std::map<std::string, std::string> ids;
-    bool whole = true;
-    for (const ShapeFileLook::Related& r : sh->fileLook->related) {
-      std::string id;
-      if (r.image) {
-        id = imagePart(part, r.image);
-      } else {
-        id = relsOf(part).add(r.type, r.target, true);
-        if (part == o_.mainPart) {
-          relsChanged_ = true;
-        } else {
-          partRelsChanged_.insert(part);
-        }
-      }
-      if (id.empty()) whole = false;
-      ids[r.id] = id;
+    auto kept = keptShape(
+        sh,
+        [&](const std::string& type, const std::shared_ptr<const PictureImage>& image,
+            const std::string& target) {
+          if (image) return imagePart(part, image);
+          if (part == o_.mainPart) {
+            relsChanged_ = true;
+          } else {
+            partRelsChanged_.insert(part);
+          }
+          return relsOf(part).add(type, target, true);
+        },
+        freshDrawingId());
+    if (kept) o_.elements.push_back(std::move(*kept));
+  }
+}
+
+std::string PackageWriter::freshDrawingId() {
+  if (!topDrawingId_) {
+    // Every drawing of the document is kept XML, or in a part no reader took.
+    long long top = 0;
+    for (const KeptElement& k : o_.elements) top = std::max(top, topDrawingId(k.xml));
+    for (const KeptPicture& k : o_.pictures) top = std::max(top, topDrawingId(k.xml));
+    for (const ZipPackage::Part& part : o_.package.parts()) {
+      if (part.name.starts_with("word/") && part.name.ends_with(".xml") && !part.taken)
+        top = std::max(top, topDrawingId(part.bytes));
     }
-    // A shape whose image cannot be related is not written half.
-    if (!whole) continue;
-    static const std::regex named("(\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\")([^\"]+)\"");
-    std::string xml;
-    const std::string& from = sh->fileLook->xml;
-    std::size_t done = 0;
-    for (std::sregex_iterator it(from.begin(), from.end(), named), end; it != end; ++it) {
-      auto id = ids.find((*it)[2].str());
-      if (id == ids.end()) continue;
-      const auto at = static_cast<std::size_t>(it->position(2));
-      xml.append(from, done, at - done);
-      xml += id->second;
-      done = at + static_cast<std::size_t>(it->length(2));
+    topDrawingId_ = top;
+  }
+  return std::to_string(++*topDrawingId_);
+}
+
+void PackageWriter::renumberDrawings(const std::set<StoryType>& written) {
+  if (written.empty()) return;
+  std::set<std::string> writtenParts;
+  for (StoryType type : written) writtenParts.insert(o_.stories.at(type).name);
+  std::set<long long> held;
+  for (const ZipPackage::Part& part : o_.package.parts()) {
+    if (part.name.starts_with("word/") && !part.name.starts_with("word/glossary/") &&
+        part.name.ends_with(".xml") && !part.taken && !writtenParts.count(part.name)) {
+      for (long long id : drawingIds(part.bytes)) held.insert(id);
     }
-    xml.append(from, done);
-    Story& s = *sh->story;
-    const std::int64_t pos = sh->anchor->position();
-    KeptElement k;
-    k.story = &s;
-    k.at = s.anchors().add(pos, false);
-    k.level = Level::run;
-    k.xml = std::move(xml);
-    k.charId = s.charFormatAt(std::min(pos, std::max<std::int64_t>(s.length() - 1, 0)));
-    k.shape = sh;
-    k.asRead =
-        FloatingShape{sh->name, sh->type, sh->visible, sh->left, sh->top, sh->width, sh->height};
-    o_.elements.push_back(std::move(k));
+  }
+  // The drawings the model keeps: those of the parts kept first, then those written.
+  std::vector<std::pair<Story*, std::string*>> drawings;
+  for (KeptElement& k : o_.elements) {
+    if (!k.taken && !(k.shape && k.shape->deleted)) drawings.emplace_back(k.story, &k.xml);
+  }
+  for (KeptPicture& k : o_.pictures) {
+    if (!k.shape->deleted && k.shape->story) drawings.emplace_back(k.shape->story, &k.xml);
+  }
+  std::stable_partition(drawings.begin(), drawings.end(),
+                        [&](const auto& d) { return !written.count(d.first->type()); });
+  for (auto& [story, xml] : drawings) {
+    const std::vector<long long> found = drawingIds(*xml);
+    const bool repeated =
+        std::any_of(found.begin(), found.end(), [&](long long id) { return held.count(id); });
+    if (repeated && written.count(story->type())) {
+      const std::string id = freshDrawingId();
+      *xml = withDrawingId(*xml, id);
+      held.insert(std::stoll(id));
+    } else {
+      held.insert(found.begin(), found.end());
+    }
   }
 }
 
@@ -561,10 +589,15 @@ Result<std::string> PackageWriter::write() {
   if (addStylesInUse(doc_, o_)) relsChanged_ = typesChanged_ = true;
   FileIds ids = assignIds(doc_, o_);
   // Only the stories that changed since they were read or written: the others' parts stay.
+  std::set<StoryType> written;
+  for (const auto& [type, part] : o_.stories) {
+    if (!isSynced(doc_, o_, ids, type)) written.insert(type);
+  }
+  renumberDrawings(written);
   std::string tooDeep;
   auto parts = writeStories(
       doc_, o_, ids, [this](const InlineShapeData& s) { return newPicture(s); },
-      [&](StoryType type) { return !isSynced(doc_, o_, ids, type); }, &tooDeep);
+      [&](StoryType type) { return written.count(type) > 0; }, &tooDeep);
   // A save refused from here on has already named new parts in the relationships and content
   // types it keeps for the next save: those lists go into the package at once, lest the next
   // save take them as written and leave them out.

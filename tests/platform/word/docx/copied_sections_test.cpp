@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <pugixml.hpp>
+#include <set>
 
 #include "docx_test_util.h"
 #include "platform/word/document/bookmarks.h"
@@ -36,6 +38,31 @@ std::vector<std::pair<std::string, std::string>> bookmarksOf(const std::shared_p
   for (const auto& b : doc->bookmarkList()) {
     Range r(doc, b->story->type(), b->start->position(), b->end->position());
     out.emplace_back(base::toUtf8(b->name), base::toUtf8(r.text()));
+  }
+  return out;
+}
+
+// The header and footer parts of a saved package that no section of its main part names.
+std::vector<std::string> unnamedHeaderParts(const std::string& package) {
+  const std::string rels = packagePart(package, "word/_rels/document.xml.rels");
+  const std::string body = packagePart(package, "word/document.xml");
+  pugi::xml_document d;
+  EXPECT_TRUE(d.load_string(rels.c_str()));
+  std::set<std::string> named;
+  for (pugi::xml_node r : d.document_element().children()) {
+    const std::string id = r.attribute("Id").value();
+    if (body.find("r:id=\"" + id + "\"") != std::string::npos) {
+      named.insert("word/" + std::string(r.attribute("Target").value()));
+    }
+  }
+  std::vector<std::string> out;
+  auto z = ZipPackage::read(package);
+  for (const auto& part : z.value().parts()) {
+    const bool headerOrFooter =
+        part.name.starts_with("word/header") || part.name.starts_with("word/footer");
+    if (headerOrFooter && part.name.ends_with(".xml") && !named.count(part.name)) {
+      out.push_back(part.name);
+    }
   }
   return out;
 }
@@ -111,6 +138,7 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
     EXPECT_EQ(bookmarksOf(doc), c.bookmarks);
     const std::string bytes = saved(*doc);
     EXPECT_EQ(savedSections(bytes), c.sections);
+    EXPECT_EQ(unnamedHeaderParts(bytes), std::vector<std::string>{});
     // Read back and saved again, the same.
     auto again = readPackage(bytes, u"again.docx");
     ASSERT_TRUE(again.ok());
@@ -161,22 +189,27 @@ std::shared_ptr<Document> targetWithItsOwnHeader() {
 // The whole of a document of two sections pasted into one with its own header and footer:
 // each pasted section keeps its setup, header and footer (section one none, after the
 // document's own footer too), and the document's own text keeps its section on either side.
+// A piece of the last section alone, pasted at the end, leaves the document's one section whole
+// (its setup, header and footer). No header or footer part is left that nothing names.
 TEST(DocxCopiedSections, SectionsPastedIntoADocumentWithItsOwnHeader) {
   const SectionSeen kTarget{"Targe", "Target header", false, "Target footer"};
   struct Case {
     const char* name;
     bool atEnd;
     std::vector<SectionSeen> sections;
+    bool lastSectionOnly = false;
   };
   const Case cases[] = {
       {"at its start", false, {kOne, kTwo, kTarget}},
       {"at its end", true, {kTarget, kOne, kTwo}},
+      {"the last section alone, at its end", true, {kTarget}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto source = open("sections.docx");
     Clipboard clipboard;
-    copyRange(clipboard, source->content());
+    const std::int64_t from = c.lastSectionOnly ? source->sections().item(2).range().start() : 0;
+    copyRange(clipboard, source->range(from, source->content().end()));
     auto doc = targetWithItsOwnHeader();
     ASSERT_EQ(savedSections(saved(*doc)), std::vector<SectionSeen>{kTarget});
     const std::int64_t at = c.atEnd ? doc->content().end() - 1 : 0;
@@ -186,6 +219,7 @@ TEST(DocxCopiedSections, SectionsPastedIntoADocumentWithItsOwnHeader) {
     EXPECT_EQ(modelSections(doc), expected);
     const std::string bytes = saved(*doc);
     EXPECT_EQ(savedSections(bytes), c.sections);
+    EXPECT_EQ(unnamedHeaderParts(bytes), std::vector<std::string>{});
     auto again = readPackage(bytes, u"again.docx");
     ASSERT_TRUE(again.ok()) << again.status().detail;
     EXPECT_EQ(modelSections(again.value()), expected);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <pugixml.hpp>
 
 #include "platform/word/docx/package_index.h"
@@ -138,6 +139,30 @@ void expectSameDocument(Document &a, Document &b) {
     EXPECT_EQ(ma[i].codeModule().text(), mb[i].codeModule().text());
   }
   EXPECT_EQ(a.vbProject().protection(), b.vbProject().protection());
+}
+
+void expectUniqueDrawingIds(const std::string &package) {
+  auto z = ZipPackage::read(package);
+  ASSERT_TRUE(z.ok());
+  std::map<bool, std::map<std::string, std::string>> seen;  // by glossary: id to its part
+  for (const auto &part : z.value().parts()) {
+    if (!part.name.starts_with("word/") || !part.name.ends_with(".xml")) continue;
+    pugi::xml_document d;
+    if (!d.load_buffer(part.bytes.data(), part.bytes.size())) continue;
+    auto &ids = seen[part.name.starts_with("word/glossary/")];
+    std::function<void(const pugi::xml_node &)> walk = [&](const pugi::xml_node &n) {
+      const std::string_view name = n.name();
+      const std::string_view local = name.substr(name.find(':') + 1);
+      if (local == "Fallback") return;
+      if (local == "docPr") {
+        const std::string id = n.attribute("id").value();
+        auto [at, fresh] = ids.emplace(id, part.name);
+        EXPECT_TRUE(fresh) << "drawing id " << id << " in " << part.name << " and " << at->second;
+      }
+      for (const pugi::xml_node &c : n.children()) walk(c);
+    };
+    walk(d);
+  }
 }
 
 std::string runPython(const std::string &script, const std::filesystem::path &file,

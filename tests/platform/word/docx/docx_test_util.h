@@ -56,10 +56,15 @@ inline std::string nested(int depth, const std::string& open, const std::string&
   return out;
 }
 
+// Each document of the package (the main one, the glossary) numbers its drawings (wp:docPr)
+// without repeating an id; the alternative forms of one drawing are one.
+void expectUniqueDrawingIds(const std::string& package);
+
 // A reopened copy of what the document writes.
 inline std::shared_ptr<Document> reopen(Document& doc, bool asTemplate = false) {
   auto bytes = writePackage(doc, asTemplate);
   EXPECT_TRUE(bytes.ok());
+  if (bytes.ok()) expectUniqueDrawingIds(bytes.value());
   auto again = readPackage(bytes.ok() ? bytes.value() : std::string(), u"again.docx");
   if (!again.ok()) {
     ADD_FAILURE() << "reopening: " << again.status().detail;
@@ -72,6 +77,7 @@ inline std::shared_ptr<Document> reopen(Document& doc, bool asTemplate = false) 
 inline std::string savedDocumentXml(Document& doc) {
   auto saved = writePackage(doc, false);
   EXPECT_TRUE(saved.ok()) << saved.status().detail;
+  if (saved.ok()) expectUniqueDrawingIds(saved.value());
   auto package = ZipPackage::read(saved.ok() ? saved.value() : std::string());
   EXPECT_TRUE(package.ok());
   return package.ok() ? package.value().find("word/document.xml")->bytes : std::string();

@@ -426,6 +426,50 @@ TEST(DocxGlossary, AnEntryWithANestedTableKeepsItThroughTheModel) {
   EXPECT_EQ(into->tableList()[1]->nestingLevel, 2);
 }
 
+// An entry made from a paragraph with a floating picture or shape keeps it as a copy does: saved
+// in the template (the image related from the glossary), read by another Word and inserted, the
+// shape is there with its image.
+TEST(DocxGlossary, AnEntryKeepsTheFloatingShapesOfItsParagraph) {
+  struct Case {
+    int paragraph;  // of the fixture
+    const char16_t* shape;
+    std::size_t images;
+  };
+  const Case cases[] = {{1, u"Pic1", 1}, {2, u"Shape2", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(base::toUtf8(c.shape));
+    auto source = open("floating_pictures.docx");
+    auto tpl = open("template.dotx");
+    tpl->autoText().put(u"floating", copyRich(paragraphRange(*source, c.paragraph)));
+    auto bytes = writePackage(*tpl, true);
+    ASSERT_TRUE(bytes.ok());
+    expectUniqueDrawingIds(bytes.value());
+    std::size_t images = 0;
+    const ZipPackage saved = ZipPackage::read(bytes.value()).value();
+    for (const auto& part : saved.parts()) {
+      images += part.name.starts_with("word/glossary/media/");
+    }
+    EXPECT_EQ(images, c.images);
+
+    auto again = readPackage(bytes.value(), u"again.dotx");
+    ASSERT_TRUE(again.ok()) << again.status().detail;
+    const RichText& entry = again.value()->autoText().find(u"floating")->content;
+    ASSERT_EQ(entry.shapes.size(), 1u);
+    EXPECT_EQ(entry.shapes[0].name, c.shape);
+    // Another entry of it, beside the one kept as read: its drawing takes an id of its own.
+    again.value()->autoText().put(u"again", entry);
+    auto twice = writePackage(*again.value(), true);
+    ASSERT_TRUE(twice.ok());
+    expectUniqueDrawingIds(twice.value());
+    auto into = reopen(*Document::create());
+    Range at = into->range(0, 0);
+    insertRich(at, entry, true, u"AutoText");
+    auto back = reopen(*into);
+    ASSERT_EQ(back->shapes().count(), 1);
+    EXPECT_EQ(back->shapes().item(1).name(), c.shape);
+  }
+}
+
 // However its document, its loading and its install as an add-in come one after another, a
 // template file is one template: listed at most once, readable, with the entries of its file.
 TEST(DocxGlossary, ATemplateFileIsOneTemplateWhateverTheOrderOfItsDocumentAndAddIn) {

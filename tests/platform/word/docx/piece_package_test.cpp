@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "docx_test_util.h"
+#include "platform/system/atomic_file.h"
 #include "platform/word/document/clipboard.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/document/sections.h"
 #include "platform/word/document/shapes.h"
+#include "platform/word/document/tables.h"
+#include "platform/word/document/units.h"
 
 namespace word::docx::testing {
 namespace {
@@ -70,22 +76,48 @@ std::vector<std::string> mediaOf(const std::string& package) {
   return out;
 }
 
+// How many floating shapes each paragraph of the main text holds, as "1 0 0".
+std::string shapesByParagraph(Document& doc) {
+  std::vector<std::int64_t> anchors;
+  for (const auto& sh : doc.shapeList()) {
+    if (!sh->deleted && sh->story == &doc.mainStory()) anchors.push_back(sh->anchor->position());
+  }
+  std::string out;
+  Paragraphs paragraphs = doc.content().paragraphs();
+  for (std::int32_t i = 1; i <= paragraphs.count(); ++i) {
+    const Range r = paragraphs.item(i).range();
+    const auto n = std::count_if(anchors.begin(), anchors.end(),
+                                 [&](std::int64_t a) { return a >= r.start() && a < r.end(); });
+    out += (i > 1 ? " " : "") + std::to_string(n);
+  }
+  return out;
+}
+
 // Floating pictures and shapes go with the paragraphs that hold them, within a document and
 // into another; pasted again they share their image, and the Undo of a paste takes them and
-// their image away.
+// their image away. Pasted within a paragraph or into a cell, a picture belongs to the pasted
+// paragraph, whatever it joins: Undo takes it with its text and Redo brings it back there, saves
+// in between or not.
 TEST(DocxPiecePackage, FloatingShapesTravelWithTheirParagraphs) {
+  enum class Place { lastParagraph, start, middle, end, cell };
   struct Case {
     const char* name;
     int pastes;
-    enum { none, beforeSave } undo = none;
+    enum { none, beforeSave, savedUndoRedo } undo = none;
     bool sameDocument = false;
     int shapes;  // in the document saved
     std::size_t media;
+    Place place = Place::lastParagraph;
+    const char* anchored = "";  // shapes by paragraph, read back after the paste and the Redo
   };
   const Case cases[] = {
       {"cut, pasted a line lower in the same document", 1, Case::none, true, 2, 1},
       {"copied, pasted twice into another document", 2, Case::none, false, 2, 1},
       {"pasted, the paste undone", 1, Case::beforeSave, false, 0, 0},
+      {"at a paragraph's start", 1, Case::savedUndoRedo, false, 1, 1, Place::start, "1 0 0"},
+      {"mid-paragraph", 1, Case::savedUndoRedo, false, 1, 1, Place::middle, "1 0 0"},
+      {"at a paragraph's end", 1, Case::savedUndoRedo, false, 1, 1, Place::end, "1 0 0"},
+      {"into a cell", 1, Case::savedUndoRedo, false, 1, 1, Place::cell, "0 1 0 0 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,20 +129,139 @@ TEST(DocxPiecePackage, FloatingShapesTravelWithTheirParagraphs) {
     if (c.sameDocument) {
       first.setText(u"");
     } else {
-      into = reopen(*Document::create());
-      into->content().setText(u"Other\r");
+      auto made = Document::create();
+      made->content().setText(u"Other\r");
+      if (c.place == Place::cell) made->tables().add(made->range(6, 6), 1, 1);
+      into = reopen(*made);
     }
-    for (int i = 0; i < c.pastes; ++i) {
-      const std::int64_t at = paragraphRange(*into, into->content().paragraphs().count()).start();
+    auto at = [&]() -> std::int64_t {
+      switch (c.place) {
+        case Place::start:
+          return 0;
+        case Place::middle:
+          return 2;
+        case Place::end:
+          return 5;
+        case Place::cell:
+          return into->tables().item(1).cell(1, 1).range().start();
+        case Place::lastParagraph:
+          break;
+      }
+      return paragraphRange(*into, into->content().paragraphs().count()).start();
+    };
+    for (int i = 0; i < c.pastes; ++i) paste(clipboard, into->range(at(), at()));
+    // Saved and read back: the shapes of each paragraph and the images.
+    auto saved = [&](const std::string& anchored, int shapes, std::optional<std::size_t> media) {
+      auto bytes = writePackage(*into, false);
+      ASSERT_TRUE(bytes.ok());
+      expectUniqueDrawingIds(bytes.value());
+      auto back = readPackage(bytes.value(), u"back.docx");
+      ASSERT_TRUE(back.ok()) << back.status().detail;
+      EXPECT_EQ(back.value()->shapes().count(), shapes);
+      if (!anchored.empty()) {
+        EXPECT_EQ(shapesByParagraph(*back.value()), anchored);
+      }
+      if (media) {
+        EXPECT_EQ(mediaOf(bytes.value()).size(), *media);
+      }
+    };
+    if (c.undo == Case::savedUndoRedo) {
+      saved(c.anchored, c.shapes, c.media);
+      into->undo();
+      saved("", 0, std::nullopt);
+      into->redo();
+    } else if (c.undo == Case::beforeSave) {
+      into->undo();
+    }
+    saved(c.anchored, c.shapes, c.media);
+  }
+}
+
+// A shape in the first paragraph of a section, pasted with the break before it, stays in that
+// section, at its own paragraph's start.
+TEST(DocxPiecePackage, AShapeStartingASectionIsPastedIntoThatSection) {
+  auto package = ZipPackage::read(sys::readWholeFile(fixture("floating_pictures.docx")).value());
+  ASSERT_TRUE(package.ok());
+  const std::string firstEnd = "<w:jc w:val=\"left\"/><w:rPr></w:rPr></w:pPr>";
+  std::string body = package.value().find("word/document.xml")->bytes;
+  ASSERT_NE(body.find(firstEnd), std::string::npos);
+  body.replace(body.find(firstEnd), firstEnd.size(),
+               "<w:jc w:val=\"left\"/><w:rPr></w:rPr><w:sectPr><w:pgSz w:w=\"16838\" "
+               "w:h=\"11906\" w:orient=\"landscape\"/></w:sectPr></w:pPr>");
+  package.value().put("word/document.xml", body);
+  auto source = readPackage(package.value().write().value(), u"sections.docx");
+  ASSERT_TRUE(source.ok()) << source.status().detail;
+  Clipboard clipboard;
+  copyRange(clipboard, source.value()->range(0, paragraphRange(*source.value(), 2).end()));
+  auto into = reopen(*Document::create());
+  paste(clipboard, into->range(0, 0));
+  auto back = reopen(*into);
+  ASSERT_GE(back->sections().count(), 2);
+  ASSERT_EQ(back->shapes().count(), 2);
+  const std::int64_t sectionTwo = back->sections().item(2).range().start();
+  EXPECT_LT(back->shapes().item(1).anchor().start(), sectionTwo);
+  EXPECT_EQ(back->shapes().item(2).anchor().start(), sectionTwo);
+}
+
+// A pasted picture stays with its paragraph when the paragraph before it is deleted and brought
+// back, in the text and in a cell's first paragraph, the document saved at each step: the Undo
+// gives it back to its own paragraph and the Redo leaves it there.
+TEST(DocxPiecePackage, APastedPictureStaysInItsParagraphAsTheOneBeforeGoesAndComesBack) {
+  enum class Where { text, cell, file };  // file: a file's own picture, its paragraph's first run
+  struct Case {
+    const char* name;
+    Where where;
+    const char* anchored;  // shapes by paragraph, read back after the Undo
+    const char* redone;    // and after the Redo
+  };
+  const Case cases[] = {
+      {"in the text", Where::text, "0 1 0 0", "1 0 0"},
+      {"in a cell's first paragraph", Where::cell, "0 1 0 0 0", "1 0 0 0"},
+      {"a file's, at its paragraph's start", Where::file, "0 1 1 0", "1 1 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<Document> into;
+    if (c.where == Where::file) {
+      auto package =
+          ZipPackage::read(sys::readWholeFile(fixture("floating_pictures.docx")).value()).value();
+      std::string body = package.find("word/document.xml")->bytes;
+      const std::string before = "<w:t xml:space=\"preserve\">Before </w:t>";
+      ASSERT_NE(body.find(before), std::string::npos);
+      body.erase(body.find(before), before.size());
+      body.insert(body.find("<w:p>"), "<w:p><w:r><w:t>Other</w:t></w:r></w:p>");
+      package.put("word/document.xml", body);
+      auto read = readPackage(package.write().value(), u"first.docx");
+      ASSERT_TRUE(read.ok()) << read.status().detail;
+      into = std::move(read).value();
+    } else {
+      auto source = open("floating_pictures.docx");
+      Clipboard clipboard;
+      copyRange(clipboard, paragraphRange(*source, 1));
+      auto made = Document::create();
+      made->content().setText(u"Other\rLast\r");
+      if (c.where == Where::cell) made->tables().add(made->range(6, 11), 1, 1);
+      into = reopen(*made);
+      const std::int64_t at =
+          c.where == Where::cell ? into->tables().item(1).cell(1, 1).range().start() : 6;
       paste(clipboard, into->range(at, at));
     }
-    if (c.undo != Case::none) into->undo();
-    auto saved = writePackage(*into, false);
-    ASSERT_TRUE(saved.ok());
-    auto back = readPackage(saved.value(), u"back.docx");
-    ASSERT_TRUE(back.ok()) << back.status().detail;
-    EXPECT_EQ(back.value()->shapes().count(), c.shapes);
-    EXPECT_EQ(mediaOf(saved.value()).size(), c.media);
+    auto saved = [&](const char* anchored) {
+      auto bytes = writePackage(*into, false);
+      ASSERT_TRUE(bytes.ok());
+      expectUniqueDrawingIds(bytes.value());
+      auto back = readPackage(bytes.value(), u"back.docx");
+      ASSERT_TRUE(back.ok()) << back.status().detail;
+      EXPECT_EQ(shapesByParagraph(*back.value()), anchored);
+      EXPECT_EQ(mediaOf(bytes.value()).size(), 1u);
+    };
+    saved(c.anchored);
+    paragraphRange(*into, 1).delete_();
+    saved(c.redone);
+    into->undo();
+    saved(c.anchored);
+    into->redo();
+    saved(c.redone);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/document/bookmarks.h"
+#include "platform/word/document/clipboard.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/font.h"
 #include "platform/word/document/notes.h"
@@ -221,6 +222,28 @@ TEST(DocxRoundTrip, ADocumentBuiltInCodeReadsBackTheSame) {
   expectSameDocument(*again, *third);
   auto first = writePackage(*again, false), second = writePackage(*again, false);
   EXPECT_EQ(first.value(), second.value());
+}
+
+// Every fixture with its whole text pasted at its end twice (drawings, floating ones and
+// pictures, copied with their ids), saved, and that file saved once more: no drawing id is
+// repeated, those the file repeated included.
+TEST(DocxRoundTrip, EverySavedFixtureNumbersItsDrawingsOnce) {
+  for (const auto& entry : std::filesystem::directory_iterator(fixture(""))) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".docx") && !name.ends_with(".dotx")) continue;
+    auto read = readFile(entry.path());
+    if (!read.ok()) continue;  // the fixtures of files refused
+    SCOPED_TRACE(name);
+    auto doc = std::move(read).value();
+    const bool asTemplate = name.ends_with(".dotx");
+    Clipboard clipboard;
+    copyRange(clipboard, doc->range(0, doc->content().end() - 1));
+    for (int i = 0; i < 2; ++i) {
+      const std::int64_t end = doc->content().end() - 1;
+      paste(clipboard, doc->range(end, end));
+    }
+    reopen(*reopen(*doc, asTemplate), asTemplate);
+  }
 }
 
 TEST(DocxRoundTrip, PageNumberingRestartIsWrittenAndCanBeTurnedOff) {
