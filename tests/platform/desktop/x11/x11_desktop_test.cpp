@@ -18,6 +18,7 @@
 #include "keystroke/engine/idle_waits.h"
 #include "keystroke/engine/run_cycles.h"
 #include "keystroke/engine/run_preparation.h"
+#include "keystroke/engine/send_keys.h"
 #include "keystroke/engine/setup_fixture.h"
 #include "keystroke/engine/stop_window.h"
 #include "keystroke/engine/target_windows.h"
@@ -308,6 +309,43 @@ TEST_F(X11DesktopTest, TypesAtAGermanLayoutWithAltGr) {
   const std::u16string text = u"@{\u20AC} yz \u00DF\u00E4 Q";
   EXPECT_TRUE(desk->sendKeys(typeAndPress(text)));
   EXPECT_TRUE(titleBecomes(probe, u"Pressed: " + text)) << base::toUtf8(desk->title(probe));
+}
+
+// Modifiers apply to any key, character keys too, and add to the level a character needs.
+TEST_F(X11DesktopTest, EveryKeyArrivesWithTheModifiersWritten) {
+  testing::KeyRecorder recorder(session->display(), "Recorder");
+  ASSERT_TRUE(recorder.opened());
+  WindowHandle window = 0;
+  ASSERT_TRUE(eventually([&] {
+    for (WindowHandle w : desk->topLevelWindows()) {
+      if (desk->title(w) == u"Recorder") window = w;
+    }
+    return window != 0;
+  }));
+  ASSERT_TRUE(activate(window));
+  struct Case {
+    std::u16string_view keys;
+    std::string arrives;
+    std::size_t count;
+  } cases[] = {
+      {u"+a", "Shift+A", 1},
+      {u"+1", "Shift+exclam", 1},
+      {u"a+b", "a Shift+B", 2},
+      {u"^+s", "Ctrl+Shift+S", 1},
+      {u"^a%b", "Ctrl+a Alt+b", 2},
+      {u"+(xy)", "Shift+X Shift+Y", 2},
+      // Characters that need Shift, alone and with Ctrl.
+      {u"A!^B", "Shift+A Shift+exclam Ctrl+Shift+B", 3},
+      // Named keys. The window manager keeps Alt+Shift+Tab for itself.
+      {u"%+{F5}^{HOME}+{END}+{TAB}", "Alt+Shift+F5 Ctrl+Home Shift+End Shift+ISO_Left_Tab", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(base::toUtf8(std::u16string(c.keys)));
+    std::vector<KeyEvent> keys;
+    ASSERT_TRUE(keystroke::parseSendKeys(c.keys, keys));
+    EXPECT_TRUE(desk->sendKeys(keys));
+    EXPECT_EQ(recorder.keys(c.count), c.arrives);
+  }
 }
 
 TEST_F(X11DesktopTest, ReadsTheControlsThroughTheAccessibilityBus) {
