@@ -224,12 +224,9 @@ WindowHandle TargetWindows::deepestownedwindow(WindowHandle window,
 
 bool TargetWindows::activateapp(WindowHandle& app) {
   current_ = 0;
-  if (!desktop_.isVisible(app)) {
-    app = 0;
-    return false;
-  }
-  WindowHandle target = deepestownedwindow(app);
-  for (std::int32_t round = 0; round < kActivationRounds; ++round) {
+  for (std::int32_t round = 0; round < kActivationRounds && desktop_.isVisible(app); ++round) {
+    // Looked up every round: a dialog that closed meanwhile is no window to bring forward.
+    const WindowHandle target = deepestownedwindow(app);
     desktop_.show(target, desktop::ShowCommand::Restore);
     desktop_.setTopmost(target, false);
     for (int attempt = 0; attempt < 2; ++attempt) {
