@@ -141,9 +141,13 @@ std::optional<bool> Keyboard::targetCaughtUp() {
   if (listener_ == nullptr) listener_ = XOpenDisplay(DisplayString(display_));
   if (listener_ == nullptr) return std::nullopt;
   Window root = DefaultRootWindow(listener_);
-  // Listening only while waiting: the root's other events would pile up unread.
+  // Listening only while waiting: the root's other events would pile up unread. A window that
+  // goes (a dialog closing on the last key) answers no ping: its going is the answer.
   XSelectInput(listener_, root, SubstructureNotifyMask);
-  XSync(listener_, False);
+  XSelectInput(listener_, target, StructureNotifyMask);
+  XWindowAttributes attributes;
+  bool gone =
+      !XGetWindowAttributes(listener_, target, &attributes) || attributes.map_state == IsUnmapped;
   const std::uint64_t sent = taps_;
   const long token = static_cast<long>(++pings_);
   XEvent event{};
@@ -159,7 +163,7 @@ std::optional<bool> Keyboard::targetCaughtUp() {
   XSendEvent(listener_, target, False, NoEventMask, &event);
   XFlush(listener_);
 
-  bool answered = false;
+  bool answered = gone;
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPingWaitMs);
   while (!answered) {
     while (!answered && XPending(listener_) > 0) {
@@ -167,6 +171,9 @@ std::optional<bool> Keyboard::targetCaughtUp() {
       XNextEvent(listener_, &got);
       answered = got.type == ClientMessage && got.xclient.message_type == protocols &&
                  static_cast<Atom>(got.xclient.data.l[0]) == ping && got.xclient.data.l[1] == token;
+      gone = (got.type == UnmapNotify && got.xunmap.window == target) ||
+             (got.type == DestroyNotify && got.xdestroywindow.window == target);
+      answered = answered || gone;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
@@ -175,6 +182,7 @@ std::optional<bool> Keyboard::targetCaughtUp() {
     poll(&fd, 1, static_cast<int>(left.count()));
   }
   XSelectInput(listener_, root, NoEventMask);
+  XSelectInput(listener_, target, NoEventMask);
   XSync(listener_, True);
   if (answered) {
     caughtUpTo_ = std::max(caughtUpTo_, sent);

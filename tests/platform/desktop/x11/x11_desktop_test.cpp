@@ -814,6 +814,48 @@ class PacedClock : public sys::VirtualClock {
   }
 };
 
+// The target's own modal dialog, closed by a run's Esc: the line after it waits for the dialog
+// to go instead of typing into it, and the target gets the text every time.
+TEST_F(X11DesktopTest, ARunThatClosesTheTargetsDialogTypesTheNextLineIntoTheTarget) {
+  using namespace keystroke;
+  using namespace keystroke::testing;
+  WindowHandle probe = startProbe("Run Dialog");
+  ASSERT_NE(probe, 0);
+
+  PacedClock clock;
+  forms::ScriptedHost host{clock};
+  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+  ScriptedIdleSampler sampler;
+  SetupState state;
+  TargetWindows windows{*desk};
+  IdleWaits waits{sampler, host, state, windows};
+  FakeConnector connector;
+  WordSession word{connector, host, state};
+  common::UnitConversion units;
+  RunServices services{host, *desk, windows, waits, word, units, state};
+
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"{ESC}") + textLine(u"x"));
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    // The dialog is open with the keyboard before the run begins.
+    ASSERT_TRUE(activate(probe));
+    EXPECT_TRUE(desk->sendKeys({ch(u'o', kAlt)}));
+    ASSERT_TRUE(
+        eventually([&] { return desk->title(desk->keyboardWindow()) == u"Run Dialog Dialog"; }));
+    state.runState = RunState::Play;
+    fillSetup(state, {{u"Run Dialog", probe, {press}}});
+    state.cycleCount = 1;
+    host.answerMsgBox(forms::vbOK, u"1 Cycle Has Been Performed In ");
+    host.whenShown(u"UserForm8", [](forms::User& u) { u.clickForm(); });
+    PreparedRun prepared = preparerun(state, {false, 0, 50, 50, u"Run Dialog", u""}, word, host);
+    EXPECT_EQ(RunCycles(services, prepared).runcycles(nullptr).end, RunEnd::Completed);
+  }
+  ASSERT_TRUE(activate(probe));
+  EXPECT_TRUE(desk->sendKeys({ch(u'p', kAlt)}));
+  EXPECT_TRUE(titleBecomes(probe, u"Pressed: xxx")) << base::toUtf8(desk->title(probe));
+}
+
 // A target that quits in the middle of its keys, on a machine busy throughout: the run tells
 // at once that the application is gone, and types nothing of the rest elsewhere.
 TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
