@@ -754,6 +754,23 @@ TEST(X11DesktopWithoutBus, SaysPlainlyThatControlsCannotBeReadAndTypesAllTheSame
   EXPECT_TRUE(eventually([&] { return desk.title(probe) == u"Pressed: still typed"; }));
 }
 
+// What a run works with on this desktop: a scripted host over `clock`, and `sampler`.
+struct RunKit {
+  RunKit(X11Desktop& desk, sys::VirtualClock& clock, IdleSampler& sampler)
+      : host(clock), windows(desk), waits(sampler, host, state, windows) {
+    host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+    state.runState = keystroke::RunState::Play;
+  }
+  forms::ScriptedHost host;
+  keystroke::SetupState state;
+  keystroke::TargetWindows windows;
+  keystroke::IdleWaits waits;
+  keystroke::testing::FakeConnector connector;
+  keystroke::WordSession word{connector, host, state};
+  common::UnitConversion units;
+  keystroke::RunServices services{host, windows.desktop(), windows, waits, word, units, state};
+};
+
 TEST_F(X11DesktopTest, TheRunTypesAKeyListIntoTheFieldAndPressesTheButton) {
   using namespace keystroke;
   using namespace keystroke::testing;
@@ -763,17 +780,9 @@ TEST_F(X11DesktopTest, TheRunTypesAKeyListIntoTheFieldAndPressesTheButton) {
   ASSERT_NE(other, 0);
 
   sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
   ScriptedIdleSampler sampler;
-  SetupState state;
-  state.runState = RunState::Play;
-  TargetWindows windows{*desk};
-  IdleWaits waits{sampler, host, state, windows};
-  FakeConnector connector;
-  WordSession word{connector, host, state};
-  common::UnitConversion units;
-  RunServices services{host, *desk, windows, waits, word, units, state};
+  RunKit kit(*desk, clock, sampler);
+  auto& [host, state, windows, waits, connector, word, units, services] = kit;
 
   ControlTask type = assigned(TaskKind::TypeAtControl);
   type.typeText = textLine(u"typed by the run");
@@ -823,16 +832,9 @@ TEST_F(X11DesktopTest, ARunThatClosesTheTargetsDialogTypesTheNextLineIntoTheTarg
   ASSERT_NE(probe, 0);
 
   PacedClock clock;
-  forms::ScriptedHost host{clock};
-  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
   ScriptedIdleSampler sampler;
-  SetupState state;
-  TargetWindows windows{*desk};
-  IdleWaits waits{sampler, host, state, windows};
-  FakeConnector connector;
-  WordSession word{connector, host, state};
-  common::UnitConversion units;
-  RunServices services{host, *desk, windows, waits, word, units, state};
+  RunKit kit(*desk, clock, sampler);
+  auto& [host, state, windows, waits, connector, word, units, services] = kit;
 
   ControlTask press = assigned(TaskKind::PressKeyAtControl);
   press.keyToPress = keyField(keyLine(u"{ESC}") + textLine(u"x"));
@@ -867,8 +869,6 @@ TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
   ASSERT_NE(other, 0);
 
   PacedClock clock;
-  forms::ScriptedHost host{clock};
-  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
   // The process itself as it is; the system as a whole always 90 % busy.
   std::uint64_t reads = 0;
   ProcessIdleSampler sampler(
@@ -887,15 +887,9 @@ TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
             .count();
       },
       sysconf(_SC_CLK_TCK));
-  SetupState state;
-  state.runState = RunState::Play;
-  TargetWindows windows{*desk};
-  IdleWaits waits{sampler, host, state, windows};
+  RunKit kit(*desk, clock, sampler);
+  auto& [host, state, windows, waits, connector, word, units, services] = kit;
   waits.setLimitMs(15'000);
-  FakeConnector connector;
-  WordSession word{connector, host, state};
-  common::UnitConversion units;
-  RunServices services{host, *desk, windows, waits, word, units, state};
 
   ControlTask press = assigned(TaskKind::PressKeyAtControl);
   press.keyToPress =
