@@ -31,6 +31,8 @@ namespace {
 constexpr std::u16string_view kTitle = u"Tapster";
 constexpr std::u16string_view kTerminated = u"\r\nTapster will Be Terminated";
 constexpr std::u16string_view kResultVariable = u"KeyToType";
+// How many times a line whose first key another window kept back is sent.
+constexpr std::int32_t kLineAttempts = 3;
 // A stop request is looked at after every fifth step of a delay.
 constexpr std::uint32_t kDelayStepsPerCheck = 5;
 
@@ -360,11 +362,13 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
   // keyboard on, it rests on no window for a moment: the key waits for it to settle.
   std::optional<desktop::WindowHandle> strayTo;
   desktop::WindowHandle approved = 0;
+  bool pressed = false;  // a key of the line went
   const desktop::Desktop::KeyGuard beforeKey = [&] {
     const IdleWaits::Keyboard keyboard = s_.waits.focuswait(window);
     if (s_.state.runState == RunState::Stop) return false;
     if (keyboard.withApp) {
       approved = keyboard.holder;
+      pressed = true;
       return true;
     }
     strayTo = keyboard.holder;
@@ -406,10 +410,20 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
       // The keys go to whatever has the focus, also a window of the application the last keys
       // opened.
       std::vector<desktop::KeyEvent> events;
-      strayTo.reset();
+      const bool parsed = parseKeyListLine(line, events);
       bool delivered = true;
-      if (parseKeyListLine(line, events)) delivered = s_.desktop.pressKeys(events, beforeKey);
-      if (s_.state.runState == RunState::Stop) return;
+      // A window that took the keyboard before the line's first key has none of it: the target
+      // is fetched back and the line sent again, as between two lines.
+      for (std::int32_t attempt = 1;; ++attempt) {
+        strayTo.reset();
+        pressed = false;
+        if (parsed) delivered = s_.desktop.pressKeys(events, beforeKey);
+        if (s_.state.runState == RunState::Stop) return;
+        if (!strayTo || pressed || attempt == kLineAttempts || !s_.desktop.isVisible(window)) {
+          break;
+        }
+        if (!activate()) return;
+      }
       if (strayTo) {
         lost(*strayTo);
         return;

@@ -587,6 +587,7 @@ struct IntrusionCase {
   bool targetGoes;  // the target quits and the manager focuses Other; else a question pops up
   const char16_t* message;
   const char16_t* intruderGets;
+  const char16_t* targetGets = u"a";  // with a question
 };
 
 void PrintTo(const IntrusionCase& c, std::ostream* os) { *os << c.name; }
@@ -596,8 +597,9 @@ const IntrusionCase kIntrusionCases[] = {
     {"TargetGoesBeforeTheLine", 1, true, u"Can Not Find \"Target\" Application.", u""},
     {"TargetGoesAsTheFirstKeyIsOnItsWay", 2, true,
      u"Keys For \"Target\" May Have Gone To \"Other\".", u"x"},
+    // No key went to the question: the target is fetched back and gets the whole line.
+    {"QuestionBeforeTheLine", 1, false, kTwoCycles, u"", u"ax yax y"},
     // The question has no title: it is named by its application.
-    {"QuestionBeforeTheLine", 1, false, u"Keys For \"Target\" May Have Gone To \"Editor\".", u""},
     {"QuestionAsTheFirstKeyIsOnItsWay", 2, false,
      u"Keys For \"Target\" May Have Gone To \"Editor\".", u"x"},
 };
@@ -605,11 +607,13 @@ const IntrusionCase kIntrusionCases[] = {
 class IntrusionRunTest : public RunTest, public ::testing::WithParamInterface<IntrusionCase> {};
 
 // The window that took the keyboard gets at most the key that was on its way, never the space
-// or Enter that would answer its question; it is named when that key went in, or when the
-// target is still there.
+// or Enter that would answer its question; it is named when that key went in, and is passed
+// over for the target when none did.
 TEST_P(IntrusionRunTest, AWindowThatTakesTheKeyboardGetsAtMostOneKey) {
   const IntrusionCase& c = GetParam();
-  expectMessages({c.message, u"0 Cycle Has"});
+  const bool completed = c.message == std::u16string_view(kTwoCycles);
+  expectMessages({c.message});
+  if (!completed) expectMessages({u"0 Cycle Has"});
   desk.window(target).spec.processId = 4321;
   desk.window(other).spec.processId = 5678;
   WindowHandle intruderEdit = otherEdit;
@@ -638,13 +642,15 @@ TEST_P(IntrusionRunTest, AWindowThatTakesTheKeyboardGetsAtMostOneKey) {
   fillSetup(state, {{u"Target", target, {type, press}}});
   state.cycleCount = 2;
   const RunOutcome outcome = run();
-  EXPECT_EQ(outcome.end, RunEnd::Aborted);
-  EXPECT_EQ(outcome.cycles, 0);
-  EXPECT_EQ(host.messageBoxes().at(0).prompt,
-            c.message + std::u16string(u"\r\nTapster will Be Terminated"));
+  EXPECT_EQ(outcome.end, completed ? RunEnd::Completed : RunEnd::Aborted);
+  EXPECT_EQ(outcome.cycles, completed ? 2 : 0);
+  if (!completed) {
+    EXPECT_EQ(host.messageBoxes().at(0).prompt,
+              c.message + std::u16string(u"\r\nTapster will Be Terminated"));
+  }
   EXPECT_EQ(desk.receivedText(intruderEdit), c.intruderGets);
   if (!c.targetGoes) {
-    EXPECT_EQ(typed(targetEdit), u"a");
+    EXPECT_EQ(typed(targetEdit), c.targetGets);
   }
 }
 
