@@ -1,13 +1,14 @@
-// Typing speed on a private X display: tapster's keys against xdotool's, into a GTK text field,
-// on a plain ASCII text and on a mixed one (accented letters and Chinese characters the layout
-// lacks), rounds interleaved with the order of the two alternating. Reports characters a second
-// until the field holds the whole text, the characters lost on the way, and min and median of
-// tapster's time / xdotool's with the load. The mixed text should reach xdotool's speed (a ratio
-// of 1 or less) with none lost.
+// Typing speed on a private X display: tapster's keys against xdotool's, into an xterm whose
+// shell writes every byte it gets to a file, on a plain ASCII text and on a mixed one (accented
+// letters and Chinese characters the layout lacks), rounds interleaved with the order of the two
+// alternating. tapster types as a run does: the keyboard is looked at before every key. Reports
+// characters a second until the file holds the whole text, the characters lost on the way, the
+// X requests tapster sent per key, and min and median of tapster's time / xdotool's with the
+// load. Both texts should reach xdotool's speed (a ratio of 1 or less) with none lost; without
+// xdotool only tapster's figures are shown.
 //
 //   typing_bench [display] [rounds]     (e.g. typing_bench :84 3; default: the first free
 //                                        display, 3 rounds)
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,13 +17,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../bench_rounds.h"
 #include "base/text.h"
+#include "keystroke/engine/idle_waits.h"
+#include "keystroke/engine/target_windows.h"
+#include "keystroke/tasks/setup_state.h"
+#include "platform/desktop/idle_sampler.h"
 #include "platform/desktop/x11/x11_desktop.h"
+#include "platform/forms/scripted_host.h"
+#include "platform/system/clock.h"
 #include "x_session.h"
 
 namespace {
@@ -53,32 +62,39 @@ std::size_t lost(const std::u16string& wanted, const std::u16string& got) {
   return wanted.size() - row[got.size()];
 }
 
+// The xterm's shell appends what it is typed to a file; a run reads what came after `from`.
 struct Target {
-  desktop::Desktop* desk = nullptr;
-  WindowHandle window = 0, field = 0;
+  std::string file;
+  std::uintmax_t from = 0;
 
-  std::u16string text() { return desk->getText(field, 2000).value_or(u""); }
-  void clear() {
-    desk->setForeground(window);
-    desk->sendKeys(
-        {{.virtualKey = 0, .modifiers = desktop::kCtrl, .character = u'a'}, {.virtualKey = 0x08}});
-    for (int i = 0; i < 100 && !text().empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+  std::uintmax_t size() {
+    std::error_code error;
+    std::uintmax_t n = std::filesystem::file_size(file, error);
+    return error ? 0 : n;
   }
-  // Waits until the field holds `wanted` or stops changing for a second; the time it took.
+  void mark() { from = size(); }
+  std::u16string text() {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return base::fromUtf8(bytes);
+  }
+  // Waits until the file holds `wanted` or stops growing for a second; the time it took.
   double settle(const std::u16string& wanted, Clock::time_point started, std::u16string& got) {
     Clock::time_point changed = Clock::now();
     Clock::time_point done = changed;
+    std::uintmax_t last = from;
     while (Clock::now() - changed < std::chrono::seconds(1)) {
-      std::u16string now = text();
-      if (now != got) {
-        got = now;
+      std::uintmax_t now = size();
+      if (now != last) {
+        last = now;
         changed = done = Clock::now();
+        got = text();
+        if (got == wanted) break;
       }
-      if (got == wanted) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    got = text();
     return std::chrono::duration<double>(done - started).count();
   }
 };
@@ -105,44 +121,58 @@ std::string minMedian(std::vector<double> v) {
 int main(int argc, char** argv) {
   std::string display = argc > 1 ? argv[1] : "";
   int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  std::string xterm = desktop::x11::testing::findProgram("xterm");
+  if (xterm.empty()) {
+    std::printf("Skipped: xterm is not installed\n");
+    return 0;
+  }
   std::string whyNot;
-  auto session = desktop::x11::testing::XSession::start(whyNot, true, display);
+  auto session = desktop::x11::testing::XSession::start(whyNot, false, display);
   if (!session) {
     std::printf("Skipped: %s\n", whyNot.c_str());
     return 0;
   }
-  std::string python = desktop::x11::testing::findProgram("/usr/bin/python3");
   std::string xdotool = desktop::x11::testing::findProgram("xdotool");
   std::string scratch = std::filesystem::temp_directory_path() / "typing_bench_XXXXXX";
   if (mkdtemp(scratch.data()) == nullptr) return 1;
-  std::string ready = scratch + "/ready";
-  session->launch({python, GTK_PROBE, "Typing", ready}, {{"GDK_BACKEND", "x11"}});
-  struct stat info;
-  for (int i = 0; i < 500 && stat(ready.c_str(), &info) != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  Target target{scratch + "/typed"};
+  // Raw, so that every byte reaches the file as it comes, with no line to wait for.
+  session->launch({xterm, "-u8", "-T", "Typing", "-e", "/bin/sh", "-c",
+                   "stty raw -echo; exec cat > \"$0\"", target.file},
+                  {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
   auto opened = desktop::x11::openX11Desktop();
-  if (!opened.desktop || !opened.warning.empty()) {
-    std::printf("Skipped: %s%s\n", opened.error.c_str(), opened.warning.c_str());
+  if (!opened.desktop) {
+    std::printf("Skipped: %s\n", opened.error.c_str());
     std::filesystem::remove_all(scratch);
     return 0;
   }
-  Target target{opened.desktop.get()};
-  for (int i = 0; i < 200 && target.field == 0; ++i) {
-    for (WindowHandle w : target.desk->topLevelWindows()) {
-      if (target.desk->title(w) != u"Typing") continue;
-      target.window = w;
-      for (WindowHandle control : target.desk->childWindows(w)) {
-        if (target.desk->className(control) == u"text") target.field = control;
-      }
+  auto* desk = static_cast<desktop::x11::X11Desktop*>(opened.desktop.get());
+  WindowHandle window = 0;
+  for (int i = 0; i < 200 && window == 0; ++i) {
+    for (WindowHandle w : desk->topLevelWindows()) {
+      if (desk->title(w) == u"Typing") window = w;
     }
-    if (target.field == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::filesystem::remove_all(scratch);
-  if (target.field == 0) {
-    std::printf("Skipped: the GTK window's text field was not found\n");
+  if (window == 0) {
+    std::printf("Skipped: the xterm window did not show\n");
+    std::filesystem::remove_all(scratch);
     return 0;
   }
+
+  // The run's look at the keyboard before every key, on a host that is never asked to wait.
+  sys::VirtualClock clock;
+  forms::ScriptedHost host{clock};
+  desktop::ScriptedIdleSampler sampler;
+  keystroke::SetupState state;
+  state.runState = keystroke::RunState::Play;
+  keystroke::TargetWindows windows{*desk};
+  keystroke::IdleWaits waits{sampler, host, state, windows};
+  const desktop::Desktop::KeyGuard guard = [&] { return waits.focuswait(window).withApp; };
+  auto bringForward = [&] {
+    WindowHandle app = window;
+    for (int i = 0; i < 50 && !windows.activateapp(app); ++i) app = window;
+  };
 
   const struct {
     const char* name;
@@ -156,18 +186,23 @@ int main(int argc, char** argv) {
     std::vector<KeyEvent> keys;
     for (char16_t c : text) keys.push_back({.virtualKey = 0, .character = c});
     std::u16string got;
-    target.clear();
+    bringForward();
+    target.mark();
+    const unsigned long requests = desk->requestsSent();
     Clock::time_point started = Clock::now();
-    target.desk->sendKeys(keys);
+    desk->pressKeys(keys, guard);
     double sent = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("tapster  %-6s keys sent in %6.2f s\n", name, sent);
+    const double perKey =
+        static_cast<double>(desk->requestsSent() - requests) / static_cast<double>(keys.size());
+    std::printf("tapster  %-6s keys sent in %6.2f s, %.1f X requests a key\n", name, sent, perKey);
     double took = target.settle(text, started, got);
     report("tapster", name, text, took, got);
     return took;
   };
   auto xdotoolTypes = [&](const char* name, const std::u16string& text) {
     std::u16string got;
-    target.clear();
+    bringForward();
+    target.mark();
     Clock::time_point started = Clock::now();
     std::string utf8 = base::toUtf8(text);
     pid_t pid = fork();
@@ -201,6 +236,7 @@ int main(int argc, char** argv) {
       ratios[i].push_back(ours / theirs);
     }
   }
+  std::filesystem::remove_all(scratch);
   if (xdotool.empty()) return 0;
   std::printf("tapster time / xdotool time, min and median of %d rounds (load %s):\n", rounds,
               loadAverage().c_str());

@@ -116,4 +116,14 @@ IdleWaits::Keyboard IdleWaits::focuswait(desktop::WindowHandle app) {
   }
 }
 
+WaitEnd IdleWaits::closingwait(desktop::WindowHandle took) {
+  if (took == 0) return WaitEnd::Idle;
+  desktop::Desktop& desk = windows_.desktop();
+  const std::int64_t started = host_.clock().monotonicMs();
+  while (desk.isVisible(took) && !desk.keysHandled()) {
+    if (std::optional<WaitEnd> end = pass(started, limitMs_)) return *end;
+  }
+  return WaitEnd::Idle;
+}
+
 }  // namespace keystroke

@@ -64,6 +64,10 @@ class IdleWaits {
   // went), or on a window that goes while it is asked about, it is asked again every sample
   // interval, up to the focus limit.
   Keyboard focuswait(desktop::WindowHandle app);
+  // Waits while the window that took the last keys (`took`) is still shown and has not handled
+  // them: a dialog closing on its last key would take the next ones and drop them, and would
+  // be brought forward in the target's place.
+  WaitEnd closingwait(desktop::WindowHandle took);
 
  private:
   // Samples until one is at most `limit` percent.

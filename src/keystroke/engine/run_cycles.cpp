@@ -31,6 +31,8 @@ namespace {
 constexpr std::u16string_view kTitle = u"Tapster";
 constexpr std::u16string_view kTerminated = u"\r\nTapster will Be Terminated";
 constexpr std::u16string_view kResultVariable = u"KeyToType";
+// How many times a line whose first key another window kept back is sent.
+constexpr std::int32_t kLineAttempts = 3;
 // A stop request is looked at after every fifth step of a delay.
 constexpr std::uint32_t kDelayStepsPerCheck = 5;
 
@@ -344,10 +346,12 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
     }
     return true;
   };
-  // The keyboard went to `holder` (0: it settled nowhere). With the target gone and nothing
-  // holding the keyboard, the target is what is missing.
+  // The keyboard went to `holder` (0: it settled nowhere). A window is said to have had keys
+  // only when one went in while it held the keyboard; with the target gone, the target is what
+  // is missing.
   const auto lost = [&](desktop::WindowHandle holder) {
-    if (holder == 0 && !s_.desktop.isVisible(window)) {
+    const bool keyWentThere = holder != 0 && s_.desktop.lastKeyWindow() == holder;
+    if (!keyWentThere && !s_.desktop.isVisible(window)) {
       notFound();
     } else {
       strayed(name, holder);
@@ -357,14 +361,26 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
   // its way as it came, and none that answers its question. While the window manager hands the
   // keyboard on, it rests on no window for a moment: the key waits for it to settle.
   std::optional<desktop::WindowHandle> strayTo;
+  desktop::WindowHandle approved = 0;
+  bool pressed = false;  // a key of the line went
   const desktop::Desktop::KeyGuard beforeKey = [&] {
     const IdleWaits::Keyboard keyboard = s_.waits.focuswait(window);
     if (s_.state.runState == RunState::Stop) return false;
-    if (keyboard.withApp) return true;
+    if (keyboard.withApp) {
+      approved = keyboard.holder;
+      pressed = true;
+      return true;
+    }
     strayTo = keyboard.holder;
     return false;
   };
-  if (!activate()) return;
+  // The window the last line went into may be closing on it: the next keys would be lost in it,
+  // and it would be brought forward in the target's place.
+  const auto closingWait = [&] {
+    s_.waits.closingwait(tookKeys_);
+    return s_.state.runState != RunState::Stop;
+  };
+  if (!closingWait() || !activate()) return;
   bool first = true;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::u16string_view line = lines[i];
@@ -372,7 +388,9 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
     // Another window took the keyboard between two lines, also one that appeared since (the
     // keys may have opened it, or another program): unless it is the application's own, the
     // target is fetched back before the next, or the run ends as for a target that is gone.
-    if (!first && !s_.windows.keyboardwithapp(window) && !activate()) return;
+    if (!first && (!closingWait() || (!s_.windows.keyboardwithapp(window) && !activate()))) {
+      return;
+    }
     first = false;
     const bool last = i + 1 == lines.size();
     const bool text = line.find(kTextCodeMarker) != std::u16string_view::npos;
@@ -392,10 +410,20 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
       // The keys go to whatever has the focus, also a window of the application the last keys
       // opened.
       std::vector<desktop::KeyEvent> events;
-      strayTo.reset();
+      const bool parsed = parseKeyListLine(line, events);
       bool delivered = true;
-      if (parseKeyListLine(line, events)) delivered = s_.desktop.pressKeys(events, beforeKey);
-      if (s_.state.runState == RunState::Stop) return;
+      // A window that took the keyboard before the line's first key has none of it: the target
+      // is fetched back and the line sent again, as between two lines.
+      for (std::int32_t attempt = 1;; ++attempt) {
+        strayTo.reset();
+        pressed = false;
+        if (parsed) delivered = s_.desktop.pressKeys(events, beforeKey);
+        if (s_.state.runState == RunState::Stop) return;
+        if (!strayTo || pressed || attempt == kLineAttempts || !s_.desktop.isVisible(window)) {
+          break;
+        }
+        if (!activate()) return;
+      }
       if (strayTo) {
         lost(*strayTo);
         return;
@@ -405,14 +433,14 @@ void RunCycles::sendkeyblock(std::u16string_view keys, desktop::WindowHandle win
         lost(0);
         return;
       }
-      // Looked at again once the keys are processed, before anything else: the last key may
-      // have gone to a window that took the keyboard as it came, whatever became of the target.
-      const IdleWaits::Keyboard keyboard = s_.waits.focuswait(window);
-      if (s_.state.runState == RunState::Stop) return;
-      if (!keyboard.withApp) {
-        lost(keyboard.holder);
+      // The last key may have gone to a window that took the keyboard as it came. One that
+      // took it only after the key (the target quitting on it) had none of the line.
+      const desktop::WindowHandle took = s_.desktop.lastKeyWindow();
+      if (took != 0 && took != approved && !s_.windows.withapp(took, window)) {
+        strayed(name, took);
         return;
       }
+      tookKeys_ = took;
     }
     if (stoprequested()) return;
     const bool quick = std::find(kQuickKeys.begin(), kQuickKeys.end(), lower) != kQuickKeys.end();

@@ -104,6 +104,8 @@ class RunCycles {
   std::int64_t startedMs_ = 0;
   double startedAt_ = 0;  // wall time, for the report
   std::optional<std::int64_t> endedMs_;
+  // The window the last key line went into, in whatever block: it may be closing on it.
+  desktop::WindowHandle tookKeys_ = 0;
   double endedAt_ = 0;
 };
 

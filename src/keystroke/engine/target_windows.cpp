@@ -224,12 +224,9 @@ WindowHandle TargetWindows::deepestownedwindow(WindowHandle window,
 
 bool TargetWindows::activateapp(WindowHandle& app) {
   current_ = 0;
-  if (!desktop_.isVisible(app)) {
-    app = 0;
-    return false;
-  }
-  WindowHandle target = deepestownedwindow(app);
-  for (std::int32_t round = 0; round < kActivationRounds; ++round) {
+  for (std::int32_t round = 0; round < kActivationRounds && desktop_.isVisible(app); ++round) {
+    // Looked up every round: a dialog that closed meanwhile is no window to bring forward.
+    const WindowHandle target = deepestownedwindow(app);
     desktop_.show(target, desktop::ShowCommand::Restore);
     desktop_.setTopmost(target, false);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -250,8 +247,11 @@ bool TargetWindows::keyboardwithapp(WindowHandle app) { return withapp(keyboardh
 
 bool TargetWindows::withapp(WindowHandle window, WindowHandle app) {
   if (window == 0) return false;
-  // Asked before every key: the common answer comes without a round of questions.
-  if (window == app || window == current_) return true;
+  // Asked before every key: the common answers come without a round of questions, also for a
+  // dialog of the application that keeps the keyboard over many keys.
+  if (window == app || window == current_ || (window == withApp_ && app == withAppOf_)) {
+    return true;
+  }
   const std::int32_t process = desktop_.processId(app);
   const auto ofApp = [&](WindowHandle w) {
     return w == app || w == current_ || (process != 0 && desktop_.processId(w) == process);
@@ -260,7 +260,11 @@ bool TargetWindows::withapp(WindowHandle window, WindowHandle app) {
   const std::size_t windows = desktop_.topLevelWindows().size();
   WindowHandle up = window;
   for (std::size_t step = 0; up != 0 && step <= windows; ++step) {
-    if (ofApp(up)) return true;
+    if (ofApp(up)) {
+      withApp_ = window;
+      withAppOf_ = app;
+      return true;
+    }
     up = desktop_.owner(up);
   }
   return false;

@@ -89,6 +89,9 @@ class TargetWindows {
 
   desktop::Desktop& desktop_;
   desktop::WindowHandle current_ = 0;
+  // The last window found to be with an application, and that application.
+  desktop::WindowHandle withApp_ = 0;
+  desktop::WindowHandle withAppOf_ = 0;
 };
 
 // How many times one of Word's windows is asked to close before it is left open.

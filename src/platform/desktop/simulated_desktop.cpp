@@ -330,6 +330,12 @@ bool SimulatedDesktop::ownDialogsGone() {
   });
 }
 
+bool SimulatedDesktop::keysHandled() {
+  tick();
+  const SimWindow* top = find(foreground_);
+  return top == nullptr || top->goesAtMs < 0;
+}
+
 void SimulatedDesktop::tick() {
   if (clock_ == nullptr) return;
   std::vector<WindowHandle> due;
@@ -371,6 +377,7 @@ bool SimulatedDesktop::pressKeys(const std::vector<KeyEvent>& keys, const KeyGua
       // Looked up for every key: an earlier one may have opened or closed a window.
       tick();
       SimWindow* top = find(foreground_);
+      lastKeyWindow_ = top == nullptr ? 0 : top->handle;
       if (top == nullptr) {
         lost = true;
         continue;

@@ -49,6 +49,7 @@ struct SimWindow {
   WindowHandle focusLandsOn = 0;
   std::int32_t focusLandsTimes = 0;
   // With a clock: the window goes at that time, and the keyboard falls to `focusFallsTo`.
+  // Until then it is still at work on the key that closes it (keysHandled says no).
   std::int64_t goesAtMs = -1;
   WindowHandle focusFallsTo = 0;
   // Top-level windows: the control that has the focus inside it (0: the window itself).
@@ -134,6 +135,8 @@ class SimulatedDesktop : public Desktop {
   bool ownDialogsGone() override;
   bool setCursorPosition(std::int32_t x, std::int32_t y) override;
   bool pressKeys(const std::vector<KeyEvent>& keys, const KeyGuard& beforeEach) override;
+  bool keysHandled() override;
+  WindowHandle lastKeyWindow() override { return lastKeyWindow_; }
 
  private:
   SimWindow* find(WindowHandle handle);
@@ -154,6 +157,7 @@ class SimulatedDesktop : public Desktop {
   WindowHandle named_ = 0;       // named foreground while the keys go elsewhere
   std::int32_t cursorX_ = 0, cursorY_ = 0;
   std::vector<SentKey> sent_;
+  WindowHandle lastKeyWindow_ = 0;
   std::function<void(WindowHandle, const KeyEvent&)> keyHook_;
   struct Pending {
     std::int32_t queries = 0;

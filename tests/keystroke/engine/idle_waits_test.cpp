@@ -178,6 +178,36 @@ TEST_F(IdleWaitsTest, StopOrTheApplicationsEndEndsEveryWaitWithinOneSample) {
   }
 }
 
+// The window that took the last keys holds the next line while it is still at work on them
+// (a dialog closing on its Esc), within the wait limit; one that handled them holds nothing.
+TEST_F(IdleWaitsTest, ClosingWaitLastsWhileTheWindowIsAtWorkOnItsKeys) {
+  struct Case {
+    const char* name;
+    std::int64_t goesAtMs;  // -1: it stays, done with its keys
+    bool stop;
+    WaitEnd end;
+    std::int64_t elapsedMs;
+  } cases[] = {
+      {"goes a moment later", 100, false, WaitEnd::Idle, 100},
+      {"stays, done with its keys", -1, false, WaitEnd::Idle, 0},
+      {"goes only after the limit", 5000, false, WaitEnd::TimedOut, 1000},
+      {"stop pressed", 5000, true, WaitEnd::Stopped, 0},
+  };
+  waits.setLimitMs(1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.runState = c.stop ? RunState::Stop : RunState::Play;
+    const WindowHandle dialog = desk.addWindow({.text = u"Open", .style = 0, .owner = app});
+    desk.forceForeground(dialog);
+    const std::int64_t before = elapsed();
+    if (c.goesAtMs >= 0) desk.window(dialog).goesAtMs = before + c.goesAtMs;
+    desk.window(dialog).focusFallsTo = app;
+    EXPECT_EQ(waits.closingwait(dialog), c.end);
+    EXPECT_EQ(elapsed() - before, c.elapsedMs);
+    desk.destroy(dialog);
+  }
+}
+
 TEST_F(IdleWaitsTest, ABusySystemEndsEachWaitAtTheLimit) {
   sampler.setRest(100);
   waits.setLimitMs(1000);

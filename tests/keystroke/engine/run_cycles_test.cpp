@@ -410,9 +410,9 @@ const FocusCase kFocusCases[] = {
      kTwoCycles, kTwoCycles, u"abab", u""},
     {"NewWindowOfTheTargetsProcessGetsTheNextLine", 0, false, Intruder::NewWindowOfTheTarget,
      kTwoCycles, kTwoCycles, u"aab", u"b"},
-    {"FocusTakenRightAfterALineEndsTheRunUncounted", 0, false, Intruder::OtherRightAfterALine,
-     u"Keys For \"Target\" May Have Gone To \"Other\".\r\nTapster will Be Terminated",
-     u"1 Cycle Has Been Performed In ", u"aba", u""},
+    // The line's last key went in before Other took the keyboard: Other had none of it.
+    {"FocusTakenRightAfterALineIsFetchedBack", 0, false, Intruder::OtherRightAfterALine, kTwoCycles,
+     kTwoCycles, u"abab", u""},
 };
 
 class FocusRunTest : public RunTest, public ::testing::WithParamInterface<FocusCase> {};
@@ -474,12 +474,11 @@ INSTANTIATE_TEST_SUITE_P(Focus, FocusRunTest, ::testing::ValuesIn(kFocusCases),
 
 class TargetQuitsTest : public RunTest, public ::testing::WithParamInterface<bool> {};
 
-// A target that quits under its keys on a busy machine: told at once, by the window the
-// keyboard fell to when there is one, and the rest of its keys go nowhere else.
+// A target that quits right after a key on a busy machine: told at once as gone, also when the
+// keyboard falls to another window (no key went there), and the rest of its keys go nowhere.
 TEST_P(TargetQuitsTest, MidBlockIsToldAtOnce) {
   const bool fallsToOther = GetParam();
-  const std::u16string message = fallsToOther ? u"Keys For \"Target\" May Have Gone To \"Other\"."
-                                              : u"Can Not Find \"Target\" Application.";
+  const std::u16string message = u"Can Not Find \"Target\" Application.";
   expectMessages({message, u"0 Cycle Has"});
   desk.window(target).spec.processId = 4321;
   ControlTask type = assigned(TaskKind::TypeAtControl);
@@ -506,14 +505,17 @@ INSTANTIATE_TEST_SUITE_P(Target, TargetQuitsTest, ::testing::Bool(), [](const au
 });
 
 // How the window manager hands the keyboard back once the target's own dialog closed: it rests
-// on no window for that many looks, then lands on the target (-1: never). Or the dialog still
-// holds it at the first look and goes right after, the keyboard landing on the target.
+// on no window for that many looks, then lands on the target (-1: never by itself). Or the
+// dialog still holds it at the first look and goes right after, the keyboard landing on the
+// target. Or the dialog, at work on its Esc, stays listed with the keyboard for a while.
 struct HandOverCase {
   const char* name;
   std::int32_t noWindowLooks;
   const char16_t* firstMessage;
   const char16_t* targetGets;
   bool dialogGoesAfterALook = false;
+  std::int64_t closingMs = 0;
+  bool escEndsTheBlock = false;
 };
 
 void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
@@ -523,9 +525,13 @@ constexpr char16_t kThreeCycles[] = u"3 Cycles Have Been Performed In ";
 const HandOverCase kHandOverCases[] = {
     {"OneLookOnNoWindow", 1, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}"},
     {"SeveralLooksOnNoWindow", 5, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}"},
-    // The keyboard never comes back: the line is said as lost, and its cycle is not counted.
-    {"NeverBack", -1, u"Keys For \"Target\" May Have Gone To Another Window.", u"a^o"},
+    // The keyboard does not come back by itself: the target is brought forward again.
+    {"NeverBackByItself", -1, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}"},
     {"DialogGoesAsItIsAskedAbout", 0, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}", true},
+    // The next line waits for the dialog to go rather than lose its Enter in it; the next
+    // block brings the target forward, not the dialog on its way out.
+    {"DialogClosesAMomentLater", 0, kThreeCycles, u"a^o{ENTER}a^o{ENTER}a^o{ENTER}", false, 300},
+    {"DialogClosesAMomentLaterAtTheBlocksEnd", 0, kThreeCycles, u"a^oa^oa^o", false, 300, true},
 };
 
 class HandOverRunTest : public RunTest, public ::testing::WithParamInterface<HandOverCase> {};
@@ -542,6 +548,9 @@ TEST_P(HandOverRunTest, AClosedDialogOfTheTargetHandsTheKeyboardBack) {
     if (key.virtualKey == 'O') {
       dialog = desk.addWindow({.text = u"Open", .style = 0, .owner = target, .processId = 4321});
       desk.setFocus(desk.addChild(dialog, {.text = u"", .className = u"Edit"}));
+    } else if (key.virtualKey == 0x1B && c.closingMs > 0) {
+      desk.window(dialog).goesAtMs = clock.monotonicMs() + c.closingMs;
+      desk.window(dialog).focusFallsTo = target;
     } else if (key.virtualKey == 0x1B && c.dialogGoesAfterALook) {
       desk.afterQueries(1, [&] {
         desk.destroy(dialog);
@@ -555,8 +564,8 @@ TEST_P(HandOverRunTest, AClosedDialogOfTheTargetHandsTheKeyboardBack) {
     }
   });
   ControlTask press = assigned(TaskKind::PressKeyAtControl);
-  press.keyToPress =
-      keyField(textLine(u"a") + keyLine(u"^o") + keyLine(u"{ESC}") + keyLine(u"{ENTER}"));
+  press.keyToPress = keyField(textLine(u"a") + keyLine(u"^o") + keyLine(u"{ESC}") +
+                              (c.escEndsTheBlock ? u"" : keyLine(u"{ENTER}")));
   fillSetup(state, {{u"Target", target, {press}}});
   state.cycleCount = 3;
   const RunOutcome outcome = run();
@@ -578,27 +587,33 @@ struct IntrusionCase {
   bool targetGoes;  // the target quits and the manager focuses Other; else a question pops up
   const char16_t* message;
   const char16_t* intruderGets;
+  const char16_t* targetGets = u"a";  // with a question
 };
 
 void PrintTo(const IntrusionCase& c, std::ostream* os) { *os << c.name; }
 
 const IntrusionCase kIntrusionCases[] = {
-    {"TargetGoesBeforeTheLine", 1, true, u"Keys For \"Target\" May Have Gone To \"Other\".", u""},
+    // No key went to Other: the target is what is missing.
+    {"TargetGoesBeforeTheLine", 1, true, u"Can Not Find \"Target\" Application.", u""},
     {"TargetGoesAsTheFirstKeyIsOnItsWay", 2, true,
      u"Keys For \"Target\" May Have Gone To \"Other\".", u"x"},
+    // No key went to the question: the target is fetched back and gets the whole line.
+    {"QuestionBeforeTheLine", 1, false, kTwoCycles, u"", u"ax yax y"},
     // The question has no title: it is named by its application.
-    {"QuestionBeforeTheLine", 1, false, u"Keys For \"Target\" May Have Gone To \"Editor\".", u""},
     {"QuestionAsTheFirstKeyIsOnItsWay", 2, false,
      u"Keys For \"Target\" May Have Gone To \"Editor\".", u"x"},
 };
 
 class IntrusionRunTest : public RunTest, public ::testing::WithParamInterface<IntrusionCase> {};
 
-// Whatever became of the target, the window that took the keyboard is named; it gets at most
-// the key that was on its way, never the space or Enter that would answer its question.
+// The window that took the keyboard gets at most the key that was on its way, never the space
+// or Enter that would answer its question; it is named when that key went in, and is passed
+// over for the target when none did.
 TEST_P(IntrusionRunTest, AWindowThatTakesTheKeyboardGetsAtMostOneKey) {
   const IntrusionCase& c = GetParam();
-  expectMessages({c.message, u"0 Cycle Has"});
+  const bool completed = c.message == std::u16string_view(kTwoCycles);
+  expectMessages({c.message});
+  if (!completed) expectMessages({u"0 Cycle Has"});
   desk.window(target).spec.processId = 4321;
   desk.window(other).spec.processId = 5678;
   WindowHandle intruderEdit = otherEdit;
@@ -627,13 +642,15 @@ TEST_P(IntrusionRunTest, AWindowThatTakesTheKeyboardGetsAtMostOneKey) {
   fillSetup(state, {{u"Target", target, {type, press}}});
   state.cycleCount = 2;
   const RunOutcome outcome = run();
-  EXPECT_EQ(outcome.end, RunEnd::Aborted);
-  EXPECT_EQ(outcome.cycles, 0);
-  EXPECT_EQ(host.messageBoxes().at(0).prompt,
-            c.message + std::u16string(u"\r\nTapster will Be Terminated"));
+  EXPECT_EQ(outcome.end, completed ? RunEnd::Completed : RunEnd::Aborted);
+  EXPECT_EQ(outcome.cycles, completed ? 2 : 0);
+  if (!completed) {
+    EXPECT_EQ(host.messageBoxes().at(0).prompt,
+              c.message + std::u16string(u"\r\nTapster will Be Terminated"));
+  }
   EXPECT_EQ(desk.receivedText(intruderEdit), c.intruderGets);
   if (!c.targetGoes) {
-    EXPECT_EQ(typed(targetEdit), u"a");
+    EXPECT_EQ(typed(targetEdit), c.targetGets);
   }
 }
 
@@ -663,9 +680,10 @@ TEST_F(RunTest, ElapsedTimeEndsWithTheKeysNotWithTheMessage) {
   prepared = preparerun(state, {}, session, slowHost);
   desk.setKeyHook([&](WindowHandle, const desktop::KeyEvent&) { desk.destroy(target); });
   slowHost.answerMsgBox(forms::vbOK, u"Can Not Find \"Target\" Application.");
-  slowHost.answerMsgBox(forms::vbOK, u"0 Cycle Has Been Performed In 0:00:0");
+  // The first cycle's key reached the target before it quit: that cycle is whole.
+  slowHost.answerMsgBox(forms::vbOK, u"1 Cycle Has Been Performed In 0:00:0");
   RunOutcome outcome = RunCycles(slow, prepared).runcycles(nullptr);
-  EXPECT_EQ(outcome.cycles, 0);
+  EXPECT_EQ(outcome.cycles, 1);
   EXPECT_LT(outcome.elapsedMs, 10'000);
 }
 

@@ -398,12 +398,15 @@ bool X11Desktop::isVisible(WindowHandle window) {
   if (isControl(window)) return accessibility_->isVisible(window);
   if (window <= 0) return false;
   long state = wmState(window);
-  if (state >= 0) return state == kNormalState || state == kIconicState;
-  // No window manager keeps a state: what is mapped shows.
+  if (state == kIconicState) return true;
+  if (state >= 0 && state != kNormalState) return false;
   ErrorTrap trap(display_);
   XWindowAttributes attributes;
-  return XGetWindowAttributes(display_, window, &attributes) && !trap.failed() &&
-         attributes.map_state == IsViewable;
+  if (!XGetWindowAttributes(display_, window, &attributes) || trap.failed()) return false;
+  // The manager withdraws a window its client unmapped (a dialog closing) a moment later; the
+  // window is gone from the screen at once. Without a manager: what is mapped shows.
+  if (state == kNormalState) return attributes.map_state != IsUnmapped;
+  return attributes.map_state == IsViewable;
 }
 
 bool X11Desktop::isMinimized(WindowHandle window) {
@@ -672,23 +675,39 @@ bool X11Desktop::hasKeyboardFocus(WindowHandle handle) {
   return window != 0 && holdsFocus(window);
 }
 
-WindowHandle X11Desktop::keyboardWindow() {
+unsigned long X11Desktop::askFocus() {
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
+  focus_ = focus;
+  focusFresh_ = true;
+  // The first answer after a key is where that key went.
+  if (keyPending_) keyFocus_ = focus;
+  keyPending_ = false;
+  return focus;
+}
+
+WindowHandle X11Desktop::keyboardWindow() { return clientHolding(askFocus()); }
+
+WindowHandle X11Desktop::clientHolding(unsigned long focus) {
   if (focus == None || focus == PointerRoot || focus == root_) return 0;
+  // The server moves the focus off a window the moment it stops showing: while the focus stays
+  // on the same window, it is still in the client it was found in.
+  if (focus == heldFocus_) return holder_;
   // Up from the focus to the client it is in. The manager's frames and its own windows are in
   // none: while it hands the focus on, the keyboard may rest there.
   const bool managed = !longs(display_, root_, atoms_->supportingWmCheck).empty();
   const std::vector<unsigned long> clients = longs(display_, root_, atoms_->clientListStacking);
   ErrorTrap trap(display_);
+  WindowHandle holder = 0;
   for (Window w = focus; w != None && w != root_;) {
     if (managed ? contains(clients, w) : wmState(w) >= 0) {
       // A window unmapped on its way out may hold the focus until the manager moves it on.
       XWindowAttributes attributes;
       const bool shows = XGetWindowAttributes(display_, w, &attributes) && !trap.failed() &&
                          attributes.map_state == IsViewable;
-      return shows ? static_cast<WindowHandle>(w) : 0;
+      holder = shows ? static_cast<WindowHandle>(w) : 0;
+      break;
     }
     Window rootReturn = None, parentReturn = None, *children = nullptr;
     unsigned int count = 0;
@@ -697,10 +716,18 @@ WindowHandle X11Desktop::keyboardWindow() {
     }
     if (children != nullptr) XFree(children);
     // No manager: the window under the root that holds the focus.
-    if (parentReturn == root_ && !managed) return static_cast<WindowHandle>(w);
+    if (parentReturn == root_ && !managed) {
+      holder = static_cast<WindowHandle>(w);
+      break;
+    }
     w = parentReturn;
   }
-  return 0;
+  // Only a client found is kept: the manager lists a new window a moment after mapping it.
+  if (holder != 0) {
+    heldFocus_ = focus;
+    holder_ = holder;
+  }
+  return holder;
 }
 
 bool X11Desktop::takesInput(unsigned long window) {
@@ -733,16 +760,25 @@ bool X11Desktop::setCursorPosition(std::int32_t x, std::int32_t y) {
 bool X11Desktop::pressKeys(const std::vector<KeyEvent>& keys, const KeyGuard& beforeEach) {
   bool lost = false;
   keyboard_->press(keys, [&] {
+    focusFresh_ = false;
     if (beforeEach && !beforeEach()) return false;
-    // The server drops a key pressed while the focus is on no window.
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display_, &focus, &revert);
+    // The server drops a key pressed while the focus is on no window. A guard that looked at
+    // the keyboard has just asked where the focus is.
+    const unsigned long focus = focusFresh_ ? focus_ : askFocus();
     if (focus == None) lost = true;
+    keyPending_ = true;
     return true;
   });
+  if (keyPending_) keyFocus_ = keyboard_->focusAfterKeys();
+  keyPending_ = false;
   return !lost;
 }
+
+bool X11Desktop::keysHandled() { return keyboard_->keysHandled().value_or(true); }
+
+WindowHandle X11Desktop::lastKeyWindow() { return clientHolding(keyFocus_); }
+
+unsigned long X11Desktop::requestsSent() { return NextRequest(display_) - 1; }
 
 // ---- Opening ----
 

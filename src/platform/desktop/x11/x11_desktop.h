@@ -60,6 +60,10 @@ class X11Desktop : public Desktop {
   bool ownDialogsGone() override;
   bool setCursorPosition(std::int32_t x, std::int32_t y) override;
   bool pressKeys(const std::vector<KeyEvent>& keys, const KeyGuard& beforeEach) override;
+  bool keysHandled() override;
+  WindowHandle lastKeyWindow() override;
+  // Requests sent on the display connection so far, for measuring what a key costs.
+  unsigned long requestsSent();
 
  private:
   struct Atoms;
@@ -77,6 +81,10 @@ class X11Desktop : public Desktop {
   bool holdsFocus(unsigned long window);
   // Whether the window may be given the keyboard (ICCCM's input hint).
   bool takesInput(unsigned long window);
+  // The application's top-level window that the X focus window is or is in; 0 for none.
+  WindowHandle clientHolding(unsigned long focus);
+  // The X focus window, asked of the server.
+  unsigned long askFocus();
 
   _XDisplay* display_;
   unsigned long root_;
@@ -85,6 +93,15 @@ class X11Desktop : public Desktop {
   std::unique_ptr<Accessibility> accessibility_;
   // A window of our own whose property changes tell the server's time.
   unsigned long clockWindow_ = 0;
+  // The focus as last asked, and the client it was found in: asked before every key, the
+  // focus mostly stays where it was, and then nothing more need be read.
+  unsigned long focus_ = 0;
+  bool focusFresh_ = false;  // focus_ was asked since the guard was called
+  unsigned long heldFocus_ = 0;
+  WindowHandle holder_ = 0;
+  // The focus as first asked after the last key, and whether a key awaits that answer.
+  unsigned long keyFocus_ = 0;
+  bool keyPending_ = false;
 };
 
 // What opening the desktop gave: the desktop, or why there is none; and what does not work.

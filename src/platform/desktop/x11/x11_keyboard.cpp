@@ -106,11 +106,16 @@ void Keyboard::checkLent() {
   });
 }
 
-bool Keyboard::targetCaughtUp() {
+std::optional<bool> Keyboard::keysHandled() {
+  if (caughtUpTo_ >= taps_) return true;
+  return targetCaughtUp();
+}
+
+std::optional<bool> Keyboard::targetCaughtUp() {
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
-  if (focus == None || focus == PointerRoot) return false;
+  if (focus == None || focus == PointerRoot) return std::nullopt;
   Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
   Atom ping = XInternAtom(display_, "_NET_WM_PING", False);
   // The client window that takes pings: the focus or a window around it.
@@ -130,15 +135,19 @@ bool Keyboard::targetCaughtUp() {
   }
   // Some clients list pings among their protocols and yet never answer.
   if (target == None || std::find(silent_.begin(), silent_.end(), target) != silent_.end()) {
-    return false;
+    return std::nullopt;
   }
 
   if (listener_ == nullptr) listener_ = XOpenDisplay(DisplayString(display_));
-  if (listener_ == nullptr) return false;
+  if (listener_ == nullptr) return std::nullopt;
   Window root = DefaultRootWindow(listener_);
-  // Listening only while waiting: the root's other events would pile up unread.
+  // Listening only while waiting: the root's other events would pile up unread. A window that
+  // goes (a dialog closing on the last key) answers no ping: its going is the answer.
   XSelectInput(listener_, root, SubstructureNotifyMask);
-  XSync(listener_, False);
+  XSelectInput(listener_, target, StructureNotifyMask);
+  XWindowAttributes attributes;
+  bool gone =
+      !XGetWindowAttributes(listener_, target, &attributes) || attributes.map_state == IsUnmapped;
   const std::uint64_t sent = taps_;
   const long token = static_cast<long>(++pings_);
   XEvent event{};
@@ -154,7 +163,7 @@ bool Keyboard::targetCaughtUp() {
   XSendEvent(listener_, target, False, NoEventMask, &event);
   XFlush(listener_);
 
-  bool answered = false;
+  bool answered = gone;
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPingWaitMs);
   while (!answered) {
     while (!answered && XPending(listener_) > 0) {
@@ -162,6 +171,9 @@ bool Keyboard::targetCaughtUp() {
       XNextEvent(listener_, &got);
       answered = got.type == ClientMessage && got.xclient.message_type == protocols &&
                  static_cast<Atom>(got.xclient.data.l[0]) == ping && got.xclient.data.l[1] == token;
+      gone = (got.type == UnmapNotify && got.xunmap.window == target) ||
+             (got.type == DestroyNotify && got.xdestroywindow.window == target);
+      answered = answered || gone;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
@@ -170,6 +182,7 @@ bool Keyboard::targetCaughtUp() {
     poll(&fd, 1, static_cast<int>(left.count()));
   }
   XSelectInput(listener_, root, NoEventMask);
+  XSelectInput(listener_, target, NoEventMask);
   XSync(listener_, True);
   if (answered) {
     caughtUpTo_ = std::max(caughtUpTo_, sent);
@@ -242,7 +255,7 @@ void Keyboard::lend(const std::vector<KeySym>& upcoming, std::size_t from, int g
     lastTap = std::max(lastTap, lent->lastTap);
     lastUsedMs = std::max(lastUsedMs, lent->lastUsedMs);
   }
-  if (lastTap > caughtUpTo_ && !targetCaughtUp()) {
+  if (lastTap > caughtUpTo_ && targetCaughtUp() != true) {
     std::int64_t wait = lastUsedMs + kRemapGraceMs - nowMs();
     if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
   }
@@ -314,11 +327,11 @@ std::uint32_t Keyboard::tap(const Stroke& stroke, unsigned extraMask, std::uint3
     if (pressed > 0 && beforeEach && !beforeEach()) break;
     XTestFakeKeyEvent(display_, stroke.keycode, True, CurrentTime);
     XTestFakeKeyEvent(display_, stroke.keycode, False, CurrentTime);
-    // One round trip per key keeps a slow client's queue short.
-    XSync(display_, False);
+    // One round trip per key keeps a slow client's queue short; the guard's question before
+    // the next key is that round trip.
+    if (!beforeEach) XSync(display_, False);
   }
   pressModifiers(mask, false);
-  XSync(display_, False);
   return pressed;
 }
 
@@ -373,11 +386,12 @@ void Keyboard::press(const std::vector<KeyEvent>& keys, const std::function<bool
     KeySym sym = syms[i];
     if (sym == kNoSymbol) continue;
 
+    // Shift held around a character adds to the level the character is found at: "+a" types
+    // "A" and "+1" the layout's shifted 1, as Shift with that key would.
     unsigned extra = 0;
     if (key.modifiers & kCtrl) extra |= ControlMask;
     if (key.modifiers & kAlt) extra |= Mod1Mask;
-    // Shift is part of a character already; for named keys it is asked for.
-    if ((key.modifiers & kShift) && key.character == 0) extra |= ShiftMask;
+    if (key.modifiers & kShift) extra |= ShiftMask;
 
     Stroke stroke = find(sym, group);
     if (stroke.keycode == 0) {
@@ -401,7 +415,10 @@ void Keyboard::press(const std::vector<KeyEvent>& keys, const std::function<bool
   if (modifiers_ != nullptr) XFreeModifiermap(static_cast<XModifierKeymap*>(modifiers_));
   modifiers_ = nullptr;
   if (capsLocked) XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, LockMask);
-  XSync(display_, False);
+  // Asked right behind the last key, the focus is where that key went.
+  int revert = 0;
+  focusAfter_ = None;
+  XGetInputFocus(display_, &focusAfter_, &revert);
 }
 
 }  // namespace desktop::x11

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/desktop/key_event.h"
@@ -28,6 +29,11 @@ class Keyboard {
   // has passed every key on. `beforeEach` (when given) is asked right before every press, each
   // repeat too, and ends the pressing when it says no.
   void press(const std::vector<KeyEvent>& keys, const std::function<bool()>& beforeEach = {});
+  // The X focus window as the server answered right after the last press() (0: none).
+  unsigned long focusAfterKeys() const { return focusAfter_; }
+  // Whether the client with the focus has handled every key pressed so far; nothing when that
+  // cannot be known (it does not take pings, or stopped answering them).
+  std::optional<bool> keysHandled();
 
  private:
   struct Stroke {
@@ -48,9 +54,9 @@ class Keyboard {
   // Forgets the spare keys a new layout took over, and marks those it emptied.
   void checkLent();
   // Whether the client with the focus has handled every key pressed so far: its answer to a
-  // ping comes after them, as the server queues its events in order. False when it does not
-  // take pings or does not answer.
-  bool targetCaughtUp();
+  // ping comes after them, as the server queues its events in order. False when it did not
+  // answer in time; nothing when it does not take pings or stopped answering them.
+  std::optional<bool> targetCaughtUp();
   void pressModifiers(unsigned mask, bool down);
   // Returns how many of the repeats were pressed before `beforeEach` said no.
   std::uint32_t tap(const Stroke& stroke, unsigned extraMask, std::uint32_t repeat,
@@ -74,6 +80,7 @@ class Keyboard {
   std::uint64_t taps_ = 0;        // key taps sent
   std::uint64_t caughtUpTo_ = 0;  // taps the target has handled for sure
   std::uint32_t pings_ = 0;
+  unsigned long focusAfter_ = 0;
   std::vector<unsigned long> silent_;  // windows that did not answer a ping
   std::vector<Lent> lent_;
   std::vector<std::uint8_t> spares_;  // every spare key, lent or not

@@ -1,14 +1,24 @@
 // The X client the X11 desktop's tests work on: a text field and a button. Pressing the button
 // (Alt+P) puts the field's text into the window's title, so that a test sees what was typed
 // without reading the field. Alt+L opens a dialog without a parent (the toolkit makes it
-// transient for its hidden leader window), Alt+O a modal dialog of the window, Alt+Q ends the
-// program.
+// transient for its hidden leader window), Alt+O a modal dialog of the window that takes a
+// while to close, as a busy application's does, Alt+Q ends the program.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
+
+class SlowDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+  void reject() override {
+    QThread::msleep(300);
+    QDialog::reject();
+  }
+};
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -36,7 +46,7 @@ int main(int argc, char** argv) {
     dialog->show();
   });
   QObject::connect(open, &QPushButton::clicked, [&] {
-    QDialog dialog(&window);
+    SlowDialog dialog(&window);
     dialog.setWindowTitle(title + " Dialog");
     dialog.resize(200, 80);
     dialog.exec();

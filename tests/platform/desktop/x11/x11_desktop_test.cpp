@@ -18,6 +18,7 @@
 #include "keystroke/engine/idle_waits.h"
 #include "keystroke/engine/run_cycles.h"
 #include "keystroke/engine/run_preparation.h"
+#include "keystroke/engine/send_keys.h"
 #include "keystroke/engine/setup_fixture.h"
 #include "keystroke/engine/stop_window.h"
 #include "keystroke/engine/target_windows.h"
@@ -308,6 +309,43 @@ TEST_F(X11DesktopTest, TypesAtAGermanLayoutWithAltGr) {
   const std::u16string text = u"@{\u20AC} yz \u00DF\u00E4 Q";
   EXPECT_TRUE(desk->sendKeys(typeAndPress(text)));
   EXPECT_TRUE(titleBecomes(probe, u"Pressed: " + text)) << base::toUtf8(desk->title(probe));
+}
+
+// Modifiers apply to any key, character keys too, and add to the level a character needs.
+TEST_F(X11DesktopTest, EveryKeyArrivesWithTheModifiersWritten) {
+  testing::KeyRecorder recorder(session->display(), "Recorder");
+  ASSERT_TRUE(recorder.opened());
+  WindowHandle window = 0;
+  ASSERT_TRUE(eventually([&] {
+    for (WindowHandle w : desk->topLevelWindows()) {
+      if (desk->title(w) == u"Recorder") window = w;
+    }
+    return window != 0;
+  }));
+  ASSERT_TRUE(activate(window));
+  struct Case {
+    std::u16string_view keys;
+    std::string arrives;
+    std::size_t count;
+  } cases[] = {
+      {u"+a", "Shift+A", 1},
+      {u"+1", "Shift+exclam", 1},
+      {u"a+b", "a Shift+B", 2},
+      {u"^+s", "Ctrl+Shift+S", 1},
+      {u"^a%b", "Ctrl+a Alt+b", 2},
+      {u"+(xy)", "Shift+X Shift+Y", 2},
+      // Characters that need Shift, alone and with Ctrl.
+      {u"A!^B", "Shift+A Shift+exclam Ctrl+Shift+B", 3},
+      // Named keys. The window manager keeps Alt+Shift+Tab for itself.
+      {u"%+{F5}^{HOME}+{END}+{TAB}", "Alt+Shift+F5 Ctrl+Home Shift+End Shift+ISO_Left_Tab", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(base::toUtf8(std::u16string(c.keys)));
+    std::vector<KeyEvent> keys;
+    ASSERT_TRUE(keystroke::parseSendKeys(c.keys, keys));
+    EXPECT_TRUE(desk->sendKeys(keys));
+    EXPECT_EQ(recorder.keys(c.count), c.arrives);
+  }
 }
 
 TEST_F(X11DesktopTest, ReadsTheControlsThroughTheAccessibilityBus) {
@@ -716,6 +754,23 @@ TEST(X11DesktopWithoutBus, SaysPlainlyThatControlsCannotBeReadAndTypesAllTheSame
   EXPECT_TRUE(eventually([&] { return desk.title(probe) == u"Pressed: still typed"; }));
 }
 
+// What a run works with on this desktop: a scripted host over `clock`, and `sampler`.
+struct RunKit {
+  RunKit(X11Desktop& desk, sys::VirtualClock& clock, IdleSampler& sampler)
+      : host(clock), windows(desk), waits(sampler, host, state, windows) {
+    host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+    state.runState = keystroke::RunState::Play;
+  }
+  forms::ScriptedHost host;
+  keystroke::SetupState state;
+  keystroke::TargetWindows windows;
+  keystroke::IdleWaits waits;
+  keystroke::testing::FakeConnector connector;
+  keystroke::WordSession word{connector, host, state};
+  common::UnitConversion units;
+  keystroke::RunServices services{host, windows.desktop(), windows, waits, word, units, state};
+};
+
 TEST_F(X11DesktopTest, TheRunTypesAKeyListIntoTheFieldAndPressesTheButton) {
   using namespace keystroke;
   using namespace keystroke::testing;
@@ -725,17 +780,9 @@ TEST_F(X11DesktopTest, TheRunTypesAKeyListIntoTheFieldAndPressesTheButton) {
   ASSERT_NE(other, 0);
 
   sys::VirtualClock clock;
-  forms::ScriptedHost host{clock};
-  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
   ScriptedIdleSampler sampler;
-  SetupState state;
-  state.runState = RunState::Play;
-  TargetWindows windows{*desk};
-  IdleWaits waits{sampler, host, state, windows};
-  FakeConnector connector;
-  WordSession word{connector, host, state};
-  common::UnitConversion units;
-  RunServices services{host, *desk, windows, waits, word, units, state};
+  RunKit kit(*desk, clock, sampler);
+  auto& [host, state, windows, waits, connector, word, units, services] = kit;
 
   ControlTask type = assigned(TaskKind::TypeAtControl);
   type.typeText = textLine(u"typed by the run");
@@ -776,6 +823,41 @@ class PacedClock : public sys::VirtualClock {
   }
 };
 
+// The target's own modal dialog, closed by a run's Esc: the line after it waits for the dialog
+// to go instead of typing into it, and the target gets the text every time.
+TEST_F(X11DesktopTest, ARunThatClosesTheTargetsDialogTypesTheNextLineIntoTheTarget) {
+  using namespace keystroke;
+  using namespace keystroke::testing;
+  WindowHandle probe = startProbe("Run Dialog");
+  ASSERT_NE(probe, 0);
+
+  PacedClock clock;
+  ScriptedIdleSampler sampler;
+  RunKit kit(*desk, clock, sampler);
+  auto& [host, state, windows, waits, connector, word, units, services] = kit;
+
+  ControlTask press = assigned(TaskKind::PressKeyAtControl);
+  press.keyToPress = keyField(keyLine(u"{ESC}") + textLine(u"x"));
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    // The dialog is open with the keyboard before the run begins.
+    ASSERT_TRUE(activate(probe));
+    EXPECT_TRUE(desk->sendKeys({ch(u'o', kAlt)}));
+    ASSERT_TRUE(
+        eventually([&] { return desk->title(desk->keyboardWindow()) == u"Run Dialog Dialog"; }));
+    state.runState = RunState::Play;
+    fillSetup(state, {{u"Run Dialog", probe, {press}}});
+    state.cycleCount = 1;
+    host.answerMsgBox(forms::vbOK, u"1 Cycle Has Been Performed In ");
+    host.whenShown(u"UserForm8", [](forms::User& u) { u.clickForm(); });
+    PreparedRun prepared = preparerun(state, {false, 0, 50, 50, u"Run Dialog", u""}, word, host);
+    EXPECT_EQ(RunCycles(services, prepared).runcycles(nullptr).end, RunEnd::Completed);
+  }
+  ASSERT_TRUE(activate(probe));
+  EXPECT_TRUE(desk->sendKeys({ch(u'p', kAlt)}));
+  EXPECT_TRUE(titleBecomes(probe, u"Pressed: xxx")) << base::toUtf8(desk->title(probe));
+}
+
 // A target that quits in the middle of its keys, on a machine busy throughout: the run tells
 // at once that the application is gone, and types nothing of the rest elsewhere.
 TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
@@ -787,8 +869,6 @@ TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
   ASSERT_NE(other, 0);
 
   PacedClock clock;
-  forms::ScriptedHost host{clock};
-  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
   // The process itself as it is; the system as a whole always 90 % busy.
   std::uint64_t reads = 0;
   ProcessIdleSampler sampler(
@@ -807,15 +887,9 @@ TEST_F(X11DesktopTest, ARunWhoseTargetQuitsSaysSoAtOnce) {
             .count();
       },
       sysconf(_SC_CLK_TCK));
-  SetupState state;
-  state.runState = RunState::Play;
-  TargetWindows windows{*desk};
-  IdleWaits waits{sampler, host, state, windows};
+  RunKit kit(*desk, clock, sampler);
+  auto& [host, state, windows, waits, connector, word, units, services] = kit;
   waits.setLimitMs(15'000);
-  FakeConnector connector;
-  WordSession word{connector, host, state};
-  common::UnitConversion units;
-  RunServices services{host, *desk, windows, waits, word, units, state};
 
   ControlTask press = assigned(TaskKind::PressKeyAtControl);
   press.keyToPress =

@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dbus/dbus.h>
@@ -307,6 +308,49 @@ XSession::~XSession() {
       waitpid(*it, &status, 0);
     }
   }
+}
+
+KeyRecorder::KeyRecorder(const std::string& display, const char* title)
+    : display_(XOpenDisplay(display.c_str())) {
+  if (display_ == nullptr) return;
+  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
+  XStoreName(display_, window_, title);
+  XSelectInput(display_, window_, KeyPressMask);
+  XMapWindow(display_, window_);
+  XSync(display_, False);
+}
+
+KeyRecorder::~KeyRecorder() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+std::string KeyRecorder::keys(std::size_t count) {
+  std::string written;
+  std::size_t seen = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen < count && std::chrono::steady_clock::now() < until) {
+    if (XPending(display_) == 0) {
+      pollfd p{ConnectionNumber(display_), POLLIN, 0};
+      poll(&p, 1, 50);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type != KeyPress) continue;
+    ::KeySym sym = NoSymbol;
+    char text[16];
+    XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+    if (IsModifierKey(sym)) continue;
+    const unsigned state = event.xkey.state;
+    std::string key = (state & ControlMask) ? "Ctrl+" : "";
+    if (state & Mod1Mask) key += "Alt+";
+    if (state & ShiftMask) key += "Shift+";
+    const char* name = XKeysymToString(sym);
+    key += name != nullptr ? name : "?";
+    written += (written.empty() ? "" : " ") + key;
+    ++seen;
+  }
+  return written;
 }
 
 }  // namespace desktop::x11::testing

@@ -53,6 +53,25 @@ class XSession {
   std::vector<pid_t> started_;
 };
 
+// A window of the test's own, on a connection of its own, that writes down every key pressed in
+// it as the application sees it: "Ctrl+Shift+S", the modifiers held and then the key's symbol
+// at that level; the modifier keys themselves are left out.
+class KeyRecorder {
+ public:
+  KeyRecorder(const std::string& display, const char* title);
+  ~KeyRecorder();
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+  bool opened() const { return display_ != nullptr; }
+  // The keys pressed since the last call, blank-separated; waits until `count` came, at most a
+  // few seconds.
+  std::string keys(std::size_t count);
+
+ private:
+  _XDisplay* display_ = nullptr;
+  unsigned long window_ = 0;
+};
+
 // A program on PATH (or at an absolute path) that can be run; empty when there is none.
 std::string findProgram(const std::string& name);
 
