@@ -24,6 +24,7 @@
 #include "platform/word/application/command_bars.h"
 #include "platform/word/application/user_folders.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/sections.h"
 #include "platform/word/docx/zip_package.h"
 #include "platform/word/text/error.h"
 #include "platform/word/word_test_util.h"
@@ -589,6 +590,45 @@ TEST_F(DocxApplication, TheAttachedTemplateAndStyleUpdatingAreKept) {
   EXPECT_EQ(package.find("word/settings.xml")->bytes.find("attachedTemplate"), std::string::npos);
   EXPECT_EQ(package.find("word/settings.xml")->bytes.find("linkStyles"), std::string::npos);
   EXPECT_FALSE(package.has("word/_rels/settings.xml.rels"));
+}
+
+// A new document takes its template's sections whole: each one's page setup, header and
+// footer (a picture in one), the landscape last one's too, which the template's final
+// paragraph mark carries. Normal, a template given to Add and a new template alike.
+TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
+  const UserFolders folders = userFoldersUnder(folder.path() / "user");
+  makeUserFolders(folders);
+  std::filesystem::copy_file(fixture("sections.docx"),
+                             std::filesystem::path(folders.userTemplates) / "Normal.dotx");
+  const std::u16string other = copyOf("sections.docx");
+  const std::vector<SectionSeen> sections = {
+      {"One a", "Header of section one", false},
+      {"Two a", "Header of section two [picture]", true, "Footer of section two"}};
+  struct Case {
+    const char* name;
+    std::u16string templateName;
+    bool newTemplate;
+  };
+  const Case cases[] = {
+      {"on Normal", u"", false},
+      {"on a template given", other, false},
+      {"a new template", u"", true},
+  };
+  Application word(nullptr, folders);
+  word.setDocumentFiles(&files);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = word.documents().add(c.templateName, c.newTemplate);
+    EXPECT_EQ(doc->sections().count(), 2);
+    EXPECT_EQ(doc->sections().item(2).pageSetup().orientation(), Orientation::landscape);
+    EXPECT_TRUE(doc->saved());
+    const std::string bytes = saved(*doc);
+    EXPECT_EQ(savedSections(bytes), sections);
+    auto again = readPackage(bytes, u"again.docx");
+    ASSERT_TRUE(again.ok()) << again.status().detail;
+    EXPECT_EQ(savedSections(saved(*again.value())), sections);
+    doc->close(SaveOptions::doNotSave);
+  }
 }
 
 TEST_F(DocxApplication, NormalKeepsTheBarsAsTheyWereLastSeen) {
