@@ -888,6 +888,15 @@ std::u16string DocxFiles::fullNameOf(const std::u16string& name) {
   return ec ? name : base::fromUtf8(full.lexically_normal().string());
 }
 
+std::shared_ptr<const PictureImage> DocxFiles::readPicture(const std::u16string& fullName) {
+  auto image = pictureFromFile(base::toUtf8(fullName));
+  if (!image.ok()) {
+    throw Error(Error::kCommandFailed,
+                "The picture could not be inserted: " + image.status().detail);
+  }
+  return std::move(image).value();
+}
+
 std::string DocxFiles::version(const std::u16string& fullName) {
   // A save writes a new file and renames it into place, so a write shows in the identity too.
   struct stat st {};
