@@ -78,7 +78,7 @@ struct ImagesOut {
       ids.emplace(shape.image, id);
     }
     std::string x = drawingFor(*shape.image, id, std::to_string(++drawings));
-    return x.empty() ? x : resizedDrawing(x, shape.width, shape.height, shape.lockAspectRatio);
+    return x.empty() ? x : fittedDrawing(x, shape);
   }
 };
 

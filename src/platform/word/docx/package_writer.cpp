@@ -398,14 +398,14 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
   if (!image->drawing.empty()) {
     x = drawingFor(*image, id, number);
     if (x.empty()) return "";
-    x = resizedDrawing(x, shape.width, shape.height, shape.lockAspectRatio);
   } else {
     x = plainDrawing(shape, id, number);
   }
+  x = fittedDrawing(x, shape);
   for (const auto& s : doc_.inlineShapeList()) {
     if (s.get() == &shape) {
-      madePictures_.push_back(
-          KeptPicture{s, x, shape.width, shape.height, shape.lockAspectRatio, shape.image});
+      madePictures_.push_back(KeptPicture{s, x, shape.width, shape.height, shape.lockAspectRatio,
+                                          shape.image, shape.brightness, shape.contrast});
     }
   }
   return x;
