@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     const auto s = word::docx::checkWellFormed(parts[k], "customXml/item1.xml");
     const double seconds = threadSeconds() - start;
     if (!s.ok()) {
-      std::fprintf(stderr, "the part of %d comments was refused: %s\n", sizes[k],
-                   s.detail.c_str());
+      std::fprintf(stderr, "the part of %d comments was refused: %s\n", sizes[k], s.detail.c_str());
       std::exit(1);
     }
     return seconds;
