@@ -213,7 +213,7 @@ class Application : public DocumentServices {
   std::vector<SavedBar> barsForNormal();
   // ---- Documents on disk ---------------------------------------------------------------
   // The file format documents are read and saved with; nullptr keeps them in memory.
-  DocumentFiles* documentFiles() const { return files_; }
+  DocumentFiles* documentFiles() const override { return files_; }
   void setDocumentFiles(DocumentFiles* files) { files_ = files; }
   // Takes a document read from a file into the collection as the active one.
   void adoptDocument(std::shared_ptr<Document> doc);

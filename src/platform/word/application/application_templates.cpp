@@ -17,7 +17,8 @@ bool hasFolder(std::u16string_view fileName) {
   return fileName.find_first_of(u"/\\") != std::u16string_view::npos;
 }
 
-// The template's text without its final paragraph mark, which the new document has already.
+// The template's text without its final paragraph mark, which the new document has already
+// (its last section comes apart, see add).
 RichText templateText(Document& templateDoc) {
   Range body = templateDoc.content();
   if (body.end() - body.start() <= 1) return {};
@@ -39,6 +40,10 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
     Range start = doc->range(0, 0);
     insertRich(start, text, true, u"Typing");
   }
+  // The final mark left out carries the last section: its page setup, headers and footers.
+  Document& from = *base->document();
+  const SectionData& last = *from.sectionList().back();
+  doc->takeSectionSetup(doc->sectionList().back(), last.setup, from.sectionLook(last));
   if (newTemplate && base != normal) {
     for (const auto& entry : base->document()->autoText().entries()) {
       doc->autoText().put(entry->name, entry->content);

@@ -97,6 +97,13 @@ class DocumentFiles {
   // The full name of a file named as a caller gave it: a name without a folder, or one
   // relative to the current folder, is in the current folder.
   virtual std::u16string fullNameOf(const std::u16string& name) { return name; }
+  // The image of a picture file, read once as it is inserted so that what the file holds later
+  // does not matter. Raises word::Error with the reason when the file is no picture the format
+  // can hold; null where the format reads none.
+  virtual std::shared_ptr<const PictureImage> readPicture(const std::u16string& fullName) {
+    (void)fullName;
+    return nullptr;
+  }
   // Marks the file as open for editing here, as Word's owner file beside it does, unless
   // another program or user has it open: then the name of the user who has. "" once marked,
   // and where the file format keeps no marks.

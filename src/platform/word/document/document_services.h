@@ -18,6 +18,7 @@ namespace word {
 
 class Clipboard;
 class Document;
+class DocumentFiles;
 class Proofing;
 
 // Where the application shows documents, in points on the screen. The defaults are what a new
@@ -41,6 +42,8 @@ class DocumentServices {
   virtual DocumentArea documentArea() const = 0;
   // A new, empty document, as Documents.Add makes it.
   virtual std::shared_ptr<Document> newDocument() = 0;
+  // The file format documents are read and written in; null without one.
+  virtual DocumentFiles* documentFiles() const = 0;
 
  protected:
   ~DocumentServices() = default;

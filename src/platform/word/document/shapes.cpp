@@ -5,6 +5,8 @@
 
 #include "base/text.h"
 #include "platform/word/document/document.h"
+#include "platform/word/document/document_files.h"
+#include "platform/word/document/document_services.h"
 #include "platform/word/document/selection.h"
 #include "platform/word/text/error.h"
 
@@ -167,12 +169,19 @@ InlineShape InlineShapes::add(InlineShapeType type, const Range& where) {
 }
 
 InlineShape InlineShapes::addPicture(const std::u16string& fileName, const Range& where) {
+  PictureValues picture;
+  picture.source = fileName;
+  // Read now: a file removed or replaced afterwards changes nothing, and one that is no
+  // picture is refused here rather than left out of the next save.
+  if (DocumentServices* services = doc_->services()) {
+    if (DocumentFiles* files = services->documentFiles()) {
+      picture.image = files->readPicture(files->fullNameOf(fileName));
+    }
+  }
   Document::Action act(*doc_, u"Insert Picture", [fileName](Range& r) {
     afterInserted(r, r.document().inlineShapes().addPicture(fileName, r).range());
   });
   const std::int64_t pos = doc_->clearFor(where.storyRef(), where.start(), where.end());
-  PictureValues picture;
-  picture.source = fileName;
   return InlineShape(doc_, doc_->insertInlineShape(where.storyRef(), pos, picture));
 }
 

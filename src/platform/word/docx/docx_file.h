@@ -53,6 +53,7 @@ class DocxFiles : public DocumentFiles {
   void save(Document& doc, const std::u16string& fullName) override;
   void saveAs(Document& doc, const std::u16string& fullName) override;
   std::u16string fullNameOf(const std::u16string& name) override;
+  std::shared_ptr<const PictureImage> readPicture(const std::u16string& fullName) override;
   bool sameFile(const std::u16string& a, const std::u16string& b) override;
   std::string version(const std::u16string& fullName) override;
   std::shared_ptr<void> holdForMerge(const std::u16string& fullName,

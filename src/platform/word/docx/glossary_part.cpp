@@ -83,7 +83,7 @@ struct ImagesOut {
     if (!shape.image || shape.image->drawing.empty()) return "";
     std::string x =
         drawingFor(*shape.image, imageId(shape.image, origin, part), std::to_string(++drawings));
-    return x.empty() ? x : resizedDrawing(x, shape.width, shape.height, shape.lockAspectRatio);
+    return x.empty() ? x : fittedDrawing(x, shape);
   }
 };
 

@@ -82,6 +82,7 @@ struct KeptPicture {
   float width = 0, height = 0;
   bool lockAspectRatio = false;
   std::shared_ptr<const PictureImage> image;  // read once a copy asks for it
+  float brightness = 0.5f, contrast = 0.5f;
 };
 
 struct KeptSection {

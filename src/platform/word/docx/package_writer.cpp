@@ -407,14 +407,14 @@ std::string PackageWriter::newPicture(const InlineShapeData& shape) {
   if (!image->drawing.empty()) {
     x = drawingFor(*image, id, number);
     if (x.empty()) return "";
-    x = resizedDrawing(x, shape.width, shape.height, shape.lockAspectRatio);
   } else {
     x = plainDrawing(shape, id, number);
   }
+  x = fittedDrawing(x, shape);
   for (const auto& s : doc_.inlineShapeList()) {
     if (s.get() == &shape) {
-      madePictures_.push_back(
-          KeptPicture{s, x, shape.width, shape.height, shape.lockAspectRatio, shape.image});
+      madePictures_.push_back(KeptPicture{s, x, shape.width, shape.height, shape.lockAspectRatio,
+                                          shape.image, shape.brightness, shape.contrast});
     }
   }
   return x;
@@ -941,6 +941,15 @@ std::u16string DocxFiles::fullNameOf(const std::u16string& name) {
   if (name.empty() || path.is_absolute()) return name;
   const std::filesystem::path full = std::filesystem::absolute(path, ec);
   return ec ? name : base::fromUtf8(full.lexically_normal().string());
+}
+
+std::shared_ptr<const PictureImage> DocxFiles::readPicture(const std::u16string& fullName) {
+  auto image = pictureFromFile(base::toUtf8(fullName));
+  if (!image.ok()) {
+    throw Error(Error::kCommandFailed,
+                "The picture could not be inserted: " + image.status().detail);
+  }
+  return std::move(image).value();
 }
 
 std::string DocxFiles::version(const std::u16string& fullName) {

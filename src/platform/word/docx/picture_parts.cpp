@@ -1,5 +1,6 @@
 #include "platform/word/docx/picture_parts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,42 @@ namespace {
 constexpr std::string_view kRelationshipsNs =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr double kDrawingEmuPerPoint = 12700.0;
+// The image element (blip) of a drawing, wherever it nests.
+pugi::xml_node blipOf(const pugi::xml_node& drawing) {
+  return drawing.find_node([](const pugi::xml_node& n) {
+    return n.type() == pugi::node_element && localName(n) == "blip";
+  });
+}
+
+// A luminance's brightness and contrast run from -100% to 100% in thousandths of a percent.
+constexpr long long kLuminanceSpan = 100000;
+
+// A blip's luminance of that brightness and contrast (0 to 1, a half each being none): a
+// picture left as it came keeps none.
+void setLuminance(pugi::xml_node blip, float brightness, float contrast) {
+  auto value = [](float v) { return std::llround((v - 0.5) * 2 * kLuminanceSpan); };
+  pugi::xml_node lum = child(blip, "lum");
+  if (value(brightness) == 0 && value(contrast) == 0) {
+    if (lum) blip.remove_child(lum);
+    return;
+  }
+  if (!lum) {
+    std::string_view name = blip.name();
+    const std::string tag = std::string(name.substr(0, name.find(':') + 1)) + "lum";
+    // Effects come before the blip's extensions.
+    pugi::xml_node ext = child(blip, "extLst");
+    lum = ext ? blip.insert_child_before(tag.c_str(), ext) : blip.append_child(tag.c_str());
+  }
+  for (auto [name, v] : {std::pair{"bright", value(brightness)}, {"contrast", value(contrast)}}) {
+    pugi::xml_attribute a = lum.attribute(name);
+    if (v == 0) {
+      if (a) lum.remove_attribute(a);
+      continue;
+    }
+    if (!a) a = lum.append_attribute(name);
+    a.set_value(v);
+  }
+}
 
 std::string_view prefixOf(std::string_view name) {
   auto colon = name.find(':');
@@ -71,10 +108,7 @@ std::shared_ptr<const PictureImage> readPictureImage(
   pugi::xml_node el = top.first_child();
   while (el && el.type() != pugi::node_element) el = el.next_sibling();
   if (!el) return nullptr;
-  pugi::xml_node blip = el.find_node([](const pugi::xml_node& n) {
-    return n.type() == pugi::node_element && localName(n) == "blip";
-  });
-  const std::string_view id = attr(blip, "embed").value();
+  const std::string_view id = attr(blipOf(el), "embed").value();
   if (id.empty()) return nullptr;
   const Relationships rels = relationshipsOf(package, partName);
   const Relationship* rel = rels.byId(id);
@@ -139,12 +173,22 @@ std::string drawingFor(const PictureImage& image, const std::string& imageId,
   return rawXml(d.document_element());
 }
 
-std::string resizedDrawing(const std::string& xml, float width, float height,
-                           bool lockAspectRatio) {
+std::pair<float, float> pictureLuminance(const pugi::xml_node& drawing) {
+  pugi::xml_node lum = child(blipOf(drawing), "lum");
+  auto part = [&](const char* name) {
+    const auto v = intAttr(lum, name).value_or(0);
+    return 0.5f + static_cast<float>(std::clamp<long long>(v, -kLuminanceSpan, kLuminanceSpan)) /
+                      (2.0f * kLuminanceSpan);
+  };
+  return {part("bright"), part("contrast")};
+}
+
+std::string fittedDrawing(const std::string& xml, const PictureValues& picture) {
   pugi::xml_document d;
   if (!d.load_buffer(xml.data(), xml.size(), kParseFlags)) return xml;
-  long long cx = std::llround(width * kDrawingEmuPerPoint);
-  long long cy = std::llround(height * kDrawingEmuPerPoint);
+  const bool lockAspectRatio = picture.lockAspectRatio;
+  long long cx = std::llround(picture.width * kDrawingEmuPerPoint);
+  long long cy = std::llround(picture.height * kDrawingEmuPerPoint);
   pugi::xml_node inl = child(d.document_element(), "inline");
   if (pugi::xml_node e = child(inl, "extent")) {
     attr(e, "cx").set_value(cx);
@@ -173,6 +217,7 @@ std::string resizedDrawing(const std::string& xml, float width, float height,
     if (!a) a = locks.append_attribute("noChangeAspect");
     a.set_value(lockAspectRatio ? "1" : "0");
   }
+  if (pugi::xml_node blip = blipOf(d)) setLuminance(blip, picture.brightness, picture.contrast);
   return rawXml(d.document_element());
 }
 

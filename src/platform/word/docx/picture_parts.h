@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/word/docx/package_index.h"
 #include "platform/word/docx/zip_package.h"
@@ -30,7 +32,11 @@ std::string drawingFor(const PictureImage& image, const std::string& imageId,
 // naming the file.
 Result<std::shared_ptr<PictureImage>> pictureFromFile(const std::filesystem::path& path);
 
-// A drawing of the picture's size and aspect-ratio lock.
-std::string resizedDrawing(const std::string& xml, float width, float height, bool lockAspectRatio);
+// A drawing of the picture's size, aspect-ratio lock, brightness and contrast.
+std::string fittedDrawing(const std::string& xml, const PictureValues& picture);
+
+// Brightness and contrast as the luminance of the drawing's image gives them (a half each
+// without one).
+std::pair<float, float> pictureLuminance(const pugi::xml_node& drawing);
 
 }  // namespace word::docx

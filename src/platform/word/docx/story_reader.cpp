@@ -7,6 +7,7 @@
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/docx/on_cores.h"
+#include "platform/word/docx/picture_parts.h"
 #include "platform/word/docx/xml_in.h"
 #include "platform/word/docx/xml_out.h"
 
@@ -879,8 +880,10 @@ void StoryReader::run(const pugi::xml_node& r) {
       float h = static_cast<float>(intAttr(extent, "cy").value_or(0)) / kPictureEmuPerPoint;
       pugi::xml_node locks = child(child(inl, "cNvGraphicFramePr"), "graphicFrameLocks");
       std::string_view lock = attr(locks, "noChangeAspect").value();
+      const auto [brightness, contrast] = pictureLuminance(drawing);
       pictures_.push_back(PictureRecord{length(), rawXml(drawing), w, h,
-                                        lock == "1" || lock == "true" || lock == "on"});
+                                        lock == "1" || lock == "true" || lock == "on", brightness,
+                                        contrast});
       append(std::u16string(1, ch::pictureAnchor), id);
     } else if (auto shape = floatingShape(c)) {
       keepElement(c, Level::run, id);
@@ -1020,9 +1023,11 @@ Status StoryReader::commit() {
     d->width = d->naturalWidth = p.width;
     d->height = d->naturalHeight = p.height;
     d->lockAspectRatio = p.lockAspectRatio;
+    d->brightness = p.brightness;
+    d->contrast = p.contrast;
     doc_.inlineShapeList().push_back(d);
-    origin_.pictures.push_back(
-        KeptPicture{d, p.xml, p.width, p.height, p.lockAspectRatio, nullptr});
+    origin_.pictures.push_back(KeptPicture{d, p.xml, p.width, p.height, p.lockAspectRatio, nullptr,
+                                           p.brightness, p.contrast});
   }
   for (ElementRecord& e : elements_) {
     origin_.elements.push_back(KeptElement{&s, anchors.add(e.pos, false), e.level, std::move(e.xml),

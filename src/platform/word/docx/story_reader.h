@@ -133,6 +133,7 @@ class StoryReader {
     std::string xml;
     float width, height;
     bool lockAspectRatio;
+    float brightness, contrast;
   };
   struct ElementRecord {
     std::int64_t pos;

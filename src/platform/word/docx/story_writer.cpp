@@ -521,6 +521,8 @@ std::size_t itemsState(Document& doc, const Origin& origin, const FileIds& ids, 
     d.add(p->width);
     d.add(p->height);
     d.add(p->lockAspectRatio);
+    d.add(p->brightness);
+    d.add(p->contrast);
     d.add(std::u16string_view(p->source));
   }
   for (const auto& b : doc.bookmarkList()) {
@@ -1375,10 +1377,11 @@ void StoryWriter::special(std::string& out, std::int64_t pos, const std::string&
         if (kept != index_->keptPictures.end()) {
           const KeptPicture& k = *kept->second;
           const InlineShapeData& p = *it->second;
-          inner =
-              (k.width == p.width && k.height == p.height && k.lockAspectRatio == p.lockAspectRatio)
-                  ? k.xml
-                  : resizedDrawing(k.xml, p.width, p.height, p.lockAspectRatio);
+          inner = (k.width == p.width && k.height == p.height &&
+                   k.lockAspectRatio == p.lockAspectRatio && k.brightness == p.brightness &&
+                   k.contrast == p.contrast)
+                      ? k.xml
+                      : fittedDrawing(k.xml, p);
         } else if (newPicture_) {
           inner = newPicture_(*it->second);
         }

@@ -224,8 +224,11 @@ std::pair<std::ptrdiff_t, BadReference> badReferenceAt(std::string_view s) {
 // pugixml keeps such an "&" as text, where other readers refuse the part.
 std::ptrdiff_t undefinedEntityAt(std::string_view s) {
   std::size_t from = 0;
+  // The next ';' is looked for again only once passed: an '&' with none after it would
+  // otherwise have the rest of the part read for each.
+  std::size_t end = 0;
   for (std::size_t i = s.find('&'); i != std::string_view::npos; i = s.find('&', i + 1)) {
-    const std::size_t end = s.find(';', i + 1);
+    if (end != std::string_view::npos && end <= i) end = s.find(';', i + 1);
     const std::string_view name =
         end == std::string_view::npos ? std::string_view() : s.substr(i + 1, end - i - 1);
     if (name.starts_with('#') || name == "amp" || name == "lt" || name == "gt" || name == "quot" ||

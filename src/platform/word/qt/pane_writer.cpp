@@ -120,6 +120,13 @@ QString roman(int n) {
   return QString::fromStdU16String(listNumber(n, ListNumberStyle::lowerRoman));
 }
 
+// A level numbered "none" (headings' outline levels, as some writers number every heading)
+// shows no number and takes only the paragraph's own indents.
+bool numberedNone(Document& doc, std::int32_t listId, int level) {
+  const ListDefinition* def = doc.lists().find(listId);
+  return def && def->levels[std::clamp(level, 0, kListLevels - 1)].style == ListNumberStyle::none;
+}
+
 }  // namespace
 
 QColor wordColor(std::int32_t c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
@@ -146,10 +153,12 @@ PaneLabels labelsOf(Document& doc, Story& story) {
     }
   }
   for (ListMark& m : listMarks(doc, story)) {
-    // Bullets of the symbol font stand in its private area; the screen's fonts lack them.
+    if (m.text.empty() && numberedNone(doc, m.listId, m.level)) continue;
+    // Bullets of symbol fonts stand in the private use area, which the screen's fonts lack:
+    // Wingdings' square is drawn as one, every other as a bullet.
     for (char16_t& c : m.text) {
-      if (c == 0xf0b7) c = 0x2022;
-      if (c == 0xf0a7) c = 0x25aa;
+      if (c < 0xe000 || c > 0xf8ff) continue;
+      c = c == 0xf0a7 ? 0x25aa : 0x2022;
     }
     out.lists.emplace(m.start, QString::fromStdU16String(m.text) + QChar(u'\t'));
   }
@@ -400,7 +409,8 @@ void StoryWriter::endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock) {
   const ParagraphFormatValues& f = doc_.paraFormats().get(story_.paraFormatAt(mark));
   QTextBlockFormat b = blockFormat(f);
   b.setLeftMargin(b.leftMargin() + indent_);
-  if (f.get(ParaProp::listId) != 0) {
+  const auto listId = static_cast<std::int32_t>(f.get(ParaProp::listId));
+  if (listId != 0 && !numberedNone(doc_, listId, static_cast<int>(f.get(ParaProp::listLevel)))) {
     b.setLeftMargin(b.leftMargin() + f.get(ParaProp::listLevel) * kListIndent * kPixelsPerPoint);
     // The text after the number stands at the next list indent, as a hanging indent puts it.
     if (b.tabPositions().isEmpty()) {

@@ -25,6 +25,8 @@
 #include "platform/word/application/command_bars.h"
 #include "platform/word/application/user_folders.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/sections.h"
+#include "platform/word/document/shapes.h"
 #include "platform/word/docx/zip_package.h"
 #include "platform/word/text/error.h"
 #include "platform/word/word_test_util.h"
@@ -605,6 +607,98 @@ TEST_F(DocxApplication, TheAttachedTemplateAndStyleUpdatingAreKept) {
   EXPECT_EQ(package.find("word/settings.xml")->bytes.find("attachedTemplate"), std::string::npos);
   EXPECT_EQ(package.find("word/settings.xml")->bytes.find("linkStyles"), std::string::npos);
   EXPECT_FALSE(package.has("word/_rels/settings.xml.rels"));
+}
+
+// A picture is read and taken by its bytes as it is inserted: what is no picture is refused
+// there with the reason and leaves the document as it was; one taken is saved as it was read,
+// though its file went or changed since.
+TEST_F(DocxApplication, APictureIsReadWhenInsertedAndRefusedThereWithTheReason) {
+  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "rest of a picture";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string told;  // after the file's path; "" when the picture goes in
+    std::function<void(const std::filesystem::path&)> after = {};
+  };
+  const Case cases[] = {
+      {"pipe.png", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       ": not a regular file"},
+      {"folder.png", [](const auto& p) { std::filesystem::create_directory(p); },
+       ": not a regular file"},
+      {"notes.png",
+       [](const auto& p) {
+         ASSERT_TRUE(sys::replaceWholeFile(p, "plain text, not a picture").ok());
+       },
+       ": the file is not a picture (PNG, JPEG, GIF or BMP)"},
+      {"gone.png", [](const auto&) {}, ": No such file or directory"},
+      {"removed.png", [&](const auto& p) { ASSERT_TRUE(sys::replaceWholeFile(p, png).ok()); }, "",
+       [](const auto& p) { std::filesystem::remove(p); }},
+      {"replaced.png", [&](const auto& p) { ASSERT_TRUE(sys::replaceWholeFile(p, png).ok()); }, "",
+       [](const auto& p) { ASSERT_TRUE(sys::replaceWholeFile(p, "GIF89a another").ok()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = folder / c.name;
+    c.make(file);
+    auto doc = app.documents().add();
+    doc->content().setText(u"a picture: ");
+    const std::u16string name = base::fromUtf8(file.string());
+    if (!c.told.empty()) {
+      try {
+        doc->inlineShapes().addPicture(name, doc->range(11, 11));
+        ADD_FAILURE() << "taken";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.description(), "The picture could not be inserted: " + file.string() + c.told);
+      }
+      EXPECT_EQ(doc->content().text(), u"a picture: \r");
+      EXPECT_EQ(doc->inlineShapes().count(), 0);
+      continue;
+    }
+    doc->inlineShapes().addPicture(name, doc->range(11, 11));
+    c.after(file);
+    const std::string bytes = saved(*doc);
+    EXPECT_EQ(packagePart(bytes, "word/media/image1.png"), png);
+    EXPECT_EQ(reopen(*doc)->inlineShapes().count(), 1);
+  }
+}
+
+// A new document takes its template's sections whole: each one's page setup, header and
+// footer (a picture in one), the landscape last one's too, which the template's final
+// paragraph mark carries. Normal, a template given to Add and a new template alike.
+TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
+  const UserFolders folders = userFoldersUnder(folder.path() / "user");
+  makeUserFolders(folders);
+  std::filesystem::copy_file(fixture("sections.docx"),
+                             std::filesystem::path(folders.userTemplates) / "Normal.dotx");
+  const std::u16string other = copyOf("sections.docx");
+  const std::vector<SectionSeen> sections = {
+      {"One a", "Header of section one", false},
+      {"Two a", "Header of section two [picture]", true, "Footer of section two"}};
+  struct Case {
+    const char* name;
+    std::u16string templateName;
+    bool newTemplate;
+  };
+  const Case cases[] = {
+      {"on Normal", u"", false},
+      {"on a template given", other, false},
+      {"a new template", u"", true},
+  };
+  Application word(nullptr, folders);
+  word.setDocumentFiles(&files);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = word.documents().add(c.templateName, c.newTemplate);
+    EXPECT_EQ(doc->sections().count(), 2);
+    EXPECT_EQ(doc->sections().item(2).pageSetup().orientation(), Orientation::landscape);
+    EXPECT_TRUE(doc->saved());
+    const std::string bytes = saved(*doc);
+    EXPECT_EQ(savedSections(bytes), sections);
+    auto again = readPackage(bytes, u"again.docx");
+    ASSERT_TRUE(again.ok()) << again.status().detail;
+    EXPECT_EQ(savedSections(saved(*again.value())), sections);
+    doc->close(SaveOptions::doNotSave);
+  }
 }
 
 TEST_F(DocxApplication, NormalKeepsTheBarsAsTheyWereLastSeen) {

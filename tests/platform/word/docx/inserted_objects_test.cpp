@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,61 @@ TEST(DocxInsertedObjects, APicturesSizeAndAspectLockAreKept) {
 
   kept.setLockAspectRatio(true);
   EXPECT_TRUE(reopen(*again)->inlineShapes().item(1).lockAspectRatio());
+}
+
+// A picture's brightness and contrast, as the picture changer darkens it, are saved and read
+// back, for a picture the file gave and one inserted from a file alike; put back to a half
+// each, the drawing holds no luminance again.
+TEST(DocxInsertedObjects, APicturesBrightnessAndContrastAreKept) {
+  TempFolder folder;
+  const std::filesystem::path png = folder / "p.png";
+  ASSERT_TRUE(sys::replaceWholeFile(png, std::string("\x89PNG\r\n\x1A\n", 8) + "rest").ok());
+  struct Source {
+    const char* name;
+    std::function<std::shared_ptr<Document>()> make;
+  };
+  const Source sources[] = {
+      {"read from the file", [] { return open("picture.docx"); }},
+      {"inserted from a file",
+       [&] {
+         auto doc = Document::create();
+         doc->content().setText(u"a picture: ");
+         doc->inlineShapes().addPicture(base::fromUtf8(png.string()), doc->range(11, 11));
+         return doc;
+       }},
+  };
+  struct Case {
+    const char* name;
+    float brightness, contrast;
+    const char* lum;  // in the saved drawing; "" for none
+  };
+  const Case cases[] = {
+      {"darkened", 0, 0, "<a:lum bright=\"-100000\" contrast=\"-100000\"/>"},
+      {"lighter, less contrast", 0.75f, 0.25f, "<a:lum bright=\"50000\" contrast=\"-50000\"/>"},
+      {"darkened, then as it came", 0.5f, 0.5f, ""},
+  };
+  for (const Source& source : sources) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(source.name) + ", " + c.name);
+      auto doc = source.make();
+      PictureFormat format = doc->inlineShapes().item(1).pictureFormat();
+      format.setBrightness(0);
+      format.setContrast(0);
+      format.setBrightness(c.brightness);
+      format.setContrast(c.contrast);
+      const std::string xml = savedDocumentXml(*doc);
+      EXPECT_EQ(occurrences(xml, "<a:lum"), *c.lum ? 1 : 0) << xml;
+      if (*c.lum) {
+        EXPECT_NE(xml.find(c.lum), std::string::npos) << xml;
+      }
+      auto again = reopen(*doc);
+      ASSERT_EQ(again->inlineShapes().count(), 1);
+      PictureFormat kept = again->inlineShapes().item(1).pictureFormat();
+      EXPECT_FLOAT_EQ(kept.brightness(), c.brightness);
+      EXPECT_FLOAT_EQ(kept.contrast(), c.contrast);
+      EXPECT_EQ(savedDocumentXml(*again), savedDocumentXml(*reopen(*again)));
+    }
+  }
 }
 
 // A picture file is read through the bounded reader and taken by what its bytes are, whatever

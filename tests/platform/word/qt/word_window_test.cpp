@@ -50,6 +50,7 @@
 #include "platform/word/document/document.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/font.h"
+#include "platform/word/document/lists.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/selection.h"
@@ -696,6 +697,32 @@ TEST_F(WordWindowTest, ListedParagraphsShowTheirNumbers) {
   QTest::keyClicks(pane, QStringLiteral("Z"));
   EXPECT_EQ(doc->content().paragraphs().item(2).range().text(), u"Zapple\r");
   EXPECT_TRUE(pane->shownText().contains(QStringLiteral("1.\tZapple")));
+}
+
+// A bullet in a symbol font's private area is drawn as a bullet (Wingdings' square as a
+// square); a level numbered "none", as some writers number headings, shows nothing and adds no
+// indent of its own.
+TEST_F(WordWindowTest, SymbolFontBulletsAndLevelsNumberedNone) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Plain\rHeading\rArrow\rSquare");
+  ListDefinition outline = numberList(ListNumberStyle::arabic, u".");
+  outline.levels[1] = {ListNumberStyle::none, u"", 1};
+  const std::pair<std::int32_t, int> lists[] = {{doc->lists().add(outline), 1},
+                                                {doc->lists().add(bulletList(u"\uf0d8")), 0},
+                                                {doc->lists().add(bulletList(u"\uf0a7")), 0}};
+  for (int k = 0; k < 3; ++k) {
+    ParagraphFormat f = doc->content().paragraphs().item(k + 2).format();
+    f.set(ParaProp::listId, lists[k].first);
+    f.set(ParaProp::listLevel, lists[k].second);
+  }
+  WordWindow window(*app_);
+  window.show();
+  PaneView* pane = window.panes()[0];
+  EXPECT_TRUE(
+      pane->shownText().startsWith(QStringLiteral("Plain\nHeading\n\u2022\tArrow\n\u25aa\tSquare")))
+      << pane->shownText().toStdString();
+  const std::int64_t heading = doc->content().paragraphs().item(2).range().start();
+  EXPECT_EQ(pane->caretRect(heading).left(), pane->caretRect(0).left());
 }
 
 // Runs an item of the window's menus, as a person picks it.
