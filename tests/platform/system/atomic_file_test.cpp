@@ -580,27 +580,36 @@ TEST_F(AtomicFileTest, ASaveKilledAtItsRenameLeavesNothingAfterTheNextStart) {
 }
 
 // A note the journal cannot take stops the write it was for: the file is as it was and nothing
-// of the write is left beside it.
+// of the write is left beside it. Each case leaves the earlier notes room, so that the write
+// reaches the note it is for: a write in place notes its named temporary first, then its keep.
 TEST_F(AtomicFileTest, ANoteThatCannotBeWrittenStopsItsWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "a write in place needs another user's file";
-  fs::create_directories(root() / "docs");
-  const fs::path file = root() / "docs" / "shared.txt";
-  writeBytes(file, "old");
-  ASSERT_EQ(::chown(file.c_str(), 4444, 4400), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
-  ASSERT_EQ(::chmod(root().c_str(), 0777), 0);
-  const fs::path data = root() / "data-saver";
-  fs::create_directories(data);
-  ASSERT_EQ(::chown(data.c_str(), 4321, 4321), 0);
-  // Where the journals' folders would be, files that no folder can be made in.
-  writeBytes(data / "in-place-writes", "");
-  writeBytes(data / "saver", "");
-  for (const bool inPlace : {true, false}) {
-    SCOPED_TRACE(inPlace ? "in place" : "through a named temporary");
-    if (!inPlace) {
-      ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
-    }
-    EXPECT_EQ(testing::asUser(4321, 4321, {4400},
+  constexpr uid_t kOwner = 4444, kSaver = 4321;
+  constexpr gid_t kGroup = 4400;
+  struct Case {
+    const char* name;
+    bool inPlace;         // else the saver's own file, through a named temporary
+    const char* blocked;  // the program whose journal cannot be written
+  };
+  for (const Case& c : {Case{"in place: the keep's note", true, "in-place-writes"},
+                        Case{"through a named temporary: its note", false, "saver"}}) {
+    SCOPED_TRACE(c.name);
+    // The saver may make files in the folder, but the file is another's unless he saves it whole.
+    const fs::path docs = root() / c.blocked;
+    fs::create_directories(docs);
+    ASSERT_EQ(::chown(docs.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(docs.c_str(), 0775), 0);
+    ASSERT_EQ(::chmod(root().c_str(), 0777), 0);
+    const fs::path file = docs / "shared.txt";
+    writeBytes(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), c.inPlace ? kOwner : kSaver, c.inPlace ? kGroup : kSaver), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const fs::path data = root() / (std::string("data-") + c.blocked);
+    fs::create_directories(data);
+    ASSERT_EQ(::chown(data.c_str(), kSaver, kSaver), 0);
+    // Where the journal's folder would be, a file that no folder can be made in.
+    writeBytes(data / c.blocked, "");
+    EXPECT_EQ(testing::asUser(kSaver, kSaver, {kGroup},
                               [&] {
                                 ::setenv("XDG_DATA_HOME", data.c_str(), 1);
                                 (void)keepReplacementJournal("saver");
