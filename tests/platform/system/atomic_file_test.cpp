@@ -40,6 +40,19 @@ class AtomicFileTest : public testing::TempHome {
   }
 };
 
+// Where two contents part, briefly: their sizes, the first byte that differs and a few bytes from
+// there; "" when they are the same. A failure of the long contents says this, not both.
+std::string howTheyDiffer(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+  auto from = [at](const std::string& s) {
+    return '"' + s.substr(at, 12) + (s.size() > at + 12 ? "..." : "") + '"';
+  };
+  return std::to_string(got.size()) + " bytes for " + std::to_string(want.size()) +
+         ", apart from byte " + std::to_string(at) + ": " + from(got) + " for " + from(want);
+}
+
 struct KillCase {
   const char* name;
   bool unnamed;
@@ -48,6 +61,7 @@ struct KillCase {
   // Saved by another user who may write the file but not give it away: written in place.
   bool inPlace = false;
 };
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
 class KilledSaveTest : public AtomicFileTest, public ::testing::WithParamInterface<KillCase> {};
 
@@ -141,14 +155,14 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
       const std::string before = readBytes(file);
       start();
       if (outside) {
-        EXPECT_EQ(readBytes(file), second);
+        EXPECT_EQ(howTheyDiffer(readBytes(file), second), "") << "round " << round;
         const fs::path backup = file.string() + ".backup";
         const std::string old = readBytes(backup);
         EXPECT_TRUE(old == a || old == b) << "round " << round << ": no whole backup";
         fs::remove(backup);
         writeBytes(file, old);
       } else {
-        EXPECT_EQ(before, half) << "round " << round << ": written while torn";
+        EXPECT_EQ(howTheyDiffer(before, half), "") << "round " << round << ": written while torn";
       }
     }
     const std::string now = readBytes(file);
@@ -296,6 +310,7 @@ struct KeepRow {
   const char* newest;  // older, saver, owner or gone
   int backups = 0;     // copies of the older content kept beside it
 };
+void PrintTo(const KeepRow& row, std::ostream* out) { *out << '"' << row.name << '"'; }
 
 std::vector<KeepRow> keepRows() {
   return {
@@ -430,7 +445,9 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
         case Act::killedSaveBeside: {
           const fs::path cut = step.act == Act::killedSave ? file : beside;
           ASSERT_EQ(killedSave(cut), -1) << "killed";
-          ASSERT_EQ(readBytes(cut), std::string(40 << 10, 's') + std::string(8 << 10, 'o'));
+          ASSERT_EQ(
+              howTheyDiffer(readBytes(cut), std::string(40 << 10, 's') + std::string(8 << 10, 'o')),
+              "");
           break;
         }
         case Act::saverSaves: {
@@ -523,7 +540,7 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
       EXPECT_EQ(st.st_gid, kUsers);
       EXPECT_EQ(st.st_mode & 07777, 0664u);
     }
-    EXPECT_EQ(readBytes(beside), older);
+    EXPECT_EQ(howTheyDiffer(readBytes(beside), older), "");
     EXPECT_EQ(readBytes(victim), "the saver's own file");
     // Beside it only the older content in backups of the saver's, and what the other made.
     int backups = 0;
