@@ -56,7 +56,7 @@ def say(text):
 
 
 def build_file(path):
-    # What sets the flags, or what the build generates from: a change re-parses everything.
+    # What makes or edits the flags: a change re-parses everything.
     rel = path[len(root):]
     return (os.path.basename(rel) == "CMakeLists.txt" or rel.endswith(".cmake") or
             rel.startswith("cmake/") or
@@ -65,7 +65,7 @@ def build_file(path):
 
 
 # Each source once, with the flags of the first build that compiles it.
-units = {}  # source -> (folder, flags)
+units = {}  # source -> (folder, flags, build)
 for build in builds:
     for e in json.load(open(build + "compile_commands.json")):
         if "/Unity/unity_" in e["file"]:
