@@ -1,90 +1,204 @@
 #!/usr/bin/env bash
 # Checks that each source compiles on its own, and with clang++ as well as g++: a unity batch
 # lets a file lean on what the files before it include. Each source is only parsed
-# (-fsyntax-only), by clang++ (CXX overrides), with its batch's flags, from the build folder
-# given (default ./build; built, so that generated headers exist). Sources a build makes are
-# left out.
+# (-fsyntax-only), by clang++ (CXX overrides), with its batch's flags, from the build folders
+# given (default ./build; configured, each with its compile_commands.json). A source several
+# builds compile is parsed with the flags of the first that does; sources a build makes are left
+# out.
 #
-# With a commit as the second argument, only the sources that may parse otherwise than they did
-# there are parsed: those changed since (committed or not) and those that include, at any depth,
-# a header changed since. Every source of that commit must have passed this check, which holds
-# for any commit that landed through CI. A commit that is not in the history means all sources.
+#   check_compile_alone.sh [--base FILE] [BUILD...]
+#
+# FILE names a commit whose sources all passed this check (any commit that landed through CI),
+# and on its second line the fingerprint of the toolchain and flags they passed with (the script
+# prints the current one). Then only the sources that may parse otherwise than there are parsed:
+# those that reach a file changed since (committed or not) through their includes, resolved
+# against their own include folders. Everything is parsed when the commit is not in the
+# history, when a build file changed since, or when the fingerprint differs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-dir="${1:-$root/build}"
-since="${2:-}"
 cxx="${CXX:-clang++}"
 
+base_file=""
+if [ "${1:-}" = --base ]; then
+  base_file="$2"
+  shift 2
+fi
+builds=("$@")
+[ "${#builds[@]}" -gt 0 ] || builds=("$root/build")
+
+since=""
+recorded=""
 changed=""
-if [ -n "$since" ] && git -C "$root" cat-file -e "$since^{commit}" 2>/dev/null; then
-  changed=$( (git -C "$root" diff --name-only "$since" -- src tests bench &&
-    git -C "$root" ls-files --others --exclude-standard -- src tests bench) | sort -u)
-  echo "Parsing the sources that may have changed since ${since:0:12}."
-else
-  since=""
+if [ -n "$base_file" ]; then
+  since="$(sed -n 1p "$base_file")"
+  recorded="$(sed -n 2p "$base_file")"
+  if git -C "$root" cat-file -e "$since^{commit}" 2>/dev/null; then
+    # Both sides of a rename: a header gone can change what a name resolves to.
+    changed=$( (git -C "$root" diff --no-renames --name-only "$since" &&
+      git -C "$root" ls-files --others --exclude-standard) | sort -u)
+  else
+    echo "The base ${since:0:12} is not in the history: parsing every source."
+    since=""
+  fi
 fi
 
-python3 - "$dir" "$cxx" "$root" "${since:+1}" "$changed" <<'EOF' | xargs -0 -r -P "$(nproc)" -n 1 bash -c 'out=$(eval "$0" 2>&1) || { printf "%s\n" "$out"; exit 1; }'
-import json, os, re, shlex, sys
+python3 - "$cxx" "$root" "$since" "$recorded" "$changed" "${builds[@]}" <<'EOF' | xargs -0 -r -P "$(nproc)" -n 1 bash -c 'out=$(eval "$0" 2>&1) || { printf "%s\n" "$out"; exit 1; }'
+import hashlib, json, os, re, shlex, subprocess, sys
 
-build, cxx, root, limited, changed = sys.argv[1:6]
+cxx, root, since, recorded, changed = sys.argv[1:6]
+builds = [os.path.realpath(b) + "/" for b in sys.argv[6:]]
 root = os.path.realpath(root) + "/"
+changed = {root + p for p in changed.split("\n") if p}
 
-# Which sources to parse: every one, or those that reach a changed file through includes.
-wanted = None
-if limited:
-    changed = {root + p for p in changed.split("\n") if p}
-    included_by = {}  # a project file -> the project files that include it
-    include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-    for top in ("src", "tests", "bench"):
-        for folder, _, files in os.walk(root + top):
-            for name in files:
-                path = os.path.join(folder, name)
-                try:
-                    text = open(path, errors="replace").read()
-                except OSError:
-                    continue
-                for inc in include.findall(text):
-                    for base in (folder + "/", root + "src/", root + "tests/", root + "bench/"):
-                        target = os.path.normpath(base + inc)
-                        if os.path.isfile(target):
-                            included_by.setdefault(target, set()).add(path)
-                            break
-    wanted, todo = set(changed), list(changed)
-    while todo:
-        for user in included_by.get(todo.pop(), ()):
-            if user not in wanted:
-                wanted.add(user)
-                todo.append(user)
 
-entries = json.load(open(build + "/compile_commands.json"))
-count = 0
-build = os.path.realpath(build) + "/"
-for e in entries:
-    if "/Unity/unity_" in e["file"]:
-        sources = re.findall(r'#include "([^"]+)"', open(e["file"]).read())
-    elif e["file"].startswith(build):
-        continue  # generated
+def say(text):
+    print(text, file=sys.stderr)
+
+
+def build_file(path):
+    # What makes or edits the flags: a change re-parses everything.
+    rel = path[len(root):]
+    return (os.path.basename(rel) == "CMakeLists.txt" or rel.endswith(".cmake") or
+            rel.startswith("cmake/") or
+            rel in ("scripts/build.sh", "scripts/test.sh", "scripts/setup.sh",
+                    "scripts/check_compile_alone.sh"))
+
+
+# Each source once, with the flags of the first build that compiles it.
+units = {}  # source -> (folder, flags, build)
+for build in builds:
+    for e in json.load(open(build + "compile_commands.json")):
+        if "/Unity/unity_" in e["file"]:
+            sources = re.findall(r'#include "([^"]+)"', open(e["file"]).read())
+        elif os.path.realpath(e["file"]).startswith(build):
+            continue  # generated
+        else:
+            sources = [e["file"]]
+        args = shlex.split(e["command"])
+        # The batch's command without its compiler, output and input; warnings stay warnings,
+        # as the two compilers warn of different things.
+        flags, skip = [], False
+        for a in args[1:]:
+            if skip:
+                skip = False
+            elif a in ("-o", "-c"):
+                skip = True
+            elif a != "-Werror":
+                flags.append(a)
+        for s in sources:
+            units.setdefault(os.path.realpath(s), (e["directory"], flags, build))
+
+
+def search_path(folder, flags):
+    """The folders of #include "..." (after the includer's own) and of #include <...>."""
+    quote, angle, i = [], [], 0
+    while i < len(flags):
+        a = flags[i]
+        for opt, lists in (("-iquote", (quote,)), ("-isystem", (quote, angle)),
+                           ("-idirafter", (quote, angle)), ("-I", (quote, angle))):
+            if a.startswith(opt):
+                d = a[len(opt):] or (flags[i + 1] if i + 1 < len(flags) else "")
+                if not a[len(opt):]:
+                    i += 1
+                d = os.path.realpath(os.path.join(folder, d))
+                for lst in lists:
+                    lst.append(d)
+                break
+        i += 1
+    return tuple(quote), tuple(angle)
+
+
+# The toolchain and the flags: the compiler's version, the Debian packages behind every header
+# folder outside the checkout (the compiler's own ones too) and the set of flag lists, with the
+# checkout's and the builds' paths taken out so that any clone gives the same.
+def fingerprint():
+    h = hashlib.sha256()
+    h.update(subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout.encode())
+    probe = subprocess.run([cxx, "-x", "c++", "-E", "-v", "/dev/null"], capture_output=True,
+                           text=True).stderr
+    folders = {os.path.realpath(l.strip()) for l in
+               probe.split("search starts here:")[-1].split("End of search list.")[0].splitlines()
+               if l.strip().startswith("/")}
+    lists = set()
+    for folder, flags, build in units.values():
+        for d in search_path(folder, flags)[0]:
+            if not (d + "/").startswith(root):
+                folders.add(os.path.realpath(d))
+        lists.add(" ".join(flags).replace(build, "<build>/").replace(root, "<root>/"))
+    packages, owned = set(), set()
+    owners = subprocess.run(["dpkg-query", "-S"] + sorted(folders), capture_output=True,
+                            text=True).stdout
+    for line in owners.splitlines():
+        names, _, path = line.rpartition(": ")
+        owned.add(path)
+        packages.update(p.strip() for p in names.split(","))
+    versions = subprocess.run(
+        ["dpkg-query", "-W", "-f", "${Package}:${Architecture} ${Version}\n"] + sorted(packages),
+        capture_output=True, text=True).stdout
+    unowned = ["unowned " + d for d in folders if d not in owned]
+    for part in sorted(lists) + sorted(unowned) + sorted(versions.splitlines()):
+        h.update(part.encode() + b"\n")
+    return h.hexdigest()[:20]
+
+
+now = fingerprint()
+say(f"Toolchain and flags: {now}")
+
+wanted = None  # every source
+if since:
+    moved = sorted(p[len(root):] for p in changed if build_file(p))
+    if moved:
+        say("Build files changed since the base (" + ", ".join(moved[:3]) +
+            (", .." if len(moved) > 3 else "") + "): parsing every source.")
+    elif now != recorded:
+        say("The toolchain or the flags differ from the base's: parsing every source.")
     else:
-        sources = [e["file"]]
-    if wanted is not None:
-        sources = [s for s in sources if os.path.realpath(s) in wanted]
-    args = shlex.split(e["command"])
-    # The batch's command with its compiler, output and input taken out; warnings stay warnings,
-    # as the two compilers warn of different things.
-    flags, skip = [cxx], False
-    for a in args[1:]:
-        if skip:
-            skip = False
-        elif a in ("-o", "-c"):
-            skip = True
-        elif a != "-Werror":
-            flags.append(a)
-    count += len(sources)
-    for source in sources:
-        cmd = "cd " + shlex.quote(e["directory"]) + " && " + shlex.join(
-            flags + ["-fsyntax-only", source])
-        sys.stdout.write(cmd + "\0")
-print(f"{count} sources to parse.", file=sys.stderr)
+        say(f"Parsing the sources that may have changed since {since[:12]}.")
+        wanted = set()
+
+if wanted is not None:
+    # A source may parse otherwise when some file its includes could resolve to changed: every
+    # folder a name is looked up in counts, whether or not the file is there, so that a header
+    # added, removed or shadowing another is seen as the compiler would see it. Only files of
+    # the checkout are followed; the rest is the toolchain's.
+    include = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
+    includes_of = {}
+
+    def includes(path):
+        if path not in includes_of:
+            try:
+                includes_of[path] = include.findall(open(path, errors="replace").read())
+            except OSError:
+                includes_of[path] = []
+        return includes_of[path]
+
+    for source, (folder, flags, build) in units.items():
+        quote, angle = search_path(folder, flags)
+        seen, todo, hit = {source}, [source], source in changed
+        while todo and not hit:
+            path = todo.pop()
+            for kind, name in includes(path):
+                folders = ((os.path.dirname(path),) + quote) if kind == '"' else angle
+                for d in folders:
+                    target = os.path.normpath(os.path.join(d, name))
+                    if not target.startswith(root) or target.startswith(tuple(builds)):
+                        continue
+                    if target in changed:
+                        hit = True
+                    if target not in seen and os.path.isfile(target):
+                        seen.add(target)
+                        todo.append(target)
+        if hit:
+            wanted.add(source)
+
+count = 0
+for source, (folder, flags, build) in sorted(units.items()):
+    if wanted is not None and source not in wanted:
+        continue
+    count += 1
+    cmd = "cd " + shlex.quote(folder) + " && " + shlex.join([cxx] + flags +
+                                                           ["-fsyntax-only", source])
+    sys.stdout.write(cmd + "\0")
+say(f"{count} of {len(units)} sources to parse.")
 EOF
 echo "Every source parsed compiles on its own with $cxx."

@@ -18,7 +18,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_tests() {
   local folder="$1" status=0
   shift
-  (cd "$folder" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@") || status=$?
+  # A filter or a configuration that selects nothing fails rather than passes.
+  (cd "$folder" && ctest --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600 \
+    "$@") || status=$?
   python3 - "$folder/Testing/Temporary/LastTest.log" <<'PY'
 import re, sys
 try:

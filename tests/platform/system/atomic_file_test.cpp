@@ -42,6 +42,19 @@ class AtomicFileTest : public testing::TempHome {
   }
 };
 
+// Where two contents part, briefly: their sizes, the first byte that differs and a few bytes from
+// there; "" when they are the same. A failure of the long contents says this, not both.
+std::string howTheyDiffer(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+  auto from = [at](const std::string& s) {
+    return '"' + s.substr(at, 12) + (s.size() > at + 12 ? "..." : "") + '"';
+  };
+  return std::to_string(got.size()) + " bytes for " + std::to_string(want.size()) +
+         ", apart from byte " + std::to_string(at) + ": " + from(got) + " for " + from(want);
+}
+
 struct KillCase {
   const char* name;
   bool unnamed;
@@ -50,6 +63,7 @@ struct KillCase {
   // Saved by another user who may write the file but not give it away: written in place.
   bool inPlace = false;
 };
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
 class KilledSaveTest : public AtomicFileTest, public ::testing::WithParamInterface<KillCase> {};
 
@@ -140,7 +154,7 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
                                 }),
                 0);
       start();
-      EXPECT_EQ(readBytes(file), second) << "round " << round;
+      EXPECT_EQ(howTheyDiffer(readBytes(file), second), "") << "round " << round;
       const fs::path backup = file.string() + ".backup";
       if (outside) {
         const std::string old = readBytes(backup);
@@ -257,7 +271,7 @@ TEST_F(AtomicFileTest, AKeepOfALongNameIsOnlyItsFilesKeep) {
   EXPECT_NE(readBytes(file), a);
   (void)keepReplacementJournal("saver");
   EXPECT_TRUE(readBytes(file) == a);
-  EXPECT_EQ(readBytes(other), std::string(1 << 17, 'b'));
+  EXPECT_EQ(howTheyDiffer(readBytes(other), std::string(1 << 17, 'b')), "");
   EXPECT_EQ(othersThan(file).size(), 1u) << "only the other file";
 }
 
@@ -301,6 +315,7 @@ struct KeepRow {
   int backups = 0;      // copies of the older content kept beside it
   bool sticky = false;  // the folder is 1775: only a file's owner may remove it
 };
+void PrintTo(const KeepRow& row, std::ostream* out) { *out << '"' << row.name << '"'; }
 
 std::vector<KeepRow> keepRows() {
   return {
@@ -487,7 +502,9 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
         case Act::killedSaveBeside: {
           const fs::path cut = step.act == Act::killedSave ? file : beside;
           ASSERT_EQ(killedSave(cut), -1) << "killed";
-          ASSERT_EQ(readBytes(cut), std::string(40 << 10, 's') + std::string(8 << 10, 'o'));
+          ASSERT_EQ(
+              howTheyDiffer(readBytes(cut), std::string(40 << 10, 's') + std::string(8 << 10, 'o')),
+              "");
           break;
         }
         case Act::saverSaves: {
@@ -618,7 +635,7 @@ TEST_P(KeepTableTest, NoNewerSaveUndoneNoOnlyCopyLostNothingTornUnsaid) {
       EXPECT_EQ(st.st_gid, kUsers);
       EXPECT_EQ(st.st_mode & 07777, 0664u);
     }
-    EXPECT_EQ(readBytes(beside), older);
+    EXPECT_EQ(howTheyDiffer(readBytes(beside), older), "");
     EXPECT_EQ(readBytes(victim), "the saver's own file");
     // Beside it only the older content in backups of the saver's, and what the other made.
     int backups = 0;
@@ -803,12 +820,12 @@ TEST_F(SharedFileTest, AReadDuringOrAfterACutOffSaveIsWholeOrInUse) {
                 }),
             -1);
   const std::string torn = readBytes(file);
-  ASSERT_EQ(torn, std::string(40 << 10, 's') + std::string(8 << 10, 'o'));
+  ASSERT_EQ(howTheyDiffer(torn, std::string(40 << 10, 's') + std::string(8 << 10, 'o')), "");
   EXPECT_EQ(as(kReader, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }),
             0);
-  EXPECT_EQ(readBytes(file), torn) << "mended by one who may not write it";
+  EXPECT_EQ(howTheyDiffer(readBytes(file), torn), "") << "mended by one who may not write it";
   EXPECT_EQ(as(kOther, [&] { return readSettled(file, 1 << 20).valueOr("") == older ? 0 : 1; }), 0);
-  EXPECT_EQ(readBytes(file), older);
+  EXPECT_EQ(howTheyDiffer(readBytes(file), older), "");
   EXPECT_EQ(saverStarts(), 0);
   EXPECT_EQ(othersThan(file), std::vector<std::string>());
 }
@@ -867,27 +884,36 @@ TEST_F(AtomicFileTest, ASaveKilledAtItsRenameLeavesNothingAfterTheNextStart) {
 }
 
 // A note the journal cannot take stops the write it was for: the file is as it was and nothing
-// of the write is left beside it.
+// of the write is left beside it. Each case leaves the earlier notes room, so that the write
+// reaches the note it is for: a write in place notes its named temporary first, then its keep.
 TEST_F(AtomicFileTest, ANoteThatCannotBeWrittenStopsItsWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "a write in place needs another user's file";
-  fs::create_directories(root() / "docs");
-  const fs::path file = root() / "docs" / "shared.txt";
-  writeBytes(file, "old");
-  ASSERT_EQ(::chown(file.c_str(), 4444, 4400), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
-  ASSERT_EQ(::chmod(root().c_str(), 0777), 0);
-  const fs::path data = root() / "data-saver";
-  fs::create_directories(data);
-  ASSERT_EQ(::chown(data.c_str(), 4321, 4321), 0);
-  // Where the journals' folders would be, files that no folder can be made in.
-  writeBytes(data / "in-place-writes", "");
-  writeBytes(data / "saver", "");
-  for (const bool inPlace : {true, false}) {
-    SCOPED_TRACE(inPlace ? "in place" : "through a named temporary");
-    if (!inPlace) {
-      ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
-    }
-    EXPECT_EQ(testing::asUser(4321, 4321, {4400},
+  constexpr uid_t kOwner = 4444, kSaver = 4321;
+  constexpr gid_t kGroup = 4400;
+  struct Case {
+    const char* name;
+    bool inPlace;         // else the saver's own file, through a named temporary
+    const char* blocked;  // the program whose journal cannot be written
+  };
+  for (const Case& c : {Case{"in place: the keep's note", true, "in-place-writes"},
+                        Case{"through a named temporary: its note", false, "saver"}}) {
+    SCOPED_TRACE(c.name);
+    // The saver may make files in the folder, but the file is another's unless he saves it whole.
+    const fs::path docs = root() / c.blocked;
+    fs::create_directories(docs);
+    ASSERT_EQ(::chown(docs.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(docs.c_str(), 0775), 0);
+    ASSERT_EQ(::chmod(root().c_str(), 0777), 0);
+    const fs::path file = docs / "shared.txt";
+    writeBytes(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), c.inPlace ? kOwner : kSaver, c.inPlace ? kGroup : kSaver), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const fs::path data = root() / (std::string("data-") + c.blocked);
+    fs::create_directories(data);
+    ASSERT_EQ(::chown(data.c_str(), kSaver, kSaver), 0);
+    // Where the journal's folder would be, a file that no folder can be made in.
+    writeBytes(data / c.blocked, "");
+    EXPECT_EQ(testing::asUser(kSaver, kSaver, {kGroup},
                               [&] {
                                 ::setenv("XDG_DATA_HOME", data.c_str(), 1);
                                 (void)keepReplacementJournal("saver");

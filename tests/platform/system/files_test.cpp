@@ -142,24 +142,33 @@ TEST_F(RealFilesTest, ALoadDuringAWriteInPlaceGetsOneWholeState) {
     const fs::path next = root() / "next";
     writeBytes(file, before);
     writeBytes(next, after);
-    locks::setLockWait(c.anotherProcess ? 10s : 50ms);
+    locks::setLockWait(50ms);
     int loaded[2];
     ASSERT_EQ(::pipe(loaded), 0);
     pid_t loader = -1;
     std::optional<Result<std::u16string>> here;
+    std::string amid;  // the other program's load while the write stood in the hook
     int steps = 0;
     setInPlaceWriterForTesting([&](std::int64_t, std::size_t size) {
       if (++steps != 2) return std::min<std::size_t>(size, 8);
       if (!c.anotherProcess) {
         here = files.readText(file);
       } else if ((loader = ::fork()) == 0) {
-        // A process of its own: none of the writer's open files, nor so their locks.
+        // A process of its own: none of the writer's open files, nor so their locks. Its first
+        // load comes while the writer waits for its answer, so it meets the write halfway; the
+        // second waits long enough for the write's end.
         for (int fd = 3; fd < 1024; ++fd)
           if (fd != loaded[1]) ::close(fd);
-        const auto text = RealFiles().readText(file);
-        const std::string got = text.ok() ? base::toUtf8(*text) : "failed";
-        (void)!::write(loaded[1], got.data(), got.size());
+        for (const auto wait : {0ms, 10'000ms}) {
+          locks::setLockWait(wait);
+          const auto text = RealFiles().readText(file);
+          const std::string got = (text.ok() ? base::toUtf8(*text) : "in use") + "\n";
+          if (::write(loaded[1], got.data(), got.size()) != static_cast<ssize_t>(got.size()))
+            ::_exit(1);
+        }
         ::_exit(0);
+      } else {
+        for (char ch = 0; ::read(loaded[0], &ch, 1) == 1 && ch != '\n';) amid += ch;
       }
       return std::min<std::size_t>(size, 8);
     });
@@ -174,7 +183,8 @@ TEST_F(RealFilesTest, ALoadDuringAWriteInPlaceGetsOneWholeState) {
       got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       ASSERT_GT(loader, 0);
       ::waitpid(loader, nullptr, 0);
-      EXPECT_EQ(got, after);
+      EXPECT_EQ(amid, "in use");
+      EXPECT_EQ(got, after + "\n");
     } else {
       ASSERT_TRUE(here.has_value());
       EXPECT_EQ(here->error(), Error::inUse);

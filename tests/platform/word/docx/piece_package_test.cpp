@@ -18,7 +18,9 @@ namespace word::docx::testing {
 namespace {
 
 // Whole documents, with and without headers, footers, notes, numbering and styles of their
-// own, and a piece of one: the reader takes each package back whole.
+// own, and a piece of one: the reader takes each package back whole. A whole one is copied with
+// its last mark, which carries the section and so the headers and footers it names, empty ones
+// too.
 TEST(DocxPiecePackage, APieceOfEveryDocumentIsReadBackWhole) {
   struct Case {
     const char* fixture;
@@ -38,7 +40,7 @@ TEST(DocxPiecePackage, APieceOfEveryDocumentIsReadBackWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + (c.whole ? "" : ", first paragraph"));
     auto doc = open(c.fixture);
-    const Range range = c.whole ? doc->range(0, doc->content().end() - 1) : paragraphRange(*doc, 1);
+    const Range range = c.whole ? doc->range(0, doc->content().end()) : paragraphRange(*doc, 1);
     const RichText piece = copyRich(range);
     const std::string bytes = writePiece(piece);
     ASSERT_FALSE(bytes.empty());
