@@ -290,17 +290,33 @@ std::string withDrawingId(std::string_view xml, std::string_view id) {
   return out;
 }
 
-std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
-                                     const RelateShapePart& relate, std::string_view drawingId) {
+namespace {
+// An attribute naming a relationship, its id the second group.
+const std::regex& relationshipAttribute() {
+  static const std::regex named("(\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\")([^\"]+)\"");
+  return named;
+}
+}  // namespace
+
+std::vector<std::string> relationshipIds(const std::string& xml) {
+  std::vector<std::string> out;
+  const std::regex& named = relationshipAttribute();
+  for (std::sregex_iterator it(xml.begin(), xml.end(), named), end; it != end; ++it) {
+    out.push_back((*it)[2].str());
+  }
+  return out;
+}
+
+std::optional<std::string> relatedShapeXml(const ShapeData& shape, const RelateShapePart& relate) {
   std::map<std::string, std::string> ids;
-  for (const ShapeFileLook::Related& r : shape->fileLook->related) {
+  for (const ShapeFileLook::Related& r : shape.fileLook->related) {
     std::string id = relate(r.type, r.image, r.target);
     if (id.empty()) return std::nullopt;
     ids[r.id] = std::move(id);
   }
-  static const std::regex named("(\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\")([^\"]+)\"");
+  const std::regex& named = relationshipAttribute();
   std::string xml;
-  const std::string& from = shape->fileLook->xml;
+  const std::string& from = shape.fileLook->xml;
   std::size_t done = 0;
   for (std::sregex_iterator it(from.begin(), from.end(), named), end; it != end; ++it) {
     auto id = ids.find((*it)[2].str());
@@ -311,6 +327,13 @@ std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
     done = at + static_cast<std::size_t>(it->length(2));
   }
   xml.append(from, done);
+  return xml;
+}
+
+std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
+                                     const RelateShapePart& relate, std::string_view drawingId) {
+  std::optional<std::string> xml = relatedShapeXml(*shape, relate);
+  if (!xml) return std::nullopt;
   Story& s = *shape->story;
   const std::int64_t pos = shape->anchor->position();
   KeptElement k;
@@ -318,7 +341,7 @@ std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
   // It moves as the shape's anchor does: text typed where the paste began goes before it.
   k.at = s.anchors().add(pos, true);
   k.level = Level::run;
-  k.xml = withDrawingId(xml, drawingId);
+  k.xml = withDrawingId(*xml, drawingId);
   k.charId = s.charFormatAt(std::min(pos, std::max<std::int64_t>(s.length() - 1, 0)));
   k.shape = shape;
   k.asRead = FloatingShape{shape->name, shape->type,  shape->visible, shape->left,

@@ -34,5 +34,7 @@ std::string reshaped(const std::string& xml, const FloatingShape& now);
 long long topDrawingId(std::string_view xml);
 std::vector<long long> drawingIds(std::string_view xml);
 std::string withDrawingId(std::string_view xml, std::string_view id);
+// The relationship ids an element names (its images, links and embedded parts).
+std::vector<std::string> relationshipIds(const std::string& xml);
 
 }  // namespace word::docx

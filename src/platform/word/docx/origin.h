@@ -44,6 +44,9 @@ struct KeptElement {
   // again as it came until the model changes the shape, and not at all once it is deleted.
   std::shared_ptr<ShapeData> shape = nullptr;
   FloatingShape asRead = {};
+  // A save left out the image parts it named while its shape was deleted: related again once
+  // the shape comes back.
+  bool unrelated = false;
 };
 
 // A container around text the model reads (a hyperlink, a content control): written around
@@ -175,6 +178,9 @@ class Origin : public FileOrigin {
   // The images each story part's relationships name, by the part and the image their copies
   // share, so that a copy pasted there again shows the same image part.
   std::map<std::pair<std::string, std::shared_ptr<const PictureImage>>, std::string> imageIds;
+  // The image parts saves put in the package for pictures and shapes: left out again once no
+  // drawing names them (the file's own stay as read).
+  std::set<std::string> addedImages;
   std::vector<KeptSection> sections;
   // What a pasted section's look gives here, by look: its properties naming this package's
   // parts (those its headers and footers were copied to).
@@ -245,6 +251,9 @@ std::shared_ptr<ShapeFileLook> shapeLookOf(std::string xml, const std::string& p
 using RelateShapePart = std::function<std::string(const std::string& type,
                                                   const std::shared_ptr<const PictureImage>& image,
                                                   const std::string& target)>;
+// The look's element with each relationship named by what relate gives for it; nullopt when
+// relate gives "" for one.
+std::optional<std::string> relatedShapeXml(const ShapeData& shape, const RelateShapePart& relate);
 std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
                                      const RelateShapePart& relate, std::string_view drawingId);
 

@@ -160,11 +160,20 @@ class PackageWriter {
   std::string imagePart(const std::string& part, const std::shared_ptr<const PictureImage>& image);
   // The part's own relationships, read once; the main part's are o_.mainRels.
   Relationships& relsOf(const std::string& part);
+  // Those relationships are put into the package at the end of the save.
+  void relsChangedOf(const std::string& part);
   std::string plainDrawing(const InlineShapeData& shape, const std::string& id,
                            const std::string& number);
   // Pasted floating shapes this package does not hold yet become elements of their story's
   // part, kept as a file's are, their images and addresses related from that part.
   void adoptShapes();
+  // What relates a shape's images and addresses from the part.
+  RelateShapePart relateFrom(const std::string& part);
+  // The story part a drawing of the story goes into; nullptr for a story the package lacks.
+  const std::string* partOf(const Story* story) const;
+  // Image parts saves added that no drawing of the document names any longer are left out
+  // with their relationships; the drawings that named them relate theirs again if they return.
+  void dropUnnamedImages();
   // Pasted content controls this package does not hold yet are kept as a file's are.
   void adoptWrappers();
   // A drawing id no drawing of the document has: a pasted drawing keeps its source's, which
@@ -316,6 +325,14 @@ void PackageWriter::referToUnnamedHeaders() {
   }
 }
 
+void PackageWriter::relsChangedOf(const std::string& part) {
+  if (part == o_.mainPart) {
+    relsChanged_ = true;
+  } else {
+    partRelsChanged_.insert(part);
+  }
+}
+
 Relationships& PackageWriter::relsOf(const std::string& part) {
   if (part == o_.mainPart) return o_.mainRels;
   auto it = partRels_.find(part);
@@ -367,17 +384,14 @@ std::string PackageWriter::imagePart(const std::string& part,
     if (o_.types.of(media) != type) o_.types.setOverride(media, type);
     typesChanged_ = true;
     imageParts_.emplace(image, media);
+    o_.addedImages.insert(media);
   }
   // Relative to the part's folder, where the story parts and media are ("word/").
   const std::string folder = part.substr(0, part.rfind('/') + 1);
   std::string id =
       rels.add(kRelImage, media.starts_with(folder) && !folder.empty() ? media.substr(folder.size())
                                                                        : "/" + media);
-  if (part == o_.mainPart) {
-    relsChanged_ = true;
-  } else {
-    partRelsChanged_.insert(part);
-  }
+  relsChangedOf(part);
   o_.imageIds.emplace(std::pair{part, image}, id);
   return id;
 }
@@ -452,34 +466,114 @@ std::string PackageWriter::plainDrawing(const InlineShapeData& shape, const std:
   return x;
 }
 
+RelateShapePart PackageWriter::relateFrom(const std::string& part) {
+  return [this, part](const std::string& type, const std::shared_ptr<const PictureImage>& image,
+                      const std::string& target) {
+    if (image) return imagePart(part, image);
+    relsChangedOf(part);
+    return relsOf(part).add(type, target, true);
+  };
+}
+
+const std::string* PackageWriter::partOf(const Story* story) const {
+  if (!story) return nullptr;
+  const auto it = o_.stories.find(story->type());
+  if (it == o_.stories.end() || !doc_.hasStory(it->first) || &doc_.story(it->first) != story) {
+    return nullptr;
+  }
+  return &it->second.name;
+}
+
 void PackageWriter::adoptShapes() {
+  for (KeptElement& k : o_.elements) {
+    if (!k.unrelated || k.taken || !k.shape || k.shape->deleted || !k.shape->fileLook) continue;
+    const std::string* part = partOf(k.story);
+    if (!part) continue;
+    if (auto xml = relatedShapeXml(*k.shape, relateFrom(*part))) {
+      k.xml = withDrawingId(*xml, freshDrawingId());
+      k.unrelated = false;
+    }
+  }
   for (const auto& sh : doc_.shapeList()) {
     if (!sh->fileLook || sh->deleted || !sh->story || !sh->anchor) continue;
     if (std::any_of(o_.elements.begin(), o_.elements.end(),
                     [&](const KeptElement& k) { return k.shape == sh; })) {
       continue;
     }
-    const auto story = o_.stories.find(sh->story->type());
-    if (story == o_.stories.end() || !doc_.hasStory(story->first) ||
-        &doc_.story(story->first) != sh->story) {
-      continue;
-    }
-    const std::string& part = story->second.name;
-    auto kept = keptShape(
-        sh,
-        [&](const std::string& type, const std::shared_ptr<const PictureImage>& image,
-            const std::string& target) {
-          if (image) return imagePart(part, image);
-          if (part == o_.mainPart) {
-            relsChanged_ = true;
-          } else {
-            partRelsChanged_.insert(part);
-          }
-          return relsOf(part).add(type, target, true);
-        },
-        freshDrawingId());
+    const std::string* part = partOf(sh->story);
+    if (!part) continue;
+    auto kept = keptShape(sh, relateFrom(*part), freshDrawingId());
     if (kept) o_.elements.push_back(std::move(*kept));
   }
+}
+
+void PackageWriter::dropUnnamedImages() {
+  if (o_.addedImages.empty()) return;
+  using PartId = std::pair<std::string, std::string>;
+  auto live = [](const KeptElement& k) { return !k.taken && !(k.shape && k.shape->deleted); };
+  auto livePicture = [](const KeptPicture& k) { return !k.shape->deleted && k.shape->story; };
+  std::set<PartId> named;
+  auto name = [&](const Story* story, const std::string& xml) {
+    if (const std::string* part = partOf(story)) {
+      for (std::string& id : relationshipIds(xml)) named.emplace(*part, std::move(id));
+    }
+  };
+  for (const KeptElement& k : o_.elements) {
+    if (live(k)) name(k.story, k.xml);
+  }
+  for (const KeptPicture& k : o_.pictures) {
+    if (livePicture(k)) name(k.shape->story, k.xml);
+  }
+  std::set<PartId> dropped;
+  std::set<std::string> used;
+  for (const auto& [type, story] : o_.stories) {
+    Relationships& rels = relsOf(story.name);
+    std::vector<std::string> unnamed;
+    for (const Relationship& r : rels.list()) {
+      if (r.external || !r.type.ends_with("/" + std::string(kRelImage))) continue;
+      std::string target = resolveTarget(story.name, r.target);
+      if (!o_.addedImages.count(target)) continue;
+      if (named.count(PartId{story.name, r.id})) {
+        used.insert(std::move(target));
+      } else {
+        unnamed.push_back(r.id);
+      }
+    }
+    for (const std::string& id : unnamed) {
+      rels.removeId(id);
+      dropped.emplace(story.name, id);
+    }
+    if (!unnamed.empty()) relsChangedOf(story.name);
+  }
+  for (auto it = o_.addedImages.begin(); it != o_.addedImages.end();) {
+    if (used.count(*it)) {
+      ++it;
+      continue;
+    }
+    o_.package.remove(*it);
+    o_.types.removeOverride(*it);
+    typesChanged_ = true;
+    it = o_.addedImages.erase(it);
+  }
+  if (dropped.empty()) return;
+  std::erase_if(o_.imageIds, [&](const auto& known) {
+    return dropped.count({known.first.first, known.second});
+  });
+  auto namesDropped = [&](const Story* story, const std::string& xml) {
+    const std::string* part = partOf(story);
+    if (!part) return false;
+    for (const std::string& id : relationshipIds(xml)) {
+      if (dropped.count(PartId{*part, id})) return true;
+    }
+    return false;
+  };
+  for (KeptElement& k : o_.elements) {
+    if (!live(k) && k.shape && namesDropped(k.story, k.xml)) k.unrelated = true;
+  }
+  // A picture coming back is written as a new one, with its image part.
+  std::erase_if(o_.pictures, [&](const KeptPicture& k) {
+    return !livePicture(k) && namesDropped(k.shape->story, k.xml);
+  });
 }
 
 std::string PackageWriter::freshDrawingId() {
@@ -616,6 +710,7 @@ Result<std::string> PackageWriter::write() {
   }
   for (KeptPicture& p : madePictures_) o_.pictures.push_back(std::move(p));
   madePictures_.clear();
+  dropUnnamedImages();
 
   if (Status s = putGlossary(doc_, o_, relsChanged_, typesChanged_); !s.ok()) return refused(s);
 

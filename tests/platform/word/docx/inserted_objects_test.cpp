@@ -173,6 +173,43 @@ TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
   }
 }
 
+// A picture inserted and undone before a save leaves no image part, relationship or content
+// type of its own in the file; redone, it is written again with its image.
+TEST(DocxInsertedObjects, AnUndonePictureLeavesNoImagePartBehind) {
+  TempFolder folder;
+  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "rest of a picture";
+  const std::filesystem::path file = folder / "drawn.png";
+  ASSERT_TRUE(sys::replaceWholeFile(file, png).ok());
+  auto doc = Document::create();
+  doc->content().setText(u"a picture: ");
+  doc->inlineShapes().addPicture(base::fromUtf8(file.string()), doc->range(11, 11));
+  // The images the saved file holds; anything else naming media is none of a picture's.
+  auto images = [&] {
+    auto bytes = writePackage(*doc, false);
+    EXPECT_TRUE(bytes.ok());
+    std::vector<std::string> out;
+    if (!bytes.ok()) return out;
+    auto package = ZipPackage::read(bytes.value());
+    EXPECT_TRUE(package.ok());
+    for (const ZipPackage::Part& p : package.value().parts()) {
+      if (p.name.starts_with("word/media/")) out.push_back(p.bytes);
+    }
+    const bool named = packagePart(bytes.value(), "word/_rels/document.xml.rels").find("media/") !=
+                       std::string::npos;
+    EXPECT_EQ(named, !out.empty());
+    EXPECT_EQ(packagePart(bytes.value(), "[Content_Types].xml").find("/word/media/"),
+              std::string::npos);
+    return out;
+  };
+  const std::vector<std::string> one = {png};
+  EXPECT_EQ(images(), one);
+  doc->undo();
+  EXPECT_TRUE(images().empty());
+  doc->redo();
+  EXPECT_EQ(images(), one);
+  EXPECT_EQ(reopen(*doc)->inlineShapes().count(), 1);
+}
+
 TEST(DocxInsertedObjects, ThePageColourIsKept) {
   auto doc = Document::create();
   doc->content().setText(u"coloured");

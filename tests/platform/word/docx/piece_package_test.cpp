@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
@@ -13,6 +14,7 @@
 #include "platform/word/document/shapes.h"
 #include "platform/word/document/tables.h"
 #include "platform/word/document/units.h"
+#include "platform/word/docx/package_index.h"
 
 namespace word::docx::testing {
 namespace {
@@ -76,6 +78,24 @@ std::vector<std::string> mediaOf(const std::string& package) {
     if (part.name.starts_with("word/media/")) out.push_back(part.name);
   }
   return out;
+}
+
+// Every media part is the target of a relationship that a drawing of its part names.
+void expectMediaNamedByDrawings(const std::string& package) {
+  auto z = ZipPackage::read(package);
+  ASSERT_TRUE(z.ok());
+  std::set<std::string> named;
+  for (const auto& part : z.value().parts()) {
+    if (!part.name.ends_with(".xml") || part.name.find("_rels/") != std::string::npos) continue;
+    const std::string& xml = z.value().bytesAsRead(part.name);
+    const Relationships rels = relationshipsOf(z.value(), part.name);
+    for (const Relationship& r : rels.list()) {
+      if (!r.external && xml.find("=\"" + r.id + "\"") != std::string::npos) {
+        named.insert(resolveTarget(part.name, r.target));
+      }
+    }
+  }
+  for (const std::string& media : mediaOf(package)) EXPECT_TRUE(named.count(media)) << media;
 }
 
 // How many floating shapes each paragraph of the main text holds, as "1 0 0".
@@ -153,7 +173,7 @@ TEST(DocxPiecePackage, FloatingShapesTravelWithTheirParagraphs) {
     };
     for (int i = 0; i < c.pastes; ++i) paste(clipboard, into->range(at(), at()));
     // Saved and read back: the shapes of each paragraph and the images.
-    auto saved = [&](const std::string& anchored, int shapes, std::optional<std::size_t> media) {
+    auto saved = [&](const std::string& anchored, int shapes, std::size_t media) {
       auto bytes = writePackage(*into, false);
       ASSERT_TRUE(bytes.ok());
       expectUniqueDrawingIds(bytes.value());
@@ -163,14 +183,13 @@ TEST(DocxPiecePackage, FloatingShapesTravelWithTheirParagraphs) {
       if (!anchored.empty()) {
         EXPECT_EQ(shapesByParagraph(*back.value()), anchored);
       }
-      if (media) {
-        EXPECT_EQ(mediaOf(bytes.value()).size(), *media);
-      }
+      EXPECT_EQ(mediaOf(bytes.value()).size(), media);
+      expectMediaNamedByDrawings(bytes.value());
     };
     if (c.undo == Case::savedUndoRedo) {
       saved(c.anchored, c.shapes, c.media);
       into->undo();
-      saved("", 0, std::nullopt);
+      saved("", 0, 0);
       into->redo();
     } else if (c.undo == Case::beforeSave) {
       into->undo();
