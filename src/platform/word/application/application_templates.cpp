@@ -17,13 +17,29 @@ bool hasFolder(std::u16string_view fileName) {
   return fileName.find_first_of(u"/\\") != std::u16string_view::npos;
 }
 
-// The template's text without its final paragraph mark, which the new document has already
-// (its last section comes apart, see add).
-RichText templateText(Document& templateDoc) {
-  Range body = templateDoc.content();
-  if (body.end() - body.start() <= 1) return {};
-  body.setEnd(body.end() - 1);
-  return copyRich(body);
+// A story of the template without its final paragraph mark, which the new document's story
+// has already (its last section comes apart, see add).
+RichText templateText(Document& templateDoc, StoryType type = StoryType::mainText) {
+  Range whole = templateDoc.storyRanges(type);
+  if (whole.end() - whole.start() <= 1) return {};
+  whole.setEnd(whole.end() - 1);
+  return copyRich(whole);
+}
+
+// The model holds one header and footer of each kind, the first section's: the new document's
+// shows the template's first section's at once, as a document read from the file would.
+void takeHeadersAndFooters(Document& from, Document& doc) {
+  for (StoryType t :
+       {StoryType::evenPagesHeader, StoryType::primaryHeader, StoryType::evenPagesFooter,
+        StoryType::primaryFooter, StoryType::firstPageHeader, StoryType::firstPageFooter}) {
+    if (!from.hasStory(t) || !from.showsOwnStory(*from.sectionList().front(), t)) continue;
+    RichText text = templateText(from, t);
+    if (text.text.empty()) continue;
+    Story& s = doc.story(t);
+    if (s.length() == 0) s.insert(0, u"\r", 0, 0);
+    Range start(doc.shared_from_this(), t, 0, 0);
+    insertRich(start, text, true, u"Typing");
+  }
 }
 
 }  // namespace
@@ -44,6 +60,7 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
   Document& from = *base->document();
   const SectionData& last = *from.sectionList().back();
   doc->takeSectionSetup(doc->sectionList().back(), last.setup, from.sectionLook(last));
+  takeHeadersAndFooters(from, *doc);
   if (newTemplate && base != normal) {
     for (const auto& entry : base->document()->autoText().entries()) {
       doc->autoText().put(entry->name, entry->content);

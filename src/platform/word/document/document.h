@@ -444,6 +444,8 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
                         std::shared_ptr<const SectionFileLook> look);
   // The file look a copy of the section takes: as its file has it, else as it was pasted.
   std::shared_ptr<const SectionFileLook> sectionLook(const SectionData& section);
+  // Whether the section shows the model's header or footer story of that type.
+  bool showsOwnStory(const SectionData& section, StoryType type);
 
   Layout& layout();
 

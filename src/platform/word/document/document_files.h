@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/word/text/constants.h"
+
 namespace word {
 
 // The option user name every user starts with: markInUse names the login name in its place.
@@ -80,6 +82,9 @@ class FileOrigin {
     (void)doc, (void)section;
     return nullptr;
   }
+  // Whether the section shows the model's header or footer story of that type: the model holds
+  // one of each kind, which the file may name from a later section only.
+  virtual bool showsOwnStory(Document& doc, const SectionData& section, StoryType type);
 };
 
 class DocumentFiles {

@@ -120,6 +120,16 @@ std::shared_ptr<const SectionFileLook> Document::sectionLook(const SectionData& 
   return origin_ ? origin_->sectionLook(*this, section) : section.fileLook;
 }
 
+bool FileOrigin::showsOwnStory(Document& doc, const SectionData& section, StoryType type) {
+  (void)type;
+  return &section == doc.sectionList().front().get();
+}
+
+bool Document::showsOwnStory(const SectionData& section, StoryType type) {
+  return origin_ ? origin_->showsOwnStory(*this, section, type)
+                 : &section == sectionList().front().get();
+}
+
 PageSetup::PageSetup(std::shared_ptr<Document> doc, std::shared_ptr<SectionData> data)
     : doc_(std::move(doc)), data_(std::move(data)) {}
 

@@ -231,14 +231,18 @@ class Origin : public FileOrigin {
   // Headers and footers the model holds are taken as it holds them now.
   std::shared_ptr<const SectionFileLook> sectionLook(Document& doc,
                                                      const SectionData& section) override;
+  bool showsOwnStory(Document& doc, const SectionData& section, StoryType type) override;
   // The section's properties as the next save writes them: a pasted section's from its look,
   // else as the file gave them; nullptr for neither.
   std::string* sectPrOf(const SectionData& section);
 };
 
 // Makes the looks of pasted sections this package does not have yet its own: the header and
-// footer parts of another package they name are copied in. True when parts were added.
-bool adoptSectionLooks(Document& doc, Origin& o);
+// footer parts of another package they name are copied in. True when parts were added. A
+// reference of the first section's for which firstGivesWay is true is dropped, its part not
+// copied: the model's own story of that kind stands in its place.
+bool adoptSectionLooks(Document& doc, Origin& o,
+                       const std::function<bool(const pugi::xml_node&)>& firstGivesWay);
 
 // A pasted floating shape as an element kept in its story at its anchor: its look's element
 // with each relationship named by what relate gives for it, and a drawing id of its own;

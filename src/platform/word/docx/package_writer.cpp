@@ -122,6 +122,12 @@ std::string_view refType(StoryType t) {
   }
 }
 
+// Whether a section's header or footer reference is one of the story's kind.
+bool refersToKind(const pugi::xml_node& ref, StoryType t) {
+  return localName(ref) == (isHeader(t) ? "headerReference" : "footerReference") &&
+         attr(ref, "type").value() == refType(t);
+}
+
 std::string freePart(const ZipPackage& package, std::string_view stem) {
   for (int n = 1;; ++n) {
     std::string name = "word/" + std::string(stem) + (n == 1 ? "" : std::to_string(n)) + ".xml";
@@ -246,6 +252,8 @@ void PackageWriter::prepareFresh() {
 void PackageWriter::addPart(StoryType type, std::string_view stem, std::string_view relType,
                             std::string_view contentType, std::string_view root) {
   std::string name = freePart(o_.package, stem);
+  // Taken at once, though written later: a part copied in by this save must not take the name.
+  o_.package.put(name, "");
   std::string id = o_.mainRels.add(relType, name.substr(5));
   o_.types.setOverride(name, std::string(kTypePrefix) + std::string(contentType));
   o_.stories[type] = storyPart(name, freshRoot(root));
@@ -281,8 +289,7 @@ void PackageWriter::referFromFirstSection(StoryType type, const std::string& id)
   pugi::xml_document d;
   if (d.load_buffer(x.data(), x.size(), kParseFlags)) {
     for (pugi::xml_node r : d.document_element().children()) {
-      if (localName(r) == (isHeader(type) ? "headerReference" : "footerReference") &&
-          attr(r, "type").value() == refType(type)) {
+      if (refersToKind(r, type)) {
         attr(r, "id").set_value(id.c_str());
         x = rawXml(d.document_element());
         return;
@@ -667,15 +674,23 @@ Result<std::string> PackageWriter::write() {
   if (!doc_.commentList().empty() && !o_.stories.count(StoryType::comments)) {
     addPart(StoryType::comments, "comments", kRelComments, "comments+xml", "comments");
   }
+  std::vector<StoryType> added;
   for (StoryType t : kHeaderTypes) {
     if (hasText(doc_, t) && !o_.stories.count(t)) {
       bool header = isHeader(t);
       addPart(t, header ? "header" : "footer", header ? kRelHeader : kRelFooter,
               header ? "header+xml" : "footer+xml", header ? "hdr" : "ftr");
+      added.push_back(t);
     }
   }
 
-  if (adoptSectionLooks(doc_, o_)) relsChanged_ = typesChanged_ = true;
+  // A pasted first section's header of a kind the model holds new is the model's (a new
+  // document takes its template's so): its part is not copied in beside the model's.
+  auto givesWay = [&](const pugi::xml_node& ref) {
+    return std::any_of(added.begin(), added.end(),
+                       [&](StoryType t) { return refersToKind(ref, t); });
+  };
+  if (adoptSectionLooks(doc_, o_, givesWay)) relsChanged_ = typesChanged_ = true;
   referToUnnamedHeaders();
   adoptShapes();
   adoptWrappers();

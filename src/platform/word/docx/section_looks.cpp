@@ -104,22 +104,26 @@ pugi::xml_node defaultReference(const pugi::xml_node& sectPr, std::string_view k
   return {};
 }
 
+// Whether the section's properties name the part.
+bool namesPart(Origin& o, const SectionData& section, const std::string& partName) {
+  const std::string* kept = o.sectPrOf(section);
+  pugi::xml_document d;
+  if (!kept || !d.load_buffer(kept->data(), kept->size(), kParseFlags)) return false;
+  for (pugi::xml_node ref : d.document_element().children()) {
+    const Relationship* r =
+        namesHeaderPart(ref) ? o.mainRels.byId(attr(ref, "id").value()) : nullptr;
+    if (r && resolveTarget(o.mainPart, r->target) == partName) return true;
+  }
+  return false;
+}
+
 // Whether the model holds the story and no section's properties name its part.
 bool unnamedStory(Document& doc, Origin& o, StoryType type) {
   auto part = o.stories.find(type);
   if (!doc.hasStory(type)) return false;
   if (part == o.stories.end()) return true;
-  for (const auto& x : doc.sectionList()) {
-    const std::string* kept = o.sectPrOf(*x);
-    pugi::xml_document d;
-    if (!kept || !d.load_buffer(kept->data(), kept->size(), kParseFlags)) continue;
-    for (pugi::xml_node ref : d.document_element().children()) {
-      const Relationship* r =
-          namesHeaderPart(ref) ? o.mainRels.byId(attr(ref, "id").value()) : nullptr;
-      if (r && resolveTarget(o.mainPart, r->target) == part->second.name) return false;
-    }
-  }
-  return true;
+  return std::none_of(doc.sectionList().begin(), doc.sectionList().end(),
+                      [&](const auto& x) { return namesPart(o, *x, part->second.name); });
 }
 
 // A section naming no default header or footer shows the one before it, or none: its copy
@@ -222,9 +226,17 @@ std::shared_ptr<const SectionFileLook> Origin::sectionLook(Document& doc,
   return look;
 }
 
-bool adoptSectionLooks(Document& doc, Origin& o) {
+bool Origin::showsOwnStory(Document& doc, const SectionData& section, StoryType type) {
+  if (unnamedStory(doc, *this, type)) return FileOrigin::showsOwnStory(doc, section, type);
+  auto part = stories.find(type);
+  return part != stories.end() && namesPart(*this, section, part->second.name);
+}
+
+bool adoptSectionLooks(Document& doc, Origin& o,
+                       const std::function<bool(const pugi::xml_node&)>& firstGivesWay) {
   bool added = false;
   for (const auto& section : doc.sectionList()) {
+    const bool first = section == doc.sectionList().front();
     const auto& look = section->fileLook;
     if (!look || o.adoptedSections.count(look)) continue;
     pugi::xml_document d;
@@ -241,7 +253,7 @@ bool adoptSectionLooks(Document& doc, Origin& o) {
                                  [&](const SectionLookPart& p) { return p.id == id; });
         if (look->origin == o.serial && o.mainRels.byId(id)) {
           // A part of this package already.
-        } else if (part == look->parts.end()) {
+        } else if (part == look->parts.end() || (first && firstGivesWay(ref))) {
           root.remove_child(ref);
         } else {
           const bool header = localName(ref) == "headerReference";

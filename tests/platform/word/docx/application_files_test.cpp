@@ -664,7 +664,9 @@ TEST_F(DocxApplication, APictureIsReadWhenInsertedAndRefusedThereWithTheReason) 
 
 // A new document takes its template's sections whole: each one's page setup, header and
 // footer (a picture in one), the landscape last one's too, which the template's final
-// paragraph mark carries. Normal, a template given to Add and a new template alike.
+// paragraph mark carries. Normal, a template given to Add and a new template alike. The first
+// section's header shows at once (its footer none: the template's is section two's), is saved
+// once, and saved as edited.
 TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
   const UserFolders folders = userFoldersUnder(folder.path() / "user");
   makeUserFolders(folders);
@@ -692,11 +694,25 @@ TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
     EXPECT_EQ(doc->sections().count(), 2);
     EXPECT_EQ(doc->sections().item(2).pageSetup().orientation(), Orientation::landscape);
     EXPECT_TRUE(doc->saved());
+    EXPECT_EQ(doc->sections().item(1).header().text(), u"Header of section one\r");
+    EXPECT_EQ(doc->sections().item(1).footer().text(), u"\r");
     const std::string bytes = saved(*doc);
     EXPECT_EQ(savedSections(bytes), sections);
+    EXPECT_EQ(unnamedHeaderParts(bytes), std::vector<std::string>{});
     auto again = readPackage(bytes, u"again.docx");
     ASSERT_TRUE(again.ok()) << again.status().detail;
     EXPECT_EQ(savedSections(saved(*again.value())), sections);
+
+    Range header = doc->sections().item(1).header();
+    header.setRange(0, header.end() - 1);
+    header.setText(u"Edited header");
+    const std::string edited = saved(*doc);
+    EXPECT_EQ(savedSections(edited),
+              (std::vector<SectionSeen>{{"One a", "Edited header"}, sections[1]}));
+    EXPECT_EQ(unnamedHeaderParts(edited), std::vector<std::string>{});
+    auto editedAgain = readPackage(edited, u"edited.docx");
+    ASSERT_TRUE(editedAgain.ok()) << editedAgain.status().detail;
+    EXPECT_EQ(editedAgain.value()->sections().item(1).header().text(), u"Edited header\r");
     doc->close(SaveOptions::doNotSave);
   }
 }

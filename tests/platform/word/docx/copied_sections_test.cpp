@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <pugixml.hpp>
-#include <set>
 
 #include "docx_test_util.h"
 #include "platform/word/document/bookmarks.h"
@@ -38,31 +36,6 @@ std::vector<std::pair<std::string, std::string>> bookmarksOf(const std::shared_p
   for (const auto& b : doc->bookmarkList()) {
     Range r(doc, b->story->type(), b->start->position(), b->end->position());
     out.emplace_back(base::toUtf8(b->name), base::toUtf8(r.text()));
-  }
-  return out;
-}
-
-// The header and footer parts of a saved package that no section of its main part names.
-std::vector<std::string> unnamedHeaderParts(const std::string& package) {
-  const std::string rels = packagePart(package, "word/_rels/document.xml.rels");
-  const std::string body = packagePart(package, "word/document.xml");
-  pugi::xml_document d;
-  EXPECT_TRUE(d.load_string(rels.c_str()));
-  std::set<std::string> named;
-  for (pugi::xml_node r : d.document_element().children()) {
-    const std::string id = r.attribute("Id").value();
-    if (body.find("r:id=\"" + id + "\"") != std::string::npos) {
-      named.insert("word/" + std::string(r.attribute("Target").value()));
-    }
-  }
-  std::vector<std::string> out;
-  auto z = ZipPackage::read(package);
-  for (const auto& part : z.value().parts()) {
-    const bool headerOrFooter =
-        part.name.starts_with("word/header") || part.name.starts_with("word/footer");
-    if (headerOrFooter && part.name.ends_with(".xml") && !named.count(part.name)) {
-      out.push_back(part.name);
-    }
   }
   return out;
 }

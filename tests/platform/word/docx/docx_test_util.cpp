@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <pugixml.hpp>
+#include <set>
 
 #include "platform/word/docx/package_index.h"
 
@@ -231,6 +232,30 @@ std::string textOf(const pugi::xml_node &node) {
 }
 
 }  // namespace
+
+std::vector<std::string> unnamedHeaderParts(const std::string &package) {
+  const std::string rels = packagePart(package, "word/_rels/document.xml.rels");
+  const std::string body = packagePart(package, "word/document.xml");
+  pugi::xml_document d;
+  EXPECT_TRUE(d.load_string(rels.c_str()));
+  std::set<std::string> named;
+  for (pugi::xml_node r : d.document_element().children()) {
+    const std::string id = r.attribute("Id").value();
+    if (body.find("r:id=\"" + id + "\"") != std::string::npos) {
+      named.insert("word/" + std::string(r.attribute("Target").value()));
+    }
+  }
+  std::vector<std::string> out;
+  auto z = ZipPackage::read(package);
+  for (const auto &part : z.value().parts()) {
+    const bool headerOrFooter =
+        part.name.starts_with("word/header") || part.name.starts_with("word/footer");
+    if (headerOrFooter && part.name.ends_with(".xml") && !named.count(part.name)) {
+      out.push_back(part.name);
+    }
+  }
+  return out;
+}
 
 std::vector<SectionSeen> savedSections(const std::string &package) {
   pugi::xml_document d;

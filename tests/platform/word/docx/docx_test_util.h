@@ -173,6 +173,8 @@ struct SectionSeen {
 std::ostream& operator<<(std::ostream& out, const SectionSeen& s);
 inline constexpr std::size_t kSectionStart = 5;  // characters of a section's text it keeps
 std::vector<SectionSeen> savedSections(const std::string& package);
+// The header and footer parts of a saved package that no section of its main part names.
+std::vector<std::string> unnamedHeaderParts(const std::string& package);
 
 // The package the document writes.
 inline std::string saved(Document& doc) {
