@@ -11,6 +11,7 @@
 #include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
+#include "platform/word/document/shapes.h"
 #include "platform/word/docx/zip_package.h"
 #include "platform/word/text/error.h"
 
