@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -211,9 +212,11 @@ class IncomingFile {
   // that appeared meanwhile is left, and nameTaken() tells.
   bool publish(const std::string& destination, bool replaces) {
     if (!replaces) {
-      const bool linked = named_.empty() ? linkNameless(destination) : linkNamed(destination);
-      taken_ = !linked && errno == EEXIST;
-      if (!linked) return false;
+      const int err = sys::linkWithoutReplacing(fd_.get(), named_, destination);
+      taken_ = err == EEXIST;
+      if (err != 0) return false;
+      // A rename took ours already; a link left it.
+      if (!named_.empty()) ::unlink(named_.c_str());
       named_.clear();
       published_ = true;
       return true;
@@ -225,9 +228,10 @@ class IncomingFile {
         // The complete copy is noted before it has the name, as one killed before the rename
         // would otherwise stay.
         if (!noteUnfinished(name)) return false;
-        if (linkNameless(name))
+        const int err = sys::linkWithoutReplacing(fd_.get(), {}, name);
+        if (err == 0)
           named_ = name;
-        else if (errno != EEXIST)
+        else if (err != EEXIST)
           return false;
       }
       if (named_.empty()) return false;
@@ -239,30 +243,6 @@ class IncomingFile {
   }
 
  private:
-  // Gives the nameless file a name: by its descriptor where this process may (the superuser),
-  // else through its /proc link, which costs a walk through /proc.
-  bool linkNameless(const std::string& name) {
-    static bool byDescriptor = true;
-    if (byDescriptor) {
-      if (::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-      if (errno != ENOENT && errno != EPERM) return false;
-      byDescriptor = false;
-    }
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  }
-
-  // Gives the file under our name the destination's too, then takes ours away.
-  bool linkNamed(const std::string& name) {
-    if (::link(named_.c_str(), name.c_str()) != 0) {
-      // Without hard links, a rename that refuses a name taken.
-      if (errno == EEXIST) return false;
-      return ::renameat2(AT_FDCWD, named_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
-    }
-    ::unlink(named_.c_str());
-    return true;
-  }
-
   void discard() {
     fd_.reset();
     if (!published_ && !named_.empty()) ::unlink(named_.c_str());
@@ -385,15 +365,23 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   return kept ? Copied::done : Copied::ownerLost;
 }
 
+// What the symbolic link at path holds; none where path is no link.
+std::optional<std::string> linkText(const std::string& path) {
+  std::string text(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return std::nullopt;
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
 // Moves a symbolic link to another file system as a link: the same link text, made at dst where
 // nothing stood there (a file that appeared meanwhile is left), else beside dst under a name of
 // ours and renamed over it.
 Copied moveLinkAcross(const std::string& src, const std::string& dst, bool replaces,
                       FileIdentity* placed) {
-  std::string text(PATH_MAX, '\0');
-  const ssize_t n = ::readlink(src.c_str(), text.data(), text.size());
-  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return Copied::failed;
-  text.resize(static_cast<std::size_t>(n));
+  const std::optional<std::string> read = linkText(src);
+  if (!read) return Copied::failed;
+  const std::string& text = *read;
   auto made = [&](const std::string& name) {
     struct stat st {};
     if (::lstat(name.c_str(), &st) == 0) *placed = {st.st_dev, st.st_ino};
@@ -438,11 +426,9 @@ std::string keepAside(const std::string& path) {
 // The file a path finally names, following links (also one that leads nowhere yet).
 std::string finalTarget(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
-    std::string text(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return path;
-    text.resize(static_cast<std::size_t>(n));
-    path = text.starts_with('/') ? text : joinPath(folderOf(path), text);
+    const std::optional<std::string> text = linkText(path);
+    if (!text) return path;
+    path = text->starts_with('/') ? *text : joinPath(folderOf(path), *text);
   }
   return path;
 }

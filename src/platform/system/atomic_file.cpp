@@ -262,23 +262,12 @@ Status linkNew(int fd, bool unnamed, const fs::path& temp, const fs::path& targe
                const ReplaceOptions& options) {
   if (options.beforeRename && !options.beforeRename())
     return Status::failure(Error::ioFailed, "write stopped before the rename");
-  int linked = -1;
-  if (unnamed) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
-    if (linked != 0 && errno != EEXIST)
-      linked = ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH);
-  } else {
-    linked = ::link(temp.c_str(), target.c_str());
-    // A file system without hard links still refuses to rename over a name taken.
-    if (linked != 0 && errno != EEXIST)
-      linked = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-  }
-  if (linked != 0 && errno == EEXIST)
+  const int linked = linkWithoutReplacing(fd, unnamed ? fs::path() : temp, target);
+  if (linked == EEXIST)
     return Status::failure(Error::replaced, target.string() +
                                                 " was made by another program while this was "
                                                 "saved; it is left as it is");
-  if (linked != 0) return errnoStatus(errno, "link " + target.string());
+  if (linked != 0) return errnoStatus(linked, "link " + target.string());
   const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) (void)::fsync(dir.get());
@@ -397,6 +386,28 @@ std::string cutOffMessage(const std::string& path, const std::string& user) {
          "as it was.";
 }
 
+int linkWithoutReplacing(int fd, const fs::path& named, const fs::path& target) {
+  if (!named.empty()) {
+    if (::link(named.c_str(), target.c_str()) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    // Without hard links, a rename that refuses a name taken.
+    return ::renameat2(AT_FDCWD, named.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
+               ? 0
+               : errno;
+  }
+  // By the descriptor where this process may (the superuser), else through its /proc link,
+  // which costs a walk through /proc.
+  static std::atomic<bool> byDescriptor{true};
+  if (byDescriptor) {
+    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+    byDescriptor = false;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                            : errno;
+}
+
 std::string freshTemporaryName(const std::string& name) {
   return temporaryStem(name) + std::to_string(::getpid()) + "-" + std::to_string(nameCounter++);
 }
@@ -513,15 +524,12 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     // Named only for the moment before the rename; should a kill come between the two, the
     // next save of this file or the next start removes it, noted first. A name taken, by
     // whoever, is passed over for the next.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     for (int attempt = 0;; ++attempt) {
       temp = nextName();
       if (Status s = noteReplacement(temp); !s.ok()) return abandon(s);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          ::linkat(fd.get(), "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0)
-        break;
-      if (errno != EEXIST || attempt == 99) {
-        const int err = errno;
+      const int err = linkWithoutReplacing(fd.get(), {}, temp);
+      if (err == 0) break;
+      if (err != EEXIST || attempt == 99) {
         temp.clear();
         return abandon(errnoStatus(err, "link a temporary in " + folder.string()));
       }

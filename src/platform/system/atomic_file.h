@@ -123,6 +123,12 @@ void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t at, std::
 enum class InPlaceStep { keepReady, dataWritten, truncated, synced, backupWritten };
 void setInPlaceStepForTesting(std::function<void(InPlaceStep)>);
 
+// Gives the open file `fd` the name `target` only while nothing stands there: from `named`, a
+// name of the caller's it has (kept), or by its descriptor where it has none. 0, or the errno:
+// EEXIST where the name was taken.
+int linkWithoutReplacing(int fd, const std::filesystem::path& named,
+                         const std::filesystem::path& target);
+
 // A fresh name for a temporary of this process beside a file named `name`: `.NAME.tmp<pid>-<n>`,
 // which a later save of the file or start removes once the process is gone.
 std::string freshTemporaryName(const std::string& name);
