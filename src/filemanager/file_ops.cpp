@@ -514,6 +514,10 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
   // A running Word's owner file names who has a document: its copy would tell the copy as open
   // for editing by someone who never opened it.
   if (sys::liveOwnerFile(src)) return FileOp::held;
+  // A cut-off write of src is settled first; one that is not leaves src possibly torn.
+  if (const sys::KeepFindings found = sys::settleCutOffWrites(src);
+      !found.cutOffBy.empty() || found.unsettled)
+    return FileOp::failed;
   // A link at the target is written through, as a save writes it: the link stays, and the file
   // it leads to is checked and held as any other.
   const std::string dst = finalTarget(target);

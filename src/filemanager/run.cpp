@@ -371,6 +371,10 @@ class Runner {
         return u"'.\rA Save Of '" + shown(file) + u"' By '" + base::fromUtf8(found.cutOffBy) +
                u"' Was Cut Off, And Only One Who May Write It Can Put Back What It Held.";
       }
+      if (found.unsettled) {
+        return u"'.\rA Save Of '" + shown(file) +
+               u"' Was Cut Off, And What It Held Before Could Not Be Put Back.";
+      }
     }
     return {};
   }

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -23,6 +25,7 @@
 #include "platform/system/file_locks.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/keeps.h"
+#include "platform/system/secure_random.h"
 #include "platform/system/unfinished_files.h"
 #include "platform/system/unique_fd.h"
 
@@ -369,6 +372,10 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
         was.st_ino != st.st_ino)
       return Status::failure(Error::replaced, target.string() + " was replaced since it was read");
   }
+  // A reader's whole-file lock of the other kind (flock) is waited for as the suite's own are.
+  if (!locks::withinWait([&] { return ::flock(file.get(), LOCK_EX | LOCK_NB) == 0; }) &&
+      errno == EAGAIN)
+    return lockFailure(errno, target.string());
   // Under the lock no write of it runs: every keep beside it is left over from one cut off.
   KeepFindings found;
   if (Status s = keeps::settleBeside(dir.get(), folder, name, file.get(), found); !s.ok()) return s;
@@ -409,7 +416,16 @@ int linkWithoutReplacing(int fd, const fs::path& named, const fs::path& target) 
 }
 
 std::string freshTemporaryName(const std::string& name) {
-  return temporaryStem(name) + std::to_string(::getpid()) + "-" + std::to_string(nameCounter++);
+  return temporaryStem(name) + std::to_string(::getpid()) + "-" + unforeseeableNumber();
+}
+
+std::string unforeseeableNumber() {
+  OsSecureRandom random;
+  if (const auto n = random.below(4'000'000'000u)) return std::to_string(*n);
+  // No randomness to be had: the clock's nanoseconds, which no one reads ahead either.
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::to_string((static_cast<std::uint64_t>(now.tv_nsec) + nameCounter++) % 4'000'000'000u);
 }
 
 std::string cutUtf8(const std::string& text, std::size_t size) {
@@ -472,14 +488,12 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   int raw =
       options.unnamedTemporary ? ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
   const bool unnamed = raw >= 0;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+  while (raw < 0) {
     temp = nextName();
     if (Status s = noteReplacement(temp); !s.ok()) return s;
     raw = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (raw < 0 && errno != EEXIST) return errnoStatus(errno, "create " + temp.string());
   }
-  if (raw < 0)
-    return Status::failure(Error::ioFailed, "no free temporary name in " + folder.string());
   Fd fd(raw);
 
   auto abandon = [&](Status s) {

@@ -120,7 +120,7 @@ std::string unfinishedWriterOf(const std::filesystem::path& path);
 void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t at, std::size_t size)>);
 // For tests: called after each step of an in-place write, a put-back or a backup of old bytes,
 // where a test may kill the process.
-enum class InPlaceStep { keepReady, dataWritten, truncated, synced, backupWritten };
+enum class InPlaceStep { keepReady, dataWritten, truncated, synced, backupWritten, keepWritten };
 void setInPlaceStepForTesting(std::function<void(InPlaceStep)>);
 
 // Gives the open file `fd` the name `target` only while nothing stands there: from `named`, a
@@ -130,8 +130,11 @@ int linkWithoutReplacing(int fd, const std::filesystem::path& named,
                          const std::filesystem::path& target);
 
 // A fresh name for a temporary of this process beside a file named `name`: `.NAME.tmp<pid>-<n>`,
-// which a later save of the file or start removes once the process is gone.
+// which a later save of the file or start removes once the process is gone. No one can foresee
+// <n>, so no name planted ahead stands in its way.
 std::string freshTemporaryName(const std::string& name);
+// A number no other user can foresee, in decimal (at most ten digits), for a name of a file.
+std::string unforeseeableNumber();
 // For tests: called with the file's name once a replaceWholeFile has its new content complete,
 // before it checks the name a last time and puts the content there. Empty: no hook.
 void setBeforeReplaceForTesting(std::function<void(const std::filesystem::path& target)>);

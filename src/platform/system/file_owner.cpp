@@ -1,9 +1,7 @@
 #include "platform/system/file_owner.h"
 
-#include <endian.h>
 #include <fcntl.h>
 #include <linux/posix_acl.h>
-#include <linux/posix_acl_xattr.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/system/access_rules.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/unfinished_files.h"
 
@@ -23,7 +22,7 @@ namespace sys {
 
 namespace {
 
-constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr auto& kAccessList = acl::kAccess;
 
 // Copies the extended attributes of `from` onto `to`, only the "user." ones and the access
 // list when `userOnly`; false when one could not be, the security attributes the system gives
@@ -86,17 +85,10 @@ bool keepUserAttributes(const std::string& from, int to) { return keepAttributes
 
 namespace {
 
-constexpr char kDefaultList[] = "system.posix_acl_default";
-
-constexpr std::uint32_t kNoId = 0xffffffff;
-// An access list as the kernel keeps it: a header, then entries in the order of their tags
-// (owner, named users, owning group, named groups, mask, others), each sorted by id.
-struct AclEntry {
-  std::uint16_t tag = 0;
-  std::uint16_t perm = 0;
-  std::uint32_t id = kNoId;
-};
-using Acl = std::vector<AclEntry>;
+using acl::kNoId;
+using Acl = acl::List;
+using AclEntry = acl::Entry;
+constexpr auto& kDefaultList = acl::kDefault;
 
 // An attribute of a file read whole, however large; nothing where the file has none or its
 // file system keeps none.
@@ -117,68 +109,29 @@ std::optional<std::string> readAttribute(const std::string& path, const char* na
   return std::nullopt;
 }
 
-std::optional<Acl> parseAcl(const std::optional<std::string>& raw) {
-  if (!raw || raw->size() < sizeof(posix_acl_xattr_header)) return std::nullopt;
-  Acl acl;
-  for (std::size_t at = sizeof(posix_acl_xattr_header);
-       at + sizeof(posix_acl_xattr_entry) <= raw->size(); at += sizeof(posix_acl_xattr_entry)) {
-    posix_acl_xattr_entry entry{};
-    std::memcpy(&entry, raw->data() + at, sizeof entry);
-    acl.push_back({le16toh(entry.e_tag), le16toh(entry.e_perm), le32toh(entry.e_id)});
-  }
-  return acl;
-}
-
-std::string serializeAcl(const Acl& acl) {
-  std::string raw(sizeof(posix_acl_xattr_header) + acl.size() * sizeof(posix_acl_xattr_entry),
-                  '\0');
-  const posix_acl_xattr_header header{htole32(POSIX_ACL_XATTR_VERSION)};
-  std::memcpy(raw.data(), &header, sizeof header);
-  std::size_t at = sizeof header;
-  for (const AclEntry& e : acl) {
-    const posix_acl_xattr_entry entry{htole16(e.tag), htole16(e.perm), htole32(e.id)};
-    std::memcpy(raw.data() + at, &entry, sizeof entry);
-    at += sizeof entry;
-  }
-  return raw;
-}
-
-// The list a file without one has: its mode's three classes.
-Acl aclOfMode(mode_t mode) {
-  return {{ACL_USER_OBJ, static_cast<std::uint16_t>((mode >> 6) & 7)},
-          {ACL_GROUP_OBJ, static_cast<std::uint16_t>((mode >> 3) & 7)},
-          {ACL_OTHER, static_cast<std::uint16_t>(mode & 7)}};
-}
-
-const AclEntry* findEntry(const Acl& acl, std::uint16_t tag, std::uint32_t id = kNoId) {
-  for (const AclEntry& e : acl)
-    if (e.tag == tag && (id == kNoId || e.id == id)) return &e;
-  return nullptr;
-}
-
 // The mode a list stands for: the group bits show the mask where there is one. With
 // `effective`, for a file that keeps no list, the group gets only what its entry and the mask
 // both allow, lest it gain what the mask kept from it.
 mode_t modeOfAcl(const Acl& acl, bool effective) {
   auto perm = [&](std::uint16_t tag) -> mode_t {
-    const AclEntry* e = findEntry(acl, tag);
+    const AclEntry* e = acl::find(acl, tag);
     return e ? e->perm & 7 : 7;
   };
-  const mode_t mask = findEntry(acl, ACL_MASK) ? perm(ACL_MASK) : 7;
-  const mode_t group = findEntry(acl, ACL_MASK) && !effective ? mask : perm(ACL_GROUP_OBJ) & mask;
+  const mode_t mask = acl::find(acl, ACL_MASK) ? perm(ACL_MASK) : 7;
+  const mode_t group = acl::find(acl, ACL_MASK) && !effective ? mask : perm(ACL_GROUP_OBJ) & mask;
   return (perm(ACL_USER_OBJ) << 6) | (group << 3) | perm(ACL_OTHER);
 }
 
 // Each entry of `acl` narrowed to what `by` grants the same user or group: its own entry
 // (within its mask) where it names them, else what it grants everyone else.
 Acl narrowAcl(Acl acl, const Acl& by) {
-  const AclEntry* byMask = findEntry(by, ACL_MASK);
+  const AclEntry* byMask = acl::find(by, ACL_MASK);
   const std::uint16_t mask = byMask ? byMask->perm : 7;
-  const AclEntry* others = findEntry(by, ACL_OTHER);
+  const AclEntry* others = acl::find(by, ACL_OTHER);
   const std::uint16_t other = others ? others->perm : 0;
   for (AclEntry& e : acl) {
     const bool named = e.tag == ACL_USER || e.tag == ACL_GROUP;
-    const AclEntry* same = findEntry(by, e.tag, named ? e.id : kNoId);
+    const AclEntry* same = acl::find(by, e.tag, named ? e.id : kNoId);
     std::uint16_t allowed = same ? same->perm : named ? other : 7;
     if (same && (named || e.tag == ACL_GROUP_OBJ)) allowed &= mask;
     e.perm &= allowed;
@@ -201,7 +154,7 @@ bool changeKeepsSetGroupId(gid_t group) {
 
 mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode) {
   if (::fgetxattr(to, kAccessList, nullptr, 0) >= 0) return mode;
-  const std::optional<Acl> acl = parseAcl(readAttribute(from, kAccessList));
+  const std::optional<Acl> acl = acl::parse(readAttribute(from, kAccessList));
   if (!acl) return mode;
   return (mode & ~static_cast<mode_t>(0777)) | modeOfAcl(*acl, true);
 }
@@ -211,9 +164,9 @@ bool makeFolderLike(const std::string& path, const std::string& source) {
   if (::stat(source.c_str(), &st) != 0) return false;
   const std::string parent = std::filesystem::path(path).parent_path().string();
   const std::optional<Acl> rule =
-      parseAcl(readAttribute(parent.empty() ? "." : parent, kDefaultList));
-  Acl access = parseAcl(readAttribute(source, kAccessList)).value_or(aclOfMode(st.st_mode));
-  const std::optional<Acl> defaults = parseAcl(readAttribute(source, kDefaultList));
+      acl::parse(readAttribute(parent.empty() ? "." : parent, kDefaultList));
+  Acl access = acl::parse(readAttribute(source, kAccessList)).value_or(acl::ofMode(st.st_mode));
+  const std::optional<Acl> defaults = acl::parse(readAttribute(source, kDefaultList));
   if (rule) access = narrowAcl(access, *rule);
   auto undo = [&] {
     ::rmdir(path.c_str());
@@ -222,7 +175,7 @@ bool makeFolderLike(const std::string& path, const std::string& source) {
   auto keepDefaults = [&] {
     // Without a default list of its own the folder keeps the one the target gave it, if any.
     if (!defaults) return true;
-    const std::string raw = serializeAcl(rule ? narrowAcl(*defaults, *rule) : *defaults);
+    const std::string raw = acl::serialize(rule ? narrowAcl(*defaults, *rule) : *defaults);
     return ::setxattr(path.c_str(), kDefaultList, raw.data(), raw.size(), 0) == 0 ||
            errno == ENOTSUP;
   };
@@ -244,11 +197,11 @@ bool makeFolderLike(const std::string& path, const std::string& source) {
   // more than everyone.
   const bool followsFolder = (made.st_mode & S_ISGID) != 0;
   if (!followsFolder && made.st_gid != st.st_gid && ::chown(path.c_str(), -1, st.st_gid) != 0) {
-    const AclEntry* others = findEntry(access, ACL_OTHER);
+    const AclEntry* others = acl::find(access, ACL_OTHER);
     for (AclEntry& e : access)
       if (e.tag == ACL_GROUP_OBJ) e.perm &= others ? others->perm : 0;
   }
-  const std::string list = serializeAcl(access);
+  const std::string list = acl::serialize(access);
   bool listed = ::setxattr(path.c_str(), kAccessList, list.data(), list.size(), 0) == 0;
   if (!listed && errno != ENOTSUP) return undo();
   // The mode: the special bits, and where no list is kept the permissions it stands for.

@@ -7,16 +7,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include "platform/system/access_rules.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/unfinished_files.h"
@@ -30,6 +32,8 @@ namespace fs = std::filesystem;
 // ---- Names ----------------------------------------------------------------------------------
 
 constexpr std::string_view kKind = ".old";
+// Access asked of a file: read, write.
+constexpr unsigned kRead = 4, kWrite = 2;
 // A name up to this long stands whole in its keeps' names. A longer one is cut, padded to one
 // byte more than this and ended by a hash of the whole name: no two files share a stem, and the
 // pid and number after it still fit a file name's 255 bytes.
@@ -71,6 +75,7 @@ bool keepTail(std::string_view tail) {
 // not once a file, also while it fills another folder between.
 struct Listing {
   timespec modified{};
+  timespec listed{};  // when the listing began
   std::vector<std::string> names;
 };
 std::mutex listingsLock;
@@ -82,9 +87,18 @@ std::map<std::pair<dev_t, ino_t>, Listing>& listings() {
 // Outside a run: the folders of a few files at a time.
 constexpr std::size_t kMostListings = 256;
 
+// Whether a file of state `file` changed since `listed`, a time read from the clock, with the
+// margin of the coarsest file times.
+bool changedSince(const struct stat& file, const timespec& listed) {
+  return file.st_ctim.tv_sec + 2 >= listed.tv_sec;
+}
+
 // The names of the keeps of the file `name` in the folder `dir`; `fresh` lists the folder again
-// whatever is known (a time may be as coarse as two seconds).
-std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = false) {
+// whatever is known (a time may be as coarse as two seconds). In a run a listing is trusted for
+// a file (of state `file`) not changed since it was made: a keep made since, of a write cut off,
+// changed its file.
+std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = false,
+                                 const struct stat* file = nullptr) {
   std::vector<std::string> keeps;
   struct stat st {};
   if (::fstat(dir, &st) != 0) return keeps;
@@ -98,11 +112,16 @@ std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = 
                           at->second.modified.tv_sec == st.st_mtim.tv_sec &&
                           at->second.modified.tv_nsec == st.st_mtim.tv_nsec;
     // In a run a write lists again only where the folder changed, as files made by the run do.
-    known = at != listings().end() && (runs > 0 ? !fresh || sameTime : !fresh && sameTime);
+    known = at != listings().end() &&
+            (runs > 0 ? sameTime ||
+                            (!fresh && file != nullptr && !changedSince(*file, at->second.listed))
+                      : !fresh && sameTime);
     if (known) shaped = at->second.names;
   }
   if (!known) {
     // Its time is taken before the listing: a name added meanwhile changes it again.
+    timespec listed{};
+    ::clock_gettime(CLOCK_REALTIME, &listed);
     const int again = ::dup(dir);
     DIR* list = again >= 0 ? ::fdopendir(again) : nullptr;
     if (list == nullptr) {
@@ -116,7 +135,7 @@ std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = 
     ::closedir(list);
     std::lock_guard<std::mutex> hold(listingsLock);
     if (runs == 0 && listings().size() >= kMostListings) listings().clear();
-    listings()[key] = {st.st_mtim, shaped};
+    listings()[key] = {st.st_mtim, listed, shaped};
   }
   const std::string stem = keepStem(name);
   for (const std::string& found : shaped) {
@@ -262,16 +281,6 @@ std::string userName(uid_t uid) {
   return "user " + std::to_string(uid);
 }
 
-// Whether the owner of a keep of that state may write a file of that state, by its permissions:
-// only such a user's keep is one, so that no one else's file at a keep's name has a say over it.
-// A keep has the file's group only where its owner is in that group: no one else can give it.
-bool mayWrite(const struct stat& keep, const struct stat& file) {
-  if (keep.st_uid == 0) return true;
-  if (keep.st_uid == file.st_uid) return (file.st_mode & S_IWUSR) != 0;
-  if (keep.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0) return true;
-  return (file.st_mode & S_IWOTH) != 0;
-}
-
 // ---- Writing over a file --------------------------------------------------------------------
 
 std::mutex writerHookLock;
@@ -357,11 +366,15 @@ struct FoundKeep {
   Fd fd{-1};
   struct stat st {};
   Record record;
+  bool counts = true;  // its owner may write the file
 };
 
-// The keep `name` beside a file of state `file`, where it is one: a well-formed keep, its size
-// its record's, with one name, of a user who may write the file. Settled ones are none.
-std::optional<FoundKeep> openKeep(int dir, const std::string& name, const struct stat& file) {
+// The keep `name` beside a file, where it is one: a well-formed keep whose every size stands
+// within its own (a ready one's its record's), with one name. Settled ones are none. Whether its
+// owner may write the file (open as `file`, of state `st`; -1 where it is gone) is `counts`:
+// only such a keep may put bytes into it.
+std::optional<FoundKeep> openKeep(int dir, const std::string& name, int file,
+                                  const struct stat& st) {
   FoundKeep found;
   found.name = name;
   found.fd =
@@ -370,10 +383,13 @@ std::optional<FoundKeep> openKeep(int dir, const std::string& name, const struct
       found.st.st_nlink != 1)
     return std::nullopt;
   const std::optional<Record> r = readRecord(found.fd.get());
-  if (!r || r->phase == kSettled || (r->phase == kReady && found.st.st_size != r->size()) ||
-      !mayWrite(found.st, file))
+  const long long size = found.st.st_size;
+  if (!r || r->phase == kSettled ||
+      (r->phase == kReady && (r->oldSize > size || r->newSize > size || r->size() != size)))
     return std::nullopt;
   found.record = *r;
+  found.counts =
+      file >= 0 && mayAccess(personOf(found.st.st_uid, found.st.st_gid), file, st, kWrite);
   return found;
 }
 
@@ -427,43 +443,48 @@ Found compare(int file, const FoundKeep& keep) {
 // ---- Settling -------------------------------------------------------------------------------
 
 // Takes a settled keep away; where the folder lets only its owner remove it (sticky), it is
-// marked settled, as whoever may write the file may.
-void drop(int dir, FoundKeep& keep) {
-  if (removeName(dir, keep.name)) return;
+// marked settled, as whoever may write the file may, and emptied of its bytes. False where it
+// could do neither: the keep would be judged again.
+bool drop(int dir, FoundKeep& keep) {
+  if (removeName(dir, keep.name)) return true;
   const Fd out(::openat(dir, keep.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   struct stat st {};
-  if (out.get() >= 0 && ::fstat(out.get(), &st) == 0 && st.st_ino == keep.st.st_ino &&
-      st.st_dev == keep.st.st_dev && keep.record.oldAt == kOldAt)
-    (void)putPhase(out.get(), keep.record, kSettled);
+  if (out.get() < 0 || ::fstat(out.get(), &st) != 0 || st.st_ino != keep.st.st_ino ||
+      st.st_dev != keep.st.st_dev || keep.record.oldAt != kOldAt)
+    return false;
+  if (!putPhase(out.get(), keep.record, kSettled)) return false;
+  (void)::ftruncate(out.get(), kOldAt);
+  return true;
 }
 
-// Keeps `size` bytes of the keep from `at` in a backup beside the file, `NAME.backup` (or the
-// first free name with a number), with the group and read bits of `like`: complete and on disk
-// before it has its name. The backup's name; empty when it could not be made.
+// Keeps `size` bytes of the keep from `at` in a backup beside the file, `NAME.backup` (or a
+// free name after it), readable by those who may read the file, open as `like` of state
+// `likeSt`: complete and on disk before it has its name. The backup's name; empty when it could
+// not be made.
 std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_t at,
-                   long long size, const struct stat& like) {
+                   long long size, int like, const struct stat& likeSt) {
   std::string temp;
   Fd out(::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-  for (int attempt = 0; out.get() < 0 && attempt < 100; ++attempt) {
+  while (out.get() < 0) {
     temp = freshTemporaryName(name);
     out = Fd(::openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (out.get() < 0 && errno != EEXIST) return "";
   }
-  if (out.get() < 0) return "";
   auto give = [&](std::string made) {
     if (!temp.empty()) ::unlinkat(dir, temp.c_str(), 0);
     return made;
   };
-  (void)::fchown(out.get(), static_cast<uid_t>(-1), like.st_gid);
   if (copyFrom(keep.fd.get(), at, size, out.get(), 0) != size ||
-      ::fchmod(out.get(), 0600 | (like.st_mode & 0044)) != 0 || ::fsync(out.get()) != 0)
+      !sharePermissionsOf(out.get(), like, likeSt, kRead) || ::fsync(out.get()) != 0)
     return give("");
   step(InPlaceStep::backupWritten);
   const std::string self = "/proc/self/fd/" + std::to_string(out.get());
-  // Whatever others planted at the names, the first free one.
-  const std::string base = cutUtf8(name, 240) + ".backup";
-  for (unsigned n = 1; n < 100000; ++n) {
-    const std::string backup = base + (n > 1 ? std::to_string(n) : "");
+  // The first few plain names, then ones no one can foresee: names others took never stop it.
+  const std::string base = cutUtf8(name, 232) + ".backup";
+  for (unsigned n = 1;; ++n) {
+    const std::string backup = base + (n == 1   ? ""
+                                       : n < 10 ? std::to_string(n)
+                                                : "-" + unforeseeableNumber());
     const int linked =
         temp.empty() ? ::linkat(AT_FDCWD, self.c_str(), dir, backup.c_str(), AT_SYMLINK_FOLLOW)
                      : ::linkat(dir, temp.c_str(), dir, backup.c_str(), 0);
@@ -471,9 +492,8 @@ std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_
       (void)::fsync(dir);
       return give(backup);
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) return give("");
   }
-  return give("");
 }
 
 enum class Settled { gone, mended, kept, stays };
@@ -482,76 +502,115 @@ enum class Settled { gone, mended, kept, stays };
 // under its content lock, or -1 where the file is gone.
 Settled settleOne(int dir, const fs::path& folder, const std::string& name, FoundKeep& keep,
                   int file, std::vector<std::string>& notices) {
-  if (keep.record.phase == kPreparing) {
-    // Cut off before it was ready: the file was not touched.
-    drop(dir, keep);
-    return Settled::gone;
-  }
+  const std::string shown = (folder / name).string();
+  const std::string who =
+      keep.st.st_uid == ::geteuid() ? "this user" : "'" + userName(keep.st.st_uid) + "'";
+  const auto unsettled = [&] {
+    notices.push_back(shown + ": a save of it by " + who + " was cut off, and its keep " +
+                      (folder / keep.name).string() +
+                      " could be neither removed nor marked done; the file is left as it is.");
+    return Settled::stays;
+  };
+  // Cut off before it was ready: the file was not touched, and the bytes it holds go.
+  if (keep.record.phase == kPreparing)
+    return drop(dir, keep) || !keep.counts ? Settled::gone : unsettled();
   const Record& r = keep.record;
   struct stat st {};
   const bool here = file >= 0 && ::fstat(file, &st) == 0;
   const Found found = here ? compare(file, keep) : Found::other;
   if (found == Found::unread) return Settled::stays;
-  if (found == Found::old || found == Found::whole) {
-    drop(dir, keep);
-    return Settled::gone;
-  }
-  if (found == Found::torn) {
+  if (found == Found::old || found == Found::whole)
+    return drop(dir, keep) || !keep.counts ? Settled::gone : unsettled();
+  if (found == Found::torn && keep.counts) {
     if (!overwrite(file, keep.fd.get(), r.oldAt, r.oldSize)) return Settled::stays;
-    drop(dir, keep);
-    return Settled::mended;
+    return drop(dir, keep) ? Settled::mended : unsettled();
   }
-  // Written since by another hand, or gone: both contents are kept.
-  const std::string who =
-      keep.st.st_uid == ::geteuid() ? "this user" : "'" + userName(keep.st.st_uid) + "'";
-  const std::string reason = here ? "it was written since by a program outside the suite"
-                                  : "the file was replaced, moved or removed since";
-  const std::string backup = backUp(dir, name, keep, r.oldAt, r.oldSize, here ? st : keep.st);
-  const std::string shown = (folder / name).string();
+  // Written since by another hand, gone, or a keep of one who may not write the file (now): no
+  // byte of it goes into the file, which stays; what it held before is kept beside it.
+  const std::string reason = !keep.counts ? who + " may not write it (now)"
+                             : here       ? "it was written since by a program outside the suite"
+                                          : "the file was replaced, moved or removed since";
+  const std::string backup =
+      backUp(dir, name, keep, r.oldAt, r.oldSize, here ? file : keep.fd.get(), here ? st : keep.st);
   if (backup.empty()) {
     notices.push_back(shown + ": a save of it by " + who + " was cut off, and " + reason +
                       "; what it held before stays in " + (folder / keep.name).string() + ".");
-    return Settled::stays;
+    return keep.counts ? Settled::stays : Settled::kept;
   }
-  drop(dir, keep);
+  if (!drop(dir, keep)) {
+    // Kept once is enough: the next who meets it says so again.
+    (void)::unlinkat(dir, backup.c_str(), 0);
+    notices.push_back(shown + ": a save of it by " + who + " was cut off, and " + reason +
+                      "; it is left as it is, and what it held before stays in " +
+                      (folder / keep.name).string() + ".");
+    return keep.counts ? Settled::stays : Settled::kept;
+  }
   notices.push_back(shown + ": a save of it by " + who + " was cut off, and " + reason +
-                    "; what it held before is kept in " + (folder / backup).string() + ".");
+                    "; it is left as it is, and what it held before is kept in " +
+                    (folder / backup).string() + ".");
   return Settled::kept;
 }
 
-// Settles the keeps beside the open `file` (opened for writing), under its content lock.
+// Settles the keeps beside the open `file` (opened for writing), under its content lock. A keep
+// claiming more than `bound` bytes is not met: the file is then refused.
 Status settleKeepsOf(int dir, const fs::path& folder, const std::string& name, int file,
-                     KeepFindings& found, bool fresh) {
+                     KeepFindings& found, bool fresh, long long bound = -1) {
+  const std::string shown = (folder / name).string();
   struct stat st {};
-  if (::fstat(file, &st) != 0) return errnoStatus(errno, "stat " + (folder / name).string());
-  for (const std::string& keepName : keepsOf(dir, name, fresh)) {
-    std::optional<FoundKeep> keep = openKeep(dir, keepName, st);
+  if (::fstat(file, &st) != 0) return errnoStatus(errno, "stat " + shown);
+  for (const std::string& keepName : keepsOf(dir, name, fresh, &st)) {
+    std::optional<FoundKeep> keep = openKeep(dir, keepName, file, st);
     if (!keep) continue;  // not a keep: a link, another's file, a planted name
+    if (bound >= 0 && (keep->record.oldSize > bound || keep->record.newSize > bound))
+      return Status::failure(Error::damaged, shown + " is larger than such a file can be");
     const Settled settled = settleOne(dir, folder, name, *keep, file, found.notices);
     if (settled == Settled::mended || settled == Settled::kept) found.mended = true;
-    if (settled == Settled::stays)
-      return Status::failure(Error::ioFailed,
-                             "could not put back the old bytes of " + (folder / name).string());
+    if (settled == Settled::stays) {
+      found.unsettled = true;
+      return Status::failure(Error::ioFailed, "could not put back the old bytes of " + shown);
+    }
   }
   return Status::success();
 }
 
-// For one who may not write the file, locked against writers: the whole old content a cut-off
-// write's keep holds where that write left the file torn, and who wrote; nothing where the file
-// is whole.
-std::optional<std::pair<std::string, uid_t>> oldBytesOf(int dir, const std::string& name,
-                                                        int file) {
+// Whether a keep beside the open `file` is hot: one a settler would act on.
+bool anyHot(int dir, const std::string& name, int file, const struct stat& st) {
+  for (const std::string& keepName : keepsOf(dir, name, false, &st))
+    if (openKeep(dir, keepName, file, st)) return true;
+  return false;
+}
+
+// What one who reads a file, locked against writers, is to read instead of it.
+struct ReadInstead {
+  enum { file, old, refused } what = file;
+  std::string bytes;  // old: the whole old content a cut-off write's keep holds
+  uid_t writer = 0;   // old, refused: whose write was cut off
+};
+
+// For one who does not settle: where a cut-off write left the file torn, the old content its keep
+// holds; where the keep's owner may not write the file, nothing of the keep's, the file refused.
+// At most maxBytes, or the file refused.
+ReadInstead readInsteadOf(int dir, const std::string& name, int file, std::size_t maxBytes) {
+  ReadInstead instead;
   struct stat st {};
-  if (::fstat(file, &st) != 0) return std::nullopt;
-  for (const std::string& keepName : keepsOf(dir, name)) {
-    std::optional<FoundKeep> keep = openKeep(dir, keepName, st);
+  if (::fstat(file, &st) != 0) return instead;
+  for (const std::string& keepName : keepsOf(dir, name, false, &st)) {
+    std::optional<FoundKeep> keep = openKeep(dir, keepName, file, st);
     if (!keep || keep->record.phase != kReady || compare(file, *keep) != Found::torn) continue;
+    instead.writer = keep->st.st_uid;
+    if (!keep->counts || static_cast<unsigned long long>(keep->record.oldSize) > maxBytes) {
+      instead.what = ReadInstead::refused;
+      return instead;
+    }
     std::string old(static_cast<std::size_t>(keep->record.oldSize), '\0');
     if (::pread(keep->fd.get(), old.data(), old.size(), keep->record.oldAt) ==
-        static_cast<ssize_t>(old.size()))
-      return std::pair(std::move(old), keep->st.st_uid);
+        static_cast<ssize_t>(old.size())) {
+      instead.what = ReadInstead::old;
+      instead.bytes = std::move(old);
+      return instead;
+    }
   }
-  return std::nullopt;
+  return instead;
 }
 
 fs::path folderOf(const fs::path& path) {
@@ -563,8 +622,6 @@ fs::path canonicalOr(const fs::path& path) {
   fs::path target = fs::canonical(path, error);
   return error ? path : target;
 }
-
-std::atomic<unsigned> keepCounter{0};
 
 }  // namespace
 
@@ -606,20 +663,25 @@ KeepFindings settleCutOffWrites(const std::filesystem::path& path) {
   const fs::path folder = folderOf(target);
   const std::string name = target.filename().string();
   const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0 || keepsOf(dir.get(), name).empty()) return found;
-  Fd file(
-      ::openat(dir.get(), name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  if (file.get() >= 0) {
-    if (!tryContentLock(file.get())) return found;  // a write runs: it settles them
-    (void)settleKeepsOf(dir.get(), folder, name, file.get(), found, false);
+  if (dir.get() < 0) return found;
+  // The lock first, then the keeps: one made before it is had is seen.
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  Fd file(::openat(dir.get(), name.c_str(), O_RDWR | flags));
+  const bool writer = file.get() >= 0;
+  if (!writer) file = Fd(::openat(dir.get(), name.c_str(), O_RDONLY | flags));
+  struct stat st {};
+  if (file.get() < 0 || !locks::lockRange(file.get(), F_RDLCK, 0, locks::kContentEnd, false) ||
+      ::fstat(file.get(), &st) != 0 || !anyHot(dir.get(), name, file.get(), st))
+    return found;  // a write runs, which settles them; or there are none
+  if (writer) {
+    if (!tryContentLock(file.get())) return found;
+    if (Status s = settleKeepsOf(dir.get(), folder, name, file.get(), found, false); !s.ok())
+      found.notices.push_back(s.detail);
     return found;
   }
   // Not this user's to write: a torn file is told, while no write runs.
-  file = Fd(::openat(dir.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (file.get() < 0 || !locks::lockRange(file.get(), F_RDLCK, 0, locks::kContentEnd, false))
-    return found;
-  if (const auto old = oldBytesOf(dir.get(), name, file.get()))
-    found.cutOffBy = userName(old->second);
+  const ReadInstead instead = readInsteadOf(dir.get(), name, file.get(), SIZE_MAX);
+  if (instead.what != ReadInstead::file) found.cutOffBy = userName(instead.writer);
   return found;
 }
 
@@ -632,29 +694,35 @@ Result<std::string> readSettled(const std::filesystem::path& path, std::size_t m
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
   const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  const bool keeps = dir.get() >= 0 && !keepsOf(dir.get(), name).empty();
-  // One who may write a file with keeps beside it settles them first, under the lock writers take.
+  // Opened for writing only where it may have to be settled: keep-shaped names stand beside it.
+  const bool shaped = dir.get() >= 0 && !keepsOf(dir.get(), name).empty();
   const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  Fd file(keeps ? ::open(path.c_str(), O_RDWR | flags) : -1);
+  Fd file(shaped ? ::open(path.c_str(), O_RDWR | flags) : -1);
   const bool writer = file.get() >= 0;
   if (!writer) file = Fd(::open(path.c_str(), O_RDONLY | flags));
   if (file.get() < 0) return errnoStatus(errno, "open " + path.string());
   if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + path.string());
   if (!S_ISREG(st.st_mode))
     return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
-  if (!locks::lockRange(file.get(), writer ? F_WRLCK : F_RDLCK, 0, locks::kContentEnd, true) &&
+  // A share as readers take, which a Word's own hold does not meet; made the lock without
+  // waiting only where a keep is to be settled.
+  if (!locks::lockRange(file.get(), F_RDLCK, 0, locks::kContentEnd, true) &&
       (errno == EAGAIN || errno == EACCES))
     return Status::failure(Error::inUse, path.string() + " is in use by another program");
-  if (writer) {
+  if (dir.get() >= 0 && anyHot(dir.get(), name, file.get(), st)) {
     KeepFindings found;
-    if (Status s = settleKeepsOf(dir.get(), folder, name, file.get(), found, false); !s.ok())
-      return s;
-  } else if (keeps) {
-    if (auto old = oldBytesOf(dir.get(), name, file.get())) {
-      if (old->first.size() > maxBytes)
+    if (writer && tryContentLock(file.get())) {
+      if (Status s =
+              settleKeepsOf(dir.get(), folder, name, file.get(), found, false,
+                            static_cast<long long>(std::min<std::size_t>(maxBytes, LLONG_MAX)));
+          !s.ok())
+        return s;
+    } else {
+      ReadInstead instead = readInsteadOf(dir.get(), name, file.get(), maxBytes);
+      if (instead.what == ReadInstead::old) return std::move(instead.bytes);
+      if (instead.what == ReadInstead::refused)
         return Status::failure(Error::damaged,
-                               path.string() + " is larger than such a file can be");
-      return std::move(old->first);
+                               cutOffMessage(path.string(), userName(instead.writer)));
     }
   }
   const std::string self = "/proc/self/fd/" + std::to_string(file.get());
@@ -679,10 +747,11 @@ std::string keepOwnerBeside(const std::filesystem::path& path) {
   const fs::path target = canonicalOr(path);
   const Fd dir(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat st {};
-  if (dir.get() < 0 || ::stat(target.c_str(), &st) != 0) return "";
-  for (const std::string& keepName : keepsOf(dir.get(), target.filename().string())) {
-    if (const auto keep = openKeep(dir.get(), keepName, st);
-        keep && keep->record.phase == kReady && keep->st.st_uid != ::geteuid())
+  const Fd file(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (dir.get() < 0 || file.get() < 0 || ::fstat(file.get(), &st) != 0) return "";
+  for (const std::string& keepName : keepsOf(dir.get(), target.filename().string(), false, &st)) {
+    if (const auto keep = openKeep(dir.get(), keepName, file.get(), st);
+        keep && keep->counts && keep->record.phase == kReady && keep->st.st_uid != ::geteuid())
       return userName(keep->st.st_uid);
   }
   return "";
@@ -700,11 +769,11 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
   struct stat source {};
   if (::fstat(file, &st) != 0) return errnoStatus(errno, "stat " + shown);
   if (::fstat(from, &source) != 0) return errnoStatus(errno, "stat the new " + shown);
-  // A name taken (by anyone) is passed over for the next.
+  // A name taken (by anyone) is passed over for another no one could foresee.
   const std::string stem = keepStem(name);
   FoundKeep keep;
-  for (int attempt = 0; attempt < 100 && keep.fd.get() < 0; ++attempt) {
-    keep.name = stem + std::to_string(::getpid()) + "-" + std::to_string(keepCounter++);
+  while (keep.fd.get() < 0) {
+    keep.name = stem + std::to_string(::getpid()) + "-" + unforeseeableNumber();
     if (!journal.empty() && !UnfinishedFiles(journal).note((folder / keep.name).string()))
       return Status::failure(Error::ioFailed, "could not note the copy of " + shown + " in " +
                                                   journal.string() + ": it was not written");
@@ -718,25 +787,27 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
         errno != EEXIST)
       return errnoStatus(errno, "create " + keep.name);
   }
-  if (keep.fd.get() < 0)
-    return Status::failure(Error::ioFailed, "no free name beside " + shown + " for its old bytes");
   const auto lose = [&](Status s) {
     (void)removeName(dir, keep.name);
     return s;
   };
   // The record, the old bytes and the new, whole and on disk, and then marked ready, before the
-  // file is touched. Whoever may read or write the file may read or write its keep.
+  // file is touched. Whoever may read the file may read its keep, and no one else; whoever may
+  // write it may mark the keep done, also one never made ready.
   Record& r = keep.record;
   r.oldSize = st.st_size;
   r.newSize = source.st_size;
   const std::string head = std::string(kMark) + recordText(r);
   errno = 0;
-  (void)::fchown(keep.fd.get(), static_cast<uid_t>(-1), st.st_gid);
-  if (::pwrite(keep.fd.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+  if (!sharePermissionsOf(keep.fd.get(), file, st, kRead | kWrite) ||
+      ::pwrite(keep.fd.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
       copyFrom(file, 0, st.st_size, keep.fd.get(), kOldAt) != st.st_size ||
       copyFrom(from, 0, source.st_size, keep.fd.get(), kOldAt + st.st_size) != source.st_size ||
-      ::fchmod(keep.fd.get(), 0600 | (st.st_mode & 0066)) != 0 || ::fsync(keep.fd.get()) != 0 ||
-      !putPhase(keep.fd.get(), r, kReady) || ::fsync(keep.fd.get()) != 0 || ::fsync(dir) != 0)
+      ::fsync(keep.fd.get()) != 0)
+    return lose(errnoStatus(errno ? errno : EIO, "keep the old bytes of " + shown));
+  // Its bytes are on disk before the mark that makes them count.
+  step(InPlaceStep::keepWritten);
+  if (!putPhase(keep.fd.get(), r, kReady) || ::fsync(keep.fd.get()) != 0 || ::fsync(dir) != 0)
     return lose(errnoStatus(errno ? errno : EIO, "keep the old bytes of " + shown));
   step(InPlaceStep::keepReady);
   if (!overwrite(file, from, 0, source.st_size)) {
@@ -772,14 +843,14 @@ bool settleNoted(const std::filesystem::path& path, std::vector<std::string>& no
   if (file.get() >= 0 && !tryContentLock(file.get())) return false;
   struct stat st {};
   if (file.get() >= 0 ? ::fstat(file.get(), &st) != 0 : ::fstat(dir.get(), &st) != 0) return false;
-  // Gone or not this user's to write any more, the file is judged against its keep alone.
-  if (file.get() < 0) st.st_mode |= S_IWOTH;
-  std::optional<FoundKeep> keep = openKeep(dir.get(), keepName, st);
+  std::optional<FoundKeep> keep = openKeep(dir.get(), keepName, file.get(), st);
   if (!keep) {
     // Settled, or no keep at all: this user's name goes.
     (void)removeName(dir.get(), keepName);
     return true;
   }
+  // Gone, the file is judged against its keep alone, which is this user's own.
+  if (file.get() < 0) keep->counts = true;
   return settleOne(dir.get(), folder, name.empty() ? keepName : name, *keep, file.get(), notices) !=
          Settled::stays;
 }

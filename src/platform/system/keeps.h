@@ -34,6 +34,9 @@ struct KeepFindings {
   // Whether the file was put back or its old bytes kept in a backup: a run that meant to work on
   // what it found has not got it.
   bool mended = false;
+  // Whether a cut-off write could not be settled (a put-back failed, or its keep could not be
+  // marked done): the file may be torn, and the notices say why.
+  bool unsettled = false;
 };
 
 // Settles cut-off writes of the file at path (a link followed), so that what is read of it next

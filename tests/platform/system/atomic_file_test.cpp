@@ -840,7 +840,7 @@ TEST_F(SharedFileTest, PlantedTemporaryNamesArePassedOver) {
       // The next names this process would take, each another's file.
       const std::string next = freshTemporaryName(file.filename().string());
       const auto dash = next.rfind('-');
-      const int n = std::stoi(next.substr(dash + 1));
+      const unsigned long long n = std::stoull(next.substr(dash + 1));
       for (int k = 1; k <= 5; ++k) {
         const fs::path planted = folder / (next.substr(0, dash + 1) + std::to_string(n + k));
         writeBytes(planted, "planted");
