@@ -117,9 +117,20 @@ bool mayAccess(const Person& who, int fd, const struct stat& st, unsigned want) 
 bool sharePermissionsOf(int to, int file, const struct stat& st, unsigned allowed) {
   struct stat mine {};
   if (::fstat(to, &mine) != 0) return false;
-  if (mine.st_gid != st.st_gid && ::fchown(to, static_cast<uid_t>(-1), st.st_gid) == 0)
-    mine.st_gid = st.st_gid;
   const acl::List from = acl::of(file, st);
+  // The file's group where this user is in it, else a group its list names that he is in, the
+  // ones that may write first: the group then shows who it stood for (a keep's owner's right).
+  std::vector<gid_t> tried{st.st_gid};
+  for (std::uint16_t want : {2, 0})
+    for (const acl::Entry& e : from)
+      if (e.tag == ACL_GROUP && (e.perm & want) == want) tried.push_back(e.id);
+  for (gid_t group : tried) {
+    if (mine.st_gid == group) break;
+    if (::fchown(to, static_cast<uid_t>(-1), group) == 0) {
+      mine.st_gid = group;
+      break;
+    }
+  }
   const acl::Entry* mask = acl::find(from, ACL_MASK);
   const std::uint16_t limit = mask ? mask->perm : 7;
   // What each entry of the file's list grants in effect, within `allowed`.

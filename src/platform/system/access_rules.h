@@ -59,8 +59,9 @@ bool mayAccess(const Person& who, int fd, const struct stat& st, unsigned want);
 // Gives `to`, a file of this user's that holds bytes of the open file `file` (of state `st`),
 // permissions that let no one read it who may not read that file, and everyone who may read the
 // file read it as far as lists can say so; `allowed` (a mask of 4 and 2) bounds what anyone but
-// this user gets. Its group is the file's where this user may give it. False where they could
-// not be given: it then stays this user's alone.
+// this user gets. Its group is the file's where this user may give it, else a group of the
+// file's list he is in (one that may write first): only a member can give a group, so it shows
+// others a right of his. False where they could not be given.
 bool sharePermissionsOf(int to, int file, const struct stat& st, unsigned allowed);
 
 }  // namespace sys

@@ -387,6 +387,10 @@ std::optional<FoundKeep> openKeep(int dir, const std::string& name, int file,
   if (!r || r->phase == kSettled ||
       (r->phase == kReady && (r->oldSize > size || r->newSize > size || r->size() != size)))
     return std::nullopt;
+  // Every byte of a ready keep was written: one with a hole claims what it does not hold.
+  if (const off_t hole = r->phase == kReady ? ::lseek(found.fd.get(), 0, SEEK_HOLE) : size;
+      hole >= 0 && hole < size)
+    return std::nullopt;
   found.record = *r;
   found.counts =
       file >= 0 && mayAccess(personOf(found.st.st_uid, found.st.st_gid), file, st, kWrite);
@@ -512,8 +516,11 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
     return Settled::stays;
   };
   // Cut off before it was ready: the file was not touched, and the bytes it holds go.
-  if (keep.record.phase == kPreparing)
-    return drop(dir, keep) || !keep.counts ? Settled::gone : unsettled();
+  if (keep.record.phase == kPreparing) {
+    // Its bytes go where they may; one left changes nothing, as it is never ready.
+    (void)drop(dir, keep);
+    return Settled::gone;
+  }
   const Record& r = keep.record;
   struct stat st {};
   const bool here = file >= 0 && ::fstat(file, &st) == 0;
@@ -710,6 +717,12 @@ Result<std::string> readSettled(const std::filesystem::path& path, std::size_t m
       (errno == EAGAIN || errno == EACCES))
     return Status::failure(Error::inUse, path.string() + " is in use by another program");
   if (dir.get() >= 0 && anyHot(dir.get(), name, file.get(), st)) {
+    // A keep that may put no byte into the file, or more than is read, refuses it while it
+    // looks torn; else one who may write settles it, and another reads the old bytes.
+    ReadInstead instead = readInsteadOf(dir.get(), name, file.get(), maxBytes);
+    if (instead.what == ReadInstead::refused)
+      return Status::failure(Error::damaged,
+                             cutOffMessage(path.string(), userName(instead.writer)));
     KeepFindings found;
     if (writer && tryContentLock(file.get())) {
       if (Status s =
@@ -717,12 +730,8 @@ Result<std::string> readSettled(const std::filesystem::path& path, std::size_t m
                             static_cast<long long>(std::min<std::size_t>(maxBytes, LLONG_MAX)));
           !s.ok())
         return s;
-    } else {
-      ReadInstead instead = readInsteadOf(dir.get(), name, file.get(), maxBytes);
-      if (instead.what == ReadInstead::old) return std::move(instead.bytes);
-      if (instead.what == ReadInstead::refused)
-        return Status::failure(Error::damaged,
-                               cutOffMessage(path.string(), userName(instead.writer)));
+    } else if (instead.what == ReadInstead::old) {
+      return std::move(instead.bytes);
     }
   }
   const std::string self = "/proc/self/fd/" + std::to_string(file.get());
