@@ -1,5 +1,6 @@
-// Whole files read at once and replaced through a temporary file and a rename, so that a
-// write that fails or is cut off leaves the old content.
+// Whole files read at once and replaced whole: through a temporary file and a rename, or, for a
+// file this user may write but not give away, in place through a keep (keeps.h). A write that
+// fails leaves the old content; one cut off leaves it, or a keep that whoever meets it settles.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,19 @@
 // The keeps of writes in place, a rollback journal per write. A file this user may write but not
 // give away is written over in place (rewriteInPlace, atomic_file.h), under its content lock, which
-// the writer's death lets go. Before the file is touched a keep, `.NAME.old<pid>-<n>`, holds a
-// record, the old bytes and the new, is on disk and is marked ready; it goes once the new bytes
-// are. A keep has the file's group, and whoever may read or write the file may read or write it.
+// the writer's death lets go. Before the file is touched a keep, `.NAME.old<pid>-<n>` (n random),
+// holds a record, the old bytes and the new, is on disk and is marked ready; it goes once the new
+// bytes are. A keep has the file's permissions (access_rules.h): whoever may read the file may
+// read it, no one else, and whoever may write the file may mark it.
 //
-// A ready keep that no writer holds the lock for is hot: whoever meets it first and may write the
-// file settles it, deciding by the bytes alone. The file as the old bytes, or as the whole new
-// ones: the keep goes. Each byte the old or the new one, within their sizes (a torn write): the
-// old bytes go back, silently; the put-back is itself restartable. Anything else was written by
-// someone outside the suite: the file stays, and the old bytes are kept in a backup beside it,
-// told. A reader who may not write reads the old bytes from the keep instead of torn ones. A
-// keep not marked ready was cut off before the file was touched and is nothing; nor is a file at
-// a keep's name that is not well formed, or whose owner may not write the file.
+// A ready keep that no writer holds the lock for is hot. It counts only while its owner may
+// write the file: then whoever meets it first and may write the file settles it, by the bytes
+// alone. The file as the old bytes, or as the whole new ones: the keep goes. Each byte the old or
+// the new one, within their sizes (a torn write): the old bytes go back, silently; the put-back
+// is itself restartable. Anything else, or a keep that does not count: the file stays, and the
+// old bytes are kept in a backup beside it, told. A reader who does not settle reads the old
+// bytes from a counting keep instead of torn ones, and is refused where the keep does not count.
+// A keep not marked ready was cut off before the file was touched and goes; nor is anything a
+// keep that is not well formed or claims more than it holds.
 #pragma once
 
 #include <filesystem>
