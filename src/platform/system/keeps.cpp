@@ -87,10 +87,12 @@ std::map<std::pair<dev_t, ino_t>, Listing>& listings() {
 // Outside a run: the folders of a few files at a time.
 constexpr std::size_t kMostListings = 256;
 
-// Whether a file of state `file` changed since `listed`, a time read from the clock, with the
-// margin of the coarsest file times.
+// Whether a file of state `file` may have changed since `listed`, read from the clock file times
+// come from; a file system whose times are whole seconds (as coarse as two) gets their margin.
 bool changedSince(const struct stat& file, const timespec& listed) {
-  return file.st_ctim.tv_sec + 2 >= listed.tv_sec;
+  if (file.st_ctim.tv_nsec == 0) return file.st_ctim.tv_sec + 2 >= listed.tv_sec;
+  return file.st_ctim.tv_sec > listed.tv_sec ||
+         (file.st_ctim.tv_sec == listed.tv_sec && file.st_ctim.tv_nsec >= listed.tv_nsec);
 }
 
 // The names of the keeps of the file `name` in the folder `dir`; `fresh` lists the folder again
@@ -121,7 +123,7 @@ std::vector<std::string> keepsOf(int dir, const std::string& name, bool fresh = 
   if (!known) {
     // Its time is taken before the listing: a name added meanwhile changes it again.
     timespec listed{};
-    ::clock_gettime(CLOCK_REALTIME, &listed);
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &listed);
     const int again = ::dup(dir);
     DIR* list = again >= 0 ? ::fdopendir(again) : nullptr;
     if (list == nullptr) {
