@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
+#include "platform/system/keeps.h"
 #include "platform/system/unreadable.h"
 #include "platform/word/document/document.h"
 #include "platform/word/text/constants.h"
@@ -21,9 +22,10 @@ namespace {
 // could take all the memory there is.
 constexpr std::size_t kMaxListBytes = 64u << 20;
 
-// The file's lines, trimmed, without empty ones; a file that is not UTF-8 reads as ANSI.
+// The file's lines, trimmed, without empty ones; a file that is not UTF-8 reads as ANSI. Read
+// as any list a user may share: never while a save of it in place is half done.
 sys::Result<std::vector<std::u16string>> readLines(const std::filesystem::path& file) {
-  auto read = sys::readRegularFile(file, kMaxListBytes);
+  auto read = sys::readSettled(file, kMaxListBytes);
   if (!read.ok()) return read.status();
   std::string& bytes = read.value();
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
