@@ -344,7 +344,7 @@ TEST_F(KeepAccessTest, PlantedKeepsPutNothingIntoTheFileThatTheirMakerMayNot) {
     // A writer's save settles what counts and then writes his bytes.
     EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "saved").ok() ? 0 : 1; }),
               0);
-    EXPECT_EQ(readBytes(file), row.fileAfterSave);
+    EXPECT_TRUE(readBytes(file) == row.fileAfterSave) << readBytes(file).size() << " bytes";
     EXPECT_EQ(
         as(kReader, {}, [&] { return readSettled(file, 1 << 20).valueOr("") == "saved" ? 0 : 1; }),
         0);
