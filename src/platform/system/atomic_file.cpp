@@ -378,7 +378,10 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
     return lockFailure(errno, target.string());
   // Under the lock no write of it runs: every keep beside it is left over from one cut off.
   KeepFindings found;
-  if (Status s = keeps::settleBeside(dir.get(), folder, name, file.get(), found); !s.ok()) return s;
+  if (Status s = keeps::settleBeside(dir.get(), folder, name, file.get(), found); !s.ok()) {
+    for (const std::string& notice : found.notices) s.detail += "\n" + notice;
+    return s;
+  }
   if (!found.cutOffBy.empty())
     return Status::failure(Error::accessDenied, cutOffMessage(target.string(), found.cutOffBy));
   Status done = keeps::writeThrough(dir.get(), folder, name, file.get(), from, keepJournal());
@@ -477,6 +480,13 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     KeepFindings found = settleCutOffWrites(target);
     if (!found.cutOffBy.empty())
       return Status::failure(Error::accessDenied, cutOffMessage(target.string(), found.cutOffBy));
+    // A keep that could not be settled would be judged again against this save's bytes.
+    if (found.unsettled) {
+      Status s = Status::failure(Error::ioFailed, "could not settle a cut-off save of " +
+                                                      target.string() + "; it was not written");
+      for (const std::string& notice : found.notices) s.detail += "\n" + notice;
+      return s;
+    }
     notices = std::move(found.notices);
   }
 
