@@ -517,9 +517,9 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
                       " could be neither removed nor marked done; the file is left as it is.");
     return Settled::stays;
   };
-  // Cut off before it was ready: the file was not touched, and the bytes it holds go.
+  // Cut off before it was ready: the file was not touched. Its bytes go where they may; one that
+  // stays changes nothing, as it is never ready.
   if (keep.record.phase == kPreparing) {
-    // Its bytes go where they may; one left changes nothing, as it is never ready.
     (void)drop(dir, keep);
     return Settled::gone;
   }

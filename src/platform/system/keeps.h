@@ -43,19 +43,22 @@ struct KeepFindings {
 
 // Settles cut-off writes of the file at path (a link followed), so that what is read of it next
 // is whole, and names another user whose cut-off write left it torn where this user may not mend
-// it. It waits for no one: while a write of the file runs, it settles nothing and names no one.
+// it (or whose keep may not say what it held). It waits for no one: while a write of the file
+// runs, it settles nothing and names no one. It takes the file's lock before it looks for keeps.
 // For a program before it reads a file that it reads to write, copy or move.
 KeepFindings settleCutOffWrites(const std::filesystem::path& path);
 
 // Reads the whole regular file at path (a link followed; at most maxBytes, as readRegularFile)
-// under its content lock, waiting within the common bound, else Error::inUse. A cut-off write of
-// it is settled first; where this user may not write the file, the whole old content its keep
-// holds is read instead of torn bytes.
+// under a share of its content lock, waiting within the common bound, else Error::inUse. A
+// cut-off write of it is settled first where this user may write it and no one else holds a
+// share (a Word); else the whole old content its keep holds is read instead of torn bytes. A
+// torn file whose keep may not say what it held, or claims more than maxBytes, is
+// Error::damaged, never read.
 Result<std::string> readSettled(const std::filesystem::path& path, std::size_t maxBytes);
 
-// While one lives, the keep check lists each folder once and trusts that listing, kept current
-// by the keeps this process makes and removes: a run over thousands of files in a few folders,
-// which fills the folders meanwhile. Keeps cut off by others during the run are met at its end.
+// While one lives, the keep check lists each folder once and trusts that listing for every file
+// not changed since: a run over thousands of files in a few folders, which fills the folders
+// meanwhile. A keep made since belongs to a write that changed its file, which is looked for anew.
 class KeepCheckRun {
  public:
   KeepCheckRun();
