@@ -468,6 +468,23 @@ TEST_F(KeepAccessTest, ARunSeesAKeepMadeAfterItListedTheFolder) {
   EXPECT_TRUE(readBytes(file) == kOlder);
 }
 
+// A put-back that fails leaves the file to no one: the settle says so, and no save or run writes
+// over a file whose keep would then be judged against the new bytes.
+TEST_F(KeepAccessTest, AFailedPutBackStopsWhatWouldWorkOnTheFile) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  ASSERT_EQ(killedSave({kUsers}), -1);
+  EXPECT_EQ(as(kMember, {kUsers},
+               [&] {
+                 setInPlaceWriterForTesting([](std::int64_t, std::size_t) { return 0; });
+                 const KeepFindings found = settleCutOffWrites(file);
+                 if (!found.unsettled || found.notices.empty()) return 1;
+                 return replaceWholeFile(file, "over it").ok() ? 2 : 0;
+               }),
+            0);
+  EXPECT_EQ(as(kMember, {kUsers}, [&] { return settleCutOffWrites(file).unsettled ? 1 : 0; }), 0);
+  EXPECT_TRUE(readBytes(file) == kOlder);
+}
+
 // A reader's lock of the whole file by flock, not by the suite's locks, keeps an in-place save
 // out as the suite's own do.
 TEST_F(KeepAccessTest, AnInPlaceSaveWaitsForAReadersFlock) {
