@@ -56,9 +56,15 @@ const Entry* find(const List& list, std::uint16_t tag, std::uint32_t id) {
 }
 
 List of(int fd, const struct stat& st) {
-  // A list is a few entries; one far larger than a file may have is no list.
-  std::string raw(4096, '\0');
-  const ssize_t size = ::fgetxattr(fd, kAccess, raw.data(), raw.size());
+  // Read whole however long: the mode's group bits are the mask, never the list in its place.
+  std::string raw(1024, '\0');
+  ssize_t size = ::fgetxattr(fd, kAccess, raw.data(), raw.size());
+  for (int tries = 0; size < 0 && errno == ERANGE && tries < 8; ++tries) {
+    const ssize_t needed = ::fgetxattr(fd, kAccess, nullptr, 0);
+    if (needed < 0) break;
+    raw.assign(static_cast<std::size_t>(needed) + 1024, '\0');
+    size = ::fgetxattr(fd, kAccess, raw.data(), raw.size());
+  }
   if (size < 0) return ofMode(st.st_mode);
   raw.resize(static_cast<std::size_t>(size));
   std::optional<List> list = parse(raw);
