@@ -11,6 +11,7 @@
 #include "filemanager/file_ops.h"
 #include "filemanager/folder_pair.h"
 #include "filemanager/pattern_table.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/edit_marks.h"
 #include "platform/system/keeps.h"
 #include "platform/system/local_time.h"
@@ -130,6 +131,11 @@ class Runner {
       string subTarget;
       if (copying()) {
         subTarget = join(target, name);
+        // A link there another user made would lead the run into a folder of his choosing.
+        if (!sys::linkMayBeFollowed(subTarget)) {
+          if (!failed(path, FileOp::untrustedLink)) return;
+          continue;
+        }
         if (!isFolder(subTarget) && makeFolder(subTarget, path)) created_.insert(subTarget);
       }
       const std::size_t placedBefore = placed_;
@@ -278,6 +284,7 @@ class Runner {
       }
       case Action::recycle:
         if (heldByAnother(path)) return failed(path, FileOp::held);
+        if (removalDenied(path)) return failed(path, FileOp::folderDenied);
         done = recyclefile(path, context_.files);
         break;
     }
@@ -324,9 +331,10 @@ class Runner {
     // A file another program holds stays, and is told first.
     std::vector<string> free;
     for (const string& path : paths) {
-      if (!heldByAnother(path)) {
+      const bool held = heldByAnother(path);
+      if (!held && !removalDenied(path)) {
         free.push_back(path);
-      } else if (!failed(path, FileOp::held)) {
+      } else if (!failed(path, held ? FileOp::held : FileOp::folderDenied)) {
         return;
       }
     }
@@ -353,7 +361,17 @@ class Runner {
         : result == FileOp::held     ? u"'.\rThe File Is In Use By Another Program."
         : result == FileOp::inUse    ? u"'.\rThe File At The Target Is In Use By Another Program."
         : result == FileOp::replaced ? u"'.\rThe File At The Target Was Replaced Meanwhile."
-                                     : u"'.";
+        : result == FileOp::untrustedLink
+            ? u"'.\rThe Target Is A Link Another User Made In A Shared Folder."
+        : result == FileOp::danglingLink ? u"'.\rThe Target Is A Link That Leads Nowhere."
+        : result == FileOp::sourceChanged
+            ? u"'.\rThe File Was Changed By Another Program While It Was Moved; It Is Left Where "
+              u"It Was."
+        : result == FileOp::copyChanged
+            ? u"'.\rThe File Is Left Where It Was, And Its Copy At The Target Was Changed By "
+              u"Another Program Since It Was Placed; It Is Left There."
+        : result == FileOp::folderDenied ? u"'.\rNo Permission To Change The Folder."
+                                         : u"'.";
     return failedBecause(path, why);
   }
 

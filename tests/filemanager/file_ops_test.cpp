@@ -765,9 +765,15 @@ TEST(FileOps, ASourceChangedUnderACopyOrMoveStays) {
       {"copy, written once", Op::copy, Change::once, FileOp::done, "newer!", "newer!"},
       {"copy, written each time", Op::copy, Change::always, FileOp::failed, {}, "newer!"},
       {"copy, removed", Op::copy, Change::removed, FileOp::failed, {}, {}},
-      {"move, written", Op::move, Change::once, FileOp::failed, {}, "newer!"},
-      {"move over a file, written", Op::moveOver, Change::once, FileOp::failed, "old", "newer!"},
-      {"moves together, written", Op::movesTogether, Change::once, FileOp::failed, {}, "newer!"},
+      {"move, written", Op::move, Change::once, FileOp::sourceChanged, {}, "newer!"},
+      {"move over a file, written", Op::moveOver, Change::once, FileOp::sourceChanged, "old",
+       "newer!"},
+      {"moves together, written",
+       Op::movesTogether,
+       Change::once,
+       FileOp::sourceChanged,
+       {},
+       "newer!"},
       {"move, removed", Op::move, Change::removed, FileOp::failed, {}, {}},
   };
   int n = 0;
