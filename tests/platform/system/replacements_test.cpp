@@ -913,7 +913,9 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
         another.emplace([&] {
           const fs::path his = file.parent_path() / ".another-new";
           writeBytes(his, "another's file");
-          return ::rename(his.c_str(), file.c_str()) == 0;
+          // One the saver could write in place, were he to take it for his.
+          return ::chown(his.c_str(), uid_t(-1), kShared) == 0 && ::chmod(his.c_str(), 0664) == 0 &&
+                 ::rename(his.c_str(), file.c_str()) == 0;
         });
       } else if (meets == M::anotherWritesInPlace || meets == M::copySavedInPlace) {
         another.emplace([&] {
