@@ -514,6 +514,18 @@ FolderListing listFolder(const std::string& folder) {
   return out;
 }
 
+namespace {
+
+// Whether what stands at a target now (links followed) is what the caller saw there when it chose.
+bool asSeen(const std::optional<FileFacts>* seen, const std::optional<FileFacts>& now) {
+  if (seen == nullptr) return true;
+  if (!seen->has_value() || (*seen)->folder) return !now || now->folder;
+  return now && now->identity == (*seen)->identity && now->size == (*seen)->size &&
+         compareTimes(now->written, (*seen)->written) == 0;
+}
+
+}  // namespace
+
 bool removalDenied(const std::string& path) {
   struct stat file {};
   struct stat folder {};
@@ -531,7 +543,8 @@ bool heldByAnother(const std::string& path) {
          (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && sys::heldForEditing(path));
 }
 
-FileOp copyFile(const std::string& src, const std::string& target, std::string* met) {
+FileOp copyFile(const std::string& src, const std::string& target, std::string* met,
+                const std::optional<FileFacts>* seen) {
   // A running Word's owner file names who has a document: its copy would tell the copy as open
   // for editing by someone who never opened it.
   if (sys::liveOwnerFile(src)) return FileOp::held;
@@ -552,6 +565,9 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
     const bool replaces = ::lstat(dst.c_str(), &there) == 0;
     const bool file = replaces && S_ISREG(there.st_mode);
     if (replaces && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
+    // Chosen on what stood there then: a file written or put there since is another's choice.
+    if (!asSeen(seen, replaces ? std::optional(factsFrom(there)) : std::nullopt))
+      return FileOp::replaced;
     // A document open for editing would be saved over the copy.
     if (file && sys::writeDenied(dst)) return FileOp::denied;
     if (file && heldByAnother(dst)) return FileOp::inUse;
@@ -618,7 +634,8 @@ bool sourceMayGo(const std::string& src, const sys::FileHold& hold) {
 
 // A move; with `later`, one across file systems that replaces nothing stops short of the sync
 // and of removing its source.
-Moved moveStep(const std::string& src, const std::string& dst, bool later) {
+Moved moveStep(const std::string& src, const std::string& dst, bool later,
+               const std::optional<FileFacts>* seen) {
   struct stat own {};
   if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
   const bool link = S_ISLNK(own.st_mode);
@@ -645,6 +662,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
             : S_ISLNK(there.st_mode) ? factsOf(dst)
                                      : std::optional(factsFrom(there));
   if (from && to && to->identity == from->identity) return {FileOp::sameFile};
+  if (!asSeen(seen, to)) return {FileOp::replaced};
   if (!link && !from) return {FileOp::failed};
   // The folder alone would let the rename replace a file this user may not write.
   if (replaces && S_ISREG(there.st_mode) && sys::writeDenied(dst)) return {FileOp::denied};
@@ -713,17 +731,20 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
 
 }  // namespace
 
-FileOp moveFile(const std::string& src, const std::string& dst) {
-  return moveStep(src, dst, false).op;
+FileOp moveFile(const std::string& src, const std::string& dst,
+                const std::optional<FileFacts>* seen) {
+  return moveStep(src, dst, false, seen).op;
 }
 
-std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves) {
+std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves,
+                              const std::vector<std::optional<FileFacts>>& seen) {
   std::vector<FileOp> results;
   std::vector<std::size_t> waiting;
   std::vector<sys::FileHold> holds(moves.size());
   std::vector<sys::FileStamp> placed(moves.size());
   for (const auto& [src, dst] : moves) {
-    Moved moved = moveStep(src, dst, true);
+    const std::size_t at = results.size();
+    Moved moved = moveStep(src, dst, true, at < seen.size() ? &seen[at] : nullptr);
     results.push_back(moved.op);
     if (moved.waiting) {
       waiting.push_back(results.size() - 1);

@@ -85,7 +85,11 @@ bool heldByAnother(const std::string& path);
 // replaced: one put there or written meanwhile, or one that appeared where nothing stood, is left
 // (replaced). `met` gets what a write in place met beside dst and did not use (another
 // user's copy of its old bytes), to be told; empty when nothing.
-FileOp copyFile(const std::string& src, const std::string& dst, std::string* met = nullptr);
+// `seen`, where given, is what the caller saw at dst (links followed) when it chose to copy: the
+// copy goes only onto that file as it was (identity, size, time written), or where nothing stood,
+// only while nothing stands; else replaced.
+FileOp copyFile(const std::string& src, const std::string& dst, std::string* met = nullptr,
+                const std::optional<FileFacts>* seen = nullptr);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
 // rename; across file systems the data is copied, synced and compared before src goes, and
@@ -98,12 +102,16 @@ FileOp copyFile(const std::string& src, const std::string& dst, std::string* met
 // dst this user may not write is refused (denied). src is held from before the copy until it
 // goes, and goes only while it is still what was copied and compared; else the copy goes and
 // the move fails. A src another program holds is refused (held).
-FileOp moveFile(const std::string& src, const std::string& dst);
+// `seen` as copyFile's.
+FileOp moveFile(const std::string& src, const std::string& dst,
+                const std::optional<FileFacts>* seen = nullptr);
 
 // Moves each pair (source, destination) as moveFile does, the results in the same order; the
 // copies across file systems that replace nothing go on disk together, one sync of each
 // target file system before any of their sources goes, rather than each waiting for the disk.
-std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves);
+// `seen`, where not empty, holds each destination's as copyFile's does.
+std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves,
+                              const std::vector<std::optional<FileFacts>>& seen = {});
 
 // Removes the file and checks that it is gone; one another program holds is refused (held), one
 // whose folder this user may not change too (folderDenied).

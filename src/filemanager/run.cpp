@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -151,6 +153,7 @@ class Runner {
     if (stopped() || listing.files.empty()) return;
     if (!table_.prepareFolder(shown(folder))) return;
     const string targetText = copying() ? (target.ends_with('/') ? target : target + "/") : "";
+    seen_.clear();
     std::vector<string> pending;
     for (const string& name : listing.files) {
       if (stopped()) return;
@@ -170,7 +173,9 @@ class Runner {
         continue;
       }
       const string destination = targetText + name;
-      auto wanted = wantedAtTarget(path, destination);
+      // What the rules judged is all the copy may replace.
+      const auto there = seen_.insert_or_assign(path, factsOf(destination)).first;
+      auto wanted = wantedAtTarget(path, there->second);
       if (!wanted) {
         if (!failed(path)) return;
         continue;
@@ -210,8 +215,7 @@ class Runner {
 
   // Whether the rules on the same-named target file take the file; nothing when a file's
   // date or size cannot be read.
-  std::optional<bool> wantedAtTarget(const string& path, const string& destination) {
-    auto there = factsOf(destination);
+  std::optional<bool> wantedAtTarget(const string& path, const std::optional<FileFacts>& there) {
     const bool exists = there && !there->folder;
     if (!exists) return job_.existence != Existence::exist;
     if (job_.existence == Existence::notExist) return false;
@@ -265,7 +269,7 @@ class Runner {
     switch (action_) {
       case Action::copy: {
         std::string met;
-        const FileOp op = copyFile(path, destination, &met);
+        const FileOp op = copyFile(path, destination, &met, seenAt(path));
         if (op != FileOp::done && op != FileOp::failed) return failed(path, op);
         done = op == FileOp::done;
         // Written, but what another user left beside it was not used: said, with whose it is.
@@ -275,7 +279,7 @@ class Runner {
         break;
       }
       case Action::move:
-        return moved(path, moveFile(path, destination));
+        return moved(path, moveFile(path, destination, seenAt(path)));
       case Action::remove: {
         const FileOp op = deleteFile(path);
         if (op != FileOp::done && op != FileOp::failed) return failed(path, op);
@@ -302,6 +306,7 @@ class Runner {
     for (std::size_t start = 0; start < paths.size(); start += kShare) {
       if (stopped()) return;
       std::vector<std::pair<string, string>> moves;
+      std::vector<std::optional<FileFacts>> seen;
       for (std::size_t i = start; i < std::min(paths.size(), start + kShare); ++i) {
         const string destination = targetText + paths[i].substr(paths[i].rfind('/') + 1);
         if (const u16string why = cutOff(paths[i], destination); !why.empty()) {
@@ -309,8 +314,10 @@ class Runner {
           continue;
         }
         moves.emplace_back(paths[i], destination);
+        const std::optional<FileFacts>* there = seenAt(paths[i]);
+        seen.push_back(there != nullptr ? *there : factsOf(destination));
       }
-      const std::vector<FileOp> results = moveFiles(moves);
+      const std::vector<FileOp> results = moveFiles(moves, seen);
       for (std::size_t i = 0; i < results.size(); ++i) {
         if (!moved(moves[i].first, results[i])) return;
       }
@@ -346,6 +353,12 @@ class Runner {
       record(path);
       return true;
     });
+  }
+
+  // What the rules saw at the file's target, where they judged it.
+  const std::optional<FileFacts>* seenAt(const string& path) const {
+    const auto there = seen_.find(path);
+    return there == seen_.end() ? nullptr : &there->second;
   }
 
   void record(const string& path) {
@@ -384,6 +397,11 @@ class Runner {
       for (const std::string& notice : found.notices) {
         context_.host.msgBox(base::fromUtf8(notice), forms::vbExclamation + forms::vbOKOnly,
                              context_.title);
+      }
+      // The target the rules judged was torn; mended here, it is the one to replace.
+      if (found.mended && file == destination) {
+        if (const auto there = seen_.find(path); there != seen_.end())
+          there->second = factsOf(destination);
       }
       if (!found.cutOffBy.empty()) {
         return u"'.\rA Save Of '" + shown(file) + u"' By '" + base::fromUtf8(found.cutOffBy) +
@@ -445,7 +463,8 @@ class Runner {
   std::optional<FileIdentity> targetRoot_;
   std::set<std::pair<dev_t, ino_t>> entered_;
   std::set<string> created_;
-  std::size_t placed_ = 0;  // files copied or moved in, so far
+  std::map<string, std::optional<FileFacts>> seen_;  // at each target, of the folder examined
+  std::size_t placed_ = 0;                           // files copied or moved in, so far
   bool cancelled_ = false;
   bool aborted_ = false;
 };

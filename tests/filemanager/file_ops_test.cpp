@@ -945,3 +945,44 @@ TEST(FileOps, AMoveAcrossHoldsItsTargetUntilItsRename) {
 
 }  // namespace
 }  // namespace filemanager
+
+namespace filemanager {
+namespace {
+
+// A Copy or Move chosen on what stood at its target goes only onto that: a file put there where
+// nothing stood, or the file written since, is left (replaced), and the source stays.
+TEST(FileOps, ACopyOrMoveGoesOnlyOntoWhatItsChoiceSaw) {
+  testing::TempTree t;
+  struct Case {
+    const char* name;
+    bool there;             // a file at the target when it was seen
+    const char* meanwhile;  // what the target holds once changed; none: as seen
+    FileOp result;
+  };
+  const Case cases[] = {
+      {"nothing there, a file put there", false, "another's", FileOp::replaced},
+      {"the file written since", true, "written since", FileOp::replaced},
+      {"the file as seen", true, nullptr, FileOp::done},
+      {"nothing there still", false, nullptr, FileOp::done},
+  };
+  int n = 0;
+  for (const bool move : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(move ? "move, " : "copy, ") + c.name);
+      const std::string name = "f" + std::to_string(++n);
+      t.file("src/" + name, "source");
+      if (c.there) t.file("dst/" + name, "old");
+      const std::string src = t.path("src/" + name);
+      const std::string dst = t.path("dst/" + name);
+      const std::optional<FileFacts> seen = factsOf(dst);
+      if (c.meanwhile != nullptr) t.file("dst/" + name, c.meanwhile);
+      const FileOp result = move ? moveFile(src, dst, &seen) : copyFile(src, dst, nullptr, &seen);
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(t.read("dst/" + name), c.meanwhile != nullptr ? c.meanwhile : "source");
+      EXPECT_EQ(factsOf(src).has_value(), !move || result != FileOp::done);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filemanager
