@@ -35,6 +35,11 @@ void warn(forms::Host& host, std::u16string_view message, std::u16string_view ti
 
 }  // namespace
 
+std::u16string unsavedReason(const sys::Status& status) {
+  if (status.error != sys::Error::replaced) return {};
+  return u"\rIt Was Changed By Another Program Since It Was Opened; It Is Left As It Is.";
+}
+
 void makefolder(std::u16string& path, forms::Host& host, std::u16string_view title) {
   // Only the last level: a missing parent is a failure, as the callers expect.
   if (::mkdir(base::toUtf8(path).c_str(), 0777) == 0) return;
@@ -65,6 +70,10 @@ TextFileResult readwritetextfile(std::u16string_view path, bool write, std::u16s
   }
   const sys::TextWritten written = privateFile ? files.writePrivateText(pathOf(path), content)
                                                : files.writeText(pathOf(path), content);
+  if (const std::u16string why = unsavedReason(written.status); !why.empty()) {
+    warn(host, u"Can NOT Save " + std::u16string(path) + why, title);
+    return TextFileResult::told;
+  }
   return written.status.ok() ? TextFileResult::done : TextFileResult::nothing;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/status.h"
+
 namespace forms {
 class Host;
 }
@@ -20,6 +22,10 @@ namespace common {
 // "Can NOT Create <path>" titled `title` and empties `path`.
 void makefolder(std::u16string& path, forms::Host& host, std::u16string_view title);
 
+// Why a save of a text file was not done, where the user can act on it (another program changed
+// the file since it was read), as a line to add to the message that names the file; else empty.
+std::u16string unsavedReason(const sys::Status& status);
+
 // A program's own folder maker, with makefolder's contract.
 using FolderMaker = std::function<void(std::u16string& path)>;
 
@@ -33,7 +39,8 @@ enum class TextFileResult {
 // (write true), in the ANSI code page, adding no line end. Reading a missing or empty file
 // leaves `content` as it was. Writing makes a missing folder with `makeFolder` and goes
 // through a temporary file, so a failed write leaves the old file; with `privateFile` a file it
-// makes is the user's alone (Files::writePrivateText).
+// makes is the user's alone (Files::writePrivateText). A file changed by another program since it
+// was read is left, and told (told).
 TextFileResult readwritetextfile(std::u16string_view path, bool write, std::u16string& content,
                                  sys::Files& files, forms::Host& host, std::u16string_view title,
                                  const FolderMaker& makeFolder, bool privateFile = false);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -282,11 +283,13 @@ std::function<void(const std::string&)>& copiedHook() {
 // place met and did not use (another's copy of old bytes beside dst). `targetHeld` holds the
 // file at dst from its check (a move's): the copy is placed only while dst is still that file.
 // Where nothing stood at dst, a file that appeared there meanwhile is left (targetReplaced).
-// `placed` gets the identity of the file the copy became, so that only it is ever taken back.
+// `placed` gets the file the copy became as it stands placed, so that only it is ever taken back.
+// `widest` bounds the copy's mode: a file at a link's end gets no more than it had.
 Copied copyInto(int in, const struct stat& st, const std::string& src, const std::string& dst,
                 bool replaces, const struct stat* file, sys::FileHold& hold, bool durable,
                 bool syncLater = false, std::string* met = nullptr,
-                const sys::FileHold* targetHeld = nullptr, FileIdentity* placed = nullptr) {
+                const sys::FileHold* targetHeld = nullptr, sys::FileStamp* placed = nullptr,
+                mode_t widest = 07777) {
   if (!S_ISREG(st.st_mode)) return Copied::failed;
   IncomingFile out;
   if (!out.open(folderOf(dst), 0600)) return Copied::failed;
@@ -306,7 +309,8 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   const mode_t mode =
       sys::keepGroup(out.fd(), st.st_gid,
                      attributes ? st.st_mode & 07777
-                                : sys::modeWithoutAccessList(src, out.fd(), st.st_mode & 07777));
+                                : sys::modeWithoutAccessList(src, out.fd(), st.st_mode & 07777)) &
+      widest;
   if (::fchmod(out.fd(), mode) != 0 || ::futimens(out.fd(), times) != 0) return Copied::failed;
   if (durable) {
     struct stat copied {};
@@ -331,16 +335,20 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
     return taken != sys::FileHold::Outcome::unopened;
   }();
   if (file != nullptr && targetOpen && target.descriptor() < 0) return Copied::held;
-  // Gone from the name, or another put there: the copy was to replace that file, not this.
+  // Gone from the name, another put there, or written since: the copy was to replace that file
+  // as it was checked, not this.
+  const auto asChecked = [&](const struct stat& now) {
+    return now.st_dev == file->st_dev && now.st_ino == file->st_ino &&
+           now.st_size == file->st_size && compareTimes(now.st_mtim, file->st_mtim) == 0;
+  };
   if (file != nullptr && !targetOpen) {
     struct stat now {};
-    if (::lstat(dst.c_str(), &now) != 0 || now.st_dev != file->st_dev || now.st_ino != file->st_ino)
-      return Copied::targetReplaced;
+    if (::lstat(dst.c_str(), &now) != 0 || !asChecked(now)) return Copied::targetReplaced;
   }
   if (targetOpen) {
     struct stat now {};
     if (!sys::nameLeadsTo(dst, target.descriptor()) || ::fstat(target.descriptor(), &now) != 0 ||
-        now.st_dev != file->st_dev || now.st_ino != file->st_ino)
+        !asChecked(now))
       return Copied::targetReplaced;
   }
   if (!durable && file != nullptr && !sys::takesOwnerOf(out.fd(), file->st_uid, file->st_gid)) {
@@ -361,7 +369,7 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   }
   if (!out.publish(dst, replaces)) return out.nameTaken() ? Copied::targetReplaced : Copied::failed;
   struct stat made {};
-  if (placed != nullptr && ::fstat(out.fd(), &made) == 0) *placed = {made.st_dev, made.st_ino};
+  if (placed != nullptr && ::fstat(out.fd(), &made) == 0) *placed = sys::FileStamp::of(made);
   return kept ? Copied::done : Copied::ownerLost;
 }
 
@@ -378,13 +386,13 @@ std::optional<std::string> linkText(const std::string& path) {
 // nothing stood there (a file that appeared meanwhile is left), else beside dst under a name of
 // ours and renamed over it.
 Copied moveLinkAcross(const std::string& src, const std::string& dst, bool replaces,
-                      FileIdentity* placed) {
+                      sys::FileStamp* placed) {
   const std::optional<std::string> read = linkText(src);
   if (!read) return Copied::failed;
   const std::string& text = *read;
   auto made = [&](const std::string& name) {
     struct stat st {};
-    if (::lstat(name.c_str(), &st) == 0) *placed = {st.st_dev, st.st_ino};
+    if (::lstat(name.c_str(), &st) == 0) *placed = sys::FileStamp::of(st);
   };
   if (!replaces) {
     if (::symlink(text.c_str(), dst.c_str()) != 0)
@@ -399,11 +407,11 @@ Copied moveLinkAcross(const std::string& src, const std::string& dst, bool repla
       if (errno == EEXIST) continue;
       return Copied::failed;
     }
-    made(name);
     if (::rename(name.c_str(), dst.c_str()) != 0) {
       ::unlink(name.c_str());
       return Copied::failed;
     }
+    made(dst);
     return Copied::done;
   }
   return Copied::failed;
@@ -423,14 +431,16 @@ std::string keepAside(const std::string& path) {
   return {};
 }
 
-// The file a path finally names, following links (also one that leads nowhere yet).
-std::string finalTarget(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    const std::optional<std::string> text = linkText(path);
-    if (!text) return path;
-    path = text->starts_with('/') ? *text : joinPath(folderOf(path), *text);
-  }
-  return path;
+// Follows the links at path to the file a copy writes, only where each may be followed and the
+// last leads to something: done, or why not.
+FileOp followTarget(std::string& path) {
+  std::filesystem::path end = path;
+  const sys::Followed followed = sys::followLinks(end);
+  path = end.string();
+  return followed == sys::Followed::done            ? FileOp::done
+         : followed == sys::Followed::untrustedLink ? FileOp::untrustedLink
+         : followed == sys::Followed::danglingLink  ? FileOp::danglingLink
+                                                    : FileOp::failed;
 }
 
 void syncFolderOf(const std::string& path) {
@@ -504,13 +514,37 @@ FolderListing listFolder(const std::string& folder) {
   return out;
 }
 
+namespace {
+
+// Whether what stands at a target now (links followed) is what the caller saw there when it chose.
+bool asSeen(const std::optional<FileFacts>* seen, const std::optional<FileFacts>& now) {
+  if (seen == nullptr) return true;
+  if (!seen->has_value() || (*seen)->folder) return !now || now->folder;
+  return now && now->identity == (*seen)->identity && now->size == (*seen)->size &&
+         compareTimes(now->written, (*seen)->written) == 0;
+}
+
+}  // namespace
+
+bool removalDenied(const std::string& path) {
+  struct stat file {};
+  struct stat folder {};
+  const std::string where = folderOf(path);
+  if (::lstat(path.c_str(), &file) != 0 || ::stat(where.c_str(), &folder) != 0) return false;
+  if (::faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+  const uid_t me = ::geteuid();
+  return (folder.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && folder.st_uid != me;
+}
+
 bool heldByAnother(const std::string& path) {
   struct stat st {};
   return sys::liveOwnerFile(path) ||
          (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && sys::heldForEditing(path));
 }
 
-FileOp copyFile(const std::string& src, const std::string& target, std::string* met) {
+FileOp copyFile(const std::string& src, const std::string& target, std::string* met,
+                const std::optional<FileFacts>* seen) {
   // A running Word's owner file names who has a document: its copy would tell the copy as open
   // for editing by someone who never opened it.
   if (sys::liveOwnerFile(src)) return FileOp::held;
@@ -519,8 +553,10 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
       !found.cutOffBy.empty() || found.unsettled)
     return FileOp::failed;
   // A link at the target is written through, as a save writes it: the link stays, and the file
-  // it leads to is checked and held as any other.
-  const std::string dst = finalTarget(target);
+  // it leads to is checked and held as any other. Not one another user could have put there.
+  std::string dst = target;
+  if (const FileOp followed = followTarget(dst); followed != FileOp::done) return followed;
+  const bool throughLink = dst != target;
   // A src written while it was read is copied again; one that keeps changing is not copied.
   for (int attempt = 0; attempt < 3; ++attempt) {
     sys::FileHold in;
@@ -533,11 +569,15 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
     const bool replaces = ::lstat(dst.c_str(), &there) == 0;
     const bool file = replaces && S_ISREG(there.st_mode);
     if (replaces && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return FileOp::sameFile;
+    // Chosen on what stood there then: a file written or put there since is another's choice.
+    if (!asSeen(seen, replaces ? std::optional(factsFrom(there)) : std::nullopt))
+      return FileOp::replaced;
     // A document open for editing would be saved over the copy.
     if (file && sys::writeDenied(dst)) return FileOp::denied;
     if (file && heldByAnother(dst)) return FileOp::inUse;
     switch (copyInto(in.descriptor(), st, src, dst, replaces, file ? &there : nullptr, in, false,
-                     false, met)) {
+                     false, met, nullptr, nullptr,
+                     throughLink && file ? there.st_mode & 07777 : mode_t{07777})) {
       case Copied::done:
         return FileOp::done;
       case Copied::held:
@@ -560,18 +600,33 @@ namespace {
 // How far a move got: `waiting` when it was copied across, complete and compared, but is not
 // yet on disk, its source still there.
 struct Moved {
-  Moved(FileOp result, bool copied = false, sys::FileHold source = {}, FileIdentity copy = {})
+  Moved(FileOp result, bool copied = false, sys::FileHold source = {}, sys::FileStamp copy = {})
       : op(result), waiting(copied), hold(std::move(source)), placed(copy) {}
   FileOp op;
   bool waiting;
-  sys::FileHold hold;   // the source, while it waits
-  FileIdentity placed;  // the copy at the target, while it waits
+  sys::FileHold hold;     // the source, while it waits
+  sys::FileStamp placed;  // the copy at the target, while it waits
 };
 
-// Whether the name, not followed, is still the copy a move placed there.
-bool stillPlaced(const std::string& dst, const FileIdentity& placed) {
+// Whether the name, not followed, is still the copy a move placed there, as it placed it: one
+// saved in place since is another's work.
+bool stillPlaced(const std::string& dst, const sys::FileStamp& placed) {
   struct stat now {};
-  return ::lstat(dst.c_str(), &now) == 0 && FileIdentity{now.st_dev, now.st_ino} == placed;
+  return ::lstat(dst.c_str(), &now) == 0 && sys::FileStamp::of(now) == placed;
+}
+
+// Why a move's source may not go: written since it was copied, or gone.
+FileOp changedOrGone(const std::string& src) {
+  return pathTaken(src) ? FileOp::sourceChanged : FileOp::failed;
+}
+
+// Takes back the copy a failed move placed, only while it is still as placed; what the move is
+// to say.
+FileOp takeBack(const std::string& dst, const sys::FileStamp& placed, FileOp why,
+                const std::string& replaced = {}) {
+  if (!stillPlaced(dst, placed)) return FileOp::copyChanged;
+  if (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0) ::unlink(dst.c_str());
+  return why;
 }
 
 // Where a move copied across, whether its source may go: only while it is still what was
@@ -583,7 +638,8 @@ bool sourceMayGo(const std::string& src, const sys::FileHold& hold) {
 
 // A move; with `later`, one across file systems that replaces nothing stops short of the sync
 // and of removing its source.
-Moved moveStep(const std::string& src, const std::string& dst, bool later) {
+Moved moveStep(const std::string& src, const std::string& dst, bool later,
+               const std::optional<FileFacts>* seen) {
   struct stat own {};
   if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
   const bool link = S_ISLNK(own.st_mode);
@@ -610,6 +666,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
             : S_ISLNK(there.st_mode) ? factsOf(dst)
                                      : std::optional(factsFrom(there));
   if (from && to && to->identity == from->identity) return {FileOp::sameFile};
+  if (!asSeen(seen, to)) return {FileOp::replaced};
   if (!link && !from) return {FileOp::failed};
   // The folder alone would let the rename replace a file this user may not write.
   if (replaces && S_ISREG(there.st_mode) && sys::writeDenied(dst)) return {FileOp::denied};
@@ -637,10 +694,11 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
     return {FileOp::failed};
   const int in = hold.descriptor();
   if (later && !link && !replaces) {
-    FileIdentity placed;
+    sys::FileStamp placed;
     const Copied copied =
         copyInto(in, st, src, dst, false, nullptr, hold, true, true, nullptr, nullptr, &placed);
     if (copied == Copied::targetReplaced) return {FileOp::replaced};
+    if (copied == Copied::changed) return {changedOrGone(src)};
     if (copied != Copied::done && copied != Copied::ownerLost) return {FileOp::failed};
     return {copied == Copied::ownerLost ? FileOp::doneOwnerLost : FileOp::done, true,
             std::move(hold), placed};
@@ -648,24 +706,27 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
   // The file the copy replaces is kept at hand until the source is gone.
   const std::string replaced = replaces ? keepAside(dst) : std::string();
   // Across file systems a link stays a link, as a rename keeps it within one.
-  FileIdentity placed;
+  sys::FileStamp placed;
   const Copied copied =
       link ? moveLinkAcross(src, dst, replaces, &placed)
            : copyInto(in, st, src, dst, replaces, nullptr, hold, true, false, nullptr,
                       target.descriptor() >= 0 ? &target : nullptr, &placed);
   if (copied != Copied::done && copied != Copied::ownerLost) {
     if (!replaced.empty()) ::unlink(replaced.c_str());
-    return {copied == Copied::targetReplaced ? FileOp::replaced : FileOp::failed};
+    return {copied == Copied::targetReplaced ? FileOp::replaced
+            : copied == Copied::changed      ? changedOrGone(src)
+                                             : FileOp::failed};
   }
   syncFolderOf(dst);
-  if ((!link && !sourceMayGo(src, hold)) || ::unlink(src.c_str()) != 0) {
+  const bool sourceStays = !link && !sourceMayGo(src, hold);
+  if (sourceStays || ::unlink(src.c_str()) != 0) {
     // The source is still whole: the copy goes again, and what it replaced comes back, so a
-    // move that fails leaves the target as it was, as a failed copy does. Only while the copy
-    // is still there: a file saved at the target since is someone's work.
-    if (stillPlaced(dst, placed) &&
-        (replaced.empty() || ::rename(replaced.c_str(), dst.c_str()) != 0))
-      ::unlink(dst.c_str());
-    return {FileOp::failed};
+    // move that fails leaves the target as it was, as a failed copy does.
+    const FileOp why =
+        takeBack(dst, placed, sourceStays ? changedOrGone(src) : FileOp::failed, replaced);
+    // A copy left at the target keeps what it replaced beside it no longer.
+    if (why == FileOp::copyChanged && !replaced.empty()) ::unlink(replaced.c_str());
+    return {why};
   }
   if (!replaced.empty()) ::unlink(replaced.c_str());
   if (pathTaken(src)) return {FileOp::failed};
@@ -674,17 +735,20 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later) {
 
 }  // namespace
 
-FileOp moveFile(const std::string& src, const std::string& dst) {
-  return moveStep(src, dst, false).op;
+FileOp moveFile(const std::string& src, const std::string& dst,
+                const std::optional<FileFacts>* seen) {
+  return moveStep(src, dst, false, seen).op;
 }
 
-std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves) {
+std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves,
+                              const std::vector<std::optional<FileFacts>>& seen) {
   std::vector<FileOp> results;
   std::vector<std::size_t> waiting;
   std::vector<sys::FileHold> holds(moves.size());
-  std::vector<FileIdentity> placed(moves.size());
+  std::vector<sys::FileStamp> placed(moves.size());
   for (const auto& [src, dst] : moves) {
-    Moved moved = moveStep(src, dst, true);
+    const std::size_t at = results.size();
+    Moved moved = moveStep(src, dst, true, at < seen.size() ? &seen[at] : nullptr);
     results.push_back(moved.op);
     if (moved.waiting) {
       waiting.push_back(results.size() - 1);
@@ -709,9 +773,12 @@ std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::stri
   }
   for (std::size_t i : waiting) {
     const auto& [src, dst] = moves[i];
-    if (results[i] == FileOp::failed || !sourceMayGo(src, holds[i]) || ::unlink(src.c_str()) != 0) {
-      if (stillPlaced(dst, placed[i])) ::unlink(dst.c_str());
-      results[i] = FileOp::failed;
+    if (results[i] == FileOp::failed) {
+      results[i] = takeBack(dst, placed[i], FileOp::failed);
+    } else if (!sourceMayGo(src, holds[i])) {
+      results[i] = takeBack(dst, placed[i], changedOrGone(src));
+    } else if (::unlink(src.c_str()) != 0) {
+      results[i] = takeBack(dst, placed[i], FileOp::failed);
     } else if (pathTaken(src)) {
       results[i] = FileOp::failed;
     }
@@ -723,6 +790,7 @@ FileOp deleteFile(const std::string& path) {
   struct stat st {};
   sys::FileHold hold;
   if (sys::liveOwnerFile(path)) return FileOp::held;
+  if (removalDenied(path)) return FileOp::folderDenied;
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       hold.take(path, sys::FileHold::Kind::remove) == sys::FileHold::Outcome::held)
     return FileOp::held;

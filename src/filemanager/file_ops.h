@@ -55,8 +55,17 @@ enum class [[nodiscard]] FileOp{
     inUse,     // the file it would write over is held by another program (for editing, by a
                // reader or another run, past the wait); left as it was
     replaced,  // the file at the target was replaced or written since it was checked; both left
+    untrustedLink,  // the target is a link another user made in a folder others may write
+    danglingLink,   // the target is a link that leads nowhere: never written through
+    sourceChanged,  // a move's source was written since it was copied: it stays, its copy went
+    copyChanged,    // as sourceChanged, but the copy was changed since it was placed: it stays
+    folderDenied,   // the folder may not be changed by this user: the file stays
     failed,
 };
+
+// Whether this user may not remove the file from its folder (folderDenied): he may not write the
+// folder, or it is sticky and neither it nor the file is his.
+bool removalDenied(const std::string& path);
 
 // Whether another program holds the file (FileOp::held): not to be moved, deleted or trashed.
 bool heldByAnother(const std::string& path);
@@ -70,30 +79,42 @@ bool heldByAnother(const std::string& path);
 // place (its old bytes kept aside until the new ones are on disk), keeping its mode and access list
 // too; one he may not write is refused (denied). Mode, times and the extended attributes any user
 // may set ("user.") are kept, the latter where dst's file system takes them. A dst that is src
-// itself (by identity) is refused. A link at dst is written through and stays. Only the file
-// checked at dst is replaced: one put there meanwhile, or one that appeared where nothing stood,
-// is left (replaced). `met` gets what a write in place met beside dst and did not use (another
+// itself (by identity) is refused. A link at dst is written through and stays, where it may be
+// followed (else untrustedLink) and leads to a file (else danglingLink); the file it leads to keeps
+// no wider a mode than it had. Only the file checked at dst, as it was (size and time written), is
+// replaced: one put there or written meanwhile, or one that appeared where nothing stood, is left
+// (replaced). `met` gets what a write in place met beside dst and did not use (another
 // user's copy of its old bytes), to be told; empty when nothing.
-FileOp copyFile(const std::string& src, const std::string& dst, std::string* met = nullptr);
+// `seen`, where given, is what the caller saw at dst (links followed) when it chose to copy: the
+// copy goes only onto that file as it was (identity, size, time written), or where nothing stood,
+// only while nothing stands; else replaced.
+FileOp copyFile(const std::string& src, const std::string& dst, std::string* met = nullptr,
+                const std::optional<FileFacts>* seen = nullptr);
 
 // Moves src to dst, replacing a file there in one step. Within a file system this is a
 // rename; across file systems the data is copied, synced and compared before src goes, and
 // the owner, group and extended attributes go with it where this user may set them. A
 // symbolic link moves as a link either way. When src cannot be removed, the copy goes again
 // and a file it replaced comes back: a failed move leaves both places as they were, and takes
-// back only its own copy, never a file saved at dst since. Where nothing stood at dst, a file
+// back only its own copy as it placed it (size and times), never a file saved at dst since
+// (copyChanged); a source written meanwhile is sourceChanged. Where nothing stood at dst, a file
 // that appeared there during the copy is left (replaced). A file at
 // dst this user may not write is refused (denied). src is held from before the copy until it
 // goes, and goes only while it is still what was copied and compared; else the copy goes and
 // the move fails. A src another program holds is refused (held).
-FileOp moveFile(const std::string& src, const std::string& dst);
+// `seen` as copyFile's.
+FileOp moveFile(const std::string& src, const std::string& dst,
+                const std::optional<FileFacts>* seen = nullptr);
 
 // Moves each pair (source, destination) as moveFile does, the results in the same order; the
 // copies across file systems that replace nothing go on disk together, one sync of each
 // target file system before any of their sources goes, rather than each waiting for the disk.
-std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves);
+// `seen`, where not empty, holds each destination's as copyFile's does.
+std::vector<FileOp> moveFiles(const std::vector<std::pair<std::string, std::string>>& moves,
+                              const std::vector<std::optional<FileFacts>>& seen = {});
 
-// Removes the file and checks that it is gone; one another program holds is refused (held).
+// Removes the file and checks that it is gone; one another program holds is refused (held), one
+// whose folder this user may not change too (folderDenied).
 FileOp deleteFile(const std::string& path);
 
 // For tests: called with each source once its copy is complete (in a move, compared too), just

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "filemanager/file_ops.h"
 #include "filemanager/folder_pair.h"
 #include "filemanager/pattern_table.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/edit_marks.h"
 #include "platform/system/keeps.h"
 #include "platform/system/local_time.h"
@@ -130,6 +133,11 @@ class Runner {
       string subTarget;
       if (copying()) {
         subTarget = join(target, name);
+        // A link there another user made would lead the run into a folder of his choosing.
+        if (!sys::linkMayBeFollowed(subTarget)) {
+          if (!failed(path, FileOp::untrustedLink)) return;
+          continue;
+        }
         if (!isFolder(subTarget) && makeFolder(subTarget, path)) created_.insert(subTarget);
       }
       const std::size_t placedBefore = placed_;
@@ -145,6 +153,7 @@ class Runner {
     if (stopped() || listing.files.empty()) return;
     if (!table_.prepareFolder(shown(folder))) return;
     const string targetText = copying() ? (target.ends_with('/') ? target : target + "/") : "";
+    seen_.clear();
     std::vector<string> pending;
     for (const string& name : listing.files) {
       if (stopped()) return;
@@ -164,7 +173,9 @@ class Runner {
         continue;
       }
       const string destination = targetText + name;
-      auto wanted = wantedAtTarget(path, destination);
+      // What the rules judged is all the copy may replace.
+      const auto there = seen_.insert_or_assign(path, factsOf(destination)).first;
+      auto wanted = wantedAtTarget(path, there->second);
       if (!wanted) {
         if (!failed(path)) return;
         continue;
@@ -204,8 +215,7 @@ class Runner {
 
   // Whether the rules on the same-named target file take the file; nothing when a file's
   // date or size cannot be read.
-  std::optional<bool> wantedAtTarget(const string& path, const string& destination) {
-    auto there = factsOf(destination);
+  std::optional<bool> wantedAtTarget(const string& path, const std::optional<FileFacts>& there) {
     const bool exists = there && !there->folder;
     if (!exists) return job_.existence != Existence::exist;
     if (job_.existence == Existence::notExist) return false;
@@ -259,7 +269,7 @@ class Runner {
     switch (action_) {
       case Action::copy: {
         std::string met;
-        const FileOp op = copyFile(path, destination, &met);
+        const FileOp op = copyFile(path, destination, &met, seenAt(path));
         if (op != FileOp::done && op != FileOp::failed) return failed(path, op);
         done = op == FileOp::done;
         // Written, but what another user left beside it was not used: said, with whose it is.
@@ -269,7 +279,7 @@ class Runner {
         break;
       }
       case Action::move:
-        return moved(path, moveFile(path, destination));
+        return moved(path, moveFile(path, destination, seenAt(path)));
       case Action::remove: {
         const FileOp op = deleteFile(path);
         if (op != FileOp::done && op != FileOp::failed) return failed(path, op);
@@ -278,6 +288,7 @@ class Runner {
       }
       case Action::recycle:
         if (heldByAnother(path)) return failed(path, FileOp::held);
+        if (removalDenied(path)) return failed(path, FileOp::folderDenied);
         done = recyclefile(path, context_.files);
         break;
     }
@@ -295,6 +306,7 @@ class Runner {
     for (std::size_t start = 0; start < paths.size(); start += kShare) {
       if (stopped()) return;
       std::vector<std::pair<string, string>> moves;
+      std::vector<std::optional<FileFacts>> seen;
       for (std::size_t i = start; i < std::min(paths.size(), start + kShare); ++i) {
         const string destination = targetText + paths[i].substr(paths[i].rfind('/') + 1);
         if (const u16string why = cutOff(paths[i], destination); !why.empty()) {
@@ -302,8 +314,10 @@ class Runner {
           continue;
         }
         moves.emplace_back(paths[i], destination);
+        const std::optional<FileFacts>* there = seenAt(paths[i]);
+        seen.push_back(there != nullptr ? *there : factsOf(destination));
       }
-      const std::vector<FileOp> results = moveFiles(moves);
+      const std::vector<FileOp> results = moveFiles(moves, seen);
       for (std::size_t i = 0; i < results.size(); ++i) {
         if (!moved(moves[i].first, results[i])) return;
       }
@@ -324,9 +338,10 @@ class Runner {
     // A file another program holds stays, and is told first.
     std::vector<string> free;
     for (const string& path : paths) {
-      if (!heldByAnother(path)) {
+      const bool held = heldByAnother(path);
+      if (!held && !removalDenied(path)) {
         free.push_back(path);
-      } else if (!failed(path, FileOp::held)) {
+      } else if (!failed(path, held ? FileOp::held : FileOp::folderDenied)) {
         return;
       }
     }
@@ -338,6 +353,12 @@ class Runner {
       record(path);
       return true;
     });
+  }
+
+  // What the rules saw at the file's target, where they judged it.
+  const std::optional<FileFacts>* seenAt(const string& path) const {
+    const auto there = seen_.find(path);
+    return there == seen_.end() ? nullptr : &there->second;
   }
 
   void record(const string& path) {
@@ -353,7 +374,17 @@ class Runner {
         : result == FileOp::held     ? u"'.\rThe File Is In Use By Another Program."
         : result == FileOp::inUse    ? u"'.\rThe File At The Target Is In Use By Another Program."
         : result == FileOp::replaced ? u"'.\rThe File At The Target Was Replaced Meanwhile."
-                                     : u"'.";
+        : result == FileOp::untrustedLink
+            ? u"'.\rThe Target Is A Link Another User Made In A Shared Folder."
+        : result == FileOp::danglingLink ? u"'.\rThe Target Is A Link That Leads Nowhere."
+        : result == FileOp::sourceChanged
+            ? u"'.\rThe File Was Changed By Another Program While It Was Moved; It Is Left Where "
+              u"It Was."
+        : result == FileOp::copyChanged
+            ? u"'.\rThe File Is Left Where It Was, And Its Copy At The Target Was Changed By "
+              u"Another Program Since It Was Placed; It Is Left There."
+        : result == FileOp::folderDenied ? u"'.\rNo Permission To Change The Folder."
+                                         : u"'.";
     return failedBecause(path, why);
   }
 
@@ -366,6 +397,11 @@ class Runner {
       for (const std::string& notice : found.notices) {
         context_.host.msgBox(base::fromUtf8(notice), forms::vbExclamation + forms::vbOKOnly,
                              context_.title);
+      }
+      // The target the rules judged was torn; mended here, it is the one to replace.
+      if (found.mended && file == destination) {
+        if (const auto there = seen_.find(path); there != seen_.end())
+          there->second = factsOf(destination);
       }
       if (!found.cutOffBy.empty()) {
         return u"'.\rA Save Of '" + shown(file) + u"' By '" + base::fromUtf8(found.cutOffBy) +
@@ -431,7 +467,8 @@ class Runner {
   std::optional<FileIdentity> targetRoot_;
   std::set<std::pair<dev_t, ino_t>> entered_;
   std::set<string> created_;
-  std::size_t placed_ = 0;  // files copied or moved in, so far
+  std::map<string, std::optional<FileFacts>> seen_;  // at each target, of the folder examined
+  std::size_t placed_ = 0;                           // files copied or moved in, so far
   bool cancelled_ = false;
   bool aborted_ = false;
 };

@@ -118,6 +118,32 @@ TEST_F(ProgramFilesTest, AFailedWriteIsReportedAndKeepsTheOldContent) {
   EXPECT_EQ(bytesOf(root / "locked" / "setting.txt"), "old");
 }
 
+// A file read, then changed by another program (rewritten in place, or another file put at its
+// name), is not written over: the save says why, and the other program's content stays.
+TEST_F(ProgramFilesTest, AFileChangedSinceItsReadIsLeftAndTold) {
+  const std::string name = "setting.txt";
+  const fs::path file = root / name;
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "by rename");
+    std::ofstream(file, std::ios::binary) << "read";
+    std::u16string content;
+    ASSERT_TRUE(readWrite(at(name), false, content));
+    if (inPlace) {
+      std::ofstream(file, std::ios::binary) << "another program's";
+    } else {
+      std::ofstream(root / "theirs", std::ios::binary) << "another program's";
+      fs::rename(root / "theirs", file);
+    }
+    host.answerMsgBox(forms::vbOK, u"Can NOT Save " + at(name) +
+                                       u"\rIt Was Changed By Another Program Since It Was "
+                                       u"Opened; It Is Left As It Is.");
+    content = u"saved";
+    EXPECT_FALSE(readWrite(at(name), true, content));
+    EXPECT_EQ(bytesOf(file), "another program's");
+    EXPECT_TRUE(host.verifyDone());
+  }
+}
+
 TEST_F(ProgramFilesTest, UnitsConvertByTwenty) {
   EXPECT_EQ(twipsfrompoints(1.5), 30);
   EXPECT_EQ(pointsfromtwips(30), 1.5);

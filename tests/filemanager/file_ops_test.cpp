@@ -765,9 +765,15 @@ TEST(FileOps, ASourceChangedUnderACopyOrMoveStays) {
       {"copy, written once", Op::copy, Change::once, FileOp::done, "newer!", "newer!"},
       {"copy, written each time", Op::copy, Change::always, FileOp::failed, {}, "newer!"},
       {"copy, removed", Op::copy, Change::removed, FileOp::failed, {}, {}},
-      {"move, written", Op::move, Change::once, FileOp::failed, {}, "newer!"},
-      {"move over a file, written", Op::moveOver, Change::once, FileOp::failed, "old", "newer!"},
-      {"moves together, written", Op::movesTogether, Change::once, FileOp::failed, {}, "newer!"},
+      {"move, written", Op::move, Change::once, FileOp::sourceChanged, {}, "newer!"},
+      {"move over a file, written", Op::moveOver, Change::once, FileOp::sourceChanged, "old",
+       "newer!"},
+      {"moves together, written",
+       Op::movesTogether,
+       Change::once,
+       FileOp::sourceChanged,
+       {},
+       "newer!"},
       {"move, removed", Op::move, Change::removed, FileOp::failed, {}, {}},
   };
   int n = 0;
@@ -934,6 +940,47 @@ TEST(FileOps, AMoveAcrossHoldsItsTargetUntilItsRename) {
     std::ifstream in(dst);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.target);
     EXPECT_EQ(t.exists(name), c.sourceKept);
+  }
+}
+
+}  // namespace
+}  // namespace filemanager
+
+namespace filemanager {
+namespace {
+
+// A Copy or Move chosen on what stood at its target goes only onto that: a file put there where
+// nothing stood, or the file written since, is left (replaced), and the source stays.
+TEST(FileOps, ACopyOrMoveGoesOnlyOntoWhatItsChoiceSaw) {
+  testing::TempTree t;
+  struct Case {
+    const char* name;
+    bool there;             // a file at the target when it was seen
+    const char* meanwhile;  // what the target holds once changed; none: as seen
+    FileOp result;
+  };
+  const Case cases[] = {
+      {"nothing there, a file put there", false, "another's", FileOp::replaced},
+      {"the file written since", true, "written since", FileOp::replaced},
+      {"the file as seen", true, nullptr, FileOp::done},
+      {"nothing there still", false, nullptr, FileOp::done},
+  };
+  int n = 0;
+  for (const bool move : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(move ? "move, " : "copy, ") + c.name);
+      const std::string name = "f" + std::to_string(++n);
+      t.file("src/" + name, "source");
+      if (c.there) t.file("dst/" + name, "old");
+      const std::string src = t.path("src/" + name);
+      const std::string dst = t.path("dst/" + name);
+      const std::optional<FileFacts> seen = factsOf(dst);
+      if (c.meanwhile != nullptr) t.file("dst/" + name, c.meanwhile);
+      const FileOp result = move ? moveFile(src, dst, &seen) : copyFile(src, dst, nullptr, &seen);
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(t.read("dst/" + name), c.meanwhile != nullptr ? c.meanwhile : "source");
+      EXPECT_EQ(factsOf(src).has_value(), !move || result != FileOp::done);
+    }
   }
 }
 

@@ -296,6 +296,74 @@ TEST_F(Run, MoveOntoItselfIsRefusedAndKeepsTheFile) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+// What the run refuses for whose files it would touch, said with why, the files left as they
+// were: a Copy through a link another user made in a shared folder (to a file, or as a target
+// subfolder), a Copy through a link that leads nowhere (even his own), and a Delete or Recycle in
+// a folder he may not change.
+TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
+  constexpr uid_t kUser = 65534;
+  constexpr uid_t kOther = 4444;
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool recycle;
+    const char* link;  // at dst, to the user's private folder's `to`, made by `maker`
+    const char* to;
+    uid_t maker;
+    const char* refused;  // the file or folder said, under src
+    u16string why;
+  };
+  const u16string untrusted = u"The Target Is A Link Another User Made In A Shared Folder.";
+  const u16string folder = u"No Permission To Change The Folder.";
+  const Case cases[] = {
+      {"copy onto another's link", Mode::copy, false, "a.txt", "a.txt", kOther, "a.txt", untrusted},
+      {"copy into another's linked folder", Mode::copy, false, "sub", "", kOther, "sub", untrusted},
+      {"copy onto a link to nothing", Mode::copy, false, "a.txt", "planted.txt", kUser, "a.txt",
+       u"The Target Is A Link That Leads Nowhere."},
+      {"delete", Mode::remove, false, nullptr, nullptr, 0, "a.txt", folder},
+      {"recycle", Mode::remove, true, nullptr, nullptr, 0, "a.txt", folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.file("src/a.txt", "new");
+    t.file("src/sub/b.txt", "b");
+    t.file("private/a.txt", "private");
+    ::chown(t.path("private").c_str(), kUser, kUser);
+    ::chown(t.path("private/a.txt").c_str(), kUser, kUser);
+    ::chmod(t.path("private").c_str(), 0700);
+    for (const char* rel : {"", "dst"}) ::chmod(t.path(rel).c_str(), 0777);
+    ::chmod(t.path("src").c_str(), 0755);  // root's: this user may not change it
+    if (c.link != nullptr) {
+      const string link = t.path(string("dst/") + c.link);
+      ASSERT_EQ(::symlink(t.path(string("private/") + c.to).c_str(), link.c_str()), 0);
+      ASSERT_EQ(::lchown(link.c_str(), c.maker, c.maker), 0);
+    }
+    const bool sub = string(c.refused) == "sub";
+    host.answerMsgBox(forms::vbYes);
+    host.answerMsgBox(forms::vbYes);
+    // The summary: a.txt copied beside the refused folder, else nothing done.
+    host.answerMsgBox(sub ? forms::vbNo : forms::vbOK);
+    const std::size_t before = host.messageBoxes().size();
+    Job j = job(c.mode, sub);
+    j.recycle = c.recycle;
+    ASSERT_EQ(::seteuid(kUser), 0);
+    run(j);
+    ASSERT_EQ(::seteuid(0), 0);
+    const std::vector<u16string> told = prompts();
+    ASSERT_GT(told.size(), before + 1);
+    const u16string said = told[before + 1];
+    EXPECT_NE(said.find(p(string("src/") + c.refused) + u"'"), u16string::npos)
+        << base::toUtf8(said);
+    EXPECT_NE(said.find(u".\r" + c.why + u"\rContinue "), u16string::npos) << base::toUtf8(said);
+    EXPECT_EQ(t.read("src/a.txt"), "new");
+    EXPECT_EQ(t.listing("private"), Listing{"a.txt=private"});
+    for (const char* rel : {"src", "dst", "private"}) std::filesystem::remove_all(t.path(rel));
+    t.folder("src");
+    t.folder("dst");
+  }
+}
+
 // A file at the target this user may not write is neither copied nor moved over: the failure
 // line says why, and both files stay as they were.
 TEST_F(Run, ATargetFileThisUserMayNotWriteIsRefused) {

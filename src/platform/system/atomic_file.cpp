@@ -449,6 +449,54 @@ void setBeforeReplaceForTesting(std::function<void(const std::filesystem::path& 
   beforeReplaceHook() = std::move(hook);
 }
 
+FileStamp FileStamp::of(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool FileStamp::operator==(const FileStamp& o) const {
+  return device == o.device && inode == o.inode && size == o.size &&
+         modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+         changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+}
+
+FileVersion versionAt(const std::filesystem::path& path) {
+  FileVersion version;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return version;
+  version.entry = FileStamp::of(st);
+  if (!S_ISLNK(st.st_mode)) {
+    version.file = version.entry;
+  } else if (::stat(path.c_str(), &st) == 0) {
+    version.file = FileStamp::of(st);
+  }
+  return version;
+}
+
+bool linkMayBeFollowed(const std::filesystem::path& path) {
+  struct stat link {};
+  struct stat folder {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+  const fs::path where = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (::stat(where.c_str(), &folder) != 0) return false;
+  // A folder only its owner may write holds no link of another's making.
+  return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid ||
+         (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+Followed followLinks(std::filesystem::path& path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::is_symlink(status))
+      return hops == 0 || fs::exists(status) ? Followed::done : Followed::danglingLink;
+    if (!linkMayBeFollowed(path)) return Followed::untrustedLink;
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) return Followed::danglingLink;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return Followed::tooDeep;
+}
+
 bool nameLeadsTo(const std::filesystem::path& path, int held) {
   struct stat named {};
   struct stat open {};
@@ -463,7 +511,14 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     return Status::failure(Error::replaced,
                            path.string() + " was replaced by another file since it was opened");
   };
+  const auto changedSinceRead = [&] { return options.read && versionAt(path) != *options.read; };
+  const auto changed = [&] {
+    return Status::failure(Error::replaced, path.string() +
+                                                " was changed by another program since it was "
+                                                "opened; it is left as it is");
+  };
   if (options.heldFile >= 0 && !nameLeadsTo(path, options.heldFile)) return replaced();
+  if (changedSinceRead()) return changed();
   const fs::path target = finalTarget(path);
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
@@ -532,6 +587,7 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     }
     if (options.heldFile >= 0 ? !nameLeadsTo(path, options.heldFile) : !stillOld())
       return abandon(replaced());
+    if (changedSinceRead()) return abandon(changed());
     return abandon(withNotices(rewriteInPlace(target, fd.get(), lock), notices));
   }
   mode_t mode = options.privateFile ? 0600 : existed ? (old.st_mode & 07777) : newFileMode();
@@ -569,6 +625,10 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   if (options.heldFile >= 0 ? !nameLeadsTo(path, options.heldFile) : !stillOld()) {
     ::unlink(temp.c_str());
     return replaced();
+  }
+  if (changedSinceRead()) {
+    ::unlink(temp.c_str());
+    return changed();
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     Status s = errnoStatus(errno, "rename to " + target.string());

@@ -3,9 +3,12 @@
 // fails leaves the old content; one cut off leaves it, or a keep that whoever meets it settles.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,26 @@ Result<std::string> readWholeFile(const std::filesystem::path& path);
 Result<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 class InPlaceLock;
+
+// One file as a stat saw it: which file, how large, when last written and changed.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  static FileStamp of(const struct stat& st);
+  bool operator==(const FileStamp& other) const;
+};
+
+// What stood at a name when it was read: the entry, not followed (a link is itself), and the file
+// it leads to. Neither where nothing stood there.
+struct FileVersion {
+  std::optional<FileStamp> entry;
+  std::optional<FileStamp> file;
+  bool operator==(const FileVersion&) const = default;
+};
+FileVersion versionAt(const std::filesystem::path& path);
 
 struct ReplaceOptions {
   // Called after the new content is safely in the temporary file, just before the rename.
@@ -44,7 +67,20 @@ struct ReplaceOptions {
   int modelFile = -1;
   // The file is the user's alone (0600), whatever it replaces: a list of his own files.
   bool privateFile = false;
+  // What the caller's read of the file saw: the write goes only while the name shows just that
+  // (nothing, where the read found nothing), asked again under the hold just before the write;
+  // else nothing is written and the status is Error::replaced. None: no read to keep to.
+  std::optional<FileVersion> read = std::nullopt;
 };
+
+// Whether a link at path may be followed: where others may write its folder, only one this user
+// or the folder's owner made, as the kernel's rule on links in shared folders has it; one another
+// user put there would lead the writer to a file of his choosing. Anything not a link may.
+bool linkMayBeFollowed(const std::filesystem::path& path);
+enum class Followed { done, untrustedLink, danglingLink, tooDeep };
+// Follows the links at path to the file they lead to, each only where it may be followed and the
+// last only to something that stands there; path becomes that file.
+Followed followLinks(std::filesystem::path& path);
 
 // Whether the name, not followed where it is a link, is the open file `held`.
 bool nameLeadsTo(const std::filesystem::path& path, int held);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,16 +74,6 @@ fs::path FileRegistry::defaultPath() { return configHome() / "quillmate" / "regi
 FileRegistry::FileRegistry(fs::path hiveFile, ReplaceOptions writeOptions)
     : path_(std::move(hiveFile)), writeOptions_(std::move(writeOptions)) {}
 
-bool FileRegistry::FileIdentity::operator==(const FileIdentity& o) const {
-  return device == o.device && inode == o.inode && size == o.size &&
-         modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-         changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-}
-
-std::optional<FileRegistry::FileIdentity> FileRegistry::identityOf(const struct stat& st) {
-  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
 std::vector<fs::path> FileRegistry::takeSetAside() {
   std::vector<fs::path> fresh(setAside_.begin() + static_cast<std::ptrdiff_t>(setAsideTold_),
                               setAside_.end());
@@ -100,12 +91,14 @@ RegStatus FileRegistry::setAsideDamaged(const std::string& why) {
   }
   lastDamage_ = path_.string() + " was damaged (" + why + "); set aside as " + aside.string();
   setAside_.push_back(aside);
+  loaded_ = versionAt(path_);
   cached_ = Hive{};
   cachedId_.reset();
   return RegStatus::success;
 }
 
 RegStatus FileRegistry::load() {
+  loaded_ = versionAt(path_);
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) {
     if (errno != ENOENT) return fromStatus(errnoStatus(errno, "stat " + path_.string()));
@@ -115,7 +108,7 @@ RegStatus FileRegistry::load() {
   }
   // A pipe, a device or a folder is no hive: reading it could hang or never end.
   if (!S_ISREG(st.st_mode)) return setAsideDamaged("not a regular file");
-  if (cached_ && cachedId_ && *cachedId_ == *identityOf(st)) return RegStatus::success;
+  if (cached_ && cachedId_ && *cachedId_ == FileStamp::of(st)) return RegStatus::success;
 
   auto bytes = readRegularFile(path_, kMaxHiveBytes);
   if (!bytes.ok()) {
@@ -132,7 +125,7 @@ RegStatus FileRegistry::load() {
   auto parsed = parseHive(*bytes, &why);
   if (!parsed) return setAsideDamaged(why);
   cached_ = std::move(*parsed);
-  cachedId_ = identityOf(st);
+  cachedId_ = FileStamp::of(st);
   return RegStatus::success;
 }
 
@@ -169,12 +162,15 @@ RegStatus FileRegistry::withHive(bool change, const Work& work) {
   Hive hive = *cached_;
   RegStatus s = work(hive);
   if (s != RegStatus::success || hive == *cached_) return s;
-  const Status written = replaceWholeFile(path_, serializeHive(hive), writeOptions_);
+  // Only over the hive read: another program's file put at the name since is left.
+  ReplaceOptions options = writeOptions_;
+  options.read = loaded_;
+  const Status written = replaceWholeFile(path_, serializeHive(hive), options);
   if (!written.ok()) return fromStatus(written);
   cached_ = std::move(hive);
   struct stat st {};
   if (::stat(path_.c_str(), &st) == 0) {
-    cachedId_ = identityOf(st);
+    cachedId_ = FileStamp::of(st);
   } else {
     cachedId_.reset();
   }

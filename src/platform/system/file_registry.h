@@ -4,8 +4,6 @@
 // leaves half a hive.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,22 +38,14 @@ class FileRegistry : public HiveRegistry {
   RegStatus setAsideDamaged(const std::string& why);
   void removeLeftovers();
 
-  struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-    bool operator==(const FileIdentity& o) const;
-  };
-  static std::optional<FileIdentity> identityOf(const struct stat& st);
-
   std::filesystem::path path_;
   ReplaceOptions writeOptions_;
   std::vector<std::filesystem::path> setAside_;
   std::size_t setAsideTold_ = 0;
   std::optional<Hive> cached_;
-  std::optional<FileIdentity> cachedId_;
+  std::optional<FileStamp> cachedId_;
+  // What the last load saw at the path: a change writes only while it still stands there.
+  FileVersion loaded_;
   std::string lastDamage_;
 };
 

@@ -75,10 +75,17 @@ Result<FileTimes> RealFiles::times(const fs::path& path) {
   return t;
 }
 
+bool RealFiles::stillAsRead(const fs::path& path) const {
+  const auto read = read_.find(path);
+  return read != read_.end() && versionAt(path) == read->second;
+}
+
 Status RealFiles::setTimes(const fs::path& path, const FileTimes& times) {
+  const bool asRead = stillAsRead(path);
   const timespec both[2] = {toTimespec(times.accessed), toTimespec(times.written)};
   if (::utimensat(AT_FDCWD, path.c_str(), both, 0) != 0)
     return errnoStatus(errno, "set times of " + path.string());
+  if (asRead) read_[path] = versionAt(path);
   return Status::success();
 }
 
@@ -109,8 +116,12 @@ SetAttributesResult RealFiles::setAttributes(const fs::path& path, std::uint32_t
   const mode_t next = (wanted & attribute::readOnly) ? (mode & ~writable)
                       : (mode & S_IWUSR)             ? mode
                                                      : (mode | S_IWUSR);
-  if (next != mode && ::chmod(path.c_str(), next) != 0)
+  const bool asRead = stillAsRead(path);
+  if (next != mode && ::chmod(path.c_str(), next) != 0) {
     r.status = errnoStatus(errno, "set attributes of " + path.string());
+  } else if (asRead) {
+    read_[path] = versionAt(path);
+  }
   return r;
 }
 
@@ -161,28 +172,45 @@ Result<fs::path> RealFiles::makePrivateTempFolder() {
 Result<std::u16string> RealFiles::readText(const fs::path& path) {
   // The suite's text files are settings, filters and lists: far below this.
   constexpr std::size_t kMaxTextBytes = 64u << 20;
-  // Another user's save may write the file in place: read whole, under the content lock.
-  auto bytes = readSettled(path, kMaxTextBytes);
-  if (!bytes.ok()) return bytes.status();
-  return fromSystemText(*bytes);
+  // What the read saw is what a later write keeps to: only a version that stood still across the
+  // read (a settled keep changes it once).
+  for (int attempt = 0;; ++attempt) {
+    const FileVersion before = versionAt(path);
+    // Another user's save may write the file in place: read whole, under the content lock.
+    auto bytes = readSettled(path, kMaxTextBytes);
+    if (!bytes.ok() && bytes.error() != Error::notFound) return bytes.status();
+    if (versionAt(path) != before && attempt < 2) continue;
+    read_[path] = before;
+    if (!bytes.ok()) return bytes.status();
+    return fromSystemText(*bytes);
+  }
 }
 
-namespace {
-
-TextWritten writeTextWith(const fs::path& path, std::u16string_view text,
-                          const ReplaceOptions& options) {
+TextWritten RealFiles::writeTextWith(const fs::path& path, std::u16string_view text,
+                                     ReplaceOptions options) {
   TextWritten r;
   if (writeDenied(path)) {
     r.status = Status::failure(Error::accessDenied, path.string() + " is read-only");
     return r;
   }
+  // A link is written through only to a file, and only one this user may trust.
+  fs::path end = path;
+  if (const Followed followed = followLinks(end); followed != Followed::done) {
+    r.status = Status::failure(
+        Error::accessDenied,
+        path.string() + (followed == Followed::untrustedLink
+                             ? " is a link another user made in a shared folder; it is not followed"
+                             : " is a link that leads nowhere; it is not written through"));
+    return r;
+  }
   auto encoded = toSystemText(text);
   r.substituted = encoded.substituted;
+  const auto read = read_.find(path);
+  if (read != read_.end()) options.read = read->second;
   r.status = replaceWholeFile(path, encoded.bytes, options);
+  if (r.status.ok() && read != read_.end()) read->second = versionAt(path);
   return r;
 }
-
-}  // namespace
 
 TextWritten RealFiles::writeText(const fs::path& path, std::u16string_view text) {
   return writeTextWith(path, text, {});

@@ -1,6 +1,9 @@
 // Files of this machine.
 #pragma once
 
+#include <map>
+
+#include "platform/system/atomic_file.h"
 #include "platform/system/files.h"
 
 namespace sys {
@@ -24,11 +27,23 @@ class RealFiles : public Files {
   std::filesystem::path programFolder() override;
   // Below $TMPDIR (else /tmp), mode 0700.
   Result<std::filesystem::path> makePrivateTempFolder() override;
+  // A text file read and later written is written only while its name shows what the read saw
+  // (or the last write or attribute change of this object left): another file or a link put at the
+  // name since, or a write by another program, is refused (Error::replaced), as is a file that
+  // appeared where the read found nothing.
   Result<std::u16string> readText(const std::filesystem::path& path) override;
   TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) override;
   TextWritten writePrivateText(const std::filesystem::path& path,
                                std::u16string_view text) override;
   Status makeFolder(const std::filesystem::path& path) override;
+
+ private:
+  TextWritten writeTextWith(const std::filesystem::path& path, std::u16string_view text,
+                            ReplaceOptions options);
+  // Whether the file at path is as its read saw it: a change of this object's own then keeps it
+  // so, being no change by another program.
+  bool stillAsRead(const std::filesystem::path& path) const;
+  std::map<std::filesystem::path, FileVersion> read_;
 };
 
 // The text files of this system: written as UTF-8 (the locale's code page); read as UTF-8

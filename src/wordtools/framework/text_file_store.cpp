@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/text.h"
+#include "common/program_files.h"
 #include "platform/forms/constants.h"
 #include "platform/forms/host.h"
 #include "platform/system/files.h"
@@ -78,8 +79,10 @@ bool loadsavesettingfile(ToolContext& ctx, std::u16string_view kind, bool write,
     ctx.host.msgBox(u"Can NOT Create " + folder, forms::vbExclamation, ownerTitle(kind));
     return false;
   }
-  if (!ctx.files.writeText(pathOf(path), text).status.ok()) {
-    ctx.host.msgBox(u"Can NOT Save " + path, forms::vbExclamation, ownerTitle(kind));
+  if (const sys::TextWritten written = ctx.files.writeText(pathOf(path), text);
+      !written.status.ok()) {
+    ctx.host.msgBox(u"Can NOT Save " + path + common::unsavedReason(written.status),
+                    forms::vbExclamation, ownerTitle(kind));
     return false;
   }
   return true;

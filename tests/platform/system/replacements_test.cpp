@@ -83,6 +83,49 @@ int asSaver(const std::function<bool()>& work) {
   return WEXITSTATUS(how);
 }
 
+// Another user's act at an instant the saver's run chooses: made in his own process, started
+// before the run, once the run gives the sign; the run then waits for the act's sign.
+class ActOfAnother {
+ public:
+  explicit ActOfAnother(const std::function<bool()>& act) {
+    if (::pipe(go_) != 0 || ::pipe(done_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(go_[1]);
+      ::close(done_[0]);
+      const gid_t groups[] = {kAnother, kShared};
+      if (::setgroups(2, groups) != 0 || ::setresgid(kAnother, kAnother, kAnother) != 0 ||
+          ::setresuid(kAnother, kAnother, kAnother) != 0)
+        ::_exit(2);
+      char sign = 0;
+      if (::read(go_[0], &sign, 1) != 1) ::_exit(0);  // never asked
+      sign = act() ? '1' : '0';
+      (void)!::write(done_[1], &sign, 1);
+      ::_exit(0);
+    }
+    ::close(go_[0]);
+    ::close(done_[1]);
+  }
+  ~ActOfAnother() {
+    ::close(go_[1]);
+    ::close(done_[0]);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  ActOfAnother(const ActOfAnother&) = delete;
+  ActOfAnother& operator=(const ActOfAnother&) = delete;
+
+  // In the saver's run: gives the sign and waits for the act; whether it was done.
+  bool now() const {
+    char sign = 'x';
+    return ::write(go_[1], &sign, 1) == 1 && ::read(done_[0], &sign, 1) == 1 && sign == '1';
+  }
+
+ private:
+  int go_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
 // Runs vaultine's batch run on the file; true when it was done. `meanwhile` runs between its
 // read and its write; `told` gets its messages.
 bool vaultine(const fs::path& file, encryption::RunMode mode = encryption::RunMode::encrypt,
@@ -628,6 +671,17 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
     appearsAtNewTarget,  // nothing there at the start; a file put there during the write
     heldByAWord,         // another Word has the file open for editing
     moveFailsAtEnd,      // its source written at the end, a Word's save put over its copy
+    // Another user, between the read and the hold (a writer that reads) or during the write: his
+    // own file renamed over the name, or the file written in place.
+    anotherRenamesOver,
+    anotherWritesInPlace,
+    // A link at the name from the start, made by another user: to a file of the saver's, to
+    // nothing, to a folder of the saver's; or the saver's own link to his file.
+    anothersLink,
+    anothersDanglingLink,
+    anothersLinkToFolder,
+    ownLink,
+    copySavedInPlace,  // a Move's placed copy saved in place by another, then its source written
   };
   enum class Renamed { refused, madeAgain, madeAsBefore };
   using Write = std::function<std::string()>;  // "" when done, else what it said
@@ -663,11 +717,13 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
     return app;
   };
   auto u = [](const fs::path& p) { return base::fromUtf8(p.string()); };
+  // Reads the file (or finds nothing), as a setting or a list is loaded, and writes it later.
   auto textWriter = [](bool privateFile) {
     return [privateFile](const fs::path& f, bool, const fs::path&) -> Write {
+      auto files = std::make_shared<RealFiles>();
+      (void)files->readText(f);
       return [=] {
-        RealFiles files;
-        return (privateFile ? files.writePrivateText(f, u"new") : files.writeText(f, u"new"))
+        return (privateFile ? files->writePrivateText(f, u"new") : files->writeText(f, u"new"))
             .status.detail;
       };
     };
@@ -675,6 +731,13 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
   using M = Meets;
   const std::vector<Meets> swaps = {M::linkToHisFile, M::anotherFile, M::renamedAway,
                                     M::appearsAtNewTarget};
+  const std::vector<Meets> byAnother = {M::anotherRenamesOver, M::anotherWritesInPlace};
+  const std::vector<Meets> links = {M::anothersLink, M::anothersDanglingLink,
+                                    M::anothersLinkToFolder, M::ownLink};
+  auto plus = [](std::vector<Meets> all, const std::vector<std::vector<Meets>>& more) {
+    for (const auto& some : more) all.insert(all.end(), some.begin(), some.end());
+    return all;
+  };
   const std::string docx = readBytes(suite_tests::testDataFolder() / "docx" / "structure.docx");
   const std::string dotx = readBytes(suite_tests::testDataFolder() / "docx" / "template.dotx");
   const Writer writers[] = {
@@ -713,11 +776,12 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
          app->normalTemplate()->setSaved(false);
          return [=] { return told([&] { app->quit(word::SaveOptions::promptToSaveChanges); }); };
        }},
-      {"setting file", "setting.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused, swaps,
-       textWriter(false)},
-      {"vaultine list", "list.txt", kSaver, kSaverGroup, 0600, false, Renamed::refused, swaps,
-       textWriter(true)},
-      {"report file", "report.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused, swaps,
+      {"setting file", "setting.txt", kSaver, kSaverGroup, 0644, true, Renamed::refused,
+       plus(swaps, {byAnother, links}), textWriter(false)},
+      {"vaultine list", "list.txt", kSaver, kSaverGroup, 0600, true, Renamed::refused,
+       plus(swaps, {byAnother, links}), textWriter(true)},
+      {"report file", "report.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused,
+       plus(swaps, {links}),
        [](const fs::path& f, bool, const fs::path&) -> Write {
          return [=] {
            VirtualClock clock;
@@ -730,25 +794,18 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
            return host.messageBoxes().empty() ? "" : base::toUtf8(host.messageBoxes()[0].prompt);
          };
        }},
-      {"shiftwell Copy",
-       "copied.txt",
-       kSaver,
-       kSaverGroup,
-       0644,
-       false,
-       Renamed::refused,
-       {M::linkToHisFile, M::anotherFile, M::renamedAway, M::appearsAtNewTarget, M::heldByAWord},
+      {"shiftwell Copy", "copied.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused,
+       plus({M::linkToHisFile, M::anotherFile, M::renamedAway, M::appearsAtNewTarget,
+             M::heldByAWord},
+            {byAnother, links}),
        [&](const fs::path& f, bool, const fs::path& source) -> Write {
          return [=] { return opSaid(filemanager::copyFile(source.string(), f.string())); };
        }},
-      {"shiftwell Move across file systems",
-       "moved.txt",
-       kSaver,
-       kSaverGroup,
-       0644,
-       false,
+      {"shiftwell Move across file systems", "moved.txt", kSaver, kSaverGroup, 0644, false,
        Renamed::refused,
-       {M::linkToHisFile, M::anotherFile, M::renamedAway, M::appearsAtNewTarget, M::moveFailsAtEnd},
+       plus({M::linkToHisFile, M::anotherFile, M::renamedAway, M::appearsAtNewTarget,
+             M::moveFailsAtEnd, M::copySavedInPlace},
+            {byAnother, links}),
        [&](const fs::path& f, bool, const fs::path& source) -> Write {
          return [=] { return opSaid(filemanager::moveFile(source.string(), f.string())); };
        }},
@@ -759,17 +816,25 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
        0644,
        false,
        Renamed::refused,
-       {M::appearsAtNewTarget, M::moveFailsAtEnd},
+       {M::appearsAtNewTarget, M::moveFailsAtEnd, M::copySavedInPlace},
        [&](const fs::path& f, bool, const fs::path& source) -> Write {
          return [=] { return opSaid(filemanager::moveFiles({{source.string(), f.string()}})[0]); };
        }},
   };
-  // The second file system, for the Move's source.
-  std::string across = "/dev/shm/writers-XXXXXX";
+  // The second file system, for the Move's source: the first of these that is one.
+  std::string across;
   struct stat here {};
-  struct stat shm {};
-  const bool twoFileSystems = ::stat(root().c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 &&
-                              here.st_dev != shm.st_dev && ::mkdtemp(across.data()) != nullptr;
+  ASSERT_EQ(::stat(root().c_str(), &here), 0);
+  for (const char* candidate : {"/dev/shm", "/run", "/tmp"}) {
+    struct stat there {};
+    std::string name = std::string(candidate) + "/writers-XXXXXX";
+    if (::stat(candidate, &there) == 0 && there.st_dev != here.st_dev &&
+        ::mkdtemp(name.data()) != nullptr) {
+      across = name;
+      break;
+    }
+  }
+  const bool twoFileSystems = !across.empty();
   if (twoFileSystems) {
     ASSERT_EQ(::chown(across.c_str(), kSaver, kSaverGroup), 0);
   }
@@ -778,10 +843,8 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
   int round = 0;
   for (const Writer& w : writers) {
     const bool moves = std::string(w.name).starts_with("shiftwell Move");
-    if (moves && !twoFileSystems) {
-      std::printf("passed over: %s: no second file system at /dev/shm\n", w.name);
-      continue;
-    }
+    // Said as a skip once the other rows have run.
+    if (moves && !twoFileSystems) continue;
     for (const Meets meets : w.meets) {
       SCOPED_TRACE(std::string(w.name) + ", case " + std::to_string(int(meets)));
       const fs::path cell = root() / ("w" + std::to_string(round++));
@@ -797,11 +860,16 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
       const std::string before = w.file.ends_with(".docx")   ? docx
                                  : w.file.ends_with(".dotx") ? dotx
                                                              : original;
-      const bool there = meets != M::appearsAtNewTarget && meets != M::moveFailsAtEnd;
+      const bool linked = meets == M::anothersLink || meets == M::anothersDanglingLink ||
+                          meets == M::anothersLinkToFolder || meets == M::ownLink;
+      const bool there = meets != M::appearsAtNewTarget && meets != M::moveFailsAtEnd &&
+                         meets != M::copySavedInPlace && !linked;
       if (there) {
         writeBytes(file, before);
-        ASSERT_EQ(::chown(file.c_str(), w.owner, w.group), 0);
-        ASSERT_EQ(::chmod(file.c_str(), w.mode), 0);
+        // Written in place by another member: a file his group may write.
+        const bool shared = meets == M::anotherWritesInPlace;
+        ASSERT_EQ(::chown(file.c_str(), w.owner, shared ? kShared : w.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), shared ? w.mode | 0660 : w.mode), 0);
       }
       // Another member's file beside it, put at the name as the case has it.
       const fs::path other = file.parent_path() / "other";
@@ -817,7 +885,48 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
       const fs::path source =
           (moves ? fs::path(across) : his.parent_path()) / ("source" + std::to_string(round));
       writeBytes(source, "the source");
-      ASSERT_EQ(::chown(source.c_str(), kSaver, kSaverGroup), 0);
+      // Its copy one the other member may save in place.
+      ASSERT_EQ(
+          ::chown(source.c_str(), kSaver, meets == M::copySavedInPlace ? kShared : kSaverGroup), 0);
+      ASSERT_EQ(::chmod(source.c_str(), meets == M::copySavedInPlace ? 0664 : 0644), 0);
+      const fs::path planted = his.parent_path() / "planted.txt";
+      if (linked) {
+        const fs::path to = meets == M::anothersDanglingLink   ? planted
+                            : meets == M::anothersLinkToFolder ? his.parent_path()
+                                                               : his;
+        ASSERT_EQ(::symlink(to.c_str(), file.c_str()), 0);
+        const uid_t maker = meets == M::ownLink ? kSaver : kAnother;
+        ASSERT_EQ(::lchown(file.c_str(), maker, maker == kSaver ? kSaverGroup : kShared), 0);
+        ASSERT_EQ(::chmod(his.c_str(), 0600), 0);
+      }
+      const auto hisFolder = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(his.parent_path()))
+          names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+      };
+      const std::vector<std::string> hisBefore = hisFolder();
+      // Another member's own acts, in his process, when the run comes to them.
+      std::optional<ActOfAnother> another;
+      if (meets == M::anotherRenamesOver) {
+        another.emplace([&] {
+          const fs::path his = file.parent_path() / ".another-new";
+          writeBytes(his, "another's file");
+          // One the saver could write in place, were he to take it for his.
+          return ::chown(his.c_str(), uid_t(-1), kShared) == 0 && ::chmod(his.c_str(), 0664) == 0 &&
+                 ::rename(his.c_str(), file.c_str()) == 0;
+        });
+      } else if (meets == M::anotherWritesInPlace || meets == M::copySavedInPlace) {
+        another.emplace([&] {
+          const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+          const std::string edit = "another's edit";
+          const bool written =
+              fd >= 0 && ::write(fd, edit.data(), edit.size()) == ssize_t(edit.size());
+          if (fd >= 0) ::close(fd);
+          return written;
+        });
+      }
       const fs::path away = file.parent_path() / "away";
       std::optional<testing_support::EditHolder> holder;
       if (meets == M::heldByAWord) {
@@ -839,7 +948,17 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
           case M::moveFailsAtEnd:
             writeBytes(source, "written at the end");
             return ::rename(other.c_str(), file.c_str()) == 0;
+          case M::anotherRenamesOver:
+          case M::anotherWritesInPlace:
+            return another->now();
+          case M::copySavedInPlace:
+            writeBytes(source, "written at the end");
+            return another->now();
           case M::heldByAWord:
+          case M::anothersLink:
+          case M::anothersDanglingLink:
+          case M::anothersLinkToFolder:
+          case M::ownLink:
             break;
         }
         return true;
@@ -853,8 +972,9 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
         const bool between = w.reads && meets != M::appearsAtNewTarget;
         if (between && !change()) return false;
         int calls = 0;
+        const bool atEnd = meets == M::moveFailsAtEnd || meets == M::copySavedInPlace;
         auto during = [&] {
-          if (between || ++calls != (meets == M::moveFailsAtEnd ? 2 : 1)) return;
+          if (between || ++calls != (atEnd ? 2 : 1)) return;
           if (!change()) ::_exit(3);
         };
         setBeforeReplaceForTesting([&](const fs::path&) { during(); });
@@ -873,7 +993,10 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
       if (!done) {
         EXPECT_FALSE(said.empty()) << "refused without a word";
       }
-      EXPECT_EQ(readBytes(his), "the saver's notes");
+      const bool followsLinks = !moves;
+      if (meets != M::ownLink || !followsLinks) {
+        EXPECT_EQ(readBytes(his), "the saver's notes");
+      }
       switch (meets) {
         case M::linkToHisFile:
         case M::anotherFile:
@@ -907,13 +1030,48 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
           EXPECT_EQ(readBytes(file), "another's file");
           EXPECT_EQ(readBytes(source), "written at the end");
           break;
+        case M::anotherRenamesOver:
+          EXPECT_FALSE(done) << said;
+          EXPECT_EQ(readBytes(file), "another's file");
+          break;
+        case M::anotherWritesInPlace:
+          EXPECT_FALSE(done) << said;
+          EXPECT_EQ(readBytes(file), "another's edit");
+          break;
+        case M::copySavedInPlace:
+          EXPECT_FALSE(done) << said;
+          EXPECT_EQ(readBytes(file), "another's edit") << "the saved edit is left";
+          EXPECT_EQ(readBytes(source), "written at the end");
+          break;
+        case M::anothersLink:
+        case M::anothersDanglingLink:
+        case M::anothersLinkToFolder:
+          // Not followed; a move replaces the link itself.
+          EXPECT_EQ(done, !followsLinks) << said;
+          EXPECT_EQ(hisFolder(), hisBefore);
+          EXPECT_FALSE(fs::exists(planted));
+          break;
+        case M::ownLink: {
+          EXPECT_TRUE(done) << said;
+          if (followsLinks) {
+            EXPECT_NE(readBytes(his), "the saver's notes") << "written through his link";
+          }
+          struct stat mode {};
+          ASSERT_EQ(::stat(his.c_str(), &mode), 0);
+          EXPECT_EQ(mode.st_mode & 07777, 0600u) << "no wider than it was";
+          break;
+        }
       }
-      if (moves && meets != M::moveFailsAtEnd) {
+      if (moves && !done && meets != M::moveFailsAtEnd && meets != M::copySavedInPlace) {
         EXPECT_EQ(readBytes(source), "the source") << "the source stays where the move failed";
       }
     }
   }
-  if (twoFileSystems) fs::remove_all(across);
+  if (!twoFileSystems) {
+    GTEST_SKIP() << "the Moves across file systems were not run: no other file system at "
+                    "/dev/shm, /run or /tmp";
+  }
+  fs::remove_all(across);
 }
 
 // A member's Copy onto a shared template between a Word's read of it and its write (the merge of
