@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
@@ -37,6 +39,7 @@ std::shared_ptr<Document> DocxFiles::open(const std::u16string& fullName) {
     auto opened = std::move(doc).value();
     opened->fileVersion() = std::move(read);
     opened->barsAsRead() = opened->savedBars();
+    moment(Moment::read, fullName);
     return opened;
   }
   const Status& s = doc.status();
@@ -54,35 +57,98 @@ std::shared_ptr<Document> DocxFiles::open(const std::u16string& fullName) {
   }
 }
 
-void DocxFiles::save(Document& doc, const std::u16string& fullName) { write(doc, fullName, false); }
+namespace {
 
-void DocxFiles::saveAs(Document& doc, const std::u16string& fullName) {
-  write(doc, fullName, true);
+// A file's version as DocxFiles::version tells it. A change of mode or a new name is no write,
+// so the change time is left out.
+std::string versionOf(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_uid);
 }
 
-void DocxFiles::write(Document& doc, const std::u16string& fullName, bool asked) {
+// Whether a file made new by this user can have the owner and group of `was`, as it had them.
+bool mayRemake(const struct stat& was) {
+  if (was.st_uid != ::geteuid()) return false;
+  if (::geteuid() == 0 || was.st_gid == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+  if (count > 0 && ::getgroups(count, groups.data()) != count) return false;
+  return std::find(groups.begin(), groups.end(), was.st_gid) != groups.end();
+}
+
+[[noreturn]] void refuseChanged(const std::filesystem::path& path) {
+  throw Error(Error::kCommandFailed,
+              "The file was changed by another program since it was opened, and was not saved. "
+              "Save it under another name to keep these changes. (" +
+                  path.string() + ")");
+}
+
+}  // namespace
+
+void DocxFiles::save(Document& doc, const std::u16string& fullName) {
+  write(doc, fullName, Onto::held);
+}
+
+void DocxFiles::saveAs(Document& doc, const std::u16string& fullName) {
+  write(doc, fullName, Onto::asked);
+}
+
+void DocxFiles::saveNew(Document& doc, const std::u16string& fullName) {
+  write(doc, fullName, Onto::fresh);
+}
+
+void DocxFiles::write(Document& doc, const std::u16string& fullName, Onto onto) {
+  std::filesystem::path path = base::toUtf8(fullName);
+  struct stat there {};
+  const auto appeared = [&] {
+    throw Error(Error::kCommandFailed,
+                "A file or link now stands at this name, which was free when it was chosen. It "
+                "was left as it is, and the document was not saved. (" +
+                    path.string() + ")");
+  };
+  if (onto == Onto::fresh && ::lstat(path.c_str(), &there) == 0) appeared();
   // A file this user may not write is not replaced, though its folder would let a rename do it.
-  if (sys::writeDenied(base::toUtf8(fullName))) {
-    throw Error(Error::kCommandFailed, "This file is read-only. (" + base::toUtf8(fullName) + ")");
+  if (sys::writeDenied(path)) {
+    throw Error(Error::kCommandFailed, "This file is read-only. (" + path.string() + ")");
   }
   // The file this Word opened and holds (or a merge read) is written only while the name still
-  // leads to it: a link or another file put at the name since is no file of this document's.
+  // leads to it, as it was read or last saved: a link or another file put at the name since is
+  // no file of this document's, and a write by another program since is not written over.
   // Where nothing is there any more, the save makes the file again, as Word does, with the
-  // permissions the file had.
-  std::filesystem::path path = base::toUtf8(fullName);
+  // owner and permissions the file had, or not at all.
   sys::ReplaceOptions options;
-  struct stat there {};
   if (auto merge = merging_.find(fullName);
       merge != merging_.end() && merge->second.content->fd() >= 0) {
     options.heldFile = merge->second.content->fd();
     options.heldLock = merge->second.content.get();
     path = merge->second.real;
-  } else if (auto it = marked_.find(fullName);
-             !asked && it != marked_.end() && it->second.lock.descriptor() >= 0) {
-    if (::lstat(path.c_str(), &there) != 0) {
-      options.modelFile = it->second.lock.descriptor();
+  } else if (auto it = marked_.find(fullName); onto == Onto::held && it != marked_.end()) {
+    const int held = it->second.lock.descriptor();
+    struct stat file {};
+    if (held < 0) {
+      // Nothing held (no locks on its file system, or another program took the file first at
+      // the last save): the name is all there is to compare.
+      const std::string now = version(fullName);
+      if (now.empty() && !doc.fileVersion().empty()) {
+        throw Error(Error::kCommandFailed,
+                    "The file was moved or deleted by another program since it was opened, and "
+                    "was not saved. (" +
+                        path.string() + ")");
+      }
+      if (now != doc.fileVersion()) refuseChanged(path);
+    } else if (::fstat(held, &file) != 0 || versionOf(file) != doc.fileVersion()) {
+      refuseChanged(path);
+    } else if (::lstat(path.c_str(), &there) != 0) {
+      if (errno != ENOENT || !mayRemake(file)) {
+        throw Error(Error::kCommandFailed,
+                    "The file was moved or deleted by another program since it was opened, and "
+                    "was not saved: a new file would not have the owner and group it had. (" +
+                        path.string() + ")");
+      }
+      options.modelFile = held;
     } else {
-      options.heldFile = it->second.lock.descriptor();
+      options.heldFile = held;
       if (sys::realFile(path) != it->second.real) {
         throw Error(Error::kCommandFailed,
                     "The file was replaced by another file since it was opened, and was not "
@@ -92,6 +158,15 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, bool asked)
       path = it->second.real;
     }
   }
+  // Nothing may stand at a name chosen where nothing stood: a file that appears while the
+  // package is built or written is left to whoever made it.
+  if (onto == Onto::fresh) {
+    options.beforeRename = [path] {
+      struct stat now {};
+      return ::lstat(path.c_str(), &now) != 0 && errno == ENOENT;
+    };
+  }
+  moment(Moment::saving, fullName);
   std::string met;
   Status s = writeFile(doc, path, &met, options);
   saveNote_ = base::fromUtf8(met);
@@ -99,6 +174,7 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, bool asked)
     throw Error(Error::kCommandFailed,
                 "The file is in use by another program, and was not saved. (" + s.detail + ")");
   }
+  if (onto == Onto::fresh && !s.ok() && ::lstat(path.c_str(), &there) == 0) appeared();
   if (s.problem == Problem::replaced && options.heldFile < 0) {
     throw Error(Error::kCommandFailed,
                 "Another file was put at this name while the document was saved. It was left as "
@@ -113,8 +189,15 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, bool asked)
   if (!s.ok())
     throw Error(Error::kCommandFailed, "The file could not be saved. (" + s.detail + ")");
   // The save put a new file in place (unless it wrote the old one over): the lock goes to it.
-  if (auto it = marked_.find(fullName); it != marked_.end()) {
-    (void)it->second.lock.take(it->second.real);
+  // Another program that opened the new file first keeps it; the document is saved, but its
+  // next save meets whatever that program did.
+  if (auto it = marked_.find(fullName);
+      it != marked_.end() && !it->second.lock.take(it->second.real)) {
+    if (!saveNote_.empty()) saveNote_ += u"\n";
+    saveNote_ +=
+        u"The document was saved, but another program opened the file for editing "
+        u"as it was saved, and holds it now. (" +
+        fullName + u")";
   }
 }
 
@@ -172,9 +255,17 @@ std::string DocxFiles::version(const std::u16string& fullName) {
   // A save writes a new file and renames it into place, so a write shows in the identity too.
   struct stat st {};
   if (::stat(base::toUtf8(fullName).c_str(), &st) != 0) return {};
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
-         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_uid);
+  return versionOf(st);
+}
+
+bool DocxFiles::stillAsRead(const std::u16string& fullName, const std::string& asRead) {
+  const std::string now = version(fullName);
+  if (now.empty() || now != asRead) return false;
+  // The hold is on the file the name led to when it was taken, which must be the one read.
+  auto it = marked_.find(fullName);
+  if (it == marked_.end() || it->second.lock.descriptor() < 0) return true;
+  struct stat held {};
+  return ::fstat(it->second.lock.descriptor(), &held) == 0 && versionOf(held) == asRead;
 }
 
 namespace {
