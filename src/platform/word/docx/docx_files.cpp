@@ -67,9 +67,9 @@ std::string versionOf(const struct stat& st) {
          std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_uid);
 }
 
-// Whether a file made new by this user can have the owner and group of `was`, as it had them.
+// Whether a file made new by this user can have the group of `was`: with its mode, everyone
+// who could write or read it still can.
 bool mayRemake(const struct stat& was) {
-  if (was.st_uid != ::geteuid()) return false;
   if (::geteuid() == 0 || was.st_gid == ::getegid()) return true;
   const int count = ::getgroups(0, nullptr);
   std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
@@ -116,7 +116,7 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, Onto onto) 
   // leads to it, as it was read or last saved: a link or another file put at the name since is
   // no file of this document's, and a write by another program since is not written over.
   // Where nothing is there any more, the save makes the file again, as Word does, with the
-  // owner and permissions the file had, or not at all.
+  // mode and group the file had, or not at all.
   sys::ReplaceOptions options;
   if (auto merge = merging_.find(fullName);
       merge != merging_.end() && merge->second.content->fd() >= 0) {
@@ -143,7 +143,7 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, Onto onto) 
       if (errno != ENOENT || !mayRemake(file)) {
         throw Error(Error::kCommandFailed,
                     "The file was moved or deleted by another program since it was opened, and "
-                    "was not saved: a new file would not have the owner and group it had. (" +
+                    "was not saved: a new file would not have the group it had. (" +
                         path.string() + ")");
       }
       options.modelFile = held;

@@ -901,10 +901,10 @@ TEST_F(DocxApplication, AWriteBetweenTheReadAndTheHoldIsNeverWrittenOver) {
 }
 
 // Once held, the document is saved only over the file as it read or last saved it: a write by
-// another program is refused, a file moved away or deleted is made again only where it was the
-// saver's own (with its mode), never as a file of his in another's place.
+// another program is refused; a file moved away or deleted is made again with its mode and
+// group, or, where the saver cannot give it that group, not at all.
 TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
-  enum class What { writtenInPlace, deleted, movedAway, anothersMovedAway };
+  enum class What { writtenInPlace, deleted, movedAway };
   struct Case {
     const char* name;
     What what;
@@ -913,17 +913,13 @@ TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
   };
   for (const Case& c : {
            Case{"written in place", What::writtenInPlace, false, "changed by another program"},
-           Case{"its own deleted", What::deleted, true, ""},
-           Case{"its own moved away", What::movedAway, true, ""},
-           Case{"another's moved away", What::anothersMovedAway, false, "moved or deleted"},
+           Case{"deleted", What::deleted, true, ""},
+           Case{"moved away", What::movedAway, true, ""},
        }) {
     SCOPED_TRACE(c.name);
     const std::u16string path = copyOf("structure.docx");
     const std::string name = base::toUtf8(path);
     ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
-    if (c.what == What::anothersMovedAway) {
-      ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
-    }
     auto doc = app.documents().open(path);
     ASSERT_FALSE(doc->readOnly());
     doc->range(0, 0).insertBefore(u"Mine ");
@@ -947,14 +943,34 @@ TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
         EXPECT_NE(e.description().find(c.said), std::string::npos) << e.description();
       }
       EXPECT_FALSE(doc->saved());
-      if (c.what == What::anothersMovedAway) {
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
-      }
     }
     doc->close(SaveOptions::doNotSave);
     std::filesystem::remove(name);
     std::filesystem::remove(name + ".away");
   }
+
+  // A file of a group the saver is no member of, moved away: made again it would be his
+  // group's, shut to the file's own.
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  const std::u16string path = copyOf("structure.docx");
+  const std::string name = base::toUtf8(path);
+  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  const std::string said = asAnotherUser(folder.path(), [&]() -> std::string {
+    DocxFiles theirFiles;
+    Application their;
+    their.setDocumentFiles(&theirFiles);
+    auto doc = their.documents().open(path);
+    doc->range(0, 0).insertBefore(u"Mine ");
+    if (::rename(name.c_str(), (name + ".away").c_str()) != 0) return "no move";
+    try {
+      doc->save();
+      return "saved";
+    } catch (const Error& e) {
+      return e.description();
+    }
+  });
+  EXPECT_NE(said.find("moved or deleted"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
 }
 
 // Save As onto a name where nothing stood makes a file of this user's: another user's file that
