@@ -30,6 +30,24 @@ std::shared_ptr<Document> Documents::item(std::u16string_view name) const {
   return doc;
 }
 
+namespace {
+
+std::shared_ptr<Document> readDocument(Application& app, const std::u16string& fullName) {
+  try {
+    return app.documentFiles()->open(fullName);
+  } catch (const Error& e) {
+    // The file is read whole under its content lock, a cut-off save of it mended first where
+    // this user may: only one he may not mend is told.
+    const std::u16string writer = app.documentFiles()->unfinishedWriter(fullName);
+    if (writer.empty()) throw;
+    throw Error(e.number(), e.description() + " A save of it by '" + base::toUtf8(writer) +
+                                "' was cut off, and only one who may write it can put back "
+                                "what it held.");
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readOnly) {
   app_.checkRunning();
   const std::u16string fullName =
@@ -43,27 +61,34 @@ std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readO
   // A template loaded already opens as the document it is loaded as: one file, one template.
   auto doc = app_.loadedTemplateDocument(fullName);
   if (!doc && !app_.documentFiles()) Error::fileNotFound(fullName);
-  if (!doc) {
-    try {
-      doc = app_.documentFiles()->open(fullName);
-    } catch (const Error& e) {
-      // The file is read whole under its content lock, a cut-off save of it mended first where
-      // this user may: only one he may not mend is told.
-      const std::u16string writer = app_.documentFiles()->unfinishedWriter(fullName);
-      if (writer.empty()) throw;
-      throw Error(e.number(), e.description() + " A save of it by '" + base::toUtf8(writer) +
-                                  "' was cut off, and only one who may write it can put back "
-                                  "what it held.");
-    }
-  }
-  // Reading inserts at the insertion point, which would leave it at the end; Word opens a
-  // document with it at the start.
-  doc->selection().setRange(0, 0);
-  doc->setReadOnly(readOnly);
+  const bool read = !doc;
+  if (read) doc = readDocument(app_, fullName);
   if (!readOnly) {
+    DocumentFiles& files = *app_.documentFiles();
     // Another has the file open for editing: Word's File In Use offers a read-only copy, or
     // gives one without asking when no one is there to ask.
-    const std::u16string holder = app_.documentFiles()->markInUse(fullName, app_.userName());
+    const std::u16string holder = files.markInUse(fullName, app_.userName());
+    if (holder.empty() && read && !files.stillAsRead(fullName, doc->fileVersion())) {
+      // Written, moved or deleted between the read and the hold: read again, now held, or
+      // opened read-only, so that no save puts back what the other program replaced.
+      std::shared_ptr<Document> again;
+      try {
+        again = readDocument(app_, fullName);
+      } catch (const Error&) {
+      }
+      if (again && files.stillAsRead(fullName, again->fileVersion())) {
+        doc = std::move(again);
+      } else {
+        files.unmarkInUse(fullName);
+        readOnly = true;
+        if (forms::Host* host = app_.host(); host && app_.visible()) {
+          host->msgBox(doc->name() +
+                           u" was changed by another program while it was opened, "
+                           u"and is opened read-only.",
+                       forms::vbOKOnly + forms::vbInformation, u"Word");
+        }
+      }
+    }
     if (!holder.empty()) {
       forms::Host* host = app_.host();
       if (host && app_.visible() &&
@@ -73,9 +98,13 @@ std::shared_ptr<Document> Documents::open(const std::u16string& name, bool readO
         throw Error(Error::kCommandFailed,
                     base::toUtf8(doc->name() + u" is locked for editing by '" + holder + u"'."));
       }
-      doc->setReadOnly(true);
+      readOnly = true;
     }
   }
+  // Reading inserts at the insertion point, which would leave it at the end; Word opens a
+  // document with it at the start.
+  doc->selection().setRange(0, 0);
+  doc->setReadOnly(readOnly);
   app_.adoptDocument(doc);
   return doc;
 }

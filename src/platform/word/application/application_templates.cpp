@@ -1,6 +1,7 @@
 // The application's templates: Normal, templates read from files, template documents, the
 // add-ins, and the organizer's copy of AutoText between templates.
 #include <algorithm>
+#include <optional>
 
 #include "base/text.h"
 #include "platform/forms/constants.h"
@@ -268,6 +269,9 @@ std::vector<SavedBar> Application::barsForNormal() {
 
 void Application::closeLoadedTemplates(SaveOptions save) {
   // Only a Normal with a folder of its own is written.
+  // A save of Normal that failed (one that waited for another Word's lock among them) is not
+  // tried again in this quit: its reason is told, and Normal is asked about as it closes.
+  std::optional<Error> normalRefused;
   if (files_ && save != SaveOptions::doNotSave &&
       !options_.defaultFilePath(FilePathKind::userTemplates).empty()) {
     try {
@@ -279,8 +283,11 @@ void Application::closeLoadedTemplates(SaveOptions save) {
         // Asked about as it closes, like any other change to Normal, when it cannot be saved.
         if (unchanged) normal->save();
       }
-    } catch (const Error&) {
-      if (normal_ && !normal_->document()->closed()) normal_->setSaved(false);
+    } catch (const Error& e) {
+      if (normal_ && !normal_->document()->closed()) {
+        normal_->setSaved(false);
+        normalRefused = e;
+      }
     }
   }
   std::vector<std::shared_ptr<Template>> loaded;
@@ -295,6 +302,7 @@ void Application::closeLoadedTemplates(SaveOptions save) {
     if (t == normal_ && save == SaveOptions::promptToSaveChanges && !options_.saveNormalPrompt() &&
         !doc.saved() && !doc.path().empty()) {
       try {
+        if (normalRefused) throw *normalRefused;
         doc.save();
       } catch (const Error& e) {
         if (!host_) throw;

@@ -235,7 +235,11 @@ void Document::saveAs(const std::u16string& name) {
       }
     }
     try {
-      files->saveAs(*this, fullName);
+      if (made) {
+        files->saveNew(*this, fullName);
+      } else {
+        files->saveAs(*this, fullName);
+      }
     } catch (const Error&) {
       if (!ownFile) files->unmarkInUse(fullName);
       throw;

@@ -99,6 +99,9 @@ class DocumentFiles {
   // Save As: as save, but onto a name the user chose (and confirmed where a file stood there),
   // whatever file stands at it now.
   virtual void saveAs(Document& doc, const std::u16string& fullName) { save(doc, fullName); }
+  // Save As onto a name where nothing stood when the user chose it: makes a new file of his, or
+  // raises word::Error where anything stands there by the time it is written.
+  virtual void saveNew(Document& doc, const std::u16string& fullName) { saveAs(doc, fullName); }
   // The full name of a file named as a caller gave it: a name without a folder, or one
   // relative to the current folder, is in the current folder.
   virtual std::u16string fullNameOf(const std::u16string& name) { return name; }
@@ -124,6 +127,12 @@ class DocumentFiles {
   virtual std::string version(const std::u16string& fullName) {
     (void)fullName;
     return {};
+  }
+  // Whether the file markInUse holds under that name (or, where it holds none, the file at the
+  // name) is still the version `asRead`: false once another program wrote, moved or deleted it.
+  virtual bool stillAsRead(const std::u16string& fullName, const std::string& asRead) {
+    (void)fullName, (void)asRead;
+    return true;
   }
   // Holds the file against the same hold by any other program, and against every writer in
   // place, until what it returns goes, so that the read, merge and write of a template by two

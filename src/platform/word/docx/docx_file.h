@@ -7,10 +7,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/system/atomic_file.h"
 #include "platform/system/edit_marks.h"
@@ -52,14 +54,24 @@ class DocxFiles : public DocumentFiles {
   void unmarkInUse(const std::u16string& fullName) override;
   void save(Document& doc, const std::u16string& fullName) override;
   void saveAs(Document& doc, const std::u16string& fullName) override;
+  void saveNew(Document& doc, const std::u16string& fullName) override;
   std::u16string fullNameOf(const std::u16string& name) override;
   std::shared_ptr<const PictureImage> readPicture(const std::u16string& fullName) override;
   bool sameFile(const std::u16string& a, const std::u16string& b) override;
   std::string version(const std::u16string& fullName) override;
+  bool stillAsRead(const std::u16string& fullName, const std::string& asRead) override;
   std::shared_ptr<void> holdForMerge(const std::u16string& fullName,
                                      const std::string& asRead) override;
   std::u16string takeSaveNote() override;
   std::u16string unfinishedWriter(const std::u16string& fullName) override;
+
+  // For tests: called at the instants another program's write would fall between a read and
+  // its hold (a document read, not yet held), or between a name chosen and the save that makes
+  // the file (before the package is built). Empty: none.
+  enum class Moment { read, saving };
+  void setMomentHookForTesting(std::function<void(Moment, const std::u16string&)> hook) {
+    momentHook_ = std::move(hook);
+  }
 
  private:
   // A file this marked as in use: the file the name came to, and the lock held on it.
@@ -76,9 +88,18 @@ class DocxFiles : public DocumentFiles {
     std::shared_ptr<sys::InPlaceLock> content;
   };
   std::map<std::u16string, Merge> merging_;
-  // Writes the file; `asked` names a file to write whatever stands at the name (Save As).
-  void write(Document& doc, const std::u16string& fullName, bool asked);
+  // How a save meets the file at the name.
+  enum class Onto {
+    held,   // the file opened and held, still as last read or saved
+    asked,  // whatever stands at the name (Save As onto a name the user confirmed)
+    fresh,  // nothing: a new file (Save As onto a name where nothing stood)
+  };
+  void write(Document& doc, const std::u16string& fullName, Onto onto);
+  void moment(Moment at, const std::u16string& fullName) {
+    if (momentHook_) momentHook_(at, fullName);
+  }
   std::u16string saveNote_;
+  std::function<void(Moment, const std::u16string&)> momentHook_;
 };
 
 }  // namespace word::docx

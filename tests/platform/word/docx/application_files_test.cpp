@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "docx_test_util.h"
@@ -824,6 +825,244 @@ TEST_F(DocxApplication, SaveAsOntoItsOwnNameTakenByAnotherFileWritesIt) {
   auto again = app.documents().open(path);
   EXPECT_EQ(storyText(*again, StoryType::mainText).substr(0, 12), u"Edited Intro");
   again->close();
+}
+
+// The bytes of structure.docx with its text starting "Theirs ": another user's version of it.
+std::string theirVersion(const TempFolder& folder) {
+  const std::filesystem::path theirs = folder / "theirs.docx";
+  std::filesystem::copy_file(fixture("structure.docx"), theirs);
+  DocxFiles files;
+  Application app;
+  app.setDocumentFiles(&files);
+  auto doc = app.documents().open(base::fromUtf8(theirs.string()));
+  doc->range(0, 0).insertBefore(u"Theirs ");
+  doc->close(SaveOptions::save);
+  std::string bytes = sys::readWholeFile(theirs).value();
+  std::filesystem::remove(theirs);
+  return bytes;
+}
+
+// Another user writes the document between this Word's read of it and its hold: by a file
+// renamed over it, in place, or he moves it away. The Word reads it again, or opens it
+// read-only: its save never puts back what it read over the other's write, nor makes the
+// moved file anew as its own.
+TEST_F(DocxApplication, AWriteBetweenTheReadAndTheHoldIsNeverWrittenOver) {
+  const std::string theirs = theirVersion(folder);
+  enum class How { rename, inPlace, moveAway };
+  struct Case {
+    const char* name;
+    How how;
+  };
+  for (const Case& c : {Case{"by rename", How::rename}, Case{"in place", How::inPlace},
+                        Case{"moved away", How::moveAway}}) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = copyOf("structure.docx");
+    const std::string name = base::toUtf8(path);
+    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+    std::string said = "no read";
+    bool done = false;
+    files.setMomentHookForTesting([&](DocxFiles::Moment at, const std::u16string&) {
+      if (at != DocxFiles::Moment::read || std::exchange(done, true)) return;
+      said = asAnotherUser(folder.path(), [&]() -> std::string {
+        if (c.how == How::moveAway) {
+          return ::rename(name.c_str(), (name + ".away").c_str()) == 0 ? "" : "no move";
+        }
+        const std::string to = c.how == How::rename ? name + ".new" : name;
+        const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return "no open";
+        const bool wrote =
+            ::write(fd, theirs.data(), theirs.size()) == static_cast<ssize_t>(theirs.size());
+        ::close(fd);
+        if (!wrote) return "no write";
+        if (c.how == How::rename && ::rename(to.c_str(), name.c_str()) != 0) return "no rename";
+        return "";
+      });
+    });
+    auto doc = app.documents().open(path);
+    files.setMomentHookForTesting({});
+    ASSERT_EQ(said, "");
+    if (c.how == How::moveAway) {
+      EXPECT_TRUE(doc->readOnly());
+      doc->range(0, 0).insertBefore(u"Mine ");
+      EXPECT_EQ(word::testing::errorOf([&] { doc->save(); }), Error::kCommandFailed);
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
+      std::filesystem::remove(name + ".away");
+    } else {
+      EXPECT_FALSE(doc->readOnly());
+      EXPECT_EQ(storyText(*doc, StoryType::mainText).substr(0, 7), u"Theirs ");
+      doc->range(0, 0).insertBefore(u"Mine ");
+      doc->save();
+      auto again = DocxFiles().open(path);
+      EXPECT_EQ(storyText(*again, StoryType::mainText).substr(0, 12), u"Mine Theirs ");
+    }
+    doc->close(SaveOptions::doNotSave);
+    std::filesystem::remove(name);
+  }
+}
+
+// Once held, the document is saved only over the file as it read or last saved it: a write by
+// another program is refused; a file moved away or deleted is made again with its mode and
+// group, or, where the saver cannot give it that group, not at all.
+TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
+  enum class What { writtenInPlace, deleted, movedAway };
+  struct Case {
+    const char* name;
+    What what;
+    bool saved;
+    const char* said;
+  };
+  for (const Case& c : {
+           Case{"written in place", What::writtenInPlace, false, "changed by another program"},
+           Case{"deleted", What::deleted, true, ""},
+           Case{"moved away", What::movedAway, true, ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = copyOf("structure.docx");
+    const std::string name = base::toUtf8(path);
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    auto doc = app.documents().open(path);
+    ASSERT_FALSE(doc->readOnly());
+    doc->range(0, 0).insertBefore(u"Mine ");
+    if (c.what == What::writtenInPlace) {
+      std::ofstream(name, std::ios::binary | std::ios::app) << "appended";
+    } else if (c.what == What::deleted) {
+      ASSERT_EQ(::unlink(name.c_str()), 0);
+    } else {
+      ASSERT_EQ(::rename(name.c_str(), (name + ".away").c_str()), 0);
+    }
+    if (c.saved) {
+      doc->save();
+      struct stat made {};
+      ASSERT_EQ(::stat(name.c_str(), &made), 0);
+      EXPECT_EQ(made.st_mode & 07777, 0640u);
+    } else {
+      try {
+        doc->save();
+        ADD_FAILURE() << "saved";
+      } catch (const Error& e) {
+        EXPECT_NE(e.description().find(c.said), std::string::npos) << e.description();
+      }
+      EXPECT_FALSE(doc->saved());
+    }
+    doc->close(SaveOptions::doNotSave);
+    std::filesystem::remove(name);
+    std::filesystem::remove(name + ".away");
+  }
+
+  // A file of a group the saver is no member of, moved away: made again it would be his
+  // group's, shut to the file's own.
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  const std::u16string path = copyOf("structure.docx");
+  const std::string name = base::toUtf8(path);
+  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  const std::string said = asAnotherUser(folder.path(), [&]() -> std::string {
+    DocxFiles theirFiles;
+    Application their;
+    their.setDocumentFiles(&theirFiles);
+    auto doc = their.documents().open(path);
+    doc->range(0, 0).insertBefore(u"Mine ");
+    if (::rename(name.c_str(), (name + ".away").c_str()) != 0) return "no move";
+    try {
+      doc->save();
+      return "saved";
+    } catch (const Error& e) {
+      return e.description();
+    }
+  });
+  EXPECT_NE(said.find("moved or deleted"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
+}
+
+// Save As onto a name where nothing stood makes a file of this user's: another user's file that
+// appears there while the package is built, or after the file made was renamed away, is left
+// his, and the document is not saved into it.
+TEST_F(DocxApplication, SaveAsNeverWritesIntoAFileThatAppearedAtTheName) {
+  const std::filesystem::path target = folder / "chosen.docx";
+  const std::u16string chosen = base::fromUtf8(target.string());
+  const auto plant = [&] {
+    return asAnotherUser(folder.path(), [&]() -> std::string {
+      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd < 0) return "no file made";
+      const bool wrote = ::write(fd, "his", 3) == 3 && ::fchmod(fd, 0666) == 0;
+      ::close(fd);
+      return wrote ? "" : "no write";
+    });
+  };
+  const auto stillHis = [&] {
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 && sys::readWholeFile(target).value() == "his" &&
+           (::geteuid() != 0 || st.st_uid == 65534);
+  };
+  auto doc = app.documents().add();
+  doc->content().setText(u"Mine");
+  const std::u16string before = doc->fullName();
+
+  std::string said = "no save";
+  files.setMomentHookForTesting([&](DocxFiles::Moment at, const std::u16string&) {
+    if (at == DocxFiles::Moment::saving) said = plant();
+  });
+  try {
+    doc->saveAs(chosen);
+    ADD_FAILURE() << "saved";
+  } catch (const Error& e) {
+    EXPECT_NE(e.description().find("free when it was chosen"), std::string::npos)
+        << e.description();
+  }
+  files.setMomentHookForTesting({});
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(doc->fullName(), before);
+  EXPECT_TRUE(stillHis());
+  EXPECT_FALSE(std::filesystem::exists(folder / "~$chosen.docx"));
+
+  // Made, then renamed away and his put there: the next save is refused.
+  std::filesystem::remove(target);
+  doc->saveAs(chosen);
+  std::filesystem::rename(target, folder / "away.docx");
+  ASSERT_EQ(plant(), "");
+  doc->content().setText(u"Mine again");
+  EXPECT_EQ(word::testing::errorOf([&] { doc->save(); }), Error::kCommandFailed);
+  EXPECT_TRUE(stillHis());
+  doc->close(SaveOptions::doNotSave);
+}
+
+// A quit whose save of Normal meets another Word's hold on it waits for it once: the reason is
+// told, and Normal is asked about as it closes, not saved a second time.
+TEST_F(DocxApplication, AQuitWaitsForAHeldNormalOnce) {
+  struct CountingFiles : DocxFiles {
+    std::shared_ptr<void> holdForMerge(const std::u16string& fullName,
+                                       const std::string& asRead) override {
+      ++holds;
+      return DocxFiles::holdForMerge(fullName, asRead);
+    }
+    int holds = 0;
+  };
+  const UserFolders folders = userFoldersUnder(folder.path() / "user");
+  makeUserFolders(folders);
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  const std::u16string normal = [&] {
+    Application probe(nullptr, folders);
+    return probe.normalTemplate()->fullName();
+  }();
+  std::filesystem::copy_file(fixture("template.dotx"), base::toUtf8(normal));
+  CountingFiles counting;
+  Application word(&host, folders);
+  word.setDocumentFiles(&counting);
+  word.normalTemplate();
+  auto doc = word.documents().add();
+  word.commandBars().item(u"Formatting").setVisible(false);
+  doc->close(SaveOptions::doNotSave);
+
+  DocxFiles another;
+  const std::shared_ptr<void> held = another.holdForMerge(normal, "");
+  ASSERT_NE(held, nullptr);
+  sys::locks::setLockWait(std::chrono::milliseconds(20));
+  host.answerMsgBox(forms::vbOK, u"in use by another program");
+  host.answerMsgBox(forms::vbNo, u"Normal");
+  word.quit(SaveOptions::promptToSaveChanges);
+  sys::locks::setLockWait(std::chrono::seconds(4));
+  EXPECT_EQ(counting.holds, 1);
+  EXPECT_TRUE(host.verifyDone());
 }
 
 }  // namespace
