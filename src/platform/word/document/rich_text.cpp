@@ -671,7 +671,8 @@ void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std
   for (const RichShape& x : rich.shapes) {
     if (!x.look) continue;
     const std::int64_t at = target(x.at);
-    if (at < start || at >= end) continue;
+    // At the end: the shape of a last paragraph whose mark the piece left out.
+    if (at < start || at > end) continue;
     auto sh = std::make_shared<ShapeData>();
     sh->name = x.name;
     sh->type = x.type;
@@ -756,6 +757,31 @@ RichText copyRich(const Range& range) {
   }
   std::erase_if(r.wrappers, [&](const RichWrapper& w) { return w.end > size; });
   return r;
+}
+
+void dropFinalMark(RichText& r) {
+  if (r.text.empty() || r.text.back() != ch::paragraph) return;
+  r.text.pop_back();
+  const auto size = static_cast<std::int64_t>(r.text.size());
+  auto cut = [size](auto& runs) {
+    std::int64_t at = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (at + runs[i].length >= size) {
+        runs[i].length = size - at;
+        runs.resize(runs[i].length > 0 ? i + 1 : i);
+        return;
+      }
+      at += runs[i].length;
+    }
+  };
+  cut(r.charRuns);
+  cut(r.paraRuns);
+  std::erase_if(r.sections, [&](const RichSection& x) { return x.at >= size; });
+  std::erase_if(r.wrappers, [&](const RichWrapper& w) { return w.end > size; });
+  for (RichBookmark& b : r.bookmarks) {
+    b.start = std::min(b.start, size);
+    b.end = std::min(b.end, size);
+  }
 }
 
 void insertRich(Range& range, const RichText& given, bool formatted,
