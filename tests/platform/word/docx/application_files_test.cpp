@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -823,6 +824,7 @@ TEST_F(DocxApplication, ANewDocumentTakesTheFloatingPicturesAndEvenPagesOfItsTem
        2,
        "True Even header\n"},
   };
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -838,6 +840,8 @@ TEST_F(DocxApplication, ANewDocumentTakesTheFloatingPicturesAndEvenPagesOfItsTem
     EXPECT_EQ(savedSections(bytes), c.sections);
     EXPECT_EQ(occurrences(packagePart(bytes, "word/document.xml"), "<wp:anchor "), c.bodyDrawings);
     EXPECT_EQ(unnamedHeaderParts(bytes), std::vector<std::string>{});
+    doc->close(SaveOptions::doNotSave);
+    if (!python) continue;  // the file is not opened in another reader
     const std::filesystem::path out = folder / "new.docx";
     {
       std::ofstream o(out, std::ios::binary | std::ios::trunc);
@@ -850,7 +854,6 @@ TEST_F(DocxApplication, ANewDocumentTakesTheFloatingPicturesAndEvenPagesOfItsTem
                         "print(on, s.even_page_header.paragraphs[0].text if on else \"\")\n",
                         out, folder),
               c.reader);
-    doc->close(SaveOptions::doNotSave);
   }
 }
 
