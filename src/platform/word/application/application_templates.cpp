@@ -19,12 +19,14 @@ bool hasFolder(std::u16string_view fileName) {
 }
 
 // A story of the template without its final paragraph mark, which the new document's story
-// has already (its last section comes apart, see add).
+// has already (its last section comes apart, see add). It is copied with that mark and the mark
+// then dropped, so that the shapes of the last paragraph come along too.
 RichText templateText(Document& templateDoc, StoryType type = StoryType::mainText) {
   Range whole = templateDoc.storyRanges(type);
-  if (whole.end() - whole.start() <= 1) return {};
-  whole.setEnd(whole.end() - 1);
-  return copyRich(whole);
+  if (whole.end() <= whole.start()) return {};
+  RichText text = copyRich(whole);
+  dropFinalMark(text);
+  return text;
 }
 
 // The model holds one header and footer of each kind, the first section's: the new document's
@@ -35,7 +37,7 @@ void takeHeadersAndFooters(Document& from, Document& doc) {
         StoryType::primaryFooter, StoryType::firstPageHeader, StoryType::firstPageFooter}) {
     if (!from.hasStory(t) || !from.showsOwnStory(*from.sectionList().front(), t)) continue;
     RichText text = templateText(from, t);
-    if (text.text.empty()) continue;
+    if (text.text.empty() && text.shapes.empty()) continue;
     Story& s = doc.story(t);
     if (s.length() == 0) s.insert(0, u"\r", 0, 0);
     Range start(doc.shared_from_this(), t, 0, 0);
@@ -53,7 +55,7 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
   auto doc = app_.addDocument(newTemplate);
   doc->setAttachedTemplate(newTemplate ? normal : base);
   doc->styleSheet() = base->document()->styleSheet();
-  if (!text.text.empty()) {
+  if (!text.text.empty() || !text.shapes.empty()) {
     Range start = doc->range(0, 0);
     insertRich(start, text, true, u"Typing");
   }
@@ -61,6 +63,7 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
   Document& from = *base->document();
   const SectionData& last = *from.sectionList().back();
   doc->takeSectionSetup(doc->sectionList().back(), last.setup, from.sectionLook(last));
+  doc->setEvenAndOddHeaders(from.evenAndOddHeaders());
   takeHeadersAndFooters(from, *doc);
   if (newTemplate && base != normal) {
     for (const auto& entry : base->document()->autoText().entries()) {
@@ -245,7 +248,7 @@ void Application::templateClosing(Document& doc) {
     kept = Document::create();
     kept->styleSheet() = doc.styleSheet();
     RichText text = templateText(doc);
-    if (!text.text.empty()) {
+    if (!text.text.empty() || !text.shapes.empty()) {
       Range start = kept->range(0, 0);
       insertRich(start, text, true, u"Typing");
     }

@@ -116,6 +116,9 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   bool showFieldCodes() const { return showFieldCodes_; }
   void setShowFieldCodes(bool on) { showFieldCodes_ = on; }
   EditingOptions& editingOptions() { return options_; }
+  // Whether even pages show their own headers and footers: one setting for every section.
+  bool evenAndOddHeaders() const { return evenAndOddHeaders_; }
+  void setEvenAndOddHeaders(bool on) { evenAndOddHeaders_ = on; }
   // Tracked changes (revisions.cpp): whether the user's edits are recorded as changes, and
   // whether the screen and the printout mark them. The changes of the main text.
   bool trackRevisions() const { return trackRevisions_; }
@@ -668,6 +671,7 @@ class Document : public std::enable_shared_from_this<Document>, public MacroDocu
   std::u16string theme_;
   std::int32_t background_ = static_cast<std::int32_t>(Color::automatic);
   bool trackRevisions_ = false;
+  bool evenAndOddHeaders_ = false;
   bool showRevisions_ = true;
   bool printRevisions_ = true;
   bool closed_ = false;

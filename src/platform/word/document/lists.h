@@ -65,7 +65,14 @@ struct ListDefinition {
   std::int32_t basedOn = 0;
   // The file's abstract numbering, -1 for one made here.
   std::int32_t abstractId = -1;
-  bool operator==(const ListDefinition&) const = default;
+  // The file's abstract numbering element: what the model does not hold of the levels (their
+  // fonts, indents), written whole for a copy of the list in another document.
+  std::shared_ptr<const std::string> element;
+  // What it holds, the file's element aside.
+  bool operator==(const ListDefinition& o) const {
+    return id == o.id && levels == o.levels && outline == o.outline && counter == o.counter &&
+           made == o.made && basedOn == o.basedOn && abstractId == o.abstractId;
+  }
 };
 
 class ListTable {

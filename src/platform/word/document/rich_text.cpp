@@ -399,9 +399,28 @@ class CopyText {
   std::size_t skip_ = 0;          // the first of the cells left out not yet passed
 };
 
-// The styles and lists the piece's formats name come with it.
+// The style a table's own properties name, by its id; "" for none.
+std::string_view tableStyleId(std::string_view properties) {
+  const std::size_t at = properties.find("tblStyle ");
+  if (at == std::string_view::npos) return {};
+  const std::size_t end = properties.find('>', at);
+  const std::size_t val = properties.find("val=\"", at);
+  if (val == std::string_view::npos || val > end) return {};
+  const std::size_t close = properties.find('"', val + 5);
+  return close == std::string_view::npos ? std::string_view()
+                                         : properties.substr(val + 5, close - val - 5);
+}
+
+// The styles and lists the piece's formats and tables name come with it.
 void copyStylesAndLists(Document& doc, RichText& r) {
   std::vector<std::u16string> styles;
+  for (const TableSpan& t : r.tables) {
+    if (!t.fileLook) continue;
+    const std::string_view id = tableStyleId(t.fileLook->properties);
+    if (const StyleData* s = id.empty() ? nullptr : doc.styleSheet().findId(id)) {
+      styles.push_back(s->name);
+    }
+  }
   for (const auto& format : r.paraFormats) {
     if (!format.style.empty()) styles.push_back(format.style);
   }
@@ -409,11 +428,17 @@ void copyStylesAndLists(Document& doc, RichText& r) {
     if (!format.style.empty()) styles.push_back(format.style);
   }
   r.styles = doc.styleSheet().withBases(styles);
-  for (const auto& format : r.paraFormats) {
-    const ListDefinition* def =
-        doc.lists().find(static_cast<std::int32_t>(format.get(ParaProp::listId)));
+  auto list = [&](double id) {
+    const ListDefinition* def = doc.lists().find(static_cast<std::int32_t>(id));
     if (def && std::find(r.lists.begin(), r.lists.end(), *def) == r.lists.end()) {
       r.lists.push_back(*def);
+    }
+  };
+  for (const auto& format : r.paraFormats) list(format.get(ParaProp::listId));
+  // A style's own list too: its paragraphs show it wherever the style goes.
+  for (const StyleData& s : r.styles) {
+    if (s.look().paraSet[static_cast<std::size_t>(ParaProp::listId)]) {
+      list(s.look().paras.get(ParaProp::listId));
     }
   }
 }
@@ -564,20 +589,11 @@ void insertHeld(Document& doc, Story& s, std::int64_t start, const RichText& ric
   }
 }
 
-// The paragraph runs of the piece inserted over [start, end): lists come along, into the
-// same list where this document has it, else as new ones.
-std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const RichText& rich,
-                                        std::int64_t start, std::int64_t end) {
-  // Paragraph formats come only with whole paragraphs: a text without a paragraph mark takes
-  // the paragraph it goes into as it is.
-  std::int64_t limit = start;
-  for (std::int64_t p = end; p > start; --p) {
-    if (units::endsParagraph(s.at(p - 1))) {
-      limit = p;
-      break;
-    }
-  }
-  std::vector<std::pair<std::int32_t, std::int32_t>> listIds;
+using ListIds = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// The piece's lists as this document has them: the same list where it has it, else a new one.
+ListIds pieceLists(Document& doc, const RichText& rich) {
+  ListIds listIds;
   for (const ListDefinition& def : rich.lists) {
     const ListDefinition* here = doc.lists().find(def.id);
     if (here && here->levels == def.levels) {
@@ -588,6 +604,42 @@ std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const Ric
     copy.basedOn = 0;
     listIds.emplace_back(def.id, doc.lists().add(std::move(copy)));
   }
+  return listIds;
+}
+
+void renameList(ParagraphFormatValues& format, const ListIds& listIds) {
+  for (auto [from, to] : listIds) {
+    if (format.get(ParaProp::listId) == from) {
+      format.set(ParaProp::listId, to);
+      return;
+    }
+  }
+}
+
+// The piece's styles naming their lists as this document has them.
+std::vector<StyleData> pieceStyles(const RichText& rich, const ListIds& listIds) {
+  std::vector<StyleData> styles = rich.styles;
+  for (StyleData& style : styles) {
+    if (style.look().paraSet[static_cast<std::size_t>(ParaProp::listId)]) {
+      renameList(style.lookToChange().paras, listIds);
+    }
+  }
+  return styles;
+}
+
+// The paragraph runs of the piece inserted over [start, end), in the lists they take.
+std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const RichText& rich,
+                                        const ListIds& listIds, std::int64_t start,
+                                        std::int64_t end) {
+  // Paragraph formats come only with whole paragraphs: a text without a paragraph mark takes
+  // the paragraph it goes into as it is.
+  std::int64_t limit = start;
+  for (std::int64_t p = end; p > start; --p) {
+    if (units::endsParagraph(s.at(p - 1))) {
+      limit = p;
+      break;
+    }
+  }
   // A paragraph of no formatting of its own keeps the one it lands in.
   std::vector<std::optional<std::uint32_t>> paraIds;
   for (ParagraphFormatValues format : rich.paraFormats) {
@@ -595,9 +647,7 @@ std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const Ric
       paraIds.emplace_back();
       continue;
     }
-    for (auto [from, to] : listIds) {
-      if (format.get(ParaProp::listId) == from) format.set(ParaProp::listId, to);
-    }
+    renameList(format, listIds);
     paraIds.emplace_back(doc.paraFormats().intern(format));
   }
   std::vector<RunList::Run> paras;
@@ -671,7 +721,8 @@ void insertSectionsAndBookmarks(Document& doc, Story& s, std::int64_t start, std
   for (const RichShape& x : rich.shapes) {
     if (!x.look) continue;
     const std::int64_t at = target(x.at);
-    if (at < start || at >= end) continue;
+    // At the end: the shape of a last paragraph whose mark the piece left out.
+    if (at < start || at > end) continue;
     auto sh = std::make_shared<ShapeData>();
     sh->name = x.name;
     sh->type = x.type;
@@ -758,6 +809,31 @@ RichText copyRich(const Range& range) {
   return r;
 }
 
+void dropFinalMark(RichText& r) {
+  if (r.text.empty() || r.text.back() != ch::paragraph) return;
+  r.text.pop_back();
+  const auto size = static_cast<std::int64_t>(r.text.size());
+  auto cut = [size](auto& runs) {
+    std::int64_t at = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (at + runs[i].length >= size) {
+        runs[i].length = size - at;
+        runs.resize(runs[i].length > 0 ? i + 1 : i);
+        return;
+      }
+      at += runs[i].length;
+    }
+  };
+  cut(r.charRuns);
+  cut(r.paraRuns);
+  std::erase_if(r.sections, [&](const RichSection& x) { return x.at >= size; });
+  std::erase_if(r.wrappers, [&](const RichWrapper& w) { return w.end > size; });
+  for (RichBookmark& b : r.bookmarks) {
+    b.start = std::min(b.start, size);
+    b.end = std::min(b.end, size);
+  }
+}
+
 void insertRich(Range& range, const RichText& given, bool formatted,
                 const std::u16string& actionName) {
   Document& doc = range.document();
@@ -827,8 +903,9 @@ void insertRich(Range& range, const RichText& given, bool formatted,
   insertHeld(doc, s, start, rich, piece, actionName);
   pos += static_cast<std::int64_t>(piece.held.size());
   // Styles this document lacks come along; those it has keep their own definitions.
-  doc.styleSheet().addMissing(rich.styles);
-  std::vector<RunList::Run> paras = pieceParaRuns(doc, s, rich, start, pos);
+  const ListIds listIds = pieceLists(doc, rich);
+  doc.styleSheet().addMissing(pieceStyles(rich, listIds));
+  std::vector<RunList::Run> paras = pieceParaRuns(doc, s, rich, listIds, start, pos);
   doc.setRuns(s, start, std::move(piece.chars), std::move(paras), actionName);
   insertSectionsAndBookmarks(doc, s, start, pos, rich, piece.dropped);
   range.setRange(parted.value_or(start), pos);

@@ -140,6 +140,10 @@ struct RichComment {
 
 // The range's text, formatting and pictures.
 RichText copyRich(const Range& range);
+// Leaves out the piece's final paragraph mark (with the section it ends) but not the floating
+// shapes of its last paragraph: inserted, they go with the paragraph the text ends in, as a
+// template's last paragraph does in a new document, whose own final mark stands in for it.
+void dropFinalMark(RichText& piece);
 // Replaces the range with the text as one undoable action named actionName, with the text's
 // own formatting and pictures, or (formatted false) as plain text taking the formatting at
 // the range without the pictures. The piece's tables nest in the cell the range is in. Its

@@ -203,6 +203,7 @@ StyleData::StyleData(const StyleData& other)
       nextStyle(other.nextStyle),
       builtIn(other.builtIn),
       inFile(other.inFile),
+      element(other.element),
       look_(other.look_ ? std::make_unique<StyleLook>(*other.look_) : nullptr) {}
 
 StyleData& StyleData::operator=(const StyleData& other) {

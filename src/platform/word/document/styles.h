@@ -53,6 +53,9 @@ struct StyleData {
   std::u16string nextStyle;
   bool builtIn = false;
   bool inFile = false;  // defined in the file's styles part
+  // A table or list style's element as its file gave it: what the model does not hold of it
+  // (borders, shading), written whole where a document that lacks the style takes it.
+  std::shared_ptr<const std::string> element;
 
   StyleData() = default;
   StyleData(const StyleData& other);

@@ -296,6 +296,9 @@ Status readSettings(Document& doc, std::string_view xml, const std::string& part
     std::string_view v = attr(t, "val").value();
     doc.setTrackRevisions(v.empty() || v == "1" || v == "true" || v == "on");
   }
+  if (pugi::xml_node e = child(d.document_element(), "evenAndOddHeaders")) {
+    doc.setEvenAndOddHeaders(onOff(e));
+  }
   for (pugi::xml_node v : child(d.document_element(), "docVars").children()) {
     if (localName(v) != "docVar") continue;
     doc.addVariable(utf16(attr(v, "name").value()), utf16(attr(v, "val").value()));
@@ -313,7 +316,7 @@ std::string templateTarget(Document& doc) {
 std::string settingsState(Document& doc) {
   std::string s = protectionXml(doc) + '\0' + (doc.spellingChecked() ? '1' : '0') +
                   (doc.updateStylesOnOpen() ? '1' : '0') + (doc.trackRevisions() ? '1' : '0') +
-                  templateTarget(doc) + '\0';
+                  (doc.evenAndOddHeaders() ? '1' : '0') + templateTarget(doc) + '\0';
   const VariableTable& vars = doc.variableTable();
   for (std::int32_t i = 0; i < vars.count(); ++i) {
     s += base::toUtf8(vars.at(i).first) + '\0' + base::toUtf8(vars.at(i).second) + '\0';
@@ -350,6 +353,11 @@ std::string writeSettings(Document& doc, std::string_view oldXml, std::string_vi
                    ? "<w:trackRevisions xmlns:w=\"http://schemas.openxmlformats.org/"
                      "wordprocessingml/2006/main\"/>"
                    : "");
+  replaceChild(root, "evenAndOddHeaders",
+               doc.evenAndOddHeaders()
+                   ? "<w:evenAndOddHeaders xmlns:w=\"http://schemas.openxmlformats.org/"
+                     "wordprocessingml/2006/main\"/>"
+                   : "");
   std::string attached;
   if (!templateRelId.empty()) {
     if (!root.attribute("xmlns:r")) {
@@ -379,7 +387,7 @@ std::string writeSettings(Document& doc, std::string_view oldXml, std::string_vi
   }
   // The copied elements carry their own declaration; the root already has it.
   for (std::string_view name : {"docVars", "documentProtection", "proofState", "attachedTemplate",
-                                "linkStyles", "trackRevisions"}) {
+                                "linkStyles", "trackRevisions", "evenAndOddHeaders"}) {
     pugi::xml_node c = child(root, name);
     for (const char* ns : {"xmlns:w", "xmlns:r"}) {
       if (c && root.attribute(ns)) c.remove_attribute(ns);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <pugixml.hpp>
 #include <set>
+#include <string>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -58,7 +60,21 @@ int levelIndex(const pugi::xml_node& lvl) {
 struct Abstract {
   std::array<ListLevel, kListLevels> levels;
   bool outline = false;
+  std::shared_ptr<const std::string> element;
 };
+
+// An abstract numbering element under another id.
+std::string renumbered(const std::string& element, long long abstractId) {
+  pugi::xml_document d;
+  if (!d.load_buffer(element.data(), element.size(), kParseFlags)) return {};
+  pugi::xml_attribute id = attr(d.document_element(), "abstractNumId");
+  if (!id) return {};
+  id.set_value(std::to_string(abstractId).c_str());
+  // Its list's identity is the file's: a second copy in one file would join the first.
+  while (pugi::xml_node n = child(d.document_element(), "nsid"))
+    d.document_element().remove_child(n);
+  return rawXml(d.document_element());
+}
 
 // The root's prefix for the main namespace ("w"), from its start tag.
 std::string prefixOf(std::string_view xml) {
@@ -74,11 +90,13 @@ Status readNumbering(Document& doc, std::string_view xml, const std::string& par
   pugi::xml_document d;
   if (Status s = parseXml(d, xml, partName, "numbering"); !s.ok()) return s;
   std::map<long long, Abstract> abstracts;
+  const std::string rootTag = startTag(d.document_element());
   for (pugi::xml_node a : d.document_element().children()) {
     if (localName(a) != "abstractNum") continue;
     auto id = intAttr(a, "abstractNumId");
     if (!id) continue;
     Abstract& into = abstracts[*id];
+    into.element = std::make_shared<const std::string>(withRootDeclarations(rawXml(a), rootTag));
     for (int i = 0; i < kListLevels; ++i) into.levels[i].text = u"%" + base::cstr(i + 1) + u".";
     into.outline =
         std::string_view(attr(child(a, "multiLevelType"), "val").value()) == "multilevel";
@@ -99,6 +117,7 @@ Status readNumbering(Document& doc, std::string_view xml, const std::string& par
     def.abstractId = static_cast<std::int32_t>(*abstractId);
     def.levels = a->second.levels;
     def.outline = a->second.outline;
+    def.element = a->second.element;
     // Lists of one abstract numbering count on from one another unless one restarts.
     def.counter = *abstractId;
     for (pugi::xml_node o : n.children()) {
@@ -151,7 +170,11 @@ std::string writeNumbering(Document& doc, std::string_view oldXml) {
     if (!def.made || nums.count(def.id)) continue;
     const ListDefinition* base = def.basedOn ? doc.lists().find(def.basedOn) : nullptr;
     long long abstractId = base && base->abstractId >= 0 ? base->abstractId : ++topAbstract;
-    if (!base || base->abstractId < 0) {
+    // A list copied from a file's keeps that file's levels whole.
+    std::string copied = def.element ? renumbered(*def.element, abstractId) : std::string();
+    if (!copied.empty() && (!base || base->abstractId < 0)) {
+      abstracts += copied;
+    } else if (!base || base->abstractId < 0) {
       abstracts += "<" + w + ":abstractNum";
       appendAttr(abstracts, w + ":abstractNumId", abstractId);
       abstracts += "><" + w + ":multiLevelType";

@@ -643,7 +643,9 @@ std::shared_ptr<const ShapeFileLook> Origin::shapeLook(const ShapeData& shape) {
   if (part == stories.end()) return nullptr;
   const FloatingShape now{shape.name, shape.type,  shape.visible, shape.left,
                           shape.top,  shape.width, shape.height};
-  std::string xml = now == kept->asRead ? kept->xml : reshaped(kept->xml, now);
+  // It goes to other parts: the prefixes its part's root declares go with it.
+  std::string xml = withRootDeclarations(now == kept->asRead ? kept->xml : reshaped(kept->xml, now),
+                                         part->second.root);
   auto& given = shapeLooks[&shape];
   if (given && given->xml == xml) return given;
   const std::string& name = part->second.name;

@@ -102,6 +102,7 @@ word::StyleSheet StyleSheet::toModel() {
       byId.add(StyleIndex::hashOf(id), static_cast<std::uint32_t>(i));
     }
     sheet.reserve(nodes.size() + 16);
+    const std::string rootTag = startTag(root);
     for (pugi::xml_node n : nodes) {
       StyleData s;
       s.id = attr(n, "styleId").value();
@@ -129,6 +130,9 @@ word::StyleSheet StyleSheet::toModel() {
           }
         }
       }
+      if (s.type == StyleType::table || s.type == StyleType::list) {
+        s.element = std::make_shared<const std::string>(withRootDeclarations(rawXml(n), rootTag));
+      }
       if (s.type == StyleType::paragraph && s.id == defaultParaStyle_) defaultName = s.name;
       sheet.add(std::move(s));
     }
@@ -147,6 +151,10 @@ bool addStylesInUse(Document& doc, Origin& o) {
     if (!s || s->inFile) continue;
     names.push_back(s->name);
     if (o.styles.has(s->id)) continue;  // a part written fresh holds Normal
+    if (s->element) {
+      added += *s->element;
+      continue;
+    }
     added += "<w:style";
     appendAttr(added, "w:type", typeName(s->type));
     if (s->name == sheet.defaultParagraphStyle()) appendAttr(added, "w:default", "1");

@@ -810,6 +810,28 @@ std::string rawXml(const pugi::xml_node& node) {
   return out;
 }
 
+std::string withRootDeclarations(std::string element, std::string_view rootTag) {
+  const std::size_t nameEnd = element.find_first_of(" />", 1);
+  const std::size_t startEnd = element.find('>');
+  if (rootTag.size() < 2 || nameEnd == std::string::npos || startEnd == std::string::npos) {
+    return element;
+  }
+  std::string closed(rootTag.substr(0, rootTag.size() - 1));
+  closed += "/>";
+  pugi::xml_document root;
+  if (!root.load_buffer(closed.data(), closed.size(), kParseFlags)) return element;
+  const std::string_view start(element.data(), startEnd);
+  std::string added;
+  for (pugi::xml_attribute a : root.document_element().attributes()) {
+    const std::string name = a.name();
+    if (name != "xmlns" && !name.starts_with("xmlns:")) continue;
+    if (start.find(" " + name + "=") != std::string_view::npos) continue;
+    appendAttr(added, name, a.value());
+  }
+  element.insert(nameEnd, added);
+  return element;
+}
+
 std::string attributes(const pugi::xml_node& node) {
   std::string out;
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {

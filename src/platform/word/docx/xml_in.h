@@ -115,6 +115,9 @@ std::string inheritedDeclarations(const pugi::xml_node& node);
 // The element as written in the file, with the declarations it inherits, so that it reads
 // the same wherever it is written again.
 std::string rawXml(const pugi::xml_node& node);
+// An element taken from a part (as rawXml gives it) with the declarations of that part's root
+// (its start tag) that its own start tag lacks: so it reads the same in another package.
+std::string withRootDeclarations(std::string element, std::string_view rootTag);
 // The element's attributes as written in a start tag (" a=\"1\" b=\"2\"").
 std::string attributes(const pugi::xml_node& node);
 // The start tag of the element with its attributes (and so its namespace declarations).

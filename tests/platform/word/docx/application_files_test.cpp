@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -715,6 +716,145 @@ TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
     ASSERT_TRUE(editedAgain.ok()) << editedAgain.status().detail;
     EXPECT_EQ(editedAgain.value()->sections().item(1).header().text(), u"Edited header\r");
     doc->close(SaveOptions::doNotSave);
+  }
+}
+
+// A letterhead template made of a document with a floating picture in its first paragraph, a
+// rectangle in its second and "Tail" last: its parts, the body and the settings edited.
+std::string letterhead(const std::function<void(ZipPackage&, std::string& body)>& edit) {
+  auto package = ZipPackage::read(sys::readWholeFile(fixture("floating_pictures.docx")).value());
+  EXPECT_TRUE(package.ok());
+  std::string body = package.value().find("word/document.xml")->bytes;
+  edit(package.value(), body);
+  package.value().put("word/document.xml", body);
+  return package.value().write().value();
+}
+
+// The floating picture's run, and the template's paragraphs one by one.
+std::string floatingRun(const std::string& body) {
+  const auto start = body.rfind("<w:r>", body.find("<w:drawing>"));
+  return body.substr(start, body.find("</w:r>", start) + 6 - start);
+}
+std::string paragraph(const std::string& body, int n) {
+  std::size_t at = 0;
+  for (int i = 1; i < n; ++i) at = body.find("</w:p>", at) + 6;
+  at = body.find("<w:p>", at);
+  return body.substr(at, body.find("</w:p>", at) + 6 - at);
+}
+
+// A header part of one paragraph, its text and what follows it, the floating picture's image
+// related as the body relates it.
+void addHeader(ZipPackage& package, std::string& body, const std::string& name,
+               const std::string& kind, const std::string& inner) {
+  package.put("word/" + name,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:hdr xmlns:w=\"" + std::string(kWordNs) +
+                  "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                  "relationships\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                  "wordprocessingDrawing\"><w:p>" +
+                  inner + "</w:p></w:hdr>");
+  package.put("word/_rels/" + name + ".rels",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://"
+              "schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId2\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+              "Target=\"media/image1.png\"/></Relationships>");
+  std::string types = package.find("[Content_Types].xml")->bytes;
+  types.insert(types.rfind("</Types>"),
+               "<Override PartName=\"/word/" + name +
+                   "\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                   "wordprocessingml.header+xml\"/>");
+  package.put("[Content_Types].xml", types);
+  std::string rels = package.find("word/_rels/document.xml.rels")->bytes;
+  rels.insert(rels.rfind("</Relationships>"),
+              "<Relationship Id=\"rId" + name +
+                  "\" Type=\"http://schemas.openxmlformats.org/"
+                  "officeDocument/2006/relationships/header\" Target=\"" +
+                  name + "\"/>");
+  package.put("word/_rels/document.xml.rels", rels);
+  const auto last = body.rfind("<w:sectPr>") + 10;
+  body.insert(last, "<w:headerReference w:type=\"" + kind + "\" r:id=\"rId" + name + "\"/>");
+}
+
+// A new document takes all of its template's text, headers and footers and what shows them:
+// a floating logo in a one-paragraph header, a floating picture in the last paragraph (their
+// images in the file), and even pages' own headers.
+TEST_F(DocxApplication, ANewDocumentTakesTheFloatingPicturesAndEvenPagesOfItsTemplate) {
+  struct Case {
+    const char* name;
+    std::function<void(ZipPackage&, std::string&)> edit;
+    std::u16string text;                // of the new document
+    std::vector<SectionSeen> sections;  // saved
+    int bodyDrawings;                   // floating ones in the saved main part
+    const char* reader;                 // even pages on, and the last section's even header
+  };
+  const Case cases[] = {
+      {"a header with a floating logo",
+       [](ZipPackage& p, std::string& body) {
+         addHeader(p, body, "header1.xml", "default",
+                   "<w:r><w:t>Logo header</w:t></w:r>" + floatingRun(body));
+       },
+       u"Before  after\rShaped\rTail\r",
+       {{"Befor", "Logo header [picture]"}},
+       2,
+       "False \n"},
+      {"a last paragraph with a floating picture",
+       [](ZipPackage&, std::string& body) {
+         const std::string first = paragraph(body, 1), tail = paragraph(body, 3);
+         body.erase(body.find(tail), tail.size());
+         body.erase(body.find(first), first.size());
+         body.insert(body.find("<w:sectPr>"), first);
+       },
+       u"Shaped\rBefore  after\r",
+       {{"Shape", ""}},
+       2,
+       "False \n"},
+      {"several sections, even pages with their own header",
+       [](ZipPackage& p, std::string& body) {
+         const std::string first = paragraph(body, 1);
+         std::string parted = first;
+         parted.insert(parted.find("</w:pPr>"),
+                       "<w:sectPr><w:type w:val=\"nextPage\"/></w:sectPr>");
+         body.replace(body.find(first), first.size(), parted);
+         addHeader(p, body, "header1.xml", "default", "<w:r><w:t>Odd header</w:t></w:r>");
+         addHeader(p, body, "header2.xml", "even", "<w:r><w:t>Even header</w:t></w:r>");
+         std::string settings = p.find("word/settings.xml")->bytes;
+         settings.insert(settings.rfind("</w:settings>"), "<w:evenAndOddHeaders/>");
+         p.put("word/settings.xml", settings);
+       },
+       u"Before  after\fShaped\rTail\r",
+       {{"Befor", ""}, {"Shape", "Odd header"}},
+       2,
+       "True Even header\n"},
+  };
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A name of its own: a template once loaded stays as it was read.
+    const std::filesystem::path file = folder / ("letterhead" + std::to_string(++row) + ".dotx");
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << letterhead(c.edit);
+    }
+    auto doc = app.documents().add(base::fromUtf8(file.string()));
+    EXPECT_EQ(doc->content().text(), c.text);
+    const std::string bytes = saved(*doc);
+    EXPECT_EQ(savedSections(bytes), c.sections);
+    EXPECT_EQ(occurrences(packagePart(bytes, "word/document.xml"), "<wp:anchor "), c.bodyDrawings);
+    EXPECT_EQ(unnamedHeaderParts(bytes), std::vector<std::string>{});
+    doc->close(SaveOptions::doNotSave);
+    if (!python) continue;  // the file is not opened in another reader
+    const std::filesystem::path out = folder / "new.docx";
+    {
+      std::ofstream o(out, std::ios::binary | std::ios::trunc);
+      o << bytes;
+    }
+    EXPECT_EQ(runPython("import docx, sys\n"
+                        "d = docx.Document(sys.argv[1])\n"
+                        "s = d.sections[-1]\n"
+                        "on = d.settings.odd_and_even_pages_header_footer\n"
+                        "print(on, s.even_page_header.paragraphs[0].text if on else \"\")\n",
+                        out, folder),
+              c.reader);
   }
 }
 

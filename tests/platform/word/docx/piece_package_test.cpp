@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -330,6 +333,69 @@ TEST(DocxPiecePackage, ContentControlsTravelWithTheTextTheyHold) {
     if (c.undo) into->undo();
     EXPECT_EQ(count(*into), c.controls);
     EXPECT_EQ(count(*reopen(*into)), c.controls);
+  }
+}
+
+}  // namespace
+}  // namespace word::docx::testing
+
+namespace word::docx::testing {
+namespace {
+
+// A python-docx document copied whole into another process and pasted into a LibreOffice one
+// (neither its table style nor lists) and into one with lists of its own: the saved file
+// defines the style the table names, with its borders, and the list its bullets' style names
+// keeps its level's Symbol font, as another reader draws them.
+TEST(DocxPiecePackage, APieceBringsTheStylesListsAndFontsItsTextNames) {
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+  }
+  TempFolder folder;
+  const std::filesystem::path source = folder / "source.docx";
+  runPython(
+      "import docx, sys\n"
+      "d = docx.Document()\n"
+      "t = d.add_table(rows=2, cols=2)\n"
+      "t.style = \"Table Grid\"\n"
+      "t.cell(0, 0).text = \"Cell\"\n"
+      "d.add_paragraph(\"First item\", style=\"List Bullet\")\n"
+      "d.add_paragraph(\"Second item\", style=\"List Bullet\")\n"
+      "d.save(sys.argv[1])\n",
+      source, folder);
+  auto from = readFile(source);
+  ASSERT_TRUE(from.ok()) << from.status().detail;
+  const std::string package = writePiece(copyRich(from.value()->content()));
+  ASSERT_FALSE(package.empty());
+  const std::optional<RichText> piece = readPiece(package);
+  ASSERT_TRUE(piece.has_value());
+  for (const char* target : {"libreoffice_no_headers.docx", "lists.docx"}) {
+    SCOPED_TRACE(target);
+    auto into = open(target);
+    Range end = into->range(into->content().end() - 1, into->content().end() - 1);
+    insertRich(end, *piece, true, u"Paste");
+    const std::filesystem::path file = folder / target;
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << saved(*into);
+    }
+    EXPECT_EQ(
+        runPython("import docx, sys\n"
+                  "W = \"{http://schemas.openxmlformats.org/wordprocessingml/2006/main}\"\n"
+                  "d = docx.Document(sys.argv[1])\n"
+                  "t = d.tables[-1]\n"
+                  "print(t.style.name, len(t.style.element.findall(W + \"tblPr/\" + W + "
+                  "\"tblBorders\")))\n"
+                  "p = [p for p in d.paragraphs if p.text == \"First item\"][0]\n"
+                  "num = str(p.style.element.pPr.numPr.numId.val)\n"
+                  "n = d.part.numbering_part.element\n"
+                  "a = [x for x in n.findall(W + \"num\") if x.get(W + \"numId\") == num][0]\n"
+                  "a = a.find(W + \"abstractNumId\").get(W + \"val\")\n"
+                  "a = [x for x in n.findall(W + \"abstractNum\") if x.get(W + "
+                  "\"abstractNumId\") == a][0]\n"
+                  "print(p.style.name, a.find(W + \"lvl/\" + W + \"rPr/\" + W + "
+                  "\"rFonts\").get(W + \"ascii\"))\n",
+                  file, folder),
+        "Table Grid 1\nList Bullet Symbol\n");
   }
 }
 
