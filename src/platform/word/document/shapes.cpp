@@ -48,6 +48,10 @@ void recordPictureChange(Document& doc, const std::shared_ptr<Data>& data,
     std::swap(d->brightness, kept.brightness);
     std::swap(d->contrast, kept.contrast);
     if constexpr (hasColorType) std::swap(d->colorType, kept.colorType);
+    // A picture in the text is drawn anew; nothing moves.
+    if constexpr (requires { d->at; }) {
+      if (d->story && d->at) d->story->touch(d->at->position(), d->at->position() + 1, false);
+    }
   };
   Document::Action act(doc, u"Format Picture");
   doc.recordStep(swapStep(to, swap).apply(), u"Format Picture");

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <string_view>
 #include <vector>
 
@@ -278,12 +277,15 @@ long long topDrawingId(std::string_view xml) {
   return ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
 }
 
-std::string withDrawingId(std::string_view xml, std::string_view id) {
+std::string withDrawingIds(std::string_view xml, const std::function<std::string()>& fresh) {
+  std::map<std::string_view, std::string> given;
   std::string out;
   std::size_t done = 0;
   eachDrawingId(xml, [&](std::size_t at, std::size_t n) {
+    auto [it, added] = given.try_emplace(xml.substr(at, n));
+    if (added) it->second = fresh();
     out.append(xml, done, at - done);
-    out += id;
+    out += it->second;
     done = at + n;
   });
   out.append(xml, done);
@@ -291,19 +293,68 @@ std::string withDrawingId(std::string_view xml, std::string_view id) {
 }
 
 namespace {
-// An attribute naming a relationship, its id the second group.
-const std::regex& relationshipAttribute() {
-  static const std::regex named("(\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\")([^\"]+)\"");
-  return named;
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A prefixed attribute whose local name is one that names a relationship.
+bool namesRelationship(std::string_view name) {
+  const std::size_t colon = name.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view local = name.substr(colon + 1);
+  return local == "embed" || local == "id" || local == "link" || local == "pict";
 }
+
 }  // namespace
 
-std::vector<std::string> relationshipIds(const std::string& xml) {
-  std::vector<std::string> out;
-  const std::regex& named = relationshipAttribute();
-  for (std::sregex_iterator it(xml.begin(), xml.end(), named), end; it != end; ++it) {
-    out.push_back((*it)[2].str());
+void eachRelationshipId(std::string_view xml,
+                        const std::function<void(std::size_t, std::size_t)>& found) {
+  constexpr auto npos = std::string_view::npos;
+  const std::size_t n = xml.size();
+  std::size_t i = 0;
+  auto skipTo = [&](std::string_view end) {
+    const std::size_t at = xml.find(end, i);
+    i = at == npos ? n : at + end.size();
+  };
+  while ((i = xml.find('<', i)) != npos) {
+    const std::string_view rest = xml.substr(i);
+    if (rest.starts_with("<!--")) {
+      skipTo("-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      skipTo("]]>");
+    } else if (rest.starts_with("<?")) {
+      skipTo("?>");
+    } else if (rest.starts_with("<!") || rest.starts_with("</")) {
+      skipTo(">");
+    } else {
+      ++i;
+      while (i < n && !isSpace(xml[i]) && xml[i] != '>' && xml[i] != '/') ++i;
+      // The attributes, up to the tag's end.
+      while (i < n && xml[i] != '>') {
+        if (isSpace(xml[i]) || xml[i] == '/') {
+          ++i;
+          continue;
+        }
+        const std::size_t name = i;
+        while (i < n && !isSpace(xml[i]) && xml[i] != '=' && xml[i] != '>' && xml[i] != '/') ++i;
+        const std::string_view attribute = xml.substr(name, i - name);
+        while (i < n && isSpace(xml[i])) ++i;
+        if (i >= n || xml[i] != '=') continue;
+        ++i;
+        while (i < n && isSpace(xml[i])) ++i;
+        if (i >= n || (xml[i] != '"' && xml[i] != '\'')) continue;
+        const std::size_t end = xml.find(xml[i], i + 1);
+        if (end == npos) return;
+        if (end > i + 1 && namesRelationship(attribute)) found(i + 1, end - i - 1);
+        i = end + 1;
+      }
+    }
   }
+}
+
+std::vector<std::string> relationshipIds(std::string_view xml) {
+  std::vector<std::string> out;
+  eachRelationshipId(xml,
+                     [&](std::size_t at, std::size_t n) { out.emplace_back(xml.substr(at, n)); });
   return out;
 }
 
@@ -314,24 +365,23 @@ std::optional<std::string> relatedShapeXml(const ShapeData& shape, const RelateS
     if (id.empty()) return std::nullopt;
     ids[r.id] = std::move(id);
   }
-  const std::regex& named = relationshipAttribute();
   std::string xml;
   const std::string& from = shape.fileLook->xml;
   std::size_t done = 0;
-  for (std::sregex_iterator it(from.begin(), from.end(), named), end; it != end; ++it) {
-    auto id = ids.find((*it)[2].str());
-    if (id == ids.end()) continue;
-    const auto at = static_cast<std::size_t>(it->position(2));
+  eachRelationshipId(from, [&](std::size_t at, std::size_t n) {
+    auto id = ids.find(from.substr(at, n));
+    if (id == ids.end()) return;
     xml.append(from, done, at - done);
     xml += id->second;
-    done = at + static_cast<std::size_t>(it->length(2));
-  }
+    done = at + n;
+  });
   xml.append(from, done);
   return xml;
 }
 
 std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
-                                     const RelateShapePart& relate, std::string_view drawingId) {
+                                     const RelateShapePart& relate,
+                                     const std::function<std::string()>& freshDrawingId) {
   std::optional<std::string> xml = relatedShapeXml(*shape, relate);
   if (!xml) return std::nullopt;
   Story& s = *shape->story;
@@ -341,7 +391,7 @@ std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
   // It moves as the shape's anchor does: text typed where the paste began goes before it.
   k.at = s.anchors().add(pos, true);
   k.level = Level::run;
-  k.xml = withDrawingId(*xml, drawingId);
+  k.xml = withDrawingIds(*xml, freshDrawingId);
   k.charId = s.charFormatAt(std::min(pos, std::max<std::int64_t>(s.length() - 1, 0)));
   k.shape = shape;
   k.asRead = FloatingShape{shape->name, shape->type,  shape->visible, shape->left,

@@ -4,6 +4,7 @@
 // element kept from the file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -29,12 +30,17 @@ std::optional<FloatingShape> floatingShape(const pugi::xml_node& runChild);
 std::string reshaped(const std::string& xml, const FloatingShape& now);
 
 // Drawing ids (a drawing's wp:docPr id), which a file must not repeat: the highest in the XML
-// (0 for none), and the XML with every drawing id in it set to id (the alternative forms of one
-// shape share it).
+// (0 for none), and the XML with each id in it replaced by one fresh() gives. The alternative
+// forms of one shape share their id, and so share the new one; a drawing nested in another (a
+// picture in a text box) has an id of its own, and gets a new one of its own.
 long long topDrawingId(std::string_view xml);
 std::vector<long long> drawingIds(std::string_view xml);
-std::string withDrawingId(std::string_view xml, std::string_view id);
-// The relationship ids an element names (its images, links and embedded parts).
-std::vector<std::string> relationshipIds(const std::string& xml);
+std::string withDrawingIds(std::string_view xml, const std::function<std::string()>& fresh);
+// The relationship ids an element names (its images, links and embedded parts), and where each
+// value stands in the XML: found(at, length) in the order they come. One pass over the tags, so
+// that a value of any length costs its length.
+void eachRelationshipId(std::string_view xml,
+                        const std::function<void(std::size_t, std::size_t)>& found);
+std::vector<std::string> relationshipIds(std::string_view xml);
 
 }  // namespace word::docx

@@ -116,7 +116,7 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
             const std::string& target) {
           return image ? images.imageId(image, origin, part) : images.rels.add(type, target, true);
         },
-        std::to_string(++images.drawings));
+        [&] { return std::to_string(++images.drawings); });
     if (kept) plain.elements.push_back(std::move(*kept));
   }
   FileIds ids = assignIds(*scratch, plain);

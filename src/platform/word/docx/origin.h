@@ -185,6 +185,9 @@ class Origin : public FileOrigin {
   // What a pasted section's look gives here, by look: its properties naming this package's
   // parts (those its headers and footers were copied to).
   std::map<std::shared_ptr<const SectionFileLook>, std::string> adoptedSections;
+  // The header and footer parts saves copied in for pasted sections, with the parts each brought
+  // along: left out again once no section names them.
+  std::map<std::string, std::vector<std::string>> adoptedParts;
   std::uint64_t serial = nextOriginSerial();
   std::vector<KeptNote> notes;
   std::vector<KeptComment> comments;
@@ -243,6 +246,10 @@ class Origin : public FileOrigin {
 // copied: the model's own story of that kind stands in its place.
 bool adoptSectionLooks(Document& doc, Origin& o,
                        const std::function<bool(const pugi::xml_node&)>& firstGivesWay);
+// Leaves out the parts adoptSectionLooks copied in that no section names any longer (the paste
+// that brought them was undone), with their relationships; a section coming back copies them in
+// anew. True when the relationships changed.
+bool dropUnnamedSectionParts(Document& doc, Origin& o);
 
 // A pasted floating shape as an element kept in its story at its anchor: its look's element
 // with each relationship named by what relate gives for it, and a drawing id of its own;
@@ -258,8 +265,10 @@ using RelateShapePart = std::function<std::string(const std::string& type,
 // The look's element with each relationship named by what relate gives for it; nullopt when
 // relate gives "" for one.
 std::optional<std::string> relatedShapeXml(const ShapeData& shape, const RelateShapePart& relate);
+// The shape kept as a file's element, its drawings numbered by what freshDrawingId gives.
 std::optional<KeptElement> keptShape(const std::shared_ptr<ShapeData>& shape,
-                                     const RelateShapePart& relate, std::string_view drawingId);
+                                     const RelateShapePart& relate,
+                                     const std::function<std::string()>& freshDrawingId);
 
 }  // namespace word::docx
 

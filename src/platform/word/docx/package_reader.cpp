@@ -9,7 +9,8 @@
 #include <future>
 #include <map>
 #include <memory>
-#include <regex>
+#include <set>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -587,13 +588,27 @@ std::shared_ptr<const TableFileLook> Origin::tableLook(const TableData& table) {
       TableFileLook{kept->properties, kept->grid, kept->gridColumns});
 }
 
+namespace {
+
+// Whether a kept start tag opens a content control.
+bool isContentControl(std::string_view open) {
+  if (!open.starts_with('<')) return false;
+  const std::size_t end = open.find_first_of(" \t\r\n>");
+  if (end == std::string_view::npos || open[end] == '/') return false;
+  std::string_view name = open.substr(1, end - 1);
+  if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
+    name.remove_prefix(colon + 1);
+  return name == "sdt";
+}
+
+}  // namespace
+
 std::vector<FileWrapper> Origin::wrappersIn(const Story& s, std::int64_t start, std::int64_t end) {
   std::vector<FileWrapper> out;
-  static const std::regex control("^<(?:[A-Za-z0-9_]+:)?sdt[\\s>]");
   for (const KeptWrapper& w : wrappers) {
     if (w.story != &s) continue;
     const std::int64_t ws = w.start->position(), we = w.end->position();
-    if (ws < start || we > end || ws >= we || !std::regex_search(w.open, control)) continue;
+    if (ws < start || we > end || ws >= we || !isContentControl(w.open)) continue;
     auto look = std::make_shared<WrapperFileLook>(WrapperFileLook{w.level, w.open, w.close});
     out.push_back({ws - start, we - start, w.level == Level::block, std::move(look)});
   }
@@ -608,15 +623,11 @@ std::shared_ptr<ShapeFileLook> shapeLookOf(std::string xml, const std::string& p
                                            const ContentTypes& types) {
   auto look = std::make_shared<ShapeFileLook>();
   look->xml = std::move(xml);
-  static const std::regex named("\\s[A-Za-z0-9_]+:(?:embed|id|link|pict)=\"([^\"]+)\"");
-  for (std::sregex_iterator it(look->xml.begin(), look->xml.end(), named), end; it != end; ++it) {
-    const std::string id = (*it)[1].str();
+  std::set<std::string> seen;
+  for (std::string& id : relationshipIds(look->xml)) {
     const Relationship* r = rels.byId(id);
     if (!r) continue;  // an id of another kind (a bookmark's, a text box's own)
-    if (std::any_of(look->related.begin(), look->related.end(),
-                    [&](const ShapeFileLook::Related& x) { return x.id == id; })) {
-      continue;
-    }
+    if (!seen.insert(id).second) continue;
     ShapeFileLook::Related x{id, r->type, nullptr, r->target};
     if (!r->external) {
       const std::string target = resolveTarget(part, r->target);

@@ -497,7 +497,7 @@ void PackageWriter::adoptShapes() {
     const std::string* part = partOf(k.story);
     if (!part) continue;
     if (auto xml = relatedShapeXml(*k.shape, relateFrom(*part))) {
-      k.xml = withDrawingId(*xml, freshDrawingId());
+      k.xml = withDrawingIds(*xml, [this] { return freshDrawingId(); });
       k.unrelated = false;
     }
   }
@@ -509,7 +509,7 @@ void PackageWriter::adoptShapes() {
     }
     const std::string* part = partOf(sh->story);
     if (!part) continue;
-    auto kept = keptShape(sh, relateFrom(*part), freshDrawingId());
+    auto kept = keptShape(sh, relateFrom(*part), [this] { return freshDrawingId(); });
     if (kept) o_.elements.push_back(std::move(*kept));
   }
 }
@@ -624,9 +624,11 @@ void PackageWriter::renumberDrawings(const std::set<StoryType>& written) {
     const bool repeated =
         std::any_of(found.begin(), found.end(), [&](long long id) { return held.count(id); });
     if (repeated && written.count(story->type())) {
-      const std::string id = freshDrawingId();
-      *xml = withDrawingId(*xml, id);
-      held.insert(std::stoll(id));
+      *xml = withDrawingIds(*xml, [&] {
+        std::string id = freshDrawingId();
+        held.insert(std::stoll(id));
+        return id;
+      });
     } else {
       held.insert(found.begin(), found.end());
     }
@@ -691,6 +693,7 @@ Result<std::string> PackageWriter::write() {
                        [&](StoryType t) { return refersToKind(ref, t); });
   };
   if (adoptSectionLooks(doc_, o_, givesWay)) relsChanged_ = typesChanged_ = true;
+  if (dropUnnamedSectionParts(doc_, o_)) relsChanged_ = typesChanged_ = true;
   referToUnnamedHeaders();
   adoptShapes();
   adoptWrappers();

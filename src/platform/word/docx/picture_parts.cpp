@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "base/text.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/unreadable.h"
+#include "platform/word/docx/image_bytes.h"
 #include "platform/word/docx/package_stories.h"
 #include "platform/word/docx/xml_in.h"
 
@@ -59,18 +61,6 @@ std::string_view prefixOf(std::string_view name) {
   return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
 }
 
-// The kinds of image a picture part may hold, by the bytes they start with.
-struct ImageKind {
-  std::string_view magic, extension, contentType;
-};
-constexpr ImageKind kImageKinds[] = {
-    {"\x89PNG\r\n\x1A\n", "png", "image/png"},
-    {"\xFF\xD8\xFF", "jpeg", "image/jpeg"},
-    {"GIF87a", "gif", "image/gif"},
-    {"GIF89a", "gif", "image/gif"},
-    {"BM", "bmp", "image/bmp"},
-};
-
 }  // namespace
 
 Result<std::shared_ptr<PictureImage>> pictureFromFile(const std::filesystem::path& path) {
@@ -84,16 +74,16 @@ Result<std::shared_ptr<PictureImage>> pictureFromFile(const std::filesystem::pat
     }
     return Status::failure(Problem::ioFailed, sys::unreadableFile(path, bytes.status()));
   }
-  for (const ImageKind& kind : kImageKinds) {
-    if (!bytes.value().starts_with(kind.magic)) continue;
-    auto image = std::make_shared<PictureImage>();
-    image->bytes = std::move(bytes).value();
-    image->extension = kind.extension;
-    image->contentType = kind.contentType;
-    return image;
+  const std::optional<ImageKind> kind = decodableImage(bytes.value());
+  if (!kind) {
+    return Status::failure(Problem::malformedPart,
+                           path.string() + ": the file is not a picture (PNG, JPEG, GIF or BMP)");
   }
-  return Status::failure(Problem::malformedPart,
-                         path.string() + ": the file is not a picture (PNG, JPEG, GIF or BMP)");
+  auto image = std::make_shared<PictureImage>();
+  image->bytes = std::move(bytes).value();
+  image->extension = kind->extension;
+  image->contentType = kind->contentType;
+  return image;
 }
 
 std::shared_ptr<const PictureImage> readPictureImage(

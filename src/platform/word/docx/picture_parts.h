@@ -28,8 +28,8 @@ std::string drawingFor(const PictureImage& image, const std::string& imageId,
                        const std::string& drawingId);
 
 // The image of a picture file, read through the bounded reader: a PNG, JPEG, GIF or BMP by
-// its bytes (the name's extension says nothing), no larger than a part may be; else why not,
-// naming the file.
+// its bytes (the name's extension says nothing) that holds the whole picture, no larger than a
+// part may be; else why not, naming the file.
 Result<std::shared_ptr<PictureImage>> pictureFromFile(const std::filesystem::path& path);
 
 // A drawing of the picture's size, aspect-ratio lock, brightness and contrast.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/word/document/document.h"
 #include "platform/word/docx/origin.h"
@@ -56,6 +59,7 @@ std::string targetFromWord(const std::string& name) {
 // The header or footer part copied in with the parts it names; returns its new id.
 std::string adoptPart(Origin& o, const SectionLookPart& part, const std::string& stem) {
   std::string name = putCopy(o, "word/" + stem + ".xml", part.contentType, part.bytes);
+  std::vector<std::string>& brought = o.adoptedParts[name];
   if (!part.rels.empty()) {
     pugi::xml_document rels;
     if (rels.load_buffer(part.rels.data(), part.rels.size())) {
@@ -67,6 +71,7 @@ std::string adoptPart(Origin& o, const SectionLookPart& part, const std::string&
                          [&](const SectionLookPart::Related& x) { return x.name == was; });
         if (related == part.related.end()) continue;
         std::string made = putCopy(o, related->name, related->contentType, related->bytes);
+        brought.push_back(made);
         attr(r, "Target").set_value(targetFromWord(made).c_str());
       }
       std::ostringstream out;
@@ -266,6 +271,62 @@ bool adoptSectionLooks(Document& doc, Origin& o,
     o.adoptedSections.emplace(look, rawXml(root));
   }
   return added;
+}
+
+namespace {
+
+// The relationship ids the section's properties name for headers and footers.
+void headerIdsOf(const std::string& sectPr, std::set<std::string>& ids) {
+  pugi::xml_document d;
+  if (!d.load_buffer(sectPr.data(), sectPr.size(), kParseFlags)) return;
+  for (pugi::xml_node ref : d.document_element().children()) {
+    if (namesHeaderPart(ref)) ids.insert(attr(ref, "id").value());
+  }
+}
+
+}  // namespace
+
+bool dropUnnamedSectionParts(Document& doc, Origin& o) {
+  if (o.adoptedParts.empty()) return false;
+  std::set<std::string> named;
+  for (const auto& section : doc.sectionList()) {
+    if (const std::string* kept = o.sectPrOf(*section)) headerIdsOf(*kept, named);
+  }
+  std::set<std::string> dropped;
+  bool changed = false;
+  for (auto it = o.adoptedParts.begin(); it != o.adoptedParts.end();) {
+    const auto& [name, brought] = *it;
+    std::string id;
+    for (const Relationship& r : o.mainRels.list()) {
+      if (!r.external && resolveTarget(o.mainPart, r.target) == name) id = r.id;
+    }
+    if (named.count(id)) {
+      ++it;
+      continue;
+    }
+    if (!id.empty()) {
+      o.mainRels.removeId(id);
+      dropped.insert(id);
+    }
+    for (const std::string& part : brought) {
+      o.package.remove(part);
+      o.types.removeOverride(part);
+    }
+    o.package.remove(relsPartOf(name));
+    o.package.remove(name);
+    o.types.removeOverride(name);
+    it = o.adoptedParts.erase(it);
+    changed = true;
+  }
+  if (dropped.empty()) return changed;
+  // A section whose properties named them is adopted anew if it comes back.
+  std::erase_if(o.adoptedSections, [&](const auto& adopted) {
+    std::set<std::string> ids;
+    headerIdsOf(adopted.second, ids);
+    return std::any_of(ids.begin(), ids.end(),
+                       [&](const std::string& x) { return dropped.count(x) > 0; });
+  });
+  return true;
 }
 
 }  // namespace word::docx

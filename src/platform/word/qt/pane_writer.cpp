@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextTable>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/word/document/lists.h"
@@ -371,7 +372,7 @@ void StoryWriter::picture(QTextCursor& cur, std::int64_t p) {
   const int h = std::max(1, int(std::lround(v.height * kPixelsPerPoint)));
   QTextImageFormat q;
   q.merge(formatAt(p));
-  q.setName(imageName(*cur.document(), v.image.get(), w, h));
+  q.setName(imageName(*cur.document(), v.image.get(), w, h, v.brightness, v.contrast));
   q.setWidth(w);
   q.setHeight(h);
   flush(cur);
@@ -379,16 +380,50 @@ void StoryWriter::picture(QTextCursor& cur, std::int64_t p) {
   cur.insertImage(q);
 }
 
+namespace {
+
+// The image as a picture of that brightness and contrast shows (a half each leaves it as it is),
+// as the saved file's luminance tells other readers: contrast scales each channel about its
+// middle, then brightness shifts it.
+QImage adjusted(QImage image, float brightness, float contrast) {
+  if (image.isNull() || (brightness == 0.5f && contrast == 0.5f)) return image;
+  const double c = (contrast - 0.5) * 2, b = (brightness - 0.5) * 2;
+  const double slope = c >= 0 ? 1 / std::max(1 - c, 1e-3) : 1 + c;
+  std::array<int, 256> to{};
+  for (int v = 0; v < 256; ++v) {
+    const double x = (v / 255.0 - 0.5) * slope + 0.5 + b;
+    to[static_cast<std::size_t>(v)] = std::clamp(static_cast<int>(std::lround(x * 255)), 0, 255);
+  }
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = line[x];
+      line[x] =
+          qRgba(to[static_cast<std::size_t>(qRed(p))], to[static_cast<std::size_t>(qGreen(p))],
+                to[static_cast<std::size_t>(qBlue(p))], qAlpha(p));
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
 // The name of the image in the shown document, added there when it is not yet.
-QString StoryWriter::imageName(QTextDocument& shown, const PictureImage* image, int w, int h) {
+QString StoryWriter::imageName(QTextDocument& shown, const PictureImage* image, int w, int h,
+                               float brightness, float contrast) {
   QImage read;
   QString name;
   if (image && !image->bytes.empty()) {
     const QByteArray bytes =
         QByteArray::fromRawData(image->bytes.data(), static_cast<qsizetype>(image->bytes.size()));
-    name = QStringLiteral("picture:%1:%2").arg(qHash(bytes), 0, 16).arg(bytes.size());
+    name = QStringLiteral("picture:%1:%2:%3:%4")
+               .arg(qHash(bytes), 0, 16)
+               .arg(bytes.size())
+               .arg(double(brightness))
+               .arg(double(contrast));
     if (shown.resource(QTextDocument::ImageResource, QUrl(name)).isValid()) return name;
-    read = QImage::fromData(bytes);
+    read = adjusted(QImage::fromData(bytes), brightness, contrast);
   }
   if (read.isNull()) {
     name = QStringLiteral("picture-mark:%1x%2").arg(w).arg(h);

@@ -71,7 +71,8 @@ class StoryWriter {
   void flush(QTextCursor& cur);
   void atomic(QTextCursor& cur, const QString& text, std::int64_t p, const QTextCharFormat& q);
   void picture(QTextCursor& cur, std::int64_t p);
-  static QString imageName(QTextDocument& shown, const PictureImage* image, int w, int h);
+  static QString imageName(QTextDocument& shown, const PictureImage* image, int w, int h,
+                           float brightness = 0.5f, float contrast = 0.5f);
   void endBlock(QTextCursor& cur, std::int64_t mark, bool newBlock);
 
   Document& doc_;

@@ -1,6 +1,9 @@
 #include "platform/word/text/find_pattern.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/word/text/error.h"
@@ -242,57 +245,70 @@ bool FindPattern::canStart(const Text& text, std::size_t p) const {
 
 template <typename Text>
 bool FindPattern::matchFrom(const Text& text, std::size_t ti, std::size_t p, std::size_t& end,
-                            std::vector<std::pair<std::int64_t, std::int64_t>>& groups,
-                            int depth) const {
+                            std::vector<std::pair<std::int64_t, std::int64_t>>& groups, int depth,
+                            std::unordered_set<std::uint64_t>& failed) const {
   if (depth > 10000) return false;
   if (ti == tokens_.size()) {
     end = p;
     return true;
   }
+  auto next = [&](std::size_t at) {
+    return matchFrom(text, ti + 1, at, end, groups, depth + 1, failed);
+  };
   const Token& t = tokens_[ti];
   switch (t.kind) {
     case Token::wordStart:
       if (p < text.size() && units::isWordChar(text[p]) &&
           (p == 0 || !units::isWordChar(text[p - 1])))
-        return matchFrom(text, ti + 1, p, end, groups, depth + 1);
+        return next(p);
       return false;
     case Token::wordEnd:
       if (p > 0 && units::isWordChar(text[p - 1]) &&
           (p == text.size() || !units::isWordChar(text[p])))
-        return matchFrom(text, ti + 1, p, end, groups, depth + 1);
+        return next(p);
       return false;
     case Token::open: {
       auto saved = groups[static_cast<std::size_t>(t.group)];
       groups[static_cast<std::size_t>(t.group)].first = static_cast<std::int64_t>(p);
-      if (matchFrom(text, ti + 1, p, end, groups, depth + 1)) return true;
+      if (next(p)) return true;
       groups[static_cast<std::size_t>(t.group)] = saved;
       return false;
     }
     case Token::close: {
       auto saved = groups[static_cast<std::size_t>(t.group)].second;
       groups[static_cast<std::size_t>(t.group)].second = static_cast<std::int64_t>(p);
-      if (matchFrom(text, ti + 1, p, end, groups, depth + 1)) return true;
+      if (next(p)) return true;
       groups[static_cast<std::size_t>(t.group)].second = saved;
       return false;
     }
     default:
       break;
   }
-  // How many characters this token can take here.
-  std::size_t most = 0;
+  // Only a token of a varying count branches: its tries in vain are kept.
+  const bool varies = t.min != t.max;
+  const std::uint64_t key = static_cast<std::uint64_t>(ti) * (text.size() + 1) + p;
+  if (varies && failed.count(key)) return false;
   std::size_t limit =
       t.max == kUnbounded ? text.size() - p : std::min<std::size_t>(t.max, text.size() - p);
-  while (most < limit && one(t, text[p + most])) ++most;
-  if (static_cast<int>(most) < t.min) return false;
+  const auto min = static_cast<std::size_t>(t.min);
+  if (min > limit) return false;
+  for (std::size_t k = 0; k < min; ++k) {
+    if (!one(t, text[p + k])) return false;
+  }
   if (t.lazy) {
-    for (std::size_t k = static_cast<std::size_t>(t.min); k <= most; ++k) {
-      if (matchFrom(text, ti + 1, p + k, end, groups, depth + 1)) return true;
+    // As few as will do, looking no further ahead than each try needs.
+    for (std::size_t k = min;; ++k) {
+      if (next(p + k)) return true;
+      if (k == limit || !one(t, text[p + k])) break;
     }
   } else {
-    for (std::size_t k = most + 1; k-- > static_cast<std::size_t>(t.min);) {
-      if (matchFrom(text, ti + 1, p + k, end, groups, depth + 1)) return true;
+    std::size_t most = min;
+    while (most < limit && one(t, text[p + most])) ++most;
+    for (std::size_t k = most + 1; k-- > min;) {
+      if (next(p + k)) return true;
     }
   }
+  if (varies) failed.insert(key);
   return false;
 }
 
@@ -300,7 +316,8 @@ template <typename Text>
 std::optional<FindPattern::Match> FindPattern::matchAt(const Text& text, std::size_t p) const {
   std::vector<std::pair<std::int64_t, std::int64_t>> groups(10, {-1, -1});
   std::size_t end = 0;
-  if (!matchFrom(text, 0, p, end, groups, 0)) return std::nullopt;
+  std::unordered_set<std::uint64_t> failed;
+  if (!matchFrom(text, 0, p, end, groups, 0, failed)) return std::nullopt;
   if (end == p) return std::nullopt;  // Word finds nothing empty
   if (wholeWord_) {
     if (p > 0 && units::isWordChar(text[p - 1]) && units::isWordChar(text[p])) return std::nullopt;

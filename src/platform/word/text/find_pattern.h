@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/word/text/text_chunks.h"
@@ -132,9 +133,12 @@ class FindPattern {
   bool canStart(const Text& text, std::size_t p) const;
   template <typename Text>
   std::optional<Match> matchAt(const Text& text, std::size_t p) const;
+  // The tokens from ti matched from p; failed holds the (ti, p) already tried in vain, which
+  // fail again whatever the groups hold, so that no pair is tried twice.
   template <typename Text>
   bool matchFrom(const Text& text, std::size_t ti, std::size_t p, std::size_t& end,
-                 std::vector<std::pair<std::int64_t, std::int64_t>>& groups, int depth) const;
+                 std::vector<std::pair<std::int64_t, std::int64_t>>& groups, int depth,
+                 std::unordered_set<std::uint64_t>& failed) const;
   bool one(const Token& t, char16_t c) const;
   static Match shift(Match m, std::int64_t base);
 

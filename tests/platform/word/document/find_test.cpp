@@ -100,6 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"wildcards are case-sensitive", u"Cat cat", u"cat", false, false, true, {P{4, 7}}},
         FindCase{"escaped special", u"a?b ab", u"a\\?b", false, false, true, {P{0, 3}}}));
 
+// Wildcards that could split a long run of text many ways: each split is tried once, so that a
+// search that fails, or succeeds only at the run's end, ends as soon as one that succeeds does.
+TEST(Find, ManyStarsOverALongRunTryEachSplitOnce) {
+  const std::u16string run(120, u'a');
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::u16string_view find;
+    std::vector<P> want;
+  };
+  const Case cases[] = {
+      {"no match", run, u"a*a*a*a*a*c", {}},
+      {"a match that takes the whole run", run + u"b", u"a*a*a*a*a*b", {P{0, 121}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = makeDoc(c.text);
+    EXPECT_EQ(findAll(*doc, FindCase{c.name, c.text, c.find, false, false, true, {}}), c.want);
+  }
+}
+
 TEST(Find, MatchesInsideAFieldsResultButNotItsCode) {
   auto doc = makeDoc(u"x  y");
   doc->fields().addWithResult(doc->range(2, 2), u" DATE ", u"date here");

@@ -615,7 +615,7 @@ TEST_F(DocxApplication, TheAttachedTemplateAndStyleUpdatingAreKept) {
 // there with the reason and leaves the document as it was; one taken is saved as it was read,
 // though its file went or changed since.
 TEST_F(DocxApplication, APictureIsReadWhenInsertedAndRefusedThereWithTheReason) {
-  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "rest of a picture";
+  const std::string png = tinyPicture("png");
   struct Case {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
@@ -630,6 +630,11 @@ TEST_F(DocxApplication, APictureIsReadWhenInsertedAndRefusedThereWithTheReason) 
       {"notes.png",
        [](const auto& p) {
          ASSERT_TRUE(sys::replaceWholeFile(p, "plain text, not a picture").ok());
+       },
+       ": the file is not a picture (PNG, JPEG, GIF or BMP)"},
+      {"signature.png",
+       [](const auto& p) {
+         ASSERT_TRUE(sys::replaceWholeFile(p, std::string("\x89PNG\r\n\x1A\n", 8)).ok());
        },
        ": the file is not a picture (PNG, JPEG, GIF or BMP)"},
       {"gone.png", [](const auto&) {}, ": No such file or directory"},

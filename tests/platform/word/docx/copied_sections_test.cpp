@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "docx_test_util.h"
 #include "platform/word/document/bookmarks.h"
@@ -127,6 +130,18 @@ TEST(DocxCopiedSections, APasteBringsTheSectionBreaksAndBookmarksItHolds) {
   }
 }
 
+// The parts of a package whose names start so.
+std::vector<std::string> partsNamed(const std::string& package, std::string_view start) {
+  std::vector<std::string> out;
+  auto z = ZipPackage::read(package);
+  EXPECT_TRUE(z.ok());
+  if (!z.ok()) return out;
+  for (const auto& part : z.value().parts()) {
+    if (part.name.starts_with(start)) out.push_back(part.name);
+  }
+  return out;
+}
+
 // A document of one portrait section with a header and a footer of its own.
 std::shared_ptr<Document> targetWithItsOwnHeader() {
   const std::string part = std::string("<?xml version=\"1.0\"?>\n<w:ROOT xmlns:w=\"") + kWordNs +
@@ -205,6 +220,17 @@ TEST(DocxCopiedSections, SectionsPastedIntoADocumentWithItsOwnHeader) {
     }
     EXPECT_NE(storyText(*again.value(), StoryType::mainText).find(u"Target one\rTarget two"),
               std::u16string::npos);
+    // The paste undone and saved again: the parts the first save copied in go with it, and come
+    // back with the Redo.
+    doc->undo();
+    const std::string undone = saved(*doc);
+    EXPECT_EQ(savedSections(undone), std::vector<SectionSeen>{kTarget});
+    EXPECT_EQ(unnamedHeaderParts(undone), std::vector<std::string>{});
+    EXPECT_EQ(partsNamed(undone, "word/media/"), std::vector<std::string>{});
+    doc->redo();
+    const std::string redone = saved(*doc);
+    EXPECT_EQ(savedSections(redone), c.sections);
+    EXPECT_EQ(unnamedHeaderParts(redone), std::vector<std::string>{});
   }
 }
 

@@ -142,6 +142,59 @@ void expectSameDocument(Document &a, Document &b) {
   EXPECT_EQ(a.vbProject().protection(), b.vbProject().protection());
 }
 
+std::string floatingTextBox(const std::string &docPrMore, const std::string &paragraphs,
+                            const std::string &fallback) {
+  return "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>"
+         "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+         "relativeHeight=\"1\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+         "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH "
+         "relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV "
+         "relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent "
+         "cx=\"914400\" cy=\"457200\"/><wp:wrapNone/><wp:docPr id=\"1\" name=\"Text Box 1\" " +
+         docPrMore +
+         "/><a:graphic><a:graphicData "
+         "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
+         "<wps:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></wps:spPr><wps:txbx>"
+         "<w:txbxContent>" +
+         paragraphs +
+         "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>"
+         "</wp:anchor></w:drawing></mc:Choice><mc:Fallback>" +
+         fallback + "</mc:Fallback></mc:AlternateContent></w:r>";
+}
+
+std::string tinyPicture(std::string_view kind) {
+  const std::pair<std::string_view, std::string_view> kPictures[] = {
+      {"png",
+       {"\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x00\x02\x00\x00\x00\x02\x08\x02\x00\x00"
+        "\x00\xFD\xD4\x9A\x73\x00\x00\x00\x0EIDAT\x78\x9C\x63\x68\x00\x03\x06\x08\x05\x00\x2A"
+        "\x0E\x06\x01\x15\x9E\x42\xD7\x00\x00\x00\x00IEND\xAE\x42\x60\x82",
+        71}},
+      {"jpeg",
+       {"\xFF\xD8\xFF\xDB\x00\x43\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01"
+        "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01"
+        "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01"
+        "\x01\x01\x01\x01\x01\x01\x01\x01\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11"
+        "\x00\xFF\xC4\x00\x14\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\xFF\xC4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\x00\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x3F\xFF\xD9",
+        141}},
+      {"gif",
+       {"GIF89a\x01\x00\x01\x00\x80\x00\x00\x80\x80\x80\x00\x00\x00\x2C\x00\x00\x00\x00\x01\x00"
+        "\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+        35}},
+      {"bmp",
+       {"BM\x3A\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x01\x00\x00\x00\x01"
+        "\x00\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00\x04\x00\x00\x00\x13\x0B\x00\x00\x13\x0B"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x80\x80\x00",
+        58}},
+  };
+  for (const auto &[name, bytes] : kPictures) {
+    if (name == kind) return std::string(bytes);
+  }
+  ADD_FAILURE() << "no small picture of kind " << kind;
+  return {};
+}
+
 void expectUniqueDrawingIds(const std::string &package) {
   auto z = ZipPackage::read(package);
   ASSERT_TRUE(z.ok());
@@ -238,14 +291,22 @@ std::vector<std::string> unnamedHeaderParts(const std::string &package) {
   const std::string body = packagePart(package, "word/document.xml");
   pugi::xml_document d;
   EXPECT_TRUE(d.load_string(rels.c_str()));
-  std::set<std::string> named;
+  std::set<std::string> named, related;
   for (pugi::xml_node r : d.document_element().children()) {
     const std::string id = r.attribute("Id").value();
+    const std::string target = "word/" + std::string(r.attribute("Target").value());
     if (body.find("r:id=\"" + id + "\"") != std::string::npos) {
-      named.insert("word/" + std::string(r.attribute("Target").value()));
+      named.insert(target);
+    } else if (std::string_view(r.attribute("Type").value()).ends_with("/header") ||
+               std::string_view(r.attribute("Type").value()).ends_with("/footer")) {
+      related.insert(target);
     }
   }
+  // Related and named by nothing, in the package or not.
   std::vector<std::string> out;
+  for (const std::string &target : related) {
+    if (!named.count(target)) out.push_back(target + " (related)");
+  }
   auto z = ZipPackage::read(package);
   for (const auto &part : z.value().parts()) {
     const bool headerOrFooter =

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -55,6 +56,23 @@ inline std::string nested(int depth, const std::string& open, const std::string&
   for (int i = 0; i < depth; ++i) out += close;
   return out;
 }
+
+// The declarations of the prefixes floatingTextBox uses, for a root's start tag.
+inline constexpr const char* kDrawingNamespaces =
+    "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+    "xmlns:x=\"urn:example:x\" ";
+
+// A run holding a floating text box in alternate content: the drawing, with more attributes on
+// its docPr (id 1), holding those paragraphs, and the fallback given for older readers. The
+// prefixes mc, wp, a and wps are the caller's to declare.
+std::string floatingTextBox(const std::string& docPrMore, const std::string& paragraphs,
+                            const std::string& fallback = "");
+
+// A small picture that decodes whole, of a kind: "png" (2 by 2, grey), "jpeg", "gif" or "bmp".
+std::string tinyPicture(std::string_view kind);
 
 // Each document of the package (the main one, the glossary) numbers its drawings (wp:docPr)
 // without repeating an id; the alternative forms of one drawing are one.
@@ -173,7 +191,8 @@ struct SectionSeen {
 std::ostream& operator<<(std::ostream& out, const SectionSeen& s);
 inline constexpr std::size_t kSectionStart = 5;  // characters of a section's text it keeps
 std::vector<SectionSeen> savedSections(const std::string& package);
-// The header and footer parts of a saved package that no section of its main part names.
+// The header and footer parts of a saved package that no section of its main part names, and
+// those the main part relates but names nowhere (marked " (related)").
 std::vector<std::string> unnamedHeaderParts(const std::string& package);
 
 // The package the document writes.

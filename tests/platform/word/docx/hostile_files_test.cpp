@@ -5,13 +5,19 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
+#include "platform/word/document/clipboard.h"
+#include "platform/word/document/rich_text.h"
+#include "platform/word/document/shapes.h"
+#include "platform/word/docx/piece_package.h"
 #include "platform/word/docx/zip_package.h"
 
 namespace word::docx::testing {
@@ -304,6 +310,68 @@ TEST(DocxHostileFiles, PartsNamedByTwoRelationshipsOrAsTheBodyAreReadInTurn) {
                        {"word/notes.xml", notes},
                        {"word/document.xml", refers}}),
                 Problem::malformedPart, "word/notes.xml", "comments");
+}
+
+// A floating text box in a paragraph of its own, with an attribute on its drawing and text in
+// the box.
+std::string textBoxWith(const std::string& attribute, const std::string& text) {
+  std::string xml =
+      documentWithBody("<w:p><w:r><w:t>Boxed</w:t></w:r>" +
+                       floatingTextBox(attribute, "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>") +
+                       "</w:p><w:p><w:r><w:t>After</w:t></w:r></w:p><w:sectPr/>");
+  return xml.replace(xml.find("<w:document ") + 12, 0, kDrawingNamespaces);
+}
+
+// A shape whose element holds a long attribute or value is read, copied and pasted, kept as an
+// AutoText entry of a template read back, and saved after a picture is inserted, however long:
+// what reads it takes time and stack in proportion to it, never per character.
+TEST(DocxHostileFiles, AShapesLongAttributesAndValuesAreReadCopiedAndSaved) {
+  const std::string k100(100 * 1024, 'a'), m1(1024 * 1024, 'a');
+  struct Case {
+    const char* name;
+    std::string attribute, text = "In the box";
+  };
+  const Case cases[] = {
+      {"a 100 KB id", "x:id=\"" + k100 + "\""},
+      {"a 1 MB id", "x:id=\"" + m1 + "\""},
+      {"a 1 MB relationship id of none", "x:embed='" + m1 + "'"},
+      {"a 1 MB description", "descr=\"" + m1 + "\""},
+      {"a 100 KB attribute name", "x:" + k100 + "=\"1\""},
+      {"1 MB of text in the box", "", m1},
+  };
+  TempFolder folder;
+  const std::filesystem::path png = folder / "p.png";
+  ASSERT_TRUE(sys::replaceWholeFile(png, tinyPicture("png")).ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read =
+        readPackage(minimalPackage(textBoxWith(c.attribute, c.text)).write().value(), u"long.docx");
+    ASSERT_TRUE(read.ok()) << read.status().detail;
+    std::shared_ptr<Document> doc = std::move(read).value();
+    ASSERT_EQ(doc->shapes().count(), 1);
+    // Copied: the piece holds the shape, through the package another process reads too.
+    const RichText piece = copyRich(paragraphRange(*doc, 1));
+    EXPECT_EQ(piece.shapes.size(), 1u);
+    const std::optional<RichText> back = readPiece(writePiece(piece));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->shapes.size(), 1u);
+    auto other = Document::create();
+    Clipboard clipboard;
+    copyRange(clipboard, paragraphRange(*doc, 1));
+    paste(clipboard, other->range(0, 0));
+    EXPECT_EQ(reopen(*other)->shapes().count(), 1);
+    // An AutoText entry of a template, read back.
+    auto made = Document::create();
+    made->autoText().put(u"boxed", piece);
+    auto tpl = reopen(*made, true);
+    ASSERT_EQ(tpl->autoText().count(), 1);
+    EXPECT_EQ(tpl->autoText().find(u"boxed")->content.shapes.size(), 1u);
+    // Saved after a picture is inserted.
+    doc->inlineShapes().addPicture(base::fromUtf8(png.string()), doc->range(0, 0));
+    auto again = reopen(*doc);
+    EXPECT_EQ(again->shapes().count(), 1);
+    EXPECT_EQ(again->inlineShapes().count(), 1);
+  }
 }
 
 }  // namespace

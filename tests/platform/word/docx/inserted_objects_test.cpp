@@ -66,7 +66,7 @@ TEST(DocxInsertedObjects, APicturesSizeAndAspectLockAreKept) {
 TEST(DocxInsertedObjects, APicturesBrightnessAndContrastAreKept) {
   TempFolder folder;
   const std::filesystem::path png = folder / "p.png";
-  ASSERT_TRUE(sys::replaceWholeFile(png, std::string("\x89PNG\r\n\x1A\n", 8) + "rest").ok());
+  ASSERT_TRUE(sys::replaceWholeFile(png, tinyPicture("png")).ok());
   struct Source {
     const char* name;
     std::function<std::shared_ptr<Document>()> make;
@@ -116,11 +116,15 @@ TEST(DocxInsertedObjects, APicturesBrightnessAndContrastAreKept) {
 }
 
 // A picture file is read through the bounded reader and taken by what its bytes are, whatever
-// its name says: one that is no picture, or larger than a part may hold, is left out of the
+// its name says: one that is no picture, or does not hold the whole of one (a kind's signature
+// alone, a picture cut short or damaged), or is larger than a part may hold, is left out of the
 // file and the save says so, naming it.
 TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
   TempFolder folder;
-  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "rest of a picture";
+  const std::string png = tinyPicture("png");
+  const std::string kNoPicture = ": the file is not a picture (PNG, JPEG, GIF or BMP)";
+  std::string damaged = png;
+  damaged[damaged.find("IDAT") + 6] ^= 1;  // the check sum no longer holds
   struct Case {
     const char* name;
     std::string bytes;
@@ -130,10 +134,19 @@ TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
   };
   const Case cases[] = {
       {"named.jpg", png, 0, "", "image/png"},
-      {"photo.jpeg", "\xFF\xD8\xFF\xE0 a JPEG", 0, "", "image/jpeg"},
-      {"drawn.gif", "GIF89a a GIF", 0, "", "image/gif"},
-      {"notes.png", "plain text, not a picture", 0,
-       ": the file is not a picture (PNG, JPEG, GIF or BMP)"},
+      {"photo.jpeg", tinyPicture("jpeg"), 0, "", "image/jpeg"},
+      {"drawn.gif", tinyPicture("gif"), 0, "", "image/gif"},
+      {"painted.bmp", tinyPicture("bmp"), 0, "", "image/bmp"},
+      {"notes.png", "plain text, not a picture", 0, kNoPicture},
+      {"signature.png", png.substr(0, 8), 0, kNoPicture},
+      {"cut.png", png.substr(0, png.size() - 12), 0, kNoPicture},
+      {"damaged.png", damaged, 0, kNoPicture},
+      {"signature.jpeg", "\xFF\xD8\xFF\xE0 a JPEG", 0, kNoPicture},
+      {"cut.jpeg", tinyPicture("jpeg").substr(0, 100), 0, kNoPicture},
+      {"signature.gif", "GIF89a a GIF", 0, kNoPicture},
+      {"cut.gif", tinyPicture("gif").substr(0, 30), 0, kNoPicture},
+      {"signature.bmp", "BM a bitmap", 0, kNoPicture},
+      {"cut.bmp", tinyPicture("bmp").substr(0, 56), 0, kNoPicture},
       {"huge.png", png, ZipPackage::kMaxPartBytes + 1,
        ": the picture is larger than the 256 MB a part may hold"},
       {"gone.png", "", 0, ": No such file or directory"},
@@ -177,7 +190,7 @@ TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
 // type of its own in the file; redone, it is written again with its image.
 TEST(DocxInsertedObjects, AnUndonePictureLeavesNoImagePartBehind) {
   TempFolder folder;
-  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "rest of a picture";
+  const std::string png = tinyPicture("png");
   const std::filesystem::path file = folder / "drawn.png";
   ASSERT_TRUE(sys::replaceWholeFile(file, png).ok());
   auto doc = Document::create();

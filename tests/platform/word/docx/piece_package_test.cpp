@@ -295,6 +295,75 @@ TEST(DocxPiecePackage, APastedPictureStaysInItsParagraphAsTheOneBeforeGoesAndCom
 namespace word::docx::testing {
 namespace {
 
+// A picture in the line, numbered id.
+std::string inlinePicture(const char* id) {
+  return std::string(
+             "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+             "<wp:extent cx=\"190500\" cy=\"190500\"/><wp:docPr id=\"") +
+         id + "\" name=\"Picture " + id +
+         "\"/><a:graphic><a:graphicData "
+         "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+         "<pic:cNvPr id=\"0\" name=\"p.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+         "<a:blip r:embed=\"rIdImage\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+         "<pic:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+         "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+// A document whose first paragraph holds a floating text box holding a picture, in both of the
+// forms newer files give it: the drawing, and the vector shape older readers take instead.
+std::shared_ptr<Document> textBoxHoldingAPicture() {
+  const std::string inBox = "<w:p>" + inlinePicture("2") + "</w:p>";
+  std::string xml = documentWithBody(
+      "<w:p><w:r><w:t>Boxed</w:t></w:r>" +
+      floatingTextBox("", inBox,
+                      "<w:pict><v:rect style=\"position:absolute;width:72pt;height:36pt\">"
+                      "<v:textbox><w:txbxContent>" +
+                          inBox + "</w:txbxContent></v:textbox></v:rect></w:pict>") +
+      "</w:p><w:p><w:r><w:t>After</w:t></w:r></w:p><w:sectPr/>");
+  xml.replace(xml.find("<w:document ") + 12, 0,
+              std::string(kDrawingNamespaces) +
+                  "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+                  "xmlns:v=\"urn:schemas-microsoft-com:vml\" ");
+  ZipPackage z = minimalPackage(
+      xml, {{"word/media/image1.png", tinyPicture("png")},
+            {"word/_rels/document.xml.rels",
+             "<?xml version=\"1.0\"?>\n<Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+             "Id=\"rIdImage\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+             "relationships/image\" Target=\"media/image1.png\"/></Relationships>"}});
+  std::string types = z.bytesAsRead("[Content_Types].xml");
+  types.insert(types.find("<Override"), "<Default Extension=\"png\" ContentType=\"image/png\"/>");
+  z.put("[Content_Types].xml", types);
+  auto read = readPackage(z.write().value(), u"boxed.docx");
+  if (!read.ok()) {
+    ADD_FAILURE() << read.status().detail;
+    return Document::create();
+  }
+  return std::move(read).value();
+}
+
+// A floating text box holding a picture, pasted twice into another document and once more into
+// its own: the box and its picture each have a drawing id of their own in every paste, and the
+// picture's image goes along.
+TEST(DocxPiecePackage, APastedTextBoxAndThePictureItHoldsHaveIdsOfTheirOwn) {
+  auto source = textBoxHoldingAPicture();
+  ASSERT_EQ(source->shapes().count(), 1);
+  Clipboard clipboard;
+  copyRange(clipboard, paragraphRange(*source, 1));
+  auto other = Document::create();
+  other->content().setText(u"Other\r");
+  paste(clipboard, other->range(0, 0));
+  paste(clipboard, other->range(0, 0));
+  paste(clipboard, source->range(0, 0));
+  for (Document* doc : {other.get(), source.get()}) {
+    auto bytes = writePackage(*doc, false);
+    ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
+    expectUniqueDrawingIds(bytes.value());
+    expectMediaNamedByDrawings(bytes.value());
+    EXPECT_EQ(occurrences(packagePart(bytes.value(), "word/document.xml"), "<wp:docPr"), 6);
+  }
+}
+
 // Content controls, a block one around a paragraph and an inline one around a word, go with a
 // copy of the text they hold, and the Undo of a paste takes them away; a copy of part of their
 // text takes the text alone.

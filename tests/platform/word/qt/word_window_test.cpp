@@ -1470,17 +1470,20 @@ TEST_F(WordWindowTest, APieceOfAWordThatQuitIsPastedOrNothing) {
 }
 
 // Every picture of the text shows where it stands, at its size: its image, or a framed box
-// where the image cannot be drawn.
+// where the image cannot be drawn. A darkened picture is drawn darkened, as it is saved.
 TEST_F(WordWindowTest, ThePaneShowsEachPictureAtItsSize) {
   struct Case {
     const char* name;
     const char* fixture;  // none: a picture whose image Qt cannot read, pasted
     int width, height;    // in pixels
     QColor color;         // in its middle
+    std::optional<QColor> darkened = std::nullopt;  // there, at a brightness of 0.3
   };
   const Case cases[] = {
-      {"python-docx's inline picture", "copied_objects.docx", 96, 48, QColor(200, 40, 40)},
-      {"LibreOffice's inline picture", "picture.docx", 76, 76, QColor(200, 30, 30)},
+      {"python-docx's inline picture", "copied_objects.docx", 96, 48, QColor(200, 40, 40),
+       QColor(98, 0, 0)},
+      {"LibreOffice's inline picture", "picture.docx", 76, 76, QColor(200, 30, 30),
+       QColor(98, 0, 0)},
       {"an image that cannot be drawn", nullptr, 48, 24, QColor(230, 230, 230)},
   };
   for (const Case& c : cases) {
@@ -1530,6 +1533,12 @@ TEST_F(WordWindowTest, ThePaneShowsEachPictureAtItsSize) {
     const int bottom = r.bottom() - (r.height() - c.height) / 2;
     EXPECT_EQ(shot.pixelColor(r.x() + c.width / 4, bottom - c.height / 2), c.color)
         << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    if (c.darkened) {
+      doc->inlineShapes().item(1).pictureFormat().setBrightness(0.3f);
+      pane->applyUpdate();
+      const QImage dark = pane->viewport()->grab().toImage();
+      EXPECT_EQ(dark.pixelColor(r.x() + c.width / 4, bottom - c.height / 2), *c.darkened);
+    }
     doc->close(SaveOptions::doNotSave);
   }
 }
