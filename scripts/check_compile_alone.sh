@@ -9,11 +9,12 @@
 #   check_compile_alone.sh [--base FILE] [BUILD...]
 #
 # FILE names a commit whose sources all passed this check (any commit that landed through CI),
-# and on its second line the fingerprint of the toolchain and flags they passed with (the script
-# prints the current one). Then only the sources that may parse otherwise than there are parsed:
-# those that reach a file changed since (committed or not) through their includes, resolved
-# against their own include folders. Everything is parsed when the commit is not in the
-# history, when a build file changed since, or when the fingerprint differs.
+# and on its second line the fingerprint of what they passed with: the compiler, the flags and
+# the headers outside the checkout that they reach (the script prints the current one). Then only
+# the sources that may parse otherwise than there are parsed: those that reach a file changed
+# since (committed or not) through their includes, resolved against their own include folders.
+# Everything is parsed when the commit is not in the history, when a build file changed since,
+# or when a part of the fingerprint differs, and the script says which in one line.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cxx="${CXX:-clang++}"
@@ -108,41 +109,69 @@ def search_path(folder, flags):
     return tuple(quote), tuple(angle)
 
 
-# The toolchain and the flags: the compiler's version, the Debian packages behind every header
-# folder outside the checkout (the compiler's own ones too) and the set of flag lists, with the
-# checkout's and the builds' paths taken out so that any clone gives the same.
-def fingerprint():
-    h = hashlib.sha256()
-    h.update(subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout.encode())
+# What decides a parse, in three parts, each hashed so that any clone on any machine of the same
+# image gives the same: the compiler's version; the set of flag lists, with the checkout's and the
+# builds' paths taken out; and every header outside the checkout that some source may reach
+# (names resolved as below, in every folder of the source's search path and the compiler's own,
+# `#if` ignored), by path and content. Packages installed beside them that no source reaches
+# play no part.
+include = re.compile(r'^\s*#\s*include(?:_next)?\s*([<"])([^">]+)[">]', re.M)
+includes_of = {}
+
+
+def includes(path):
+    if path not in includes_of:
+        try:
+            includes_of[path] = include.findall(open(path, errors="replace").read())
+        except OSError:
+            includes_of[path] = []
+    return includes_of[path]
+
+
+def own_folders():
     probe = subprocess.run([cxx, "-x", "c++", "-E", "-v", "/dev/null"], capture_output=True,
                            text=True).stderr
-    folders = {os.path.realpath(l.strip()) for l in
-               probe.split("search starts here:")[-1].split("End of search list.")[0].splitlines()
-               if l.strip().startswith("/")}
+    return tuple(os.path.realpath(l.strip()) for l in
+                 probe.split("search starts here:")[-1].split("End of search list.")[0]
+                 .splitlines() if l.strip().startswith("/"))
+
+
+def fingerprint():
+    compiler = subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout
     lists = set()
-    for folder, flags, build in units.values():
-        for d in search_path(folder, flags)[0]:
-            if not (d + "/").startswith(root):
-                folders.add(os.path.realpath(d))
+    by_path = {}  # search path -> its sources
+    for source, (folder, flags, build) in units.items():
         lists.add(" ".join(flags).replace(build, "<build>/").replace(root, "<root>/"))
-    packages, owned = set(), set()
-    owners = subprocess.run(["dpkg-query", "-S"] + sorted(folders), capture_output=True,
-                            text=True).stdout
-    for line in owners.splitlines():
-        names, _, path = line.rpartition(": ")
-        owned.add(path)
-        packages.update(p.strip() for p in names.split(","))
-    versions = subprocess.run(
-        ["dpkg-query", "-W", "-f", "${Package}:${Architecture} ${Version}\n"] + sorted(packages),
-        capture_output=True, text=True).stdout
-    unowned = ["unowned " + d for d in folders if d not in owned]
-    for part in sorted(lists) + sorted(unowned) + sorted(versions.splitlines()):
-        h.update(part.encode() + b"\n")
-    return h.hexdigest()[:20]
+        by_path.setdefault(search_path(folder, flags), []).append(source)
+    system = own_folders()
+    outside = set()
+    for (quote, angle), sources in by_path.items():
+        angle = angle + system
+        seen, todo = set(sources), list(sources)
+        while todo:
+            path = todo.pop()
+            for kind, name in includes(path):
+                folders = ((os.path.dirname(path),) + quote + system) if kind == '"' else angle
+                for d in folders:
+                    target = os.path.normpath(os.path.join(d, name))
+                    if target in seen or target.startswith(tuple(builds)):
+                        continue
+                    if os.path.isfile(target):
+                        seen.add(target)
+                        todo.append(target)
+                        if not target.startswith(root):
+                            outside.add(target)
+    headers = hashlib.sha256()
+    for path in sorted(outside):
+        headers.update(path.encode() + b"\0" + open(path, "rb").read() + b"\0")
+    parts = (("compiler", compiler), ("flags", "\n".join(sorted(lists))), ("headers", None))
+    return " ".join(f"{name}:" + (hashlib.sha256(text.encode()).hexdigest() if text is not None
+                                  else headers.hexdigest())[:8] for name, text in parts), outside
 
 
-now = fingerprint()
-say(f"Toolchain and flags: {now}")
+now, outside = fingerprint()
+say(f"What decides a parse: {now} ({len(outside)} headers outside the checkout)")
+
 
 wanted = None  # every source
 if since:
@@ -151,7 +180,10 @@ if since:
         say("Build files changed since the base (" + ", ".join(moved[:3]) +
             (", .." if len(moved) > 3 else "") + "): parsing every source.")
     elif now != recorded:
-        say("The toolchain or the flags differ from the base's: parsing every source.")
+        old = dict(p.split(":", 1) for p in recorded.split() if ":" in p)
+        differ = [p.split(":")[0] for p in now.split() if old.get(p.split(":")[0]) != p.split(":")[1]]
+        say("The " + " and ".join(differ) + " differ from the base's (" + recorded + "): parsing "
+            "every source.")
     else:
         say(f"Parsing the sources that may have changed since {since[:12]}.")
         wanted = set()
@@ -161,17 +193,6 @@ if wanted is not None:
     # folder a name is looked up in counts, whether or not the file is there, so that a header
     # added, removed or shadowing another is seen as the compiler would see it. Only files of
     # the checkout are followed; the rest is the toolchain's.
-    include = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
-    includes_of = {}
-
-    def includes(path):
-        if path not in includes_of:
-            try:
-                includes_of[path] = include.findall(open(path, errors="replace").read())
-            except OSError:
-                includes_of[path] = []
-        return includes_of[path]
-
     for source, (folder, flags, build) in units.items():
         quote, angle = search_path(folder, flags)
         seen, todo, hit = {source}, [source], source in changed

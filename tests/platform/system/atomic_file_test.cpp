@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -720,75 +721,95 @@ class SharedFileTest : public AtomicFileTest {
   fs::path folder, file;
 };
 
-// A real kill at a random instant of a large write in place, inside a write or between any two
-// steps: whoever meets the file next, the writer's start, another member or one who may only
+// A real kill of a large write in place, at an instant the writer's own hooks choose, so that
+// load cannot move it: each round cuts a write that grows the file past its old size, then
+// another write at a random instant (after a step, or at a byte of a growing or shrinking
+// write). Whoever meets the file next, the writer's start, another member or one who may only
 // read, gets it whole, and nothing is left beside it once the writer has started again.
 TEST_F(SharedFileTest, AKillAtAnyInstantOfALargeWriteIsMadeWholeByWhoeverMeetsIt) {
   const std::string a(3 << 20, 'a'), b(5 << 20, 'b');
-  share(a);
-  const fs::path home = root() / ("home" + std::to_string(kSaver));
   const auto whole = [&](const std::string& bytes) { return bytes == a || bytes == b; };
-  std::mt19937 random(122);
-  int torn = 0;
-  for (int round = 0; round < 9; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t saver = ::fork();
-    ASSERT_GE(saver, 0);
-    if (saver == 0) {
-      ::close(ready[0]);
-      const gid_t groups[] = {kUsers};
-      if (::setgroups(1, groups) != 0 || ::setresgid(kSaver, kSaver, kSaver) != 0 ||
-          ::setresuid(kSaver, kSaver, kSaver) != 0)
-        ::_exit(2);
-      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-      (void)keepReplacementJournal("saver");
-      setInPlaceStepForTesting([&](InPlaceStep done) {
-        const char step = "rdtsb"[static_cast<int>(done)];
-        (void)::write(ready[1], &step, 1);
-      });
-      for (int i = 0;; ++i) (void)replaceWholeFile(file, i % 2 ? a : b);
+  // The saver's saves write b over a, a over b, and so on; one is killed after a step, or at
+  // a byte of its new content when `after` is empty.
+  struct Instant {
+    int save;
+    std::optional<InPlaceStep> after;
+    std::int64_t at = 0;
+  };
+  const auto describe = [](const Instant& when) {
+    return "save " + std::to_string(when.save) +
+           (when.after ? ", after step " + std::to_string(static_cast<int>(*when.after))
+                       : ", at byte " + std::to_string(when.at));
+  };
+  // What the file holds where the kill leaves it.
+  const auto left = [&](const Instant& when) {
+    const std::string& older = when.save % 2 ? b : a;
+    const std::string& newer = when.save % 2 ? a : b;
+    if (when.after) return *when.after == InPlaceStep::keepReady ? older : newer;
+    const auto cut = static_cast<std::size_t>(when.at);
+    return newer.substr(0, cut) + (cut < older.size() ? older.substr(cut) : "");
+  };
+  // Kills the saver at that instant; -1 once killed there, else what the saver returned.
+  const auto killAt = [&](const Instant& when) {
+    return as(
+        kSaver,
+        [&] {
+          (void)keepReplacementJournal("saver");
+          // Not killed within a few saves: the instant never came.
+          for (int i = 0; i <= when.save + 1; ++i) (void)replaceWholeFile(file, i % 2 ? a : b);
+          return 3;
+        },
+        [when] {
+          static int save = -1;
+          save = -1;
+          setInPlaceStepForTesting([when](InPlaceStep done) {
+            if (done == InPlaceStep::keepReady) ++save;
+            if (save == when.save && when.after == done) ::raise(SIGKILL);
+          });
+          if (when.after) return;
+          setInPlaceWriterForTesting([when](std::int64_t at, std::size_t size) {
+            if (save != when.save) return size;
+            if (at >= when.at) ::raise(SIGKILL);
+            return std::min<std::size_t>(size, static_cast<std::size_t>(when.at - at));
+          });
+        });
+  };
+  // Who meets the file first: 0 the saver's next start, 1 another member, 2 one who may only
+  // read, who gets it whole and leaves it to one who may write it.
+  const auto meet = [&](int who) {
+    if (who == 0) {
+      EXPECT_EQ(saverStarts(), 0);
+    } else {
+      EXPECT_EQ(as(who == 1 ? kOther : kReader,
+                   [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }),
+                0);
     }
-    ::close(ready[1]);
-    // Soon after a step: the keep made ready, one of the file's writes of a MiB, its truncation
-    // or its sync; then at a random instant, inside a write or between two.
-    const char after = round == 0 ? 'd' : "rdddts"[random() % 6];
-    for (int skip = static_cast<int>(random() % 3);;) {
-      char step = 0;
-      ASSERT_EQ(::read(ready[0], &step, 1), 1) << "the write ended";
-      if (step == after && skip-- == 0) break;
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 400);
-    while (std::chrono::steady_clock::now() < until) {
-    }
-    ::kill(saver, SIGKILL);
-    int how = 0;
-    ASSERT_EQ(::waitpid(saver, &how, 0), saver);
-    ::close(ready[0]);
-    torn += !whole(readBytes(file));
-    switch (round % 3) {
-      case 0:
-        EXPECT_EQ(saverStarts(), 0);
-        break;
-      case 1:
-        EXPECT_EQ(
-            as(kOther, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }), 0);
-        break;
-      case 2:
-        // One who may only read gets the old bytes; the file waits for one who may write it.
-        EXPECT_EQ(
-            as(kReader, [&] { return whole(readSettled(file, 64 << 20).valueOr("")) ? 0 : 1; }), 0);
-        break;
-    }
-    if (round % 3 != 2) {
+    if (who != 2) {
       EXPECT_TRUE(whole(readBytes(file))) << readBytes(file).size() << " bytes";
     }
     EXPECT_EQ(saverStarts(), 0);
     EXPECT_TRUE(whole(readBytes(file))) << readBytes(file).size() << " bytes";
     EXPECT_EQ(othersThan(file), std::vector<std::string>());
+  };
+  const InPlaceStep steps[] = {InPlaceStep::keepReady, InPlaceStep::truncated, InPlaceStep::synced};
+  std::mt19937 random(122);
+  for (int round = 0; round < 9; ++round) {
+    const auto byteOf = [&](const std::string& in, std::size_t from) {
+      return static_cast<std::int64_t>(from + random() % (in.size() - from - 1) + 1);
+    };
+    const int save = static_cast<int>(random() % 2);
+    const Instant other = random() % 2 ? Instant{save, steps[random() % 3]}
+                                       : Instant{save, std::nullopt, byteOf(save ? a : b, 0)};
+    const Instant kills[] = {{0, std::nullopt, byteOf(b, a.size())}, other};
+    for (int kill = 0; kill < 2; ++kill) {
+      const Instant& when = kills[kill];
+      SCOPED_TRACE("round " + std::to_string(round) + ", " + describe(when));
+      share(a);
+      ASSERT_EQ(killAt(when), -1) << "the saver was not killed at its instant";
+      ASSERT_EQ(howTheyDiffer(readBytes(file), left(when)), "") << "not cut where chosen";
+      meet((round + kill) % 3);
+    }
   }
-  EXPECT_GT(torn, 0) << "no kill came inside a write";
 }
 
 // A read of a file written in place (a setting, a list, a document at its open) waits within the

@@ -38,17 +38,19 @@ namespace {
 
 using testing::XSession;
 
-constexpr int kWaitMs = 10'000;
+// Only against a hang: a loaded machine may take many seconds to start a window.
+constexpr int kWaitMs = 120'000;
 
-// Polls until `done` holds, at most `ms`.
+// Polls until `done` holds, at most `ms`; a failure says the bound.
 template <typename F>
-bool eventually(F done, int ms = kWaitMs) {
+::testing::AssertionResult eventually(F done, int ms = kWaitMs) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
+    if (std::chrono::steady_clock::now() >= until)
+      return ::testing::AssertionFailure() << "not within " << ms / 1000 << " s";
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return true;
+  return ::testing::AssertionSuccess();
 }
 
 KeyEvent ch(char16_t c, std::uint8_t modifiers = 0) {
@@ -109,11 +111,11 @@ class X11DesktopTest : public ::testing::Test {
   }
 
   // Brings the window to the front, giving a slow window manager more than one chance.
-  bool activate(WindowHandle window) {
+  ::testing::AssertionResult activate(WindowHandle window) {
     return eventually([&] { return desk->setForeground(window); });
   }
 
-  bool titleBecomes(WindowHandle window, std::u16string_view title) {
+  ::testing::AssertionResult titleBecomes(WindowHandle window, std::u16string_view title) {
     return eventually([&] { return desk->title(window) == title; });
   }
 
@@ -425,9 +427,16 @@ class X11DesktopGtkTest : public ::testing::Test {
     std::vector<std::string> argv = {python, GTK_PROBE, title, ready};
     if (hang) argv.push_back("--hang");
     pid = session->launch(argv, {{"GDK_BACKEND", "x11"}, {"G_DEBUG", "fatal-criticals"}}, errors);
+    // Its sign, or its end: a window that died is told at once, with what it said.
     struct stat info;
-    ASSERT_TRUE(eventually([&] { return stat(ready.c_str(), &info) == 0; }))
-        << "the GTK window did not start";
+    int code = 0;
+    bool ended = false;
+    ASSERT_TRUE(eventually([&] {
+      return stat(ready.c_str(), &info) == 0 || (ended = session->exited(pid, &code));
+    })) << "the GTK window did not start";
+    ASSERT_FALSE(ended) << "the GTK window ended with status " << code << " before it showed: "
+                        << std::string(
+                               std::istreambuf_iterator<char>(std::ifstream(errors).rdbuf()), {});
     opened = openX11Desktop([this](const std::string& notice) { notices.push_back(notice); });
     ASSERT_TRUE(opened.desktop) << opened.error;
     ASSERT_EQ(opened.warning, "");
@@ -449,7 +458,7 @@ class X11DesktopGtkTest : public ::testing::Test {
 };
 
 TEST_F(X11DesktopGtkTest, ReadsTheControlsOfAnApplicationStartedBeforeAndItsButtonsAreButtons) {
-  startThenOpen("Gtk Controls", false);
+  ASSERT_NO_FATAL_FAILURE(startThenOpen("Gtk Controls", false));
   Desktop& desk = *opened.desktop;
   std::map<std::u16string, WindowHandle> byText;
   ASSERT_TRUE(eventually([&] {
@@ -485,7 +494,7 @@ TEST_F(X11DesktopGtkTest, ReadsTheControlsOfAnApplicationStartedBeforeAndItsButt
 // Reading every control as the engine does leaves the application in peace: it is never asked
 // for what a control does not offer, which the toolkit answers with a critical message.
 TEST_F(X11DesktopGtkTest, ReadingEveryControlMakesTheApplicationNeitherComplainNorAbort) {
-  startThenOpen("Gtk Quiet", false);
+  ASSERT_NO_FATAL_FAILURE(startThenOpen("Gtk Quiet", false));
   Desktop& desk = *opened.desktop;
   std::vector<WindowHandle> controls;
   ASSERT_TRUE(eventually([&] {
@@ -519,7 +528,7 @@ TEST_F(X11DesktopGtkTest, ReadingEveryControlMakesTheApplicationNeitherComplainN
 }
 
 TEST_F(X11DesktopGtkTest, TypesMoreCharactersThanTheLayoutHasSpareKeysWithNothingLost) {
-  startThenOpen("Gtk Typing", false);
+  ASSERT_NO_FATAL_FAILURE(startThenOpen("Gtk Typing", false));
   Desktop& desk = *opened.desktop;
   WindowHandle field = 0;
   ASSERT_TRUE(eventually([&] {
@@ -550,7 +559,7 @@ TEST_F(X11DesktopGtkTest, TypesMoreCharactersThanTheLayoutHasSpareKeysWithNothin
 }
 
 TEST_F(X11DesktopGtkTest, AnApplicationThatDoesNotAnswerHasNoControlsAndIsToldOfOnce) {
-  startThenOpen("Gtk Hung", true);
+  ASSERT_NO_FATAL_FAILURE(startThenOpen("Gtk Hung", true));
   Desktop& desk = *opened.desktop;
   auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(desk.childWindows(window).empty());
@@ -801,7 +810,7 @@ TEST_F(X11DesktopTest, TheRunTypesAKeyListIntoTheFieldAndPressesTheButton) {
   EXPECT_EQ(desk->title(other), u"Elsewhere");
 
   if (desk->accessibilityProblem().empty()) {
-    bool read = eventually([&] {
+    const ::testing::AssertionResult read = eventually([&] {
       for (WindowHandle control : desk->childWindows(probe)) {
         if (desk->getText(control, kMessageTimeoutMs) == u"typed by the run") return true;
       }

@@ -23,7 +23,9 @@ namespace desktop::x11::testing {
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10'000;
+// Only against a hang: on a loaded machine a server or bus may take many seconds to start.
+constexpr int kStartTimeoutMs = 120'000;
+const std::string kWithin = " within " + std::to_string(kStartTimeoutMs / 1000) + " s";
 
 // A line the child writes to `fd` within the time allowed; empty otherwise.
 std::string readLine(int fd, int timeoutMs) {
@@ -179,7 +181,7 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses,
   std::string number = readLine(pipeFds[0], kStartTimeoutMs);
   ::close(pipeFds[0]);
   if (number.empty()) {
-    whyNot = "Xvfb did not start";
+    whyNot = "Xvfb did not start" + kWithin;
     return nullptr;
   }
   session->display_ = ":" + number;
@@ -193,7 +195,7 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses,
             return d != nullptr;
           },
           kStartTimeoutMs)) {
-    whyNot = "Xvfb does not take connections";
+    whyNot = "Xvfb does not take connections" + kWithin;
     return nullptr;
   }
 
@@ -216,7 +218,7 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses,
     std::string address = readLine(pipeFds[0], kStartTimeoutMs);
     ::close(pipeFds[0]);
     if (address.empty()) {
-      session->busProblem_ = "the session bus did not start";
+      session->busProblem_ = "the session bus did not start" + kWithin;
       unsetenv("DBUS_SESSION_BUS_ADDRESS");
     } else {
       setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
@@ -224,7 +226,7 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses,
       // A client asking before the launcher holds its name would have the bus start a second
       // one, which waits out the bus's timeout.
       if (!waitFor([&] { return nameOwned(address, "org.a11y.Bus"); }, kStartTimeoutMs)) {
-        session->busProblem_ = "the accessibility bus did not start";
+        session->busProblem_ = "the accessibility bus did not start" + kWithin;
       }
     }
   }
@@ -232,7 +234,7 @@ std::unique_ptr<XSession> XSession::start(std::string& whyNot, bool buses,
 
   session->launch({manager, "--sm-disable"});
   if (!managerRuns(session->display_, kStartTimeoutMs)) {
-    whyNot = "the window manager did not start";
+    whyNot = "the window manager did not start" + kWithin;
     return nullptr;
   }
   return session;
@@ -327,7 +329,7 @@ KeyRecorder::~KeyRecorder() {
 std::string KeyRecorder::keys(std::size_t count) {
   std::string written;
   std::size_t seen = 0;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
   while (seen < count && std::chrono::steady_clock::now() < until) {
     if (XPending(display_) == 0) {
       pollfd p{ConnectionNumber(display_), POLLIN, 0};

@@ -63,8 +63,8 @@ class KeyRecorder {
   KeyRecorder(const KeyRecorder&) = delete;
   KeyRecorder& operator=(const KeyRecorder&) = delete;
   bool opened() const { return display_ != nullptr; }
-  // The keys pressed since the last call, blank-separated; waits until `count` came, at most a
-  // few seconds.
+  // The keys pressed since the last call, blank-separated; waits until `count` came, with a
+  // bound only against a hang.
   std::string keys(std::size_t count);
 
  private:
