@@ -274,6 +274,35 @@ TEST_F(HiveFileTest, AChangeByAnotherProgramIsSeenAtTheNextCall) {
   EXPECT_EQ(get(mine, u"v").status, RegStatus::fileNotFound);
 }
 
+// Another program that writes the hive while a change of it is being made (in place, or a file
+// of its own renamed over it) keeps its write: the change is refused, and says so.
+TEST_F(HiveFileTest, AHiveWrittenByAnotherProgramDuringAChangeIsLeft) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "by rename");
+    {
+      FileRegistry theirs(hivePath());
+      put(theirs, u"v", RegValue::string(u"theirs, a longer value"));
+    }
+    const std::string theirs = readBytes(hivePath());
+    FileRegistry mine(hivePath());
+    put(mine, u"v", RegValue::string(u"old"));
+    setBeforeReplaceForTesting([&](const fs::path&) {
+      if (inPlace) {
+        writeBytes(hivePath(), theirs);
+      } else {
+        const fs::path other = hivePath().parent_path() / "theirs";
+        writeBytes(other, theirs);
+        fs::rename(other, hivePath());
+      }
+    });
+    auto k = mine.createKey(Root::currentUser, u"Software\\Suite", access::all);
+    EXPECT_NE(mine.setValue(k.key, u"v", RegValue::string(u"mine")), RegStatus::success);
+    setBeforeReplaceForTesting(nullptr);
+    EXPECT_EQ(readBytes(hivePath()), theirs);
+    EXPECT_EQ(get(mine, u"v").value, RegValue::string(u"theirs, a longer value"));
+  }
+}
+
 TEST_F(HiveFileTest, KeysNestBelowTheDepthLimitOnly) {
   std::u16string path;
   for (std::size_t i = 0; i < kMaxHiveDepth; ++i) path += u"k\\";
