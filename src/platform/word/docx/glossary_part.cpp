@@ -364,7 +364,8 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     for (const KeptTable& k : plain.tables) k.table->fileLook = plain.tableLook(*k.table);
     for (const KeptElement& k : plain.elements) {
       if (k.shape)
-        k.shape->fileLook = shapeLookOf(k.xml, partName, rels, origin.package, origin.types);
+        k.shape->fileLook = shapeLookOf(withRootDeclarations(k.xml, origin.glossary.root), partName,
+                                        rels, origin.package, origin.types);
     }
     auto kept = keptEntry(part->bytes, p, nameNode, name);
     // Notes and comments the glossary lacks are left out, as before it had parts of them.

@@ -1,6 +1,8 @@
 #include "platform/word/docx/styles_part.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 

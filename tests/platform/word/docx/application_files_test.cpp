@@ -801,6 +801,14 @@ TEST_F(DocxApplication, ANewDocumentTakesTheFloatingPicturesAndEvenPagesOfItsTem
        {{"Befor", "Logo header [picture]"}},
        2,
        "False \n"},
+      {"a header holding only a floating logo",
+       [](ZipPackage& p, std::string& body) {
+         addHeader(p, body, "header1.xml", "default", floatingRun(body));
+       },
+       u"Before  after\rShaped\rTail\r",
+       {{"Befor", " [picture]"}},
+       2,
+       "False \n"},
       {"a last paragraph with a floating picture",
        [](ZipPackage&, std::string& body) {
          const std::string first = paragraph(body, 1), tail = paragraph(body, 3);

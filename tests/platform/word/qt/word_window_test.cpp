@@ -1454,6 +1454,46 @@ TEST_F(WordWindowTest, FloatingShapesGoWholeToAnotherProcess) {
   for (bool cut : {true, false}) pasteFromAnotherProcess({"floating_pictures.docx", cut});
 }
 
+// A python-docx document copied whole in another process and pasted into a LibreOffice one that
+// has neither its table style nor lists: the saved file defines the style with its borders, and
+// the bullets' list with its Symbol font.
+TEST_F(WordWindowTest, APieceFromAnotherProcessBringsItsTableStyleAndListFont) {
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+  }
+  const fs::path source = dir_ / "styled.docx";
+  ASSERT_EQ(std::system(("/usr/bin/python3 -c 'import docx, sys\n"
+                         "d = docx.Document()\n"
+                         "d.add_table(rows=1, cols=2).style = \"Table Grid\"\n"
+                         "d.add_paragraph(\"Item\", style=\"List Bullet\")\n"
+                         "d.save(sys.argv[1])' '" +
+                         source.string() + "'")
+                            .c_str()),
+            0);
+  auto target = open("libreoffice_no_headers.docx");
+  {
+    WordWindow window(*app_);
+    window.show();
+    copyInAnotherProcess(source, false, false, false);
+    if (HasFatalFailure()) return;
+    QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(window.activePaneView(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(window.save());
+  }
+  const fs::path saved(target->fullName());
+  target->close();
+  auto z = docx::ZipPackage::read(sys::readWholeFile(saved).value());
+  ASSERT_TRUE(z.ok());
+  const auto* styles = z.value().find("word/styles.xml");
+  const auto* numbering = z.value().find("word/numbering.xml");
+  ASSERT_TRUE(styles && numbering);
+  const std::string& sheet = styles->bytes;
+  const auto grid = sheet.find("w:styleId=\"TableGrid\"");
+  ASSERT_NE(grid, std::string::npos);
+  EXPECT_LT(sheet.find("tblBorders", grid), sheet.find("</w:style>", grid));
+  EXPECT_NE(numbering->bytes.find("w:ascii=\"Symbol\""), std::string::npos);
+}
+
 // Content controls go with the text they hold.
 TEST_F(WordWindowTest, ContentControlsGoWholeToAnotherProcess) {
   for (bool cut : {true, false}) pasteFromAnotherProcess({"content_controls.docx", cut});
