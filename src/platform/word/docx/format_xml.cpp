@@ -636,7 +636,8 @@ void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFo
     pieces.push_back(
         {order("position"), valElement("position", std::llround(get(CharProp::position) * 2))});
   }
-  if (differs(CharProp::size)) {
+  const bool sized = differs(CharProp::size);
+  if (sized) {
     long long hp = std::llround(get(CharProp::size) * 2);
     pieces.push_back({order("sz"), valElement("sz", hp)});
     pieces.push_back({order("szCs"), valElement("szCs", hp)});
@@ -677,6 +678,8 @@ void writeRunProps(std::string& out, const CharacterFormat& f, const CharacterFo
   std::string tag;
   if (differs(CharProp::languageId)) tag = languageTag(static_cast<int>(get(CharProp::languageId)));
   forEachFragment(f.fileXml, [&](std::string_view x) {
+    // The size written above stands for the complex scripts' too: a kept one would repeat it.
+    if (sized && fragmentName(x) == "szCs") return;
     if (!tag.empty() && fragmentName(x) == "lang") {
       // One element: the Latin language with the kept ones; a kept Latin one gives way.
       if (x.find("val=") != std::string_view::npos) return;

@@ -136,7 +136,8 @@ TEST(DocxFormatProperties, ForeignFormsReadAndPatternShadingIsKept) {
       "</w:rPr><w:t>hansi</w:t></w:r>"
       "<w:r><w:rPr><w:shd w:val=\"pct20\" w:color=\"FF0000\" w:fill=\"00FF00\"/></w:rPr>"
       "<w:t>pattern</w:t></w:r>"
-      "<w:r><w:rPr><w:lang w:val=\"fr-CA\" w:eastAsia=\"zh-CN\"/></w:rPr><w:t>langs</w:t></w:r>";
+      "<w:r><w:rPr><w:lang w:val=\"fr-CA\" w:eastAsia=\"zh-CN\"/></w:rPr><w:t>langs</w:t></w:r>"
+      "<w:r><w:rPr><w:sz w:val=\"28\"/><w:szCs w:val=\"28\"/></w:rPr><w:t>sized</w:t></w:r>";
   const std::string para =
       "<w:p><w:pPr><w:spacing w:beforeAutospacing=\"true\" w:afterAutospacing=\"off\"/>"
       "<w:wordWrap/></w:pPr><w:r><w:t>auto</w:t></w:r></w:p>";
@@ -162,6 +163,8 @@ TEST(DocxFormatProperties, ForeignFormsReadAndPatternShadingIsKept) {
   EXPECT_NE(written.find("w:val=\"pct20\""), std::string::npos);
   EXPECT_NE(written.find("<w:lang w:val=\"de-DE\" w:eastAsia=\"zh-CN\"/>"), std::string::npos)
       << written;
+  // Each element once: other readers refuse a run whose properties repeat one.
+  EXPECT_EQ(occurrences(written, "<w:szCs w:val=\"28\"/>"), 1) << written;
 }
 
 TEST(DocxFormatProperties, FindsByTheLatinLanguageAfterAReopen) {
