@@ -255,7 +255,7 @@ TEST_F(ReadersTest, AnOddFileIsToldWithItsReasonAndNeverWrittenOver) {
       SCOPED_TRACE(std::string(reader.name) + ", " + odd.name);
       const fs::path folder = this->root() / reader.name / odd.name;
       const fs::path file = folder / reader.file;
-      make(file, odd.odd);
+      ASSERT_NO_FATAL_FAILURE(make(file, odd.odd));
       if (root) {
         // The reader's own folders, so that only the file stands in a save's way.
         fs::permissions(this->root(), fs::perms::owner_all | fs::perms::others_exec);
