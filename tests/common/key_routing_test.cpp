@@ -17,7 +17,7 @@ class KeyRoutingTest : public DialogTest {
 };
 
 TEST_F(KeyRoutingTest, EscClosesTheDropDownThenTheHelpThenTheDialog) {
-  session([this](forms::User& u) {
+  ASSERT_NO_FATAL_FAILURE(session([this](forms::User& u) {
     dialog->helpdibuka(u"combo1", 0);
     u.focus(u"ComboBox1");
     dialog->ComboBox1->dropDown();
@@ -39,14 +39,14 @@ TEST_F(KeyRoutingTest, EscClosesTheDropDownThenTheHelpThenTheDialog) {
 
     u.press(forms::vkEscape);  // the dialog
     EXPECT_FALSE(dialog->visible());
-  });
+  }));
   EXPECT_EQ(escape.closed, (std::vector<std::u16string>{u"form90"}));
 }
 
 // The panel takes the focus when it shows; closing it must leave the focus on a control, so
 // that the next Esc still reaches the dialog without the mouse.
 TEST_F(KeyRoutingTest, EscAfterClosingTheFocusedHelpEndsTheDialog) {
-  session([this](forms::User& u) {
+  ASSERT_NO_FATAL_FAILURE(session([this](forms::User& u) {
     u.focus(u"ListBox2");
     dialog->helpdibuka(u"list2", 0);
     ASSERT_TRUE(dialog->HelpTeks->hasFocus());
@@ -63,7 +63,7 @@ TEST_F(KeyRoutingTest, EscAfterClosingTheFocusedHelpEndsTheDialog) {
     EXPECT_NE(dialog->activeControl(), dialog->HelpTeks);
     u.press(forms::vkEscape);
     EXPECT_FALSE(dialog->visible());
-  });
+  }));
   EXPECT_EQ(escape.closed, (std::vector<std::u16string>{u"form90"}));
 }
 

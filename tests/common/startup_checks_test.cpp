@@ -50,8 +50,8 @@ TEST_F(RegistryRepairTest, DeletesOnlyASelfReferencingAppId) {
       {"an id with more after it", std::u16string(kFirst) + u"x", false},
   };
   for (const auto& c : cases) {
-    setAppId(kFirst, c.value);
-    setAppId(kSecond, u"{00000000-0000-0000-0000-000000000000}");
+    ASSERT_NO_FATAL_FAILURE(setAppId(kFirst, c.value));
+    ASSERT_NO_FATAL_FAILURE(setAppId(kSecond, u"{00000000-0000-0000-0000-000000000000}"));
     clearselfappid(registry);
     EXPECT_EQ(!appId(kFirst).has_value(), c.deleted) << c.name;
     EXPECT_TRUE(appId(kSecond).has_value()) << c.name;
@@ -59,14 +59,14 @@ TEST_F(RegistryRepairTest, DeletesOnlyASelfReferencingAppId) {
 }
 
 TEST_F(RegistryRepairTest, SecondIdIsRepairedWhenTheFirstIsMissing) {
-  setAppId(kSecond, kSecond);
+  ASSERT_NO_FATAL_FAILURE(setAppId(kSecond, kSecond));
   clearselfappid(registry);
   EXPECT_FALSE(appId(kSecond).has_value());
   EXPECT_FALSE(appId(kFirst).has_value());
 }
 
 TEST_F(RegistryRepairTest, WithoutRightsToChangeTheRootNothingFails) {
-  setAppId(kFirst, u"{B58C2440-A1A3-11D1-B024-006097C9A284}");
+  ASSERT_NO_FATAL_FAILURE(setAppId(kFirst, u"{B58C2440-A1A3-11D1-B024-006097C9A284}"));
   registry.setReadOnly(sys::Root::classesRoot, true);
   // Reading needs query access only, so the value is still read; the delete is refused.
   EXPECT_TRUE(appId(kFirst).has_value());

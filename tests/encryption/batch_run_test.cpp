@@ -112,7 +112,7 @@ class BatchRunTest : public ::testing::Test {
     batch.onFile = [&](const std::u16string& file) {
       // The temporary folder exists while the file is in work, private to its owner.
       struct stat st {};
-      ASSERT_EQ(::stat((root_ / "Folder1").c_str(), &st), 0);
+      EXPECT_EQ(::stat((root_ / "Folder1").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, 0700u);
       inWork.push_back(file);
     };
@@ -139,7 +139,7 @@ TEST_F(BatchRunTest, RunsTheListAndReportsEveryFileInTheSummary) {
   const Bytes plain = testing::mixedContent(70'000, 8.0);
   for (const char* name : {"a.txt", "private.txt", "bad.txt"}) {
     write(name, plain);
-    age(name);
+    ASSERT_NO_FATAL_FAILURE(age(name));
   }
   ::chmod((root_ / "private.txt").c_str(), 0600);
   const struct stat before = status("a.txt");
@@ -199,8 +199,8 @@ TEST_F(BatchRunTest, AFailureAtAnyPassLeavesTheSourceAsItWas) {
   const Bytes cipher = read("plain.bin");
   write("cipher.bin", cipher);
   write("plain.bin", plain);
-  age("plain.bin");
-  age("cipher.bin");
+  ASSERT_NO_FATAL_FAILURE(age("plain.bin"));
+  ASSERT_NO_FATAL_FAILURE(age("cipher.bin"));
 
   struct Case {
     const char* name;
@@ -642,7 +642,7 @@ TEST_F(BatchRunTest, FilesNotToReplaceAreToldAndLeftAsTheyWere) {
       SCOPED_TRACE(c.name);
       const std::string name = "file" + std::to_string(++n);
       write(name, Bytes(100, 'a'));
-      c.prepare(root_ / name);
+      ASSERT_NO_FATAL_FAILURE(c.prepare(root_ / name));
       const struct stat before = status(name);
       const std::size_t shown = host.messageBoxes().size();
       BatchSummary summary = run(mode, {name}, disk, 2);

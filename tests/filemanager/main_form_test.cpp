@@ -138,7 +138,7 @@ TEST_F(Shiftwell, RefusesWhenThePlatformQueryFails) {
 // The folder browsers start near what is already chosen: the selected pair, or for a new
 // target the source just chosen.
 TEST_F(Shiftwell, FolderBrowsersStartNearTheChosenFolders) {
-  run([this](User& u, MainForm& f) {
+  ASSERT_NO_FATAL_FAILURE(run([this](User& u, MainForm& f) {
     addPair(u, u"/data/a", u"/backup/a");
     addPair(u, u"/data/b", u"/backup/b");
     f.ListBox1.setListIndex(0);
@@ -151,7 +151,7 @@ TEST_F(Shiftwell, FolderBrowsersStartNearTheChosenFolders) {
       EXPECT_EQ(d[i].kind, forms::DialogKind::folder);
       EXPECT_EQ(d[i].initialFolder, starts[i]) << i;
     }
-  });
+  }));
 }
 
 // A folder whose name is not UTF-8 comes back from the browser with its bytes replaced and
@@ -400,7 +400,7 @@ TEST_F(Shiftwell, LettersWorkWithoutAlt) {
 
 TEST_F(Shiftwell, EscClosesTheHelpOrTheOpenListFirst) {
   const int before = aboutBoxes();
-  run([this, before](User& u, MainForm& f) {
+  ASSERT_NO_FATAL_FAILURE(run([this, before](User& u, MainForm& f) {
     u.rightClick(u"CommandButton3");
     ASSERT_TRUE(f.help().shown);
     u.pressIn(u"CheckBox1", forms::vkEscape);
@@ -418,7 +418,7 @@ TEST_F(Shiftwell, EscClosesTheHelpOrTheOpenListFirst) {
     EXPECT_EQ(aboutBoxes(), before);
     u.press(forms::vkEscape);
     EXPECT_FALSE(f.loaded());
-  });
+  }));
   EXPECT_EQ(aboutBoxes(), before + 1);
 }
 

@@ -596,7 +596,7 @@ TEST_F(SettingReaderTest, ReadsBackWhatWasWrittenOfEveryTaskKind) {
       SettingRead result = readsettingfile(*doc);
       ASSERT_TRUE(result.setting) << base::toUtf8(result.message);
       EXPECT_EQ(doc->showHiddenText(), shown);
-      expectReadBack(*result.setting, written);
+      ASSERT_NO_FATAL_FAILURE(expectReadBack(*result.setting, written));
     }
   }
 }

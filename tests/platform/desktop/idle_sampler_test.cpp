@@ -168,9 +168,13 @@ TEST(ProcessIdleSampler, ReadsItsOwnProcess) {
 }
 
 TEST(ProcessIdleSampler, TellsABusyProcessFromAnIdleOne) {
+  // Returns once the child says it has started, so that its start is outside the samples.
   auto startChild = [](bool busy) {
+    int started[2];
+    if (pipe(started) != 0) return pid_t{-1};
     pid_t pid = fork();
     if (pid == 0) {
+      (void)!write(started[1], "x", 1);
       volatile std::uint64_t spins = 0;
       for (;;) {
         if (busy) {
@@ -180,10 +184,17 @@ TEST(ProcessIdleSampler, TellsABusyProcessFromAnIdleOne) {
         }
       }
     }
+    char c = 0;
+    if (pid > 0 && read(started[0], &c, 1) != 1) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+    close(started[0]);
+    close(started[1]);
     return pid;
   };
   auto usageOf = [](pid_t pid) {
-    usleep(50'000);  // past the child's start
     ProcessIdleSampler sampler;
     sampler.follow(static_cast<std::int32_t>(pid));
     usleep(200'000);

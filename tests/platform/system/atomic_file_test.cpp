@@ -154,7 +154,7 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
                                   return replaceWholeFile(file, second).ok() ? 0 : 1;
                                 }),
                 0);
-      start();
+      ASSERT_NO_FATAL_FAILURE(start());
       EXPECT_EQ(howTheyDiffer(readBytes(file), second), "") << "round " << round;
       const fs::path backup = file.string() + ".backup";
       if (outside) {
@@ -170,7 +170,7 @@ TEST_P(KilledSaveTest, LeavesOldOrNewContentAndNothingForLong) {
     EXPECT_TRUE(now == a || now == b) << "round " << round << ", " << now.size() << " bytes";
   }
   if (c.cleanedByStart) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
   } else {
     ASSERT_TRUE(replaceWholeFile(file, "last").ok());
   }
@@ -804,7 +804,7 @@ TEST_F(SharedFileTest, AKillAtAnyInstantOfALargeWriteIsMadeWholeByWhoeverMeetsIt
     for (int kill = 0; kill < 2; ++kill) {
       const Instant& when = kills[kill];
       SCOPED_TRACE("round " + std::to_string(round) + ", " + describe(when));
-      share(a);
+      ASSERT_NO_FATAL_FAILURE(share(a));
       ASSERT_EQ(killAt(when), -1) << "the saver was not killed at its instant";
       ASSERT_EQ(howTheyDiffer(readBytes(file), left(when)), "") << "not cut where chosen";
       meet((round + kill) % 3);
@@ -817,7 +817,7 @@ TEST_F(SharedFileTest, AKillAtAnyInstantOfALargeWriteIsMadeWholeByWhoeverMeetsIt
 // old content, for one who may only read as for one who may write, who also mends the file.
 TEST_F(SharedFileTest, AReadDuringOrAfterACutOffSaveIsWholeOrInUse) {
   const std::string older(48 << 10, 'o'), saved(80 << 10, 's');
-  share(older);
+  ASSERT_NO_FATAL_FAILURE(share(older));
   {
     InPlaceLock running;
     ASSERT_TRUE(running.take(file).ok());
@@ -853,7 +853,7 @@ TEST_F(SharedFileTest, AReadDuringOrAfterACutOffSaveIsWholeOrInUse) {
 
 // Names of temporaries another user planted beside this user's own file are passed over.
 TEST_F(SharedFileTest, PlantedTemporaryNamesArePassedOver) {
-  share("old");
+  ASSERT_NO_FATAL_FAILURE(share("old"));
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed" : "named");
     const pid_t saver = ::fork();

@@ -76,10 +76,11 @@ TEST_F(OwnerMarksTest, AMarkIsLiveWhileAnEditHoldsItsFile) {
   const fs::path file = realFile(root() / "letter.docx");
   writeBytes(file, "document");
   const fs::path owner = ownerFileOf(file);
+  std::string notRun;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.holder == Holder::otherUser && ::geteuid() != 0) {
-      std::printf("skipped another user's process: only root can make one\n");
+      notRun = row.name;
       continue;
     }
     const MarkHolder holder(row.holder, file);
@@ -97,6 +98,7 @@ TEST_F(OwnerMarksTest, AMarkIsLiveWhileAnEditHoldsItsFile) {
       EXPECT_EQ(fs::exists(owner), live) << "a mark taken over is this process's to release";
     }
   }
+  if (!notRun.empty()) GTEST_SKIP() << "not run: " << notRun << ": only root can make one";
 }
 
 }  // namespace

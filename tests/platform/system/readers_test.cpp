@@ -212,6 +212,9 @@ struct Outcome {
   std::string told;
 };
 
+// Only against a hang: a loaded machine may take many seconds for a read.
+constexpr unsigned kHangSeconds = 120;
+
 // Runs the reader in a child: as kReader when we may act as him, with little more memory
 // than the process has now and an alarm that ends a read that hangs.
 Outcome runChild(const Reader& reader, const fs::path& folder, const fs::path& file) {
@@ -221,7 +224,7 @@ Outcome runChild(const Reader& reader, const fs::path& folder, const fs::path& f
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(out[0]);
-    ::alarm(30);
+    ::alarm(kHangSeconds);
     const rlimit limit{memory, memory};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
     if (::geteuid() == 0 && (::setresgid(kReader, kReader, kReader) != 0 ||
@@ -255,7 +258,7 @@ TEST_F(ReadersTest, AnOddFileIsToldWithItsReasonAndNeverWrittenOver) {
       SCOPED_TRACE(std::string(reader.name) + ", " + odd.name);
       const fs::path folder = this->root() / reader.name / odd.name;
       const fs::path file = folder / reader.file;
-      make(file, odd.odd);
+      ASSERT_NO_FATAL_FAILURE(make(file, odd.odd));
       if (root) {
         // The reader's own folders, so that only the file stands in a save's way.
         fs::permissions(this->root(), fs::perms::owner_all | fs::perms::others_exec);
@@ -266,7 +269,8 @@ TEST_F(ReadersTest, AnOddFileIsToldWithItsReasonAndNeverWrittenOver) {
       const std::string before = identity(file);
 
       const Outcome outcome = runChild(reader, folder, file);
-      EXPECT_TRUE(outcome.finished) << "the read hung, ran out of memory or aborted";
+      EXPECT_TRUE(outcome.finished)
+          << "the read hung (" << kHangSeconds << " s), ran out of memory or aborted";
       EXPECT_EQ(identity(file), before);
       if (!reader.tells) {
         EXPECT_EQ(outcome.told, "");

@@ -145,8 +145,8 @@ TEST_F(HiveFileTest, LivesUnderTheConfigHomeAndSurvivesTheProgram) {
       u"quote\" back\\slash\nline\r\ttab \0nul \u00e9\u20ac \U0001F600 \xD800 end"s;
   {
     FileRegistry reg(hivePath());
-    put(reg, u"odd \"name\"", RegValue::string(odd));
-    put(reg, u"n", RegValue::dword(42));
+    ASSERT_NO_FATAL_FAILURE(put(reg, u"odd \"name\"", RegValue::string(odd)));
+    ASSERT_NO_FATAL_FAILURE(put(reg, u"n", RegValue::dword(42)));
     auto empty = reg.createKey(Root::classesRoot, u"CLSID\\{empty key}", access::all);
     EXPECT_EQ(empty.status, RegStatus::success);
   }
@@ -168,7 +168,7 @@ TEST_F(HiveFileTest, ReadingWithoutAHiveMakesNoFile) {
 TEST_F(HiveFileTest, AWriteCutOffBeforeTheRenameLeavesTheOldHive) {
   {
     FileRegistry reg(hivePath());
-    put(reg, u"v", RegValue::string(u"old"));
+    ASSERT_NO_FATAL_FAILURE(put(reg, u"v", RegValue::string(u"old")));
   }
   const std::string before = readBytes(hivePath());
   {
@@ -186,7 +186,7 @@ TEST_F(HiveFileTest, AWriteCutOffBeforeTheRenameLeavesTheOldHive) {
   };
   EXPECT_EQ(filesInFolder(), 3);  // the hive, its lock and the temporary file left behind
   // The next write clears what the crash left.
-  put(after, u"v", RegValue::string(u"newer"));
+  ASSERT_NO_FATAL_FAILURE(put(after, u"v", RegValue::string(u"newer")));
   EXPECT_EQ(get(after, u"v").value, RegValue::string(u"newer"));
   EXPECT_EQ(filesInFolder(), 2);
   EXPECT_TRUE(after.setAside().empty());
@@ -195,7 +195,7 @@ TEST_F(HiveFileTest, AWriteCutOffBeforeTheRenameLeavesTheOldHive) {
 TEST_F(HiveFileTest, ADamagedHiveIsSetAsideAndReported) {
   {
     FileRegistry reg(hivePath());
-    put(reg, u"v", RegValue::string(u"kept"));
+    ASSERT_NO_FATAL_FAILURE(put(reg, u"v", RegValue::string(u"kept")));
   }
   // Cut off in the middle, as a copy by hand or a full disk might leave it.
   std::string bytes = readBytes(hivePath());
@@ -208,7 +208,7 @@ TEST_F(HiveFileTest, ADamagedHiveIsSetAsideAndReported) {
   EXPECT_EQ(readBytes(reg.setAside()[0]), damaged);
   EXPECT_NE(reg.lastDamage().find("set aside"), std::string::npos);
   EXPECT_FALSE(fs::exists(hivePath()));
-  put(reg, u"v", RegValue::string(u"fresh"));
+  ASSERT_NO_FATAL_FAILURE(put(reg, u"v", RegValue::string(u"fresh")));
   EXPECT_EQ(get(reg, u"v").value, RegValue::string(u"fresh"));
   EXPECT_EQ(readBytes(reg.setAside()[0]), damaged);
 }
@@ -233,14 +233,14 @@ TEST_F(HiveFileTest, WhatIsNoHiveFileIsSetAsideWithoutBeingRead) {
     SCOPED_TRACE(c.name);
     fs::remove_all(hivePath().parent_path());
     fs::create_directories(hivePath().parent_path());
-    c.make(hivePath());
+    ASSERT_NO_FATAL_FAILURE(c.make(hivePath()));
     FileRegistry reg(hivePath());
     EXPECT_EQ(get(reg, u"v").status, RegStatus::fileNotFound);
     auto aside = reg.takeSetAside();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(fs::exists(fs::symlink_status(aside[0])));
     EXPECT_TRUE(reg.takeSetAside().empty());  // told once
-    put(reg, u"v", RegValue::dword(1));
+    ASSERT_NO_FATAL_FAILURE(put(reg, u"v", RegValue::dword(1)));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(hivePath())));
   }
 }
@@ -249,7 +249,7 @@ TEST_F(HiveFileTest, WhatIsNoHiveFileIsSetAsideWithoutBeingRead) {
 // as any other lock: then the call says the hive is busy, and changes nothing.
 TEST_F(HiveFileTest, AHiveHeldForGoodIsWaitedForWithinTheBoundAndSaidBusy) {
   FileRegistry reg(hivePath());
-  put(reg, u"v", RegValue::dword(1));
+  ASSERT_NO_FATAL_FAILURE(put(reg, u"v", RegValue::dword(1)));
   locks::setLockWait(std::chrono::milliseconds(50));
   const int other = ::open((hivePath().string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_EQ(::flock(other, LOCK_EX), 0);
@@ -266,9 +266,9 @@ TEST_F(HiveFileTest, AHiveHeldForGoodIsWaitedForWithinTheBoundAndSaidBusy) {
 TEST_F(HiveFileTest, AChangeByAnotherProgramIsSeenAtTheNextCall) {
   FileRegistry mine(hivePath());
   FileRegistry theirs(hivePath());
-  put(mine, u"v", RegValue::dword(1));
+  ASSERT_NO_FATAL_FAILURE(put(mine, u"v", RegValue::dword(1)));
   EXPECT_EQ(get(theirs, u"v").value, RegValue::dword(1));
-  put(theirs, u"v", RegValue::dword(2));
+  ASSERT_NO_FATAL_FAILURE(put(theirs, u"v", RegValue::dword(2)));
   EXPECT_EQ(get(mine, u"v").value, RegValue::dword(2));
   fs::remove(hivePath());
   EXPECT_EQ(get(mine, u"v").status, RegStatus::fileNotFound);

@@ -103,7 +103,7 @@ TEST_F(ButtonPictureTest, TwoChangesAreUndoneLastFirst) {
     EXPECT_FALSE(d.undo.enabled());
     u.click(u"CommandButton2");
   });
-  buttonpicturecreator(ctx);
+  ASSERT_NO_FATAL_FAILURE(buttonpicturecreator(ctx));
   EXPECT_FALSE(barExists(u"Temporary Bar"));
   EXPECT_FALSE(barExists(u"Temporary Bar Undo"));
 }

@@ -107,13 +107,13 @@ class ChangerRunTest : public ToolTest {
 TEST_F(ChangerRunTest, ChangesACopyAndReverseGivesItBack) {
   auto doc = document(u"/docs/a.docx", u"ab ba");
   host.answerSaveFile(u"/docs/a2.docx");
-  run(false);
+  ASSERT_NO_FATAL_FAILURE(run(false));
   EXPECT_EQ(base::toUtf8(host.dialogs().back().file.initialDir), "/docs");
   EXPECT_EQ(doc->fullName(), u"/docs/a2.docx");
   EXPECT_EQ(docfiles.saved[u"/docs/a2.docx"], u"ba ab\r");
   EXPECT_EQ(docfiles.saved[u"/docs/a.docx"], u"ab ba\r");
   host.answerSaveFile(u"/docs/a3.docx");
-  run(true);
+  ASSERT_NO_FATAL_FAILURE(run(true));
   EXPECT_EQ(docfiles.saved[u"/docs/a3.docx"], u"ab ba\r");
   EXPECT_TRUE(prompts().empty());
 }
@@ -138,7 +138,7 @@ TEST_F(ChangerRunTest, NoOriginalIsWrittenOver) {
     host.answerSaveFile(u"/docs/a2.docx");
     host.answerSaveFile(c.saveas);
     host.answerMsgBox(forms::vbNo, u"You Must Change This File Name");
-    run(false, {1});
+    ASSERT_NO_FATAL_FAILURE(run(false, {1}));
     EXPECT_EQ(b->fullName(), u"/docs/b.docx");
     EXPECT_EQ(b->content().text(), u"ab\r");
     EXPECT_EQ(docfiles.saved[u"/docs/a.docx"], u"ab\r");
@@ -152,7 +152,7 @@ TEST_F(ChangerRunTest, ASaveAsThatKeepsFailingSkipsTheDocument) {
   docfiles.failing.insert(u"/docs/full.docx");
   for (int i = 0; i < 3; ++i) host.answerSaveFile(u"/docs/full.docx");
   host.answerMsgBox(forms::vbOK, u"Can Not Save /docs/a.docx Under A New Name.");
-  run(false);
+  ASSERT_NO_FATAL_FAILURE(run(false));
   EXPECT_EQ(doc->content().text(), u"ab\r");
   EXPECT_EQ(doc->fullName(), u"/docs/a.docx");
 }
@@ -166,7 +166,7 @@ TEST_F(ChangerRunTest, ReverseAsksAboutFieldsAndLeavesThemWhenToldNo) {
               u"Unlink Field(s) And Change Field(s) Result ?");
     u.click(u"CommandButton3");
   });
-  run(true);
+  ASSERT_NO_FATAL_FAILURE(run(true));
   ASSERT_EQ(doc->content().fields().count(), 1);
   EXPECT_EQ(doc->content().fields().item(1).code().text(), u"DATE \\@ \"b\"");
   EXPECT_EQ(doc->content().text(), u"b ab a\r");
@@ -181,7 +181,7 @@ TEST_F(ChangerRunTest, StopNamesThePartlyChangedCopyAndLeavesTheRest) {
   host.whenShown(u"UserForm24", [](forms::User&) {});
   host.whenShown(u"UserForm24", [](forms::User& u) { u.click(u"CommandButton1"); });
   host.answerMsgBox(forms::vbOK, u"Letter And Number Changer Was Stopped.\r/docs/b2.docx");
-  run(false, {0, 1});
+  ASSERT_NO_FATAL_FAILURE(run(false, {0, 1}));
   EXPECT_EQ(docfiles.saved[u"/docs/a2.docx"], u"ba\rba\rba\r");
   EXPECT_EQ(docfiles.saved[u"/docs/b2.docx"], u"ba\rab\rab\r");
   EXPECT_EQ(c->content().text(), u"ab\rab\rab\r");
@@ -202,7 +202,7 @@ TEST_F(ChangerRunTest, WordsOptionsComeBackAfterAnEngineThatThrows) {
   host.answerSaveFile(u"/docs/a2.docx");
   bool during = false;
   engines.during = [&](ToolContext&, const std::u16string&) { during = true; };
-  run(false);
+  ASSERT_NO_FATAL_FAILURE(run(false));
   EXPECT_FALSE(o.replaceSelection());
   EXPECT_TRUE(o.overtype());
   EXPECT_TRUE(o.autoWordSelection());

@@ -393,7 +393,8 @@ TEST_F(FormatterSettingsTest, SavedOrdersLoadBackInTheirOrder) {
 }
 
 TEST_F(FormatterSettingsTest, LoadingSkipsWhatMultiFormatHides) {
-  writesettings(u"Mixed\ttabs,font,columns,send,fill autotext,highlight (dark red),copy,\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(writesettings(
+      u"Mixed\ttabs,font,columns,send,fill autotext,highlight (dark red),copy,\r\n\r\n"));
   auto d = load();
   d->arrangeformultiformat(u"Format Changer");
   d->settingname.setText(u"mixed");
@@ -409,7 +410,7 @@ TEST_F(FormatterSettingsTest, LoadingSkipsWhatMultiFormatHides) {
 TEST_F(FormatterSettingsTest, ANameThatReadsAsAListedOneRedefinesIt) {
   for (bool yes : {false, true}) {
     SCOPED_TRACE(yes);
-    writesettings(u"Alpha\tfont,\r\n\r\nHeading Look\tstyle,\r\n\r\n");
+    ASSERT_NO_FATAL_FAILURE(writesettings(u"Alpha\tfont,\r\n\r\nHeading Look\tstyle,\r\n\r\n"));
     auto d = load();
     d->box(5).setValue(true);
     d->settingname.setText(u"heading  LOOK\t");
@@ -425,7 +426,7 @@ TEST_F(FormatterSettingsTest, ANameThatReadsAsAListedOneRedefinesIt) {
 }
 
 TEST_F(FormatterSettingsTest, SavingKeepsTheLinesTheReaderSkipped) {
-  writesettings(u"Zed\tbold,\r\n\r\nAlpha\tfont,\r\n\r\nLast\tstyle,");
+  ASSERT_NO_FATAL_FAILURE(writesettings(u"Zed\tbold,\r\n\r\nAlpha\tfont,\r\n\r\nLast\tstyle,"));
   auto d = load();
   EXPECT_EQ(d->settingname.items(), Items{u"Alpha"});
   d->box(9).setValue(true);
@@ -436,7 +437,7 @@ TEST_F(FormatterSettingsTest, SavingKeepsTheLinesTheReaderSkipped) {
 }
 
 TEST_F(FormatterSettingsTest, AFailedWriteLeavesTheListAsItWas) {
-  writesettings(u"Alpha\tfont,\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(writesettings(u"Alpha\tfont,\r\n\r\n"));
   auto d = load();
   files.failingWrites.insert(settingfile());
   d->box(9).setValue(true);

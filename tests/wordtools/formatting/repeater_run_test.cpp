@@ -440,7 +440,7 @@ TEST_F(RepeaterRunTest, APictureRowRepeatsOnThePictureItNames) {
   // The second footnote's reference alone.
   doc->range(10, doc->content().end() - 1).select();
   selected = true;
-  runrepeater(
+  ASSERT_NO_FATAL_FAILURE(runrepeater(
       [](RepeaterDialog& d, forms::User&) {
         ASSERT_EQ(d.pages.value(), 3);
         for (std::int32_t r = 0; r < d.picturelist.listCount(); ++r) {
@@ -448,7 +448,7 @@ TEST_F(RepeaterRunTest, APictureRowRepeatsOnThePictureItNames) {
         }
         d.shapes.setValue(false);
       },
-      {yestoall});
+      {yestoall}));
   ASSERT_EQ(repeats.size(), 1u);
   EXPECT_EQ(repeats[0].story, word::StoryType::footnotes);
   EXPECT_EQ(repeats[0].start, second);
@@ -486,14 +486,14 @@ TEST_F(RepeaterRunTest, DrawingShapeRowsFollowTheirShapes) {
       if (!done) c.first(r.document());
       done = true;
     });
-    runrepeater(
+    ASSERT_NO_FATAL_FAILURE(runrepeater(
         [](RepeaterDialog& d, forms::User&) {
           ASSERT_EQ(d.pages.value(), 3);
           d.shapelist.setSelected(0, true);
           d.shapelist.setSelected(1, false);
           d.shapelist.setSelected(2, true);
         },
-        {yestoall});
+        {yestoall}));
     EXPECT_EQ(names, c.repeated);
     EXPECT_TRUE(host.verifyDone());
   }
@@ -651,12 +651,12 @@ TEST_F(RepeaterRunTest, OtherPageBookmarksAndNoteReferences) {
   doc->bookmarks().add(u"b3", doc->range(8, 13));
   doc->footnotes().add(doc->range(18, 18), u"note");
   boldaction();
-  runrepeater(
+  ASSERT_NO_FATAL_FAILURE(runrepeater(
       [](RepeaterDialog& d, forms::User&) {
         ASSERT_EQ(d.pages.value(), 4);
         for (std::int32_t r = 0; r < 3; ++r) d.bookmarks.list.setSelected(r, true);
       },
-      {yes, cancel});
+      {yes, cancel}));
   EXPECT_EQ(repeated(), (std::vector<std::u16string>{u"one"}));
 
   repeats.clear();

@@ -112,7 +112,7 @@ TEST_F(SpaceCheckerTest, OptionsOpenWithEveryCaseAndBothListsKeepOneSelection) {
         u.closeBox();
       }
     });
-    class1.run(Tool::spaceChecker);
+    ASSERT_NO_FATAL_FAILURE(class1.run(Tool::spaceChecker));
     EXPECT_EQ(text(doc), u"a  b");
     EXPECT_EQ(shows(u"UserForm8"), run + 1);  // the epilogue's about box
     EXPECT_EQ(state.abortflag, AbortFlag::none);
@@ -254,7 +254,7 @@ TEST_F(SpaceCheckerTest, NamesDifferingOnlyInCaseAreTwoDocuments) {
     EXPECT_EQ(list.list(list.selectedRows()[0]), u"/d/report.docx");  // the active one
     u.click(u"CommandButton1");
   });
-  class1.run(Tool::spaceChecker);
+  ASSERT_NO_FATAL_FAILURE(class1.run(Tool::spaceChecker));
   EXPECT_EQ(text(lower), u"Lower case");
   EXPECT_EQ(text(upper), u"upper  case");
   EXPECT_TRUE(host.verifyDone());

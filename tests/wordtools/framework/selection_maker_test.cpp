@@ -257,7 +257,7 @@ TEST_F(SelectionMakerTest, CommandsGiveTheSelectedRange) {
     open(c.fixture);
     start(c.at);
     for (const Step& s : c.steps) {
-      choose(s.unit, s.n);
+      ASSERT_NO_FATAL_FAILURE(choose(s.unit, s.n));
       const std::int64_t before = word.selection().start();
       switch (s.cmd) {
         case extendCmd:
@@ -322,7 +322,7 @@ TEST_F(SelectionMakerTest, ButtonStates) {
     open(c.fixture);
     start(0);
     word.selection().setRange(c.start, c.end);
-    choose(c.unit);
+    ASSERT_NO_FATAL_FAILURE(choose(c.unit));
     maker->refresh();
     EXPECT_EQ(enabledButtons(), c.enabled);
     maker->unload();
@@ -352,14 +352,14 @@ TEST_F(SelectionMakerTest, JumpsAndStepsAgree) {
       SCOPED_TRACE(std::string(unit.begin(), unit.end()) + (forwardMove ? " forward" : " back"));
       open(lines);
       start(100);
-      choose(unit, u"20");
+      ASSERT_NO_FATAL_FAILURE(choose(unit, u"20"));
       maker->domove(forwardMove);
       const auto jumped = selected();
       const auto index = maker->unitpositions();
       maker->unload();
       open(lines);
       start(100);
-      choose(unit, u"10");
+      ASSERT_NO_FATAL_FAILURE(choose(unit, u"10"));
       maker->domove(forwardMove);
       maker->domove(forwardMove);
       EXPECT_EQ(selected(), jumped);
@@ -374,9 +374,9 @@ TEST_F(SelectionMakerTest, ShrinkNeverEmptiesTheSelection) {
   open(kPlain);
   start(4);
   for (std::u16string_view unit : {u"Character", u"Word", u"Sentence", u"Paragraph"}) {
-    choose(u"All");
+    ASSERT_NO_FATAL_FAILURE(choose(u"All"));
     maker->doextend();
-    choose(unit, u"10");
+    ASSERT_NO_FATAL_FAILURE(choose(unit, u"10"));
     for (int i = 0; i < 4; ++i) maker->doshrink();
     EXPECT_EQ(word.selection().start(), 4);
     EXPECT_GT(word.selection().end(), 4);
@@ -388,15 +388,15 @@ TEST_F(SelectionMakerTest, ItemsExtendAndShrinkByWholeItems) {
   doc->bookmarks().add(u"a", doc->range(4, 7));
   doc->bookmarks().add(u"b", doc->range(17, 20));
   start(0);
-  choose(u"Bookmark", u"2");
+  ASSERT_NO_FATAL_FAILURE(choose(u"Bookmark", u"2"));
   maker->doextend();
   EXPECT_EQ(selected(), std::make_pair(std::int64_t{0}, std::int64_t{20}));
-  choose(u"Bookmark", u"1");
+  ASSERT_NO_FATAL_FAILURE(choose(u"Bookmark", u"1"));
   maker->doshrink();
   EXPECT_EQ(selected(), std::make_pair(std::int64_t{0}, std::int64_t{17}));
   // Forward to the next bookmark selects it whole.
   doc->range(0, 1).select();
-  choose(u"Bookmark", u"1");
+  ASSERT_NO_FATAL_FAILURE(choose(u"Bookmark", u"1"));
   maker->domove(true);
   EXPECT_EQ(selected(), std::make_pair(std::int64_t{4}, std::int64_t{7}));
 }
@@ -415,7 +415,7 @@ TEST_F(SelectionMakerTest, FindAndTheBrowseTarget) {
 
   word.selection().find().setText(u"One");  // only before the selection
   start(10);
-  choose(u"Find");
+  ASSERT_NO_FATAL_FAILURE(choose(u"Find"));
   for (auto command : {&SelectionMaker::doextend, &SelectionMaker::doshrink}) {
     (maker.get()->*command)();
     EXPECT_EQ(selected(), std::make_pair(std::int64_t{10}, std::int64_t{11}));
@@ -427,7 +427,7 @@ TEST_F(SelectionMakerTest, FindAndTheBrowseTarget) {
   EXPECT_EQ(word.browser().target(), word::BrowseTarget::table);
 
   // Find emptied while the dialog is open: Word refuses Find as the target.
-  choose(u"Find");
+  ASSERT_NO_FATAL_FAILURE(choose(u"Find"));
   maker->backward.setEnabled(true);
   word.selection().find().setText(u"");
   maker->domove(false);
@@ -444,7 +444,7 @@ TEST_F(SelectionMakerTest, NoteBoxGrowsTheDialog) {
   start(0);
   const float height = maker->height();
   word.selection().setRange(0, 0);
-  choose(u"Footnote");
+  ASSERT_NO_FATAL_FAILURE(choose(u"Footnote"));
   EXPECT_EQ(maker->height(), height);  // nothing in the selection: no box
   word.selection().setRange(10, 20);   // the references of footnotes 3 and 4
   maker->refresh();
@@ -452,7 +452,7 @@ TEST_F(SelectionMakerTest, NoteBoxGrowsTheDialog) {
   EXPECT_EQ(maker->notebox.controlTipText(), u"Footnote 4 Content");
   EXPECT_GT(maker->height(), height);
   EXPECT_GE(maker->insideHeight(), maker->notebox.top() + maker->notebox.height());
-  choose(u"Word");
+  ASSERT_NO_FATAL_FAILURE(choose(u"Word"));
   EXPECT_EQ(maker->height(), height);
   EXPECT_EQ(maker->notebox.controlTipText(), u"");
 }
@@ -549,10 +549,10 @@ TEST_F(SelectionMakerTest, KeyTable) {
     open(kPlain);
     start(c.at);
     if (c.wholeStory) {
-      choose(u"All");
+      ASSERT_NO_FATAL_FAILURE(choose(u"All"));
       maker->doextend();
     }
-    choose(c.unit, c.count);
+    ASSERT_NO_FATAL_FAILURE(choose(c.unit, c.count));
     std::int16_t key = c.key;
     maker->makerkeydown(key, c.shift, u"button1", common::ControlKind::button, maker->extend);
     EXPECT_EQ(key, c.passes ? c.key : 0);
@@ -588,7 +588,7 @@ TEST_F(SelectionMakerTest, LettersActAtKeyUpUnlessTheUnitListHasTheFocus) {
   // Ctrl+End then Restart comes back to the new anchor.
   key = 35;
   maker->makerkeydown(key, 2, u"button1", common::ControlKind::button, maker->extend);
-  choose(u"Character", u"3");
+  ASSERT_NO_FATAL_FAILURE(choose(u"Character", u"3"));
   maker->domove(false);
   maker->dorestart();
   EXPECT_EQ(selected(), std::make_pair(std::int64_t{31}, std::int64_t{32}));

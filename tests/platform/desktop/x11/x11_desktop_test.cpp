@@ -818,7 +818,7 @@ TEST_F(X11DesktopTest, TheRunTypesAKeyListIntoTheFieldAndPressesTheButton) {
     });
     EXPECT_TRUE(read) << "the field's text, read back through the accessibility bus";
   } else {
-    std::cout << "Not read back: " << desk->accessibilityProblem() << "\n";
+    GTEST_SKIP() << "the field's text not read back: " << desk->accessibilityProblem();
   }
 }
 

@@ -343,7 +343,7 @@ TEST_F(RevisionsTest, AcceptOrRejectChangesWalksTheChangesFromTheSelection) {
   };
   for (const AcceptRejectCase& c : cases) {
     SCOPED_TRACE(c.name);
-    prepare();
+    ASSERT_NO_FATAL_FAILURE(prepare());
     s.host.whenShown(u"Dialog506", c.script);
     EXPECT_EQ(app.dialogs().item(dialogId::toolsAcceptRejectChanges).show(), c.answer);
     EXPECT_EQ(utf8(text()), c.text);
@@ -352,7 +352,7 @@ TEST_F(RevisionsTest, AcceptOrRejectChangesWalksTheChangesFromTheSelection) {
 
   // A change made in the last minute of a day shows that day and minute, not 24:00.
   s.clock.advanceMs((15 * 3600 - 1) * 1000);  // 23:59:59
-  prepare();
+  ASSERT_NO_FATAL_FAILURE(prepare());
   s.host.whenShown(u"Dialog506", [&](forms::User& u) {
     u.click(u"FindNext");
     EXPECT_EQ(label(u, u"Date"), "1/1/2026 23:59");

@@ -40,11 +40,11 @@ Table makeTable(Document& doc) {
 }
 
 TEST(Bookmarks, EditsAtItsEdgesAndInside) {
-  expectBookmarkEdits([] {
+  ASSERT_NO_FATAL_FAILURE(expectBookmarkEdits([] {
     auto doc = makeDoc(u"one two three");
     doc->bookmarks().add(u"MyMark", doc->range(4, 7));
     return doc;
-  });
+  }));
 }
 
 TEST(Tables, CellsReadWithTheirMarks) {

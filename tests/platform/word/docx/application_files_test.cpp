@@ -157,10 +157,11 @@ TEST_F(DocxApplication, SavesAsAUserWhoMayNotWriteEverything) {
       {"a 250-byte name", std::string(245, 'n') + ".docx", false},
       {"a bare name", "x.docx", false},
   };
+  std::string notRun;
   for (const Target& t : targets) {
     SCOPED_TRACE(t.what);
     if (t.anotherOwns && ::geteuid() != 0) {
-      std::printf("skipped %s: only root can give a file to another owner\n", t.what);
+      notRun += std::string(notRun.empty() ? "" : "; ") + t.what;
       continue;
     }
     const std::filesystem::path mine = folder / t.what;
@@ -207,6 +208,7 @@ TEST_F(DocxApplication, SavesAsAUserWhoMayNotWriteEverything) {
       EXPECT_EQ(sys::readWholeFile(file).value(), before);
     }
   }
+  if (!notRun.empty()) GTEST_SKIP() << "not run: " << notRun << ": only root can give a file away";
 }
 
 // A document the user may write in a folder he may not write can be saved neither through a new
@@ -523,10 +525,7 @@ TEST_F(DocxApplication, TheOwnerFileIsTheFilesWhateverNameItComesBy) {
   ::waitpid(foreign, nullptr, 0);
 
   // A mark another user may not read is not his to take over.
-  if (::geteuid() != 0) {
-    std::printf("skipped a mark of another user: only root can make one\n");
-    return;
-  }
+  if (::geteuid() != 0) GTEST_SKIP() << "a mark of another user: only root can make one";
   const std::filesystem::path shared = folder / "shared";
   std::filesystem::create_directory(shared);
   std::filesystem::copy_file(fixture("structure.docx"), shared / "s.docx");
@@ -646,7 +645,7 @@ TEST_F(DocxApplication, APictureIsReadWhenInsertedAndRefusedThereWithTheReason) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path file = folder / c.name;
-    c.make(file);
+    ASSERT_NO_FATAL_FAILURE(c.make(file));
     auto doc = app.documents().add();
     doc->content().setText(u"a picture: ");
     const std::u16string name = base::fromUtf8(file.string());
@@ -662,7 +661,7 @@ TEST_F(DocxApplication, APictureIsReadWhenInsertedAndRefusedThereWithTheReason) 
       continue;
     }
     doc->inlineShapes().addPicture(name, doc->range(11, 11));
-    c.after(file);
+    ASSERT_NO_FATAL_FAILURE(c.after(file));
     const std::string bytes = saved(*doc);
     EXPECT_EQ(packagePart(bytes, "word/media/image1.png"), png);
     EXPECT_EQ(reopen(*doc)->inlineShapes().count(), 1);

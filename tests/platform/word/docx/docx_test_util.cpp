@@ -197,7 +197,11 @@ std::string tinyPicture(std::string_view kind) {
 
 void expectUniqueDrawingIds(const std::string &package) {
   auto z = ZipPackage::read(package);
-  ASSERT_TRUE(z.ok());
+  // Non-fatal: value-returning helpers call this and go on.
+  if (!z.ok()) {
+    ADD_FAILURE() << "not a package: " << z.status().detail;
+    return;
+  }
   std::map<bool, std::map<std::string, std::string>> seen;  // by glossary: id to its part
   for (const auto &part : z.value().parts()) {
     if (!part.name.starts_with("word/") || !part.name.ends_with(".xml")) continue;

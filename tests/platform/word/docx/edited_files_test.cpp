@@ -273,13 +273,13 @@ TEST(DocxEditedFiles, ABookmarkReadFromAFileTakesEditsAsOneAddedInCode) {
       "<w:bookmarkEnd w:id=\"0\"/><w:r><w:t xml:space=\"preserve\"> three</w:t>"
       "</w:r></w:p><w:sectPr/></w:body></w:document>";
   std::string bytes = minimalPackage(xml).write().value();
-  ::word::testing::expectBookmarkEdits(
+  ASSERT_NO_FATAL_FAILURE(::word::testing::expectBookmarkEdits(
       [&] {
         auto doc = readPackage(bytes, u"marked.docx");
         EXPECT_TRUE(doc.ok()) << doc.status().detail;
         return doc.ok() ? std::move(doc).value() : Document::create();
       },
-      [](Document& doc) { return reopen(doc); });
+      [](Document& doc) { return reopen(doc); }));
 }
 
 // (Tracked deletions are text of the model: revisions_file_test.cpp.)

@@ -108,7 +108,7 @@ TEST(DocxFormatProperties, EachPropertyIsWrittenAsItsElementAndReadBack) {
     EXPECT_NE(savedDocumentXml(*doc).find(c.xml), std::string::npos) << savedDocumentXml(*doc);
     auto again = reopen(*doc);
     c.check(wordRange(*again, u"Marked"));
-    expectSameDocument(*doc, *again);
+    ASSERT_NO_FATAL_FAILURE(expectSameDocument(*doc, *again));
     // The neighbours keep the defaults.
     Range plain = wordRange(*again, u"Plain again");
     EXPECT_EQ(plain.font().nameOther(), plain.font().name());

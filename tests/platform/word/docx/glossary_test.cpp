@@ -444,7 +444,7 @@ TEST(DocxGlossary, AnEntryKeepsTheFloatingShapesOfItsParagraph) {
     tpl->autoText().put(u"floating", copyRich(paragraphRange(*source, c.paragraph)));
     auto bytes = writePackage(*tpl, true);
     ASSERT_TRUE(bytes.ok());
-    expectUniqueDrawingIds(bytes.value());
+    ASSERT_NO_FATAL_FAILURE(expectUniqueDrawingIds(bytes.value()));
     std::size_t images = 0;
     const ZipPackage saved = ZipPackage::read(bytes.value()).value();
     for (const auto& part : saved.parts()) {
@@ -461,7 +461,7 @@ TEST(DocxGlossary, AnEntryKeepsTheFloatingShapesOfItsParagraph) {
     again.value()->autoText().put(u"again", entry);
     auto twice = writePackage(*again.value(), true);
     ASSERT_TRUE(twice.ok());
-    expectUniqueDrawingIds(twice.value());
+    ASSERT_NO_FATAL_FAILURE(expectUniqueDrawingIds(twice.value()));
     auto into = reopen(*Document::create());
     Range at = into->range(0, 0);
     insertRich(at, entry, true, u"AutoText");

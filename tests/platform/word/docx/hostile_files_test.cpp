@@ -79,24 +79,29 @@ TEST(DocxHostileFiles, ArchivesThatLieAboutTheirSizeOrNamesAreRefusedBeforeInfla
   std::string filler(1000, 'a');
   // A few bytes whose directory claims 4 GiB.
   std::string huge = zipOf({});
-  patchEntry(huge, "word/document.xml", 0xFFFFFFFEu);
-  expectRefused(huge, Problem::notAPackage, "word/document.xml", "claims 4294967294 bytes");
+  ASSERT_NO_FATAL_FAILURE(patchEntry(huge, "word/document.xml", 0xFFFFFFFEu));
+  ASSERT_NO_FATAL_FAILURE(
+      expectRefused(huge, Problem::notAPackage, "word/document.xml", "claims 4294967294 bytes"));
   // Parts each within the limit that together claim more than a package may hold.
   std::string many = zipOf({{"a.bin", filler}, {"b.bin", filler}, {"c.bin", filler}});
-  for (const char* n : {"a.bin", "b.bin", "c.bin"}) patchEntry(many, n, 200u << 20);
-  expectRefused(many, Problem::notAPackage, "c.bin", "a package may hold");
+  for (const char* n : {"a.bin", "b.bin", "c.bin"}) {
+    ASSERT_NO_FATAL_FAILURE(patchEntry(many, n, 200u << 20));
+  }
+  ASSERT_NO_FATAL_FAILURE(expectRefused(many, Problem::notAPackage, "c.bin", "a package may hold"));
   // A small part whose stored bytes are said to be 4 GiB, more than the whole file.
   std::string hoard = zipOf({{"a.bin", filler}});
-  patchEntry(hoard, "a.bin", std::nullopt, "", false, 0xFFFFFFF0u);
-  expectRefused(hoard, Problem::notAPackage, "a.bin", "more than the");
+  ASSERT_NO_FATAL_FAILURE(patchEntry(hoard, "a.bin", std::nullopt, "", false, 0xFFFFFFF0u));
+  ASSERT_NO_FATAL_FAILURE(expectRefused(hoard, Problem::notAPackage, "a.bin", "more than the"));
   // A bomb: the entry inflates to more than its directory declares.
   std::string bomb = zipOf({{"a.bin", std::string(1 << 20, 'a')}});
-  patchEntry(bomb, "a.bin", 1000);
-  expectRefused(bomb, Problem::notAPackage, "a.bin", "more than its declared 1000 bytes");
+  ASSERT_NO_FATAL_FAILURE(patchEntry(bomb, "a.bin", 1000));
+  ASSERT_NO_FATAL_FAILURE(
+      expectRefused(bomb, Problem::notAPackage, "a.bin", "more than its declared 1000 bytes"));
   // Two entries of one name (part names ignore case).
   std::string twice = zipOf({{"word/a.xml", "<x/>"}, {"word/b.xml", "<x/>"}});
-  patchEntry(twice, "word/a.xml", std::nullopt, "WORD/B.XML");
-  expectRefused(twice, Problem::notAPackage, "word/b.xml", "holds this part twice");
+  ASSERT_NO_FATAL_FAILURE(patchEntry(twice, "word/a.xml", std::nullopt, "WORD/B.XML"));
+  ASSERT_NO_FATAL_FAILURE(
+      expectRefused(twice, Problem::notAPackage, "word/b.xml", "holds this part twice"));
 }
 
 // A large main part is read while it is inflated: what is wrong with it is found all the same,
@@ -126,8 +131,8 @@ TEST(DocxHostileFiles, ALargeMainPartReadAsItIsInflatedIsCheckedAllTheSame) {
     SCOPED_TRACE(c.what);
     std::string zip = minimalPackage(xml).write().value();
     ASSERT_TRUE(readPackage(zip, u"x.docx").ok());
-    patchEntry(zip, "word/document.xml", c.declared, "", c.flipCrc);
-    expectRefused(zip, Problem::notAPackage, "word/document.xml", c.what);
+    ASSERT_NO_FATAL_FAILURE(patchEntry(zip, "word/document.xml", c.declared, "", c.flipCrc));
+    ASSERT_NO_FATAL_FAILURE(expectRefused(zip, Problem::notAPackage, "word/document.xml", c.what));
   }
   // Another main part: the large part left deflated is checked before the rest is read.
   ZipPackage elsewhere = minimalPackage(xml);
@@ -137,13 +142,15 @@ TEST(DocxHostileFiles, ALargeMainPartReadAsItIsInflatedIsCheckedAllTheSame) {
   elsewhere.put("_rels/.rels", rels);
   std::string zip = elsewhere.write().value();
   ASSERT_TRUE(readPackage(zip, u"x.docx").ok());
-  patchEntry(zip, "word/document.xml", std::nullopt, "", true);
-  expectRefused(zip, Problem::notAPackage, "word/document.xml", "the zip entry's data is damaged");
+  ASSERT_NO_FATAL_FAILURE(patchEntry(zip, "word/document.xml", std::nullopt, "", true));
+  ASSERT_NO_FATAL_FAILURE(expectRefused(zip, Problem::notAPackage, "word/document.xml",
+                                        "the zip entry's data is damaged"));
   // Malformed late in the part: the whole parse says where.
   std::string bad = xml;
   bad.insert(bad.rfind("<w:p>"), "<w:p><w:r></w:p>");
-  expectRefused(minimalPackage(bad).write().value(), Problem::malformedPart, "word/document.xml",
-                "an end tag does not match its start tag at line 3");
+  ASSERT_NO_FATAL_FAILURE(expectRefused(minimalPackage(bad).write().value(), Problem::malformedPart,
+                                        "word/document.xml",
+                                        "an end tag does not match its start tag at line 3"));
 }
 
 TEST(DocxHostileFiles, MessagesSayWhatIsWrongWithThePart) {
@@ -169,12 +176,12 @@ TEST(DocxHostileFiles, MessagesSayWhatIsWrongWithThePart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    expectRefused(zipOf({{c.part, c.bytes}}), c.problem, c.part, c.what);
+    ASSERT_NO_FATAL_FAILURE(expectRefused(zipOf({{c.part, c.bytes}}), c.problem, c.part, c.what));
   }
   ZipPackage noDocument = packageWithParts({});
   noDocument.remove("word/document.xml");
-  expectRefused(noDocument.write().value(), Problem::missingPart, "word/document.xml",
-                "the part is missing");
+  ASSERT_NO_FATAL_FAILURE(expectRefused(noDocument.write().value(), Problem::missingPart,
+                                        "word/document.xml", "the part is missing"));
 }
 
 TEST(DocxHostileFiles, DeepNestingIsRefusedWithoutExhaustingTheStack) {
@@ -193,8 +200,9 @@ TEST(DocxHostileFiles, DeepNestingIsRefusedWithoutExhaustingTheStack) {
        nested(20000, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>")},
   };
   for (const Case& c : cases) {
-    expectRefused(zipOf({{"word/document.xml", documentWithBody(c.body)}}), Problem::malformedPart,
-                  "word/document.xml", "nest more than");
+    ASSERT_NO_FATAL_FAILURE(expectRefused(zipOf({{"word/document.xml", documentWithBody(c.body)}}),
+                                          Problem::malformedPart, "word/document.xml",
+                                          "nest more than"));
   }
   // Fields nest by their marks, not by elements: many nested codes open in linear time.
   const int kFields = 100000;
@@ -277,11 +285,11 @@ TEST(DocxHostileFiles, RelationshipsToMissingPartsMatterOnlyWhenTheTextUsesThemA
             .find("gone.xml"),
         std::string::npos);
   }
-  expectRefused(
+  ASSERT_NO_FATAL_FAILURE(expectRefused(
       zipOf({{"word/_rels/document.xml.rels", rels("footnotes", "gone.xml")},
              {"word/document.xml",
               documentWithBody("<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>")}}),
-      Problem::missingPart, "word/gone.xml", "notes refer to is missing");
+      Problem::missingPart, "word/gone.xml", "notes refer to is missing"));
 }
 
 TEST(DocxHostileFiles, PartsNamedByTwoRelationshipsOrAsTheBodyAreReadInTurn) {
@@ -303,13 +311,15 @@ TEST(DocxHostileFiles, PartsNamedByTwoRelationshipsOrAsTheBodyAreReadInTurn) {
                             "</w:footnote></w:footnotes>";
   const std::string refers = documentWithBody(
       "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>");
-  expectRefused(zipOf({{"word/_rels/document.xml.rels", rels({{"footnotes", "document.xml"}})}}),
-                Problem::malformedPart, "word/document.xml", "footnotes");
-  expectRefused(zipOf({{"word/_rels/document.xml.rels",
-                        rels({{"footnotes", "notes.xml"}, {"comments", "notes.xml"}})},
-                       {"word/notes.xml", notes},
-                       {"word/document.xml", refers}}),
-                Problem::malformedPart, "word/notes.xml", "comments");
+  ASSERT_NO_FATAL_FAILURE(expectRefused(
+      zipOf({{"word/_rels/document.xml.rels", rels({{"footnotes", "document.xml"}})}}),
+      Problem::malformedPart, "word/document.xml", "footnotes"));
+  ASSERT_NO_FATAL_FAILURE(
+      expectRefused(zipOf({{"word/_rels/document.xml.rels",
+                            rels({{"footnotes", "notes.xml"}, {"comments", "notes.xml"}})},
+                           {"word/notes.xml", notes},
+                           {"word/document.xml", refers}}),
+                    Problem::malformedPart, "word/notes.xml", "comments"));
 }
 
 // A floating text box in a paragraph of its own, with an attribute on its drawing and text in

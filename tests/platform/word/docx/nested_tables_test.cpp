@@ -419,7 +419,7 @@ TEST(DocxNestedTables, NothingGoesInAtAnEndOfRowMark) {
       EXPECT_EQ(word::testing::errorOf([&] { insert.run(*doc, rowEnd); }), Error::kNotAvailable);
       EXPECT_EQ(storyText(*doc, StoryType::mainText), before);
       EXPECT_FALSE(doc->undoHistory().canUndo());
-      expectSoundTables(*doc, described, python, folder);
+      ASSERT_NO_FATAL_FAILURE(expectSoundTables(*doc, described, python, folder));
     }
   }
   if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
@@ -444,7 +444,7 @@ TEST(DocxNestedTables, TextReplacingARowsLastCellStaysInIt) {
       std::string want = described;
       want.replace(want.find("1,2: " + old + "\n"), old.size() + 6, "1,2: " + cell + "\n");
       // The other reader leaves tracked changes out of a paragraph's text.
-      expectSoundTables(*doc, want, python && !tracked, folder);
+      ASSERT_NO_FATAL_FAILURE(expectSoundTables(*doc, want, python && !tracked, folder));
     }
   }
   if (!python) GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";

@@ -179,7 +179,7 @@ TEST(DocxPiecePackage, FloatingShapesTravelWithTheirParagraphs) {
     auto saved = [&](const std::string& anchored, int shapes, std::size_t media) {
       auto bytes = writePackage(*into, false);
       ASSERT_TRUE(bytes.ok());
-      expectUniqueDrawingIds(bytes.value());
+      ASSERT_NO_FATAL_FAILURE(expectUniqueDrawingIds(bytes.value()));
       auto back = readPackage(bytes.value(), u"back.docx");
       ASSERT_TRUE(back.ok()) << back.status().detail;
       EXPECT_EQ(back.value()->shapes().count(), shapes);
@@ -187,17 +187,17 @@ TEST(DocxPiecePackage, FloatingShapesTravelWithTheirParagraphs) {
         EXPECT_EQ(shapesByParagraph(*back.value()), anchored);
       }
       EXPECT_EQ(mediaOf(bytes.value()).size(), media);
-      expectMediaNamedByDrawings(bytes.value());
+      ASSERT_NO_FATAL_FAILURE(expectMediaNamedByDrawings(bytes.value()));
     };
     if (c.undo == Case::savedUndoRedo) {
-      saved(c.anchored, c.shapes, c.media);
+      ASSERT_NO_FATAL_FAILURE(saved(c.anchored, c.shapes, c.media));
       into->undo();
-      saved("", 0, 0);
+      ASSERT_NO_FATAL_FAILURE(saved("", 0, 0));
       into->redo();
     } else if (c.undo == Case::beforeSave) {
       into->undo();
     }
-    saved(c.anchored, c.shapes, c.media);
+    ASSERT_NO_FATAL_FAILURE(saved(c.anchored, c.shapes, c.media));
   }
 }
 
@@ -273,19 +273,19 @@ TEST(DocxPiecePackage, APastedPictureStaysInItsParagraphAsTheOneBeforeGoesAndCom
     auto saved = [&](const char* anchored) {
       auto bytes = writePackage(*into, false);
       ASSERT_TRUE(bytes.ok());
-      expectUniqueDrawingIds(bytes.value());
+      ASSERT_NO_FATAL_FAILURE(expectUniqueDrawingIds(bytes.value()));
       auto back = readPackage(bytes.value(), u"back.docx");
       ASSERT_TRUE(back.ok()) << back.status().detail;
       EXPECT_EQ(shapesByParagraph(*back.value()), anchored);
       EXPECT_EQ(mediaOf(bytes.value()).size(), 1u);
     };
-    saved(c.anchored);
+    ASSERT_NO_FATAL_FAILURE(saved(c.anchored));
     paragraphRange(*into, 1).delete_();
-    saved(c.redone);
+    ASSERT_NO_FATAL_FAILURE(saved(c.redone));
     into->undo();
-    saved(c.anchored);
+    ASSERT_NO_FATAL_FAILURE(saved(c.anchored));
     into->redo();
-    saved(c.redone);
+    ASSERT_NO_FATAL_FAILURE(saved(c.redone));
   }
 }
 

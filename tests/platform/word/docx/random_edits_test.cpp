@@ -470,11 +470,13 @@ TEST_P(DocxRandomEdits, EachStepLeavesWhatItImplies) {
             ++t.at;
           } else {
             what += "save and read back";
-            expectSavedAlike(t, what, pick(2) == 0);
+            ASSERT_NO_FATAL_FAILURE(expectSavedAlike(t, what, pick(2) == 0));
           }
       }
       t.noteLooks();
-      for (Tracked& each : docs) expectHolds(each, what);
+      for (Tracked& each : docs) {
+        ASSERT_NO_FATAL_FAILURE(expectHolds(each, what));
+      }
       if (::testing::Test::HasFatalFailure()) return;
     }
     // Then parts of paragraphs are copied too, and pieces pasted inside a paragraph, into a
@@ -558,7 +560,7 @@ TEST_P(DocxRandomEdits, EachStepLeavesWhatItImplies) {
             --t.at;
           } else {
             what += "save and read back";
-            expectSavedAlike(t, what, pick(2) == 0);
+            ASSERT_NO_FATAL_FAILURE(expectSavedAlike(t, what, pick(2) == 0));
           }
       }
       t.noteLooks();
@@ -567,10 +569,14 @@ TEST_P(DocxRandomEdits, EachStepLeavesWhatItImplies) {
         o << countsOf(t.doc);
         std::fprintf(stderr, "%s | %s | at %zu\n", what.c_str(), o.str().c_str(), t.at);
       }
-      for (Tracked& each : docs) expectHolds(each, what);
+      for (Tracked& each : docs) {
+        ASSERT_NO_FATAL_FAILURE(expectHolds(each, what));
+      }
       if (::testing::Test::HasFatalFailure()) return;
     }
-    for (Tracked& each : docs) expectSavedAlike(each, "at the end", false);
+    for (Tracked& each : docs) {
+      ASSERT_NO_FATAL_FAILURE(expectSavedAlike(each, "at the end", false));
+    }
   }
 }
 

@@ -90,7 +90,7 @@ TEST(DocxRoundTrip, AnEditRewritesOnlyItsPartAndCarriesUnknownElements) {
     EXPECT_NE(xml.find(kept), std::string::npos) << kept;
   }
   auto again = reopen(*doc);
-  expectSameDocument(*doc, *again);
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*doc, *again));
   EXPECT_EQ(charFormatOf(*again, u"big red").name, u"Courier New");
 }
 
@@ -133,7 +133,7 @@ TEST(DocxRoundTrip, EditsInEachStoryKeepTheOtherParts) {
     c.edit(*doc);
     EXPECT_EQ(changedParts(original("structure.docx"), written(*doc)), c.changed) << c.what;
     auto again = reopen(*doc);
-    expectSameDocument(*doc, *again);
+    ASSERT_NO_FATAL_FAILURE(expectSameDocument(*doc, *again));
   }
 }
 
@@ -141,7 +141,7 @@ TEST(DocxRoundTrip, MergedCellsAndSectionsSurviveARewrite) {
   auto doc = open("structure.docx");
   doc->range(0, 0).insertBefore(u"Changed. ");
   auto again = reopen(*doc);
-  expectSameDocument(*doc, *again);
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*doc, *again));
   Table t = again->tables().item(1);
   EXPECT_EQ(t.cell(1, 1).range().text(), u"wide\r\a");
   EXPECT_EQ(t.cell(1, 2).range().text(), u"tall\r\a");
@@ -214,12 +214,12 @@ std::shared_ptr<Document> built() {
 TEST(DocxRoundTrip, ADocumentBuiltInCodeReadsBackTheSame) {
   auto doc = built();
   auto again = reopen(*doc);
-  expectSameDocument(*doc, *again);
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*doc, *again));
   EXPECT_EQ(again->fields().item(1).type(), FieldType::date);
   EXPECT_EQ(again->variable(u"KeyToType"), u"{ENTER}<&>\"");
   // Saving the reopened document changes nothing further.
   auto third = reopen(*again);
-  expectSameDocument(*again, *third);
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*again, *third));
   auto first = writePackage(*again, false), second = writePackage(*again, false);
   EXPECT_EQ(first.value(), second.value());
 }
@@ -269,7 +269,7 @@ TEST(DocxRoundTrip, DeletingItemsRemovesThemFromTheFile) {
   doc->comments().item(1).delete_();
   doc->bookmarks().item(u"Mark").delete_();
   auto again = reopen(*doc);
-  expectSameDocument(*doc, *again);
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*doc, *again));
   EXPECT_EQ(again->footnotes().count(), 0);
   EXPECT_EQ(again->endnotes().count(), 1);
   EXPECT_EQ(again->comments().count(), 0);

@@ -203,8 +203,8 @@ TEST(DocxStoryPieces, PiecesReadAsOneReaderReads) {
     ASSERT_GT(a.length(), 200000);
     ASSERT_EQ(a.length(), b.length());
     EXPECT_TRUE(a.substr(0, a.length()) == b.substr(0, b.length()));
-    expectSameRuns(a.charRuns(), b.charRuns());
-    expectSameRuns(a.paraRuns(), b.paraRuns());
+    ASSERT_NO_FATAL_FAILURE(expectSameRuns(a.charRuns(), b.charRuns()));
+    ASSERT_NO_FATAL_FAILURE(expectSameRuns(a.paraRuns(), b.paraRuns()));
     ASSERT_EQ(pieces->fieldList().size(), one->fieldList().size());
     for (std::size_t i = 0; i < pieces->fieldList().size(); ++i) {
       const FieldData& f = *pieces->fieldList()[i];
@@ -304,7 +304,7 @@ std::string prettyPrinted(const std::string& bytes) {
 TEST(DocxStoryPieces, PiecesParseAsTheWholeDoes) {
   for (const std::string& bytes : {tableHeavyDocument(), prettyPrinted(tableHeavyDocument())}) {
     SCOPED_TRACE(bytes.size());
-    expectPiecesParseAsTheWhole(bytes);
+    ASSERT_NO_FATAL_FAILURE(expectPiecesParseAsTheWhole(bytes));
   }
 }
 

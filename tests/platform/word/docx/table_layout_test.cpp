@@ -54,7 +54,7 @@ TEST(DocxTableLayout, SettingsTableKeepsItsWidthsAndMergedRow) {
 
   auto again = readPackage(bytes.value(), u"settings.docx");
   ASSERT_TRUE(again.ok()) << again.status().detail;
-  expectSameDocument(*doc, *again.value());
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*doc, *again.value()));
   Table t = again.value()->tables().item(1);
   EXPECT_FALSE(t.allowAutoFit());
   EXPECT_EQ(t.rows().item(3).cells().count(), 1);
@@ -183,16 +183,16 @@ TEST(DocxTableLayout, AutoFormatBordersAndFillsRoundTrip) {
 
   auto again = readPackage(bytes.value(), u"formatted.docx");
   ASSERT_TRUE(again.ok()) << again.status().detail;
-  expectSameDocument(*doc, *again.value());
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*doc, *again.value()));
   EXPECT_EQ(again.value()->tables().item(1).cell(1, 1).range().font().bold(), kTrue);
 
   auto edited = again.value();
   edited->tables().item(1).autoFormat(3);  // Simple 3: a grey heading
   auto twice = reopen(*edited);
-  expectSameDocument(*edited, *twice);
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*edited, *twice));
   EXPECT_EQ(twice->tables().item(1).data()->rows[0][0].shading, 8421504);
   auto unchanged = reopen(*twice);
-  expectSameDocument(*twice, *unchanged);
+  ASSERT_NO_FATAL_FAILURE(expectSameDocument(*twice, *unchanged));
 }
 
 // A table without borders, a heading row and a centred cell, as the changer's setting

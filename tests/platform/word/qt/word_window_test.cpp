@@ -1112,7 +1112,7 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
         }
         ASSERT_EQ(QString::fromStdU16String(app_->activeDocument()->name()), name);
       };
-      switchTo(QStringLiteral("a.docx"));
+      ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("a.docx")));
       a->selection().setRange(0, a->tables().item(1).range().end());
       window.refresh();
       if (c.insertKeys) {
@@ -1134,8 +1134,10 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
         shot.fill(QColor(20, 160, 20));
         QGuiApplication::clipboard()->setImage(shot);
       }
-      switchTo(QStringLiteral("b.docx"));
-      if (c.into == Into::sameAfterSwitching) switchTo(QStringLiteral("a.docx"));
+      ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("b.docx")));
+      if (c.into == Into::sameAfterSwitching) {
+        ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("a.docx")));
+      }
       QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
       if (c.insertKeys) {
         QTest::keyClick(window.activePaneView(), Qt::Key_Insert, Qt::ShiftModifier);
@@ -1148,7 +1150,7 @@ TEST_F(WordWindowTest, APieceCopiedInOneDocumentIsPastedWholeInAnother) {
       EXPECT_EQ(pane->shownText().count(QChar::ObjectReplacementCharacter),
                 app_->activeDocument()->inlineShapes().count());
       EXPECT_TRUE(window.save());
-      switchTo(QStringLiteral("a.docx"));
+      ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("a.docx")));
       EXPECT_TRUE(window.save());
     }
     a->close();
@@ -1269,11 +1271,12 @@ TEST_F(WordWindowTest, APieceCopiedInAnotherProcessIsPastedWhole) {
     QTest::keyClick(window.activePaneView(), Qt::Key_C, Qt::ControlModifier);
 
     // The other process adds a note and a bold word first.
-    copyInAnotherProcess(folder / "rich.docx", c.cut, c.insertKeys, false, [](Document& rich) {
-      Range two = rich.content().paragraphs().last().range();
-      rich.footnotes().add(rich.range(two.end() - 1, two.end() - 1), u"The note");
-      rich.range(two.start(), two.start() + 3).font().setBold(1);
-    });
+    ASSERT_NO_FATAL_FAILURE(
+        copyInAnotherProcess(folder / "rich.docx", c.cut, c.insertKeys, false, [](Document& rich) {
+          Range two = rich.content().paragraphs().last().range();
+          rich.footnotes().add(rich.range(two.end() - 1, two.end() - 1), u"The note");
+          rich.range(two.start(), two.start() + 3).font().setBold(1);
+        }));
     if (HasFatalFailure()) return;
 
     QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
@@ -1411,7 +1414,8 @@ void WordWindowTest::pasteFromAnotherProcess(const ProcessPaste& c) {
     b->selection().wholeStory();
     window.refresh();
     QTest::keyClick(window.activePaneView(), Qt::Key_C, Qt::ControlModifier);
-    copyInAnotherProcess(folder / "source.docx", c.cut, false, c.quits != Quits::no);
+    ASSERT_NO_FATAL_FAILURE(
+        copyInAnotherProcess(folder / "source.docx", c.cut, false, c.quits != Quits::no));
     if (HasFatalFailure()) return;
     for (int paste = 0; paste < 2; ++paste) {
       QTest::keyClick(window.activePaneView(), Qt::Key_End, Qt::ControlModifier);
@@ -1441,17 +1445,23 @@ void WordWindowTest::pasteFromAnotherProcess(const ProcessPaste& c) {
 // them: once saved and read back, this window's document holds each object twice and each
 // image once, the same bytes; a cut leaves the other file none.
 TEST_F(WordWindowTest, APythonDocxDocumentsPieceGoesWholeToAnotherProcess) {
-  for (bool cut : {true, false}) pasteFromAnotherProcess({"python_docx_default.docx", cut});
+  for (bool cut : {true, false}) {
+    ASSERT_NO_FATAL_FAILURE(pasteFromAnotherProcess({"python_docx_default.docx", cut}));
+  }
 }
 
 TEST_F(WordWindowTest, ALibreOfficeDocumentsPieceGoesWholeToAnotherProcess) {
-  for (bool cut : {true, false}) pasteFromAnotherProcess({"libreoffice_no_headers.docx", cut});
+  for (bool cut : {true, false}) {
+    ASSERT_NO_FATAL_FAILURE(pasteFromAnotherProcess({"libreoffice_no_headers.docx", cut}));
+  }
 }
 
 // Floating pictures and shapes, anchored as LibreOffice anchors pictures, go with their
 // paragraphs and their images.
 TEST_F(WordWindowTest, FloatingShapesGoWholeToAnotherProcess) {
-  for (bool cut : {true, false}) pasteFromAnotherProcess({"floating_pictures.docx", cut});
+  for (bool cut : {true, false}) {
+    ASSERT_NO_FATAL_FAILURE(pasteFromAnotherProcess({"floating_pictures.docx", cut}));
+  }
 }
 
 // A python-docx document copied whole in another process and pasted into a LibreOffice one that
@@ -1496,7 +1506,9 @@ TEST_F(WordWindowTest, APieceFromAnotherProcessBringsItsTableStyleAndListFont) {
 
 // Content controls go with the text they hold.
 TEST_F(WordWindowTest, ContentControlsGoWholeToAnotherProcess) {
-  for (bool cut : {true, false}) pasteFromAnotherProcess({"content_controls.docx", cut});
+  for (bool cut : {true, false}) {
+    ASSERT_NO_FATAL_FAILURE(pasteFromAnotherProcess({"content_controls.docx", cut}));
+  }
 }
 
 // When the other process quits before the paste, the paste gives its piece, kept for the next
@@ -1506,7 +1518,9 @@ TEST_F(WordWindowTest, APieceOfAWordThatQuitIsPastedOrNothing) {
       {"python_docx_default.docx", true, Quits::kept},
       {"python_docx_default.docx", false, Quits::notKept},
   };
-  for (const ProcessPaste& c : cases) pasteFromAnotherProcess(c);
+  for (const ProcessPaste& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(pasteFromAnotherProcess(c));
+  }
 }
 
 // Every picture of the text shows where it stands, at its size: its image, or a framed box
@@ -2281,7 +2295,8 @@ TEST_F(WordWindowTest, AnEditAfterABreakInAParagraphShowsAsAFreshPaneDoes) {
   doc->range(9, 9).insertBefore(u"x");  // in "Three"
   window.refresh();
   QApplication::processEvents();
-  updates::expectAsBuiltAfresh(*window.panes()[0], doc->activeWindow(), "typed after the break");
+  ASSERT_NO_FATAL_FAILURE(updates::expectAsBuiltAfresh(*window.panes()[0], doc->activeWindow(),
+                                                       "typed after the break"));
 }
 
 // A table nested in a cell is a grid in that cell's grid, with its merges; each of its cells
@@ -2353,20 +2368,20 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
         EXPECT_EQ(model[k], cell.start() + (k - shown.firstPosition())) << k;
       }
     }
-    updates::expectAsBuiltAfresh(*pane, w, step);
+    ASSERT_NO_FATAL_FAILURE(updates::expectAsBuiltAfresh(*pane, w, step));
   };
-  expectShownInItsCell("built");
+  ASSERT_NO_FATAL_FAILURE(expectShownInItsCell("built"));
 
   doc->selection().setRange(0, 0);
   QTest::keyClicks(pane, QStringLiteral("New "));
-  expectShownInItsCell("typed before the tables");
+  ASSERT_NO_FATAL_FAILURE(expectShownInItsCell("typed before the tables"));
 
   // A click in a nested cell and the keys typed there land in that cell of the model.
   QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
                     pane->caretRect(inner.cell(1, 2).range().start()).center());
   QTest::keyClicks(pane, QStringLiteral("xy"));
   EXPECT_EQ(inner.cell(1, 2).range().text(), u"xyb\r\a");
-  expectShownInItsCell("typed in a nested cell");
+  ASSERT_NO_FATAL_FAILURE(expectShownInItsCell("typed in a nested cell"));
 
   // After the nested grid stands the outer cell's own last paragraph, on a line of its own.
   std::int64_t after = outer.cell(1, 2).range().end() - 1;
@@ -2375,7 +2390,7 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
   QTest::keyClicks(pane, QStringLiteral("z"));
   EXPECT_EQ(doc->range(after, after + 2).text(), u"z\r\a");
   EXPECT_EQ(inner.range().end(), after);
-  expectShownInItsCell("typed after the nested table");
+  ASSERT_NO_FATAL_FAILURE(expectShownInItsCell("typed after the nested table"));
 
   // A copy of the nested table pasted into another cell nests there as well.
   doc->selection().setRange(inner.range().start(), inner.range().end());
@@ -2386,7 +2401,7 @@ TEST_F(WordWindowTest, ATableNestedInACellIsAGridInThatCell) {
   Tables pasted = outer.cell(2, 2).range().tables();
   ASSERT_EQ(pasted.count(), 1);
   Table copy = pasted.item(1);
-  expectShownInItsCell("pasted into a cell", &copy, 1, 1);
+  ASSERT_NO_FATAL_FAILURE(expectShownInItsCell("pasted into a cell", &copy, 1, 1));
 }
 
 // A nested grid is as wide as its cells' words need where the window has room: no word of a
