@@ -396,6 +396,14 @@ std::optional<FoundKeep> openKeep(int dir, const std::string& name, int file,
   found.record = *r;
   found.counts =
       file >= 0 && mayAccess(personOf(found.st.st_uid, found.st.st_gid), file, st, kWrite);
+  // A cut-off write changed the file after its keep was ready. One of a user who may not write
+  // it, made after the file last changed, was planted: it never wrote a byte, and says nothing.
+  const timespec& fileChanged = st.st_ctim;
+  const timespec& keepChanged = found.st.st_ctim;
+  if (!found.counts && file >= 0 &&
+      (fileChanged.tv_sec < keepChanged.tv_sec ||
+       (fileChanged.tv_sec == keepChanged.tv_sec && fileChanged.tv_nsec < keepChanged.tv_nsec)))
+    return std::nullopt;
   return found;
 }
 

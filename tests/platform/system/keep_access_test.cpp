@@ -282,7 +282,7 @@ TEST_F(KeepAccessTest, PlantedKeepsPutNothingIntoTheFileThatTheirMakerMayNot) {
        {kUsers},
        keepOf(2, forgedOld, forgedNew),
        false,
-       "refused",
+       "file",
        "saved"},
       {"sparse, claiming a TiB",
        kWriter,
