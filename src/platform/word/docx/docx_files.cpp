@@ -156,16 +156,13 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, Onto onto) 
                         path.string() + ")");
       }
       path = it->second.real;
+      // As compared above, asked again at the write: one in place meanwhile is not written over.
+      options.read = sys::versionAt(path);
     }
   }
   // Nothing may stand at a name chosen where nothing stood: a file that appears while the
   // package is built or written is left to whoever made it.
-  if (onto == Onto::fresh) {
-    options.beforeRename = [path] {
-      struct stat now {};
-      return ::lstat(path.c_str(), &now) != 0 && errno == ENOENT;
-    };
-  }
+  if (onto == Onto::fresh) options.read = sys::FileVersion{};
   moment(Moment::saving, fullName);
   std::string met;
   Status s = writeFile(doc, path, &met, options);
@@ -182,6 +179,12 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, Onto onto) 
                     s.detail + ")");
   }
   if (s.problem == Problem::replaced) {
+    // Still the file held: another program wrote it in place while this was saved.
+    struct stat now {};
+    struct stat held {};
+    if (::lstat(path.c_str(), &now) == 0 && ::fstat(options.heldFile, &held) == 0 &&
+        now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+      refuseChanged(path);
     throw Error(Error::kCommandFailed,
                 "The file was replaced by another file since it was opened, and was not saved. (" +
                     s.detail + ")");

@@ -1056,7 +1056,7 @@ TEST_F(DocxApplication, AWriteBetweenTheReadAndTheHoldIsNeverWrittenOver) {
 // another program is refused; a file moved away or deleted is made again with its mode and
 // group, or, where the saver cannot give it that group, not at all.
 TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
-  enum class What { writtenInPlace, deleted, movedAway };
+  enum class What { writtenInPlace, writtenWhileSaving, deleted, movedAway };
   struct Case {
     const char* name;
     What what;
@@ -1065,6 +1065,8 @@ TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
   };
   for (const Case& c : {
            Case{"written in place", What::writtenInPlace, false, "changed by another program"},
+           Case{"written in place while the package is built", What::writtenWhileSaving, false,
+                "changed by another program"},
            Case{"deleted", What::deleted, true, ""},
            Case{"moved away", What::movedAway, true, ""},
        }) {
@@ -1077,6 +1079,11 @@ TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
     doc->range(0, 0).insertBefore(u"Mine ");
     if (c.what == What::writtenInPlace) {
       std::ofstream(name, std::ios::binary | std::ios::app) << "appended";
+    } else if (c.what == What::writtenWhileSaving) {
+      files.setMomentHookForTesting([&](DocxFiles::Moment m, const std::u16string&) {
+        if (m == DocxFiles::Moment::saving)
+          std::ofstream(name, std::ios::binary | std::ios::app) << "appended";
+      });
     } else if (c.what == What::deleted) {
       ASSERT_EQ(::unlink(name.c_str()), 0);
     } else {
@@ -1096,6 +1103,7 @@ TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
       }
       EXPECT_FALSE(doc->saved());
     }
+    files.setMomentHookForTesting(nullptr);
     doc->close(SaveOptions::doNotSave);
     std::filesystem::remove(name);
     std::filesystem::remove(name + ".away");
