@@ -519,7 +519,15 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   };
   if (options.heldFile >= 0 && !nameLeadsTo(path, options.heldFile)) return replaced();
   if (changedSinceRead()) return changed();
-  const fs::path target = finalTarget(path);
+  // A link is written through only to a file, and only one this user may trust.
+  fs::path target = path;
+  if (const Followed followed = followLinks(target); followed != Followed::done) {
+    return Status::failure(
+        Error::accessDenied,
+        path.string() + (followed == Followed::untrustedLink
+                             ? " is a link another user made in a shared folder; it is not followed"
+                             : " is a link that leads nowhere; it is not written through"));
+  }
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode))

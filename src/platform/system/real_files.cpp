@@ -193,16 +193,6 @@ TextWritten RealFiles::writeTextWith(const fs::path& path, std::u16string_view t
     r.status = Status::failure(Error::accessDenied, path.string() + " is read-only");
     return r;
   }
-  // A link is written through only to a file, and only one this user may trust.
-  fs::path end = path;
-  if (const Followed followed = followLinks(end); followed != Followed::done) {
-    r.status = Status::failure(
-        Error::accessDenied,
-        path.string() + (followed == Followed::untrustedLink
-                             ? " is a link another user made in a shared folder; it is not followed"
-                             : " is a link that leads nowhere; it is not written through"));
-    return r;
-  }
   auto encoded = toSystemText(text);
   r.substituted = encoded.substituted;
   const auto read = read_.find(path);
