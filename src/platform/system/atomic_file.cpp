@@ -450,13 +450,19 @@ void setBeforeReplaceForTesting(std::function<void(const std::filesystem::path& 
 }
 
 FileStamp FileStamp::of(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, st.st_uid, st.st_mode};
+}
+
+std::optional<FileStamp> FileStamp::ofOpen(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return of(st);
 }
 
 bool FileStamp::operator==(const FileStamp& o) const {
-  return device == o.device && inode == o.inode && size == o.size &&
-         modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-         changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  return sameFile(o) && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+         modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+         changed.tv_nsec == o.changed.tv_nsec && owner == o.owner && mode == o.mode;
 }
 
 FileVersion versionAt(const std::filesystem::path& path) {
@@ -477,24 +483,15 @@ bool linkMayBeFollowed(const std::filesystem::path& path) {
   struct stat folder {};
   if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
   const fs::path where = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  if (::stat(where.c_str(), &folder) != 0) return false;
-  // A folder only its owner may write holds no link of another's making.
-  return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid ||
-         (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  Fd dir(::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0 || ::fstat(dir.get(), &folder) != 0) return false;
+  return linkMayBeFollowedIn(dir.get(), folder, link);
 }
 
 Followed followLinks(std::filesystem::path& path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (!fs::is_symlink(status))
-      return hops == 0 || fs::exists(status) ? Followed::done : Followed::danglingLink;
-    if (!linkMayBeFollowed(path)) return Followed::untrustedLink;
-    const fs::path next = fs::read_symlink(path, ec);
-    if (ec) return Followed::danglingLink;
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return Followed::tooDeep;
+  const ResolvedName resolved = ResolvedName::of(path, NameUse::write);
+  if (resolved.ok()) path = resolved.path();
+  return resolved.outcome();
 }
 
 bool nameLeadsTo(const std::filesystem::path& path, int held) {
@@ -520,14 +517,9 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   if (options.heldFile >= 0 && !nameLeadsTo(path, options.heldFile)) return replaced();
   if (changedSinceRead()) return changed();
   // A link is written through only to a file, and only one this user may trust.
-  fs::path target = path;
-  if (const Followed followed = followLinks(target); followed != Followed::done) {
-    return Status::failure(
-        Error::accessDenied,
-        path.string() + (followed == Followed::untrustedLink
-                             ? " is a link another user made in a shared folder; it is not followed"
-                             : " is a link that leads nowhere; it is not written through"));
-  }
+  const ResolvedName resolved = ResolvedName::of(path, NameUse::write);
+  if (!resolved.ok()) return resolved.status();
+  const fs::path target = resolved.path();
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode))

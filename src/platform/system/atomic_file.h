@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/resolve.h"
 #include "platform/system/status.h"
 
 namespace sys {
@@ -27,15 +28,25 @@ Result<std::string> readRegularFile(const std::filesystem::path& path, std::size
 
 class InPlaceLock;
 
-// One file as a stat saw it: which file, how large, when last written and changed.
+// One file as a stat of it saw it: which file, how large, when last written and changed, whose
+// and with which mode. Wherever a program asks whether a file is still what it read, it compares
+// these, taken from the descriptor it read the bytes from.
 struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   timespec modified{};
   timespec changed{};
+  uid_t owner = 0;
+  mode_t mode = 0;
   static FileStamp of(const struct stat& st);
+  // Of an open file; nothing where it cannot be stated.
+  static std::optional<FileStamp> ofOpen(int fd);
   bool operator==(const FileStamp& other) const;
+  // The same file (device and inode), whatever was done to it since.
+  bool sameFile(const FileStamp& other) const {
+    return device == other.device && inode == other.inode;
+  }
 };
 
 // What stood at a name when it was read: the entry, not followed (a link is itself), and the file
@@ -73,13 +84,10 @@ struct ReplaceOptions {
   std::optional<FileVersion> read = std::nullopt;
 };
 
-// Whether a link at path may be followed: where others may write its folder, only one this user
-// or the folder's owner made, as the kernel's rule on links in shared folders has it; one another
-// user put there would lead the writer to a file of his choosing. Anything not a link may.
+// Whether a link at path may be followed (linkMayBeFollowedIn, resolve.h). Anything not a link
+// may.
 bool linkMayBeFollowed(const std::filesystem::path& path);
-enum class Followed { done, untrustedLink, danglingLink, tooDeep };
-// Follows the links at path to the file they lead to, each only where it may be followed and the
-// last only to something that stands there; path becomes that file.
+// Resolves path for a write (ResolvedName): path becomes the file it names, without links.
 Followed followLinks(std::filesystem::path& path);
 
 // Whether the name, not followed where it is a link, is the open file `held`.
