@@ -55,6 +55,11 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
   auto doc = app_.addDocument(newTemplate);
   doc->setAttachedTemplate(newTemplate ? normal : base);
   doc->styleSheet() = base->document()->styleSheet();
+  // The template's styles part, lists, theme and settings, as a document read from its file
+  // would have them: what the style sheet names stays defined there.
+  if (const auto& origin = base->document()->fileOrigin()) {
+    if (auto fresh = origin->forNewDocument(*doc)) doc->setFileOrigin(std::move(fresh));
+  }
   if (!text.text.empty() || !text.shapes.empty()) {
     Range start = doc->range(0, 0);
     insertRich(start, text, true, u"Typing");

@@ -686,6 +686,40 @@ std::shared_ptr<const PictureImage> Origin::pictureImage(const InlineShapeData& 
   return kept->image;
 }
 
+std::shared_ptr<FileOrigin> Origin::forNewDocument(Document& doc) {
+  auto o = std::make_shared<Origin>();
+  o->types.ensureDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  o->types.ensureDefault("xml", "application/xml");
+  // Each under the name a fresh package gives it; their own relationships (a theme's pictures,
+  // a list's picture bullets) are not taken along.
+  constexpr std::pair<std::string_view, std::string_view> kTaken[] = {
+      {kRelStyles, "styles.xml"},     {kRelNumbering, "numbering.xml"},
+      {kRelSettings, "settings.xml"}, {"theme", "theme/theme1.xml"},
+      {"fontTable", "fontTable.xml"},
+  };
+  bool any = false;
+  for (auto [type, target] : kTaken) {
+    const Relationship* r = mainRels.byType(type);
+    const std::string name = r ? resolveTarget(mainPart, r->target) : "";
+    if (!r || r->external || !package.has(name)) continue;
+    std::string bytes = package.bytesAsRead(name);
+    const std::string part = "word/" + std::string(target);
+    if (type == kRelStyles) {
+      if (!o->styles.load(bytes, part).ok()) continue;
+    } else if (type == kRelNumbering) {
+      if (!readNumbering(doc, bytes, part).ok()) continue;
+      o->numberingPart = part;
+    } else if (type == kRelSettings) {
+      o->settingsPart = part;
+    }
+    o->mainRels.add(r->type, std::string(target));
+    o->types.setOverride(part, types.of(name));
+    o->package.put(part, std::move(bytes));
+    any = true;
+  }
+  return any ? o : nullptr;
+}
+
 Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
                                               const std::u16string& fullName) {
   if (auto compound = compoundFile(bytes)) return *compound;
