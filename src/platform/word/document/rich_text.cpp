@@ -631,6 +631,24 @@ std::vector<StyleData> pieceStyles(const RichText& rich, const ListIds& listIds)
   return styles;
 }
 
+// A piece's table names its style by the id this document gives the style's name: a file may
+// hold "Table Grid" under an id of its own, or another style under the piece's id.
+void renameTableStyles(Document& doc, const RichText& rich, std::vector<TableSpan>& tables) {
+  for (TableSpan& t : tables) {
+    if (!t.fileLook) continue;
+    const std::string_view id = tableStyleId(t.fileLook->properties);
+    auto style = std::find_if(rich.styles.begin(), rich.styles.end(),
+                              [&](const StyleData& x) { return !id.empty() && x.id == id; });
+    if (style == rich.styles.end()) continue;
+    const StyleData* here = doc.styleSheet().find(style->name);
+    if (!here || here->id == id) continue;
+    auto look = std::make_shared<TableFileLook>(*t.fileLook);
+    look->properties.replace(static_cast<std::size_t>(id.data() - t.fileLook->properties.data()),
+                             id.size(), here->id);
+    t.fileLook = std::move(look);
+  }
+}
+
 // The paragraph runs of the piece inserted over [start, end), in the lists they take.
 std::vector<RunList::Run> pieceParaRuns(Document& doc, const Story& s, const RichText& rich,
                                         const ListIds& listIds, std::int64_t start,
@@ -893,8 +911,12 @@ void insertRich(Range& range, const RichText& given, bool formatted,
   // The text goes in at once, then the pictures, then the formats in one step each: the
   // cost follows the piece's size, not its runs times the story's.
   PieceBody piece = pieceBody(doc, rich, s.type() == StoryType::mainText);
+  // Styles this document lacks come along; those it has keep their own definitions.
+  const ListIds listIds = pieceLists(doc, rich);
+  doc.styleSheet().addMissing(pieceStyles(rich, listIds));
   std::vector<FieldSpan> fields = rich.fields;
   std::vector<TableSpan> tables = rich.tables;
+  renameTableStyles(doc, rich, tables);
   pieceSpansInBody(rich, fields, tables);
   // Tables pasted into a cell nest there.
   if (!tables.empty() && tables.front().start == 0 && start > 0 &&
@@ -906,9 +928,6 @@ void insertRich(Range& range, const RichText& given, bool formatted,
   pos = doc.insertPiece(s, pos, piece.text, fields, tables);
   insertHeld(doc, s, start, rich, piece, actionName);
   pos += static_cast<std::int64_t>(piece.held.size());
-  // Styles this document lacks come along; those it has keep their own definitions.
-  const ListIds listIds = pieceLists(doc, rich);
-  doc.styleSheet().addMissing(pieceStyles(rich, listIds));
   std::vector<RunList::Run> paras = pieceParaRuns(doc, s, rich, listIds, start, pos);
   doc.setRuns(s, start, std::move(piece.chars), std::move(paras), actionName);
   insertSectionsAndBookmarks(doc, s, start, pos, rich, piece.dropped);

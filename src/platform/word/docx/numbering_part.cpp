@@ -70,9 +70,16 @@ std::string renumbered(const std::string& element, long long abstractId) {
   pugi::xml_attribute id = attr(d.document_element(), "abstractNumId");
   if (!id) return {};
   id.set_value(std::to_string(abstractId).c_str());
-  // Its list's identity is the file's: a second copy in one file would join the first.
-  while (pugi::xml_node n = child(d.document_element(), "nsid"))
-    d.document_element().remove_child(n);
+  // Its list's identity is the file's: a second copy in one file would join the first. The
+  // styles its levels and it name are that file's ids, which here may be other styles'.
+  for (std::string_view name : {"nsid", "styleLink"}) {
+    while (pugi::xml_node n = child(d.document_element(), name))
+      d.document_element().remove_child(n);
+  }
+  for (pugi::xml_node lvl : d.document_element().children()) {
+    if (localName(lvl) != "lvl") continue;
+    while (pugi::xml_node n = child(lvl, "pStyle")) lvl.remove_child(n);
+  }
   return rawXml(d.document_element());
 }
 

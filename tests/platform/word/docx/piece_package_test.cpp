@@ -358,9 +358,70 @@ TEST(DocxPiecePackage, APastedTextBoxAndThePictureItHoldsHaveIdsOfTheirOwn) {
   for (Document* doc : {other.get(), source.get()}) {
     auto bytes = writePackage(*doc, false);
     ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
-    expectUniqueDrawingIds(bytes.value());
-    expectMediaNamedByDrawings(bytes.value());
+    ASSERT_NO_FATAL_FAILURE(expectUniqueDrawingIds(bytes.value()));
+    ASSERT_NO_FATAL_FAILURE(expectMediaNamedByDrawings(bytes.value()));
     EXPECT_EQ(occurrences(packagePart(bytes.value(), "word/document.xml"), "<wp:docPr"), 6);
+  }
+}
+
+// A document of two sections, the second inheriting the first's footer, whose picture is the
+// footer's only drawing.
+std::string inheritedFooterLogo() {
+  std::string xml = documentWithBody(
+      "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>"
+      "</w:sectPr></w:pPr><w:r><w:t>One</w:t></w:r></w:p><w:p><w:r><w:t>Two</w:t></w:r></w:p>"
+      "<w:sectPr/>");
+  xml.replace(xml.find("<w:document ") + 12, 0, std::string(kDrawingNamespaces));
+  const std::string rels =
+      "<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+      "package/2006/relationships\"><Relationship Id=\"";
+  const std::string type =
+      "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/";
+  ZipPackage z = minimalPackage(
+      xml, {{"word/media/image1.png", tinyPicture("png")},
+            {"word/footer1.xml",
+             "<?xml version=\"1.0\"?>\n<w:ftr xmlns:w=\"" + std::string(kWordNs) + "\" " +
+                 kDrawingNamespaces +
+                 "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                 "<w:p>" +
+                 inlinePicture("1") + "</w:p></w:ftr>"},
+            {"word/_rels/footer1.xml.rels",
+             rels + "rIdImage" + type + "image\" Target=\"media/image1.png\"/></Relationships>"},
+            {"word/_rels/document.xml.rels",
+             rels + "rIdFooter" + type + "footer\" Target=\"footer1.xml\"/></Relationships>"}});
+  std::string types = z.bytesAsRead("[Content_Types].xml");
+  types.insert(types.find("<Override"),
+               "<Default Extension=\"png\" ContentType=\"image/png\"/><Override "
+               "PartName=\"/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-"
+               "officedocument.wordprocessingml.footer+xml\"/>");
+  z.put("[Content_Types].xml", types);
+  return z.write().value();
+}
+
+// That document pasted whole at the end of another holding the same footer, in one process
+// and from another: the copied footer's picture takes an id of its own.
+TEST(DocxPiecePackage, ACopiedInheritedFootersPictureHasAnIdOfItsOwn) {
+  const std::string bytes = inheritedFooterLogo();
+  for (const bool fromAnother : {false, true}) {
+    SCOPED_TRACE(fromAnother ? "from another process" : "in one process");
+    auto source = readPackage(bytes, u"source.docx");
+    auto into = readPackage(bytes, u"into.docx");
+    ASSERT_TRUE(source.ok() && into.ok()) << source.status().detail;
+    RichText piece = copyRich(source.value()->range(0, source.value()->content().end()));
+    if (fromAnother) {
+      const std::optional<RichText> read = readPiece(writePiece(piece));
+      ASSERT_TRUE(read.has_value());
+      piece = *read;
+    }
+    Document& doc = *into.value();
+    Range end = doc.range(doc.content().end() - 1, doc.content().end() - 1);
+    insertRich(end, piece, true, u"Paste");
+    auto saved = writePackage(doc, false);
+    ASSERT_TRUE(saved.ok()) << saved.status().detail;
+    ASSERT_NO_FATAL_FAILURE(expectUniqueDrawingIds(saved.value()));
+    ASSERT_NO_FATAL_FAILURE(expectMediaNamedByDrawings(saved.value()));
+    EXPECT_EQ(savedSections(saved.value()).size(), 4u);
   }
 }
 
@@ -437,12 +498,38 @@ TEST(DocxPiecePackage, APieceBringsTheStylesListsAndFontsItsTextNames) {
   ASSERT_FALSE(package.empty());
   const std::optional<RichText> piece = readPiece(package);
   ASSERT_TRUE(piece.has_value());
-  for (const char* target : {"libreoffice_no_headers.docx", "lists.docx"}) {
-    SCOPED_TRACE(target);
-    auto into = open(target);
+  // A LibreOffice document of another language: "Table Grid" under an id of its own, and the
+  // ids of the list styles naming other styles.
+  auto lo = ZipPackage::read(sys::readWholeFile(fixture("libreoffice_no_headers.docx")).value());
+  ASSERT_TRUE(lo.ok());
+  std::string styles = lo.value().bytesAsRead("word/styles.xml");
+  styles.insert(styles.rfind("</w:styles>"),
+                "<w:style w:type=\"table\" w:styleId=\"a3\"><w:name w:val=\"Table Grid\"/>"
+                "<w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+                "w:color=\"auto\"/></w:tblBorders></w:tblPr></w:style>"
+                "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"ListBullet\">"
+                "<w:name w:val=\"Aufzaehlung\"/></w:style>"
+                "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"ListNumber\">"
+                "<w:name w:val=\"Nummerierung\"/></w:style>");
+  lo.value().put("word/styles.xml", styles);
+  struct Target {
+    const char* name;
+    std::string bytes;
+  };
+  const Target targets[] = {
+      {"LibreOffice's", sys::readWholeFile(fixture("libreoffice_no_headers.docx")).value()},
+      {"lists of its own", sys::readWholeFile(fixture("lists.docx")).value()},
+      {"its styles under other ids", lo.value().write().value()},
+  };
+  int row = 0;
+  for (const Target& target : targets) {
+    SCOPED_TRACE(target.name);
+    auto read = readPackage(target.bytes, u"target.docx");
+    ASSERT_TRUE(read.ok()) << read.status().detail;
+    auto into = std::move(read).value();
     Range end = into->range(into->content().end() - 1, into->content().end() - 1);
     insertRich(end, *piece, true, u"Paste");
-    const std::filesystem::path file = folder / target;
+    const std::filesystem::path file = folder / ("target" + std::to_string(++row) + ".docx");
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
       out << saved(*into);
@@ -462,9 +549,12 @@ TEST(DocxPiecePackage, APieceBringsTheStylesListsAndFontsItsTextNames) {
                   "a = [x for x in n.findall(W + \"abstractNum\") if x.get(W + "
                   "\"abstractNumId\") == a][0]\n"
                   "print(p.style.name, a.find(W + \"lvl/\" + W + \"rPr/\" + W + "
-                  "\"rFonts\").get(W + \"ascii\"))\n",
+                  "\"rFonts\").get(W + \"ascii\"))\n"
+                  "names = {s.style_id: s.name for s in d.styles}\n"
+                  "print(all(names.get(x.get(W + \"val\")) == p.style.name\n"
+                  "          for x in a.iter(W + \"pStyle\")))\n",
                   file, folder),
-        "Table Grid 1\nList Bullet Symbol\n");
+        "Table Grid 1\nList Bullet Symbol\nTrue\n");
   }
 }
 
