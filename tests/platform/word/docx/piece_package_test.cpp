@@ -498,28 +498,34 @@ TEST(DocxPiecePackage, APieceBringsTheStylesListsAndFontsItsTextNames) {
   ASSERT_FALSE(package.empty());
   const std::optional<RichText> piece = readPiece(package);
   ASSERT_TRUE(piece.has_value());
-  // A LibreOffice document of another language: "Table Grid" under an id of its own, and the
-  // ids of the list styles naming other styles.
-  auto lo = ZipPackage::read(sys::readWholeFile(fixture("libreoffice_no_headers.docx")).value());
-  ASSERT_TRUE(lo.ok());
-  std::string styles = lo.value().bytesAsRead("word/styles.xml");
-  styles.insert(styles.rfind("</w:styles>"),
-                "<w:style w:type=\"table\" w:styleId=\"a3\"><w:name w:val=\"Table Grid\"/>"
-                "<w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
-                "w:color=\"auto\"/></w:tblBorders></w:tblPr></w:style>"
-                "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"ListBullet\">"
-                "<w:name w:val=\"Aufzaehlung\"/></w:style>"
-                "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"ListNumber\">"
-                "<w:name w:val=\"Nummerierung\"/></w:style>");
-  lo.value().put("word/styles.xml", styles);
+  // LibreOffice documents with styles of their own: "Table Grid" under an id of its own (as
+  // another language names it) and the ids of the list styles naming other styles; or the
+  // piece's table style id naming another style.
+  auto libreOffice = [](const std::string& more) {
+    auto lo = ZipPackage::read(sys::readWholeFile(fixture("libreoffice_no_headers.docx")).value());
+    std::string styles = lo.value().bytesAsRead("word/styles.xml");
+    styles.insert(styles.rfind("</w:styles>"), more);
+    lo.value().put("word/styles.xml", styles);
+    return lo.value().write().value();
+  };
   struct Target {
     const char* name;
     std::string bytes;
   };
   const Target targets[] = {
-      {"LibreOffice's", sys::readWholeFile(fixture("libreoffice_no_headers.docx")).value()},
+      {"LibreOffice's", libreOffice("")},
       {"lists of its own", sys::readWholeFile(fixture("lists.docx")).value()},
-      {"its styles under other ids", lo.value().write().value()},
+      {"its styles under other ids",
+       libreOffice("<w:style w:type=\"table\" w:styleId=\"a3\"><w:name w:val=\"Table Grid\"/>"
+                   "<w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+                   "w:color=\"auto\"/></w:tblBorders></w:tblPr></w:style>"
+                   "<w:style w:type=\"paragraph\" w:customStyle=\"1\" "
+                   "w:styleId=\"ListBullet\"><w:name w:val=\"Aufzaehlung\"/></w:style>"
+                   "<w:style w:type=\"paragraph\" w:customStyle=\"1\" "
+                   "w:styleId=\"ListNumber\"><w:name w:val=\"Nummerierung\"/></w:style>")},
+      {"another style under the table style's id",
+       libreOffice("<w:style w:type=\"table\" w:customStyle=\"1\" w:styleId=\"TableGrid\">"
+                   "<w:name w:val=\"Lattice\"/></w:style>")},
   };
   int row = 0;
   for (const Target& target : targets) {
@@ -552,9 +558,9 @@ TEST(DocxPiecePackage, APieceBringsTheStylesListsAndFontsItsTextNames) {
                   "\"rFonts\").get(W + \"ascii\"))\n"
                   "names = {s.style_id: s.name for s in d.styles}\n"
                   "print(all(names.get(x.get(W + \"val\")) == p.style.name\n"
-                  "          for x in a.iter(W + \"pStyle\")))\n",
+                  "          for x in a.iter(W + \"pStyle\")), len(names) == len(d.styles))\n",
                   file, folder),
-        "Table Grid 1\nList Bullet Symbol\nTrue\n");
+        "Table Grid 1\nList Bullet Symbol\nTrue True\n");
   }
 }
 
