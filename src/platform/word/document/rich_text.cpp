@@ -1,6 +1,7 @@
 #include "platform/word/document/rich_text.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -598,6 +599,8 @@ using ListIds = std::vector<std::pair<std::int32_t, std::int32_t>>;
 // The piece's lists as this document has them: the same list where it has it, else a new one.
 ListIds pieceLists(Document& doc, const RichText& rich) {
   ListIds listIds;
+  // The lists that counted on from one another in the piece do so here.
+  std::map<std::int64_t, std::int64_t> counters;
   for (const ListDefinition& def : rich.lists) {
     const ListDefinition* here = doc.lists().find(def.id);
     if (here && here->levels == def.levels) {
@@ -606,7 +609,14 @@ ListIds pieceLists(Document& doc, const RichText& rich) {
     }
     ListDefinition copy = def;
     copy.basedOn = 0;
-    listIds.emplace_back(def.id, doc.lists().add(std::move(copy)));
+    const std::int32_t id = doc.lists().add(std::move(copy));
+    listIds.emplace_back(def.id, id);
+    ListDefinition made = *doc.lists().find(id);
+    auto [counter, first] = counters.emplace(def.counter, made.counter);
+    if (!first) {
+      made.counter = counter->second;
+      doc.lists().put(std::move(made));
+    }
   }
   return listIds;
 }

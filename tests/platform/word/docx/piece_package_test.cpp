@@ -12,6 +12,7 @@
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/document/clipboard.h"
+#include "platform/word/document/lists.h"
 #include "platform/word/document/rich_text.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/shapes.h"
@@ -561,6 +562,98 @@ TEST(DocxPiecePackage, APieceBringsTheStylesListsAndFontsItsTextNames) {
                   "          for x in a.iter(W + \"pStyle\")), len(names) == len(d.styles))\n",
                   file, folder),
         "Table Grid 1\nList Bullet Symbol\nTrue True\n");
+  }
+}
+
+}  // namespace
+}  // namespace word::docx::testing
+
+namespace word::docx::testing {
+namespace {
+
+// The list strings of the main text, as "1. 2. 1.".
+std::string listStrings(Document& doc) {
+  std::string out;
+  for (const ListMark& m : listMarks(doc, doc.mainStory())) {
+    out += (out.empty() ? "" : " ") + base::toUtf8(m.text);
+  }
+  return out;
+}
+
+// A LibreOffice document of one abstract numbering's lists: two items, a restart of two, an
+// item continuing the first list, and a list starting at 5. Pasted whole into a new document in
+// one process and from another, each list keeps its abstract numbering, restart and start, in
+// the window and in another reader.
+TEST(DocxPiecePackage, PastedListsKeepTheirRestartsContinuationsAndStarts) {
+  const std::string item = "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"";
+  std::string body;
+  for (auto [num, text] :
+       {std::pair{"1", "A1"}, {"1", "A2"}, {"2", "B1"}, {"2", "B2"}, {"3", "C1"}, {"4", "D1"}}) {
+    body += item + num + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+  }
+  auto num = [](const char* id, const char* start) {
+    return std::string("<w:num w:numId=\"") + id + "\"><w:abstractNumId w:val=\"0\"/>" +
+           (*start ? std::string("<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"") + start +
+                         "\"/></w:lvlOverride>"
+                   : "") +
+           "</w:num>";
+  };
+  const std::string source =
+      minimalPackage(
+          documentWithBody(body + "<w:sectPr/>"), {},
+          {{"numbering", "<?xml version=\"1.0\"?>\n<w:numbering xmlns:w=\"" + std::string(kWordNs) +
+                             "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start "
+                             "w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText "
+                             "w:val=\"%1.\"/></w:lvl></w:abstractNum>" +
+                             num("1", "") + num("2", "1") + num("3", "") + num("4", "5") +
+                             "</w:numbering>"}})
+          .write()
+          .value();
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  TempFolder folder;
+  // Each numbered paragraph's abstract numbering (in the order they come) and start override.
+  auto readByPython = [&](const std::string& bytes) {
+    const std::filesystem::path file = folder / "lists.docx";
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    return runPython(
+        "import docx, sys\n"
+        "W = \"{http://schemas.openxmlformats.org/wordprocessingml/2006/main}\"\n"
+        "d = docx.Document(sys.argv[1])\n"
+        "n = d.part.numbering_part.element\n"
+        "nums = {x.get(W + \"numId\"): x for x in n.findall(W + \"num\")}\n"
+        "seen, out = [], []\n"
+        "for p in d.paragraphs:\n"
+        "    x = p._p.find(W + \"pPr/\" + W + \"numPr/\" + W + \"numId\")\n"
+        "    if x is None: continue\n"
+        "    m = nums[x.get(W + \"val\")]\n"
+        "    a = m.find(W + \"abstractNumId\").get(W + \"val\")\n"
+        "    seen += [a] if a not in seen else []\n"
+        "    o = m.find(W + \"lvlOverride/\" + W + \"startOverride\")\n"
+        "    out.append(str(seen.index(a)) + (\"-\" if o is None else \":\" + o.get(W + "
+        "\"val\")))\n"
+        "print(\" \".join(out))\n",
+        file, folder);
+  };
+  auto from = readPackage(source, u"source.docx");
+  ASSERT_TRUE(from.ok()) << from.status().detail;
+  const std::string shown = listStrings(*from.value());
+  for (const bool fromAnother : {false, true}) {
+    SCOPED_TRACE(fromAnother ? "from another process" : "in one process");
+    RichText piece = copyRich(from.value()->content());
+    if (fromAnother) {
+      const std::optional<RichText> read = readPiece(writePiece(piece));
+      ASSERT_TRUE(read.has_value());
+      piece = *read;
+    }
+    auto into = reopen(*Document::create());
+    Range start = into->range(0, 0);
+    insertRich(start, piece, true, u"Paste");
+    EXPECT_EQ(listStrings(*into), shown);
+    if (!python) continue;  // the file is not opened in another reader
+    EXPECT_EQ(readByPython(saved(*into)), "0- 0- 0:1 0:1 0- 0:5\n");
   }
 }
 
