@@ -72,7 +72,9 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
   takeHeadersAndFooters(from, *doc);
   if (newTemplate && base != normal) {
     for (const auto& entry : base->document()->autoText().entries()) {
-      doc->autoText().put(entry->name, entry->content);
+      RichText content = entry->content;
+      takeStylesAndLists(*doc, content);
+      doc->autoText().put(entry->name, std::move(content));
     }
   }
   doc->undoHistory().clear();
@@ -330,7 +332,9 @@ void Application::organizerCopy(const std::u16string& source, const std::u16stri
   auto loaded = templateList();
   auto to = loadTemplate(destination);
   to->document()->autoTextWrite();
-  to->document()->autoText().put(entry->name, entry->content);
+  RichText content = entry->content;
+  takeStylesAndLists(*to->document(), content);
+  to->document()->autoText().put(entry->name, std::move(content));
   to->setSaved(false);
   if (std::find(loaded.begin(), loaded.end(), to) == loaded.end()) to->save();
 }

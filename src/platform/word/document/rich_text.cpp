@@ -944,4 +944,17 @@ void insertRich(Range& range, const RichText& given, bool formatted,
   range.setRange(parted.value_or(start), pos);
 }
 
+void takeStylesAndLists(Document& doc, RichText& piece) {
+  const ListIds listIds = pieceLists(doc, piece);
+  piece.styles = pieceStyles(piece, listIds);
+  doc.styleSheet().addMissing(piece.styles);
+  renameTableStyles(doc, piece, piece.tables);
+  for (ParagraphFormatValues& f : piece.paraFormats) renameList(f, listIds);
+  for (ListDefinition& def : piece.lists) {
+    auto named = std::find_if(listIds.begin(), listIds.end(),
+                              [&](const auto& x) { return x.first == def.id; });
+    if (named != listIds.end()) def = *doc.lists().find(named->second);
+  }
+}
+
 }  // namespace word

@@ -295,6 +295,13 @@ Status PackageReader::read() {
   if (Status s = readComments(reader.commentReferences()); !s.ok()) return s;
   if (Status s = readHeaders(sectPrs); !s.ok()) return s;
 
+  // The lists before the glossary: its entries name the template's.
+  if (const Relationship* r = rel(kRelNumbering)) {
+    o.numberingPart = target(*r);
+    if (const ZipPackage::Part* p = o.package.find(o.numberingPart)) {
+      if (Status s = readNumbering(*doc_, p->bytes, o.numberingPart); !s.ok()) return s;
+    }
+  }
   if (const Relationship* r = rel(kRelGlossary)) {
     if (Status s = readGlossary(*doc_, o, target(*r)); !s.ok()) return s;
   }
@@ -308,12 +315,6 @@ Status PackageReader::read() {
         rels = std::move(parsed).value();
       }
       if (Status s = readSettings(*doc_, p->bytes, o.settingsPart, rels); !s.ok()) return s;
-    }
-  }
-  if (const Relationship* r = rel(kRelNumbering)) {
-    o.numberingPart = target(*r);
-    if (const ZipPackage::Part* p = o.package.find(o.numberingPart)) {
-      if (Status s = readNumbering(*doc_, p->bytes, o.numberingPart); !s.ok()) return s;
     }
   }
   for (const Relationship& r : o.mainRels.list()) {
