@@ -69,7 +69,8 @@ struct ListDefinition {
   // fonts, indents), written whole for a copy of the list in another document.
   std::shared_ptr<const std::string> element;
   // A file's list whose levels start where it says rather than where its abstract numbering
-  // does (a restart, or a list starting at 5): a copy writes its starts again.
+  // does (a restart, or a list starting at 5): its first paragraph of a level begins the
+  // counter's count there afresh, and a copy writes its starts again.
   bool restarts = false;
   // What it holds, the file's element aside.
   bool operator==(const ListDefinition& o) const {

@@ -125,13 +125,13 @@ Status readNumbering(Document& doc, std::string_view xml, const std::string& par
     def.levels = a->second.levels;
     def.outline = a->second.outline;
     def.element = a->second.element;
-    // Lists of one abstract numbering count on from one another unless one restarts.
+    // Lists of one abstract numbering count on from one another; one that overrides its starts
+    // begins the count afresh, and those after it count on from there.
     def.counter = *abstractId;
     for (pugi::xml_node o : n.children()) {
       if (localName(o) != "lvlOverride") continue;
       int i = levelIndex(o);
       if (i < 0) continue;
-      def.counter = (std::int64_t{1} << 32) + def.id;
       def.restarts = true;
       if (pugi::xml_node lvl = child(o, "lvl")) applyLevel(lvl, def.levels[i]);
       if (auto start = intAttr(child(o, "startOverride"), "val")) {

@@ -580,15 +580,15 @@ std::string listStrings(Document& doc) {
   return out;
 }
 
-// A LibreOffice document of one abstract numbering's lists: two items, a restart of two, an
-// item continuing the first list, and a list starting at 5. Pasted whole into a new document in
-// one process and from another, each list keeps its abstract numbering, restart and start, in
-// the window and in another reader.
+// A LibreOffice document of one abstract numbering's lists: two items, a restart, an item of a
+// list continuing the count (from the restart, as other readers number it), and a list starting
+// at 5. Pasted whole into a new document in one process and from another, each list keeps its
+// abstract numbering, restart and start, in the window and in another reader.
 TEST(DocxPiecePackage, PastedListsKeepTheirRestartsContinuationsAndStarts) {
   const std::string item = "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"";
   std::string body;
   for (auto [num, text] :
-       {std::pair{"1", "A1"}, {"1", "A2"}, {"2", "B1"}, {"2", "B2"}, {"3", "C1"}, {"4", "D1"}}) {
+       {std::pair{"1", "A1"}, {"1", "A2"}, {"2", "B1"}, {"3", "C1"}, {"4", "D1"}}) {
     body += item + num + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
   }
   auto num = [](const char* id, const char* start) {
@@ -640,6 +640,7 @@ TEST(DocxPiecePackage, PastedListsKeepTheirRestartsContinuationsAndStarts) {
   auto from = readPackage(source, u"source.docx");
   ASSERT_TRUE(from.ok()) << from.status().detail;
   const std::string shown = listStrings(*from.value());
+  EXPECT_EQ(shown, "1. 2. 1. 2. 5.");
   for (const bool fromAnother : {false, true}) {
     SCOPED_TRACE(fromAnother ? "from another process" : "in one process");
     RichText piece = copyRich(from.value()->content());
@@ -653,7 +654,7 @@ TEST(DocxPiecePackage, PastedListsKeepTheirRestartsContinuationsAndStarts) {
     insertRich(start, piece, true, u"Paste");
     EXPECT_EQ(listStrings(*into), shown);
     if (!python) continue;  // the file is not opened in another reader
-    EXPECT_EQ(readByPython(saved(*into)), "0- 0- 0:1 0:1 0- 0:5\n");
+    EXPECT_EQ(readByPython(saved(*into)), "0- 0- 0:1 0- 0:5\n");
   }
 }
 
