@@ -712,6 +712,22 @@ std::shared_ptr<FileOrigin> Origin::forNewDocument(Document& doc) {
       o->numberingPart = part;
     } else if (type == kRelSettings) {
       o->settingsPart = part;
+      // Its addresses (a mail merge's data source) stay under their ids; the save names the
+      // template anew.
+      const std::string rels = package.bytesAsRead(relsPartOf(name));
+      pugi::xml_document d;
+      if (!rels.empty() && d.load_buffer(rels.data(), rels.size(), kParseFlags)) {
+        for (pugi::xml_node r = d.document_element().first_child(); r;) {
+          pugi::xml_node next = r.next_sibling();
+          if (std::string_view(attr(r, "TargetMode").value()) != "External") {
+            d.document_element().remove_child(r);
+          }
+          r = next;
+        }
+        if (d.document_element().first_child()) {
+          o->package.put(relsPartOf(part), rawXml(d.document_element()));
+        }
+      }
     }
     o->mainRels.add(r->type, std::string(target));
     o->types.setOverride(part, types.of(name));

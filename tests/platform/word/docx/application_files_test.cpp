@@ -737,8 +737,8 @@ TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
 }
 
 // A new document keeps what its template's file defines: a paragraph and a table style the
-// text names, the theme, and even pages' own headers, on Normal as on a template given, and in
-// a new template.
+// text names, the theme, and its settings (even pages' own headers, a mail merge's data
+// source), on Normal as on a template given, and in a new template.
 TEST_F(DocxApplication, ANewDocumentKeepsItsTemplatesStylesThemeAndEvenPages) {
   auto package = ZipPackage::read(sys::readWholeFile(fixture("python_docx_default.docx")).value());
   ASSERT_TRUE(package.ok());
@@ -750,7 +750,15 @@ TEST_F(DocxApplication, ANewDocumentKeepsItsTemplatesStylesThemeAndEvenPages) {
   p.put("word/document.xml", body);
   std::string settings = p.find("word/settings.xml")->bytes;
   settings.insert(settings.find("<w:characterSpacingControl"), "<w:evenAndOddHeaders/>");
+  settings.insert(settings.find("<w:compat>"),
+                  "<w:mailMerge><w:mainDocumentType w:val=\"formLetters\"/><w:dataSource "
+                  "r:id=\"rIdData\"/></w:mailMerge>");
   p.put("word/settings.xml", settings);
+  p.put("word/_rels/settings.xml.rels",
+        "<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+        "package/2006/relationships\"><Relationship Id=\"rIdData\" Type=\"http://schemas."
+        "openxmlformats.org/officeDocument/2006/relationships/mailMergeSource\" "
+        "Target=\"file:///data.csv\" TargetMode=\"External\"/></Relationships>");
   p.put("word/theme/theme1.xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a:theme xmlns:a=\"http://schemas."
         "openxmlformats.org/drawingml/2006/main\" name=\"Plain\"><a:themeElements/></a:theme>");
@@ -789,6 +797,9 @@ TEST_F(DocxApplication, ANewDocumentKeepsItsTemplatesStylesThemeAndEvenPages) {
       EXPECT_NE(styles.find(std::string("w:styleId=\"") + id + "\""), std::string::npos) << id;
     }
     EXPECT_NE(packagePart(written, "word/settings.xml").find("<w:evenAndOddHeaders/>"),
+              std::string::npos);
+    // The mail merge's data source stays named.
+    EXPECT_NE(packagePart(written, "word/_rels/settings.xml.rels").find("Id=\"rIdData\""),
               std::string::npos);
     EXPECT_NE(packagePart(written, "word/_rels/document.xml.rels").find("/theme\""),
               std::string::npos);
