@@ -55,6 +55,11 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
   auto doc = app_.addDocument(newTemplate);
   doc->setAttachedTemplate(newTemplate ? normal : base);
   doc->styleSheet() = base->document()->styleSheet();
+  // The template's styles part, lists, theme and settings, as a document read from its file
+  // would have them: what the style sheet names stays defined there.
+  if (const auto& origin = base->document()->fileOrigin()) {
+    if (auto fresh = origin->forNewDocument(*doc)) doc->setFileOrigin(std::move(fresh));
+  }
   if (!text.text.empty() || !text.shapes.empty()) {
     Range start = doc->range(0, 0);
     insertRich(start, text, true, u"Typing");
@@ -67,7 +72,9 @@ std::shared_ptr<Document> Documents::add(std::u16string_view templateName, bool 
   takeHeadersAndFooters(from, *doc);
   if (newTemplate && base != normal) {
     for (const auto& entry : base->document()->autoText().entries()) {
-      doc->autoText().put(entry->name, entry->content);
+      RichText content = entry->content;
+      takeStylesAndLists(*doc, content);
+      doc->autoText().put(entry->name, std::move(content));
     }
   }
   doc->undoHistory().clear();
@@ -325,7 +332,9 @@ void Application::organizerCopy(const std::u16string& source, const std::u16stri
   auto loaded = templateList();
   auto to = loadTemplate(destination);
   to->document()->autoTextWrite();
-  to->document()->autoText().put(entry->name, entry->content);
+  RichText content = entry->content;
+  takeStylesAndLists(*to->document(), content);
+  to->document()->autoText().put(entry->name, std::move(content));
   to->setSaved(false);
   if (std::find(loaded.begin(), loaded.end(), to) == loaded.end()) to->save();
 }

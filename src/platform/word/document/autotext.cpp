@@ -328,7 +328,9 @@ AutoTextEntry AutoTextEntries::add(std::u16string_view name, const Range& range)
   auto& l = list();
   if (name.empty()) Error::badParameter();
   owner_->autoTextWrite();
-  auto entry = l.put(std::u16string(name), copyRich(range));
+  RichText content = copyRich(range);
+  takeStylesAndLists(*owner_, content);
+  auto entry = l.put(std::u16string(name), std::move(content));
   owner_->setSaved(false);
   return AutoTextEntry(owner_, entry);
 }

@@ -85,6 +85,12 @@ class FileOrigin {
   // Whether the section shows the model's header or footer story of that type: the model holds
   // one of each kind, which the file may name from a later section only.
   virtual bool showsOwnStory(Document& doc, const SectionData& section, StoryType type);
+  // What a new document made on this file as its template starts from: the file's styles,
+  // lists, theme and settings, the lists read into doc; none where the file gives nothing.
+  virtual std::shared_ptr<FileOrigin> forNewDocument(Document& doc) {
+    (void)doc;
+    return nullptr;
+  }
 };
 
 class DocumentFiles {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -194,6 +196,7 @@ std::vector<ListMark> listMarks(Document& doc, Story& story, std::int64_t upTo) 
     std::array<bool, kListLevels> seen{};
   };
   std::unordered_map<std::int64_t, Count> counts;
+  std::set<std::pair<std::int32_t, int>> restarted;  // the lists that restarted, by level
   std::int64_t marks = story.marksBefore(story.length());
   bool done = false;
   story.paraRuns().forEach(
@@ -208,6 +211,7 @@ std::vector<ListMark> listMarks(Document& doc, Story& story, std::int64_t upTo) 
           if (mark >= start + length) break;
           done = mark >= upTo;
           Count& c = counts[def->counter];
+          if (def->restarts && restarted.emplace(def->id, level).second) c.seen[level] = false;
           c.n[level] = c.seen[level] ? c.n[level] + 1 : def->levels[level].start;
           c.seen[level] = true;
           std::fill(c.seen.begin() + level + 1, c.seen.end(), false);

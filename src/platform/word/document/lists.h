@@ -68,10 +68,15 @@ struct ListDefinition {
   // The file's abstract numbering element: what the model does not hold of the levels (their
   // fonts, indents), written whole for a copy of the list in another document.
   std::shared_ptr<const std::string> element;
+  // A file's list whose levels start where it says rather than where its abstract numbering
+  // does (a restart, or a list starting at 5): its first paragraph of a level begins the
+  // counter's count there afresh, and a copy writes its starts again.
+  bool restarts = false;
   // What it holds, the file's element aside.
   bool operator==(const ListDefinition& o) const {
     return id == o.id && levels == o.levels && outline == o.outline && counter == o.counter &&
-           made == o.made && basedOn == o.basedOn && abstractId == o.abstractId;
+           made == o.made && basedOn == o.basedOn && abstractId == o.abstractId &&
+           restarts == o.restarts;
   }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/word/document/rich_text.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -598,6 +599,8 @@ using ListIds = std::vector<std::pair<std::int32_t, std::int32_t>>;
 // The piece's lists as this document has them: the same list where it has it, else a new one.
 ListIds pieceLists(Document& doc, const RichText& rich) {
   ListIds listIds;
+  // The lists that counted on from one another in the piece do so here.
+  std::map<std::int64_t, std::int64_t> counters;
   for (const ListDefinition& def : rich.lists) {
     const ListDefinition* here = doc.lists().find(def.id);
     if (here && here->levels == def.levels) {
@@ -606,7 +609,14 @@ ListIds pieceLists(Document& doc, const RichText& rich) {
     }
     ListDefinition copy = def;
     copy.basedOn = 0;
-    listIds.emplace_back(def.id, doc.lists().add(std::move(copy)));
+    const std::int32_t id = doc.lists().add(std::move(copy));
+    listIds.emplace_back(def.id, id);
+    ListDefinition made = *doc.lists().find(id);
+    auto [counter, first] = counters.emplace(def.counter, made.counter);
+    if (!first) {
+      made.counter = counter->second;
+      doc.lists().put(std::move(made));
+    }
   }
   return listIds;
 }
@@ -629,6 +639,24 @@ std::vector<StyleData> pieceStyles(const RichText& rich, const ListIds& listIds)
     }
   }
   return styles;
+}
+
+// A piece's table names its style by the id this document gives the style's name: a file may
+// hold "Table Grid" under an id of its own, or another style under the piece's id.
+void renameTableStyles(Document& doc, const RichText& rich, std::vector<TableSpan>& tables) {
+  for (TableSpan& t : tables) {
+    if (!t.fileLook) continue;
+    const std::string_view id = tableStyleId(t.fileLook->properties);
+    auto style = std::find_if(rich.styles.begin(), rich.styles.end(),
+                              [&](const StyleData& x) { return !id.empty() && x.id == id; });
+    if (style == rich.styles.end()) continue;
+    const StyleData* here = doc.styleSheet().find(style->name);
+    if (!here || here->id == id) continue;
+    auto look = std::make_shared<TableFileLook>(*t.fileLook);
+    look->properties.replace(static_cast<std::size_t>(id.data() - t.fileLook->properties.data()),
+                             id.size(), here->id);
+    t.fileLook = std::move(look);
+  }
 }
 
 // The paragraph runs of the piece inserted over [start, end), in the lists they take.
@@ -893,8 +921,12 @@ void insertRich(Range& range, const RichText& given, bool formatted,
   // The text goes in at once, then the pictures, then the formats in one step each: the
   // cost follows the piece's size, not its runs times the story's.
   PieceBody piece = pieceBody(doc, rich, s.type() == StoryType::mainText);
+  // Styles this document lacks come along; those it has keep their own definitions.
+  const ListIds listIds = pieceLists(doc, rich);
+  doc.styleSheet().addMissing(pieceStyles(rich, listIds));
   std::vector<FieldSpan> fields = rich.fields;
   std::vector<TableSpan> tables = rich.tables;
+  renameTableStyles(doc, rich, tables);
   pieceSpansInBody(rich, fields, tables);
   // Tables pasted into a cell nest there.
   if (!tables.empty() && tables.front().start == 0 && start > 0 &&
@@ -906,13 +938,23 @@ void insertRich(Range& range, const RichText& given, bool formatted,
   pos = doc.insertPiece(s, pos, piece.text, fields, tables);
   insertHeld(doc, s, start, rich, piece, actionName);
   pos += static_cast<std::int64_t>(piece.held.size());
-  // Styles this document lacks come along; those it has keep their own definitions.
-  const ListIds listIds = pieceLists(doc, rich);
-  doc.styleSheet().addMissing(pieceStyles(rich, listIds));
   std::vector<RunList::Run> paras = pieceParaRuns(doc, s, rich, listIds, start, pos);
   doc.setRuns(s, start, std::move(piece.chars), std::move(paras), actionName);
   insertSectionsAndBookmarks(doc, s, start, pos, rich, piece.dropped);
   range.setRange(parted.value_or(start), pos);
+}
+
+void takeStylesAndLists(Document& doc, RichText& piece) {
+  const ListIds listIds = pieceLists(doc, piece);
+  piece.styles = pieceStyles(piece, listIds);
+  doc.styleSheet().addMissing(piece.styles);
+  renameTableStyles(doc, piece, piece.tables);
+  for (ParagraphFormatValues& f : piece.paraFormats) renameList(f, listIds);
+  for (ListDefinition& def : piece.lists) {
+    auto named = std::find_if(listIds.begin(), listIds.end(),
+                              [&](const auto& x) { return x.first == def.id; });
+    if (named != listIds.end()) def = *doc.lists().find(named->second);
+  }
 }
 
 }  // namespace word

@@ -154,5 +154,8 @@ void dropFinalMark(RichText& piece);
 // covers the new text.
 void insertRich(Range& range, const RichText& rich, bool formatted,
                 const std::u16string& actionName);
+// Makes the piece's styles and lists the document's, as a paste would, and the piece name them
+// as the document does: an AutoText entry a template keeps names what its file defines.
+void takeStylesAndLists(Document& doc, RichText& piece);
 
 }  // namespace word

@@ -93,6 +93,8 @@ std::string entryBody(const RichText& content, Document& doc, const Origin& orig
                       ImagesOut& images) {
   auto scratch = Document::create();
   scratch->styleSheet() = doc.styleSheet();
+  // The entry's lists are the template's (takeStylesAndLists): written under their ids.
+  scratch->lists() = doc.lists();
   Origin plain;
   plain.styles = origin.styles;
   Range start = scratch->range(0, 0);
@@ -346,6 +348,7 @@ Status readGlossary(Document& doc, Origin& origin, const std::string& partName) 
     }
     auto scratch = Document::create();
     scratch->styleSheet() = doc.styleSheet();
+    scratch->lists() = doc.lists();  // the template's, which its entries name
     Origin plain;
     plain.styles = origin.styles;
     StoryReader reader(*scratch, plain, StoryType::mainText);

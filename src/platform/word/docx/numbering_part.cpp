@@ -70,9 +70,16 @@ std::string renumbered(const std::string& element, long long abstractId) {
   pugi::xml_attribute id = attr(d.document_element(), "abstractNumId");
   if (!id) return {};
   id.set_value(std::to_string(abstractId).c_str());
-  // Its list's identity is the file's: a second copy in one file would join the first.
-  while (pugi::xml_node n = child(d.document_element(), "nsid"))
-    d.document_element().remove_child(n);
+  // Its list's identity is the file's: a second copy in one file would join the first. The
+  // styles its levels and it name are that file's ids, which here may be other styles'.
+  for (std::string_view name : {"nsid", "styleLink"}) {
+    while (pugi::xml_node n = child(d.document_element(), name))
+      d.document_element().remove_child(n);
+  }
+  for (pugi::xml_node lvl : d.document_element().children()) {
+    if (localName(lvl) != "lvl") continue;
+    while (pugi::xml_node n = child(lvl, "pStyle")) lvl.remove_child(n);
+  }
   return rawXml(d.document_element());
 }
 
@@ -118,13 +125,14 @@ Status readNumbering(Document& doc, std::string_view xml, const std::string& par
     def.levels = a->second.levels;
     def.outline = a->second.outline;
     def.element = a->second.element;
-    // Lists of one abstract numbering count on from one another unless one restarts.
+    // Lists of one abstract numbering count on from one another; one that overrides its starts
+    // begins the count afresh, and those after it count on from there.
     def.counter = *abstractId;
     for (pugi::xml_node o : n.children()) {
       if (localName(o) != "lvlOverride") continue;
       int i = levelIndex(o);
       if (i < 0) continue;
-      def.counter = (std::int64_t{1} << 32) + def.id;
+      def.restarts = true;
       if (pugi::xml_node lvl = child(o, "lvl")) applyLevel(lvl, def.levels[i]);
       if (auto start = intAttr(child(o, "startOverride"), "val")) {
         def.levels[i].start = static_cast<std::int32_t>(*start);
@@ -166,15 +174,32 @@ std::string writeNumbering(Document& doc, std::string_view oldXml) {
   }
   std::string w = prefixOf(xml);
   std::string abstracts, lists;
+  // Copies of one file's abstract numbering share one here, as they did there: those that
+  // counted on from one another, and the restarts among them.
+  std::map<std::pair<const std::string*, std::int64_t>, long long> counted;
+  std::map<const std::string*, long long> restarted;
   for (const ListDefinition& def : doc.lists().list()) {
     if (!def.made || nums.count(def.id)) continue;
     const ListDefinition* base = def.basedOn ? doc.lists().find(def.basedOn) : nullptr;
-    long long abstractId = base && base->abstractId >= 0 ? base->abstractId : ++topAbstract;
+    long long abstractId = base && base->abstractId >= 0 ? base->abstractId : -1;
+    const std::string* element = base ? nullptr : def.element.get();
+    if (element && def.restarts) {
+      if (auto r = restarted.find(element); r != restarted.end()) abstractId = r->second;
+    } else if (element) {
+      if (auto c = counted.find({element, def.counter}); c != counted.end()) abstractId = c->second;
+    }
+    const bool shared = abstractId >= 0;
+    if (!shared) abstractId = ++topAbstract;
+    if (element && !shared) {
+      if (!def.restarts) counted.emplace(std::pair{element, def.counter}, abstractId);
+      restarted.emplace(element, abstractId);
+    }
     // A list copied from a file's keeps that file's levels whole.
-    std::string copied = def.element ? renumbered(*def.element, abstractId) : std::string();
-    if (!copied.empty() && (!base || base->abstractId < 0)) {
+    std::string copied =
+        def.element && !shared ? renumbered(*def.element, abstractId) : std::string();
+    if (!copied.empty()) {
       abstracts += copied;
-    } else if (!base || base->abstractId < 0) {
+    } else if (!shared) {
       abstracts += "<" + w + ":abstractNum";
       appendAttr(abstracts, w + ":abstractNumId", abstractId);
       abstracts += "><" + w + ":multiLevelType";
@@ -204,7 +229,7 @@ std::string writeNumbering(Document& doc, std::string_view oldXml) {
     lists += "><" + w + ":abstractNumId";
     appendAttr(lists, w + ":val", abstractId);
     lists += "/>";
-    if (base && base->abstractId >= 0) {
+    if ((base && base->abstractId >= 0) || def.restarts) {
       // A restart: every level starts where the model says, afresh.
       for (int i = 0; i < kListLevels; ++i) {
         lists += "<" + w + ":lvlOverride";

@@ -235,6 +235,9 @@ class Origin : public FileOrigin {
   std::shared_ptr<const SectionFileLook> sectionLook(Document& doc,
                                                      const SectionData& section) override;
   bool showsOwnStory(Document& doc, const SectionData& section, StoryType type) override;
+  // A package of the template's styles, lists, theme, fonts and settings parts, which the new
+  // document's first save keeps.
+  std::shared_ptr<FileOrigin> forNewDocument(Document& doc) override;
   // The section's properties as the next save writes them: a pasted section's from its look,
   // else as the file gave them; nullptr for neither.
   std::string* sectPrOf(const SectionData& section);

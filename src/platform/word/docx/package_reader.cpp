@@ -295,6 +295,13 @@ Status PackageReader::read() {
   if (Status s = readComments(reader.commentReferences()); !s.ok()) return s;
   if (Status s = readHeaders(sectPrs); !s.ok()) return s;
 
+  // The lists before the glossary: its entries name the template's.
+  if (const Relationship* r = rel(kRelNumbering)) {
+    o.numberingPart = target(*r);
+    if (const ZipPackage::Part* p = o.package.find(o.numberingPart)) {
+      if (Status s = readNumbering(*doc_, p->bytes, o.numberingPart); !s.ok()) return s;
+    }
+  }
   if (const Relationship* r = rel(kRelGlossary)) {
     if (Status s = readGlossary(*doc_, o, target(*r)); !s.ok()) return s;
   }
@@ -308,12 +315,6 @@ Status PackageReader::read() {
         rels = std::move(parsed).value();
       }
       if (Status s = readSettings(*doc_, p->bytes, o.settingsPart, rels); !s.ok()) return s;
-    }
-  }
-  if (const Relationship* r = rel(kRelNumbering)) {
-    o.numberingPart = target(*r);
-    if (const ZipPackage::Part* p = o.package.find(o.numberingPart)) {
-      if (Status s = readNumbering(*doc_, p->bytes, o.numberingPart); !s.ok()) return s;
     }
   }
   for (const Relationship& r : o.mainRels.list()) {
@@ -684,6 +685,56 @@ std::shared_ptr<const PictureImage> Origin::pictureImage(const InlineShapeData& 
   // The part's relationship names the image already.
   if (kept->image) imageIds.emplace(std::pair{part->second.name, kept->image}, id);
   return kept->image;
+}
+
+std::shared_ptr<FileOrigin> Origin::forNewDocument(Document& doc) {
+  auto o = std::make_shared<Origin>();
+  o->types.ensureDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  o->types.ensureDefault("xml", "application/xml");
+  // Each under the name a fresh package gives it; their own relationships (a theme's pictures,
+  // a list's picture bullets) are not taken along.
+  constexpr std::pair<std::string_view, std::string_view> kTaken[] = {
+      {kRelStyles, "styles.xml"},     {kRelNumbering, "numbering.xml"},
+      {kRelSettings, "settings.xml"}, {"theme", "theme/theme1.xml"},
+      {"fontTable", "fontTable.xml"},
+  };
+  bool any = false;
+  for (auto [type, target] : kTaken) {
+    const Relationship* r = mainRels.byType(type);
+    const std::string name = r ? resolveTarget(mainPart, r->target) : "";
+    if (!r || r->external || !package.has(name)) continue;
+    std::string bytes = package.bytesAsRead(name);
+    const std::string part = "word/" + std::string(target);
+    if (type == kRelStyles) {
+      if (!o->styles.load(bytes, part).ok()) continue;
+    } else if (type == kRelNumbering) {
+      if (!readNumbering(doc, bytes, part).ok()) continue;
+      o->numberingPart = part;
+    } else if (type == kRelSettings) {
+      o->settingsPart = part;
+      // Its addresses (a mail merge's data source) stay under their ids; the save names the
+      // template anew.
+      const std::string rels = package.bytesAsRead(relsPartOf(name));
+      pugi::xml_document d;
+      if (!rels.empty() && d.load_buffer(rels.data(), rels.size(), kParseFlags)) {
+        for (pugi::xml_node r = d.document_element().first_child(); r;) {
+          pugi::xml_node next = r.next_sibling();
+          if (std::string_view(attr(r, "TargetMode").value()) != "External") {
+            d.document_element().remove_child(r);
+          }
+          r = next;
+        }
+        if (d.document_element().first_child()) {
+          o->package.put(relsPartOf(part), rawXml(d.document_element()));
+        }
+      }
+    }
+    o->mainRels.add(r->type, std::string(target));
+    o->types.setOverride(part, types.of(name));
+    o->package.put(part, std::move(bytes));
+    any = true;
+  }
+  return any ? o : nullptr;
 }
 
 Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,

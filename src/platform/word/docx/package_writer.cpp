@@ -231,13 +231,16 @@ void PackageWriter::writeOwnPart(std::string_view part, std::string_view relType
 }
 
 void PackageWriter::prepareFresh() {
-  o_.types = ContentTypes();
+  // A new document's package may hold its template's parts already (forNewDocument).
   o_.types.ensureDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
   o_.types.ensureDefault("xml", "application/xml");
   Relationships root;
   root.add(kRelOfficeDocument, "word/document.xml");
   o_.package.put("_rels/.rels", root.serialize());
   o_.mainPart = "word/document.xml";
+  o_.stories[StoryType::mainText] = storyPart(o_.mainPart, freshRoot("document"));
+  relsChanged_ = typesChanged_ = true;
+  if (o_.mainRels.byType(kRelStyles)) return;
   o_.styles = StyleSheet::modelDefaults();
   std::string styles = "word/styles.xml";
   o_.package.put(styles, defaultStylesXml());
@@ -245,8 +248,6 @@ void PackageWriter::prepareFresh() {
   (void)o_.styles.load(defaultStylesXml(), styles);
   o_.mainRels.add(kRelStyles, "styles.xml");
   o_.types.setOverride(styles, std::string(kTypePrefix) + "styles+xml");
-  o_.stories[StoryType::mainText] = storyPart(o_.mainPart, freshRoot("document"));
-  relsChanged_ = typesChanged_ = true;
 }
 
 void PackageWriter::addPart(StoryType type, std::string_view stem, std::string_view relType,
@@ -734,8 +735,10 @@ Result<std::string> PackageWriter::write() {
 
   std::size_t settings = fingerprint(settingsState(doc_));
   bool needSettings = doc_.variableTable().count() > 0 || !templateTarget(doc_).empty() ||
-                      doc_.updateStylesOnOpen() || doc_.trackRevisions();
-  if ((o_.fromFile && settings != o_.settingsFingerprint) ||
+                      doc_.updateStylesOnOpen() || doc_.trackRevisions() ||
+                      doc_.evenAndOddHeaders();
+  // A new document's settings taken from its template are written over with its own.
+  if ((o_.fromFile ? settings != o_.settingsFingerprint : !o_.settingsPart.empty()) ||
       (needSettings && (o_.settingsPart.empty() || !o_.package.has(o_.settingsPart)))) {
     if (o_.settingsPart.empty()) {
       o_.settingsPart = freePart(o_.package, "settings");

@@ -56,9 +56,30 @@ std::string targetFromWord(const std::string& name) {
   return name.starts_with("word/") ? name.substr(5) : "/" + name;
 }
 
+// A copied part's drawings under ids no drawing of the package has: the part it was copied
+// from may be this package's own (a later section's inherited footer, pasted here again).
+std::string withFreeDrawingIds(const Origin& o, const std::string& bytes) {
+  const std::vector<long long> found = drawingIds(bytes);
+  if (found.empty()) return bytes;
+  std::set<long long> held;
+  auto hold = [&](std::string_view xml) {
+    for (long long id : drawingIds(xml)) held.insert(id);
+  };
+  for (const KeptElement& k : o.elements) hold(k.xml);
+  for (const KeptPicture& k : o.pictures) hold(k.xml);
+  for (const ZipPackage::Part& p : o.package.parts()) {
+    if (p.name.starts_with("word/") && p.name.ends_with(".xml") && !p.taken) hold(p.bytes);
+  }
+  if (std::none_of(found.begin(), found.end(), [&](long long id) { return held.count(id); }))
+    return bytes;
+  long long top = held.empty() ? 0 : *held.rbegin();
+  return withDrawingIds(bytes, [&] { return std::to_string(++top); });
+}
+
 // The header or footer part copied in with the parts it names; returns its new id.
 std::string adoptPart(Origin& o, const SectionLookPart& part, const std::string& stem) {
-  std::string name = putCopy(o, "word/" + stem + ".xml", part.contentType, part.bytes);
+  std::string name =
+      putCopy(o, "word/" + stem + ".xml", part.contentType, withFreeDrawingIds(o, part.bytes));
   std::vector<std::string>& brought = o.adoptedParts[name];
   if (!part.rels.empty()) {
     pugi::xml_document rels;

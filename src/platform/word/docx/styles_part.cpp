@@ -74,6 +74,26 @@ void readOwnParas(const pugi::xml_node& pPr, StyleData& s) {
   }
 }
 
+// A style's element copied from another file, under the ids this sheet gives it and the styles
+// it names: the other file's may stand for other styles here.
+std::string elementHere(const std::string& element, const StyleData& s,
+                        const word::StyleSheet& sheet) {
+  pugi::xml_document d;
+  if (!d.load_buffer(element.data(), element.size(), kParseFlags)) return element;
+  pugi::xml_node root = d.document_element();
+  if (pugi::xml_attribute id = attr(root, "styleId")) id.set_value(s.id.c_str());
+  for (auto [tag, name] : {std::pair{"basedOn", &s.baseStyle}, std::pair{"next", &s.nextStyle}}) {
+    pugi::xml_node n = child(root, tag);
+    const StyleData* named = name->empty() ? nullptr : sheet.find(*name);
+    if (n && named) {
+      attr(n, "val").set_value(named->id.c_str());
+    } else if (n) {
+      root.remove_child(n);
+    }
+  }
+  return rawXml(root);
+}
+
 }  // namespace
 
 word::StyleSheet StyleSheet::toModel() {
@@ -154,7 +174,7 @@ bool addStylesInUse(Document& doc, Origin& o) {
     names.push_back(s->name);
     if (o.styles.has(s->id)) continue;  // a part written fresh holds Normal
     if (s->element) {
-      added += *s->element;
+      added += elementHere(*s->element, *s, sheet);
       continue;
     }
     added += "<w:style";

@@ -48,6 +48,17 @@ class DocxApplication : public ::testing::Test {
   Application app;
 };
 
+// What a python-docx script prints of a saved document, opened as d.
+std::string readByPython(const std::string& bytes, const std::string& script,
+                         const TempFolder& folder) {
+  const std::filesystem::path out = folder / "new.docx";
+  {
+    std::ofstream o(out, std::ios::binary | std::ios::trunc);
+    o << bytes;
+  }
+  return runPython("import docx, sys\nd = docx.Document(sys.argv[1])\n" + script, out, folder);
+}
+
 TEST_F(DocxApplication, OpenEditSaveAndOpenAgain) {
   std::u16string path = copyOf("structure.docx");
   auto doc = app.documents().open(path);
@@ -673,6 +684,18 @@ TEST_F(DocxApplication, APictureIsReadWhenInsertedAndRefusedThereWithTheReason) 
 // paragraph mark carries. Normal, a template given to Add and a new template alike. The first
 // section's header shows at once (its footer none: the template's is section two's), is saved
 // once, and saved as edited.
+// The ways to a new document: on Normal, on a template given by its name, and a new template.
+struct NewDocument {
+  const char* name;
+  bool named;
+  bool newTemplate;
+};
+constexpr NewDocument kNewDocuments[] = {
+    {"on Normal", false, false},
+    {"on a template given", true, false},
+    {"a new template", false, true},
+};
+
 TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
   const UserFolders folders = userFoldersUnder(folder.path() / "user");
   makeUserFolders(folders);
@@ -682,21 +705,11 @@ TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
   const std::vector<SectionSeen> sections = {
       {"One a", "Header of section one", false},
       {"Two a", "Header of section two [picture]", true, "Footer of section two"}};
-  struct Case {
-    const char* name;
-    std::u16string templateName;
-    bool newTemplate;
-  };
-  const Case cases[] = {
-      {"on Normal", u"", false},
-      {"on a template given", other, false},
-      {"a new template", u"", true},
-  };
   Application word(nullptr, folders);
   word.setDocumentFiles(&files);
-  for (const Case& c : cases) {
+  for (const NewDocument& c : kNewDocuments) {
     SCOPED_TRACE(c.name);
-    auto doc = word.documents().add(c.templateName, c.newTemplate);
+    auto doc = word.documents().add(c.named ? other : u"", c.newTemplate);
     EXPECT_EQ(doc->sections().count(), 2);
     EXPECT_EQ(doc->sections().item(2).pageSetup().orientation(), Orientation::landscape);
     EXPECT_TRUE(doc->saved());
@@ -721,6 +734,91 @@ TEST_F(DocxApplication, ANewDocumentTakesItsTemplatesSectionsWhole) {
     EXPECT_EQ(editedAgain.value()->sections().item(1).header().text(), u"Edited header\r");
     doc->close(SaveOptions::doNotSave);
   }
+}
+
+// A new document keeps what its template's file defines: a paragraph and a table style the
+// text names, the theme, and its settings (even pages' own headers, a mail merge's data
+// source), on Normal as on a template given, and in a new template.
+TEST_F(DocxApplication, ANewDocumentKeepsItsTemplatesStylesThemeAndEvenPages) {
+  auto package = ZipPackage::read(sys::readWholeFile(fixture("python_docx_default.docx")).value());
+  ASSERT_TRUE(package.ok());
+  ZipPackage& p = package.value();
+  std::string body = p.find("word/document.xml")->bytes;
+  body.replace(body.find("<w:p><w:r><w:t>First"), 5,
+               "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>");
+  body.replace(body.find("<w:tblPr>"), 9, "<w:tblPr><w:tblStyle w:val=\"TableGrid\"/>");
+  p.put("word/document.xml", body);
+  std::string settings = p.find("word/settings.xml")->bytes;
+  settings.insert(settings.find("<w:characterSpacingControl"), "<w:evenAndOddHeaders/>");
+  settings.insert(settings.find("<w:compat>"),
+                  "<w:mailMerge><w:mainDocumentType w:val=\"formLetters\"/><w:dataSource "
+                  "r:id=\"rIdData\"/></w:mailMerge>");
+  p.put("word/settings.xml", settings);
+  p.put("word/_rels/settings.xml.rels",
+        "<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+        "package/2006/relationships\"><Relationship Id=\"rIdData\" Type=\"http://schemas."
+        "openxmlformats.org/officeDocument/2006/relationships/mailMergeSource\" "
+        "Target=\"file:///data.csv\" TargetMode=\"External\"/></Relationships>");
+  p.put("word/theme/theme1.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a:theme xmlns:a=\"http://schemas."
+        "openxmlformats.org/drawingml/2006/main\" name=\"Plain\"><a:themeElements/></a:theme>");
+  std::string types = p.find("[Content_Types].xml")->bytes;
+  types.insert(types.rfind("</Types>"),
+               "<Override PartName=\"/word/theme/theme1.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>");
+  p.put("[Content_Types].xml", types);
+  std::string rels = p.find("word/_rels/document.xml.rels")->bytes;
+  rels.insert(rels.rfind("</Relationships>"),
+              "<Relationship Id=\"rIdTheme\" Type=\"http://schemas.openxmlformats.org/"
+              "officeDocument/2006/relationships/theme\" Target=\"theme/theme1.xml\"/>");
+  p.put("word/_rels/document.xml.rels", rels);
+  const std::string bytes = p.write().value();
+
+  const UserFolders folders = userFoldersUnder(folder.path() / "user");
+  makeUserFolders(folders);
+  const std::filesystem::path named = folder / "styled.dotx";
+  for (const std::filesystem::path& at :
+       {std::filesystem::path(folders.userTemplates) / "Normal.dotx", named}) {
+    std::ofstream out(at, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  Application word(nullptr, folders);
+  word.setDocumentFiles(&files);
+  for (const NewDocument& c : kNewDocuments) {
+    SCOPED_TRACE(c.name);
+    auto doc = word.documents().add(c.named ? base::fromUtf8(named.string()) : u"", c.newTemplate);
+    const std::string written = saved(*doc);
+    doc->close(SaveOptions::doNotSave);
+    const std::string main = packagePart(written, "word/document.xml");
+    const std::string styles = packagePart(written, "word/styles.xml");
+    for (const char* id : {"Heading1", "TableGrid"}) {
+      EXPECT_NE(main.find(std::string("w:val=\"") + id + "\""), std::string::npos) << id;
+      EXPECT_NE(styles.find(std::string("w:styleId=\"") + id + "\""), std::string::npos) << id;
+    }
+    EXPECT_NE(packagePart(written, "word/settings.xml").find("<w:evenAndOddHeaders/>"),
+              std::string::npos);
+    // The mail merge's data source stays named.
+    EXPECT_NE(packagePart(written, "word/_rels/settings.xml.rels").find("Id=\"rIdData\""),
+              std::string::npos);
+    EXPECT_NE(packagePart(written, "word/_rels/document.xml.rels").find("/theme\""),
+              std::string::npos);
+    EXPECT_NE(packagePart(written, "word/theme/theme1.xml").find("name=\"Plain\""),
+              std::string::npos);
+    if (!python) continue;  // the file is not opened in another reader
+    EXPECT_EQ(readByPython(written,
+                           "print(d.paragraphs[0].style.name, \"|\", d.tables[0].style.name, "
+                           "\"|\",\n"
+                           "      d.settings.odd_and_even_pages_header_footer)\n",
+                           folder),
+              "Heading 1 | Table Grid | True\n");
+  }
+  // A Normal of no file gives its even pages too: the new document writes a settings part.
+  app.normalTemplate()->document()->setEvenAndOddHeaders(true);
+  auto doc = app.documents().add();
+  EXPECT_NE(packagePart(saved(*doc), "word/settings.xml").find("<w:evenAndOddHeaders/>"),
+            std::string::npos);
+  doc->close(SaveOptions::doNotSave);
 }
 
 // A letterhead template made of a document with a floating picture in its first paragraph, a
@@ -855,17 +953,11 @@ TEST_F(DocxApplication, ANewDocumentTakesTheFloatingPicturesAndEvenPagesOfItsTem
     EXPECT_EQ(unnamedHeaderParts(bytes), std::vector<std::string>{});
     doc->close(SaveOptions::doNotSave);
     if (!python) continue;  // the file is not opened in another reader
-    const std::filesystem::path out = folder / "new.docx";
-    {
-      std::ofstream o(out, std::ios::binary | std::ios::trunc);
-      o << bytes;
-    }
-    EXPECT_EQ(runPython("import docx, sys\n"
-                        "d = docx.Document(sys.argv[1])\n"
-                        "s = d.sections[-1]\n"
-                        "on = d.settings.odd_and_even_pages_header_footer\n"
-                        "print(on, s.even_page_header.paragraphs[0].text if on else \"\")\n",
-                        out, folder),
+    EXPECT_EQ(readByPython(bytes,
+                           "s = d.sections[-1]\n"
+                           "on = d.settings.odd_and_even_pages_header_footer\n"
+                           "print(on, s.even_page_header.paragraphs[0].text if on else \"\")\n",
+                           folder),
               c.reader);
   }
 }

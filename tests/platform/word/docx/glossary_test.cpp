@@ -8,6 +8,7 @@
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/document/autotext.h"
+#include "platform/word/document/lists.h"
 #include "platform/word/document/notes.h"
 #include "platform/word/document/range.h"
 #include "platform/word/document/rich_text.h"
@@ -469,6 +470,77 @@ TEST(DocxGlossary, AnEntryKeepsTheFloatingShapesOfItsParagraph) {
     ASSERT_EQ(back->shapes().count(), 1);
     EXPECT_EQ(back->shapes().item(1).name(), c.shape);
   }
+}
+
+// An entry made from a python-docx document's bullets, numbers and "Table Grid" table, in a
+// LibreOffice template holding none of them: its template's file defines every list and style
+// its glossary names, and another Word inserts it with its numbers and table style, in the
+// window as in another reader.
+TEST(DocxGlossary, AnEntryOfListsAndATableNamesWhatItsTemplateDefines) {
+  if (std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-docx is not installed (scripts/setup.sh installs it)";
+  }
+  TempFolder folder;
+  const std::filesystem::path source = folder / "source.docx";
+  runPython(
+      "import docx, sys\n"
+      "d = docx.Document()\n"
+      "d.add_table(rows=1, cols=2).style = \"Table Grid\"\n"
+      "for t, s in [(\"Dot\", \"List Bullet\"), (\"One\", \"List Number\"),\n"
+      "             (\"Two\", \"List Number\")]:\n"
+      "    d.add_paragraph(t, style=s)\n"
+      "d.save(sys.argv[1])\n",
+      source, folder);
+  auto from = readFile(source);
+  ASSERT_TRUE(from.ok()) << from.status().detail;
+  auto marks = [](Document& doc) {
+    std::string out;
+    for (const ListMark& m : listMarks(doc, doc.mainStory())) out += base::toUtf8(m.text) + " ";
+    return out;
+  };
+  auto tpl = open("libreoffice_no_headers.docx");
+  AutoTextEntries(tpl).add(u"lists", from.value()->content());
+  auto bytes = writePackage(*tpl, true);
+  ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
+  const std::string glossary = packagePart(bytes.value(), "word/glossary/document.xml");
+  const std::string numbering = packagePart(bytes.value(), "word/numbering.xml");
+  const std::string styles = packagePart(bytes.value(), "word/styles.xml");
+  for (const std::string_view tag : {"numId", "tblStyle", "pStyle"}) {
+    const std::string named = "<w:" + std::string(tag) + " w:val=\"";
+    for (auto at = glossary.find(named); at != std::string::npos;
+         at = glossary.find(named, at + 1)) {
+      const std::size_t from = at + named.size();
+      const std::string id = glossary.substr(from, glossary.find('"', from) - from);
+      const std::string& defining = tag == "numId" ? numbering : styles;
+      EXPECT_NE(defining.find("w:" + std::string(tag == "numId" ? "numId" : "styleId") + "=\"" +
+                              id + "\""),
+                std::string::npos)
+          << tag << " " << id;
+    }
+  }
+  auto again = readPackage(bytes.value(), u"again.dotx");
+  ASSERT_TRUE(again.ok()) << again.status().detail;
+  auto into = reopen(*Document::create());
+  Range at = into->range(0, 0);
+  insertRich(at, again.value()->autoText().find(u"lists")->content, true, u"AutoText");
+  EXPECT_EQ(marks(*into), marks(*from.value()));
+  const std::filesystem::path file = folder / "inserted.docx";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << saved(*into);
+  }
+  EXPECT_EQ(runPython("import docx, sys\n"
+                      "d = docx.Document(sys.argv[1])\n"
+                      "W = \"{http://schemas.openxmlformats.org/wordprocessingml/2006/main}\"\n"
+                      "nums = {x.get(W + \"numId\") for x in\n"
+                      "        d.part.numbering_part.element.findall(W + \"num\")}\n"
+                      "def num(p):\n"
+                      "    for e in [p._p, p.style.element]:\n"
+                      "        x = e.find(W + \"pPr/\" + W + \"numPr/\" + W + \"numId\")\n"
+                      "        if x is not None: return x.get(W + \"val\") in nums\n"
+                      "print(d.tables[0].style.name, [num(p) for p in d.paragraphs if p.text])\n",
+                      file, folder),
+            "Table Grid [True, True, True]\n");
 }
 
 // However its document, its loading and its install as an add-in come one after another, a

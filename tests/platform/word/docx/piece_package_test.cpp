@@ -12,6 +12,7 @@
 #include "docx_test_util.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/document/clipboard.h"
+#include "platform/word/document/lists.h"
 #include "platform/word/document/rich_text.h"
 #include "platform/word/document/sections.h"
 #include "platform/word/document/shapes.h"
@@ -358,9 +359,70 @@ TEST(DocxPiecePackage, APastedTextBoxAndThePictureItHoldsHaveIdsOfTheirOwn) {
   for (Document* doc : {other.get(), source.get()}) {
     auto bytes = writePackage(*doc, false);
     ASSERT_TRUE(bytes.ok()) << bytes.status().detail;
-    expectUniqueDrawingIds(bytes.value());
-    expectMediaNamedByDrawings(bytes.value());
+    ASSERT_NO_FATAL_FAILURE(expectUniqueDrawingIds(bytes.value()));
+    ASSERT_NO_FATAL_FAILURE(expectMediaNamedByDrawings(bytes.value()));
     EXPECT_EQ(occurrences(packagePart(bytes.value(), "word/document.xml"), "<wp:docPr"), 6);
+  }
+}
+
+// A document of two sections, the second inheriting the first's footer, whose picture is the
+// footer's only drawing.
+std::string inheritedFooterLogo() {
+  std::string xml = documentWithBody(
+      "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>"
+      "</w:sectPr></w:pPr><w:r><w:t>One</w:t></w:r></w:p><w:p><w:r><w:t>Two</w:t></w:r></w:p>"
+      "<w:sectPr/>");
+  xml.replace(xml.find("<w:document ") + 12, 0, std::string(kDrawingNamespaces));
+  const std::string rels =
+      "<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+      "package/2006/relationships\"><Relationship Id=\"";
+  const std::string type =
+      "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/";
+  ZipPackage z = minimalPackage(
+      xml, {{"word/media/image1.png", tinyPicture("png")},
+            {"word/footer1.xml",
+             "<?xml version=\"1.0\"?>\n<w:ftr xmlns:w=\"" + std::string(kWordNs) + "\" " +
+                 kDrawingNamespaces +
+                 "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                 "<w:p>" +
+                 inlinePicture("1") + "</w:p></w:ftr>"},
+            {"word/_rels/footer1.xml.rels",
+             rels + "rIdImage" + type + "image\" Target=\"media/image1.png\"/></Relationships>"},
+            {"word/_rels/document.xml.rels",
+             rels + "rIdFooter" + type + "footer\" Target=\"footer1.xml\"/></Relationships>"}});
+  std::string types = z.bytesAsRead("[Content_Types].xml");
+  types.insert(types.find("<Override"),
+               "<Default Extension=\"png\" ContentType=\"image/png\"/><Override "
+               "PartName=\"/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-"
+               "officedocument.wordprocessingml.footer+xml\"/>");
+  z.put("[Content_Types].xml", types);
+  return z.write().value();
+}
+
+// That document pasted whole at the end of another holding the same footer, in one process
+// and from another: the copied footer's picture takes an id of its own.
+TEST(DocxPiecePackage, ACopiedInheritedFootersPictureHasAnIdOfItsOwn) {
+  const std::string bytes = inheritedFooterLogo();
+  for (const bool fromAnother : {false, true}) {
+    SCOPED_TRACE(fromAnother ? "from another process" : "in one process");
+    auto source = readPackage(bytes, u"source.docx");
+    auto into = readPackage(bytes, u"into.docx");
+    ASSERT_TRUE(source.ok() && into.ok()) << source.status().detail;
+    RichText piece = copyRich(source.value()->range(0, source.value()->content().end()));
+    if (fromAnother) {
+      const std::optional<RichText> read = readPiece(writePiece(piece));
+      ASSERT_TRUE(read.has_value());
+      piece = *read;
+    }
+    Document& doc = *into.value();
+    Range end = doc.range(doc.content().end() - 1, doc.content().end() - 1);
+    insertRich(end, piece, true, u"Paste");
+    auto saved = writePackage(doc, false);
+    ASSERT_TRUE(saved.ok()) << saved.status().detail;
+    ASSERT_NO_FATAL_FAILURE(expectUniqueDrawingIds(saved.value()));
+    ASSERT_NO_FATAL_FAILURE(expectMediaNamedByDrawings(saved.value()));
+    EXPECT_EQ(savedSections(saved.value()).size(), 4u);
   }
 }
 
@@ -437,12 +499,44 @@ TEST(DocxPiecePackage, APieceBringsTheStylesListsAndFontsItsTextNames) {
   ASSERT_FALSE(package.empty());
   const std::optional<RichText> piece = readPiece(package);
   ASSERT_TRUE(piece.has_value());
-  for (const char* target : {"libreoffice_no_headers.docx", "lists.docx"}) {
-    SCOPED_TRACE(target);
-    auto into = open(target);
+  // LibreOffice documents with styles of their own: "Table Grid" under an id of its own (as
+  // another language names it) and the ids of the list styles naming other styles; or the
+  // piece's table style id naming another style.
+  auto libreOffice = [](const std::string& more) {
+    auto lo = ZipPackage::read(sys::readWholeFile(fixture("libreoffice_no_headers.docx")).value());
+    std::string styles = lo.value().bytesAsRead("word/styles.xml");
+    styles.insert(styles.rfind("</w:styles>"), more);
+    lo.value().put("word/styles.xml", styles);
+    return lo.value().write().value();
+  };
+  struct Target {
+    const char* name;
+    std::string bytes;
+  };
+  const Target targets[] = {
+      {"LibreOffice's", libreOffice("")},
+      {"lists of its own", sys::readWholeFile(fixture("lists.docx")).value()},
+      {"its styles under other ids",
+       libreOffice("<w:style w:type=\"table\" w:styleId=\"a3\"><w:name w:val=\"Table Grid\"/>"
+                   "<w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+                   "w:color=\"auto\"/></w:tblBorders></w:tblPr></w:style>"
+                   "<w:style w:type=\"paragraph\" w:customStyle=\"1\" "
+                   "w:styleId=\"ListBullet\"><w:name w:val=\"Aufzaehlung\"/></w:style>"
+                   "<w:style w:type=\"paragraph\" w:customStyle=\"1\" "
+                   "w:styleId=\"ListNumber\"><w:name w:val=\"Nummerierung\"/></w:style>")},
+      {"another style under the table style's id",
+       libreOffice("<w:style w:type=\"table\" w:customStyle=\"1\" w:styleId=\"TableGrid\">"
+                   "<w:name w:val=\"Lattice\"/></w:style>")},
+  };
+  int row = 0;
+  for (const Target& target : targets) {
+    SCOPED_TRACE(target.name);
+    auto read = readPackage(target.bytes, u"target.docx");
+    ASSERT_TRUE(read.ok()) << read.status().detail;
+    auto into = std::move(read).value();
     Range end = into->range(into->content().end() - 1, into->content().end() - 1);
     insertRich(end, *piece, true, u"Paste");
-    const std::filesystem::path file = folder / target;
+    const std::filesystem::path file = folder / ("target" + std::to_string(++row) + ".docx");
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
       out << saved(*into);
@@ -462,9 +556,105 @@ TEST(DocxPiecePackage, APieceBringsTheStylesListsAndFontsItsTextNames) {
                   "a = [x for x in n.findall(W + \"abstractNum\") if x.get(W + "
                   "\"abstractNumId\") == a][0]\n"
                   "print(p.style.name, a.find(W + \"lvl/\" + W + \"rPr/\" + W + "
-                  "\"rFonts\").get(W + \"ascii\"))\n",
+                  "\"rFonts\").get(W + \"ascii\"))\n"
+                  "names = {s.style_id: s.name for s in d.styles}\n"
+                  "print(all(names.get(x.get(W + \"val\")) == p.style.name\n"
+                  "          for x in a.iter(W + \"pStyle\")), len(names) == len(d.styles))\n",
                   file, folder),
-        "Table Grid 1\nList Bullet Symbol\n");
+        "Table Grid 1\nList Bullet Symbol\nTrue True\n");
+  }
+}
+
+}  // namespace
+}  // namespace word::docx::testing
+
+namespace word::docx::testing {
+namespace {
+
+// The list strings of the main text, as "1. 2. 1.".
+std::string listStrings(Document& doc) {
+  std::string out;
+  for (const ListMark& m : listMarks(doc, doc.mainStory())) {
+    out += (out.empty() ? "" : " ") + base::toUtf8(m.text);
+  }
+  return out;
+}
+
+// A LibreOffice document of one abstract numbering's lists: two items, a restart, an item of a
+// list continuing the count (from the restart, as other readers number it), and a list starting
+// at 5. Pasted whole into a new document in one process and from another, each list keeps its
+// abstract numbering, restart and start, in the window and in another reader.
+TEST(DocxPiecePackage, PastedListsKeepTheirRestartsContinuationsAndStarts) {
+  const std::string item = "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"";
+  std::string body;
+  for (auto [num, text] :
+       {std::pair{"1", "A1"}, {"1", "A2"}, {"2", "B1"}, {"3", "C1"}, {"4", "D1"}}) {
+    body += item + num + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+  }
+  auto num = [](const char* id, const char* start) {
+    return std::string("<w:num w:numId=\"") + id + "\"><w:abstractNumId w:val=\"0\"/>" +
+           (*start ? std::string("<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"") + start +
+                         "\"/></w:lvlOverride>"
+                   : "") +
+           "</w:num>";
+  };
+  const std::string source =
+      minimalPackage(
+          documentWithBody(body + "<w:sectPr/>"), {},
+          {{"numbering", "<?xml version=\"1.0\"?>\n<w:numbering xmlns:w=\"" + std::string(kWordNs) +
+                             "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start "
+                             "w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText "
+                             "w:val=\"%1.\"/></w:lvl></w:abstractNum>" +
+                             num("1", "") + num("2", "1") + num("3", "") + num("4", "5") +
+                             "</w:numbering>"}})
+          .write()
+          .value();
+  const bool python = std::system("/usr/bin/python3 -c 'import docx' 2>/dev/null") == 0;
+  TempFolder folder;
+  // Each numbered paragraph's abstract numbering (in the order they come) and start override.
+  auto readByPython = [&](const std::string& bytes) {
+    const std::filesystem::path file = folder / "lists.docx";
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    return runPython(
+        "import docx, sys\n"
+        "W = \"{http://schemas.openxmlformats.org/wordprocessingml/2006/main}\"\n"
+        "d = docx.Document(sys.argv[1])\n"
+        "n = d.part.numbering_part.element\n"
+        "nums = {x.get(W + \"numId\"): x for x in n.findall(W + \"num\")}\n"
+        "seen, out = [], []\n"
+        "for p in d.paragraphs:\n"
+        "    x = p._p.find(W + \"pPr/\" + W + \"numPr/\" + W + \"numId\")\n"
+        "    if x is None: continue\n"
+        "    m = nums[x.get(W + \"val\")]\n"
+        "    a = m.find(W + \"abstractNumId\").get(W + \"val\")\n"
+        "    seen += [a] if a not in seen else []\n"
+        "    o = m.find(W + \"lvlOverride/\" + W + \"startOverride\")\n"
+        "    out.append(str(seen.index(a)) + (\"-\" if o is None else \":\" + o.get(W + "
+        "\"val\")))\n"
+        "print(\" \".join(out))\n",
+        file, folder);
+  };
+  auto from = readPackage(source, u"source.docx");
+  ASSERT_TRUE(from.ok()) << from.status().detail;
+  const std::string shown = listStrings(*from.value());
+  EXPECT_EQ(shown, "1. 2. 1. 2. 5.");
+  for (const bool fromAnother : {false, true}) {
+    SCOPED_TRACE(fromAnother ? "from another process" : "in one process");
+    RichText piece = copyRich(from.value()->content());
+    if (fromAnother) {
+      const std::optional<RichText> read = readPiece(writePiece(piece));
+      ASSERT_TRUE(read.has_value());
+      piece = *read;
+    }
+    auto into = reopen(*Document::create());
+    Range start = into->range(0, 0);
+    insertRich(start, piece, true, u"Paste");
+    EXPECT_EQ(listStrings(*into), shown);
+    if (!python) continue;  // the file is not opened in another reader
+    EXPECT_EQ(readByPython(saved(*into)), "0- 0- 0:1 0- 0:5\n");
   }
 }
 
