@@ -1,6 +1,7 @@
 // What the Index and Tables, Format Picture and Theme dialogs change, saved and read again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -115,10 +116,43 @@ TEST(DocxInsertedObjects, APicturesBrightnessAndContrastAreKept) {
   }
 }
 
+// A PNG of 16384 by 8192 grey pixels (128 MB of pixel data) whose data runs to 80 MB and
+// stops there, its stream unfinished, every chunk's check sum sound. A few kilobytes of file.
+std::string pngClaimingMoreThanItHolds() {
+  auto chunk = [](std::string_view type, const std::string& data) {
+    std::string c;
+    for (int shift = 24; shift >= 0; shift -= 8) c += char(data.size() >> shift & 0xFF);
+    const std::string typed = std::string(type) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+    c += typed;
+    for (int shift = 24; shift >= 0; shift -= 8) c += char(crc >> shift & 0xFF);
+    return c;
+  };
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+  std::string zeros(1 << 20, '\0'), data, out(1 << 16, '\0');
+  for (int mb = 0; mb < 80; ++mb) {
+    z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    z.avail_in = uInt(zeros.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      deflate(&z, mb == 79 ? Z_SYNC_FLUSH : Z_NO_FLUSH);
+      data.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  const std::string header("\x00\x00\x40\x00\x00\x00\x20\x00\x08\x00\x00\x00\x00", 13);
+  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) +
+         chunk("IEND", "");
+}
+
 // A picture file is read through the bounded reader and taken by what its bytes are, whatever
 // its name says: one that is no picture, or does not hold the whole of one (a kind's signature
 // alone, a picture cut short or damaged), or is larger than a part may hold, is left out of the
-// file and the save says so, naming it.
+// file and the save says so, naming it. A PNG's pixel data is inflated no further than 64 MB
+// to judge it (a file of 6 MB claiming 40000 by 40000 pixels took 22 s): its check sums vouch
+// for the rest.
 TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
   TempFolder folder;
   const std::string png = tinyPicture("png");
@@ -141,6 +175,8 @@ TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
       {"signature.png", png.substr(0, 8), 0, kNoPicture},
       {"cut.png", png.substr(0, png.size() - 12), 0, kNoPicture},
       {"damaged.png", damaged, 0, kNoPicture},
+      // Judged on no more than 64 MB of pixel data, whatever the file claims.
+      {"claims.png", pngClaimingMoreThanItHolds(), 0, "", "image/png"},
       {"signature.jpeg", "\xFF\xD8\xFF\xE0 a JPEG", 0, kNoPicture},
       {"cut.jpeg", tinyPicture("jpeg").substr(0, 100), 0, kNoPicture},
       {"signature.gif", "GIF89a a GIF", 0, kNoPicture},
