@@ -420,15 +420,17 @@ namespace {
 // inflate, whatever size it is read at), and the pane shows the framed box instead.
 constexpr qint64 kMostPixelsRead = qint64{64} << 20;
 
-// The pixels an image shown at w by h is made of: no more than the screen holds, since the
-// pane draws it stretched to its size and a screen shows no more of it. A picture shown at 208
-// inches would otherwise take 1.6 GB.
+// The pixels an image shown at w by h is made of: those of the screen it covers, and no more
+// than the screen holds, since the pane draws it stretched to its size and a screen shows no
+// more of it. A picture shown at 208 inches would otherwise take 1.6 GB.
 QSize drawnPixels(int w, int h) {
-  QSize most(4096, 4096);
+  double ratio = 1;
+  QSizeF most(4096, 4096);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    most = (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
+    ratio = screen->devicePixelRatio();
+    most = QSizeF(screen->size()) * ratio;
   }
-  const double scale = std::min({1.0, double(most.width()) / w, double(most.height()) / h});
+  const double scale = std::min({ratio, most.width() / w, most.height() / h});
   return {std::max(1, int(w * scale)), std::max(1, int(h * scale))};
 }
 
