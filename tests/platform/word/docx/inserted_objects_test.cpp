@@ -1,7 +1,6 @@
 // What the Index and Tables, Format Picture and Theme dialogs change, saved and read again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "docx_test_util.h"
+#include "grey_png.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/font.h"
@@ -116,37 +116,6 @@ TEST(DocxInsertedObjects, APicturesBrightnessAndContrastAreKept) {
   }
 }
 
-// A PNG of 16384 by 8192 grey pixels (128 MB of pixel data) whose data runs to 80 MB and
-// stops there, its stream unfinished, every chunk's check sum sound. A few kilobytes of file.
-std::string pngClaimingMoreThanItHolds() {
-  auto chunk = [](std::string_view type, const std::string& data) {
-    std::string c;
-    for (int shift = 24; shift >= 0; shift -= 8) c += char(data.size() >> shift & 0xFF);
-    const std::string typed = std::string(type) + data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
-    c += typed;
-    for (int shift = 24; shift >= 0; shift -= 8) c += char(crc >> shift & 0xFF);
-    return c;
-  };
-  z_stream z{};
-  EXPECT_EQ(deflateInit(&z, 1), Z_OK);
-  std::string zeros(1 << 20, '\0'), data, out(1 << 16, '\0');
-  for (int mb = 0; mb < 80; ++mb) {
-    z.next_in = reinterpret_cast<Bytef*>(zeros.data());
-    z.avail_in = uInt(zeros.size());
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = uInt(out.size());
-      deflate(&z, mb == 79 ? Z_SYNC_FLUSH : Z_NO_FLUSH);
-      data.append(out.data(), out.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  const std::string header("\x00\x00\x40\x00\x00\x00\x20\x00\x08\x00\x00\x00\x00", 13);
-  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) +
-         chunk("IEND", "");
-}
-
 // A picture file is read through the bounded reader and taken by what its bytes are, whatever
 // its name says: one that is no picture, or does not hold the whole of one (a kind's signature
 // alone, a picture cut short or damaged), or is larger than a part may hold, is left out of the
@@ -175,8 +144,10 @@ TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
       {"signature.png", png.substr(0, 8), 0, kNoPicture},
       {"cut.png", png.substr(0, png.size() - 12), 0, kNoPicture},
       {"damaged.png", damaged, 0, kNoPicture},
-      // Judged on no more than 64 MB of pixel data, whatever the file claims.
-      {"claims.png", pngClaimingMoreThanItHolds(), 0, "", "image/png"},
+      // 128 MB of pixel data claimed, a stream that stops unfinished after 80: judged on no
+      // more than 64 MB, whatever the file claims.
+      {"claims.png", grey_png::png(16384, 8192, grey_png::deflatedZeros(80 << 20, false)), 0, "",
+       "image/png"},
       {"signature.jpeg", "\xFF\xD8\xFF\xE0 a JPEG", 0, kNoPicture},
       {"cut.jpeg", tinyPicture("jpeg").substr(0, 100), 0, kNoPicture},
       {"signature.gif", "GIF89a a GIF", 0, kNoPicture},
