@@ -2,7 +2,8 @@
 // ten times apart in one run, rounds interleaved: a Find loop over every occurrence of a word,
 // a Replace All, and counting the words. What is hidden from the search (fields' codes, hidden
 // text) must cost only where the search reads, so each step costs the text up to its match and
-// the whole loop grows with the document: a ratio near 10.
+// the whole loop grows with the document: a ratio near 10. A wildcard search whose star could
+// reach the text's end from every start costs the text too, not its square.
 //
 // bench_word_find [small large rounds [case]]   (paragraphs; default 3000 30000 3, all cases)
 #include <cstdio>
@@ -69,13 +70,21 @@ std::shared_ptr<Document> withHiddenRun(std::int64_t paragraphs) {
   return d;
 }
 
-int findEvery(Document& d, const char16_t* what) {
+int findEvery(Document& d, const char16_t* what, bool wildcards = false) {
   word::Range r = d.range(0, 0);
   word::Find& f = r.find();
   f.setText(what);
+  f.setMatchWildcards(wildcards);
   int n = 0;
   while (f.execute()) ++n;
   return n;
+}
+
+std::shared_ptr<Document> plain(std::int64_t paragraphs) {
+  auto d = Document::create();
+  d->content().setText(text(paragraphs));
+  d->undoHistory().clear();
+  return d;
 }
 
 struct Case {
@@ -112,6 +121,11 @@ int main(int argc, char** argv) {
       {"replace all, fields", withFields, replaceAll},
       {"words, fields", withFields, countWords},
       {"words, hidden run", withHiddenRun, countWords},
+      // Found nowhere: a star from each start reaches the text's end.
+      {"wildcards l*zzz", plain,
+       [](Document& d, int) { return static_cast<long>(findEvery(d, u"l*zzz", true)); }},
+      {"wildcards <*zzz>", plain,
+       [](Document& d, int) { return static_cast<long>(findEvery(d, u"<*zzz>", true)); }},
   };
   std::printf("load %s; %lld and %lld paragraphs, %d rounds, processor seconds\n",
               loadAverage().c_str(), static_cast<long long>(small), static_cast<long long>(large),

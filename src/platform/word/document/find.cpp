@@ -276,6 +276,8 @@ bool Find::execute(const FindArgs& args) {
   StoryType story = parent_.storyType();
   std::int64_t a = parent_.start(), b = parent_.end();
   bool cont = scope_ && scope_->story == story && scope_->matchStart == a && scope_->matchEnd == b;
+  // The scope must not keep the document alive: the selection's Find lives in it.
+  std::shared_ptr<Document> weak(std::shared_ptr<Document>(), &d);
   if (!cont) {
     scope_ = std::make_unique<Scope>();
     scope_->story = story;
@@ -283,10 +285,17 @@ bool Find::execute(const FindArgs& args) {
     scope_->open = !closed;
     scope_->wrapped = false;
     std::int64_t origin = forward_ ? a : b;
-    // The scope must not keep the document alive: the selection's Find lives in it.
-    std::shared_ptr<Document> weak(std::shared_ptr<Document>(), &d);
     scope_->limits = closed ? std::make_unique<Range>(weak, story, a, b)
                             : std::make_unique<Range>(weak, story, origin, origin);
+    scope_->sought = sought();
+  } else if (scope_->open && (scope_->ended || !(scope_->sought == sought()))) {
+    // A round that found nothing more, or looked for something else, is over: another starts
+    // after the match, with nothing searched yet.
+    std::int64_t origin = forward_ ? b : a;
+    scope_->limits = std::make_unique<Range>(weak, story, origin, origin);
+    scope_->wrapped = false;
+    scope_->ended = false;
+    scope_->sought = sought();
   }
   Scope& sc = *scope_;
   std::int64_t n = s.length();
@@ -320,7 +329,10 @@ bool Find::execute(const FindArgs& args) {
       }
     }
   }
-  if (!m) return false;
+  if (!m) {
+    sc.ended = sc.open;
+    return false;
+  }
   found_ = true;
   std::int64_t ms = m->start, me = m->end;
   if (mode == ReplaceMode::one) {

@@ -145,6 +145,13 @@ class Find {
   bool paragraphStyle_ = false;
   bool found_ = false;
 
+  // What a round of searches looks for: another search starts a round of its own.
+  struct Sought {
+    std::u16string text;
+    bool matchCase, matchWholeWord, matchWildcards, forward;
+    bool operator==(const Sought&) const = default;
+  };
+  Sought sought() const { return {text_, matchCase_, matchWholeWord_, matchWildcards_, forward_}; }
   // Where the last search left off, so that Execute from a match goes on after it.
   struct Scope {
     StoryType story = StoryType::mainText;
@@ -152,6 +159,8 @@ class Find {
     std::unique_ptr<Range> limits;                // closed: the range searched; open: the origin
     bool open = true;                             // searching to the story's ends, may wrap
     bool wrapped = false;
+    bool ended = false;  // open: the round found nothing more
+    Sought sought;
   };
   std::unique_ptr<Scope> scope_;
 };

@@ -77,6 +77,11 @@ std::optional<std::uint64_t> pngDataSize(std::uint32_t w, std::uint32_t h, unsig
   return total;
 }
 
+// How much of a PNG's pixel data is inflated to judge it. A few megabytes may claim gigabytes
+// of pixels (a file of 40000 by 40000 took 22 s); past this, the rest of the data is judged by
+// its chunks' check sums, so that the check costs what the file holds, not what it claims.
+constexpr std::uint64_t kMostInflated = std::uint64_t{64} << 20;
+
 bool pngDecodes(std::string_view b) {
   std::size_t at = kPng.magic.size();
   z_stream z{};
@@ -88,7 +93,7 @@ bool pngDecodes(std::string_view b) {
   std::array<unsigned char, 1 << 16> out;
   std::optional<std::uint64_t> want;
   std::uint64_t got = 0;
-  bool palette = false, colourMapped = false, inflated = false;
+  bool palette = false, colourMapped = false, inflated = false, enough = false;
   for (bool first = true; at + 12 <= b.size(); first = false) {
     const std::uint32_t length = be32(b, at);
     if (length > b.size() - at - 12) return false;
@@ -114,7 +119,7 @@ bool pngDecodes(std::string_view b) {
       if ((colourMapped && !palette) || inflated) return false;
       z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(data.data()));
       z.avail_in = static_cast<uInt>(data.size());
-      while (z.avail_in > 0 && !inflated) {
+      while (z.avail_in > 0 && !inflated && !enough) {
         z.next_out = out.data();
         z.avail_out = static_cast<uInt>(out.size());
         const int rc = inflate(&z, Z_NO_FLUSH);
@@ -125,9 +130,10 @@ bool pngDecodes(std::string_view b) {
         } else if (rc != Z_OK) {
           return false;
         }
+        enough = !inflated && got >= kMostInflated;
       }
     } else if (type == "IEND") {
-      return inflated && got == *want;
+      return (inflated && got == *want) || enough;
     }
   }
   return false;

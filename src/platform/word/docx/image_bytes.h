@@ -12,7 +12,8 @@ struct ImageKind {
 };
 
 // The kind of a PNG, JPEG, GIF or BMP whose bytes hold the whole picture: a PNG's pixel data
-// inflates to exactly what its header says and every chunk's check sum holds; the others'
+// inflates to exactly what its header says (judged on its first 64 MB inflated, past which the
+// chunks' check sums vouch for the rest) and every chunk's check sum holds; the others'
 // headers are sound and their data runs to its end marker (within the bytes). None otherwise.
 std::optional<ImageKind> decodableImage(std::string_view bytes);
 

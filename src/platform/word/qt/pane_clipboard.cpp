@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/forms/host.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/application/application.h"
 #include "platform/word/document/clipboard.h"
@@ -259,7 +260,18 @@ void pasteOver(Selection& sel) {
   } else if (data->hasFormat(kPackageMime)) {
     rich = pieceOf(data->data(kPackageMime));
   }
-  if (!rich && !data->hasText()) rich = pictureOf(*data);
+  if (!rich && !data->hasText() && data->hasImage()) {
+    rich = pictureOf(*data);
+    if (!rich) {
+      // As a picture file that is none is refused when inserted: said, and nothing pasted.
+      if (app != nullptr && app->host() != nullptr) {
+        app->host()->msgBox(
+            u"The picture could not be pasted: the image on the clipboard cannot be read.",
+            forms::vbExclamation, u"Word");
+      }
+      return;
+    }
+  }
   if (rich) {
     // It is what the clipboard holds now, for Repeat too.
     Clipboard own;

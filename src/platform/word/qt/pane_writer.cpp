@@ -1,7 +1,11 @@
 #include "platform/word/qt/pane_writer.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextTable>
 #include <algorithm>
@@ -409,32 +413,75 @@ QImage adjusted(QImage image, float brightness, float contrast) {
 
 }  // namespace
 
+namespace {
+
+// The most pixels a picture's file may claim for the pane to read it: past this its reading
+// would cost more than any screen shows (a PNG of 40000 by 40000 pixels takes seconds to
+// inflate, whatever size it is read at), and the pane shows the framed box instead.
+constexpr qint64 kMostPixelsRead = qint64{64} << 20;
+
+// The pixels an image shown at w by h is made of: those of the screen it covers, and no more
+// than the screen holds, since the pane draws it stretched to its size and a screen shows no
+// more of it. A picture shown at 208 inches would otherwise take 1.6 GB.
+QSize drawnPixels(int w, int h) {
+  double ratio = 1;
+  QSizeF most(4096, 4096);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    ratio = screen->devicePixelRatio();
+    most = QSizeF(screen->size()) * ratio;
+  }
+  const double scale = std::min({ratio, most.width() / w, most.height() / h});
+  return {std::max(1, int(w * scale)), std::max(1, int(h * scale))};
+}
+
+// The image its bytes hold, read at no more pixels than it has or than most; null when they
+// hold none Qt reads, or claim more pixels than the pane reads.
+QImage readImage(const QByteArray& bytes, QSize most) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer);
+  const QSize natural = reader.size();
+  if (!natural.isValid() || qint64(natural.width()) * natural.height() > kMostPixelsRead) {
+    return {};
+  }
+  const QSize read = natural.boundedTo(most);
+  if (read != natural) reader.setScaledSize(read);
+  return reader.read();
+}
+
+}  // namespace
+
 // The name of the image in the shown document, added there when it is not yet.
 QString StoryWriter::imageName(QTextDocument& shown, const PictureImage* image, int w, int h,
                                float brightness, float contrast) {
+  const QSize pixels = drawnPixels(w, h);
   QImage read;
   QString name;
   if (image && !image->bytes.empty()) {
     const QByteArray bytes =
         QByteArray::fromRawData(image->bytes.data(), static_cast<qsizetype>(image->bytes.size()));
-    name = QStringLiteral("picture:%1:%2:%3:%4")
+    name = QStringLiteral("picture:%1:%2:%3:%4:%5x%6")
                .arg(qHash(bytes), 0, 16)
                .arg(bytes.size())
                .arg(double(brightness))
-               .arg(double(contrast));
+               .arg(double(contrast))
+               .arg(pixels.width())
+               .arg(pixels.height());
     if (shown.resource(QTextDocument::ImageResource, QUrl(name)).isValid()) return name;
-    read = adjusted(QImage::fromData(bytes), brightness, contrast);
+    read = adjusted(readImage(bytes, pixels), brightness, contrast);
   }
   if (read.isNull()) {
     name = QStringLiteral("picture-mark:%1x%2").arg(w).arg(h);
     if (shown.resource(QTextDocument::ImageResource, QUrl(name)).isValid()) return name;
-    read = QImage(w, h, QImage::Format_RGB32);
+    const int pw = pixels.width(), ph = pixels.height();
+    read = QImage(pixels, QImage::Format_RGB32);
     read.fill(QColor(230, 230, 230));
     QPainter painter(&read);
     painter.setPen(Qt::darkGray);
-    painter.drawRect(0, 0, w - 1, h - 1);
-    painter.drawLine(0, 0, w - 1, h - 1);
-    painter.drawLine(0, h - 1, w - 1, 0);
+    painter.drawRect(0, 0, pw - 1, ph - 1);
+    painter.drawLine(0, 0, pw - 1, ph - 1);
+    painter.drawLine(0, ph - 1, pw - 1, 0);
   }
   shown.addResource(QTextDocument::ImageResource, QUrl(name), read);
   return name;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "base/text.h"
@@ -246,12 +245,13 @@ bool FindPattern::canStart(const Text& text, std::size_t p) const {
 template <typename Text>
 bool FindPattern::matchFrom(const Text& text, std::size_t ti, std::size_t p, std::size_t& end,
                             std::vector<std::pair<std::int64_t, std::int64_t>>& groups, int depth,
-                            std::unordered_set<std::uint64_t>& failed) const {
+                            Failed& failed) const {
   if (depth > 10000) return false;
   if (ti == tokens_.size()) {
     end = p;
     return true;
   }
+  ++steps_;
   auto next = [&](std::size_t at) {
     return matchFrom(text, ti + 1, at, end, groups, depth + 1, failed);
   };
@@ -284,10 +284,13 @@ bool FindPattern::matchFrom(const Text& text, std::size_t ti, std::size_t p, std
     default:
       break;
   }
-  // Only a token of a varying count branches: its tries in vain are kept.
+  // Only a token of a varying count branches: its tries in vain are kept. One of no upper
+  // bound that failed from p failed from every later position of the run of characters it
+  // took: the tries from there are a part of those from p. So a failure marks the run, and a
+  // try that reaches a marked position has nothing left to try.
   const bool varies = t.min != t.max;
-  const std::uint64_t key = static_cast<std::uint64_t>(ti) * (text.size() + 1) + p;
-  if (varies && failed.count(key)) return false;
+  const bool unbounded = t.max == kUnbounded;
+  if (varies && failed.has(ti, p)) return false;
   std::size_t limit =
       t.max == kUnbounded ? text.size() - p : std::min<std::size_t>(t.max, text.size() - p);
   const auto min = static_cast<std::size_t>(t.min);
@@ -295,28 +298,43 @@ bool FindPattern::matchFrom(const Text& text, std::size_t ti, std::size_t p, std
   for (std::size_t k = 0; k < min; ++k) {
     if (!one(t, text[p + k])) return false;
   }
+  // Whether the tries from p + k on were all made from a marked position of the run.
+  auto triedFrom = [&](std::size_t k) {
+    return unbounded && k > min && failed.has(ti, p + k - min);
+  };
+  std::size_t reach = min;  // how far the run was read
   if (t.lazy) {
     // As few as will do, looking no further ahead than each try needs.
     for (std::size_t k = min;; ++k) {
+      reach = k;
+      if (triedFrom(k)) break;
       if (next(p + k)) return true;
       if (k == limit || !one(t, text[p + k])) break;
     }
   } else {
     std::size_t most = min;
-    while (most < limit && one(t, text[p + most])) ++most;
+    while (most < limit && one(t, text[p + most]) && !triedFrom(most + 1)) ++most;
+    reach = most;
     for (std::size_t k = most + 1; k-- > min;) {
       if (next(p + k)) return true;
     }
   }
-  if (varies) failed.insert(key);
+  if (!varies) return false;
+  if (!unbounded) {
+    failed.add(ti, p);
+    return false;
+  }
+  // Up to the first position an earlier failure marked, which marked the rest of the run.
+  for (std::size_t at = p; at <= p + reach && failed.add(ti, at); ++at) {
+  }
   return false;
 }
 
 template <typename Text>
-std::optional<FindPattern::Match> FindPattern::matchAt(const Text& text, std::size_t p) const {
+std::optional<FindPattern::Match> FindPattern::matchAt(const Text& text, std::size_t p,
+                                                       Failed& failed) const {
   std::vector<std::pair<std::int64_t, std::int64_t>> groups(10, {-1, -1});
   std::size_t end = 0;
-  std::unordered_set<std::uint64_t> failed;
   if (!matchFrom(text, 0, p, end, groups, 0, failed)) return std::nullopt;
   if (end == p) return std::nullopt;  // Word finds nothing empty
   if (wholeWord_) {
@@ -381,19 +399,19 @@ template class NoteMarkedText<TextChunks::Piece>;
 template class NoteMarkedText<ShownText>;
 template bool FindPattern::canStart(const NoteMarkedText<ShownText>&, std::size_t) const;
 template std::optional<FindPattern::Match> FindPattern::matchAt(const NoteMarkedText<ShownText>&,
-                                                                std::size_t) const;
+                                                                std::size_t, Failed&) const;
 template bool FindPattern::canStart(const ShownText&, std::size_t) const;
-template std::optional<FindPattern::Match> FindPattern::matchAt(const ShownText&,
-                                                                std::size_t) const;
+template std::optional<FindPattern::Match> FindPattern::matchAt(const ShownText&, std::size_t,
+                                                                Failed&) const;
 template bool FindPattern::canStart(const NoteMarkedText<TextChunks::Piece>&, std::size_t) const;
 template std::optional<FindPattern::Match> FindPattern::matchAt(
-    const NoteMarkedText<TextChunks::Piece>&, std::size_t) const;
+    const NoteMarkedText<TextChunks::Piece>&, std::size_t, Failed&) const;
 template bool FindPattern::canStart(const std::u16string_view&, std::size_t) const;
 template bool FindPattern::canStart(const TextChunks::Piece&, std::size_t) const;
 template std::optional<FindPattern::Match> FindPattern::matchAt(const std::u16string_view&,
-                                                                std::size_t) const;
+                                                                std::size_t, Failed&) const;
 template std::optional<FindPattern::Match> FindPattern::matchAt(const TextChunks::Piece&,
-                                                                std::size_t) const;
+                                                                std::size_t, Failed&) const;
 
 FindPattern::Match FindPattern::shift(Match m, std::int64_t base) {
   m.start += base;

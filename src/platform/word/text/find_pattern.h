@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/word/text/text_chunks.h"
@@ -86,25 +85,32 @@ class FindPattern {
   FindPattern(std::u16string_view text, bool matchCase, bool wholeWord, bool wildcards);
 
   bool empty() const { return tokens_.empty(); }
+  // How many times the searches so far tried a token at a position: what a search costs.
+  std::uint64_t steps() const { return steps_; }
   // Whether the pattern must be matched against a NoteMarkedText.
   bool tellsNotesApart() const { return notesApart_; }
   // The first (last) match lying in text[0, size) that starts at or after from (ends at or
   // before to), with accept(start, end) true. Positions are offsets into text plus base.
   // Text is a std::u16string_view or a piece of a story's text (TextChunks::Piece).
+  // One search shares what it tried in vain between its starts, so that a star tried to the
+  // text's end from one start is not tried again from the next: it costs the text, not its
+  // square.
   template <typename Text, typename Accept>
   std::optional<Match> first(const Text& text, std::int64_t base, Accept accept) const {
+    Failed failed(text.size());
     for (std::size_t p = 0; p <= text.size(); ++p) {
       if (!canStart(text, p)) continue;
-      auto m = matchAt(text, p);
+      auto m = matchAt(text, p, failed);
       if (m && accept(m->start + base, m->end + base)) return shift(*m, base);
     }
     return std::nullopt;
   }
   template <typename Text, typename Accept>
   std::optional<Match> last(const Text& text, std::int64_t base, Accept accept) const {
+    Failed failed(text.size());
     for (std::size_t p = text.size() + 1; p-- > 0;) {
       if (!canStart(text, p)) continue;
-      auto m = matchAt(text, p);
+      auto m = matchAt(text, p, failed);
       if (m && accept(m->start + base, m->end + base)) return shift(*m, base);
     }
     return std::nullopt;
@@ -129,16 +135,39 @@ class FindPattern {
     int group = 0;
   };
 
+  // The (token, position) pairs tried in vain over a text of size characters: a row of bits
+  // for each token that failed, made at its first failure.
+  class Failed {
+   public:
+    explicit Failed(std::size_t size) : size_(size) {}
+    bool has(std::size_t ti, std::size_t p) const {
+      return ti < rows_.size() && !rows_[ti].empty() && rows_[ti][p];
+    }
+    // False when it was there already.
+    bool add(std::size_t ti, std::size_t p) {
+      if (rows_.size() <= ti) rows_.resize(ti + 1);
+      if (rows_[ti].empty()) rows_[ti].resize(size_ + 1);
+      if (rows_[ti][p]) return false;
+      rows_[ti][p] = true;
+      return true;
+    }
+
+   private:
+    std::size_t size_;
+    std::vector<std::vector<bool>> rows_;
+  };
+
   template <typename Text>
   bool canStart(const Text& text, std::size_t p) const;
+  // failed holds the (token, position) pairs already tried in vain, which fail again whatever
+  // the groups hold and wherever the match started, so that no pair is tried twice.
   template <typename Text>
-  std::optional<Match> matchAt(const Text& text, std::size_t p) const;
-  // The tokens from ti matched from p; failed holds the (ti, p) already tried in vain, which
-  // fail again whatever the groups hold, so that no pair is tried twice.
+  std::optional<Match> matchAt(const Text& text, std::size_t p, Failed& failed) const;
+  // The tokens from ti matched from p.
   template <typename Text>
   bool matchFrom(const Text& text, std::size_t ti, std::size_t p, std::size_t& end,
                  std::vector<std::pair<std::int64_t, std::int64_t>>& groups, int depth,
-                 std::unordered_set<std::uint64_t>& failed) const;
+                 Failed& failed) const;
   bool one(const Token& t, char16_t c) const;
   static Match shift(Match m, std::int64_t base);
 
@@ -146,6 +175,7 @@ class FindPattern {
   bool matchCase_;
   bool wholeWord_;
   bool notesApart_ = false;
+  mutable std::uint64_t steps_ = 0;
 };
 
 }  // namespace word

@@ -121,6 +121,43 @@ TEST(Find, ManyStarsOverALongRunTryEachSplitOnce) {
   }
 }
 
+// A star tried to the text's end from one start is not tried again from the next: a search
+// costs steps in proportion to its text, found or not, forward or backward.
+TEST(Find, AStarCostsTheTextNotItsSquare) {
+  // Paragraphs of words, each with an "L" and word starts; "zzz" ends the text or nowhere.
+  auto text = [](int paragraphs, bool found) {
+    std::u16string t;
+    for (int i = 0; i < paragraphs; ++i) t += u"Lorem ipsum Lore dolor sit amet.\r";
+    return found ? t + u"zzz" : t;
+  };
+  struct Case {
+    std::u16string_view find;
+    bool forward, found;
+  };
+  const Case cases[] = {{u"L*zzz", true, false},  {u"L*zzz", false, false},
+                        {u"<*zzz>", true, false}, {u"<*zzz>", false, false},
+                        {u"L*zzz", true, true},   {u"L?@zzz", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8(std::u16string(c.find)) + (c.forward ? " forward" : " backward") +
+                 (c.found ? ", found" : ""));
+    std::uint64_t steps[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const std::u16string t = text(k == 0 ? 100 : 400, c.found);
+      const std::u16string_view v(t);
+      FindPattern pattern(c.find, false, false, true);
+      auto any = [](std::int64_t, std::int64_t) { return true; };
+      auto m = c.forward ? pattern.first(v, 0, any) : pattern.last(v, 0, any);
+      ASSERT_EQ(m.has_value(), c.found);
+      if (m) {
+        EXPECT_EQ(m->end, static_cast<std::int64_t>(t.size()));
+      }
+      steps[k] = pattern.steps();
+    }
+    // Four times the text: four times the steps, where the square would be sixteen.
+    EXPECT_LT(steps[1], 5 * steps[0]) << steps[0] << " then " << steps[1];
+  }
+}
+
 TEST(Find, MatchesInsideAFieldsResultButNotItsCode) {
   auto doc = makeDoc(u"x  y");
   doc->fields().addWithResult(doc->range(2, 2), u" DATE ", u"date here");
@@ -207,6 +244,29 @@ TEST(Find, BackwardAndWrap) {
   ASSERT_TRUE(w.find().execute());
   EXPECT_EQ(w.start(), 8);
   EXPECT_FALSE(w.find().execute());  // back where it began
+}
+
+// The Find dialog's searches (forward, wrapping) from one selection: a search that found
+// nothing, or a round that looked for something else and wrapped, leaves nothing behind.
+TEST(Find, ASearchFindsWhatIsThereAfterAnyEarlierSearch) {
+  auto doc = makeDoc(u"one two one x");
+  Selection& sel = doc->selection();
+  sel.setRange(5, 5);
+  struct Step {
+    std::u16string_view find;
+    std::int64_t at;  // -1: not found
+  };
+  const Step steps[] = {
+      {u"one", 8}, {u"zzz", -1}, {u"two", 4},  // after a search that found nothing
+      {u"one", 8}, {u"one", 0},  {u"x", 12},   // after a round that wrapped
+      {u"x", -1},  {u"x", 12},                 // the round is over, and another begins
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(utf8(std::u16string(s.find)));
+    const bool found = sel.find().execute(
+        {.findText = std::u16string(s.find), .forward = true, .wrap = FindWrap::cont});
+    EXPECT_EQ(found ? sel.start() : -1, s.at);
+  }
 }
 
 TEST(Find, ARangeSearchesWithinItself) {

@@ -275,6 +275,21 @@ ZipPackage minimalPackage(const std::string &documentXml,
   return z;
 }
 
+ZipPackage packageWithImage(const std::string &documentXml, const std::string &png) {
+  ZipPackage z = minimalPackage(
+      documentXml,
+      {{"word/media/image1.png", png},
+       {"word/_rels/document.xml.rels",
+        "<?xml version=\"1.0\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Id=\"rIdImage\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/image\" Target=\"media/image1.png\"/></Relationships>"}});
+  std::string types = z.bytesAsRead("[Content_Types].xml");
+  types.insert(types.find("<Override"), "<Default Extension=\"png\" ContentType=\"image/png\"/>");
+  z.put("[Content_Types].xml", types);
+  return z;
+}
+
 std::ostream &operator<<(std::ostream &out, const SectionSeen &s) {
   return out << "{" << s.starts << " | " << s.header << " | " << s.landscape << " | " << s.footer
              << "}";

@@ -178,6 +178,9 @@ ZipPackage minimalPackage(const std::string& documentXml,
                           const std::map<std::string, std::string>& parts = {},
                           const std::map<std::string, std::string>& mainParts = {});
 
+// minimalPackage's with the PNG image media/image1.png, related to the main part as rIdImage.
+ZipPackage packageWithImage(const std::string& documentXml, const std::string& png);
+
 // A section of a saved package as it shows: how its text starts, the text of its default
 // header (a section naming none has the one before it), whether it is landscape, and its
 // default footer (as its header).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docx_test_util.h"
+#include "grey_png.h"
 #include "platform/system/atomic_file.h"
 #include "platform/word/document/fields.h"
 #include "platform/word/document/font.h"
@@ -118,7 +119,9 @@ TEST(DocxInsertedObjects, APicturesBrightnessAndContrastAreKept) {
 // A picture file is read through the bounded reader and taken by what its bytes are, whatever
 // its name says: one that is no picture, or does not hold the whole of one (a kind's signature
 // alone, a picture cut short or damaged), or is larger than a part may hold, is left out of the
-// file and the save says so, naming it.
+// file and the save says so, naming it. A PNG's pixel data is inflated no further than 64 MB
+// to judge it (a file of 6 MB claiming 40000 by 40000 pixels took 22 s): its check sums vouch
+// for the rest.
 TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
   TempFolder folder;
   const std::string png = tinyPicture("png");
@@ -141,6 +144,10 @@ TEST(DocxInsertedObjects, APictureFileIsTakenByItsBytesWithinTheBound) {
       {"signature.png", png.substr(0, 8), 0, kNoPicture},
       {"cut.png", png.substr(0, png.size() - 12), 0, kNoPicture},
       {"damaged.png", damaged, 0, kNoPicture},
+      // 128 MB of pixel data claimed, a stream that stops unfinished after 80: judged on no
+      // more than 64 MB, whatever the file claims.
+      {"claims.png", grey_png::png(16384, 8192, grey_png::deflatedZeros(80 << 20, false)), 0, "",
+       "image/png"},
       {"signature.jpeg", "\xFF\xD8\xFF\xE0 a JPEG", 0, kNoPicture},
       {"cut.jpeg", tinyPicture("jpeg").substr(0, 100), 0, kNoPicture},
       {"signature.gif", "GIF89a a GIF", 0, kNoPicture},

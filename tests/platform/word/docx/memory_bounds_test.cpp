@@ -6,13 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "docx_test_util.h"
+#include "platform/word/document/document.h"
 #include "platform/word/document/range.h"
+#include "platform/word/document/shapes.h"
+#include "platform/word/document/window.h"
 #include "platform/word/docx/zip_package.h"
+#include "platform/word/qt/pane_view.h"
 
 namespace word::docx::testing {
 namespace {
@@ -80,6 +87,86 @@ TEST(DocxWrittenFiles, ASaveTheReaderWouldRefuseForItsSizeIsRefused) {
   ASSERT_EQ(::waitpid(child, &how, 0), child);
   ASSERT_TRUE(WIFEXITED(how));
   EXPECT_EQ(WEXITSTATUS(how), 0);  // 1: written; 2: failed otherwise
+}
+
+// A paragraph holding a picture of the image part media/image1.png, in the line or floating,
+// shown 208 inches wide and tall.
+std::string hugePicture(bool floating) {
+  const std::string extent = "<wp:extent cx=\"190195200\" cy=\"190195200\"/>";
+  const std::string graphic =
+      "<wp:docPr id=\"1\" name=\"Picture 1\"/><a:graphic><a:graphicData "
+      "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+      "<pic:cNvPr id=\"0\" name=\"p.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+      "<a:blip r:embed=\"rIdImage\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+      "<pic:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+      "</a:graphicData></a:graphic>";
+  const std::string drawing =
+      floating ? "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+                 "relativeHeight=\"1\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+                 "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH "
+                 "relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+                 "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"
+                 "</wp:positionV>" +
+                     extent + "<wp:wrapNone/>" + graphic + "</wp:anchor>"
+               : "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">" + extent + graphic +
+                     "</wp:inline>";
+  return "<w:p><w:r><w:drawing>" + drawing + "</w:drawing></w:r><w:r><w:t>After</w:t></w:r></w:p>";
+}
+
+// A picture shown far larger than a screen costs what the screen shows of it, whether its
+// image is damaged (the framed box stands in) or sound and floating (its box): the window
+// opens it, in a process of bounded memory, and draws the box. Made at the size shown, the
+// box alone took 1.6 GB.
+TEST(DocxPictureBounds, APictureShownHugeCostsWhatTheScreenShows) {
+  std::string damaged = tinyPicture("png");
+  damaged[damaged.find("IDAT") + 6] ^= 1;
+  struct Case {
+    const char* name;
+    bool floating;
+    std::string image;
+  };
+  const Case cases[] = {{"a damaged picture in the line", false, damaged},
+                        {"a sound floating picture", true, tinyPicture("png")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string xml = documentWithBody(hugePicture(c.floating) + "<w:sectPr/>");
+    xml.replace(xml.find("<w:document ") + 12, 0,
+                std::string(kDrawingNamespaces) +
+                    "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" ");
+    const ZipPackage z = packageWithImage(xml, c.image);
+    const std::string zip = z.write().value();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{512ull << 20, 512ull << 20};
+      if (::setrlimit(RLIMIT_DATA, &limit) != 0) ::_exit(3);
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      int argc = 1;
+      char name[] = "memory_bounds_test";
+      char* argv[] = {name, nullptr};
+      QApplication app(argc, argv);
+      auto doc = readPackage(zip, u"huge.docx");
+      if (!doc.ok()) ::_exit(4);
+      const int pictures =
+          c.floating ? doc.value()->shapes().count() : doc.value()->inlineShapes().count();
+      if (pictures != 1) ::_exit(5);
+      word::qt::PaneView pane(doc.value()->activeWindow(), 1, [] {});
+      pane.resize(400, 300);
+      pane.show();
+      pane.applyUpdate();
+      QApplication::processEvents();
+      // The box fills the viewport from its top left: its light grey, off its edges and
+      // diagonals.
+      const QImage shot = pane.viewport()->grab().toImage();
+      const QColor seen = shot.pixelColor(250, 120);
+      std::fprintf(stderr, "drawn: %s\n", seen.name().toUtf8().constData());
+      ::_exit(seen == QColor(230, 230, 230) ? 0 : 2);
+    }
+    int how = 0;
+    ASSERT_EQ(::waitpid(child, &how, 0), child);
+    ASSERT_TRUE(WIFEXITED(how)) << "signal " << (WIFSIGNALED(how) ? WTERMSIG(how) : 0);
+    EXPECT_EQ(WEXITSTATUS(how), 0);  // 2: not drawn as its box; 4, 5: not read as it is
+  }
 }
 
 }  // namespace

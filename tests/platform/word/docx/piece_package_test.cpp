@@ -325,16 +325,7 @@ std::shared_ptr<Document> textBoxHoldingAPicture() {
               std::string(kDrawingNamespaces) +
                   "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
                   "xmlns:v=\"urn:schemas-microsoft-com:vml\" ");
-  ZipPackage z = minimalPackage(
-      xml, {{"word/media/image1.png", tinyPicture("png")},
-            {"word/_rels/document.xml.rels",
-             "<?xml version=\"1.0\"?>\n<Relationships "
-             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-             "Id=\"rIdImage\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-             "relationships/image\" Target=\"media/image1.png\"/></Relationships>"}});
-  std::string types = z.bytesAsRead("[Content_Types].xml");
-  types.insert(types.find("<Override"), "<Default Extension=\"png\" ContentType=\"image/png\"/>");
-  z.put("[Content_Types].xml", types);
+  ZipPackage z = packageWithImage(xml, tinyPicture("png"));
   auto read = readPackage(z.write().value(), u"boxed.docx");
   if (!read.ok()) {
     ADD_FAILURE() << read.status().detail;

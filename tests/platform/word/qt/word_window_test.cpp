@@ -2545,6 +2545,33 @@ class BoxAnswers : public QObject {
   QTimer timer_;
 };
 
+// An image another program copied that cannot be read is refused and said, as a picture
+// file that is none is when inserted; nothing is pasted, by key or by the menu.
+TEST_F(WordWindowTest, AnImageFromAnotherProgramThatCannotBeReadIsSaid) {
+  auto doc = app_->documents().add();
+  doc->content().setText(u"Text");
+  WordWindow window(*app_);
+  window.show();
+  for (bool menu : {false, true}) {
+    SCOPED_TRACE(menu ? "menu" : "key");
+    // What the system's clipboard gives for image bytes it cannot decode.
+    auto* data = new QMimeData;
+    data->setImageData(QImage());
+    QGuiApplication::clipboard()->setMimeData(data);
+    BoxAnswers boxes({QStringLiteral("OK")});
+    if (menu) {
+      pick(window, QStringLiteral("&Edit"), QStringLiteral("&Paste"));
+    } else {
+      QTest::keyClick(window.activePaneView(), Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(doc->content().text(), u"Text\r");
+    ASSERT_EQ(boxes.said.size(), 1);
+    EXPECT_EQ(boxes.said[0],
+              QStringLiteral(
+                  "The picture could not be pasted: the image on the clipboard cannot be read."));
+  }
+}
+
 TEST_F(WordWindowTest, ClosingTheWindowWritesNormalAskingOnlyWhenTold) {
   struct Case {
     const char* name;
