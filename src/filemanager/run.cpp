@@ -17,6 +17,7 @@
 #include "platform/system/edit_marks.h"
 #include "platform/system/keeps.h"
 #include "platform/system/local_time.h"
+#include "platform/system/resolve.h"
 
 namespace filemanager {
 
@@ -90,8 +91,11 @@ class Runner {
       target = base::toUtf8(pair.target);
       auto facts = factsOf(target);
       if (!facts || !isFolder(target)) return passOver(pair.target, u"Target");
+      if (!judged(pair.target, u"Target")) return;
       targetRoot_ = facts->identity;
     }
+    // A folder whose files are taken away is judged as a target; one only read is not.
+    if (action_ != Action::copy && !judged(pair.source, u"Source")) return;
     FolderListing listing = listFolder(source);
     if (!listing.opened) {
       unreadable(source);
@@ -102,6 +106,22 @@ class Runner {
     if (auto facts = factsOf(source))
       entered_.insert({facts->identity.device, facts->identity.inode});
     walkFolder(source, listing, target);
+  }
+
+  // Judges a pair's folder that the run writes or empties, each link on its way: one that is,
+  // or leads through, a link another user made in a shared folder, or a link to nothing, passes
+  // the pair over, said in the summary.
+  bool judged(const u16string& folder, std::u16string_view kind) {
+    const sys::ResolvedName name = sys::ResolvedName::of(base::toUtf8(folder), sys::NameUse::write);
+    if (name.ok()) return true;
+    const std::u16string_view why =
+        name.outcome() == sys::Followed::untrustedLink
+            ? u"' Is Or Leads Through A Link Another User Made In A Shared Folder."
+        : name.outcome() == sys::Followed::danglingLink ? u"' Is A Link That Leads Nowhere."
+        : name.outcome() == sys::Followed::tooDeep      ? u"' Leads Through Too Many Links."
+                                                        : u"' Can NOT Be Reached.";
+    passedOver_.push_back(u16string(kind) + u" Folder '" + folder + u16string(why));
+    return false;
   }
 
   // A pair whose folder is not there is passed over; the summary says why.

@@ -364,6 +364,55 @@ TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
   }
 }
 
+// A pair's own folder that is, or leads through, another user's link in a shared folder: its
+// target, and its source where the run takes the files away. The pair is passed over, said in
+// the summary, and the folder the link leads to is left as it was.
+TEST_F(Run, APairsFolderThroughAnothersLinkPassesThePairOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
+  constexpr uid_t kOther = 4444;
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool recycle;
+    const char* source;
+    const char* target;
+    const char* told;  // the summary's line
+  };
+  const char* through = " Is Or Leads Through A Link Another User Made In A Shared Folder.";
+  const Case cases[] = {
+      {"copy into it", Mode::copy, false, "src", "sh/link", "Target"},
+      {"move into it", Mode::move, false, "src", "sh/link", "Target"},
+      {"copy one folder below it", Mode::copy, false, "src", "sh/up/private", "Target"},
+      {"move out of it", Mode::move, false, "sh/link", "dst", "Source"},
+      {"delete in it", Mode::remove, false, "sh/link", "", "Source"},
+      {"recycle from it", Mode::remove, true, "sh/link", "", "Source"},
+      {"delete one folder below it", Mode::remove, false, "sh/up/private", "", "Source"},
+  };
+  t.folder("sh");
+  ::chmod(t.path("sh").c_str(), 01777);
+  for (const auto& [at, to] : {std::pair{"sh/link", "private"}, std::pair{"sh/up", ""}}) {
+    ASSERT_EQ(::symlink(t.path(to).c_str(), t.path(at).c_str()), 0);
+    ASSERT_EQ(::lchown(t.path(at).c_str(), kOther, kOther), 0);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.file("src/a.txt", "new");
+    t.file("private/a.txt", "private");
+    Job j = job(c.mode);
+    j.recycle = c.recycle;
+    j.folders = {{p(c.source), p(c.target)}};
+    const string& folder = string(c.told) == "Target" ? c.target : c.source;
+    host.answerMsgBox(forms::vbYes);
+    host.answerMsgBox(forms::vbOK, summaryText(j, 0) + u"\r" + base::fromUtf8(c.told) +
+                                       u" Folder '" + p(folder) + u"'" + base::fromUtf8(through));
+    run(j);
+    EXPECT_TRUE(host.verifyDone());
+    EXPECT_EQ(t.listing("private"), Listing{"a.txt=private"});
+    EXPECT_EQ(t.read("src/a.txt"), "new");
+    EXPECT_EQ(t.listing("dst"), Listing{});
+  }
+}
+
 // A file at the target this user may not write is neither copied nor moved over: the failure
 // line says why, and both files stay as they were.
 TEST_F(Run, ATargetFileThisUserMayNotWriteIsRefused) {
