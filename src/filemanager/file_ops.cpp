@@ -23,6 +23,7 @@
 #include "platform/system/edit_marks.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/keeps.h"
+#include "platform/system/resolve.h"
 #include "platform/system/unfinished_files.h"
 
 namespace filemanager {
@@ -65,6 +66,7 @@ FileFacts factsFrom(const struct stat& st) {
   f.size = static_cast<std::uint64_t>(st.st_size);
   f.written = st.st_mtim;
   f.folder = S_ISDIR(st.st_mode);
+  f.stamp = sys::FileStamp::of(st);
   return f;
 }
 
@@ -338,8 +340,7 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   // Gone from the name, another put there, or written since: the copy was to replace that file
   // as it was checked, not this.
   const auto asChecked = [&](const struct stat& now) {
-    return now.st_dev == file->st_dev && now.st_ino == file->st_ino &&
-           now.st_size == file->st_size && compareTimes(now.st_mtim, file->st_mtim) == 0;
+    return sys::FileStamp::of(now) == sys::FileStamp::of(*file);
   };
   if (file != nullptr && !targetOpen) {
     struct stat now {};
@@ -431,12 +432,12 @@ std::string keepAside(const std::string& path) {
   return {};
 }
 
-// Follows the links at path to the file a copy writes, only where each may be followed and the
-// last leads to something: done, or why not.
+// Resolves the name a copy writes, each link on the way followed only where it may be and the
+// last leading to something: done (path then names the file without links), or why not.
 FileOp followTarget(std::string& path) {
-  std::filesystem::path end = path;
-  const sys::Followed followed = sys::followLinks(end);
-  path = end.string();
+  const sys::ResolvedName resolved = sys::ResolvedName::of(path, sys::NameUse::write);
+  if (resolved.ok()) path = resolved.path().string();
+  const sys::Followed followed = resolved.outcome();
   return followed == sys::Followed::done            ? FileOp::done
          : followed == sys::Followed::untrustedLink ? FileOp::untrustedLink
          : followed == sys::Followed::danglingLink  ? FileOp::danglingLink
@@ -520,8 +521,7 @@ namespace {
 bool asSeen(const std::optional<FileFacts>* seen, const std::optional<FileFacts>& now) {
   if (seen == nullptr) return true;
   if (!seen->has_value() || (*seen)->folder) return !now || now->folder;
-  return now && now->identity == (*seen)->identity && now->size == (*seen)->size &&
-         compareTimes(now->written, (*seen)->written) == 0;
+  return now && now->stamp == (*seen)->stamp;
 }
 
 }  // namespace
@@ -556,7 +556,7 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
   // it leads to is checked and held as any other. Not one another user could have put there.
   std::string dst = target;
   if (const FileOp followed = followTarget(dst); followed != FileOp::done) return followed;
-  const bool throughLink = dst != target;
+  const bool throughLink = dst != std::filesystem::absolute(target).lexically_normal().string();
   // A src written while it was read is copied again; one that keeps changing is not copied.
   for (int attempt = 0; attempt < 3; ++attempt) {
     sys::FileHold in;

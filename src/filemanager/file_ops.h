@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system/atomic_file.h"
+
 namespace filemanager {
 
 struct FileIdentity {
@@ -26,6 +28,8 @@ struct FileFacts {
   std::uint64_t size = 0;
   timespec written{};  // last modification
   bool folder = false;
+  // Whether the file is still what was seen compares this, as every other such check does.
+  sys::FileStamp stamp;
 };
 
 // What a path leads to (links followed), or nothing when it leads nowhere.
