@@ -543,6 +543,21 @@ bool heldByAnother(const std::string& path) {
          (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && sys::heldForEditing(path));
 }
 
+std::u16string linkRefusal(const std::string& path) {
+  switch (sys::ResolvedName::of(path, sys::NameUse::write).outcome()) {
+    case sys::Followed::untrustedLink:
+      return u" Is Or Leads Through A Link Another User Made In A Shared Folder.";
+    case sys::Followed::danglingLink:
+      return u" Is A Link That Leads Nowhere.";
+    case sys::Followed::tooDeep:
+      return u" Leads Through Too Many Links.";
+    case sys::Followed::done:
+    case sys::Followed::failed:
+      break;
+  }
+  return {};
+}
+
 FileOp copyFile(const std::string& src, const std::string& target, std::string* met,
                 const std::optional<FileFacts>* seen) {
   // A running Word's owner file names who has a document: its copy would tell the copy as open

@@ -74,6 +74,10 @@ bool removalDenied(const std::string& path);
 // Whether another program holds the file (FileOp::held): not to be moved, deleted or trashed.
 bool heldByAnother(const std::string& path);
 
+// Why a name may not be written, where a link on its way is the reason: the end of a sentence
+// whose subject is the name (" Is A Link That Leads Nowhere."); empty where it is not.
+std::u16string linkRefusal(const std::string& path);
+
 // Copies src to dst, replacing a file there. src is held (sys::FileHold) while it is read; a
 // copy of a src that changed meanwhile is made again, and fails when src keeps changing or went
 // away; a dst held by another program is refused (denied). The data goes into a new file beside dst

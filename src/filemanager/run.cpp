@@ -17,7 +17,6 @@
 #include "platform/system/edit_marks.h"
 #include "platform/system/keeps.h"
 #include "platform/system/local_time.h"
-#include "platform/system/resolve.h"
 
 namespace filemanager {
 
@@ -112,15 +111,9 @@ class Runner {
   // or leads through, a link another user made in a shared folder, or a link to nothing, passes
   // the pair over, said in the summary.
   bool judged(const u16string& folder, std::u16string_view kind) {
-    const sys::ResolvedName name = sys::ResolvedName::of(base::toUtf8(folder), sys::NameUse::write);
-    if (name.ok()) return true;
-    const std::u16string_view why =
-        name.outcome() == sys::Followed::untrustedLink
-            ? u"' Is Or Leads Through A Link Another User Made In A Shared Folder."
-        : name.outcome() == sys::Followed::danglingLink ? u"' Is A Link That Leads Nowhere."
-        : name.outcome() == sys::Followed::tooDeep      ? u"' Leads Through Too Many Links."
-                                                        : u"' Can NOT Be Reached.";
-    passedOver_.push_back(u16string(kind) + u" Folder '" + folder + u16string(why));
+    const u16string why = linkRefusal(base::toUtf8(folder));
+    if (why.empty()) return true;
+    passedOver_.push_back(u16string(kind) + u" Folder '" + folder + u"'" + why);
     return false;
   }
 
@@ -183,8 +176,8 @@ class Runner {
       if (!passesDate(path)) continue;
       if (!table_.select(base::fromUtf8(name))) continue;
       // A running Word's mark that a document is open: neither the Word's to lose nor the
-      // target's to carry. Counted in the summary, no question.
-      if (copying() && sys::liveOwnerFile(path)) {
+      // target's to carry, by any action. Counted in the summary, no question.
+      if (sys::liveOwnerFile(path)) {
         ++ownerFilesPassed_;
         continue;
       }
@@ -403,8 +396,10 @@ class Runner {
         : result == FileOp::copyChanged
             ? u"'.\rThe File Is Left Where It Was, And Its Copy At The Target Was Changed By "
               u"Another Program Since It Was Placed; It Is Left There."
-        : result == FileOp::folderDenied ? u"'.\rNo Permission To Change The Folder."
-                                         : u"'.";
+        : result == FileOp::folderDenied
+            ? (action_ == Action::copy ? u"'.\rNo Permission To Change The Target Folder."
+                                       : u"'.\rNo Permission To Change The Folder.")
+            : u"'.";
     return failedBecause(path, why);
   }
 

@@ -670,7 +670,7 @@ namespace filemanager {
 namespace {
 
 // A document another process holds for editing is left where it is and told, with the reason,
-// as a file the run could not handle; its owner file "~$NAME" is passed over by a Copy or Move
+// as a file the run could not handle; its owner file "~$NAME" is passed over by every action
 // without a question and counted in the summary. The other files go on.
 TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
   struct Case {
@@ -683,7 +683,6 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
   };
   const u16string passed = u"\r1 Owner File Of An Open Document was Passed Over.";
   const u16string doc = p("src/held.docx");
-  const u16string owner = p("src/~$held.docx");
   const Case cases[] = {
       {"copy over it",
        Mode::copy,
@@ -717,9 +716,7 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
        false,
        {u"Error Deleting '" + doc +
             u"'.\rThe File Is In Use By Another Program.\rContinue Delete The Rest Of Files ?",
-        u"Error Deleting '" + owner +
-            u"'.\rThe File Is In Use By Another Program.\rContinue Delete The Rest Of Files ?",
-        u"1 File has Been Deleted. Create A Report File ?"},
+        u"1 File has Been Deleted." + passed + u"\rCreate A Report File ?"},
        {"held.docx=document"},
        {}},
       {"trash",
@@ -729,10 +726,7 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
        {u"Error Moving '" + doc +
             u"' To Recycle Bin.\rThe File Is In Use By Another Program.\rContinue Move The Rest "
             u"Of Files ?",
-        u"Error Moving '" + owner +
-            u"' To Recycle Bin.\rThe File Is In Use By Another Program.\rContinue Move The Rest "
-            u"Of Files ?",
-        u"1 File has Been Moved To Recycle Bin. Create A Report File ?"},
+        u"1 File has Been Moved To Recycle Bin." + passed + u"\rCreate A Report File ?"},
        {"held.docx=document"},
        {}},
   };
