@@ -526,13 +526,33 @@ bool asSeen(const std::optional<FileFacts>* seen, const std::optional<FileFacts>
 
 }  // namespace
 
+namespace {
+
+// Whether this user may not make or remove names in the folder.
+bool folderWriteDenied(const std::string& folder) {
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// Why a rename onto dst was refused (errno `error`; `there` what stood at dst), where the user
+// can act on it: in a sticky folder another user's link there may be replaced only by him or
+// the folder's owner.
+FileOp renameRefused(int error, const std::string& dst, const struct stat* there) {
+  if (error != EACCES && error != EPERM && error != EROFS) return FileOp::failed;
+  if (there != nullptr && S_ISLNK(there->st_mode) && there->st_uid != ::geteuid() &&
+      !folderWriteDenied(folderOf(dst)))
+    return FileOp::untrustedLink;
+  return FileOp::folderDenied;
+}
+
+}  // namespace
+
 bool removalDenied(const std::string& path) {
   struct stat file {};
   struct stat folder {};
   const std::string where = folderOf(path);
   if (::lstat(path.c_str(), &file) != 0 || ::stat(where.c_str(), &folder) != 0) return false;
-  if (::faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-    return errno == EACCES || errno == EPERM || errno == EROFS;
+  if (folderWriteDenied(where)) return true;
   const uid_t me = ::geteuid();
   return (folder.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && folder.st_uid != me;
 }
@@ -604,7 +624,7 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
         continue;
       case Copied::failed:
       case Copied::ownerLost:
-        return FileOp::failed;
+        return folderWriteDenied(folderOf(dst)) ? FileOp::folderDenied : FileOp::failed;
     }
   }
   return FileOp::failed;
@@ -657,6 +677,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later,
                const std::optional<FileFacts>* seen) {
   struct stat own {};
   if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
+  if (removalDenied(src)) return {FileOp::folderDenied};
   const bool link = S_ISLNK(own.st_mode);
   // Held from here until it goes, so that no editor takes it up and no writer in place comes
   // between; a file another program holds stays where it is.
@@ -689,7 +710,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later,
   // Where the first rename found two file systems, another would too.
   if (!across) {
     if (::rename(src.c_str(), dst.c_str()) == 0) return {FileOp::done};
-    if (errno != EXDEV) return {FileOp::failed};
+    if (errno != EXDEV) return {renameRefused(errno, dst, replaces ? &there : nullptr)};
   }
   // The file replaced is held from here to the rename, as a copy holds it: no editor takes it
   // up while the copy is made, and one written or replaced meanwhile stays.

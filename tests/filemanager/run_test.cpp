@@ -298,8 +298,9 @@ TEST_F(Run, MoveOntoItselfIsRefusedAndKeepsTheFile) {
 
 // What the run refuses for whose files it would touch, said with why, the files left as they
 // were: a Copy through a link another user made in a shared folder (to a file, or as a target
-// subfolder), a Copy through a link that leads nowhere (even his own), and a Delete or Recycle in
-// a folder he may not change.
+// subfolder), a Copy through a link that leads nowhere (even his own), a Move onto another's link
+// in a sticky folder, a Copy into, and a Delete, Recycle or Move out of, a folder he may not
+// change.
 TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
   constexpr uid_t kUser = 65534;
@@ -313,6 +314,8 @@ TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
     uid_t maker;
     const char* refused;  // the file or folder said, under src
     u16string why;
+    mode_t srcMode = 0755;  // root's: this user may not change it
+    mode_t dstMode = 0777;
   };
   const u16string untrusted = u"The Target Is A Link Another User Made In A Shared Folder.";
   const u16string folder = u"No Permission To Change The Folder.";
@@ -323,6 +326,11 @@ TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
        u"The Target Is A Link That Leads Nowhere."},
       {"delete", Mode::remove, false, nullptr, nullptr, 0, "a.txt", folder},
       {"recycle", Mode::remove, true, nullptr, nullptr, 0, "a.txt", folder},
+      {"move out", Mode::move, false, nullptr, nullptr, 0, "a.txt", folder},
+      {"move onto another's link in a sticky folder", Mode::move, false, "a.txt", "a.txt", kOther,
+       "a.txt", untrusted, 0777, 01777},
+      {"copy into a folder he may not change", Mode::copy, false, nullptr, nullptr, 0, "a.txt",
+       u"No Permission To Change The Target Folder.", 0755, 0755},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,8 +340,9 @@ TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
     ::chown(t.path("private").c_str(), kUser, kUser);
     ::chown(t.path("private/a.txt").c_str(), kUser, kUser);
     ::chmod(t.path("private").c_str(), 0700);
-    for (const char* rel : {"", "dst"}) ::chmod(t.path(rel).c_str(), 0777);
-    ::chmod(t.path("src").c_str(), 0755);  // root's: this user may not change it
+    ::chmod(t.path("").c_str(), 0777);
+    ::chmod(t.path("dst").c_str(), c.dstMode);
+    ::chmod(t.path("src").c_str(), c.srcMode);
     if (c.link != nullptr) {
       const string link = t.path(string("dst/") + c.link);
       ASSERT_EQ(::symlink(t.path(string("private/") + c.to).c_str(), link.c_str()), 0);
