@@ -49,6 +49,22 @@ TEST_F(SettingIo, WritesUtf8AndMakesOneFolderLevel) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+// A setting file at another user's link in a shared folder is not written through: said why.
+TEST_F(SettingIo, ALinkAtTheSettingNameIsRefusedWithWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
+  t.folder("sh");
+  ::chmod(t.path("sh").c_str(), 01777);
+  t.file("own.txt", "own");
+  ASSERT_EQ(::symlink(t.path("own.txt").c_str(), t.path("sh/s.txt").c_str()), 0);
+  ASSERT_EQ(::lchown(t.path("sh/s.txt").c_str(), 4444, 4444), 0);
+  host.answerMsgBox(forms::vbOK,
+                    u"Can NOT Create File Setting.\rIt Is Or Leads Through A Link "
+                    u"Another User Made In A Shared Folder.");
+  EXPECT_FALSE(writeSettingFile(p("sh/s.txt"), u"Copy\r\n", files, host, u"Shiftwell"));
+  EXPECT_EQ(t.read("own.txt"), "own");
+  EXPECT_TRUE(host.verifyDone());
+}
+
 TEST_F(SettingIo, ReadsTextFilesOnly) {
   t.file("job.txt", "Copy\r\n\xe9");
   t.file("job.cfg", "Delete\r\n");
