@@ -591,7 +591,9 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
   // it leads to is checked and held as any other. Not one another user could have put there.
   std::string dst = target;
   if (const FileOp followed = followTarget(dst); followed != FileOp::done) return followed;
-  const bool throughLink = dst != std::filesystem::absolute(target).lexically_normal().string();
+  std::error_code unknown;
+  const bool throughLink =
+      dst != std::filesystem::absolute(target, unknown).lexically_normal().string();
   // A src written while it was read is copied again; one that keeps changing is not copied.
   for (int attempt = 0; attempt < 3; ++attempt) {
     sys::FileHold in;
