@@ -20,6 +20,7 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/keeps.h"
+#include "platform/system/resolve.h"
 
 namespace encryption {
 namespace {
@@ -90,14 +91,6 @@ void clearLeftovers(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     if (isTempFolderName(entry.path().filename().string())) clearLeftover(entry.path());
   }
-}
-
-// A symbolic link is followed, so that the file it names is the one replaced.
-std::u16string followLinks(const std::u16string& path) {
-  std::error_code error;
-  if (!fs::is_symlink(utf8(path), error)) return path;
-  fs::path target = fs::canonical(utf8(path), error);
-  return error ? path : base::fromUtf8(target.string());
 }
 
 }  // namespace
@@ -194,7 +187,15 @@ void BatchRun::removeTempFolders() {
 BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mode,
                                         FilePasses& passes, SpaceWatchingFileAccess& watch,
                                         BatchSummary& summary, std::size_t index) {
-  const std::u16string path = followLinks(listed);
+  // Resolved once, each link on the way judged: what is held, read and replaced below is the
+  // file judged here. A link that leads nowhere has nothing to run on.
+  const sys::ResolvedName name = sys::ResolvedName::of(utf8(listed), sys::NameUse::write);
+  if (name.outcome() == sys::Followed::untrustedLink || name.outcome() == sys::Followed::tooDeep) {
+    refuseLink(listed, name.outcome());
+    return FileOutcome::failed;
+  }
+  if (!name.ok() || !name.exists()) return FileOutcome::skipped;
+  const std::u16string path = base::fromUtf8(name.path().string());
   if (!s_.access.exists(path)) return FileOutcome::skipped;
   // A file named again (through a link) is read only once its first result is in place.
   if (std::any_of(waiting_.begin(), waiting_.end(),
@@ -252,19 +253,22 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
     return FileOutcome::failed;
   }
   sys::FileHold hold;
-  const sys::FileHold::Outcome held = hold.take(utf8(path), sys::FileHold::Kind::write);
-  if (held == sys::FileHold::Outcome::unopened && errno == ENOENT) return FileOutcome::skipped;
-  if (held == sys::FileHold::Outcome::held) {
+  const sys::FileHold::Outcome taken = hold.take(utf8(path), sys::FileHold::Kind::write);
+  if (taken == sys::FileHold::Outcome::unopened && errno == ENOENT) return FileOutcome::skipped;
+  if (taken == sys::FileHold::Outcome::held) {
     tellInUse(path);
     return FileOutcome::failed;
   }
-  if (held == sys::FileHold::Outcome::unopened) {
+  if (taken == sys::FileHold::Outcome::unopened) {
     refuseWriting(path);
     return FileOutcome::failed;
   }
-  // The stamp of the file held, should another have taken the name since.
+  // The stamp of the file held, should another have taken the name since; and the file held is
+  // the one judged, not one another put on the way meanwhile.
   stamp = stampOf(path);
-  if (!stamp || !hold.unchanged(utf8(path))) {
+  const std::optional<sys::FileStamp> held = sys::FileStamp::ofOpen(hold.descriptor());
+  if (!stamp || !held || !held->sameFile(sys::FileStamp::of(name.state())) ||
+      !hold.unchanged(utf8(path))) {
     tellReplaced(path);
     return FileOutcome::failed;
   }
@@ -445,6 +449,15 @@ BatchSummary BatchRun::run(const BatchRequest& request) {
 
 void BatchRun::refuseWriting(const std::u16string& path) {
   s_.host.msgBox(u"No Permission To Write The File; It Is Left As It Was :\r" + path,
+                 forms::vbExclamation | forms::vbOKOnly, title_);
+}
+
+void BatchRun::refuseLink(const std::u16string& path, sys::Followed why) {
+  s_.host.msgBox((why == sys::Followed::tooDeep
+                      ? u"File Leads Through Too Many Links; It Is Left As It Was :\r"
+                      : u"File Is Or Leads Through A Link Another User Made In A Shared Folder; "
+                        u"It Is Left As It Was :\r") +
+                     path,
                  forms::vbExclamation | forms::vbOKOnly, title_);
 }
 

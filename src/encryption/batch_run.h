@@ -7,12 +7,14 @@
 // has no unnamed files the temporaries have names, and the program's next start clears them.
 // A source this user may write but not own is written over in place instead (its old bytes
 // kept beside it until the new ones are on disk), so that it keeps its owner and group; one he
-// may not write is refused. Each source is held (sys::FileHold) from before its read until its
-// result is in place, and replaced only while it is still the file read: a file another run or
-// an editor holds, or that changed meanwhile, is left as it was and counted as failed. Results wait
-// unnamed in batches: the whole batch goes to the disk together, then each is renamed over its
-// source, then each source folder is synced once, as a sync per file would cost far more than the
-// work on a small one.
+// may not write is refused. Each listed name is resolved once (sys::ResolvedName): one that is, or
+// leads through, a link another user made in a folder others may write is refused and left, and
+// the file then held is the one judged there. Each source is held (sys::FileHold) from before its
+// read until its result is in place, and replaced only while it is still the file read: a file
+// another run or an editor holds, or that changed meanwhile, is left as it was and counted as
+// failed. Results wait unnamed in batches: the whole batch goes to the disk together, then each is
+// renamed over its source, then each source folder is synced once, as a sync per file would cost
+// far more than the work on a small one.
 #pragma once
 
 #include <ctime>
@@ -28,6 +30,7 @@
 #include "platform/forms/host.h"
 #include "platform/system/edit_marks.h"
 #include "platform/system/files.h"
+#include "platform/system/resolve.h"
 #include "platform/system/secure_random.h"
 #include "platform/system/seeded_generator.h"
 
@@ -101,6 +104,8 @@ class BatchRun {
   void showSummary(const BatchSummary& summary);
   // "No Permission To Write The File; ..." for the file.
   void refuseWriting(const std::u16string& path);
+  // The listed name is, or leads through, a link that is not followed (sys::ResolvedName).
+  void refuseLink(const std::u16string& path, sys::Followed why);
   // Another program holds the file (a Word, a run, a reader) past the wait.
   void tellInUse(const std::u16string& path);
   // The name no longer leads to the file read, or that file was written since.

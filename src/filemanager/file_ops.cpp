@@ -23,6 +23,7 @@
 #include "platform/system/edit_marks.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/keeps.h"
+#include "platform/system/resolve.h"
 #include "platform/system/unfinished_files.h"
 
 namespace filemanager {
@@ -65,6 +66,7 @@ FileFacts factsFrom(const struct stat& st) {
   f.size = static_cast<std::uint64_t>(st.st_size);
   f.written = st.st_mtim;
   f.folder = S_ISDIR(st.st_mode);
+  f.stamp = sys::FileStamp::of(st);
   return f;
 }
 
@@ -338,8 +340,7 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
   // Gone from the name, another put there, or written since: the copy was to replace that file
   // as it was checked, not this.
   const auto asChecked = [&](const struct stat& now) {
-    return now.st_dev == file->st_dev && now.st_ino == file->st_ino &&
-           now.st_size == file->st_size && compareTimes(now.st_mtim, file->st_mtim) == 0;
+    return sys::FileStamp::of(now) == sys::FileStamp::of(*file);
   };
   if (file != nullptr && !targetOpen) {
     struct stat now {};
@@ -431,12 +432,12 @@ std::string keepAside(const std::string& path) {
   return {};
 }
 
-// Follows the links at path to the file a copy writes, only where each may be followed and the
-// last leads to something: done, or why not.
+// Resolves the name a copy writes, each link on the way followed only where it may be and the
+// last leading to something: done (path then names the file without links), or why not.
 FileOp followTarget(std::string& path) {
-  std::filesystem::path end = path;
-  const sys::Followed followed = sys::followLinks(end);
-  path = end.string();
+  const sys::ResolvedName resolved = sys::ResolvedName::of(path, sys::NameUse::write);
+  if (resolved.ok()) path = resolved.path().string();
+  const sys::Followed followed = resolved.outcome();
   return followed == sys::Followed::done            ? FileOp::done
          : followed == sys::Followed::untrustedLink ? FileOp::untrustedLink
          : followed == sys::Followed::danglingLink  ? FileOp::danglingLink
@@ -520,8 +521,28 @@ namespace {
 bool asSeen(const std::optional<FileFacts>* seen, const std::optional<FileFacts>& now) {
   if (seen == nullptr) return true;
   if (!seen->has_value() || (*seen)->folder) return !now || now->folder;
-  return now && now->identity == (*seen)->identity && now->size == (*seen)->size &&
-         compareTimes(now->written, (*seen)->written) == 0;
+  return now && now->stamp == (*seen)->stamp;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether this user may not make or remove names in the folder.
+bool folderWriteDenied(const std::string& folder) {
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// Why a rename onto dst was refused (errno `error`; `there` what stood at dst), where the user
+// can act on it: in a sticky folder another user's link there may be replaced only by him or
+// the folder's owner.
+FileOp renameRefused(int error, const std::string& dst, const struct stat* there) {
+  if (error != EACCES && error != EPERM && error != EROFS) return FileOp::failed;
+  if (there != nullptr && S_ISLNK(there->st_mode) && there->st_uid != ::geteuid() &&
+      !folderWriteDenied(folderOf(dst)))
+    return FileOp::untrustedLink;
+  return FileOp::folderDenied;
 }
 
 }  // namespace
@@ -531,8 +552,7 @@ bool removalDenied(const std::string& path) {
   struct stat folder {};
   const std::string where = folderOf(path);
   if (::lstat(path.c_str(), &file) != 0 || ::stat(where.c_str(), &folder) != 0) return false;
-  if (::faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-    return errno == EACCES || errno == EPERM || errno == EROFS;
+  if (folderWriteDenied(where)) return true;
   const uid_t me = ::geteuid();
   return (folder.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && folder.st_uid != me;
 }
@@ -541,6 +561,21 @@ bool heldByAnother(const std::string& path) {
   struct stat st {};
   return sys::liveOwnerFile(path) ||
          (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && sys::heldForEditing(path));
+}
+
+std::u16string linkRefusal(const std::string& path) {
+  switch (sys::ResolvedName::of(path, sys::NameUse::write).outcome()) {
+    case sys::Followed::untrustedLink:
+      return u" Is Or Leads Through A Link Another User Made In A Shared Folder.";
+    case sys::Followed::danglingLink:
+      return u" Is A Link That Leads Nowhere.";
+    case sys::Followed::tooDeep:
+      return u" Leads Through Too Many Links.";
+    case sys::Followed::done:
+    case sys::Followed::failed:
+      break;
+  }
+  return {};
 }
 
 FileOp copyFile(const std::string& src, const std::string& target, std::string* met,
@@ -556,7 +591,9 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
   // it leads to is checked and held as any other. Not one another user could have put there.
   std::string dst = target;
   if (const FileOp followed = followTarget(dst); followed != FileOp::done) return followed;
-  const bool throughLink = dst != target;
+  std::error_code unknown;
+  const bool throughLink =
+      dst != std::filesystem::absolute(target, unknown).lexically_normal().string();
   // A src written while it was read is copied again; one that keeps changing is not copied.
   for (int attempt = 0; attempt < 3; ++attempt) {
     sys::FileHold in;
@@ -589,7 +626,7 @@ FileOp copyFile(const std::string& src, const std::string& target, std::string* 
         continue;
       case Copied::failed:
       case Copied::ownerLost:
-        return FileOp::failed;
+        return folderWriteDenied(folderOf(dst)) ? FileOp::folderDenied : FileOp::failed;
     }
   }
   return FileOp::failed;
@@ -642,6 +679,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later,
                const std::optional<FileFacts>* seen) {
   struct stat own {};
   if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
+  if (removalDenied(src)) return {FileOp::folderDenied};
   const bool link = S_ISLNK(own.st_mode);
   // Held from here until it goes, so that no editor takes it up and no writer in place comes
   // between; a file another program holds stays where it is.
@@ -674,7 +712,7 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later,
   // Where the first rename found two file systems, another would too.
   if (!across) {
     if (::rename(src.c_str(), dst.c_str()) == 0) return {FileOp::done};
-    if (errno != EXDEV) return {FileOp::failed};
+    if (errno != EXDEV) return {renameRefused(errno, dst, replaces ? &there : nullptr)};
   }
   // The file replaced is held from here to the rename, as a copy holds it: no editor takes it
   // up while the copy is made, and one written or replaced meanwhile stays.

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system/atomic_file.h"
+
 namespace filemanager {
 
 struct FileIdentity {
@@ -26,6 +28,8 @@ struct FileFacts {
   std::uint64_t size = 0;
   timespec written{};  // last modification
   bool folder = false;
+  // Whether the file is still what was seen compares this, as every other such check does.
+  sys::FileStamp stamp;
 };
 
 // What a path leads to (links followed), or nothing when it leads nowhere.
@@ -69,6 +73,10 @@ bool removalDenied(const std::string& path);
 
 // Whether another program holds the file (FileOp::held): not to be moved, deleted or trashed.
 bool heldByAnother(const std::string& path);
+
+// Why a name may not be written, where a link on its way is the reason: the end of a sentence
+// whose subject is the name (" Is A Link That Leads Nowhere."); empty where it is not.
+std::u16string linkRefusal(const std::string& path);
 
 // Copies src to dst, replacing a file there. src is held (sys::FileHold) while it is read; a
 // copy of a src that changed meanwhile is made again, and fails when src keeps changing or went

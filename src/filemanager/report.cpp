@@ -52,7 +52,8 @@ void writereportfile(std::u16string& path, const std::vector<std::u16string>& so
   if (written.error == sys::Error::replaced) {
     refuse(path, u"\rAnother File Was Put At Its Name Meanwhile, And Is Left As It Is.");
   } else if (!written.ok()) {
-    refuse(path);
+    const std::u16string why = linkRefusal(base::toUtf8(path));
+    refuse(path, why.empty() ? why : u"\rIt" + why);
   }
 }
 

@@ -90,8 +90,11 @@ class Runner {
       target = base::toUtf8(pair.target);
       auto facts = factsOf(target);
       if (!facts || !isFolder(target)) return passOver(pair.target, u"Target");
+      if (!judged(pair.target, u"Target")) return;
       targetRoot_ = facts->identity;
     }
+    // A folder whose files are taken away is judged as a target; one only read is not.
+    if (action_ != Action::copy && !judged(pair.source, u"Source")) return;
     FolderListing listing = listFolder(source);
     if (!listing.opened) {
       unreadable(source);
@@ -102,6 +105,16 @@ class Runner {
     if (auto facts = factsOf(source))
       entered_.insert({facts->identity.device, facts->identity.inode});
     walkFolder(source, listing, target);
+  }
+
+  // Judges a pair's folder that the run writes or empties, each link on its way: one that is,
+  // or leads through, a link another user made in a shared folder, or a link to nothing, passes
+  // the pair over, said in the summary.
+  bool judged(const u16string& folder, std::u16string_view kind) {
+    const u16string why = linkRefusal(base::toUtf8(folder));
+    if (why.empty()) return true;
+    passedOver_.push_back(u16string(kind) + u" Folder '" + folder + u"'" + why);
+    return false;
   }
 
   // A pair whose folder is not there is passed over; the summary says why.
@@ -163,8 +176,8 @@ class Runner {
       if (!passesDate(path)) continue;
       if (!table_.select(base::fromUtf8(name))) continue;
       // A running Word's mark that a document is open: neither the Word's to lose nor the
-      // target's to carry. Counted in the summary, no question.
-      if (copying() && sys::liveOwnerFile(path)) {
+      // target's to carry, by any action. Counted in the summary, no question.
+      if (sys::liveOwnerFile(path)) {
         ++ownerFilesPassed_;
         continue;
       }
@@ -383,8 +396,10 @@ class Runner {
         : result == FileOp::copyChanged
             ? u"'.\rThe File Is Left Where It Was, And Its Copy At The Target Was Changed By "
               u"Another Program Since It Was Placed; It Is Left There."
-        : result == FileOp::folderDenied ? u"'.\rNo Permission To Change The Folder."
-                                         : u"'.";
+        : result == FileOp::folderDenied
+            ? (action_ == Action::copy ? u"'.\rNo Permission To Change The Target Folder."
+                                       : u"'.\rNo Permission To Change The Folder.")
+            : u"'.";
     return failedBecause(path, why);
   }
 

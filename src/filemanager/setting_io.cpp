@@ -61,7 +61,9 @@ bool writeSettingFile(std::u16string_view path, std::u16string_view text, sys::F
       [&](std::u16string& folder) { common::makefolder(folder, host, title); });
   // A write that failed is told, so that Save Setting never reports a file it did not write.
   if (result == common::TextFileResult::nothing) {
-    host.msgBox(u"Can NOT Create File Setting.", forms::vbExclamation + forms::vbOKOnly, title);
+    const std::u16string why = linkRefusal(base::toUtf8(path));
+    host.msgBox(u"Can NOT Create File Setting." + (why.empty() ? why : u"\rIt" + why),
+                forms::vbExclamation + forms::vbOKOnly, title);
   }
   return result == common::TextFileResult::done;
 }

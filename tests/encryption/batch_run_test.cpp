@@ -622,12 +622,18 @@ TEST_F(KilledRunTest, AKilledListLeavesEachFileWholeAndNoneReplacedBeforeTheBatc
 
 // Files that must not be replaced: each is told and listed among those left as they were.
 TEST_F(BatchRunTest, FilesNotToReplaceAreToldAndLeftAsTheyWere) {
+  // What each mode would change: plain bytes to encrypt, encrypted ones to decrypt.
+  const Bytes plain(100, 'a');
+  write("sealed", plain);
+  ASSERT_EQ(run(RunMode::encrypt, {"sealed"}, disk).done.size(), 1u);
+  const Bytes sealed = read("sealed");
+  fs::remove(root_ / "sealed");
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> prepare;
     std::u16string told;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"other names",
        [](const fs::path& file) {
          ASSERT_EQ(::link(file.c_str(), (file.string() + ".link").c_str()), 0);
@@ -636,12 +642,28 @@ TEST_F(BatchRunTest, FilesNotToReplaceAreToldAndLeftAsTheyWere) {
       {"read-only", [](const fs::path& file) { ASSERT_EQ(::chmod(file.c_str(), 0444), 0); },
        u"File Is Read-Only And Is Left As It Was :\r"},
   };
+  // Another member's link, in a folder every member may write, to a file of this user's own.
+  if (::geteuid() == 0) {
+    cases.push_back(
+        {"another's link",
+         [this](const fs::path& file) {
+           ASSERT_EQ(::chmod(root_.c_str(), 01777), 0);
+           fs::create_directory(root_ / "private");
+           const fs::path own = root_ / "private" / file.filename();
+           fs::rename(file, own);
+           ASSERT_EQ(::symlink(own.c_str(), file.c_str()), 0);
+           ASSERT_EQ(::lchown(file.c_str(), 46102, 46102), 0);
+         },
+         u"File Is Or Leads Through A Link Another User Made In A Shared Folder; It Is Left As "
+         u"It Was :\r"});
+  }
   int n = 0;
   for (const RunMode mode : {RunMode::encrypt, RunMode::decrypt}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       const std::string name = "file" + std::to_string(++n);
-      write(name, Bytes(100, 'a'));
+      const Bytes& content = mode == RunMode::encrypt ? plain : sealed;
+      write(name, content);
       ASSERT_NO_FATAL_FAILURE(c.prepare(root_ / name));
       const struct stat before = status(name);
       const std::size_t shown = host.messageBoxes().size();
@@ -652,7 +674,7 @@ TEST_F(BatchRunTest, FilesNotToReplaceAreToldAndLeftAsTheyWere) {
       EXPECT_EQ(host.messageBoxes()[shown].prompt, c.told + path(name));
       EXPECT_NE(lastMessage().prompt.find(u"Files Failed (Left As They Were) : 1\r" + path(name)),
                 std::u16string::npos);
-      EXPECT_EQ(read(name), Bytes(100, 'a'));
+      EXPECT_EQ(read(name), content);
       EXPECT_EQ(status(name).st_ino, before.st_ino);
       EXPECT_EQ(status(name).st_mode, before.st_mode);
     }

@@ -958,16 +958,22 @@ TEST(FileOps, ACopyOrMoveGoesOnlyOntoWhatItsChoiceSaw) {
     bool there;             // a file at the target when it was seen
     const char* meanwhile;  // what the target holds once changed; none: as seen
     FileOp result;
+    bool timePutBack = false;  // the change puts its modification time back
+    bool atTheCopy = false;    // made while the copy is made, not before it starts (a copy's)
   };
   const Case cases[] = {
       {"nothing there, a file put there", false, "another's", FileOp::replaced},
       {"the file written since", true, "written since", FileOp::replaced},
+      {"the file written since in its size, its time put back", true, "new", FileOp::replaced,
+       true},
+      {"the same, while the copy is made", true, "new", FileOp::replaced, true, true},
       {"the file as seen", true, nullptr, FileOp::done},
       {"nothing there still", false, nullptr, FileOp::done},
   };
   int n = 0;
   for (const bool move : {false, true}) {
     for (const Case& c : cases) {
+      if (move && c.atTheCopy) continue;
       SCOPED_TRACE(std::string(move ? "move, " : "copy, ") + c.name);
       const std::string name = "f" + std::to_string(++n);
       t.file("src/" + name, "source");
@@ -975,8 +981,20 @@ TEST(FileOps, ACopyOrMoveGoesOnlyOntoWhatItsChoiceSaw) {
       const std::string src = t.path("src/" + name);
       const std::string dst = t.path("dst/" + name);
       const std::optional<FileFacts> seen = factsOf(dst);
-      if (c.meanwhile != nullptr) t.file("dst/" + name, c.meanwhile);
+      const auto change = [&] {
+        if (c.meanwhile != nullptr) t.file("dst/" + name, c.meanwhile);
+        const timespec times[2] = {{0, UTIME_OMIT}, seen->written};
+        if (c.timePutBack) {
+          EXPECT_EQ(::utimensat(AT_FDCWD, dst.c_str(), times, 0), 0);
+        }
+      };
+      if (c.atTheCopy) {
+        onCopied([&](const std::string&) { change(); });
+      } else {
+        change();
+      }
       const FileOp result = move ? moveFile(src, dst, &seen) : copyFile(src, dst, nullptr, &seen);
+      onCopied(nullptr);
       EXPECT_EQ(result, c.result);
       EXPECT_EQ(t.read("dst/" + name), c.meanwhile != nullptr ? c.meanwhile : "source");
       EXPECT_EQ(factsOf(src).has_value(), !move || result != FileOp::done);

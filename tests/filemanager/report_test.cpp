@@ -1,6 +1,8 @@
 #include "filemanager/report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/text.h"
 #include "platform/forms/scripted_host.h"
@@ -57,6 +59,43 @@ TEST(Report, WritesMakesOneFolderLevelAndTellsFailures) {
   EXPECT_EQ(host.messageBoxes().back().style, forms::vbExclamation + forms::vbOKOnly);
   EXPECT_EQ(host.messageBoxes().back().title, u"Shiftwell");
   EXPECT_TRUE(host.verifyDone());
+}
+
+// A report at a link another user planted in a shared folder, or at a link to nothing, is not
+// written through, and the refusal says why.
+TEST(Report, ALinkAtTheReportsNameIsRefusedWithWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
+  TempTree t;
+  sys::VirtualClock clock;
+  forms::ScriptedHost host(clock);
+  host.setFailureHandler([](const std::string& m) { ADD_FAILURE() << m; });
+  sys::RealFiles files;
+  t.folder("sh");
+  ::chmod(t.path("sh").c_str(), 01777);
+  t.file("own.txt", "own");
+  const struct {
+    const char* name;
+    const char* to;
+    uid_t maker;
+    u16string why;
+  } cases[] = {
+      {"planted.txt", "own.txt", 4444,
+       u"It Is Or Leads Through A Link Another User Made In A Shared Folder."},
+      {"nowhere.txt", "none.txt", 0, u"It Is A Link That Leads Nowhere."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string at = t.path(std::string("sh/") + c.name);
+    ASSERT_EQ(::symlink(t.path(c.to).c_str(), at.c_str()), 0);
+    ASSERT_EQ(::lchown(at.c_str(), c.maker, c.maker), 0);
+    u16string path = base::fromUtf8(at);
+    host.answerMsgBox(forms::vbOK, u"Can NOT Create " + path + u"\r" + c.why);
+    writereportfile(path, {u"/src"}, {{u"/a.txt"}}, files, host, u"Shiftwell");
+    EXPECT_TRUE(path.empty());
+    EXPECT_TRUE(host.verifyDone());
+  }
+  EXPECT_EQ(t.read("own.txt"), "own");
+  EXPECT_FALSE(t.exists("none.txt"));
 }
 
 }  // namespace

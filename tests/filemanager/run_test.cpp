@@ -298,8 +298,9 @@ TEST_F(Run, MoveOntoItselfIsRefusedAndKeepsTheFile) {
 
 // What the run refuses for whose files it would touch, said with why, the files left as they
 // were: a Copy through a link another user made in a shared folder (to a file, or as a target
-// subfolder), a Copy through a link that leads nowhere (even his own), and a Delete or Recycle in
-// a folder he may not change.
+// subfolder), a Copy through a link that leads nowhere (even his own), a Move onto another's link
+// in a sticky folder, a Copy into, and a Delete, Recycle or Move out of, a folder he may not
+// change.
 TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
   constexpr uid_t kUser = 65534;
@@ -313,6 +314,8 @@ TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
     uid_t maker;
     const char* refused;  // the file or folder said, under src
     u16string why;
+    mode_t srcMode = 0755;  // root's: this user may not change it
+    mode_t dstMode = 0777;
   };
   const u16string untrusted = u"The Target Is A Link Another User Made In A Shared Folder.";
   const u16string folder = u"No Permission To Change The Folder.";
@@ -323,6 +326,11 @@ TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
        u"The Target Is A Link That Leads Nowhere."},
       {"delete", Mode::remove, false, nullptr, nullptr, 0, "a.txt", folder},
       {"recycle", Mode::remove, true, nullptr, nullptr, 0, "a.txt", folder},
+      {"move out", Mode::move, false, nullptr, nullptr, 0, "a.txt", folder},
+      {"move onto another's link in a sticky folder", Mode::move, false, "a.txt", "a.txt", kOther,
+       "a.txt", untrusted, 0777, 01777},
+      {"copy into a folder he may not change", Mode::copy, false, nullptr, nullptr, 0, "a.txt",
+       u"No Permission To Change The Target Folder.", 0755, 0755},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,8 +340,9 @@ TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
     ::chown(t.path("private").c_str(), kUser, kUser);
     ::chown(t.path("private/a.txt").c_str(), kUser, kUser);
     ::chmod(t.path("private").c_str(), 0700);
-    for (const char* rel : {"", "dst"}) ::chmod(t.path(rel).c_str(), 0777);
-    ::chmod(t.path("src").c_str(), 0755);  // root's: this user may not change it
+    ::chmod(t.path("").c_str(), 0777);
+    ::chmod(t.path("dst").c_str(), c.dstMode);
+    ::chmod(t.path("src").c_str(), c.srcMode);
     if (c.link != nullptr) {
       const string link = t.path(string("dst/") + c.link);
       ASSERT_EQ(::symlink(t.path(string("private/") + c.to).c_str(), link.c_str()), 0);
@@ -361,6 +370,55 @@ TEST_F(Run, RefusedLinksAndFoldersAreSaidWithWhy) {
     for (const char* rel : {"src", "dst", "private"}) std::filesystem::remove_all(t.path(rel));
     t.folder("src");
     t.folder("dst");
+  }
+}
+
+// A pair's own folder that is, or leads through, another user's link in a shared folder: its
+// target, and its source where the run takes the files away. The pair is passed over, said in
+// the summary, and the folder the link leads to is left as it was.
+TEST_F(Run, APairsFolderThroughAnothersLinkPassesThePairOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
+  constexpr uid_t kOther = 4444;
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool recycle;
+    const char* source;
+    const char* target;
+    const char* told;  // the summary's line
+  };
+  const char* through = " Is Or Leads Through A Link Another User Made In A Shared Folder.";
+  const Case cases[] = {
+      {"copy into it", Mode::copy, false, "src", "sh/link", "Target"},
+      {"move into it", Mode::move, false, "src", "sh/link", "Target"},
+      {"copy one folder below it", Mode::copy, false, "src", "sh/up/private", "Target"},
+      {"move out of it", Mode::move, false, "sh/link", "dst", "Source"},
+      {"delete in it", Mode::remove, false, "sh/link", "", "Source"},
+      {"recycle from it", Mode::remove, true, "sh/link", "", "Source"},
+      {"delete one folder below it", Mode::remove, false, "sh/up/private", "", "Source"},
+  };
+  t.folder("sh");
+  ::chmod(t.path("sh").c_str(), 01777);
+  for (const auto& [at, to] : {std::pair{"sh/link", "private"}, std::pair{"sh/up", ""}}) {
+    ASSERT_EQ(::symlink(t.path(to).c_str(), t.path(at).c_str()), 0);
+    ASSERT_EQ(::lchown(t.path(at).c_str(), kOther, kOther), 0);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.file("src/a.txt", "new");
+    t.file("private/a.txt", "private");
+    Job j = job(c.mode);
+    j.recycle = c.recycle;
+    j.folders = {{p(c.source), p(c.target)}};
+    const string& folder = string(c.told) == "Target" ? c.target : c.source;
+    host.answerMsgBox(forms::vbYes);
+    host.answerMsgBox(forms::vbOK, summaryText(j, 0) + u"\r" + base::fromUtf8(c.told) +
+                                       u" Folder '" + p(folder) + u"'" + base::fromUtf8(through));
+    run(j);
+    EXPECT_TRUE(host.verifyDone());
+    EXPECT_EQ(t.listing("private"), Listing{"a.txt=private"});
+    EXPECT_EQ(t.read("src/a.txt"), "new");
+    EXPECT_EQ(t.listing("dst"), Listing{});
   }
 }
 
@@ -621,7 +679,7 @@ namespace filemanager {
 namespace {
 
 // A document another process holds for editing is left where it is and told, with the reason,
-// as a file the run could not handle; its owner file "~$NAME" is passed over by a Copy or Move
+// as a file the run could not handle; its owner file "~$NAME" is passed over by every action
 // without a question and counted in the summary. The other files go on.
 TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
   struct Case {
@@ -634,7 +692,6 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
   };
   const u16string passed = u"\r1 Owner File Of An Open Document was Passed Over.";
   const u16string doc = p("src/held.docx");
-  const u16string owner = p("src/~$held.docx");
   const Case cases[] = {
       {"copy over it",
        Mode::copy,
@@ -668,9 +725,7 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
        false,
        {u"Error Deleting '" + doc +
             u"'.\rThe File Is In Use By Another Program.\rContinue Delete The Rest Of Files ?",
-        u"Error Deleting '" + owner +
-            u"'.\rThe File Is In Use By Another Program.\rContinue Delete The Rest Of Files ?",
-        u"1 File has Been Deleted. Create A Report File ?"},
+        u"1 File has Been Deleted." + passed + u"\rCreate A Report File ?"},
        {"held.docx=document"},
        {}},
       {"trash",
@@ -680,10 +735,7 @@ TEST_F(Run, ADocumentHeldForEditingIsLeftAndTold) {
        {u"Error Moving '" + doc +
             u"' To Recycle Bin.\rThe File Is In Use By Another Program.\rContinue Move The Rest "
             u"Of Files ?",
-        u"Error Moving '" + owner +
-            u"' To Recycle Bin.\rThe File Is In Use By Another Program.\rContinue Move The Rest "
-            u"Of Files ?",
-        u"1 File has Been Moved To Recycle Bin. Create A Report File ?"},
+        u"1 File has Been Moved To Recycle Bin." + passed + u"\rCreate A Report File ?"},
        {"held.docx=document"},
        {}},
   };

@@ -49,6 +49,56 @@ TEST_F(SettingIo, WritesUtf8AndMakesOneFolderLevel) {
   EXPECT_TRUE(host.verifyDone());
 }
 
+// A save keeps to what this program's last read or write of the file saw: another program's
+// change stands and is said; a file another program removed is said once, and the next save
+// makes it again.
+TEST_F(SettingIo, ASaveKeepsToWhatTheLastReadOrWriteSaw) {
+  const u16string changed =
+      u"\rIt Was Changed By Another Program Since It Was Opened; It Is Left As It Is.";
+  for (const bool readFirst : {true, false}) {
+    for (const bool removed : {false, true}) {
+      const std::string name =
+          std::string(readFirst ? "read" : "written") + (removed ? "-removed" : "-changed");
+      SCOPED_TRACE(name);
+      if (readFirst) {
+        t.file(name, "Copy\r\n");
+        ASSERT_TRUE(readSettingFile(p(name), files, host, u"Shiftwell"));
+      } else {
+        ASSERT_TRUE(writeSettingFile(p(name), u"Copy\r\n", files, host, u"Shiftwell"));
+      }
+      if (removed) {
+        ASSERT_EQ(::unlink(t.path(name).c_str()), 0);
+      } else {
+        t.file(name, "their change");
+      }
+      host.answerMsgBox(forms::vbOK, u"Can NOT Save " + p(name) + changed);
+      EXPECT_FALSE(writeSettingFile(p(name), u"Move\r\n", files, host, u"Shiftwell"));
+      EXPECT_EQ(t.exists(name) ? t.read(name) : "", removed ? "" : "their change");
+      if (removed) {
+        EXPECT_TRUE(writeSettingFile(p(name), u"Move\r\n", files, host, u"Shiftwell"));
+        EXPECT_EQ(t.read(name), "Move\r\n");
+      }
+      EXPECT_TRUE(host.verifyDone());
+    }
+  }
+}
+
+// A setting file at another user's link in a shared folder is not written through: said why.
+TEST_F(SettingIo, ALinkAtTheSettingNameIsRefusedWithWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
+  t.folder("sh");
+  ::chmod(t.path("sh").c_str(), 01777);
+  t.file("own.txt", "own");
+  ASSERT_EQ(::symlink(t.path("own.txt").c_str(), t.path("sh/s.txt").c_str()), 0);
+  ASSERT_EQ(::lchown(t.path("sh/s.txt").c_str(), 4444, 4444), 0);
+  host.answerMsgBox(forms::vbOK,
+                    u"Can NOT Create File Setting.\rIt Is Or Leads Through A Link "
+                    u"Another User Made In A Shared Folder.");
+  EXPECT_FALSE(writeSettingFile(p("sh/s.txt"), u"Copy\r\n", files, host, u"Shiftwell"));
+  EXPECT_EQ(t.read("own.txt"), "own");
+  EXPECT_TRUE(host.verifyDone());
+}
+
 TEST_F(SettingIo, ReadsTextFilesOnly) {
   t.file("job.txt", "Copy\r\n\xe9");
   t.file("job.cfg", "Delete\r\n");

@@ -780,6 +780,14 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
        plus(swaps, {byAnother, links}), textWriter(false)},
       {"vaultine list", "list.txt", kSaver, kSaverGroup, 0600, true, Renamed::refused,
        plus(swaps, {byAnother, links}), textWriter(true)},
+      {"vaultine", "sealed.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused, links,
+       [](const fs::path& f, bool, const fs::path&) -> Write {
+         return [=]() -> std::string {
+           std::vector<std::u16string> said;
+           if (vaultine(f, encryption::RunMode::encrypt, u"secret", nullptr, &said)) return "";
+           return said.empty() ? std::string("refused") : base::toUtf8(said[0]);
+         };
+       }},
       {"report file", "report.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused,
        plus(swaps, {links}),
        [](const fs::path& f, bool, const fs::path&) -> Write {
