@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/system/access_rules.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/keeps.h"
@@ -574,6 +575,10 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     if (!unnamed) ::unlink(temp.c_str());
     return s;
   };
+  // Made for the file it replaces, it has that file's access alone: a list the folder's default
+  // gave it goes before any byte is written (the file's own comes with its attributes).
+  if (existed && !withoutAccessList(fd.get()))
+    return abandon(errnoStatus(errno, "chmod " + temp.string()));
   if (Status s = writeAll(fd.get(), bytes, "write " + temp.string()); !s.ok()) return abandon(s);
   if (beforeReplaceHook()) beforeReplaceHook()(target);
   // The owner first: a change of owner clears the set-user-ID bits the mode gives back. A file

@@ -91,9 +91,5 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
 // write of its file runs now, or its old bytes could neither go back nor be kept.
 bool settleNoted(const std::filesystem::path& keep, std::vector<std::string>& notices);
 
-// The user, other than this one, who has a keep beside the file at path, whether or not his
-// write still runs.
-std::string keepOwnerBeside(const std::filesystem::path& path);
-
 }  // namespace keeps
 }  // namespace sys
