@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -351,6 +353,155 @@ TEST_F(KeepAccessTest, PlantedKeepsPutNothingIntoTheFileThatTheirMakerMayNot) {
     for (const auto& entry : fs::directory_iterator(folder))
       if (entry.path() != file) fs::remove(entry.path());
   }
+}
+
+// Keeps of a member who may only read the file: the group a set-group-ID folder gave his keep,
+// and times or bytes he chose, make none of them count. No read fails for it and none is handed
+// his bytes.
+TEST_F(KeepAccessTest, AKeepOfOneWhoMayOnlyReadCountsForNothing) {
+  const std::string file0(8192, 'f');
+  const std::string planters = std::string(4096, 'P') + file0.substr(4096);
+  // The file as it stands is whole blocks of the keep's old bytes and its new.
+  const std::string tearing = file0.substr(0, 4096) + std::string(4096, 'Z');
+  const fs::path keep = folder / ".shared.txt.old77-0";
+  // The member plants as one who left the group: its folder still gives his files its group.
+  const auto plant = [&](const std::string& bytes) {
+    return as(kMember, {}, [&] {
+      writeBytes(keep, bytes);
+      return ::chmod(keep.c_str(), 0666);
+    });
+  };
+  // Rewrites the keep through a shared mapping, which its change time need not show.
+  const auto mapped = [&](const std::string& bytes) {
+    return as(kMember, {}, [&] {
+      const int fd = ::open(keep.c_str(), O_RDWR);
+      if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return 1;
+      void* at = ::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (at == MAP_FAILED) return 2;
+      std::memcpy(at, bytes.data(), bytes.size());
+      return ::munmap(at, bytes.size()) + ::close(fd);
+    });
+  };
+  enum class When { beforeReads, beforeASave, mappedAfterASave };
+  for (When when : {When::beforeReads, When::beforeASave, When::mappedAfterASave}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    ASSERT_EQ(::chown(folder.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 03777), 0);
+    writeBytes(file, when == When::beforeReads ? file0 : "before");
+    ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const std::string forged = keepOf(2, planters, tearing);
+    ASSERT_EQ(plant(when == When::mappedAfterASave ? std::string(forged.size(), 'x') : forged), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(keep.c_str(), &st), 0);
+    ASSERT_EQ(st.st_gid, kUsers);
+    if (when != When::beforeReads) {
+      // The writer saves what the member foresaw.
+      ASSERT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, file0).ok() ? 0 : 1; }),
+                0);
+      if (when == When::mappedAfterASave) {
+        ASSERT_EQ(mapped(forged), 0);
+      }
+    }
+    for (auto [user, groups] : std::vector<std::pair<uid_t, std::vector<gid_t>>>{
+             {kReader, {}}, {kWriter, {kUsers}}, {0, {0}}}) {
+      EXPECT_EQ(
+          as(user, groups, [&] { return readSettled(file, 1 << 20).valueOr("") == file0 ? 0 : 1; }),
+          0)
+          << user;
+    }
+    EXPECT_TRUE(readBytes(file) == file0);
+    EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "saved").ok() ? 0 : 1; }),
+              0);
+    EXPECT_EQ(
+        as(kReader, {}, [&] { return readSettled(file, 1 << 20).valueOr("") == "saved" ? 0 : 1; }),
+        0);
+  }
+}
+
+// A reader given the file after a save of it was cut off may not open its keep: he gets the old
+// bytes or a refusal, never the torn ones.
+TEST_F(KeepAccessTest, AReaderGivenTheFileAfterACutIsNeverHandedItTorn) {
+  struct Row {
+    const char* name;
+    mode_t mode;
+    AclEntries acl;
+    std::vector<gid_t> reader;
+  };
+  const Row rows[] = {
+      {"everyone may read", 0664, {}, {}},
+      {"a named user",
+       0660,
+       {{kOwner, 6, kNoId},
+        {kUser, 4, kOutsider},
+        {kOwningGroup, 6, kNoId},
+        {kMask, 6, kNoId},
+        {kOthers, 0, kNoId}},
+       {}},
+      {"a named group",
+       0660,
+       {{kOwner, 6, kNoId},
+        {kOwningGroup, 6, kNoId},
+        {kGroup, 4, kEditors},
+        {kMask, 6, kNoId},
+        {kOthers, 0, kNoId}},
+       {kEditors}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0660));
+    ASSERT_EQ(killedSave({kUsers}), -1);
+    ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+    if (!row.acl.empty()) {
+      ASSERT_TRUE(suite_testing::setAttribute(file.string(), "system.posix_acl_access",
+                                              suite_testing::kernelAcl(row.acl)));
+    }
+    EXPECT_NE(readAs(kOutsider, row.reader), "torn");
+    EXPECT_EQ(as(kOutsider, row.reader,
+                 [&] { return settleCutOffWrites(file).cutOffBy.empty() ? 1 : 0; }),
+              0);
+    // A writer who may read the keep puts it back, for everyone.
+    EXPECT_EQ(readAs(kMember, {kUsers}), "whole");
+    EXPECT_EQ(readAs(kOutsider, row.reader), "whole");
+  }
+}
+
+// A folder whose default list names an outsider: no file a save makes for a file without a list
+// (its temporary, its keep, a backup of a cut-off save) lets him read it.
+TEST_F(KeepAccessTest, AFoldersDefaultListWidensNoFileMadeForAnother) {
+  ASSERT_TRUE(suite_testing::setAttribute(folder.string(), "system.posix_acl_default",
+                                          suite_testing::kernelAcl({{kOwner, 7, kNoId},
+                                                                    {kUser, 6, kOutsider},
+                                                                    {kOwningGroup, 7, kNoId},
+                                                                    {kMask, 7, kNoId},
+                                                                    {kOthers, 0, kNoId}})));
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0660));
+  // The file itself has no list (the folder's default gave it one when it was made here).
+  ASSERT_EQ(::removexattr(file.c_str(), "system.posix_acl_access"), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+  const auto outsiderReads = [&](const fs::path& path) {
+    return as(kOutsider, {}, [&] {
+             const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+             return fd >= 0 ? 0 : 1;
+           }) == 0;
+  };
+  ASSERT_EQ(killedSave({kUsers}), -1);  // in place: the file is root's
+  EXPECT_EQ(readableBeside(kOutsider, {}), std::vector<std::string>());
+  writeBytes(file, "written since");  // so that the next save keeps the old bytes aside
+  const Status saved = replaceWholeFile(file, "root's");
+  EXPECT_NE(saved.detail.find(".backup"), std::string::npos) << saved.detail;
+  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "in place").ok() ? 0 : 1; }),
+            0);
+  EXPECT_EQ(readableBeside(kOutsider, {}), std::vector<std::string>());
+  EXPECT_FALSE(outsiderReads(file));
+  // A save by rename, of the writer's own file.
+  ASSERT_EQ(::chown(file.c_str(), kWriter, kUsers), 0);
+  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "renamed").ok() ? 0 : 1; }),
+            0);
+  EXPECT_EQ(readBytes(file), "renamed");
+  EXPECT_FALSE(outsiderReads(file));
 }
 
 // In a sticky folder a settler who writes the file by the list can neither remove another's keep
