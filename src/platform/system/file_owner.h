@@ -28,6 +28,14 @@ namespace sys {
 // everyone, as it gave the new group nothing.
 mode_t keepGroup(int to, gid_t group, mode_t mode);
 
+// Gives `to`, a copy of the file at `from` (of state `source`) about to replace the file at
+// `replaced` (of state `old`) and already given that file's owner and group, no reader who could
+// read neither of them: where its group is not `source`'s, that group gets what either file
+// gave its members, within what it has; where the replaced file had an access list and `to` has
+// none, its named entries stay, and the rest is `to`'s mode. False where that could not be done.
+bool keepAccessOfReplaced(int to, const std::string& from, const struct stat& source,
+                          const std::string& replaced, const struct stat& old);
+
 // Gives the open file `to` the extended attributes of the file at `from` that any user may
 // set on his own files (the "user." ones and the access list, ACL). False when any of them
 // could not be kept, as where the file system of `to` has no room for them.
