@@ -170,6 +170,10 @@ int linkWithoutReplacing(int fd, const std::filesystem::path& named,
 // which a later save of the file or start removes once the process is gone. No one can foresee
 // <n>, so no name planted ahead stands in its way.
 std::string freshTemporaryName(const std::string& name);
+
+// The process a name's tail "<pid>-<n>" (a temporary's, a keep's) names; nothing where it is no
+// such tail.
+std::optional<pid_t> makerOfTail(std::string_view tail);
 // A number no other user can foresee, in decimal (at most ten digits), for a name of a file.
 std::string unforeseeableNumber();
 // For tests: called with the file's name once a replaceWholeFile has its new content complete,

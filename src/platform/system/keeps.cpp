@@ -56,17 +56,8 @@ std::string keepStem(const std::string& name) {
   return "." + inner + hash + std::string(kKind);
 }
 
-bool digits(std::string_view text) {
-  return !text.empty() && text.size() <= 10 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Whether `tail` is what follows a stem: "<pid>-<n>".
-bool keepTail(std::string_view tail) {
-  const auto dash = tail.find('-');
-  return dash != std::string_view::npos && digits(tail.substr(0, dash)) &&
-         digits(tail.substr(dash + 1));
-}
+bool keepTail(std::string_view tail) { return makerOfTail(tail).has_value(); }
 
 // ---- Listings of folders --------------------------------------------------------------------
 
@@ -355,10 +346,7 @@ bool overwrite(int file, int from, off_t at, std::int64_t length) {
 }
 
 // The content lock without waiting: false while another holds it.
-bool tryContentLock(int fd) {
-  if (locks::lockRange(fd, F_WRLCK, 0, locks::kContentEnd, false)) return true;
-  return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
-}
+bool tryContentLock(int fd) { return locks::lockContent(fd, false); }
 
 // ---- Deciding by the bytes ------------------------------------------------------------------
 

@@ -636,6 +636,19 @@ TEST_F(KeepAccessTest, AFailedPutBackStopsWhatWouldWorkOnTheFile) {
   EXPECT_TRUE(readBytes(file) == kOlder);
 }
 
+// A save of a file the user may only read, in a folder he may write, is refused for want of
+// permission: nothing else holds the file.
+TEST_F(KeepAccessTest, ASaveOfAFileTheUserMayOnlyReadIsNoPermissionNotInUse) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  EXPECT_EQ(as(kReader, {},
+               [&] {
+                 const Status s = replaceWholeFile(file, "new");
+                 return s.error == Error::accessDenied ? 0 : s.error == Error::inUse ? 1 : 2;
+               }),
+            0);
+  EXPECT_TRUE(readBytes(file) == kOlder);
+}
+
 // A reader's lock of the whole file by flock, not by the suite's locks, keeps an in-place save
 // out as the suite's own do.
 TEST_F(KeepAccessTest, AnInPlaceSaveWaitsForAReadersFlock) {
