@@ -78,7 +78,9 @@ mode_t keepGroup(int to, gid_t group, mode_t mode) {
 bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t group) {
   // Owner first: a change of owner clears the set-user-ID bits, which the mode sets after.
   const bool kept = takesOwnerOf(to, owner, group);
-  return keepAttributes(from, to, false) && kept;
+  // Made for the file, `to` has its access alone: not a list its folder's default gave it.
+  const bool listed = ::getxattr(from.c_str(), kAccessList, nullptr, 0) >= 0;
+  return keepAttributes(from, to, false) && (listed || withoutAccessList(to)) && kept;
 }
 
 bool keepUserAttributes(const std::string& from, int to) { return keepAttributes(from, to, true); }
@@ -179,8 +181,10 @@ bool keepAccessOfReplaced(int to, const std::string& from, const struct stat& so
                           const std::string& replaced, const struct stat& old) {
   struct stat now {};
   if (::fstat(to, &now) != 0) return false;
-  const Acl fromList =
-      acl::parse(readAttribute(from, kAccessList)).value_or(acl::ofMode(source.st_mode));
+  const std::optional<Acl> fromOwn = acl::parse(readAttribute(from, kAccessList));
+  // A list its folder's default gave the copy is neither file's.
+  if (!fromOwn && !withoutAccessList(to)) return false;
+  const Acl fromList = fromOwn.value_or(acl::ofMode(source.st_mode));
   const std::optional<Acl> oldList = acl::parse(readAttribute(replaced, kAccessList));
   const Acl oldAccess = oldList.value_or(acl::ofMode(old.st_mode));
   mode_t group = (now.st_mode >> 3) & 7;

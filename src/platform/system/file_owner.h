@@ -11,8 +11,9 @@
 namespace sys {
 
 // Gives the open file `to` the owner and group, and the extended attributes of the file at
-// `from`, as far as this user may set them. False when any of them could not be kept; the
-// security attributes that the system gives each file itself are not counted.
+// `from`, as far as this user may set them, and no access list where `from` has none. False when
+// any of them could not be kept; the security attributes that the system gives each file itself are
+// not counted.
 [[nodiscard]] bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner,
                                           gid_t group);
 
