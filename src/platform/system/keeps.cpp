@@ -513,7 +513,8 @@ std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_
   }
 }
 
-enum class Settled { gone, mended, kept, stays };
+// mendedStays: put back, but its keep could be neither removed nor marked done.
+enum class Settled { gone, mended, kept, stays, mendedStays };
 
 // Settles the hot keep (open as `keep`) of the file `name` in `dir`, open for writing as `file`
 // under its content lock, or -1 where the file is gone.
@@ -522,11 +523,12 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
   const std::string shown = (folder / name).string();
   const std::string who =
       keep.st.st_uid == ::geteuid() ? "this user" : "'" + userName(keep.st.st_uid) + "'";
-  const auto unsettled = [&] {
-    notices.push_back(shown + ": a save of it by " + who + " was cut off, and its keep " +
+  const auto unsettled = [&](bool putBack = false) {
+    notices.push_back(shown + ": a save of it by " + who + " was cut off" +
+                      (putBack ? ", what it held before was put back," : "") + " and its keep " +
                       (folder / keep.name).string() +
                       " could be neither removed nor marked done; the file is left as it is.");
-    return Settled::stays;
+    return putBack ? Settled::mendedStays : Settled::stays;
   };
   // Cut off before it was ready: the file was not touched. Its bytes go where they may; one that
   // stays changes nothing, as it is never ready.
@@ -543,7 +545,7 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
     return drop(dir, keep) || !keep.counts ? Settled::gone : unsettled();
   if (found == Found::torn && keep.counts) {
     if (!overwrite(file, keep.fd.get(), r.oldAt, r.oldSize)) return Settled::stays;
-    return drop(dir, keep) ? Settled::mended : unsettled();
+    return drop(dir, keep) ? Settled::mended : unsettled(true);
   }
   // A keep of one who may not write the file says something only of a file torn against it;
   // any other it leaves be, as it may be planted: the next save, which no tear matches, says
@@ -596,10 +598,13 @@ Status settleKeepsOf(int dir, const fs::path& folder, const std::string& name, i
     if (bound >= 0 && (keep->record.oldSize > bound || keep->record.newSize > bound))
       return Status::failure(Error::damaged, shown + " is larger than such a file can be");
     const Settled settled = settleOne(dir, folder, name, *keep, file, found.notices);
-    if (settled == Settled::mended || settled == Settled::kept) found.mended = true;
-    if (settled == Settled::stays) {
+    if (settled == Settled::mended || settled == Settled::kept || settled == Settled::mendedStays)
+      found.mended = true;
+    if (settled == Settled::stays || settled == Settled::mendedStays) {
       found.unsettled = true;
-      return Status::failure(Error::ioFailed, "could not put back the old bytes of " + shown);
+      return Status::failure(Error::ioFailed, settled == Settled::mendedStays
+                                                  ? "could not clear the keep of " + shown
+                                                  : "could not put back the old bytes of " + shown);
     }
   }
   return Status::success();
@@ -720,8 +725,9 @@ KeepFindings settleCutOffWrites(const std::filesystem::path& path) {
     return found;  // a write runs, which settles them; or there are none
   if (writer) {
     if (!tryContentLock(file.get())) return found;
+    // Said once: a settle that failed for a reason its notices give adds nothing to them.
     if (Status s = settleKeepsOf(dir.get(), folder, name, file.get(), found, false);
-        !s.ok() && found.cutOffBy.empty())
+        !s.ok() && found.cutOffBy.empty() && found.notices.empty())
       found.notices.push_back(s.detail);
     return found;
   }

@@ -649,6 +649,22 @@ TEST_F(KeepAccessTest, ASaveOfAFileTheUserMayOnlyReadIsNoPermissionNotInUse) {
   EXPECT_TRUE(readBytes(file) == kOlder);
 }
 
+// A keep its settler could put back but neither remove nor mark (another's, in a sticky folder,
+// which he may only read): the file is whole, and that is said once, as it is.
+TEST_F(KeepAccessTest, AKeepPutBackButNotClearedIsSaidOnceAsItIs) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  ASSERT_EQ(killedSave({kUsers}), -1);
+  for (const std::string& name : beside()) ASSERT_EQ(::chmod((folder / name).c_str(), 0644), 0);
+  EXPECT_EQ(as(kMember, {kUsers},
+               [&] {
+                 const KeepFindings found = settleCutOffWrites(file);
+                 if (!found.mended || !found.unsettled || found.notices.size() != 1) return 1;
+                 return found.notices[0].find("was put back") == std::string::npos ? 2 : 0;
+               }),
+            0);
+  EXPECT_TRUE(readBytes(file) == kOlder);
+}
+
 // A reader's lock of the whole file by flock, not by the suite's locks, keeps an in-place save
 // out as the suite's own do.
 TEST_F(KeepAccessTest, AnInPlaceSaveWaitsForAReadersFlock) {
