@@ -578,18 +578,19 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
   return Settled::kept;
 }
 
-// Settles the keeps beside the open `file` (opened for writing), under its content lock; with
-// `countingOnly` (a read) only those whose owner may write it. A keep claiming more than `bound`
-// bytes is not met: the file is then refused; so is a counting one this user may not read.
+// Settles the keeps beside the open `file` (opened for writing), under its content lock. A read
+// (`reading`, which can tell no one) settles only what goes without a word: a counting keep whose
+// file is as old, whole or torn; the rest waits for a save, which says what it did. A keep
+// claiming more than `bound` bytes is not met: the file is then refused; so is a counting one
+// this user may not read.
 Status settleKeepsOf(int dir, const fs::path& folder, const std::string& name, int file,
-                     KeepFindings& found, bool fresh, long long bound = -1,
-                     bool countingOnly = false) {
+                     KeepFindings& found, bool fresh, long long bound = -1, bool reading = false) {
   const std::string shown = (folder / name).string();
   struct stat st {};
   if (::fstat(file, &st) != 0) return errnoStatus(errno, "stat " + shown);
   for (const std::string& keepName : keepsOf(dir, name, fresh, &st)) {
     std::optional<FoundKeep> keep = openKeep(dir, keepName, file, st);
-    if (!keep || (countingOnly && !keep->counts)) continue;  // a link, a planted name, ...
+    if (!keep || (reading && !keep->counts)) continue;  // a link, a planted name, ...
     if (keep->unreadable) {
       found.unsettled = true;
       found.cutOffBy = userName(keep->st.st_uid);
@@ -597,6 +598,7 @@ Status settleKeepsOf(int dir, const fs::path& folder, const std::string& name, i
     }
     if (bound >= 0 && (keep->record.oldSize > bound || keep->record.newSize > bound))
       return Status::failure(Error::damaged, shown + " is larger than such a file can be");
+    if (reading && keep->record.phase == kReady && compare(file, *keep) == Found::other) continue;
     const Settled settled = settleOne(dir, folder, name, *keep, file, found.notices);
     if (settled == Settled::mended || settled == Settled::kept || settled == Settled::mendedStays)
       found.mended = true;

@@ -665,6 +665,24 @@ TEST_F(KeepAccessTest, AKeepPutBackButNotClearedIsSaidOnceAsItIs) {
   EXPECT_TRUE(readBytes(file) == kOlder);
 }
 
+// A file written since a save of it was cut off: a writer's read gets it as it stands and makes
+// no backup it could not tell of; his save then keeps the old bytes aside and says so.
+TEST_F(KeepAccessTest, AReadMakesNoBackupItCannotTell) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  ASSERT_EQ(killedSave({kUsers}), -1);
+  writeBytes(file, "written since");
+  EXPECT_EQ(as(kMember, {kUsers},
+               [&] { return readSettled(file, 1 << 20).valueOr("") == "written since" ? 0 : 1; }),
+            0);
+  for (const std::string& name : beside()) EXPECT_EQ(name.find(".backup"), std::string::npos);
+  EXPECT_EQ(as(kMember, {kUsers},
+               [&] {
+                 const Status s = replaceWholeFile(file, "saved");
+                 return s.ok() && s.detail.find(".backup") != std::string::npos ? 0 : 1;
+               }),
+            0);
+}
+
 // A reader's lock of the whole file by flock, not by the suite's locks, keeps an in-place save
 // out as the suite's own do.
 TEST_F(KeepAccessTest, AnInPlaceSaveWaitsForAReadersFlock) {
