@@ -157,7 +157,15 @@ std::string unfinishedWriterOf(const std::filesystem::path& path);
 void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t at, std::size_t size)>);
 // For tests: called after each step of an in-place write, a put-back or a backup of old bytes,
 // where a test may kill the process.
-enum class InPlaceStep { keepReady, dataWritten, truncated, synced, backupWritten, keepWritten };
+enum class InPlaceStep {
+  keepReady,
+  dataWritten,
+  truncated,
+  synced,
+  backupWritten,
+  keepWritten,
+  backupNamed
+};
 void setInPlaceStepForTesting(std::function<void(InPlaceStep)>);
 
 // Gives the open file `fd` the name `target` only while nothing stands there: from `named`, a

@@ -473,12 +473,64 @@ bool drop(int dir, FoundKeep& keep) {
   return true;
 }
 
+// Whether `length` bytes of `a` from `atA` are those of `b` from `atB`.
+bool sameBytes(int a, off_t atA, int b, off_t atB, long long length) {
+  constexpr std::size_t kChunk = 1 << 20;
+  std::string x(kChunk, '\0'), y(kChunk, '\0');
+  for (long long done = 0; done < length;) {
+    const auto want = static_cast<std::size_t>(std::min<long long>(kChunk, length - done));
+    if (::pread(a, x.data(), want, atA + done) != static_cast<ssize_t>(want) ||
+        ::pread(b, y.data(), want, atB + done) != static_cast<ssize_t>(want) ||
+        std::memcmp(x.data(), y.data(), want) != 0)
+      return false;
+    done += static_cast<long long>(want);
+  }
+  return true;
+}
+
+// A backup of this user's beside the file named as backUp names them that holds exactly `size`
+// bytes of the keep from `at`: one a settle killed before its keep went left whole. Its name;
+// empty when there is none.
+std::string backupMadeBefore(int dir, const std::string& base, const FoundKeep& keep, off_t at,
+                             long long size) {
+  std::string found;
+  const int again = ::dup(dir);
+  DIR* list = again >= 0 ? ::fdopendir(again) : nullptr;
+  if (list == nullptr) {
+    if (again >= 0) ::close(again);
+    return found;
+  }
+  ::rewinddir(list);
+  while (const dirent* entry = ::readdir(list)) {
+    const std::string_view named = entry->d_name;
+    if (!named.starts_with(base)) continue;
+    const std::string_view tail = named.substr(base.size());
+    if (!(tail.empty() || (tail.size() == 1 && tail[0] >= '2' && tail[0] <= '9') ||
+          (tail.size() > 1 && tail[0] == '-' &&
+           std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c >= '0' && c <= '9'; }))))
+      continue;
+    struct stat st {};
+    if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || st.st_size != size)
+      continue;
+    const Fd backup(::openat(dir, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (backup.get() >= 0 && sameBytes(backup.get(), 0, keep.fd.get(), at, size)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(list);
+  return found;
+}
+
 // Keeps `size` bytes of the keep from `at` in a backup beside the file, `NAME.backup` (or a
 // free name after it), readable by those who may read the file, open as `like` of state
 // `likeSt`: complete and on disk before it has its name. The backup's name; empty when it could
 // not be made.
 std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_t at,
                    long long size, int like, const struct stat& likeSt) {
+  const std::string base = cutUtf8(name, 232) + ".backup";
+  if (std::string made = backupMadeBefore(dir, base, keep, at, size); !made.empty()) return made;
   std::string temp;
   Fd out(::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   while (out.get() < 0) {
@@ -497,7 +549,6 @@ std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_
   step(InPlaceStep::backupWritten);
   const std::string self = "/proc/self/fd/" + std::to_string(out.get());
   // The first few plain names, then ones no one can foresee: names others took never stop it.
-  const std::string base = cutUtf8(name, 232) + ".backup";
   for (unsigned n = 1;; ++n) {
     const std::string backup = base + (n == 1   ? ""
                                        : n < 10 ? std::to_string(n)
@@ -507,6 +558,7 @@ std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_
                      : ::linkat(dir, temp.c_str(), dir, backup.c_str(), 0);
     if (linked == 0) {
       (void)::fsync(dir);
+      step(InPlaceStep::backupNamed);
       return give(backup);
     }
     if (errno != EEXIST) return give("");

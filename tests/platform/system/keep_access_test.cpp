@@ -683,6 +683,31 @@ TEST_F(KeepAccessTest, AReadMakesNoBackupItCannotTell) {
             0);
 }
 
+// A start killed once its backup had its name, before the keep went: the next start says that
+// backup, and makes no second.
+TEST_F(KeepAccessTest, ABackupLeftByAKilledStartIsSaidNext) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  ASSERT_EQ(killedSave({kUsers}), -1);
+  writeBytes(file, "written since");
+  // The writer's starts, the first killed there; each says what it kept.
+  const auto start = [&](bool killed) {
+    return testing::asUser(kWriter, kWriter, {kUsers, kWriter}, [&] {
+      ::setenv("XDG_DATA_HOME", (root() / ("home" + std::to_string(kWriter))).c_str(), 1);
+      setInPlaceStepForTesting([killed](InPlaceStep done) {
+        if (killed && done == InPlaceStep::backupNamed) ::raise(SIGKILL);
+      });
+      const std::vector<std::string> told =
+          noteReplacementsIn(UnfinishedFiles::journalOf("program"));
+      const std::string backup = (folder / "shared.txt.backup").string() + ".";
+      return told.size() == 1 && told[0].ends_with(backup) ? 0 : 1;
+    });
+  };
+  ASSERT_EQ(start(true), -1);
+  EXPECT_EQ(start(false), 0);
+  EXPECT_EQ(beside(), std::vector<std::string>{"shared.txt.backup"});
+  EXPECT_TRUE(readBytes(folder / "shared.txt.backup") == kOlder);
+}
+
 // A reader's lock of the whole file by flock, not by the suite's locks, keeps an in-place save
 // out as the suite's own do.
 TEST_F(KeepAccessTest, AnInPlaceSaveWaitsForAReadersFlock) {
