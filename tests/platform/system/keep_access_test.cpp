@@ -89,25 +89,33 @@ class KeepAccessTest : public testing::TempHome {
   }
 
   // Runs work as that user in those groups (besides his own), with his own data folder.
-  int as(uid_t user, std::vector<gid_t> groups, const std::function<int()>& work) {
+  // `first` runs in his process before it becomes him.
+  int as(uid_t user, std::vector<gid_t> groups, const std::function<int()>& work,
+         const std::function<void()>& first = {}) {
     groups.push_back(user);
     const fs::path home = root() / ("home" + std::to_string(user));
-    return testing::asUser(user, user, groups, [&] {
-      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-      (void)noteReplacementsIn(UnfinishedFiles::journalOf("program"));
-      return work();
-    });
+    return testing::asUser(
+        user, user, groups,
+        [&] {
+          ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+          (void)noteReplacementsIn(UnfinishedFiles::journalOf("program"));
+          return work();
+        },
+        first);
   }
 
   // The writer's save of kSaved, killed once it has written 40 KiB over the file.
-  int killedSave(const std::vector<gid_t>& groups) {
-    return as(kWriter, groups, [&] {
-      setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
-        if (at >= (40 << 10)) ::raise(SIGKILL);
-        return std::min<std::size_t>(size, (40 << 10) - at);
-      });
-      return replaceWholeFile(file, kSaved).ok() ? 0 : 1;
-    });
+  int killedSave(const std::vector<gid_t>& groups, const std::function<void()>& first = {}) {
+    return as(
+        kWriter, groups,
+        [&] {
+          setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+            if (at >= (40 << 10)) ::raise(SIGKILL);
+            return std::min<std::size_t>(size, (40 << 10) - at);
+          });
+          return replaceWholeFile(file, kSaved).ok() ? 0 : 1;
+        },
+        first);
   }
 
   // What the user's read of the file gives: "whole" (the old or the saved bytes), "torn", or
@@ -528,23 +536,31 @@ TEST_F(KeepAccessTest, AKeepSettledByAnotherIsNotJudgedAgain) {
 // save fail, and a cut-off save's old bytes still get a backup.
 TEST_F(KeepAccessTest, PlantedNamesStandInNoOnesWay) {
   ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
-  // Any process's next keep and temporary names as a counter would give them, and every
-  // numbered backup name, each a link to nowhere.
-  for (int n = 0; n < 100; ++n) {
-    for (const char* kind : {".old", ".tmp"}) {
-      const fs::path planted = folder / (".shared.txt" + std::string(kind) +
-                                         std::to_string(::getpid() + 1) + "-" + std::to_string(n));
-      writeBytes(planted, "");
+  // The saver's own process's next keep and temporary names as a counter would give them, an
+  // outsider's, each empty; planted in that process before it becomes the saver.
+  const auto plant = [&] {
+    for (int n = 0; n < 100; ++n) {
+      for (const char* kind : {".old", ".tmp"}) {
+        const fs::path planted = folder / (".shared.txt" + std::string(kind) +
+                                           std::to_string(::getpid()) + "-" + std::to_string(n));
+        const int fd = ::open(planted.c_str(), O_CREAT | O_WRONLY | O_NOFOLLOW, 0644);
+        if (fd < 0 || ::fchown(fd, kOutsider, kOutsider) != 0) ::_exit(101);
+        ::close(fd);
+      }
     }
-  }
+  };
+  // Every numbered backup name, each a link to nowhere.
   for (int n = 1; n <= 3000; ++n)
     fs::create_symlink(root() / "nowhere",
                        folder / ("shared.txt.backup" + (n > 1 ? std::to_string(n) : "")));
   for (const std::string& planted : beside())
     ASSERT_EQ(::lchown((folder / planted).c_str(), kOutsider, kOutsider), 0);
-  ASSERT_EQ(killedSave({kUsers}), -1);
+  ASSERT_EQ(killedSave({kUsers}, plant), -1);
   writeBytes(file, "the owner's own");  // written since without the suite
-  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "later").ok() ? 0 : 1; }), 0);
+  EXPECT_EQ(
+      as(
+          kWriter, {kUsers}, [&] { return replaceWholeFile(file, "later").ok() ? 0 : 1; }, plant),
+      0);
   EXPECT_EQ(readBytes(file), "later");
   bool backedUp = false;
   for (const std::string& name : beside())
@@ -553,8 +569,10 @@ TEST_F(KeepAccessTest, PlantedNamesStandInNoOnesWay) {
   EXPECT_TRUE(backedUp);
   // The same in a save by rename, of a file of the writer's own.
   ASSERT_EQ(::chown(file.c_str(), kWriter, kWriter), 0);
-  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "renamed").ok() ? 0 : 1; }),
-            0);
+  EXPECT_EQ(
+      as(
+          kWriter, {kUsers}, [&] { return replaceWholeFile(file, "renamed").ok() ? 0 : 1; }, plant),
+      0);
   EXPECT_EQ(readBytes(file), "renamed");
 }
 
