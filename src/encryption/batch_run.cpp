@@ -243,11 +243,14 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
     return FileOutcome::failed;
   }
   if (keeps.mended || keeps.unsettled) {
-    s_.host.msgBox((keeps.unsettled ? u"A Save Of The File Was Cut Off, And What It Held Before "
-                                      u"Could Not Be Put Back; It Is Left As It Is :\r"
-                                    : u"A Save Of The File Was Cut Off, And What It Held Before "
-                                      u"Was Put Back Or Kept; It Is Left As It Is Now, For You "
-                                      u"To Look At :\r") +
+    s_.host.msgBox((keeps.unsettled && keeps.mended
+                        ? u"A Save Of The File Was Cut Off; What It Held Before Was Put Back, But "
+                          u"What Kept It Could Not Be Removed; It Is Left As It Is :\r"
+                    : keeps.unsettled ? u"A Save Of The File Was Cut Off, And What It Held Before "
+                                        u"Could Not Be Put Back; It Is Left As It Is :\r"
+                                      : u"A Save Of The File Was Cut Off, And What It Held Before "
+                                        u"Was Put Back Or Kept; It Is Left As It Is Now, For You "
+                                        u"To Look At :\r") +
                        path,
                    forms::vbExclamation | forms::vbOKOnly, title_);
     return FileOutcome::failed;

@@ -368,6 +368,9 @@ Copied copyInto(int in, const struct stat& st, const std::string& src, const std
     if (written.error == sys::Error::replaced) return Copied::targetReplaced;
     return written.ok() ? Copied::done : Copied::failed;
   }
+  // Over a file, the copy lets no one read it who could read neither that file nor src.
+  if (!durable && file != nullptr && !sys::keepAccessOfReplaced(out.fd(), src, st, dst, *file))
+    return Copied::failed;
   if (!out.publish(dst, replaces)) return out.nameTaken() ? Copied::targetReplaced : Copied::failed;
   struct stat made {};
   if (placed != nullptr && ::fstat(out.fd(), &made) == 0) *placed = sys::FileStamp::of(made);

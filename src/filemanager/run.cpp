@@ -424,7 +424,9 @@ class Runner {
       }
       if (found.unsettled) {
         return u"'.\rA Save Of '" + shown(file) +
-               u"' Was Cut Off, And What It Held Before Could Not Be Put Back.";
+               (found.mended ? u"' Was Cut Off; What It Held Before Was Put Back, But What Kept "
+                               u"It Could Not Be Removed."
+                             : u"' Was Cut Off, And What It Held Before Could Not Be Put Back.");
       }
     }
     return {};

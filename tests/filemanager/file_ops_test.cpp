@@ -1,6 +1,7 @@
 #include "filemanager/file_ops.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sched.h>
@@ -481,6 +482,73 @@ TEST(FileOps, WithoutItsAccessListACopyGivesTheGroupNoMore) {
   if (WEXITSTATUS(how) == 77) GTEST_SKIP() << "no file system without access lists to mount";
   EXPECT_EQ(WEXITSTATUS(how) & 1, 0) << "the copy's group bits";
   EXPECT_EQ(WEXITSTATUS(how) & 2, 0) << "the moved file's group bits";
+}
+
+// A Copy of a draft of the user's private group over his own file of a shared group: no member
+// of that group reads the draft, which neither file let him read, and a user the file's list
+// named keeps his read, directly and through the user's own link.
+TEST(FileOps, ACopyOverTheUsersOwnFileOfAnotherGroupWidensNothing) {
+  using namespace suite_testing;
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  constexpr uid_t kMe = 4321;
+  constexpr gid_t kMine = 4321, kUsers = 4400;
+  TempTree t;
+  ASSERT_EQ(::chmod(t.path().c_str(), 0755), 0);
+  const std::string home = t.path("home");
+  ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(home.c_str(), kMe, kMine), 0);
+  const std::string named = kernelAcl({{kOwner, 6, kNoId},
+                                       {kUser, 4, 4555},
+                                       {kOwningGroup, 0, kNoId},
+                                       {kMask, 4, kNoId},
+                                       {kOthers, 0, kNoId}});
+  struct Row {
+    const char* name;
+    bool listed, throughLink;
+  };
+  for (const Row row : {Row{"no list", false, false}, Row{"a list", true, false},
+                        Row{"a list, through his link", true, true}}) {
+    SCOPED_TRACE(row.name);
+    const std::string draft = home + "/draft.txt", file = home + "/file.txt";
+    const std::string target = row.throughLink ? home + "/link.txt" : file;
+    t.file("home/draft.txt", "draft");
+    t.file("home/file.txt", "old");
+    ASSERT_EQ(::chown(draft.c_str(), kMe, kMine), 0);
+    ASSERT_EQ(::chmod(draft.c_str(), 0640), 0);
+    ASSERT_EQ(::chown(file.c_str(), kMe, kUsers), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    if (row.listed) {
+      ASSERT_TRUE(setAttribute(file, "system.posix_acl_access", named));
+    }
+    if (row.throughLink) {
+      ASSERT_EQ(::symlink("file.txt", target.c_str()), 0);
+      ASSERT_EQ(::lchown(target.c_str(), kMe, kMine), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const gid_t groups[] = {kMine, kUsers};
+      if (::setgroups(2, groups) != 0 || ::setresgid(kMine, kMine, kMine) != 0 ||
+          ::setresuid(kMe, kMe, kMe) != 0)
+        ::_exit(100);
+      ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+      ::_exit(copyFile(draft, target) == FileOp::done ? 0 : 1);
+    }
+    int how = 0;
+    ASSERT_EQ(::waitpid(child, &how, 0), child);
+    ASSERT_TRUE(WIFEXITED(how));
+    ASSERT_EQ(WEXITSTATUS(how), 0);
+    EXPECT_EQ(t.read("home/file.txt"), "draft");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, kUsers);
+    if (row.listed) {
+      EXPECT_EQ(accessListOf(file), named);
+    } else {
+      EXPECT_EQ(modeOf(file), 0600u);
+    }
+    for (const std::string& made : {draft, file, target}) ::unlink(made.c_str());
+  }
 }
 
 // A ramfs, a file system without access lists, mounted where only this test's process sees it.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace sys {
 
@@ -76,8 +77,23 @@ List of(int fd, const struct stat& st) {
 
 }  // namespace acl
 
-Person personOf(uid_t uid, gid_t known) {
-  Person who{uid, {known}};
+namespace {
+std::function<std::vector<gid_t>(uid_t)>& testGroups() {
+  static std::function<std::vector<gid_t>(uid_t)> groupsOf;
+  return groupsOf;
+}
+}  // namespace
+
+void setUserGroupsForTesting(std::function<std::vector<gid_t>(uid_t)> groupsOf) {
+  testGroups() = std::move(groupsOf);
+}
+
+Person personOf(uid_t uid) {
+  Person who{uid, {}};
+  if (testGroups()) {
+    who.groups = testGroups()(uid);
+    return who;
+  }
   std::vector<char> buffer(16384);
   struct passwd entry {};
   struct passwd* found = nullptr;
@@ -120,12 +136,17 @@ bool mayAccess(const Person& who, int fd, const struct stat& st, unsigned want) 
   return others != nullptr && grants(others->perm);
 }
 
+bool withoutAccessList(int fd) {
+  return ::fremovexattr(fd, acl::kAccess) == 0 || errno == ENODATA || errno == ENOTSUP ||
+         errno == EOPNOTSUPP;
+}
+
 bool sharePermissionsOf(int to, int file, const struct stat& st, unsigned allowed) {
   struct stat mine {};
   if (::fstat(to, &mine) != 0) return false;
   const acl::List from = acl::of(file, st);
   // The file's group where this user is in it, else a group its list names that he is in, the
-  // ones that may write first: the group then shows who it stood for (a keep's owner's right).
+  // ones that may write first: its members then keep the right the file gives them.
   std::vector<gid_t> tried{st.st_gid};
   for (std::uint16_t want : {2, 0})
     for (const acl::Entry& e : from)
@@ -170,7 +191,9 @@ bool sharePermissionsOf(int to, int file, const struct stat& st, unsigned allowe
     }
   }
   const mode_t mode = (S_IRUSR | S_IWUSR) | (mode_t{groupBits} << 3) | others;
-  if (users.empty() && groups.empty()) return ::fchmod(to, mode) == 0;
+  // Without named entries the mode says it all: a list the folder's default gave goes first, or
+  // the mode would widen its mask to its named entries.
+  if (users.empty() && groups.empty()) return withoutAccessList(to) && ::fchmod(to, mode) == 0;
   acl::List list{{ACL_USER_OBJ, 6, acl::kNoId}};
   std::uint16_t widest = groupBits;
   for (const auto& [id, perm] : users) {

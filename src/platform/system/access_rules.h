@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,20 +49,28 @@ struct Person {
   std::vector<gid_t> groups;
 };
 
-// The user `uid` with the groups the user database gives him, and `known`, a group he is known to
-// be in (a file of his has it: only a member may give it).
-Person personOf(uid_t uid, gid_t known);
+// The user `uid` with the groups the user database gives him, and those alone: a file's group
+// proves nothing of its owner (a set-group-ID folder gives its group to anyone's file, and one
+// who left a group still owns files of it).
+Person personOf(uid_t uid);
+
+// Stands in for the user database's groups of each user, for tests: nothing where he has none.
+void setUserGroupsForTesting(std::function<std::vector<gid_t>(uid_t)> groupsOf);
 
 // Whether `who` may access the open file `fd` (of state `st`) for `want`: a mask of 4 (read) and
 // 2 (write).
 bool mayAccess(const Person& who, int fd, const struct stat& st, unsigned want);
 
+// Takes away the open file's access list, as one its folder's default list gave a file made for
+// another file that has none. False where it stays.
+bool withoutAccessList(int fd);
+
 // Gives `to`, a file of this user's that holds bytes of the open file `file` (of state `st`),
 // permissions that let no one read it who may not read that file, and everyone who may read the
 // file read it as far as lists can say so; `allowed` (a mask of 4 and 2) bounds what anyone but
 // this user gets. Its group is the file's where this user may give it, else a group of the
-// file's list he is in (one that may write first): only a member can give a group, so it shows
-// others a right of his. False where they could not be given.
+// file's list he is in (one that may write first). False where they could not be given. Any
+// access list the file did not have (one its folder's default list gave it) is taken away.
 bool sharePermissionsOf(int to, int file, const struct stat& st, unsigned allowed);
 
 }  // namespace sys

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/system/access_rules.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/file_owner.h"
 #include "platform/system/keeps.h"
@@ -155,16 +156,7 @@ std::string temporaryStem(const std::string& name) {
 // (".NAME.tmp<pid>-<n>" exactly), or 0 when it is none.
 pid_t makerOf(std::string_view found, std::string_view stem) {
   if (!found.starts_with(stem)) return 0;
-  const std::string_view rest = found.substr(stem.size());
-  const auto dash = rest.find('-');
-  auto digits = [](std::string_view text) {
-    return !text.empty() && text.size() <= 10 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
-      !digits(rest.substr(dash + 1)))
-    return 0;
-  return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
+  return makerOfTail(found.substr(stem.size())).value_or(0);
 }
 
 // The maker of a temporary named so, whatever file it was for: 0 when the name is none.
@@ -181,18 +173,11 @@ fs::path nameBeside(const fs::path& folder, const fs::path& file) {
   return folder / freshTemporaryName(file.filename().string());
 }
 
-// The content lock: every in-place writer's, short of the edit lock's byte.
-bool lockContent(int fd, bool wait, short type = F_WRLCK) {
-  if (locks::lockRange(fd, type, 0, locks::kContentEnd, wait)) return true;
-  // A file system without locks: nothing to hold, nothing to wait for.
-  return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
-}
-
-// The status of a lock on `what` not had: another program holds it, or the call failed.
+// The status of a lock on `what` not had: another program holds it, or the file could not be
+// opened (no permission) or locked.
 Status lockFailure(int err, const std::string& what) {
-  if (err == EAGAIN || err == EACCES)
-    return Status::failure(Error::inUse, what + " is in use by another program");
-  return errnoStatus(err, "lock " + what);
+  if (err == EAGAIN) return Status::failure(Error::inUse, what + " is in use by another program");
+  return errnoStatus(err, (err == EACCES ? "open " : "lock ") + what);
 }
 
 // Opens the file at `name` (in `dir`, or a path) for writing and waits for its content lock:
@@ -202,7 +187,7 @@ Fd openLocked(int dir, const std::string& name) {
   for (int attempt = 0; attempt < 64; ++attempt) {
     Fd file(::openat(dir, name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) return file;
-    if (!lockContent(file.get(), true)) return Fd(-1);
+    if (!locks::lockContent(file.get(), true)) return Fd(-1);
     struct stat held {};
     struct stat now {};
     if (::fstat(file.get(), &held) != 0) return Fd(-1);
@@ -330,7 +315,7 @@ Status InPlaceLock::takeOf(int open, short type) {
   const std::string self = "/proc/self/fd/" + std::to_string(open);
   Fd file(::open(self.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) return errnoStatus(errno, "open " + self);
-  if (!lockContent(file.get(), true, type)) return lockFailure(errno, self);
+  if (!locks::lockContent(file.get(), true, type)) return lockFailure(errno, self);
   fd_ = file.release();
   shared_ = type == F_RDLCK;
   return Status::success();
@@ -339,7 +324,8 @@ Status InPlaceLock::takeOf(int open, short type) {
 Status InPlaceLock::exclusive() {
   if (fd_ < 0 || !shared_) return Status::success();
   // The same open's lock changes kind: only other opens are waited for.
-  if (!lockContent(fd_, true)) return lockFailure(errno, "/proc/self/fd/" + std::to_string(fd_));
+  if (!locks::lockContent(fd_, true))
+    return lockFailure(errno, "/proc/self/fd/" + std::to_string(fd_));
   shared_ = false;
   return Status::success();
 }
@@ -360,7 +346,7 @@ Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlace
                 ? Fd(::openat(dir.get(), name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
                 : openLocked(dir.get(), name);
   struct stat st {};
-  if (file.get() < 0 && held == nullptr && (errno == EAGAIN || errno == EACCES))
+  if (file.get() < 0 && held == nullptr && errno == EAGAIN)
     return lockFailure(errno, target.string());
   if (file.get() < 0) return errnoStatus(errno, "open " + target.string());
   if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + target.string());
@@ -416,6 +402,18 @@ int linkWithoutReplacing(int fd, const fs::path& named, const fs::path& target) 
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
                                                                                             : errno;
+}
+
+std::optional<pid_t> makerOfTail(std::string_view tail) {
+  const auto dash = tail.find('-');
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string_view::npos || !digits(tail.substr(0, dash)) ||
+      !digits(tail.substr(dash + 1)))
+    return std::nullopt;
+  return static_cast<pid_t>(std::atol(std::string(tail.substr(0, dash)).c_str()));
 }
 
 std::string freshTemporaryName(const std::string& name) {
@@ -566,6 +564,10 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     if (!unnamed) ::unlink(temp.c_str());
     return s;
   };
+  // Made for the file it replaces, it has that file's access alone: a list the folder's default
+  // gave it goes before any byte is written (the file's own comes with its attributes).
+  if (existed && !withoutAccessList(fd.get()))
+    return abandon(errnoStatus(errno, "chmod " + temp.string()));
   if (Status s = writeAll(fd.get(), bytes, "write " + temp.string()); !s.ok()) return abandon(s);
   if (beforeReplaceHook()) beforeReplaceHook()(target);
   // The owner first: a change of owner clears the set-user-ID bits the mode gives back. A file

@@ -165,7 +165,15 @@ std::string unfinishedWriterOf(const std::filesystem::path& path);
 void setInPlaceWriterForTesting(std::function<std::size_t(std::int64_t at, std::size_t size)>);
 // For tests: called after each step of an in-place write, a put-back or a backup of old bytes,
 // where a test may kill the process.
-enum class InPlaceStep { keepReady, dataWritten, truncated, synced, backupWritten, keepWritten };
+enum class InPlaceStep {
+  keepReady,
+  dataWritten,
+  truncated,
+  synced,
+  backupWritten,
+  keepWritten,
+  backupNamed
+};
 void setInPlaceStepForTesting(std::function<void(InPlaceStep)>);
 
 // Gives the open file `fd` the name `target` only while nothing stands there: from `named`, a
@@ -178,6 +186,10 @@ int linkWithoutReplacing(int fd, const std::filesystem::path& named,
 // which a later save of the file or start removes once the process is gone. No one can foresee
 // <n>, so no name planted ahead stands in its way.
 std::string freshTemporaryName(const std::string& name);
+
+// The process a name's tail "<pid>-<n>" (a temporary's, a keep's) names; nothing where it is no
+// such tail.
+std::optional<pid_t> makerOfTail(std::string_view tail);
 // A number no other user can foresee, in decimal (at most ten digits), for a name of a file.
 std::string unforeseeableNumber();
 // For tests: called with the file's name once a replaceWholeFile has its new content complete,

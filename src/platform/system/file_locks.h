@@ -68,6 +68,15 @@ inline bool lockRange(int fd, short type, off_t start, off_t length, bool wait) 
   return wait ? withinWait(once) : once();
 }
 
+// The content lock, every in-place writer's, short of the edit lock's byte. False, with errno
+// EAGAIN, while another holds it (never an open's EACCES); true where the file system keeps no
+// locks: nothing to hold, nothing to wait for.
+inline bool lockContent(int fd, bool wait, short type = F_WRLCK) {
+  if (lockRange(fd, type, 0, kContentEnd, wait)) return true;
+  if (errno == EACCES) errno = EAGAIN;
+  return errno != EAGAIN && errno != EDEADLK;
+}
+
 // Whether another open holds a lock a type lock of those bytes would meet.
 inline bool rangeHeld(int fd, short type, off_t start, off_t length) {
   struct flock lock {};

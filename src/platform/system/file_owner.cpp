@@ -78,7 +78,9 @@ mode_t keepGroup(int to, gid_t group, mode_t mode) {
 bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner, gid_t group) {
   // Owner first: a change of owner clears the set-user-ID bits, which the mode sets after.
   const bool kept = takesOwnerOf(to, owner, group);
-  return keepAttributes(from, to, false) && kept;
+  // Made for the file, `to` has its access alone: not a list its folder's default gave it.
+  const bool listed = ::getxattr(from.c_str(), kAccessList, nullptr, 0) >= 0;
+  return keepAttributes(from, to, false) && (listed || withoutAccessList(to)) && kept;
 }
 
 bool keepUserAttributes(const std::string& from, int to) { return keepAttributes(from, to, true); }
@@ -157,6 +159,65 @@ mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode) {
   const std::optional<Acl> acl = acl::parse(readAttribute(from, kAccessList));
   if (!acl) return mode;
   return (mode & ~static_cast<mode_t>(0777)) | modeOfAcl(*acl, true);
+}
+
+namespace {
+
+// What `list` (a file's of group `group`) grants the members of `member`: its own entry where
+// it names that group (within the mask), else everyone's.
+std::uint16_t grantedToGroup(const Acl& list, gid_t group, gid_t member) {
+  const AclEntry* mask = acl::find(list, ACL_MASK);
+  const std::uint16_t limit = mask ? mask->perm : 7;
+  const AclEntry* own =
+      member == group ? acl::find(list, ACL_GROUP_OBJ) : acl::find(list, ACL_GROUP, member);
+  if (own) return own->perm & limit;
+  const AclEntry* others = acl::find(list, ACL_OTHER);
+  return others ? others->perm : 0;
+}
+
+}  // namespace
+
+bool keepAccessOfReplaced(int to, const std::string& from, const struct stat& source,
+                          const std::string& replaced, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(to, &now) != 0) return false;
+  const std::optional<Acl> fromOwn = acl::parse(readAttribute(from, kAccessList));
+  // A list its folder's default gave the copy is neither file's.
+  if (!fromOwn && !withoutAccessList(to)) return false;
+  const Acl fromList = fromOwn.value_or(acl::ofMode(source.st_mode));
+  const std::optional<Acl> oldList = acl::parse(readAttribute(replaced, kAccessList));
+  const Acl oldAccess = oldList.value_or(acl::ofMode(old.st_mode));
+  mode_t group = (now.st_mode >> 3) & 7;
+  if (now.st_gid != source.st_gid)
+    group &= grantedToGroup(fromList, source.st_gid, now.st_gid) |
+             grantedToGroup(oldAccess, old.st_gid, now.st_gid);
+  const mode_t mode = (now.st_mode & ~static_cast<mode_t>(070)) | (group << 3);
+  const bool listed = ::fgetxattr(to, kAccessList, nullptr, 0) >= 0;
+  bool named = false;
+  for (const AclEntry& e : oldAccess) named = named || e.tag == ACL_USER || e.tag == ACL_GROUP;
+  if (listed || !named) return ::fchmod(to, mode) == 0;
+  // The replaced file's named entries, as far as its mask let them, around this copy's mode.
+  const AclEntry* mask = acl::find(oldAccess, ACL_MASK);
+  const std::uint16_t limit = mask ? mask->perm : 7;
+  Acl list{{ACL_USER_OBJ, static_cast<std::uint16_t>((mode >> 6) & 7), kNoId}};
+  std::uint16_t widest = static_cast<std::uint16_t>(group);
+  for (const AclEntry& e : oldAccess)
+    if (e.tag == ACL_USER && e.id != now.st_uid) {
+      list.push_back({ACL_USER, static_cast<std::uint16_t>(e.perm & limit), e.id});
+      widest |= e.perm & limit;
+    }
+  list.push_back({ACL_GROUP_OBJ, static_cast<std::uint16_t>(group), kNoId});
+  for (const AclEntry& e : oldAccess)
+    if (e.tag == ACL_GROUP && e.id != now.st_gid) {
+      list.push_back({ACL_GROUP, static_cast<std::uint16_t>(e.perm & limit), e.id});
+      widest |= e.perm & limit;
+    }
+  list.push_back({ACL_MASK, widest, kNoId});
+  list.push_back({ACL_OTHER, static_cast<std::uint16_t>(mode & 7), kNoId});
+  const std::string raw = acl::serialize(list);
+  if (::fchmod(to, mode) != 0) return false;
+  return ::fsetxattr(to, kAccessList, raw.data(), raw.size(), 0) == 0 || errno == ENOTSUP ||
+         errno == EOPNOTSUPP;
 }
 
 bool makeFolderLike(const std::string& path, const std::string& source) {

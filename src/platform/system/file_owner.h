@@ -11,8 +11,9 @@
 namespace sys {
 
 // Gives the open file `to` the owner and group, and the extended attributes of the file at
-// `from`, as far as this user may set them. False when any of them could not be kept; the
-// security attributes that the system gives each file itself are not counted.
+// `from`, as far as this user may set them, and no access list where `from` has none. False when
+// any of them could not be kept; the security attributes that the system gives each file itself are
+// not counted.
 [[nodiscard]] bool keepOwnerAndAttributes(const std::string& from, int to, uid_t owner,
                                           gid_t group);
 
@@ -27,6 +28,14 @@ namespace sys {
 // this user may: where `to` has another group, that group gets no more than the file gave
 // everyone, as it gave the new group nothing.
 mode_t keepGroup(int to, gid_t group, mode_t mode);
+
+// Gives `to`, a copy of the file at `from` (of state `source`) about to replace the file at
+// `replaced` (of state `old`) and already given that file's owner and group, no reader who could
+// read neither of them: where its group is not `source`'s, that group gets what either file
+// gave its members, within what it has; where the replaced file had an access list and `to` has
+// none, its named entries stay, and the rest is `to`'s mode. False where that could not be done.
+bool keepAccessOfReplaced(int to, const std::string& from, const struct stat& source,
+                          const std::string& replaced, const struct stat& old);
 
 // Gives the open file `to` the extended attributes of the file at `from` that any user may
 // set on his own files (the "user." ones and the access list, ACL). False when any of them

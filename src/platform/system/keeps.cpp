@@ -56,17 +56,8 @@ std::string keepStem(const std::string& name) {
   return "." + inner + hash + std::string(kKind);
 }
 
-bool digits(std::string_view text) {
-  return !text.empty() && text.size() <= 10 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Whether `tail` is what follows a stem: "<pid>-<n>".
-bool keepTail(std::string_view tail) {
-  const auto dash = tail.find('-');
-  return dash != std::string_view::npos && digits(tail.substr(0, dash)) &&
-         digits(tail.substr(dash + 1));
-}
+bool keepTail(std::string_view tail) { return makerOfTail(tail).has_value(); }
 
 // ---- Listings of folders --------------------------------------------------------------------
 
@@ -355,10 +346,7 @@ bool overwrite(int file, int from, off_t at, std::int64_t length) {
 }
 
 // The content lock without waiting: false while another holds it.
-bool tryContentLock(int fd) {
-  if (locks::lockRange(fd, F_WRLCK, 0, locks::kContentEnd, false)) return true;
-  return errno != EAGAIN && errno != EACCES && errno != EDEADLK;
-}
+bool tryContentLock(int fd) { return locks::lockContent(fd, false); }
 
 // ---- Deciding by the bytes ------------------------------------------------------------------
 
@@ -369,6 +357,9 @@ struct FoundKeep {
   struct stat st {};
   Record record;
   bool counts = true;  // its owner may write the file
+  // One this user may not open (he was given the file after the cut): it cannot say what the
+  // file held, and its bytes are not his to see.
+  bool unreadable = false;
 };
 
 // The keep `name` beside a file, where it is one: a well-formed keep whose every size stands
@@ -381,6 +372,18 @@ std::optional<FoundKeep> openKeep(int dir, const std::string& name, int file,
   found.name = name;
   found.fd =
       Fd(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (found.fd.get() < 0 && errno == EACCES) {
+    // Unread, it counts only as one whose owner may write the file, shared as a writer shares
+    // his keeps with the file's readers (one private to its maker is none), and not once
+    // settled (emptied to its record, or never more than one).
+    if (file < 0 || ::fstatat(dir, name.c_str(), &found.st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(found.st.st_mode) || found.st.st_nlink != 1 || found.st.st_size <= kOldAt ||
+        (found.st.st_mode & 077) == 0 || !mayAccess(personOf(found.st.st_uid), file, st, kWrite))
+      return std::nullopt;
+    found.unreadable = true;
+    found.record.phase = kReady;
+    return found;
+  }
   if (found.fd.get() < 0 || ::fstat(found.fd.get(), &found.st) != 0 || !S_ISREG(found.st.st_mode) ||
       found.st.st_nlink != 1)
     return std::nullopt;
@@ -394,8 +397,7 @@ std::optional<FoundKeep> openKeep(int dir, const std::string& name, int file,
       hole >= 0 && hole < size)
     return std::nullopt;
   found.record = *r;
-  found.counts =
-      file >= 0 && mayAccess(personOf(found.st.st_uid, found.st.st_gid), file, st, kWrite);
+  found.counts = file >= 0 && mayAccess(personOf(found.st.st_uid), file, st, kWrite);
   // A cut-off write changed the file after its keep was ready. One of a user who may not write
   // it, made after the file last changed, was planted: it never wrote a byte, and says nothing.
   const timespec& fileChanged = st.st_ctim;
@@ -471,12 +473,64 @@ bool drop(int dir, FoundKeep& keep) {
   return true;
 }
 
+// Whether `length` bytes of `a` from `atA` are those of `b` from `atB`.
+bool sameBytes(int a, off_t atA, int b, off_t atB, long long length) {
+  constexpr std::size_t kChunk = 1 << 20;
+  std::string x(kChunk, '\0'), y(kChunk, '\0');
+  for (long long done = 0; done < length;) {
+    const auto want = static_cast<std::size_t>(std::min<long long>(kChunk, length - done));
+    if (::pread(a, x.data(), want, atA + done) != static_cast<ssize_t>(want) ||
+        ::pread(b, y.data(), want, atB + done) != static_cast<ssize_t>(want) ||
+        std::memcmp(x.data(), y.data(), want) != 0)
+      return false;
+    done += static_cast<long long>(want);
+  }
+  return true;
+}
+
+// A backup of this user's beside the file named as backUp names them that holds exactly `size`
+// bytes of the keep from `at`: one a settle killed before its keep went left whole. Its name;
+// empty when there is none.
+std::string backupMadeBefore(int dir, const std::string& base, const FoundKeep& keep, off_t at,
+                             long long size) {
+  std::string found;
+  const int again = ::dup(dir);
+  DIR* list = again >= 0 ? ::fdopendir(again) : nullptr;
+  if (list == nullptr) {
+    if (again >= 0) ::close(again);
+    return found;
+  }
+  ::rewinddir(list);
+  while (const dirent* entry = ::readdir(list)) {
+    const std::string_view named = entry->d_name;
+    if (!named.starts_with(base)) continue;
+    const std::string_view tail = named.substr(base.size());
+    if (!(tail.empty() || (tail.size() == 1 && tail[0] >= '2' && tail[0] <= '9') ||
+          (tail.size() > 1 && tail[0] == '-' &&
+           std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c >= '0' && c <= '9'; }))))
+      continue;
+    struct stat st {};
+    if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || st.st_size != size)
+      continue;
+    const Fd backup(::openat(dir, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (backup.get() >= 0 && sameBytes(backup.get(), 0, keep.fd.get(), at, size)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(list);
+  return found;
+}
+
 // Keeps `size` bytes of the keep from `at` in a backup beside the file, `NAME.backup` (or a
 // free name after it), readable by those who may read the file, open as `like` of state
 // `likeSt`: complete and on disk before it has its name. The backup's name; empty when it could
 // not be made.
 std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_t at,
                    long long size, int like, const struct stat& likeSt) {
+  const std::string base = cutUtf8(name, 232) + ".backup";
+  if (std::string made = backupMadeBefore(dir, base, keep, at, size); !made.empty()) return made;
   std::string temp;
   Fd out(::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   while (out.get() < 0) {
@@ -488,13 +542,13 @@ std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_
     if (!temp.empty()) ::unlinkat(dir, temp.c_str(), 0);
     return made;
   };
-  if (copyFrom(keep.fd.get(), at, size, out.get(), 0) != size ||
-      !sharePermissionsOf(out.get(), like, likeSt, kRead) || ::fsync(out.get()) != 0)
+  // Its permissions before its bytes: none of them is ever another's to read.
+  if (!sharePermissionsOf(out.get(), like, likeSt, kRead) ||
+      copyFrom(keep.fd.get(), at, size, out.get(), 0) != size || ::fsync(out.get()) != 0)
     return give("");
   step(InPlaceStep::backupWritten);
   const std::string self = "/proc/self/fd/" + std::to_string(out.get());
   // The first few plain names, then ones no one can foresee: names others took never stop it.
-  const std::string base = cutUtf8(name, 232) + ".backup";
   for (unsigned n = 1;; ++n) {
     const std::string backup = base + (n == 1   ? ""
                                        : n < 10 ? std::to_string(n)
@@ -504,13 +558,15 @@ std::string backUp(int dir, const std::string& name, const FoundKeep& keep, off_
                      : ::linkat(dir, temp.c_str(), dir, backup.c_str(), 0);
     if (linked == 0) {
       (void)::fsync(dir);
+      step(InPlaceStep::backupNamed);
       return give(backup);
     }
     if (errno != EEXIST) return give("");
   }
 }
 
-enum class Settled { gone, mended, kept, stays };
+// mendedStays: put back, but its keep could be neither removed nor marked done.
+enum class Settled { gone, mended, kept, stays, mendedStays };
 
 // Settles the hot keep (open as `keep`) of the file `name` in `dir`, open for writing as `file`
 // under its content lock, or -1 where the file is gone.
@@ -519,11 +575,12 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
   const std::string shown = (folder / name).string();
   const std::string who =
       keep.st.st_uid == ::geteuid() ? "this user" : "'" + userName(keep.st.st_uid) + "'";
-  const auto unsettled = [&] {
-    notices.push_back(shown + ": a save of it by " + who + " was cut off, and its keep " +
+  const auto unsettled = [&](bool putBack = false) {
+    notices.push_back(shown + ": a save of it by " + who + " was cut off" +
+                      (putBack ? ", what it held before was put back," : "") + " and its keep " +
                       (folder / keep.name).string() +
                       " could be neither removed nor marked done; the file is left as it is.");
-    return Settled::stays;
+    return putBack ? Settled::mendedStays : Settled::stays;
   };
   // Cut off before it was ready: the file was not touched. Its bytes go where they may; one that
   // stays changes nothing, as it is never ready.
@@ -540,8 +597,12 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
     return drop(dir, keep) || !keep.counts ? Settled::gone : unsettled();
   if (found == Found::torn && keep.counts) {
     if (!overwrite(file, keep.fd.get(), r.oldAt, r.oldSize)) return Settled::stays;
-    return drop(dir, keep) ? Settled::mended : unsettled();
+    return drop(dir, keep) ? Settled::mended : unsettled(true);
   }
+  // A keep of one who may not write the file says something only of a file torn against it;
+  // any other it leaves be, as it may be planted: the next save, which no tear matches, says
+  // nothing of it.
+  if (!keep.counts && found != Found::torn) return Settled::gone;
   // Written since by another hand, gone, or a keep of one who may not write the file (now): no
   // byte of it goes into the file, which stays; what it held before is kept beside it.
   const std::string reason = !keep.counts ? who + " may not write it (now)"
@@ -554,8 +615,9 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
                       "; what it held before stays in " + (folder / keep.name).string() + ".");
     return keep.counts ? Settled::stays : Settled::kept;
   }
-  if (!drop(dir, keep)) {
-    // Kept once is enough: the next who meets it says so again.
+  if (!drop(dir, keep) && keep.counts) {
+    // Kept once is enough: the next who meets it says so again. One that does not count, left
+    // where its owner alone may take it, is met again only while the file is as torn.
     (void)::unlinkat(dir, backup.c_str(), 0);
     notices.push_back(shown + ": a save of it by " + who + " was cut off, and " + reason +
                       "; it is left as it is, and what it held before stays in " +
@@ -568,23 +630,35 @@ Settled settleOne(int dir, const fs::path& folder, const std::string& name, Foun
   return Settled::kept;
 }
 
-// Settles the keeps beside the open `file` (opened for writing), under its content lock. A keep
-// claiming more than `bound` bytes is not met: the file is then refused.
+// Settles the keeps beside the open `file` (opened for writing), under its content lock. A read
+// (`reading`, which can tell no one) settles only what goes without a word: a counting keep whose
+// file is as old, whole or torn; the rest waits for a save, which says what it did. A keep
+// claiming more than `bound` bytes is not met: the file is then refused; so is a counting one
+// this user may not read.
 Status settleKeepsOf(int dir, const fs::path& folder, const std::string& name, int file,
-                     KeepFindings& found, bool fresh, long long bound = -1) {
+                     KeepFindings& found, bool fresh, long long bound = -1, bool reading = false) {
   const std::string shown = (folder / name).string();
   struct stat st {};
   if (::fstat(file, &st) != 0) return errnoStatus(errno, "stat " + shown);
   for (const std::string& keepName : keepsOf(dir, name, fresh, &st)) {
     std::optional<FoundKeep> keep = openKeep(dir, keepName, file, st);
-    if (!keep) continue;  // not a keep: a link, another's file, a planted name
+    if (!keep || (reading && !keep->counts)) continue;  // a link, a planted name, ...
+    if (keep->unreadable) {
+      found.unsettled = true;
+      found.cutOffBy = userName(keep->st.st_uid);
+      return Status::failure(Error::damaged, cutOffMessage(shown, found.cutOffBy));
+    }
     if (bound >= 0 && (keep->record.oldSize > bound || keep->record.newSize > bound))
       return Status::failure(Error::damaged, shown + " is larger than such a file can be");
+    if (reading && keep->record.phase == kReady && compare(file, *keep) == Found::other) continue;
     const Settled settled = settleOne(dir, folder, name, *keep, file, found.notices);
-    if (settled == Settled::mended || settled == Settled::kept) found.mended = true;
-    if (settled == Settled::stays) {
+    if (settled == Settled::mended || settled == Settled::kept || settled == Settled::mendedStays)
+      found.mended = true;
+    if (settled == Settled::stays || settled == Settled::mendedStays) {
       found.unsettled = true;
-      return Status::failure(Error::ioFailed, "could not put back the old bytes of " + shown);
+      return Status::failure(Error::ioFailed, settled == Settled::mendedStays
+                                                  ? "could not clear the keep of " + shown
+                                                  : "could not put back the old bytes of " + shown);
     }
   }
   return Status::success();
@@ -599,24 +673,37 @@ bool anyHot(int dir, const std::string& name, int file, const struct stat& st) {
 
 // What one who reads a file, locked against writers, is to read instead of it.
 struct ReadInstead {
-  enum { file, old, refused } what = file;
+  // torn: the file as it stands, told, as its keep's owner may not write it now
+  enum { file, old, torn, refused } what = file;
   std::string bytes;  // old: the whole old content a cut-off write's keep holds
-  uid_t writer = 0;   // old, refused: whose write was cut off
+  uid_t writer = 0;   // whose write was cut off
 };
 
 // For one who does not settle: where a cut-off write left the file torn, the old content its keep
-// holds; where the keep's owner may not write the file, nothing of the keep's, the file refused.
-// At most maxBytes, or the file refused.
-ReadInstead readInsteadOf(int dir, const std::string& name, int file, std::size_t maxBytes) {
+// holds (with `read`; else only whose it is), at most maxBytes, or the file refused; refused too
+// where the keep is one this user may not open. A keep whose owner may not write the file now
+// puts nothing into what is read: the file as it stands.
+ReadInstead readInsteadOf(int dir, const std::string& name, int file, std::size_t maxBytes,
+                          bool read) {
   ReadInstead instead;
   struct stat st {};
   if (::fstat(file, &st) != 0) return instead;
   for (const std::string& keepName : keepsOf(dir, name, false, &st)) {
     std::optional<FoundKeep> keep = openKeep(dir, keepName, file, st);
-    if (!keep || keep->record.phase != kReady || compare(file, *keep) != Found::torn) continue;
+    if (!keep || keep->record.phase != kReady) continue;
+    // One unread may hold what the file is to be: not judged, nothing is served.
+    if (!keep->unreadable && compare(file, *keep) != Found::torn) continue;
     instead.writer = keep->st.st_uid;
-    if (!keep->counts || static_cast<unsigned long long>(keep->record.oldSize) > maxBytes) {
+    if (!keep->counts) {
+      instead.what = ReadInstead::torn;
+      continue;
+    }
+    if (keep->unreadable || static_cast<unsigned long long>(keep->record.oldSize) > maxBytes) {
       instead.what = ReadInstead::refused;
+      return instead;
+    }
+    if (!read) {
+      instead.what = ReadInstead::old;
       return instead;
     }
     std::string old(static_cast<std::size_t>(keep->record.oldSize), '\0');
@@ -692,13 +779,22 @@ KeepFindings settleCutOffWrites(const std::filesystem::path& path) {
     return found;  // a write runs, which settles them; or there are none
   if (writer) {
     if (!tryContentLock(file.get())) return found;
-    if (Status s = settleKeepsOf(dir.get(), folder, name, file.get(), found, false); !s.ok())
+    // Said once: a settle that failed for a reason its notices give adds nothing to them.
+    if (Status s = settleKeepsOf(dir.get(), folder, name, file.get(), found, false);
+        !s.ok() && found.cutOffBy.empty() && found.notices.empty())
       found.notices.push_back(s.detail);
     return found;
   }
-  // Not this user's to write: a torn file is told, while no write runs.
-  const ReadInstead instead = readInsteadOf(dir.get(), name, file.get(), SIZE_MAX);
-  if (instead.what != ReadInstead::file) found.cutOffBy = userName(instead.writer);
+  // Not this user's to write: a torn file is told, while no write runs; only whose keep it is
+  // is learnt, never what it holds.
+  const ReadInstead instead = readInsteadOf(dir.get(), name, file.get(), SIZE_MAX, false);
+  if (instead.what == ReadInstead::old || instead.what == ReadInstead::refused)
+    found.cutOffBy = userName(instead.writer);
+  if (instead.what == ReadInstead::torn)
+    found.notices.push_back(target.string() + " may be incomplete: a save of it by '" +
+                            userName(instead.writer) +
+                            "' was cut off, and that user may not write it now; it is read as "
+                            "it stands.");
   return found;
 }
 
@@ -727,17 +823,19 @@ Result<std::string> readSettled(const std::filesystem::path& path, std::size_t m
       (errno == EAGAIN || errno == EACCES))
     return Status::failure(Error::inUse, path.string() + " is in use by another program");
   if (dir.get() >= 0 && anyHot(dir.get(), name, file.get(), st)) {
-    // A keep that may put no byte into the file, or more than is read, refuses it while it
-    // looks torn; else one who may write settles it, and another reads the old bytes.
-    ReadInstead instead = readInsteadOf(dir.get(), name, file.get(), maxBytes);
+    // A keep of more than is read, or one this user may not open, refuses the file while it may
+    // be torn; else one who may write settles it, and another reads the old bytes. A keep whose
+    // owner may not write the file now puts nothing into it: the file is read as it stands.
+    const bool settles = writer && tryContentLock(file.get());
+    ReadInstead instead = readInsteadOf(dir.get(), name, file.get(), maxBytes, !settles);
     if (instead.what == ReadInstead::refused)
       return Status::failure(Error::damaged,
                              cutOffMessage(path.string(), userName(instead.writer)));
     KeepFindings found;
-    if (writer && tryContentLock(file.get())) {
-      if (Status s =
-              settleKeepsOf(dir.get(), folder, name, file.get(), found, false,
-                            static_cast<long long>(std::min<std::size_t>(maxBytes, LLONG_MAX)));
+    if (settles) {
+      if (Status s = settleKeepsOf(
+              dir.get(), folder, name, file.get(), found, false,
+              static_cast<long long>(std::min<std::size_t>(maxBytes, LLONG_MAX)), true);
           !s.ok())
         return s;
     } else if (instead.what == ReadInstead::old) {
@@ -761,20 +859,6 @@ std::string unfinishedWriterOf(const std::filesystem::path& path) {
 }
 
 namespace keeps {
-
-std::string keepOwnerBeside(const std::filesystem::path& path) {
-  const fs::path target = canonicalOr(path);
-  const Fd dir(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat st {};
-  const Fd file(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (dir.get() < 0 || file.get() < 0 || ::fstat(file.get(), &st) != 0) return "";
-  for (const std::string& keepName : keepsOf(dir.get(), target.filename().string(), false, &st)) {
-    if (const auto keep = openKeep(dir.get(), keepName, file.get(), st);
-        keep && keep->counts && keep->record.phase == kReady && keep->st.st_uid != ::geteuid())
-      return userName(keep->st.st_uid);
-  }
-  return "";
-}
 
 Status settleBeside(int dir, const std::filesystem::path& folder, const std::string& name, int file,
                     KeepFindings& found) {

@@ -9,11 +9,13 @@
 // write the file: then whoever meets it first and may write the file settles it, by the bytes
 // alone. The file as the old bytes, or as the whole new ones: the keep goes. Each byte the old or
 // the new one, within their sizes (a torn write): the old bytes go back, silently; the put-back
-// is itself restartable. Anything else, or a keep that does not count: the file stays, and the
-// old bytes are kept in a backup beside it, told. A reader who does not settle reads the old
-// bytes from a counting keep instead of torn ones, and is refused where the keep does not count.
-// A keep not marked ready was cut off before the file was touched and goes; nor is anything a
-// keep that is not well formed or claims more than it holds.
+// is itself restartable. Anything else, or a keep that does not count with the file torn
+// against it: the file stays, and the old bytes are kept in a backup beside it, told. A reader
+// who does not settle reads the old bytes from a counting keep instead of torn ones; a keep that
+// does not count never puts a byte into a read nor refuses one, and one he may not open, whose
+// owner may write the file, refuses the read. A keep not marked ready was cut off before the file
+// was touched and goes; nor is anything a keep that is not well formed or claims more than it
+// holds.
 #pragma once
 
 #include <filesystem>
@@ -51,9 +53,10 @@ KeepFindings settleCutOffWrites(const std::filesystem::path& path);
 // Reads the whole regular file at path (a link followed; at most maxBytes, as readRegularFile)
 // under a share of its content lock, waiting within the common bound, else Error::inUse. A
 // cut-off write of it is settled first where this user may write it and no one else holds a
-// share (a Word); else the whole old content its keep holds is read instead of torn bytes. A
-// torn file whose keep may not say what it held, or claims more than maxBytes, is
-// Error::damaged, never read.
+// share (a Word), as far as that goes without a word (a backup waits for a save); else the whole
+// old content its keep holds is read instead of torn bytes. A torn file whose counting keep
+// claims more than maxBytes, or one with a counting keep this user may not open, is
+// Error::damaged (the cut-off message), never read.
 Result<std::string> readSettled(const std::filesystem::path& path, std::size_t maxBytes);
 
 // While one lives, the keep check lists each folder once and trusts that listing for every file
@@ -90,10 +93,6 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
 // Settles a keep noted in the journal by a process now gone. False where the note must stay: a
 // write of its file runs now, or its old bytes could neither go back nor be kept.
 bool settleNoted(const std::filesystem::path& keep, std::vector<std::string>& notices);
-
-// The user, other than this one, who has a keep beside the file at path, whether or not his
-// write still runs.
-std::string keepOwnerBeside(const std::filesystem::path& path);
 
 }  // namespace keeps
 }  // namespace sys

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -87,25 +89,33 @@ class KeepAccessTest : public testing::TempHome {
   }
 
   // Runs work as that user in those groups (besides his own), with his own data folder.
-  int as(uid_t user, std::vector<gid_t> groups, const std::function<int()>& work) {
+  // `first` runs in his process before it becomes him.
+  int as(uid_t user, std::vector<gid_t> groups, const std::function<int()>& work,
+         const std::function<void()>& first = {}) {
     groups.push_back(user);
     const fs::path home = root() / ("home" + std::to_string(user));
-    return testing::asUser(user, user, groups, [&] {
-      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-      (void)noteReplacementsIn(UnfinishedFiles::journalOf("program"));
-      return work();
-    });
+    return testing::asUser(
+        user, user, groups,
+        [&] {
+          ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+          (void)noteReplacementsIn(UnfinishedFiles::journalOf("program"));
+          return work();
+        },
+        first);
   }
 
   // The writer's save of kSaved, killed once it has written 40 KiB over the file.
-  int killedSave(const std::vector<gid_t>& groups) {
-    return as(kWriter, groups, [&] {
-      setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
-        if (at >= (40 << 10)) ::raise(SIGKILL);
-        return std::min<std::size_t>(size, (40 << 10) - at);
-      });
-      return replaceWholeFile(file, kSaved).ok() ? 0 : 1;
-    });
+  int killedSave(const std::vector<gid_t>& groups, const std::function<void()>& first = {}) {
+    return as(
+        kWriter, groups,
+        [&] {
+          setInPlaceWriterForTesting([](std::int64_t at, std::size_t size) {
+            if (at >= (40 << 10)) ::raise(SIGKILL);
+            return std::min<std::size_t>(size, (40 << 10) - at);
+          });
+          return replaceWholeFile(file, kSaved).ok() ? 0 : 1;
+        },
+        first);
   }
 
   // What the user's read of the file gives: "whole" (the old or the saved bytes), "torn", or
@@ -220,10 +230,10 @@ TEST_P(KeepShapeTest, TheFileIsWholeForEveryoneAndTheKeepOnlyForItsReaders) {
   EXPECT_EQ(readAs(kOutsider, s.outsider), "refused");
   if (s.narrowedAfter) {
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);  // the list's mask: the group may only read
-    // Its keep may no longer say what goes into it: no one is handed torn bytes meanwhile.
-    EXPECT_EQ(readAs(kReader, s.reader), "refused");
+    // Its keep may no longer say what goes into it, nor keep anyone from the file as it stands.
+    EXPECT_EQ(readAs(kReader, s.reader), "torn");
     EXPECT_EQ(as(kWriter, s.writer, [] { return 0; }), 0);  // the writer's start
-    EXPECT_EQ(readAs(kMember, s.member), "refused");
+    EXPECT_EQ(readAs(kMember, s.member), "torn");
     // One who may write it saves: the file is his save, its old bytes kept for its readers.
     const Status saved = replaceWholeFile(file, "root's");
     ASSERT_TRUE(saved.ok()) << saved.detail;
@@ -353,6 +363,155 @@ TEST_F(KeepAccessTest, PlantedKeepsPutNothingIntoTheFileThatTheirMakerMayNot) {
   }
 }
 
+// Keeps of a member who may only read the file: the group a set-group-ID folder gave his keep,
+// and times or bytes he chose, make none of them count. No read fails for it and none is handed
+// his bytes.
+TEST_F(KeepAccessTest, AKeepOfOneWhoMayOnlyReadCountsForNothing) {
+  const std::string file0(8192, 'f');
+  const std::string planters = std::string(4096, 'P') + file0.substr(4096);
+  // The file as it stands is whole blocks of the keep's old bytes and its new.
+  const std::string tearing = file0.substr(0, 4096) + std::string(4096, 'Z');
+  const fs::path keep = folder / ".shared.txt.old77-0";
+  // The member plants as one who left the group: its folder still gives his files its group.
+  const auto plant = [&](const std::string& bytes) {
+    return as(kMember, {}, [&] {
+      writeBytes(keep, bytes);
+      return ::chmod(keep.c_str(), 0666);
+    });
+  };
+  // Rewrites the keep through a shared mapping, which its change time need not show.
+  const auto mapped = [&](const std::string& bytes) {
+    return as(kMember, {}, [&] {
+      const int fd = ::open(keep.c_str(), O_RDWR);
+      if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return 1;
+      void* at = ::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (at == MAP_FAILED) return 2;
+      std::memcpy(at, bytes.data(), bytes.size());
+      return ::munmap(at, bytes.size()) + ::close(fd);
+    });
+  };
+  enum class When { beforeReads, beforeASave, mappedAfterASave };
+  for (When when : {When::beforeReads, When::beforeASave, When::mappedAfterASave}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    ASSERT_EQ(::chown(folder.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 03777), 0);
+    writeBytes(file, when == When::beforeReads ? file0 : "before");
+    ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const std::string forged = keepOf(2, planters, tearing);
+    ASSERT_EQ(plant(when == When::mappedAfterASave ? std::string(forged.size(), 'x') : forged), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(keep.c_str(), &st), 0);
+    ASSERT_EQ(st.st_gid, kUsers);
+    if (when != When::beforeReads) {
+      // The writer saves what the member foresaw.
+      ASSERT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, file0).ok() ? 0 : 1; }),
+                0);
+      if (when == When::mappedAfterASave) {
+        ASSERT_EQ(mapped(forged), 0);
+      }
+    }
+    for (auto [user, groups] : std::vector<std::pair<uid_t, std::vector<gid_t>>>{
+             {kReader, {}}, {kWriter, {kUsers}}, {0, {0}}}) {
+      EXPECT_EQ(
+          as(user, groups, [&] { return readSettled(file, 1 << 20).valueOr("") == file0 ? 0 : 1; }),
+          0)
+          << user;
+    }
+    EXPECT_TRUE(readBytes(file) == file0);
+    EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "saved").ok() ? 0 : 1; }),
+              0);
+    EXPECT_EQ(
+        as(kReader, {}, [&] { return readSettled(file, 1 << 20).valueOr("") == "saved" ? 0 : 1; }),
+        0);
+  }
+}
+
+// A reader given the file after a save of it was cut off may not open its keep: he gets the old
+// bytes or a refusal, never the torn ones.
+TEST_F(KeepAccessTest, AReaderGivenTheFileAfterACutIsNeverHandedItTorn) {
+  struct Row {
+    const char* name;
+    mode_t mode;
+    AclEntries acl;
+    std::vector<gid_t> reader;
+  };
+  const Row rows[] = {
+      {"everyone may read", 0664, {}, {}},
+      {"a named user",
+       0660,
+       {{kOwner, 6, kNoId},
+        {kUser, 4, kOutsider},
+        {kOwningGroup, 6, kNoId},
+        {kMask, 6, kNoId},
+        {kOthers, 0, kNoId}},
+       {}},
+      {"a named group",
+       0660,
+       {{kOwner, 6, kNoId},
+        {kOwningGroup, 6, kNoId},
+        {kGroup, 4, kEditors},
+        {kMask, 6, kNoId},
+        {kOthers, 0, kNoId}},
+       {kEditors}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0660));
+    ASSERT_EQ(killedSave({kUsers}), -1);
+    ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+    if (!row.acl.empty()) {
+      ASSERT_TRUE(suite_testing::setAttribute(file.string(), "system.posix_acl_access",
+                                              suite_testing::kernelAcl(row.acl)));
+    }
+    EXPECT_NE(readAs(kOutsider, row.reader), "torn");
+    EXPECT_EQ(as(kOutsider, row.reader,
+                 [&] { return settleCutOffWrites(file).cutOffBy.empty() ? 1 : 0; }),
+              0);
+    // A writer who may read the keep puts it back, for everyone.
+    EXPECT_EQ(readAs(kMember, {kUsers}), "whole");
+    EXPECT_EQ(readAs(kOutsider, row.reader), "whole");
+  }
+}
+
+// A folder whose default list names an outsider: no file a save makes for a file without a list
+// (its temporary, its keep, a backup of a cut-off save) lets him read it.
+TEST_F(KeepAccessTest, AFoldersDefaultListWidensNoFileMadeForAnother) {
+  ASSERT_TRUE(suite_testing::setAttribute(folder.string(), "system.posix_acl_default",
+                                          suite_testing::kernelAcl({{kOwner, 7, kNoId},
+                                                                    {kUser, 6, kOutsider},
+                                                                    {kOwningGroup, 7, kNoId},
+                                                                    {kMask, 7, kNoId},
+                                                                    {kOthers, 0, kNoId}})));
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0660));
+  // The file itself has no list (the folder's default gave it one when it was made here).
+  ASSERT_EQ(::removexattr(file.c_str(), "system.posix_acl_access"), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+  const auto outsiderReads = [&](const fs::path& path) {
+    return as(kOutsider, {}, [&] {
+             const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+             return fd >= 0 ? 0 : 1;
+           }) == 0;
+  };
+  ASSERT_EQ(killedSave({kUsers}), -1);  // in place: the file is root's
+  EXPECT_EQ(readableBeside(kOutsider, {}), std::vector<std::string>());
+  writeBytes(file, "written since");  // so that the next save keeps the old bytes aside
+  const Status saved = replaceWholeFile(file, "root's");
+  EXPECT_NE(saved.detail.find(".backup"), std::string::npos) << saved.detail;
+  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "in place").ok() ? 0 : 1; }),
+            0);
+  EXPECT_EQ(readableBeside(kOutsider, {}), std::vector<std::string>());
+  EXPECT_FALSE(outsiderReads(file));
+  // A save by rename, of the writer's own file.
+  ASSERT_EQ(::chown(file.c_str(), kWriter, kUsers), 0);
+  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "renamed").ok() ? 0 : 1; }),
+            0);
+  EXPECT_EQ(readBytes(file), "renamed");
+  EXPECT_FALSE(outsiderReads(file));
+}
+
 // In a sticky folder a settler who writes the file by the list can neither remove another's keep
 // nor, before, mark it: his own save after it is then never taken for a torn one.
 TEST_F(KeepAccessTest, AKeepSettledByAnotherIsNotJudgedAgain) {
@@ -377,23 +536,31 @@ TEST_F(KeepAccessTest, AKeepSettledByAnotherIsNotJudgedAgain) {
 // save fail, and a cut-off save's old bytes still get a backup.
 TEST_F(KeepAccessTest, PlantedNamesStandInNoOnesWay) {
   ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
-  // Any process's next keep and temporary names as a counter would give them, and every
-  // numbered backup name, each a link to nowhere.
-  for (int n = 0; n < 100; ++n) {
-    for (const char* kind : {".old", ".tmp"}) {
-      const fs::path planted = folder / (".shared.txt" + std::string(kind) +
-                                         std::to_string(::getpid() + 1) + "-" + std::to_string(n));
-      writeBytes(planted, "");
+  // The saver's own process's next keep and temporary names as a counter would give them, an
+  // outsider's, each empty; planted in that process before it becomes the saver.
+  const auto plant = [&] {
+    for (int n = 0; n < 100; ++n) {
+      for (const char* kind : {".old", ".tmp"}) {
+        const fs::path planted = folder / (".shared.txt" + std::string(kind) +
+                                           std::to_string(::getpid()) + "-" + std::to_string(n));
+        const int fd = ::open(planted.c_str(), O_CREAT | O_WRONLY | O_NOFOLLOW, 0644);
+        if (fd < 0 || ::fchown(fd, kOutsider, kOutsider) != 0) ::_exit(101);
+        ::close(fd);
+      }
     }
-  }
+  };
+  // Every numbered backup name, each a link to nowhere.
   for (int n = 1; n <= 3000; ++n)
     fs::create_symlink(root() / "nowhere",
                        folder / ("shared.txt.backup" + (n > 1 ? std::to_string(n) : "")));
   for (const std::string& planted : beside())
     ASSERT_EQ(::lchown((folder / planted).c_str(), kOutsider, kOutsider), 0);
-  ASSERT_EQ(killedSave({kUsers}), -1);
+  ASSERT_EQ(killedSave({kUsers}, plant), -1);
   writeBytes(file, "the owner's own");  // written since without the suite
-  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "later").ok() ? 0 : 1; }), 0);
+  EXPECT_EQ(
+      as(
+          kWriter, {kUsers}, [&] { return replaceWholeFile(file, "later").ok() ? 0 : 1; }, plant),
+      0);
   EXPECT_EQ(readBytes(file), "later");
   bool backedUp = false;
   for (const std::string& name : beside())
@@ -402,8 +569,10 @@ TEST_F(KeepAccessTest, PlantedNamesStandInNoOnesWay) {
   EXPECT_TRUE(backedUp);
   // The same in a save by rename, of a file of the writer's own.
   ASSERT_EQ(::chown(file.c_str(), kWriter, kWriter), 0);
-  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return replaceWholeFile(file, "renamed").ok() ? 0 : 1; }),
-            0);
+  EXPECT_EQ(
+      as(
+          kWriter, {kUsers}, [&] { return replaceWholeFile(file, "renamed").ok() ? 0 : 1; }, plant),
+      0);
   EXPECT_EQ(readBytes(file), "renamed");
 }
 
@@ -483,6 +652,78 @@ TEST_F(KeepAccessTest, AFailedPutBackStopsWhatWouldWorkOnTheFile) {
             0);
   EXPECT_EQ(as(kMember, {kUsers}, [&] { return settleCutOffWrites(file).unsettled ? 1 : 0; }), 0);
   EXPECT_TRUE(readBytes(file) == kOlder);
+}
+
+// A save of a file the user may only read, in a folder he may write, is refused for want of
+// permission: nothing else holds the file.
+TEST_F(KeepAccessTest, ASaveOfAFileTheUserMayOnlyReadIsNoPermissionNotInUse) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  EXPECT_EQ(as(kReader, {},
+               [&] {
+                 const Status s = replaceWholeFile(file, "new");
+                 return s.error == Error::accessDenied ? 0 : s.error == Error::inUse ? 1 : 2;
+               }),
+            0);
+  EXPECT_TRUE(readBytes(file) == kOlder);
+}
+
+// A keep its settler could put back but neither remove nor mark (another's, in a sticky folder,
+// which he may only read): the file is whole, and that is said once, as it is.
+TEST_F(KeepAccessTest, AKeepPutBackButNotClearedIsSaidOnceAsItIs) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  ASSERT_EQ(killedSave({kUsers}), -1);
+  for (const std::string& name : beside()) ASSERT_EQ(::chmod((folder / name).c_str(), 0644), 0);
+  EXPECT_EQ(as(kMember, {kUsers},
+               [&] {
+                 const KeepFindings found = settleCutOffWrites(file);
+                 if (!found.mended || !found.unsettled || found.notices.size() != 1) return 1;
+                 return found.notices[0].find("was put back") == std::string::npos ? 2 : 0;
+               }),
+            0);
+  EXPECT_TRUE(readBytes(file) == kOlder);
+}
+
+// A file written since a save of it was cut off: a writer's read gets it as it stands and makes
+// no backup it could not tell of; his save then keeps the old bytes aside and says so.
+TEST_F(KeepAccessTest, AReadMakesNoBackupItCannotTell) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  ASSERT_EQ(killedSave({kUsers}), -1);
+  writeBytes(file, "written since");
+  EXPECT_EQ(as(kMember, {kUsers},
+               [&] { return readSettled(file, 1 << 20).valueOr("") == "written since" ? 0 : 1; }),
+            0);
+  for (const std::string& name : beside()) EXPECT_EQ(name.find(".backup"), std::string::npos);
+  EXPECT_EQ(as(kMember, {kUsers},
+               [&] {
+                 const Status s = replaceWholeFile(file, "saved");
+                 return s.ok() && s.detail.find(".backup") != std::string::npos ? 0 : 1;
+               }),
+            0);
+}
+
+// A start killed once its backup had its name, before the keep went: the next start says that
+// backup, and makes no second.
+TEST_F(KeepAccessTest, ABackupLeftByAKilledStartIsSaidNext) {
+  ASSERT_NO_FATAL_FAILURE(shape(0, kUsers, 0664));
+  ASSERT_EQ(killedSave({kUsers}), -1);
+  writeBytes(file, "written since");
+  // The writer's starts, the first killed there; each says what it kept.
+  const auto start = [&](bool killed) {
+    return testing::asUser(kWriter, kWriter, {kUsers, kWriter}, [&] {
+      ::setenv("XDG_DATA_HOME", (root() / ("home" + std::to_string(kWriter))).c_str(), 1);
+      setInPlaceStepForTesting([killed](InPlaceStep done) {
+        if (killed && done == InPlaceStep::backupNamed) ::raise(SIGKILL);
+      });
+      const std::vector<std::string> told =
+          noteReplacementsIn(UnfinishedFiles::journalOf("program"));
+      const std::string backup = (folder / "shared.txt.backup").string() + ".";
+      return told.size() == 1 && told[0].ends_with(backup) ? 0 : 1;
+    });
+  };
+  ASSERT_EQ(start(true), -1);
+  EXPECT_EQ(start(false), 0);
+  EXPECT_EQ(beside(), std::vector<std::string>{"shared.txt.backup"});
+  EXPECT_TRUE(readBytes(folder / "shared.txt.backup") == kOlder);
 }
 
 // A reader's lock of the whole file by flock, not by the suite's locks, keeps an in-place save

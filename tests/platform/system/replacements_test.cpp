@@ -61,6 +61,7 @@ constexpr uid_t kAnother = 4444;  // another user
 // Runs `work` in a child process as the saver (his own group and the shared one); its result,
 // or -1 when the child could not become him.
 int asSaver(const std::function<bool()>& work) {
+  testing::runsAs(kSaver, kSaverGroup, {kShared});
   const pid_t child = ::fork();
   if (child == 0) {
     // His own data folder, where his programs' journals are: a note that cannot be written stops
@@ -88,6 +89,7 @@ int asSaver(const std::function<bool()>& work) {
 class ActOfAnother {
  public:
   explicit ActOfAnother(const std::function<bool()>& act) {
+    testing::runsAs(kAnother, kAnother, {kShared});
     if (::pipe(go_) != 0 || ::pipe(done_) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -240,19 +242,35 @@ TEST_F(ReplacementsTest, AnotherUsersFileKeepsItsOwnerOrIsRefused) {
                                       {kOwningGroup, 4, kNoId},
                                       {kMask, 6, kNoId},
                                       {kOthers, 4, kNoId}});
+  // A folder's default list that names an outsider, whom no file without a list lets in.
+  const std::string outsiderByDefault = kernelAcl({{kOwner, 7, kNoId},
+                                                   {kUser, 4, 4666},
+                                                   {kOwningGroup, 7, kNoId},
+                                                   {kMask, 7, kNoId},
+                                                   {kOthers, 5, kNoId}});
   ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
   int round = 0;
-  for (const Program& program : programs) {
+  // Each program twice: the second time in folders with that default list.
+  for (std::size_t pass = 0; pass < 2 * std::size(programs); ++pass) {
+    const Program& program = programs[pass % std::size(programs)];
+    const bool defaults = pass >= std::size(programs);
     for (const Target& target : targets) {
-      SCOPED_TRACE(std::string(program.name) + ", " + target.name);
+      SCOPED_TRACE(std::string(program.name) + ", " + target.name +
+                   (defaults ? ", the folder's default list names an outsider" : ""));
       const fs::path folder = root() / ("f" + std::to_string(round++));
       fs::create_directories(folder);
       ASSERT_EQ(::chown(folder.c_str(), kAnother, kShared), 0);
       ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+      if (defaults && !setAttribute(folder, "system.posix_acl_default", outsiderByDefault)) {
+        GTEST_SKIP() << "this file system has no access lists";
+      }
       const fs::path file = folder / "doc.txt";
       const fs::path source = folder / "source.txt";
       writeBytes(file, "old");
       writeBytes(source, "source");
+      // Neither has a list of its own.
+      (void)::removexattr(file.c_str(), "system.posix_acl_access");
+      (void)::removexattr(source.c_str(), "system.posix_acl_access");
       ASSERT_EQ(::chown(source.c_str(), kSaver, kSaverGroup), 0);
       ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
       ASSERT_EQ(::chown(file.c_str(), target.owner, target.group), 0);

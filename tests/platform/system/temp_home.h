@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/access_rules.h"
+
 namespace sys::testing {
 
 class TempHome : public ::testing::Test {
@@ -69,12 +71,28 @@ class TempHome : public ::testing::Test {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// The user database the suite asks for a user's groups: each user a test runs as is in the
+// groups he last ran in.
+inline std::map<uid_t, std::vector<gid_t>>& userDatabase() {
+  static std::map<uid_t, std::vector<gid_t>> users;
+  return users;
+}
+inline void runsAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
+  userDatabase()[uid] = groups;
+  userDatabase()[uid].push_back(gid);
+  setUserGroupsForTesting([](uid_t user) {
+    const auto at = userDatabase().find(user);
+    return at == userDatabase().end() ? std::vector<gid_t>{} : at->second;
+  });
+}
+
 // Runs `work` in a child process as the user `uid` of group `gid` and the other groups given
 // (the caller must be the superuser); its exit code (work's result), or -1 when the child could
 // not become him or did not exit (it was killed).
 // `first` runs in the child before it becomes that user.
 inline int asUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
                   const std::function<int()>& work, const std::function<void()>& first = {}) {
+  runsAs(uid, gid, groups);
   const pid_t child = ::fork();
   if (child == 0) {
     if (first) first();

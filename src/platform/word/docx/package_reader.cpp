@@ -761,7 +761,10 @@ Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path) {
   if (!bytes.ok()) {
     const sys::Status& why = bytes.status();
     if (why.error == sys::Error::notFound) return Status::failure(Problem::notFound, path.string());
-    if (why.error == sys::Error::damaged) {
+    // Too large only where it is: a read refused for a save of it cut off says so instead.
+    std::error_code unknown;
+    if (why.error == sys::Error::damaged &&
+        std::filesystem::file_size(path, unknown) > std::min(cap, memory) && !unknown) {
       return Status::failure(
           Problem::malformedPart,
           memory < cap ? "the document needs more memory than there is"

@@ -17,6 +17,7 @@
 
 #include "docx_test_util.h"
 #include "platform/forms/scripted_host.h"
+#include "platform/system/access_rules.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/edit_marks.h"
@@ -249,6 +250,47 @@ TEST_F(DocxApplication, AWritableFileInAFolderTheUserMayNotWriteIsReadOnlyFromIt
   });
   EXPECT_EQ(said, "");
   EXPECT_EQ(sys::readWholeFile(file).value(), before);
+}
+
+// A document whose save by a writer was cut off, opened by a user given it since, who may not
+// open what the save kept: the open is refused as a save cut off, not as a file too large.
+TEST_F(DocxApplication, AnOpenRefusedForACutOffSaveSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can play another user of a shared group";
+  constexpr uid_t kWriter = 4321;
+  constexpr gid_t kUsers = 4400;
+  const std::u16string path = copyOf("structure.docx");
+  const std::filesystem::path file = folder / "structure.docx";
+  ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  const std::string bytes = sys::readWholeFile(file).value();
+  const std::filesystem::path keep = folder / ".structure.docx.old77-1";
+  {
+    char record[80];
+    std::snprintf(record, sizeof record, "%020d %020zu %020zu\n", 2, bytes.size(), bytes.size());
+    std::ofstream(keep) << "in-place keep 3\n" << record << bytes << bytes;
+  }
+  ASSERT_EQ(::chown(keep.c_str(), kWriter, kUsers), 0);
+  ASSERT_EQ(::chmod(keep.c_str(), 0660), 0);
+  sys::setUserGroupsForTesting([](uid_t user) {
+    return user == kWriter ? std::vector<gid_t>{kUsers} : std::vector<gid_t>{};
+  });
+  const std::string said = asAnotherUser(folder.path(), [&]() -> std::string {
+    sys::VirtualClock clock;
+    forms::ScriptedHost host(clock);
+    host.setFailureHandler([](const std::string&) {});
+    DocxFiles files;
+    Application word(&host);
+    word.setDocumentFiles(&files);
+    try {
+      (void)word.documents().open(path);
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "opened";
+  });
+  sys::setUserGroupsForTesting(nullptr);
+  EXPECT_NE(said.find("was cut off"), std::string::npos) << said;
+  EXPECT_EQ(said.find("larger"), std::string::npos) << said;
 }
 
 // A file at a keep's name beside a shared document that this user cannot read (another's
