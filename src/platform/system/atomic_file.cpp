@@ -503,17 +503,17 @@ FileVersion FileVersion::of(int fd, std::string_view bytes) {
   return version;
 }
 
-bool sameContent(int fd, const FileStamp& stamp, std::uint64_t digest) {
-  if (stamp.size < 0) return false;
-  std::string bytes(static_cast<std::size_t>(stamp.size), '\0');
+std::optional<std::uint64_t> contentDigestOf(int fd, off_t size) {
+  if (size < 0) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return std::nullopt;
     got += static_cast<std::size_t>(n);
   }
-  return contentDigest(bytes) == digest;
+  return contentDigest(bytes);
 }
 
 bool stillAsRead(const FileVersion& read, const ResolvedName& at) {
@@ -525,7 +525,7 @@ bool stillAsRead(const FileVersion& read, const ResolvedName& at) {
   // Times that cannot tell a write within their second: the content does.
   const Fd fd = at.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
   const std::optional<FileStamp> open = fd.get() >= 0 ? FileStamp::ofOpen(fd.get()) : std::nullopt;
-  return open && *open == *read.file && sameContent(fd.get(), *open, *read.content);
+  return open && *open == *read.file && contentDigestOf(fd.get(), open->size) == read.content;
 }
 
 FileVersion versionAt(const std::filesystem::path& path) {

@@ -54,8 +54,8 @@ struct FileStamp {
 
 // A digest of a file's content, kept with its stamp where the times cannot tell a write.
 std::uint64_t contentDigest(std::string_view bytes);
-// Whether the open file fd, of that stamp, holds content of that digest.
-bool sameContent(int fd, const FileStamp& stamp, std::uint64_t digest);
+// The digest of the first `size` bytes of the open file fd; none where they cannot be read.
+std::optional<std::uint64_t> contentDigestOf(int fd, off_t size);
 
 // What stood at a name when it was read: the entry, not followed (a link is itself), and the file
 // it leads to. Neither where nothing stood there.
