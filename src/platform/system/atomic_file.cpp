@@ -618,7 +618,9 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     if (options.heldFile >= 0) return entryIs(dir, name, held);
     return existed && entryIs(dir, name, old);
   };
-  const auto changedSinceRead = [&] { return options.read && !stillAsRead(*options.read, resolved); };
+  const auto changedSinceRead = [&] {
+    return options.read && !stillAsRead(*options.read, resolved);
+  };
   if (options.heldFile >= 0 && !stillOld()) return replaced();
   if (options.modelFile >= 0 && existed) return replaced();
   if (changedSinceRead()) return changed();
@@ -641,7 +643,8 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
   // Until the rename the content is this user's alone: a file without a name, else a name
   // only this user can open. Either gets the old file's mode only once it is complete.
   std::string temp;
-  int raw = options.unnamedTemporary ? ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+  int raw =
+      options.unnamedTemporary ? ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
   const bool unnamed = raw >= 0;
   while (raw < 0) {
     temp = freshTemporaryName(name);

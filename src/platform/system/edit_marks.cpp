@@ -276,8 +276,7 @@ FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
 
 bool FileHold::same(bool changeTime) const {
   struct stat st {};
-  if (fd_ < 0 ||
-      ::fstatat(name_.folder(), name_.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (fd_ < 0 || ::fstatat(name_.folder(), name_.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(st.st_mode))
     return false;
   FileStamp now = FileStamp::of(st);

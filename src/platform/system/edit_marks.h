@@ -6,8 +6,8 @@
 
 #include <ctime>
 #include <filesystem>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/system/atomic_file.h"

@@ -825,13 +825,13 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
   };
   errno = 0;
   if (!stepped(sharePermissionsOf(keep.fd.get(), file, st, kRead | kWrite), EIO) ||
-      !stepped(::pwrite(keep.fd.get(), head.data(), head.size(), 0) ==
-                   static_cast<ssize_t>(head.size()),
-               ENOSPC) ||
+      !stepped(
+          ::pwrite(keep.fd.get(), head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()),
+          ENOSPC) ||
       !stepped(copyFrom(file, 0, st.st_size, keep.fd.get(), kOldAt) == st.st_size, 0) ||
-      !stepped(copyFrom(from, 0, source.st_size, keep.fd.get(), kOldAt + st.st_size) ==
-                   source.st_size,
-               EIO) ||
+      !stepped(
+          copyFrom(from, 0, source.st_size, keep.fd.get(), kOldAt + st.st_size) == source.st_size,
+          EIO) ||
       ::fsync(keep.fd.get()) != 0) {
     // The old bytes cut short with no error: the file ended before its size, shortened by a
     // writer that took no lock meanwhile.

@@ -207,9 +207,10 @@ Result<std::u16string> RealFiles::readText(const fs::path& path) {
     if (!bytes.ok()) return bytes.status();
     const FileVersion version = FileVersion::of(fd.get(), *bytes);
     struct stat named {};
-    const bool still = before && version.file == before &&
-                       ::fstatat(at.folder(), at.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       FileStamp::of(named) == *before;
+    const bool still =
+        before && version.file == before &&
+        ::fstatat(at.folder(), at.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        FileStamp::of(named) == *before;
     if (!still && attempt < 2) continue;
     read_[path] = version;
     return fromSystemText(*bytes);
@@ -233,8 +234,7 @@ TextWritten RealFiles::writeTextWith(const fs::path& path, std::u16string_view t
   if (r.status.ok()) {
     // What this write left is what the next must find, also at a name first written, not read.
     read_[path] = written;
-  } else if (r.status.error == Error::replaced && read != read_.end() &&
-             !versionAt(path).entry) {
+  } else if (r.status.error == Error::replaced && read != read_.end() && !versionAt(path).entry) {
     // Removed by another program since: said once; the next write makes it again where nothing
     // stands.
     read->second = FileVersion{};

@@ -52,7 +52,8 @@ class ResolvedName {
 
   // The folder the name ends in, held: an O_PATH descriptor. -1 unless ok().
   int folder() const { return folder_.get(); }
-  // The last component, no link (but for entryOf): "." where the path named a folder as a whole ("/", "a/..").
+  // The last component, no link (but for entryOf): "." where the path named a folder as a whole
+  // ("/", "a/..").
   const std::string& name() const { return name_; }
   // The path as resolved: absolute, without links, dots or doubled separators. For messages and
   // names made beside it; open what it names through folder() and name(), not by this path.

@@ -742,9 +742,9 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
   const std::vector<Meets> swaps = {M::linkToHisFile, M::anotherFile, M::renamedAway,
                                     M::appearsAtNewTarget};
   const std::vector<Meets> byAnother = {M::anotherRenamesOver, M::anotherWritesInPlace};
-  const std::vector<Meets> links = {M::anothersLink,         M::anothersDanglingLink,
-                                    M::anothersLinkToFolder, M::ownLink,
-                                    M::linkOneUp,            M::folderOwnersLink};
+  const std::vector<Meets> links = {
+      M::anothersLink, M::anothersDanglingLink, M::anothersLinkToFolder, M::ownLink,
+      M::linkOneUp,    M::folderOwnersLink};
   const std::vector<Meets> atTheWrite = {M::anotherWritesAtTheWrite, M::timePutBack};
   auto plus = [](std::vector<Meets> all, const std::vector<std::vector<Meets>>& more) {
     for (const auto& some : more) all.insert(all.end(), some.begin(), some.end());
@@ -884,8 +884,7 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
       if (there) {
         writeBytes(file, before);
         // Written in place by another member: a file his group may write.
-        const bool shared =
-            meets == M::anotherWritesInPlace || meets == M::anotherWritesAtTheWrite;
+        const bool shared = meets == M::anotherWritesInPlace || meets == M::anotherWritesAtTheWrite;
         ASSERT_EQ(::chown(file.c_str(), w.owner, shared ? kShared : w.group), 0);
         ASSERT_EQ(::chmod(file.c_str(), shared ? w.mode | 0660 : w.mode), 0);
       }
