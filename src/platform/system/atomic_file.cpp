@@ -407,7 +407,8 @@ std::string cutOffMessage(const std::string& path, const std::string& user) {
 }
 
 int linkWithoutReplacing(int fd, const fs::path& named, const fs::path& target) {
-  const ResolvedName to = ResolvedName::of(target, NameUse::write);
+  // Its folder judged on the way; anything at the name itself, a link too, is a name taken.
+  const ResolvedName to = ResolvedName::entryOf(target);
   if (!to.ok()) return to.outcome() == Followed::failed && to.error() != 0 ? to.error() : EACCES;
   if (to.exists()) return EEXIST;
   if (named.empty()) return linkWithoutReplacing(fd, to.folder(), {}, to.name());
@@ -543,13 +544,12 @@ FileVersion versionAt(const std::filesystem::path& path) {
 }
 
 bool linkMayBeFollowed(const std::filesystem::path& path) {
-  struct stat link {};
+  const ResolvedName entry = ResolvedName::entryOf(path);
+  if (!entry.ok()) return entry.outcome() == Followed::failed;
+  if (!entry.exists() || !S_ISLNK(entry.state().st_mode)) return true;
   struct stat folder {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
-  const fs::path where = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  Fd dir(::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0 || ::fstat(dir.get(), &folder) != 0) return false;
-  return linkMayBeFollowedIn(dir.get(), folder, link);
+  return ::fstat(entry.folder(), &folder) == 0 &&
+         linkMayBeFollowedIn(entry.folder(), folder, entry.state());
 }
 
 Followed followLinks(std::filesystem::path& path) {
