@@ -483,16 +483,47 @@ std::optional<FileStamp> FileStamp::ofOpen(int fd) {
   return of(st);
 }
 
+bool FileStamp::timesMayHideAWrite() const {
+  if (modified.tv_nsec == 0 && changed.tv_nsec == 0) return true;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - changed.tv_sec <= 1;
+}
+
 bool FileStamp::operator==(const FileStamp& o) const {
   return sameFile(o) && size == o.size && modified.tv_sec == o.modified.tv_sec &&
          modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
          changed.tv_nsec == o.changed.tv_nsec && owner == o.owner && mode == o.mode;
 }
 
-std::uint64_t contentDigest(std::string_view bytes) {
-  // FNV-1a: a change of content, not an adversary's collision, is what it must tell.
-  std::uint64_t h = 14695981039346656037ull;
+namespace {
+
+constexpr std::uint64_t kDigestStart = 14695981039346656037ull;
+
+// FNV-1a, carried on from `h`: a change of content, not an adversary's collision, is what it must
+// tell.
+std::uint64_t digestOn(std::uint64_t h, std::string_view bytes) {
   for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+std::uint64_t contentDigest(std::string_view bytes) { return digestOn(kDigestStart, bytes); }
+
+std::optional<std::uint64_t> contentDigestOf(int fd, off_t size) {
+  if (size < 0) return std::nullopt;
+  // A piece at a time: the file may be far larger than the memory.
+  char buffer[65536];
+  std::uint64_t h = kDigestStart;
+  for (off_t at = 0; at < size;) {
+    const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, sizeof buffer));
+    const ssize_t n = ::pread(fd, buffer, want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    h = digestOn(h, std::string_view(buffer, static_cast<std::size_t>(n)));
+    at += n;
+  }
   return h;
 }
 
@@ -500,21 +531,8 @@ FileVersion FileVersion::of(int fd, std::string_view bytes) {
   FileVersion version;
   version.file = FileStamp::ofOpen(fd);
   version.entry = version.file;
-  if (version.file && version.file->coarse()) version.content = contentDigest(bytes);
+  if (version.file && version.file->timesMayHideAWrite()) version.content = contentDigest(bytes);
   return version;
-}
-
-std::optional<std::uint64_t> contentDigestOf(int fd, off_t size) {
-  if (size < 0) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    got += static_cast<std::size_t>(n);
-  }
-  return contentDigest(bytes);
 }
 
 bool stillAsRead(const FileVersion& read, const ResolvedName& at) {

@@ -47,9 +47,10 @@ struct FileStamp {
   bool sameFile(const FileStamp& other) const {
     return device == other.device && inode == other.inode;
   }
-  // Times in whole seconds, as file systems with one-second times keep them: a write within the
-  // second of the last may leave every field as it was, so only the content tells.
-  bool coarse() const { return modified.tv_nsec == 0 && changed.tv_nsec == 0; }
+  // Whether a write may come and leave every field as it is, so that only the content tells:
+  // times in whole seconds (a file system with one-second times), or a change within the last
+  // second (the clock the file system stamps by may not have moved on by the next write).
+  bool timesMayHideAWrite() const;
 };
 
 // A digest of a file's content, kept with its stamp where the times cannot tell a write.
@@ -62,7 +63,7 @@ std::optional<std::uint64_t> contentDigestOf(int fd, off_t size);
 struct FileVersion {
   std::optional<FileStamp> entry;
   std::optional<FileStamp> file;
-  // The digest of the content read or written, where the file's times are whole seconds.
+  // The digest of the content read or written, where its times may hide a write.
   std::optional<std::uint64_t> content;
   bool operator==(const FileVersion&) const = default;
   // Of the open file fd, read or written whole as bytes: what the next write must find.
@@ -71,7 +72,7 @@ struct FileVersion {
 // The name as it stands: its entry (judged up to it, not followed) and what it leads to.
 FileVersion versionAt(const std::filesystem::path& path);
 // Whether the name resolved is still what `read` saw: the same file with the same stamp
-// (nothing where the read found nothing) and, where its times are whole seconds, the same
+// (nothing where the read found nothing) and, where its times may hide a write, the same
 // content. The one question every write asks of what it read.
 bool stillAsRead(const FileVersion& read, const ResolvedName& at);
 

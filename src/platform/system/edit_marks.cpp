@@ -218,6 +218,7 @@ FileHold& FileHold::operator=(FileHold&& other) noexcept {
     name_ = std::move(other.name_);
     stamp_ = other.stamp_;
     content_ = other.content_;
+    needsContent_ = other.needsContent_;
     other.fd_ = -1;
   }
   return *this;
@@ -266,7 +267,8 @@ FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
       name_ = std::move(name);
       stamp_ = FileStamp::of(now);
       // Times that cannot tell a write within their second: the content is kept to compare.
-      content_ = stamp_.coarse() ? contentDigestOf(fd, now.st_size) : std::nullopt;
+      needsContent_ = stamp_.timesMayHideAWrite();
+      content_ = needsContent_ ? contentDigestOf(fd, now.st_size) : std::nullopt;
       return outcome;
     }
     ::close(fd);
@@ -282,7 +284,7 @@ bool FileHold::same(bool changeTime) const {
   FileStamp now = FileStamp::of(st);
   if (!changeTime) now.changed = stamp_.changed;
   if (!(now == stamp_)) return false;
-  return !stamp_.coarse() || (content_ && contentDigestOf(fd_, stamp_.size) == content_);
+  return !needsContent_ || (content_ && contentDigestOf(fd_, stamp_.size) == content_);
 }
 
 bool FileHold::unchanged(const std::filesystem::path&) const { return same(true); }
