@@ -267,7 +267,10 @@ FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
       name_ = std::move(name);
       stamp_ = FileStamp::of(now);
       // Times that cannot tell a write within their second: the content is kept to compare.
-      needsContent_ = stamp_.timesMayHideAWrite();
+      // Whole-second times cannot tell a write within the second: the content is kept to
+      // compare. (A change just made is not read for it: that read would touch every file a
+      // run holds, and its access time.)
+      needsContent_ = stamp_.modified.tv_nsec == 0 && stamp_.changed.tv_nsec == 0;
       content_ = needsContent_ ? contentDigestOf(fd, now.st_size) : std::nullopt;
       return outcome;
     }

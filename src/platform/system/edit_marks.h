@@ -92,7 +92,7 @@ class FileHold {
   // may not be followed leaves it unopened (EACCES).
   Outcome take(const std::filesystem::path& file, Kind kind);
   // Whether the name taken, in the folder it was resolved to, still is the file held as it was
-  // when taken: its stamp (FileStamp), and where its times may hide a write its content. A write
+  // when taken: its stamp (FileStamp), and where its times are whole seconds its content. A write
   // by anyone, a rename away or over it, and a removal all show. `file` is the name taken.
   bool unchanged(const std::filesystem::path& file) const;
   // The same but for the change time: another name given to it since (which changes only that)
@@ -109,7 +109,7 @@ class FileHold {
   int fd_ = -1;
   ResolvedName name_;
   FileStamp stamp_;
-  // Where its times may hide a write: the digest of its content when taken.
+  // Where its times are whole seconds: the digest of its content when taken.
   bool needsContent_ = false;
   std::optional<std::uint64_t> content_;
 };
