@@ -462,10 +462,11 @@ std::string cutUtf8(const std::string& text, std::size_t size) {
 }
 
 bool writeDenied(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (!(st.st_mode & S_IWUSR)) return true;
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+  const ResolvedName at = ResolvedName::of(path, NameUse::read);
+  if (!at.ok() || !at.exists() || !S_ISREG(at.state().st_mode)) return false;
+  if (!(at.state().st_mode & S_IWUSR)) return true;
+  if (::faccessat(at.folder(), at.name().c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
+    return false;
   return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
