@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,18 +35,6 @@ namespace sys {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The file a path finally names, following symbolic links (also dangling ones).
-fs::path finalTarget(fs::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
-    fs::path next = fs::read_symlink(path, ec);
-    if (ec) return path;
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return path;
-}
 
 Status writeAll(int fd, std::string_view bytes, const std::string& what) {
   while (!bytes.empty()) {
@@ -168,11 +157,6 @@ pid_t makerOf(std::string_view name) {
 
 std::atomic<unsigned> nameCounter{0};
 
-// A fresh name of ours beside the file.
-fs::path nameBeside(const fs::path& folder, const fs::path& file) {
-  return folder / freshTemporaryName(file.filename().string());
-}
-
 // The status of a lock on `what` not had: another program holds it, or the file could not be
 // opened (no permission) or locked.
 Status lockFailure(int err, const std::string& what) {
@@ -200,17 +184,21 @@ Fd openLocked(int dir, const std::string& name) {
 }
 
 // Files of this file that runs killed earlier left behind: temporaries of dead processes are
-// removed.
-void removeAbandoned(const fs::path& folder, const std::string& name) {
+// removed from the held folder `dir`.
+void removeAbandoned(int dir, const std::string& name) {
   const std::string prefix = temporaryStem(name);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
+  const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (folder == nullptr) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
+  while (const dirent* entry = ::readdir(folder)) {
     const pid_t maker = makerOf(entry->d_name, prefix);
     if (maker <= 0 || maker == ::getpid() || processRunning(maker)) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    ::unlinkat(::dirfd(folder), entry->d_name, 0);
   }
-  ::closedir(dir);
+  ::closedir(folder);
 }
 
 // The mode a new file gets: 0666 less the umask, read without changing it.
@@ -244,22 +232,29 @@ Status withNotices(Status done, const std::vector<std::string>& notices) {
   return done;
 }
 
-// Gives a complete new file the name `target`, where nothing stood when the save began: by a
-// link, which fails when anything stands there now, so a file that appeared meanwhile is left.
-Status linkNew(int fd, bool unnamed, const fs::path& temp, const fs::path& target,
+// Gives a complete new file the name resolved, where nothing stood when the save began: by a
+// link in the held folder, which fails when anything stands there now, so a file that appeared
+// meanwhile is left. `temp` is its temporary's name in that folder, empty for an unnamed one.
+Status linkNew(int fd, const std::string& temp, const ResolvedName& target,
                const ReplaceOptions& options) {
   if (options.beforeRename && !options.beforeRename())
     return Status::failure(Error::ioFailed, "write stopped before the rename");
-  const int linked = linkWithoutReplacing(fd, unnamed ? fs::path() : temp, target);
+  const int linked = linkWithoutReplacing(fd, target.folder(), temp, target.name());
   if (linked == EEXIST)
-    return Status::failure(Error::replaced, target.string() +
+    return Status::failure(Error::replaced, target.path().string() +
                                                 " was made by another program while this was "
                                                 "saved; it is left as it is");
-  if (linked != 0) return errnoStatus(linked, "link " + target.string());
-  const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (linked != 0) return errnoStatus(linked, "link " + target.path().string());
+  Fd dir = target.openFolder();
   if (dir.get() >= 0) (void)::fsync(dir.get());
   return Status::success();
+}
+
+// Whether the entry in `dir` named `name` (not followed) is the regular file `st` describes.
+bool entryIs(int dir, const std::string& name, const struct stat& st) {
+  struct stat now {};
+  return ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode) &&
+         now.st_dev == st.st_dev && now.st_ino == st.st_ino;
 }
 
 }  // namespace
@@ -298,10 +293,19 @@ Leftover removeUnfinishedReplacement(const std::string& path, std::vector<std::s
 }
 
 Status InPlaceLock::take(const std::filesystem::path& path) {
+  const ResolvedName resolved = ResolvedName::of(path, NameUse::write);
+  if (!resolved.ok()) {
+    release();
+    return resolved.status();
+  }
+  return take(resolved);
+}
+
+Status InPlaceLock::take(const ResolvedName& file) {
   release();
-  Fd file = openLocked(AT_FDCWD, finalTarget(path).string());
-  if (file.get() < 0) return lockFailure(errno, path.string());
-  fd_ = file.release();
+  Fd locked = openLocked(file.folder(), file.name());
+  if (locked.get() < 0) return lockFailure(errno, file.path().string());
+  fd_ = locked.release();
   return Status::success();
 }
 
@@ -337,39 +341,44 @@ void InPlaceLock::release() {
 }
 
 Status rewriteInPlace(const std::filesystem::path& path, int from, const InPlaceLock* held) {
-  const fs::path target = finalTarget(path);
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string name = target.filename().string();
-  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return errnoStatus(errno, "open " + folder.string());
-  Fd file = held != nullptr
-                ? Fd(::openat(dir.get(), name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
-                : openLocked(dir.get(), name);
+  const ResolvedName resolved = ResolvedName::of(path, NameUse::write);
+  if (!resolved.ok()) return resolved.status();
+  return rewriteInPlace(resolved, from, held);
+}
+
+Status rewriteInPlace(const ResolvedName& target, int from, const InPlaceLock* held) {
+  const fs::path& shown = target.path();
+  const std::string& name = target.name();
+  const Fd dir = target.openFolder();
+  if (dir.get() < 0) return errnoStatus(errno, "open " + target.folderPath().string());
+  Fd file = held != nullptr ? target.open(O_RDWR | O_NONBLOCK | O_NOCTTY)
+                            : openLocked(target.folder(), name);
   struct stat st {};
   if (file.get() < 0 && held == nullptr && errno == EAGAIN)
-    return lockFailure(errno, target.string());
-  if (file.get() < 0) return errnoStatus(errno, "open " + target.string());
-  if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + target.string());
+    return lockFailure(errno, shown.string());
+  if (file.get() < 0) return errnoStatus(errno, "open " + shown.string());
+  if (::fstat(file.get(), &st) != 0) return errnoStatus(errno, "stat " + shown.string());
   if (!S_ISREG(st.st_mode))
-    return Status::failure(Error::invalidArgument, target.string() + " is not a file");
+    return Status::failure(Error::invalidArgument, shown.string() + " is not a file");
   if (held != nullptr) {
     struct stat was {};
     if (held->fd() < 0 || ::fstat(held->fd(), &was) != 0 || was.st_dev != st.st_dev ||
         was.st_ino != st.st_ino)
-      return Status::failure(Error::replaced, target.string() + " was replaced since it was read");
+      return Status::failure(Error::replaced, shown.string() + " was replaced since it was read");
   }
   // A reader's whole-file lock of the other kind (flock) is waited for as the suite's own are.
   if (!locks::withinWait([&] { return ::flock(file.get(), LOCK_EX | LOCK_NB) == 0; }) &&
       errno == EAGAIN)
-    return lockFailure(errno, target.string());
+    return lockFailure(errno, shown.string());
   // Under the lock no write of it runs: every keep beside it is left over from one cut off.
   KeepFindings found;
+  const fs::path& folder = target.folderPath();
   if (Status s = keeps::settleBeside(dir.get(), folder, name, file.get(), found); !s.ok()) {
     for (const std::string& notice : found.notices) s.detail += "\n" + notice;
     return s;
   }
   if (!found.cutOffBy.empty())
-    return Status::failure(Error::accessDenied, cutOffMessage(target.string(), found.cutOffBy));
+    return Status::failure(Error::accessDenied, cutOffMessage(shown.string(), found.cutOffBy));
   Status done = keeps::writeThrough(dir.get(), folder, name, file.get(), from, keepJournal());
   for (const std::string& notice : found.notices)
     done.detail += (done.detail.empty() ? "" : "\n") + notice;
@@ -383,25 +392,39 @@ std::string cutOffMessage(const std::string& path, const std::string& user) {
 }
 
 int linkWithoutReplacing(int fd, const fs::path& named, const fs::path& target) {
+  // Its folder judged on the way; anything at the name itself, a link too, is a name taken.
+  const ResolvedName to = ResolvedName::entryOf(target);
+  if (!to.ok()) return to.outcome() == Followed::failed && to.error() != 0 ? to.error() : EACCES;
+  if (to.exists()) return EEXIST;
+  if (named.empty()) return linkWithoutReplacing(fd, to.folder(), {}, to.name());
+  const ResolvedName from = ResolvedName::entryOf(named);
+  if (!from.ok()) return from.error() != 0 ? from.error() : EACCES;
+  return linkWithoutReplacing(fd, from.folder(), from.name(), to.folder(), to.name());
+}
+
+int linkWithoutReplacing(int fd, int dir, const std::string& named, const std::string& target) {
+  return linkWithoutReplacing(fd, dir, named, dir, target);
+}
+
+int linkWithoutReplacing(int fd, int fromDir, const std::string& named, int dir,
+                         const std::string& target) {
   if (!named.empty()) {
-    if (::link(named.c_str(), target.c_str()) == 0) return 0;
+    if (::linkat(fromDir, named.c_str(), dir, target.c_str(), 0) == 0) return 0;
     if (errno == EEXIST) return EEXIST;
     // Without hard links, a rename that refuses a name taken.
-    return ::renameat2(AT_FDCWD, named.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
-               ? 0
-               : errno;
+    return ::renameat2(fromDir, named.c_str(), dir, target.c_str(), RENAME_NOREPLACE) == 0 ? 0
+                                                                                           : errno;
   }
   // By the descriptor where this process may (the superuser), else through its /proc link,
   // which costs a walk through /proc.
   static std::atomic<bool> byDescriptor{true};
   if (byDescriptor) {
-    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (::linkat(fd, "", dir, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
     if (errno != ENOENT && errno != EPERM) return errno;
     byDescriptor = false;
   }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
-                                                                                            : errno;
+  return ::linkat(AT_FDCWD, self.c_str(), dir, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 std::optional<pid_t> makerOfTail(std::string_view tail) {
@@ -436,10 +459,11 @@ std::string cutUtf8(const std::string& text, std::size_t size) {
 }
 
 bool writeDenied(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (!(st.st_mode & S_IWUSR)) return true;
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+  const ResolvedName at = ResolvedName::of(path, NameUse::read);
+  if (!at.ok() || !at.exists() || !S_ISREG(at.state().st_mode)) return false;
+  if (!(at.state().st_mode & S_IWUSR)) return true;
+  if (::faccessat(at.folder(), at.name().c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
+    return false;
   return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
@@ -457,33 +481,91 @@ std::optional<FileStamp> FileStamp::ofOpen(int fd) {
   return of(st);
 }
 
+bool FileStamp::timesMayHideAWrite() const {
+  if (modified.tv_nsec == 0 && changed.tv_nsec == 0) return true;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - changed.tv_sec <= 1;
+}
+
 bool FileStamp::operator==(const FileStamp& o) const {
   return sameFile(o) && size == o.size && modified.tv_sec == o.modified.tv_sec &&
          modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
          changed.tv_nsec == o.changed.tv_nsec && owner == o.owner && mode == o.mode;
 }
 
+namespace {
+
+constexpr std::uint64_t kDigestStart = 14695981039346656037ull;
+
+// FNV-1a, carried on from `h`: a change of content, not an adversary's collision, is what it must
+// tell.
+std::uint64_t digestOn(std::uint64_t h, std::string_view bytes) {
+  for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+std::uint64_t contentDigest(std::string_view bytes) { return digestOn(kDigestStart, bytes); }
+
+std::optional<std::uint64_t> contentDigestOf(int fd, off_t size) {
+  if (size < 0) return std::nullopt;
+  // A piece at a time: the file may be far larger than the memory.
+  char buffer[65536];
+  std::uint64_t h = kDigestStart;
+  for (off_t at = 0; at < size;) {
+    const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, sizeof buffer));
+    const ssize_t n = ::pread(fd, buffer, want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    h = digestOn(h, std::string_view(buffer, static_cast<std::size_t>(n)));
+    at += n;
+  }
+  return h;
+}
+
+FileVersion FileVersion::of(int fd, std::string_view bytes) {
+  FileVersion version;
+  version.file = FileStamp::ofOpen(fd);
+  version.entry = version.file;
+  if (version.file && version.file->timesMayHideAWrite()) version.content = contentDigest(bytes);
+  return version;
+}
+
+bool stillAsRead(const FileVersion& read, const ResolvedName& at) {
+  struct stat st {};
+  if (::fstatat(at.folder(), at.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return !read.file && errno == ENOENT;
+  if (!read.file || !(FileStamp::of(st) == *read.file)) return false;
+  if (!read.content) return true;
+  // Times that cannot tell a write within their second: the content does.
+  const Fd fd = at.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  const std::optional<FileStamp> open = fd.get() >= 0 ? FileStamp::ofOpen(fd.get()) : std::nullopt;
+  return open && *open == *read.file && contentDigestOf(fd.get(), open->size) == read.content;
+}
+
 FileVersion versionAt(const std::filesystem::path& path) {
   FileVersion version;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return version;
-  version.entry = FileStamp::of(st);
-  if (!S_ISLNK(st.st_mode)) {
+  const ResolvedName entry = ResolvedName::entryOf(path);
+  if (!entry.ok() || !entry.exists()) return version;
+  version.entry = FileStamp::of(entry.state());
+  if (!S_ISLNK(entry.state().st_mode)) {
     version.file = version.entry;
-  } else if (::stat(path.c_str(), &st) == 0) {
-    version.file = FileStamp::of(st);
+    return version;
   }
+  const ResolvedName file = ResolvedName::of(path, NameUse::read);
+  if (file.ok() && file.exists()) version.file = FileStamp::of(file.state());
   return version;
 }
 
 bool linkMayBeFollowed(const std::filesystem::path& path) {
-  struct stat link {};
+  const ResolvedName entry = ResolvedName::entryOf(path);
+  if (!entry.ok()) return entry.outcome() == Followed::failed;
+  if (!entry.exists() || !S_ISLNK(entry.state().st_mode)) return true;
   struct stat folder {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
-  const fs::path where = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  Fd dir(::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0 || ::fstat(dir.get(), &folder) != 0) return false;
-  return linkMayBeFollowedIn(dir.get(), folder, link);
+  return ::fstat(entry.folder(), &folder) == 0 &&
+         linkMayBeFollowedIn(entry.folder(), folder, entry.state());
 }
 
 Followed followLinks(std::filesystem::path& path) {
@@ -493,11 +575,32 @@ Followed followLinks(std::filesystem::path& path) {
 }
 
 bool nameLeadsTo(const std::filesystem::path& path, int held) {
-  struct stat named {};
+  if (held < 0) return false;
+  const ResolvedName entry = ResolvedName::entryOf(path);
   struct stat open {};
-  return held >= 0 && ::lstat(path.c_str(), &named) == 0 && ::fstat(held, &open) == 0 &&
-         S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  return entry.ok() && entry.exists() && ::fstat(held, &open) == 0 &&
+         entryIs(entry.folder(), entry.name(), open);
 }
+
+namespace {
+
+// Gives the new file `fd` the access list of the open file `model`, the list itself: its group
+// bits are the list's mask, which as group bits alone would give the owning group what the list
+// gave only its named entries. False where the list could not be given.
+bool keepAccessList(int fd, int model) {
+  std::string list(256, '\0');
+  ssize_t size = ::fgetxattr(model, acl::kAccess, list.data(), list.size());
+  if (size < 0 && errno == ERANGE) {
+    const ssize_t needed = ::fgetxattr(model, acl::kAccess, nullptr, 0);
+    if (needed <= 0) return false;
+    list.resize(static_cast<std::size_t>(needed));
+    size = ::fgetxattr(model, acl::kAccess, list.data(), list.size());
+  }
+  if (size < 0) return errno == ENODATA || errno == ENOTSUP;  // none to keep
+  return ::fsetxattr(fd, acl::kAccess, list.data(), static_cast<std::size_t>(size), 0) == 0;
+}
+
+}  // namespace
 
 Status replaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
                         const ReplaceOptions& options) {
@@ -506,28 +609,37 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     return Status::failure(Error::replaced,
                            path.string() + " was replaced by another file since it was opened");
   };
-  const auto changedSinceRead = [&] { return options.read && versionAt(path) != *options.read; };
   const auto changed = [&] {
     return Status::failure(Error::replaced, path.string() +
                                                 " was changed by another program since it was "
                                                 "opened; it is left as it is");
   };
-  if (options.heldFile >= 0 && !nameLeadsTo(path, options.heldFile)) return replaced();
-  if (changedSinceRead()) return changed();
-  // A link is written through only to a file, and only one this user may trust.
+  // The name is resolved once, each link on the way judged (a link is written through only to a
+  // file, and only one this user may trust); all after goes through the folder it ends in.
   const ResolvedName resolved = ResolvedName::of(path, NameUse::write);
   if (!resolved.ok()) return resolved.status();
-  const fs::path target = resolved.path();
-  struct stat old {};
-  const bool existed = ::stat(target.c_str(), &old) == 0;
-  if (existed && !S_ISREG(old.st_mode))
+  const fs::path& target = resolved.path();
+  const int dir = resolved.folder();
+  const std::string& name = resolved.name();
+  const bool existed = resolved.exists();
+  const struct stat old = resolved.state();
+  if (name == "." || (existed && !S_ISREG(old.st_mode)))
     return Status::failure(Error::invalidArgument, target.string() + " is not a file");
-  // What this save replaces is the file the name leads to now, and nothing put there later.
+  struct stat held {};
+  if (options.heldFile >= 0 && ::fstat(options.heldFile, &held) != 0)
+    return errnoStatus(errno, "stat " + path.string());
+  // What this save replaces is the file the name led to (the one held), and nothing put there
+  // later; a file made new (the held one gone) is made only where nothing stands.
   const auto stillOld = [&] {
-    struct stat now {};
-    return ::lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == old.st_dev &&
-           now.st_ino == old.st_ino;
+    if (options.heldFile >= 0) return entryIs(dir, name, held);
+    return existed && entryIs(dir, name, old);
   };
+  const auto changedSinceRead = [&] {
+    return options.read && !stillAsRead(*options.read, resolved);
+  };
+  if (options.heldFile >= 0 && !stillOld()) return replaced();
+  if (options.modelFile >= 0 && existed) return replaced();
+  if (changedSinceRead()) return changed();
   std::vector<std::string> notices;
   if (existed) {
     KeepFindings found = settleCutOffWrites(target);
@@ -543,32 +655,38 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     notices = std::move(found.notices);
   }
 
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  auto nextName = [&] { return nameBeside(folder, target); };
+  const fs::path& folder = resolved.folderPath();
   // Until the rename the content is this user's alone: a file without a name, else a name
   // only this user can open. Either gets the old file's mode only once it is complete.
-  fs::path temp;
+  std::string temp;
   int raw =
-      options.unnamedTemporary ? ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+      options.unnamedTemporary ? ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
   const bool unnamed = raw >= 0;
   while (raw < 0) {
-    temp = nextName();
-    if (Status s = noteReplacement(temp); !s.ok()) return s;
-    raw = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (raw < 0 && errno != EEXIST) return errnoStatus(errno, "create " + temp.string());
+    temp = freshTemporaryName(name);
+    if (Status s = noteReplacement(folder / temp); !s.ok()) return s;
+    raw = ::openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (raw < 0 && errno != EEXIST) return errnoStatus(errno, "create " + (folder / temp).string());
   }
   Fd fd(raw);
-
+  const auto unlinkTemp = [&] {
+    if (!temp.empty()) ::unlinkat(dir, temp.c_str(), 0);
+  };
   auto abandon = [&](Status s) {
     ::close(fd.release());
-    if (!unnamed) ::unlink(temp.c_str());
+    if (!unnamed) unlinkTemp();
     return s;
   };
   // Made for the file it replaces, it has that file's access alone: a list the folder's default
   // gave it goes before any byte is written (the file's own comes with its attributes).
   if (existed && !withoutAccessList(fd.get()))
-    return abandon(errnoStatus(errno, "chmod " + temp.string()));
-  if (Status s = writeAll(fd.get(), bytes, "write " + temp.string()); !s.ok()) return abandon(s);
+    return abandon(errnoStatus(errno, "chmod " + (folder / temp).string()));
+  // What the write left, for the next write to find.
+  const auto noteWritten = [&](int file) {
+    if (options.written != nullptr) *options.written = FileVersion::of(file, bytes);
+  };
+  if (Status s = writeAll(fd.get(), bytes, "write " + (folder / temp).string()); !s.ok())
+    return abandon(s);
   if (beforeReplaceHook()) beforeReplaceHook()(target);
   // The owner first: a change of owner clears the set-user-ID bits the mode gives back. A file
   // this user may write but not give its owner and group is written in place instead, never
@@ -583,33 +701,50 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     if (lock != nullptr) {
       if (Status s = lock->exclusive(); !s.ok()) return abandon(s);
     } else {
-      Status s = options.heldFile >= 0 ? content.take(options.heldFile) : content.take(target);
+      Status s = options.heldFile >= 0 ? content.take(options.heldFile) : content.take(resolved);
       if (!s.ok()) return abandon(s);
       lock = &content;
     }
-    if (options.heldFile >= 0 ? !nameLeadsTo(path, options.heldFile) : !stillOld())
-      return abandon(replaced());
+    if (!stillOld()) return abandon(replaced());
     if (changedSinceRead()) return abandon(changed());
-    return abandon(withNotices(rewriteInPlace(target, fd.get(), lock), notices));
+    Status done = withNotices(rewriteInPlace(resolved, fd.get(), lock), notices);
+    if (done.ok()) noteWritten(lock->fd());
+    return abandon(done);
   }
   mode_t mode = options.privateFile ? 0600 : existed ? (old.st_mode & 07777) : newFileMode();
+  bool modelList = false;
   if (existed) {
-    (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
+    (void)keepOwnerAndAttributes(resolved.heldPath(), fd.get(), old.st_uid, old.st_gid);
   } else if (struct stat model{}; !options.privateFile && options.modelFile >= 0 &&
                                   ::fstat(options.modelFile, &model) == 0) {
     mode = keepGroup(fd.get(), model.st_gid, model.st_mode & 07777);
+    struct stat made {};
+    // Made again as it was, or not at all: another group, or its list left out, would give
+    // others what the file did not.
+    if (::fstat(fd.get(), &made) != 0 || made.st_gid != model.st_gid)
+      return abandon(Status::failure(Error::accessDenied,
+                                     target.string() +
+                                         " was moved or deleted since it was opened, and a new "
+                                         "file would not have the group it had; it was not made"));
+    modelList = true;
   }
   if (::fchmod(fd.get(), mode) != 0) return abandon(errnoStatus(errno, "chmod " + target.string()));
+  if (modelList && !keepAccessList(fd.get(), options.modelFile))
+    return abandon(errnoStatus(errno, "give " + target.string() + " the access list it had"));
   if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));
-  if (!existed) return abandon(linkNew(fd.get(), unnamed, temp, target, options));
+  if (!existed) {
+    Status done = linkNew(fd.get(), temp, resolved, options);
+    if (done.ok()) noteWritten(fd.get());
+    return abandon(done);
+  }
   if (unnamed) {
     // Named only for the moment before the rename; should a kill come between the two, the
     // next save of this file or the next start removes it, noted first. A name taken, by
     // whoever, is passed over for the next.
     for (int attempt = 0;; ++attempt) {
-      temp = nextName();
-      if (Status s = noteReplacement(temp); !s.ok()) return abandon(s);
-      const int err = linkWithoutReplacing(fd.get(), {}, temp);
+      temp = freshTemporaryName(name);
+      if (Status s = noteReplacement(folder / temp); !s.ok()) return abandon(s);
+      const int err = linkWithoutReplacing(fd.get(), dir, {}, temp);
       if (err == 0) break;
       if (err != EEXIST || attempt == 99) {
         temp.clear();
@@ -617,30 +752,21 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
       }
     }
   }
-  if (::close(fd.release()) != 0) {
-    Status s = errnoStatus(errno, "close " + temp.string());
-    ::unlink(temp.c_str());
+  const auto fail = [&](Status s) {
+    unlinkTemp();
     return s;
-  }
+  };
   if (options.beforeRename && !options.beforeRename())
     return Status::failure(Error::ioFailed, "write stopped before the rename");
-  if (options.heldFile >= 0 ? !nameLeadsTo(path, options.heldFile) : !stillOld()) {
-    ::unlink(temp.c_str());
-    return replaced();
-  }
-  if (changedSinceRead()) {
-    ::unlink(temp.c_str());
-    return changed();
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    Status s = errnoStatus(errno, "rename to " + target.string());
-    ::unlink(temp.c_str());
-    return s;
-  }
+  if (!stillOld()) return fail(replaced());
+  if (changedSinceRead()) return fail(changed());
+  if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0)
+    return fail(errnoStatus(errno, "rename to " + target.string()));
+  noteWritten(fd.get());
+  if (::close(fd.release()) != 0) return errnoStatus(errno, "close " + target.string());
   // The rename itself must reach the disk too.
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) (void)::fsync(dir.get());
-  removeAbandoned(folder, target.filename().string());
+  if (Fd folderFd = resolved.openFolder(); folderFd.get() >= 0) (void)::fsync(folderFd.get());
+  removeAbandoned(dir, name);
   return withNotices(Status::success(), notices);
 }
 

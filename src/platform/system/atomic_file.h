@@ -47,16 +47,34 @@ struct FileStamp {
   bool sameFile(const FileStamp& other) const {
     return device == other.device && inode == other.inode;
   }
+  // Whether a write may come and leave every field as it is, so that only the content tells:
+  // times in whole seconds (a file system with one-second times), or a change within the last
+  // second (the clock the file system stamps by may not have moved on by the next write).
+  bool timesMayHideAWrite() const;
 };
+
+// A digest of a file's content, kept with its stamp where the times cannot tell a write.
+std::uint64_t contentDigest(std::string_view bytes);
+// The digest of the first `size` bytes of the open file fd; none where they cannot be read.
+std::optional<std::uint64_t> contentDigestOf(int fd, off_t size);
 
 // What stood at a name when it was read: the entry, not followed (a link is itself), and the file
 // it leads to. Neither where nothing stood there.
 struct FileVersion {
   std::optional<FileStamp> entry;
   std::optional<FileStamp> file;
+  // The digest of the content read or written, where its times may hide a write.
+  std::optional<std::uint64_t> content;
   bool operator==(const FileVersion&) const = default;
+  // Of the open file fd, read or written whole as bytes: what the next write must find.
+  static FileVersion of(int fd, std::string_view bytes);
 };
+// The name as it stands: its entry (judged up to it, not followed) and what it leads to.
 FileVersion versionAt(const std::filesystem::path& path);
+// Whether the name resolved is still what `read` saw: the same file with the same stamp
+// (nothing where the read found nothing) and, where its times may hide a write, the same
+// content. The one question every write asks of what it read.
+bool stillAsRead(const FileVersion& read, const ResolvedName& at);
 
 struct ReplaceOptions {
   // Called after the new content is safely in the temporary file, just before the rename.
@@ -82,6 +100,9 @@ struct ReplaceOptions {
   // (nothing, where the read found nothing), asked again under the hold just before the write;
   // else nothing is written and the status is Error::replaced. None: no read to keep to.
   std::optional<FileVersion> read = std::nullopt;
+  // Given the version the write left (from the file written), for the next write to pass as
+  // `read`: a change by another program after it is then found.
+  FileVersion* written = nullptr;
 };
 
 // Whether a link at path may be followed (linkMayBeFollowedIn, resolve.h). Anything not a link
@@ -123,6 +144,8 @@ class InPlaceLock {
   // the lock is had. Fails where the file cannot be opened for writing; on a file system without
   // locks it holds nothing and succeeds.
   [[nodiscard]] Status take(const std::filesystem::path& path);
+  // The same for a name resolved: the file in its held folder.
+  [[nodiscard]] Status take(const ResolvedName& file);
   // Waits for the lock on the file a descriptor of the caller has open (as a FileHold does), by
   // no name: whatever stands at its name now is neither opened nor locked.
   [[nodiscard]] Status take(int open);
@@ -150,6 +173,9 @@ class InPlaceLock {
 // settles any cut-off write of the file, saying in the detail of a success where old bytes that
 // could not go back are kept. On failure the file is as it was.
 [[nodiscard]] Status rewriteInPlace(const std::filesystem::path& target, int from,
+                                    const InPlaceLock* held = nullptr);
+// The same for a name resolved: opened, settled and written through its held folder.
+[[nodiscard]] Status rewriteInPlace(const ResolvedName& target, int from,
                                     const InPlaceLock* held = nullptr);
 
 // What is said of a file another user's write of which was cut off: it may be torn, and is left.
@@ -181,6 +207,10 @@ void setInPlaceStepForTesting(std::function<void(InPlaceStep)>);
 // EEXIST where the name was taken.
 int linkWithoutReplacing(int fd, const std::filesystem::path& named,
                          const std::filesystem::path& target);
+// The same in held folders: `named` (empty: none) in fromDir, `target` in dir.
+int linkWithoutReplacing(int fd, int fromDir, const std::string& named, int dir,
+                         const std::string& target);
+int linkWithoutReplacing(int fd, int dir, const std::string& named, const std::string& target);
 
 // A fresh name for a temporary of this process beside a file named `name`: `.NAME.tmp<pid>-<n>`,
 // which a later save of the file or start removes once the process is gone. No one can foresee

@@ -100,9 +100,8 @@ bool markLive(const OwnerMark& mark, const std::filesystem::path& file) {
 }  // namespace
 
 std::filesystem::path realFile(const std::filesystem::path& file) {
-  std::error_code error;
-  std::filesystem::path real = std::filesystem::weakly_canonical(file, error);
-  return error || real.empty() ? file : real;
+  const ResolvedName real = ResolvedName::of(file, NameUse::read);
+  return real.ok() ? real.path() : file;
 }
 
 std::filesystem::path ownerFileOf(const std::filesystem::path& file) {
@@ -171,7 +170,8 @@ EditLock& EditLock::operator=(EditLock&& other) noexcept {
 }
 
 bool EditLock::take(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  const ResolvedName name = ResolvedName::of(file, NameUse::write);
+  const int fd = name.ok() ? name.open(O_RDWR | O_NOCTTY).release() : -1;
   if (fd < 0) {
     release();
     return true;
@@ -215,11 +215,10 @@ FileHold& FileHold::operator=(FileHold&& other) noexcept {
   if (this != &other) {
     release();
     fd_ = other.fd_;
-    device_ = other.device_;
-    inode_ = other.inode_;
-    size_ = other.size_;
-    written_ = other.written_;
-    changed_ = other.changed_;
+    name_ = std::move(other.name_);
+    stamp_ = other.stamp_;
+    content_ = other.content_;
+    needsContent_ = other.needsContent_;
     other.fd_ = -1;
   }
   return *this;
@@ -228,10 +227,15 @@ FileHold& FileHold::operator=(FileHold&& other) noexcept {
 FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
   release();
   // Not blocking, so that a pipe put at the name cannot hang the run.
-  const int flags = (kind == Kind::write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const int flags = (kind == Kind::write ? O_RDWR : O_RDONLY) | O_NOCTTY | O_NONBLOCK;
+  ResolvedName name = ResolvedName::of(file, kind == Kind::write ? NameUse::write : NameUse::read);
+  if (!name.ok()) {
+    errno = name.outcome() == Followed::failed && name.error() != 0 ? name.error() : EACCES;
+    return Outcome::unopened;
+  }
   // A name that another program renames files onto meanwhile is tried again a few times.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const int fd = ::open(file.c_str(), flags);
+    const int fd = name.open(flags).release();
     if (fd < 0) return Outcome::unopened;
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
@@ -256,14 +260,18 @@ FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
     // What is held, and what the caller reads, is the file the name leads to once locked.
     struct stat now {};
     struct stat named {};
-    if (::fstat(fd, &now) == 0 && ::stat(file.c_str(), &named) == 0 && now.st_dev == named.st_dev &&
-        now.st_ino == named.st_ino) {
+    if (::fstat(fd, &now) == 0 &&
+        ::fstatat(name.folder(), name.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == named.st_dev && now.st_ino == named.st_ino) {
       fd_ = fd;
-      device_ = now.st_dev;
-      inode_ = now.st_ino;
-      size_ = now.st_size;
-      written_ = now.st_mtim;
-      changed_ = now.st_ctim;
+      name_ = std::move(name);
+      stamp_ = FileStamp::of(now);
+      // Times that cannot tell a write within their second: the content is kept to compare.
+      // Whole-second times cannot tell a write within the second: the content is kept to
+      // compare. (A change just made is not read for it: that read would touch every file a
+      // run holds, and its access time.)
+      needsContent_ = stamp_.modified.tv_nsec == 0 && stamp_.changed.tv_nsec == 0;
+      content_ = needsContent_ ? contentDigestOf(fd, now.st_size) : std::nullopt;
       return outcome;
     }
     ::close(fd);
@@ -271,22 +279,20 @@ FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
   return Outcome::held;
 }
 
-bool FileHold::unchanged(const std::filesystem::path& file) const {
+bool FileHold::same(bool changeTime) const {
   struct stat st {};
-  auto same = [](const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-  };
-  return fd_ >= 0 && ::stat(file.c_str(), &st) == 0 && st.st_dev == device_ &&
-         st.st_ino == inode_ && st.st_size == size_ && same(st.st_mtim, written_) &&
-         same(st.st_ctim, changed_);
+  if (fd_ < 0 || ::fstatat(name_.folder(), name_.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode))
+    return false;
+  FileStamp now = FileStamp::of(st);
+  if (!changeTime) now.changed = stamp_.changed;
+  if (!(now == stamp_)) return false;
+  return !needsContent_ || (content_ && contentDigestOf(fd_, stamp_.size) == content_);
 }
 
-bool FileHold::stillAt(const std::filesystem::path& file) const {
-  struct stat st {};
-  return fd_ >= 0 && ::lstat(file.c_str(), &st) == 0 && st.st_dev == device_ &&
-         st.st_ino == inode_ && st.st_size == size_ && st.st_mtim.tv_sec == written_.tv_sec &&
-         st.st_mtim.tv_nsec == written_.tv_nsec;
-}
+bool FileHold::unchanged(const std::filesystem::path&) const { return same(true); }
+
+bool FileHold::stillAt(const std::filesystem::path&) const { return same(false); }
 
 void FileHold::release() {
   if (fd_ >= 0) ::close(fd_);

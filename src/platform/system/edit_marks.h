@@ -6,13 +6,17 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/system/atomic_file.h"
+#include "platform/system/resolve.h"
+
 namespace sys {
 
-// The file a name comes to, links and dots resolved: one file has one owner file whatever
-// name it is opened by. As given where it cannot be resolved.
+// The file a name comes to, links and dots resolved (ResolvedName, each link judged): one file
+// has one owner file whatever name it is opened by. As given where it cannot be resolved.
 std::filesystem::path realFile(const std::filesystem::path& file);
 // "~$" and the file's name (cut to fit a file name), beside it. file is a realFile.
 std::filesystem::path ownerFileOf(const std::filesystem::path& file);
@@ -42,9 +46,10 @@ class EditLock {
   EditLock(EditLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   EditLock& operator=(EditLock&& other) noexcept;
   ~EditLock() { release(); }
-  // Holds the file now at that name (after a save that put a new file there, the new one).
-  // False, and nothing held, when another open of the file holds it. True, and nothing held,
-  // where this user may not write the file or its file system keeps no locks.
+  // Holds the file now at that name (after a save that put a new file there, the new one),
+  // resolved once for a write. False, and nothing held, when another open of the file holds it.
+  // True, and nothing held, where this user may not write the file (or a link on the way may
+  // not be followed) or its file system keeps no locks.
   bool take(const std::filesystem::path& file);
   void release();
   // The file held, open; -1 when nothing is held.
@@ -83,26 +88,30 @@ class FileHold {
   FileHold& operator=(FileHold&& other) noexcept;
   ~FileHold() { release(); }
 
-  // Opens the file now at that name (links followed) and locks it.
+  // Opens the file now at that name (resolved once, each link judged) and locks it; a link that
+  // may not be followed leaves it unopened (EACCES).
   Outcome take(const std::filesystem::path& file, Kind kind);
-  // Whether the name still leads to the file held, as it was when taken: the same identity,
-  // size, modification and change time. A write by anyone, a rename away or over it, and a
-  // removal all show.
+  // Whether the name taken, in the folder it was resolved to, still is the file held as it was
+  // when taken: its stamp (FileStamp), and where its times are whole seconds its content. A write
+  // by anyone, a rename away or over it, and a removal all show. `file` is the name taken.
   bool unchanged(const std::filesystem::path& file) const;
-  // Whether the name, not followed where it is a link, is still the file held with the size
-  // and modification time it had: another name given to it since (which changes its change
-  // time) is no write.
+  // The same but for the change time: another name given to it since (which changes only that)
+  // is no write.
   bool stillAt(const std::filesystem::path& file) const;
+  // The file held as it was when taken, from its descriptor.
+  const FileStamp& stamp() const { return stamp_; }
   int descriptor() const { return fd_; }
   void release();
 
  private:
+  // Whether the entry now at the name is the file held as taken, its change time aside or not.
+  bool same(bool changeTime) const;
   int fd_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
-  off_t size_ = 0;
-  timespec written_{};
-  timespec changed_{};
+  ResolvedName name_;
+  FileStamp stamp_;
+  // Where its times are whole seconds: the digest of its content when taken.
+  bool needsContent_ = false;
+  std::optional<std::uint64_t> content_;
 };
 
 }  // namespace sys

@@ -82,50 +82,63 @@ std::vector<fs::path> FileRegistry::takeSetAside() {
 }
 
 RegStatus FileRegistry::setAsideDamaged(const std::string& why) {
-  // Keep the damaged file for the user to look at; never write over it.
-  const fs::path aside = asideName(path_);
-  if (::rename(path_.c_str(), aside.c_str()) != 0) {
+  // Keep the damaged file for the user to look at; never write over it. What is renamed is the
+  // entry at the registry's name, a link itself, never what it leads to.
+  const ResolvedName at = ResolvedName::entryOf(path_);
+  const fs::path aside = at.ok() ? asideName(at.path()) : fs::path();
+  if (!at.ok() ||
+      ::renameat(at.folder(), at.name().c_str(), at.folder(), aside.filename().c_str()) != 0) {
     lastDamage_ = path_.string() + " is damaged (" + why + ") and could not be set aside";
     cached_.reset();
     return RegStatus::badDb;
   }
   lastDamage_ = path_.string() + " was damaged (" + why + "); set aside as " + aside.string();
   setAside_.push_back(aside);
-  loaded_ = versionAt(path_);
+  loaded_ = FileVersion{};
   cached_ = Hive{};
   cachedId_.reset();
   return RegStatus::success;
 }
 
 RegStatus FileRegistry::load() {
-  loaded_ = versionAt(path_);
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0) {
-    if (errno != ENOENT) return fromStatus(errnoStatus(errno, "stat " + path_.string()));
+  const ResolvedName at = ResolvedName::of(path_, NameUse::read);
+  if (!at.ok()) return fromStatus(at.status());
+  const auto empty = [&] {
+    loaded_ = FileVersion{};
     cached_ = Hive{};
     cachedId_.reset();
     return RegStatus::success;
-  }
+  };
+  if (!at.exists()) return empty();
   // A pipe, a device or a folder is no hive: reading it could hang or never end.
-  if (!S_ISREG(st.st_mode)) return setAsideDamaged("not a regular file");
-  if (cached_ && cachedId_ && *cachedId_ == FileStamp::of(st)) return RegStatus::success;
-
-  auto bytes = readRegularFile(path_, kMaxHiveBytes);
-  if (!bytes.ok()) {
-    if (bytes.error() == Error::notFound) {
-      cached_ = Hive{};
-      cachedId_.reset();
-      return RegStatus::success;
-    }
-    if (bytes.error() == Error::damaged || bytes.error() == Error::invalidArgument)
-      return setAsideDamaged(bytes.status().detail);
-    return fromStatus(bytes.status());
+  if (!S_ISREG(at.state().st_mode)) return setAsideDamaged("not a regular file");
+  const Fd fd = at.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return empty();
+    return fromStatus(errnoStatus(errno, "open " + path_.string()));
   }
+  const std::optional<FileStamp> stamp = FileStamp::ofOpen(fd.get());
+  if (!stamp) return fromStatus(errnoStatus(errno, "stat " + path_.string()));
+  if (!S_ISREG(stamp->mode)) return setAsideDamaged("not a regular file");
+  if (cached_ && cachedId_ && *cachedId_ == *stamp) return RegStatus::success;
+
+  // Read from the descriptor the version is taken from, told by the registry's name.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+  auto bytes = readRegularFile(self, kMaxHiveBytes);
+  if (!bytes.ok()) {
+    Status failed = bytes.status();
+    if (const auto where = failed.detail.find(self); where != std::string::npos)
+      failed.detail.replace(where, self.size(), path_.string());
+    if (failed.error == Error::damaged || failed.error == Error::invalidArgument)
+      return setAsideDamaged(failed.detail);
+    return fromStatus(failed);
+  }
+  loaded_ = FileVersion::of(fd.get(), *bytes);
   std::string why;
   auto parsed = parseHive(*bytes, &why);
   if (!parsed) return setAsideDamaged(why);
   cached_ = std::move(*parsed);
-  cachedId_ = FileStamp::of(st);
+  cachedId_ = loaded_.file;
   return RegStatus::success;
 }
 
@@ -165,15 +178,14 @@ RegStatus FileRegistry::withHive(bool change, const Work& work) {
   // Only over the hive read: another program's file put at the name since is left.
   ReplaceOptions options = writeOptions_;
   options.read = loaded_;
-  const Status written = replaceWholeFile(path_, serializeHive(hive), options);
-  if (!written.ok()) return fromStatus(written);
+  FileVersion written;
+  options.written = &written;
+  const Status done = replaceWholeFile(path_, serializeHive(hive), options);
+  if (!done.ok()) return fromStatus(done);
   cached_ = std::move(hive);
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0) {
-    cachedId_ = FileStamp::of(st);
-  } else {
-    cachedId_.reset();
-  }
+  // What this write left is what the next load finds unchanged, and the next write must find.
+  loaded_ = written;
+  cachedId_ = written.file;
   return RegStatus::success;
 }
 

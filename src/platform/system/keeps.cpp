@@ -901,13 +901,31 @@ Status writeThrough(int dir, const std::filesystem::path& folder, const std::str
   r.oldSize = st.st_size;
   r.newSize = source.st_size;
   const std::string head = std::string(kMark) + recordText(r);
+  // Each step's own errno: a step before may leave one (ENODATA where the file has no access
+  // list) that is no cause of a later failure; `otherwise` is the cause of one that sets none.
+  const auto stepped = [](bool done, int otherwise) {
+    if (done || errno == 0) errno = done ? 0 : otherwise;
+    return done;
+  };
   errno = 0;
-  if (!sharePermissionsOf(keep.fd.get(), file, st, kRead | kWrite) ||
-      ::pwrite(keep.fd.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-      copyFrom(file, 0, st.st_size, keep.fd.get(), kOldAt) != st.st_size ||
-      copyFrom(from, 0, source.st_size, keep.fd.get(), kOldAt + st.st_size) != source.st_size ||
-      ::fsync(keep.fd.get()) != 0)
-    return lose(errnoStatus(errno ? errno : EIO, "keep the old bytes of " + shown));
+  if (!stepped(sharePermissionsOf(keep.fd.get(), file, st, kRead | kWrite), EIO) ||
+      !stepped(
+          ::pwrite(keep.fd.get(), head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()),
+          ENOSPC) ||
+      !stepped(copyFrom(file, 0, st.st_size, keep.fd.get(), kOldAt) == st.st_size, 0) ||
+      !stepped(
+          copyFrom(from, 0, source.st_size, keep.fd.get(), kOldAt + st.st_size) == source.st_size,
+          EIO) ||
+      ::fsync(keep.fd.get()) != 0) {
+    // The old bytes cut short with no error: the file ended before its size, shortened by a
+    // writer that took no lock meanwhile.
+    if (errno == 0)
+      return lose(Status::failure(Error::replaced, shown +
+                                                       " was shortened by another program while "
+                                                       "its old bytes were kept; it is left as "
+                                                       "it is"));
+    return lose(errnoStatus(errno, "keep the old bytes of " + shown));
+  }
   // Its bytes are on disk before the mark that makes them count.
   step(InPlaceStep::keepWritten);
   if (!putPhase(keep.fd.get(), r, kReady) || ::fsync(keep.fd.get()) != 0 || ::fsync(dir) != 0)

@@ -75,17 +75,27 @@ Result<FileTimes> RealFiles::times(const fs::path& path) {
   return t;
 }
 
-bool RealFiles::stillAsRead(const fs::path& path) const {
+bool RealFiles::stillAsRead(const fs::path& path, const ResolvedName& at) const {
   const auto read = read_.find(path);
-  return read != read_.end() && versionAt(path) == read->second;
+  return read != read_.end() && sys::stillAsRead(read->second, at);
+}
+
+void RealFiles::noteChanged(const fs::path& path, const ResolvedName& at) {
+  const Fd fd = at.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  const std::optional<FileStamp> now = fd.get() >= 0 ? FileStamp::ofOpen(fd.get()) : std::nullopt;
+  FileVersion& version = read_[path];
+  version.entry = version.file = now;
+  if (version.content && now) version.content = contentDigestOf(fd.get(), now->size);
 }
 
 Status RealFiles::setTimes(const fs::path& path, const FileTimes& times) {
-  const bool asRead = stillAsRead(path);
+  const ResolvedName at = ResolvedName::of(path, NameUse::write);
+  if (!at.ok()) return at.status();
+  const bool asRead = stillAsRead(path, at);
   const timespec both[2] = {toTimespec(times.accessed), toTimespec(times.written)};
-  if (::utimensat(AT_FDCWD, path.c_str(), both, 0) != 0)
+  if (::utimensat(at.folder(), at.name().c_str(), both, AT_SYMLINK_NOFOLLOW) != 0)
     return errnoStatus(errno, "set times of " + path.string());
-  if (asRead) read_[path] = versionAt(path);
+  if (asRead) noteChanged(path, at);
   return Status::success();
 }
 
@@ -116,11 +126,16 @@ SetAttributesResult RealFiles::setAttributes(const fs::path& path, std::uint32_t
   const mode_t next = (wanted & attribute::readOnly) ? (mode & ~writable)
                       : (mode & S_IWUSR)             ? mode
                                                      : (mode | S_IWUSR);
-  const bool asRead = stillAsRead(path);
-  if (next != mode && ::chmod(path.c_str(), next) != 0) {
+  const ResolvedName at = ResolvedName::of(path, NameUse::write);
+  if (!at.ok()) {
+    r.status = at.status();
+    return r;
+  }
+  const bool asRead = stillAsRead(path, at);
+  if (next != mode && ::fchmodat(at.folder(), at.name().c_str(), next, 0) != 0) {
     r.status = errnoStatus(errno, "set attributes of " + path.string());
   } else if (asRead) {
-    read_[path] = versionAt(path);
+    noteChanged(path, at);
   }
   return r;
 }
@@ -172,16 +187,32 @@ Result<fs::path> RealFiles::makePrivateTempFolder() {
 Result<std::u16string> RealFiles::readText(const fs::path& path) {
   // The suite's text files are settings, filters and lists: far below this.
   constexpr std::size_t kMaxTextBytes = 64u << 20;
-  // What the read saw is what a later write keeps to: only a version that stood still across the
-  // read (a settled keep changes it once).
+  // What the read saw, from the descriptor read, is what a later write keeps to: only a version
+  // that stood still across the read (a settled keep changes it once).
   for (int attempt = 0;; ++attempt) {
-    const FileVersion before = versionAt(path);
+    const ResolvedName at = ResolvedName::of(path, NameUse::read);
+    if (!at.ok()) return at.status();
+    if (!at.exists()) {
+      read_[path] = FileVersion{};
+      return errnoStatus(ENOENT, "open " + path.string());
+    }
+    // A device is not opened at all: opening some has effects of its own.
+    if (!S_ISREG(at.state().st_mode))
+      return Status::failure(Error::invalidArgument, path.string() + " is not a regular file");
+    const Fd fd = at.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd.get() < 0) return errnoStatus(errno, "open " + path.string());
+    const std::optional<FileStamp> before = FileStamp::ofOpen(fd.get());
     // Another user's save may write the file in place: read whole, under the content lock.
-    auto bytes = readSettled(path, kMaxTextBytes);
-    if (!bytes.ok() && bytes.error() != Error::notFound) return bytes.status();
-    if (versionAt(path) != before && attempt < 2) continue;
-    read_[path] = before;
+    auto bytes = readSettled(at.path(), kMaxTextBytes);
     if (!bytes.ok()) return bytes.status();
+    const FileVersion version = FileVersion::of(fd.get(), *bytes);
+    struct stat named {};
+    const bool still =
+        before && version.file == before &&
+        ::fstatat(at.folder(), at.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        FileStamp::of(named) == *before;
+    if (!still && attempt < 2) continue;
+    read_[path] = version;
     return fromSystemText(*bytes);
   }
 }
@@ -197,8 +228,17 @@ TextWritten RealFiles::writeTextWith(const fs::path& path, std::u16string_view t
   r.substituted = encoded.substituted;
   const auto read = read_.find(path);
   if (read != read_.end()) options.read = read->second;
+  FileVersion written;
+  options.written = &written;
   r.status = replaceWholeFile(path, encoded.bytes, options);
-  if (r.status.ok() && read != read_.end()) read->second = versionAt(path);
+  if (r.status.ok()) {
+    // What this write left is what the next must find, also at a name first written, not read.
+    read_[path] = written;
+  } else if (r.status.error == Error::replaced && read != read_.end() && !versionAt(path).entry) {
+    // Removed by another program since: said once; the next write makes it again where nothing
+    // stands.
+    read->second = FileVersion{};
+  }
   return r;
 }
 

@@ -27,10 +27,11 @@ class RealFiles : public Files {
   std::filesystem::path programFolder() override;
   // Below $TMPDIR (else /tmp), mode 0700.
   Result<std::filesystem::path> makePrivateTempFolder() override;
-  // A text file read and later written is written only while its name shows what the read saw
-  // (or the last write or attribute change of this object left): another file or a link put at the
-  // name since, or a write by another program, is refused (Error::replaced), as is a file that
-  // appeared where the read found nothing.
+  // A text file read or written is written again only while its name shows what the read saw
+  // (or the last write or attribute change of this object left, taken from the file written):
+  // another file or a link put at the name since, or a write by another program, is refused
+  // (Error::replaced), as is a file that appeared where the read found nothing. A file removed
+  // since is refused once, then made again where nothing stands.
   Result<std::u16string> readText(const std::filesystem::path& path) override;
   TextWritten writeText(const std::filesystem::path& path, std::u16string_view text) override;
   TextWritten writePrivateText(const std::filesystem::path& path,
@@ -41,8 +42,9 @@ class RealFiles : public Files {
   TextWritten writeTextWith(const std::filesystem::path& path, std::u16string_view text,
                             ReplaceOptions options);
   // Whether the file at path is as its read saw it: a change of this object's own then keeps it
-  // so, being no change by another program.
-  bool stillAsRead(const std::filesystem::path& path) const;
+  // so (noteChanged), being no change by another program.
+  bool stillAsRead(const std::filesystem::path& path, const ResolvedName& at) const;
+  void noteChanged(const std::filesystem::path& path, const ResolvedName& at);
   std::map<std::filesystem::path, FileVersion> read_;
 };
 

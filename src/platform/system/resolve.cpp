@@ -76,6 +76,14 @@ bool linkMayBeFollowedIn(int folderFd, const struct stat& folder, const struct s
 }
 
 ResolvedName ResolvedName::of(const fs::path& given, NameUse use) {
+  return resolve(given, use, true);
+}
+
+ResolvedName ResolvedName::entryOf(const fs::path& given) {
+  return resolve(given, NameUse::read, false);
+}
+
+ResolvedName ResolvedName::resolve(const fs::path& given, NameUse use, bool followLast) {
   ResolvedName r;
   r.given_ = given;
   std::error_code ec;
@@ -131,7 +139,7 @@ ResolvedName ResolvedName::of(const fs::path& given, NameUse use) {
       r.error_ = errno;
       return r;
     }
-    if (S_ISLNK(st.st_mode)) {
+    if (S_ISLNK(st.st_mode) && (followLast || !last)) {
       struct stat folder {};
       if (::fstat(at.get(), &folder) != 0) {
         r.error_ = errno;
@@ -252,6 +260,10 @@ Fd ResolvedName::open(int flags, mode_t mode) const {
     return Fd(-1);
   }
   return Fd(::openat(folder_.get(), name_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+std::string ResolvedName::heldPath() const {
+  return "/proc/self/fd/" + std::to_string(folder_.get()) + "/" + name_;
 }
 
 Fd ResolvedName::openFolder() const {

@@ -39,6 +39,9 @@ class ResolvedName {
   // Resolves path (relative ones from the working folder). Every link met, in any component, is
   // followed only where linkMayBeFollowedIn allows it. Never fails by throwing.
   static ResolvedName of(const std::filesystem::path& path, NameUse use);
+  // As of(), but a link at the end is not followed: name() is then that link and state() its
+  // own (the entry a name shows, as lstat sees it, with every folder before it judged).
+  static ResolvedName entryOf(const std::filesystem::path& path);
 
   Followed outcome() const { return outcome_; }
   bool ok() const { return outcome_ == Followed::done; }
@@ -49,7 +52,8 @@ class ResolvedName {
 
   // The folder the name ends in, held: an O_PATH descriptor. -1 unless ok().
   int folder() const { return folder_.get(); }
-  // The last component, no link: "." where the path named a folder as a whole ("/", "a/..").
+  // The last component, no link (but for entryOf): "." where the path named a folder as a whole
+  // ("/", "a/..").
   const std::string& name() const { return name_; }
   // The path as resolved: absolute, without links, dots or doubled separators. For messages and
   // names made beside it; open what it names through folder() and name(), not by this path.
@@ -65,8 +69,12 @@ class ResolvedName {
   Fd open(int flags, mode_t mode = 0) const;
   // A descriptor of folder() that may read and change it (O_RDONLY | O_DIRECTORY), for a listing.
   Fd openFolder() const;
+  // The resolved name as a path through the held folder ("/proc/self/fd/N/NAME"), for a call
+  // that takes only a path: it is looked up in folder(), whatever stands at path() meanwhile.
+  std::string heldPath() const;
 
  private:
+  static ResolvedName resolve(const std::filesystem::path& path, NameUse use, bool followLast);
   Followed outcome_ = Followed::failed;
   int error_ = 0;
   Fd folder_{-1};

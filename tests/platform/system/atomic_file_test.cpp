@@ -16,9 +16,11 @@
 #include <random>
 #include <thread>
 
+#include "access_lists.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/keeps.h"
 #include "platform/system/unfinished_files.h"
+#include "platform/system/unique_fd.h"
 #include "temp_home.h"
 
 namespace sys {
@@ -1082,6 +1084,69 @@ TEST_F(AtomicFileTest, ASaveKeepsOwnerGroupModeAndExtendedAttributes) {
     EXPECT_STREQ(value, "kept");
   }
   EXPECT_EQ(othersThan(file), std::vector<std::string>());
+}
+
+// A save whose held file was renamed away makes the file again only where nothing stands, and
+// with the access list the file had, the list itself: its group bits were the list's mask, which
+// as group bits alone would let the whole group write it.
+TEST_F(AtomicFileTest, AFileMadeAgainAfterItsOneWentIsMadeOnlyAsItWas) {
+  using suite_testing::kernelAcl;
+  const std::string list = kernelAcl({{suite_testing::kOwner, 6, suite_testing::kNoId},
+                                      {suite_testing::kUser, 6, 4321},
+                                      {suite_testing::kOwningGroup, 4, suite_testing::kNoId},
+                                      {suite_testing::kMask, 6, suite_testing::kNoId},
+                                      {suite_testing::kOthers, 0, suite_testing::kNoId}});
+  struct Case {
+    const char* name;
+    bool listed;      // the file had the access list above
+    bool anothersAt;  // another's file stands at the name by the save
+  };
+  for (const Case& c : {Case{"another's file at its name", false, true},
+                        Case{"with an access list", true, false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root() / (std::string(c.name) + ".txt");
+    writeBytes(file, "read");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    if (c.listed && !suite_testing::setAttribute(file, "system.posix_acl_access", list))
+      GTEST_SKIP() << "no access lists on this file system";
+    const Fd held(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(held.get(), 0);
+    fs::rename(file, root() / "away");
+    if (c.anothersAt) {
+      writeBytes(file, "another's");
+      ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    }
+    ReplaceOptions options;
+    options.modelFile = held.get();
+    const Status saved = replaceWholeFile(file, "saved", options);
+    if (c.anothersAt) {
+      EXPECT_EQ(saved.error, Error::replaced) << saved.detail;
+      EXPECT_EQ(readBytes(file), "another's");
+      continue;
+    }
+    ASSERT_TRUE(saved.ok()) << saved.detail;
+    EXPECT_EQ(suite_testing::attributeOf(file, "system.posix_acl_access"), list);
+  }
+}
+
+// The owner's same-size write in place that puts the modification time back (as a copy that
+// keeps times does) still changes the change time: a save of what was read before it is refused.
+TEST_F(AtomicFileTest, ASameSizeWriteWithItsTimePutBackIsNotWrittenOver) {
+  const fs::path file = root() / "notes.txt";
+  writeBytes(file, "read");
+  ReplaceOptions options;
+  options.read = versionAt(file);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    const Fd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_EQ(::pwrite(fd.get(), "READ", 4, 0), 4);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::futimens(fd.get(), times), 0);
+  }
+  EXPECT_EQ(replaceWholeFile(file, "saved", options).error, Error::replaced);
+  EXPECT_EQ(readBytes(file), "READ");
 }
 
 // The journal is read as any file of ours: what stands in its place can neither hang a start

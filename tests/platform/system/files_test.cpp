@@ -209,6 +209,26 @@ TEST_F(RealFilesTest, WritingThroughALinkKeepsTheLinkAndThePermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// What a write left is what the next write must find, as what a read saw is: another program's
+// change after a first write (no read) is not written over; a file removed after its read is
+// refused once, said, and then made again.
+TEST_F(RealFilesTest, AWriteKeepsToWhatTheLastWriteOrReadLeft) {
+  const fs::path written = root() / "written.txt";
+  ASSERT_TRUE(files.writeText(written, u"mine").status.ok());
+  writeBytes(written, "another program's");
+  EXPECT_EQ(files.writeText(written, u"mine again").status.error, Error::replaced);
+  EXPECT_EQ(readBytes(written), "another program's");
+
+  const fs::path removed = root() / "removed.txt";
+  writeBytes(removed, "read");
+  ASSERT_TRUE(files.readText(removed).ok());
+  fs::remove(removed);
+  EXPECT_EQ(files.writeText(removed, u"saved").status.error, Error::replaced);
+  EXPECT_FALSE(fs::exists(removed));
+  ASSERT_TRUE(files.writeText(removed, u"saved").status.ok());
+  EXPECT_EQ(readBytes(removed), "saved");
+}
+
 // The rules every Files keeps, run on the real files and on the in-memory ones tests use, so
 // that a test passing on the fake says something about the real thing.
 class FilesRules : public testing::TempHome, public ::testing::WithParamInterface<bool /* real */> {

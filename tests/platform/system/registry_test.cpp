@@ -281,11 +281,11 @@ TEST_F(HiveFileTest, AHiveWrittenByAnotherProgramDuringAChangeIsLeft) {
     SCOPED_TRACE(inPlace ? "in place" : "by rename");
     {
       FileRegistry theirs(hivePath());
-      put(theirs, u"v", RegValue::string(u"theirs, a longer value"));
+      ASSERT_NO_FATAL_FAILURE(put(theirs, u"v", RegValue::string(u"theirs, a longer value")));
     }
     const std::string theirs = readBytes(hivePath());
     FileRegistry mine(hivePath());
-    put(mine, u"v", RegValue::string(u"old"));
+    ASSERT_NO_FATAL_FAILURE(put(mine, u"v", RegValue::string(u"old")));
     setBeforeReplaceForTesting([&](const fs::path&) {
       if (inPlace) {
         writeBytes(hivePath(), theirs);

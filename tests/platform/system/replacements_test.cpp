@@ -37,6 +37,7 @@
 #include "platform/system/edit_holder.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/real_files.h"
+#include "platform/system/unique_fd.h"
 #include "platform/word/application/application.h"
 #include "platform/word/application/templates.h"
 #include "platform/word/application/user_folders.h"
@@ -699,7 +700,16 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
     anothersDanglingLink,
     anothersLinkToFolder,
     ownLink,
+    // A link one folder up: the name's folder is another's link to a folder of his, where his
+    // link at the name leads to the saver's file.
+    linkOneUp,
+    // Another's link at the name where he owns the folder, which the group may write.
+    folderOwnersLink,
     copySavedInPlace,  // a Move's placed copy saved in place by another, then its source written
+    // Met at the write itself, once the content is built (a reader too): another member's write in
+    // place; the saver's own same-size write in place with its modification time put back.
+    anotherWritesAtTheWrite,
+    timePutBack,
   };
   enum class Renamed { refused, madeAgain, madeAsBefore };
   using Write = std::function<std::string()>;  // "" when done, else what it said
@@ -750,8 +760,10 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
   const std::vector<Meets> swaps = {M::linkToHisFile, M::anotherFile, M::renamedAway,
                                     M::appearsAtNewTarget};
   const std::vector<Meets> byAnother = {M::anotherRenamesOver, M::anotherWritesInPlace};
-  const std::vector<Meets> links = {M::anothersLink, M::anothersDanglingLink,
-                                    M::anothersLinkToFolder, M::ownLink};
+  const std::vector<Meets> links = {
+      M::anothersLink, M::anothersDanglingLink, M::anothersLinkToFolder, M::ownLink,
+      M::linkOneUp,    M::folderOwnersLink};
+  const std::vector<Meets> atTheWrite = {M::anotherWritesAtTheWrite, M::timePutBack};
   auto plus = [](std::vector<Meets> all, const std::vector<std::vector<Meets>>& more) {
     for (const auto& some : more) all.insert(all.end(), some.begin(), some.end());
     return all;
@@ -795,9 +807,9 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
          return [=] { return told([&] { app->quit(word::SaveOptions::promptToSaveChanges); }); };
        }},
       {"setting file", "setting.txt", kSaver, kSaverGroup, 0644, true, Renamed::refused,
-       plus(swaps, {byAnother, links}), textWriter(false)},
+       plus(swaps, {byAnother, links, atTheWrite}), textWriter(false)},
       {"vaultine list", "list.txt", kSaver, kSaverGroup, 0600, true, Renamed::refused,
-       plus(swaps, {byAnother, links}), textWriter(true)},
+       plus(swaps, {byAnother, links, atTheWrite}), textWriter(true)},
       {"vaultine", "sealed.txt", kSaver, kSaverGroup, 0644, false, Renamed::refused, links,
        [](const fs::path& f, bool, const fs::path&) -> Write {
          return [=]() -> std::string {
@@ -882,23 +894,28 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
       for (const auto& entry : fs::recursive_directory_iterator(cell / "u"))
         ASSERT_EQ(::chown(entry.path().c_str(), kSaver, kSaverGroup), 0);
       ASSERT_EQ(::chown((cell / "u").c_str(), kSaver, kSaverGroup), 0);
-      const fs::path file = cell / w.file;
+      // Another member owns the folder and may make links in it, as the group may.
+      if (meets == M::folderOwnersLink) {
+        ASSERT_EQ(::chown(cell.c_str(), kAnother, kShared), 0);
+      }
+      const fs::path file = (meets == M::linkOneUp ? cell / "up" : cell) / w.file;
       const std::string before = w.file.ends_with(".docx")   ? docx
                                  : w.file.ends_with(".dotx") ? dotx
                                                              : original;
       const bool linked = meets == M::anothersLink || meets == M::anothersDanglingLink ||
-                          meets == M::anothersLinkToFolder || meets == M::ownLink;
+                          meets == M::anothersLinkToFolder || meets == M::ownLink ||
+                          meets == M::linkOneUp || meets == M::folderOwnersLink;
       const bool there = meets != M::appearsAtNewTarget && meets != M::moveFailsAtEnd &&
                          meets != M::copySavedInPlace && !linked;
       if (there) {
         writeBytes(file, before);
         // Written in place by another member: a file his group may write.
-        const bool shared = meets == M::anotherWritesInPlace;
+        const bool shared = meets == M::anotherWritesInPlace || meets == M::anotherWritesAtTheWrite;
         ASSERT_EQ(::chown(file.c_str(), w.owner, shared ? kShared : w.group), 0);
         ASSERT_EQ(::chmod(file.c_str(), shared ? w.mode | 0660 : w.mode), 0);
       }
       // Another member's file beside it, put at the name as the case has it.
-      const fs::path other = file.parent_path() / "other";
+      const fs::path other = (meets == M::linkOneUp ? cell : file.parent_path()) / "other";
       writeBytes(other, "another's file");
       ASSERT_EQ(::chown(other.c_str(), kAnother, kShared), 0);
       ASSERT_EQ(::chmod(other.c_str(), 0664), 0);
@@ -916,7 +933,17 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
           ::chown(source.c_str(), kSaver, meets == M::copySavedInPlace ? kShared : kSaverGroup), 0);
       ASSERT_EQ(::chmod(source.c_str(), meets == M::copySavedInPlace ? 0664 : 0644), 0);
       const fs::path planted = his.parent_path() / "planted.txt";
-      if (linked) {
+      if (meets == M::linkOneUp) {
+        // His folder, with his link at the name, put where the saver's folder was.
+        const fs::path theirs = root() / ("theirs" + std::to_string(round));
+        fs::create_directories(theirs);
+        ASSERT_EQ(::chown(theirs.c_str(), kAnother, kAnother), 0);
+        ASSERT_EQ(::symlink(his.c_str(), (theirs / w.file).c_str()), 0);
+        ASSERT_EQ(::lchown((theirs / w.file).c_str(), kAnother, kAnother), 0);
+        ASSERT_EQ(::symlink(theirs.c_str(), file.parent_path().c_str()), 0);
+        ASSERT_EQ(::lchown(file.parent_path().c_str(), kAnother, kShared), 0);
+        ASSERT_EQ(::chmod(his.c_str(), 0600), 0);
+      } else if (linked) {
         const fs::path to = meets == M::anothersDanglingLink   ? planted
                             : meets == M::anothersLinkToFolder ? his.parent_path()
                                                                : his;
@@ -943,7 +970,8 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
           return ::chown(his.c_str(), uid_t(-1), kShared) == 0 && ::chmod(his.c_str(), 0664) == 0 &&
                  ::rename(his.c_str(), file.c_str()) == 0;
         });
-      } else if (meets == M::anotherWritesInPlace || meets == M::copySavedInPlace) {
+      } else if (meets == M::anotherWritesInPlace || meets == M::copySavedInPlace ||
+                 meets == M::anotherWritesAtTheWrite) {
         another.emplace([&] {
           const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
           const std::string edit = "another's edit";
@@ -976,7 +1004,18 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
             return ::rename(other.c_str(), file.c_str()) == 0;
           case M::anotherRenamesOver:
           case M::anotherWritesInPlace:
+          case M::anotherWritesAtTheWrite:
             return another->now();
+          case M::timePutBack: {
+            // The same size, and the time it had: only the change time tells.
+            struct stat was {};
+            const Fd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+            const std::string edit(before.size(), 'X');
+            if (fd.get() < 0 || ::fstat(fd.get(), &was) != 0) return false;
+            const timespec times[2] = {was.st_atim, was.st_mtim};
+            return ::pwrite(fd.get(), edit.data(), edit.size(), 0) == ssize_t(edit.size()) &&
+                   ::futimens(fd.get(), times) == 0;
+          }
           case M::copySavedInPlace:
             writeBytes(source, "written at the end");
             return another->now();
@@ -985,6 +1024,8 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
           case M::anothersDanglingLink:
           case M::anothersLinkToFolder:
           case M::ownLink:
+          case M::linkOneUp:
+          case M::folderOwnersLink:
             break;
         }
         return true;
@@ -995,7 +1036,8 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
         const Write write = w.start(file, there, source);
         // A reader meets the change between its read and its write; the others during the write,
         // at its last step (a move at its end).
-        const bool between = w.reads && meets != M::appearsAtNewTarget;
+        const bool between = w.reads && meets != M::appearsAtNewTarget &&
+                             meets != M::anotherWritesAtTheWrite && meets != M::timePutBack;
         if (between && !change()) return false;
         int calls = 0;
         const bool atEnd = meets == M::moveFailsAtEnd || meets == M::copySavedInPlace;
@@ -1061,8 +1103,13 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
           EXPECT_EQ(readBytes(file), "another's file");
           break;
         case M::anotherWritesInPlace:
+        case M::anotherWritesAtTheWrite:
           EXPECT_FALSE(done) << said;
           EXPECT_EQ(readBytes(file), "another's edit");
+          break;
+        case M::timePutBack:
+          EXPECT_FALSE(done) << said;
+          EXPECT_EQ(readBytes(file), std::string(before.size(), 'X'));
           break;
         case M::copySavedInPlace:
           EXPECT_FALSE(done) << said;
@@ -1072,8 +1119,10 @@ TEST_F(ReplacementsTest, EveryWriterWritesOnlyTheFileItRead) {
         case M::anothersLink:
         case M::anothersDanglingLink:
         case M::anothersLinkToFolder:
-          // Not followed; a move replaces the link itself.
-          EXPECT_EQ(done, !followsLinks) << said;
+        case M::linkOneUp:
+        case M::folderOwnersLink:
+          // Not followed; a move replaces the link itself, where it is the name's own.
+          EXPECT_EQ(done, !followsLinks && meets != M::linkOneUp) << said;
           EXPECT_EQ(hisFolder(), hisBefore);
           EXPECT_FALSE(fs::exists(planted));
           break;
