@@ -595,7 +595,8 @@ Status replaceWholeFile(const std::filesystem::path& path, std::string_view byte
     (void)keepOwnerAndAttributes(target.string(), fd.get(), old.st_uid, old.st_gid);
   } else if (struct stat model{}; !options.privateFile && options.modelFile >= 0 &&
                                   ::fstat(options.modelFile, &model) == 0) {
-    mode = keepGroup(fd.get(), model.st_gid, model.st_mode & 07777);
+    mode = keepAccessListOf(options.modelFile, fd.get(),
+                            keepGroup(fd.get(), model.st_gid, model.st_mode & 07777));
   }
   if (::fchmod(fd.get(), mode) != 0) return abandon(errnoStatus(errno, "chmod " + target.string()));
   if (::fsync(fd.get()) != 0) return abandon(errnoStatus(errno, "sync " + target.string()));

@@ -159,6 +159,14 @@ mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode) {
   return (mode & ~static_cast<mode_t>(0777)) | modeOfAcl(*acl, true);
 }
 
+mode_t keepAccessListOf(int from, int to, mode_t mode) {
+  // The open file by no name of its own: it may have none left.
+  const std::string self = "/proc/self/fd/" + std::to_string(from);
+  const std::optional<std::string> list = readAttribute(self, kAccessList);
+  if (list && ::fsetxattr(to, kAccessList, list->data(), list->size(), 0) == 0) return mode;
+  return modeWithoutAccessList(self, to, mode);
+}
+
 bool makeFolderLike(const std::string& path, const std::string& source) {
   struct stat st {};
   if (::stat(source.c_str(), &st) != 0) return false;

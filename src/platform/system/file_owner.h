@@ -39,6 +39,11 @@ bool keepUserAttributes(const std::string& from, int to);
 // both allow, lest the copy give its group more than the file did. A list of any size counts.
 mode_t modeWithoutAccessList(const std::string& from, int to, mode_t mode);
 
+// The mode for `to`, a new file made in place of the open file `from` (one renamed away or
+// deleted) with `from`'s mode `mode`: `to` gets `from`'s access list, else, where it cannot keep
+// one, the group bits narrowed as modeWithoutAccessList narrows them.
+mode_t keepAccessListOf(int from, int to, mode_t mode);
+
 // Makes the folder `path` (one level) granting no more than the folder `source`: its mode, its
 // access list and its default list, each narrowed by the default list of the folder it is made
 // in where that has one (which it otherwise keeps). It has `source`'s group where this user may
