@@ -183,6 +183,13 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, Onto onto) 
                 "was left as it is, and the document was not saved. (" +
                     path.string() + ")");
   };
+  // A name that leads through a link that may not be followed is no place to save, whatever
+  // stands there.
+  const sys::ResolvedName resolved = sys::ResolvedName::of(path, sys::NameUse::write);
+  if (!resolved.ok() && resolved.outcome() != sys::Followed::failed) {
+    throw Error(Error::kCommandFailed,
+                "The file could not be saved. (" + resolved.status().detail + ")");
+  }
   if (onto == Onto::fresh && ::lstat(path.c_str(), &there) == 0) appeared();
   // A file this user may not write is not replaced, though its folder would let a rename do it.
   if (sys::writeDenied(path)) {
@@ -210,7 +217,6 @@ void DocxFiles::write(Document& doc, const std::u16string& fullName, Onto onto) 
     // Without a lock (none on its file system, or another program took the file first at the
     // last save) the file read or last saved is still held open.
     const int file = held >= 0 ? held : origin && origin->file ? origin->file->get() : -1;
-    const sys::ResolvedName resolved = sys::ResolvedName::of(path, sys::NameUse::write);
     if (!resolved.ok()) {
       throw Error(Error::kCommandFailed,
                   "The file could not be saved. (" + resolved.status().detail + ")");
@@ -355,12 +361,16 @@ std::shared_ptr<const PictureImage> DocxFiles::readPicture(const std::u16string&
 std::string DocxFiles::version(const std::u16string& fullName) {
   // A save writes a new file and renames it into place, so a write shows in the identity too.
   const std::filesystem::path path = base::toUtf8(fullName);
-  auto file = openPackageFile(path);
-  if (!file.ok()) return {};
-  const std::optional<sys::FileStamp> stamp = sys::FileStamp::ofOpen(file.value().get());
-  if (!stamp) return {};
-  auto bytes = readOpenFile(file.value().get(), path);
-  return bytes.ok() ? textOf(Version{*stamp, digestOf(bytes.value())}) : std::string();
+  const sys::ResolvedName resolved = sys::ResolvedName::of(path, sys::NameUse::read);
+  if (!resolved.ok() || !resolved.exists()) return {};
+  const sys::Fd file = resolved.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  const std::optional<sys::FileStamp> stamp =
+      file.get() >= 0 ? sys::FileStamp::ofOpen(file.get()) : std::nullopt;
+  // A file this user may not read is told by its stamp alone.
+  if (!stamp) return textOf(Version{sys::FileStamp::of(resolved.state()), {}});
+  auto bytes =
+      S_ISREG(stamp->mode) ? readOpenFile(file.get(), path) : Result<std::string>(Status{});
+  return textOf(Version{*stamp, bytes.ok() ? digestOf(bytes.value()) : std::string()});
 }
 
 bool DocxFiles::stillAsRead(const std::u16string& fullName, const std::string& asRead) {
