@@ -374,12 +374,14 @@ std::string DocxFiles::version(const std::u16string& fullName) {
 }
 
 bool DocxFiles::stillAsRead(const std::u16string& fullName, const std::string& asRead) {
-  const std::string now = version(fullName);
-  if (now.empty() || now != asRead) return false;
+  const std::filesystem::path path = base::toUtf8(fullName);
+  const std::optional<Version> read = versionFrom(asRead);
+  auto file = openPackageFile(path);
+  if (!file.ok() || !stillVersion(file.value().get(), read, path)) return false;
   // The hold is on the file the name led to when it was taken, which must be the one read.
   auto it = marked_.find(fullName);
   if (it == marked_.end() || it->second.lock.descriptor() < 0) return true;
-  return stillVersion(it->second.lock.descriptor(), versionFrom(asRead), base::toUtf8(fullName));
+  return stillVersion(it->second.lock.descriptor(), read, path);
 }
 
 namespace {
