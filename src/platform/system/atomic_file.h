@@ -91,8 +91,9 @@ struct ReplaceOptions {
   // write in place goes under it (a share made the lock first), as another open's lock would
   // wait for this one.
   InPlaceLock* heldLock = nullptr;
-  // A file made new at the name (the one held was renamed away) takes this open file's mode, and
-  // its group where this user may give it. -1: the mode a new file of this user gets.
+  // A file made new at the name (the one held was renamed away) takes this open file's mode and
+  // access list, and its group where this user may give it. -1: the mode a new file of this user
+  // gets.
   int modelFile = -1;
   // The file is the user's alone (0600), whatever it replaces: a list of his own files.
   bool privateFile = false;

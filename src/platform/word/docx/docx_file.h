@@ -16,6 +16,7 @@
 
 #include "platform/system/atomic_file.h"
 #include "platform/system/edit_marks.h"
+#include "platform/system/unique_fd.h"
 #include "platform/word/document/document_files.h"
 #include "platform/word/docx/docx_status.h"
 
@@ -29,6 +30,12 @@ namespace word::docx {
 Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
                                               const std::u16string& fullName);
 Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path);
+// The file at path opened once for reading, its name resolved (sys::ResolvedName): a link that
+// may not be followed is Problem::refused with the reason, a name that leads to no regular file
+// notFound or ioFailed. What is read, stated and held of the file is then this descriptor's.
+Result<sys::Fd> openPackageFile(const std::filesystem::path& path);
+// The bytes of the package file open as `fd` (named `named` in messages), as readFile reads them.
+Result<std::string> readOpenFile(int fd, const std::filesystem::path& named);
 
 // The document as a package; a template when asTemplate. The document keeps what was written
 // as its origin only through writeFile.
@@ -65,10 +72,11 @@ class DocxFiles : public DocumentFiles {
   std::u16string takeSaveNote() override;
   std::u16string unfinishedWriter(const std::u16string& fullName) override;
 
-  // For tests: called at the instants another program's write would fall between a read and
-  // its hold (a document read, not yet held), or between a name chosen and the save that makes
-  // the file (before the package is built). Empty: none.
-  enum class Moment { read, saving };
+  // For tests: called at the instants another program's write would fall between a file's
+  // stamp and its read (opened), between a read and its hold (a document read, not yet held),
+  // or between a name chosen and the save that makes the file (before the package is built).
+  // Empty: none.
+  enum class Moment { opened, read, saving };
   void setMomentHookForTesting(std::function<void(Moment, const std::u16string&)> hook) {
     momentHook_ = std::move(hook);
   }

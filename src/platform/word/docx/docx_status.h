@@ -18,6 +18,7 @@ enum class Problem {
   ioFailed,       // reading or writing the file failed
   inUse,          // another program holds the file: not written
   replaced,       // the name no longer leads to the file opened: not written
+  refused,        // the name leads through a link that is not followed: not opened
 };
 
 struct Status {

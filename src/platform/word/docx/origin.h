@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/system/unique_fd.h"
 #include "platform/word/document/document_files.h"
 #include "platform/word/docx/floating_shapes.h"
 #include "platform/word/docx/format_xml.h"
@@ -169,6 +170,9 @@ class Origin : public FileOrigin {
   StyleSheet styles;
   bool fromFile = false;
   bool isTemplate = false;
+  // The file the document was read from or last saved to, held open (DocxFiles): what its save
+  // compares with, and, where the name no longer leads to it, what a file made anew is like.
+  std::shared_ptr<const sys::Fd> file;
 
   std::vector<KeptElement> elements;
   std::vector<KeptWrapper> wrappers;

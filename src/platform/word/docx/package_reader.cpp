@@ -1,8 +1,11 @@
 // Reading a package into a document.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <functional>
@@ -750,28 +753,60 @@ Result<std::shared_ptr<Document>> readPackage(std::string_view bytes,
   }
 }
 
-Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path) {
+Result<sys::Fd> openPackageFile(const std::filesystem::path& path) {
+  const sys::ResolvedName resolved = sys::ResolvedName::of(path, sys::NameUse::read);
+  if (!resolved.ok() && resolved.outcome() != sys::Followed::failed)
+    return Status::failure(Problem::refused, resolved.status().detail);
+  sys::Fd fd = resolved.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd.get() < 0) {
+    const int error = resolved.ok() ? errno : resolved.error();
+    if (error == ENOENT || error == ENOTDIR)
+      return Status::failure(Problem::notFound, path.string());
+    return Status::failure(
+        Problem::ioFailed,
+        sys::unreadableFile(path, sys::errnoStatus(error, "open " + path.string())));
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return Status::failure(Problem::ioFailed, path.string() + " is not a regular file");
+  return fd;
+}
+
+Result<std::string> readOpenFile(int fd, const std::filesystem::path& named) {
   // The whole file is held while its model is built: a file larger than the parts may hold
   // (stored, with room for the zip's own records), or than the memory a document may take,
   // is refused before it is read.
   const std::uint64_t cap = ZipPackage::kMaxPackageBytes + ZipPackage::kMaxPackageBytes / 16;
   const std::uint64_t memory = memoryForADocument();
-  // Under the content lock, so that another's save in place is never read half done.
-  auto bytes = sys::readSettled(path, std::min(cap, memory));
+  // Under the content lock, so that another's save in place is never read half done; by the
+  // descriptor, so that the bytes are the file opened, whatever stands at its name now.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  auto bytes = sys::readSettled(self, std::min(cap, memory));
   if (!bytes.ok()) {
-    const sys::Status& why = bytes.status();
-    if (why.error == sys::Error::notFound) return Status::failure(Problem::notFound, path.string());
+    sys::Status why = bytes.status();
+    if (const auto at = why.detail.find(self); at != std::string::npos)
+      why.detail.replace(at, self.size(), named.string());
+    if (why.error == sys::Error::notFound)
+      return Status::failure(Problem::notFound, named.string());
     // Too large only where it is: a read refused for a save of it cut off says so instead.
-    std::error_code unknown;
-    if (why.error == sys::Error::damaged &&
-        std::filesystem::file_size(path, unknown) > std::min(cap, memory) && !unknown) {
+    struct stat held {};
+    if (why.error == sys::Error::damaged && ::fstat(fd, &held) == 0 &&
+        static_cast<std::uint64_t>(held.st_size) > std::min(cap, memory)) {
       return Status::failure(
           Problem::malformedPart,
           memory < cap ? "the document needs more memory than there is"
                        : "the file is larger than a document can be (" + megabytes(cap) + ")");
     }
-    return Status::failure(Problem::ioFailed, sys::unreadableFile(path, why));
+    return Status::failure(Problem::ioFailed, sys::unreadableFile(named, why));
   }
+  return std::move(bytes).value();
+}
+
+Result<std::shared_ptr<Document>> readFile(const std::filesystem::path& path) {
+  auto fd = openPackageFile(path);
+  if (!fd.ok()) return fd.status();
+  auto bytes = readOpenFile(fd.value().get(), path);
+  if (!bytes.ok()) return bytes.status();
   return readPackage(bytes.value(), base::fromUtf8(path.string()));
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "access_lists.h"
 #include "docx_test_util.h"
 #include "platform/forms/scripted_host.h"
 #include "platform/system/access_rules.h"
@@ -1187,47 +1188,97 @@ TEST_F(DocxApplication, AWriteBetweenTheReadAndTheHoldIsNeverWrittenOver) {
 }
 
 // Once held, the document is saved only over the file as it read or last saved it: a write by
-// another program is refused; a file moved away or deleted is made again with its mode and
-// group, or, where the saver cannot give it that group, not at all.
+// another program is refused, also one that put the file's time back, or one at the very write; a
+// file moved away or deleted is made again with its mode, group and access list, or, where the
+// saver cannot give it that group, not at all, and never over another file put at its name.
 TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
-  enum class What { writtenInPlace, writtenWhileSaving, deleted, movedAway };
+  enum class What {
+    writtenInPlace,
+    writtenWhileSaving,
+    writtenAtTheWrite,
+    timePutBack,
+    deleted,
+    movedAway,
+    movedAwayListed,
+    movedAwayAndTaken,
+  };
   struct Case {
     const char* name;
     What what;
     bool saved;
     const char* said;
   };
+  // Its own owner and group, and a named user who may write it: its group bits show the mask.
+  const std::string list =
+      suite_testing::kernelAcl({{suite_testing::kOwner, 6, suite_testing::kNoId},
+                                {suite_testing::kUser, 6, 65534},
+                                {suite_testing::kOwningGroup, 4, suite_testing::kNoId},
+                                {suite_testing::kMask, 6, suite_testing::kNoId},
+                                {suite_testing::kOthers, 0, suite_testing::kNoId}});
   for (const Case& c : {
            Case{"written in place", What::writtenInPlace, false, "changed by another program"},
            Case{"written in place while the package is built", What::writtenWhileSaving, false,
                 "changed by another program"},
+           Case{"written in place at the write itself", What::writtenAtTheWrite, false,
+                "changed by another program"},
+           Case{"written in place, the same size, its time put back", What::timePutBack, false,
+                "changed by another program"},
            Case{"deleted", What::deleted, true, ""},
            Case{"moved away", What::movedAway, true, ""},
+           Case{"moved away, with an access list", What::movedAwayListed, true, ""},
+           Case{"moved away, another file put at its name as it is saved", What::movedAwayAndTaken,
+                false, "Another file was put at this name"},
        }) {
     SCOPED_TRACE(c.name);
     const std::u16string path = copyOf("structure.docx");
     const std::string name = base::toUtf8(path);
     ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    if (c.what == What::movedAwayListed) {
+      ASSERT_TRUE(suite_testing::setAttribute(name, "system.posix_acl_access", list));
+    }
     auto doc = app.documents().open(path);
     ASSERT_FALSE(doc->readOnly());
     doc->range(0, 0).insertBefore(u"Mine ");
-    if (c.what == What::writtenInPlace) {
+    const auto append = [&] {
       std::ofstream(name, std::ios::binary | std::ios::app) << "appended";
+    };
+    if (c.what == What::writtenInPlace) {
+      append();
     } else if (c.what == What::writtenWhileSaving) {
       files.setMomentHookForTesting([&](DocxFiles::Moment m, const std::u16string&) {
-        if (m == DocxFiles::Moment::saving)
-          std::ofstream(name, std::ios::binary | std::ios::app) << "appended";
+        if (m == DocxFiles::Moment::saving) append();
       });
+    } else if (c.what == What::writtenAtTheWrite) {
+      sys::setBeforeReplaceForTesting([&](const std::filesystem::path&) { append(); });
+    } else if (c.what == What::timePutBack) {
+      struct stat was {};
+      ASSERT_EQ(::stat(name.c_str(), &was), 0);
+      const int fd = ::open(name.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(::pwrite(fd, "X", 1, was.st_size / 2), 1);
+      const timespec times[2] = {was.st_atim, was.st_mtim};
+      EXPECT_EQ(::futimens(fd, times), 0);
+      ::close(fd);
     } else if (c.what == What::deleted) {
       ASSERT_EQ(::unlink(name.c_str()), 0);
     } else {
       ASSERT_EQ(::rename(name.c_str(), (name + ".away").c_str()), 0);
     }
+    if (c.what == What::movedAwayAndTaken) {
+      files.setMomentHookForTesting([&](DocxFiles::Moment m, const std::u16string&) {
+        if (m == DocxFiles::Moment::saving) std::ofstream(name) << "his";
+      });
+    }
     if (c.saved) {
       doc->save();
       struct stat made {};
       ASSERT_EQ(::stat(name.c_str(), &made), 0);
-      EXPECT_EQ(made.st_mode & 07777, 0640u);
+      if (c.what == What::movedAwayListed) {
+        EXPECT_EQ(made.st_mode & 07777, 0660u);
+        EXPECT_EQ(suite_testing::attributeOf(name, "system.posix_acl_access"), list);
+      } else {
+        EXPECT_EQ(made.st_mode & 07777, 0640u);
+      }
     } else {
       try {
         doc->save();
@@ -1236,8 +1287,12 @@ TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
         EXPECT_NE(e.description().find(c.said), std::string::npos) << e.description();
       }
       EXPECT_FALSE(doc->saved());
+      if (c.what == What::movedAwayAndTaken) {
+        EXPECT_EQ(sys::readWholeFile(name).value(), "his");
+      }
     }
     files.setMomentHookForTesting(nullptr);
+    sys::setBeforeReplaceForTesting(nullptr);
     doc->close(SaveOptions::doNotSave);
     std::filesystem::remove(name);
     std::filesystem::remove(name + ".away");
@@ -1265,6 +1320,99 @@ TEST_F(DocxApplication, ASaveMeetsWhatHappenedToTheFileSinceItWasRead) {
   });
   EXPECT_NE(said.find("moved or deleted"), std::string::npos) << said;
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
+}
+
+// A document or template named by a link another member put in a shared folder, leading to a
+// file of the user's own, is not opened through it: the reason is told, and his file is left.
+TEST_F(DocxApplication, NeitherADocumentNorATemplateOpensThroughAnotherMembersLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make another user's link";
+  const std::filesystem::path own = folder / "own";
+  const std::filesystem::path shared = folder / "shared";
+  std::filesystem::create_directory(own);
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  std::filesystem::copy_file(fixture("structure.docx"), own / "thesis.docx");
+  std::filesystem::copy_file(fixture("template.dotx"), own / "letters.dotx");
+  struct Case {
+    const char* name;
+    const char* file;
+    bool asTemplate;
+  };
+  for (const Case& c :
+       {Case{"a document", "thesis.docx", false}, Case{"a template", "letters.dotx", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path planted = shared / c.file;
+    ASSERT_EQ(::symlink((own / c.file).c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+    const std::string before = sys::readWholeFile(own / c.file).value();
+    const std::u16string name = base::fromUtf8(planted.string());
+    try {
+      if (c.asTemplate) {
+        app.loadTemplate(name);
+      } else {
+        app.documents().open(name);
+      }
+      ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.number(), Error::kCommandFailed);
+      EXPECT_NE(e.description().find("link another user made"), std::string::npos)
+          << e.description();
+    }
+    EXPECT_EQ(app.documents().count(), 0);
+    EXPECT_EQ(sys::readWholeFile(own / c.file).value(), before);
+  }
+}
+
+// Another program puts another file at the name, or writes the file in place, between the open's
+// stamp of the file and its read: the version the document keeps is of the file whose bytes it
+// read, so that its save compares with what it holds.
+TEST_F(DocxApplication, AnOpenKeepsTheVersionOfTheFileItRead) {
+  const std::string theirs = theirVersion(folder);
+  struct Case {
+    const char* name;
+    bool inPlace;
+  };
+  for (const Case& c : {Case{"another file renamed over it", false}, Case{"in place", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = copyOf("structure.docx");
+    const std::string name = base::toUtf8(path);
+    bool done = false;
+    files.setMomentHookForTesting([&](DocxFiles::Moment at, const std::u16string&) {
+      if (at != DocxFiles::Moment::opened || std::exchange(done, true)) return;
+      const std::string to = c.inPlace ? name : name + ".new";
+      std::ofstream(to, std::ios::binary | std::ios::trunc) << theirs;
+      if (!c.inPlace) std::filesystem::rename(to, name);
+    });
+    auto doc = files.open(path);
+    files.setMomentHookForTesting({});
+    EXPECT_TRUE(done);
+    // Theirs is read only where it was written into the very file opened.
+    EXPECT_EQ(storyText(*doc, StoryType::mainText).substr(0, 7) == u"Theirs ", c.inPlace);
+    EXPECT_EQ(doc->fileVersion() == files.version(path), c.inPlace);
+    std::filesystem::remove(name);
+  }
+}
+
+// A template loaded, given entries, then moved away by another program: its save (as the quit's)
+// makes it again with the mode and group it had, not as a new file of the saver's.
+TEST_F(DocxApplication, ATemplateMovedAwayWhileLoadedIsMadeAgainAsItWas) {
+  const std::filesystem::path file = folder / "letters.dotx";
+  std::filesystem::copy_file(fixture("template.dotx"), file);
+  const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
+  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), group), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+  const std::u16string name = base::fromUtf8(file.string());
+  const auto loaded = app.loadTemplate(name);
+  loaded->document()->autoText().put(u"alpha", RichText::plain(u"A"));
+  std::filesystem::rename(file, folder / "away.dotx");
+  loaded->save();
+  struct stat made {};
+  ASSERT_EQ(::stat(file.c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0660u);
+  EXPECT_EQ(made.st_gid, group);
+  DocxFiles again;
+  EXPECT_NE(again.open(name)->autoText().find(u"alpha"), nullptr);
 }
 
 // Save As onto a name where nothing stood makes a file of this user's: another user's file that
