@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/system/access_rules.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/file_owner.h"
@@ -124,8 +126,11 @@ std::string claimOwnerFile(const std::filesystem::path& file, std::string_view u
       struct stat made {};
       const bool fileGroup = st.st_mode != 0 && ::fstat(fd, &made) == 0 &&
                              (made.st_gid == st.st_gid || ::fchown(fd, -1, st.st_gid) == 0);
-      // The file's access list too: whoever may open the file may read who has it.
+      // The file's access list too: whoever may open the file may read who has it; and no list
+      // the folder's default gave the mark where the file has none.
       (void)keepUserAttributes(file.string(), fd);
+      if (st.st_mode != 0 && ::getxattr(file.c_str(), acl::kAccess, nullptr, 0) < 0)
+        (void)withoutAccessList(fd);
       if (!fileGroup && ::fstat(fd, &made) == 0) {
         (void)::fchmod(fd, made.st_mode & (S_IRWXU | S_IRWXO));
       }

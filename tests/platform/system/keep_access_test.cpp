@@ -19,6 +19,7 @@
 
 #include "access_lists.h"
 #include "platform/system/atomic_file.h"
+#include "platform/system/edit_marks.h"
 #include "platform/system/file_locks.h"
 #include "platform/system/keeps.h"
 #include "platform/system/unfinished_files.h"
@@ -510,6 +511,11 @@ TEST_F(KeepAccessTest, AFoldersDefaultListWidensNoFileMadeForAnother) {
             0);
   EXPECT_EQ(readBytes(file), "renamed");
   EXPECT_FALSE(outsiderReads(file));
+  // Nor the mark that the file is open for editing, which names who has it.
+  EXPECT_EQ(as(kWriter, {kUsers}, [&] { return claimOwnerFile(file, "Writer").empty() ? 0 : 1; }),
+            0);
+  ASSERT_TRUE(fs::exists(ownerFileOf(file)));
+  EXPECT_FALSE(outsiderReads(ownerFileOf(file)));
 }
 
 // In a sticky folder a settler who writes the file by the list can neither remove another's keep
