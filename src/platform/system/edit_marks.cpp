@@ -233,7 +233,10 @@ FileHold::Outcome FileHold::take(const std::filesystem::path& file, Kind kind) {
   release();
   // Not blocking, so that a pipe put at the name cannot hang the run.
   const int flags = (kind == Kind::write ? O_RDWR : O_RDONLY) | O_NOCTTY | O_NONBLOCK;
-  ResolvedName name = ResolvedName::of(file, kind == Kind::write ? NameUse::write : NameUse::read);
+  // A copy's source is only read: a link on its way is followed whoever made it.
+  ResolvedName name = ResolvedName::of(file, kind == Kind::write  ? NameUse::write
+                                             : kind == Kind::read ? NameUse::readThroughAnyLink
+                                                                  : NameUse::read);
   if (!name.ok()) {
     errno = name.outcome() == Followed::failed && name.error() != 0 ? name.error() : EACCES;
     return Outcome::unopened;

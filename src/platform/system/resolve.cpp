@@ -145,7 +145,7 @@ ResolvedName ResolvedName::resolve(const fs::path& given, NameUse use, bool foll
         r.error_ = errno;
         return r;
       }
-      if (!linkMayBeFollowedIn(at.get(), folder, st)) {
+      if (use != NameUse::readThroughAnyLink && !linkMayBeFollowedIn(at.get(), folder, st)) {
         r.outcome_ = Followed::untrustedLink;
         return r;
       }

@@ -17,7 +17,13 @@ namespace sys {
 // What a name is resolved for. A link met on the way is judged alike for both; a link at the end
 // that leads nowhere is a refusal for writing (a write through it would make a file where its
 // maker chose), and plain absence for reading.
-enum class NameUse { read, write };
+enum class NameUse {
+  read,
+  write,
+  // A file only read and copied, never written or moved (a Copy's source): every link followed,
+  // whoever made it, as reading through it hands the reader nothing he may not read himself.
+  readThroughAnyLink,
+};
 
 enum class Followed {
   done,

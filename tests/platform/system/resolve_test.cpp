@@ -95,6 +95,8 @@ TEST_F(ResolveTest, EachLinkOnTheWayIsJudgedByWhoMadeItAndWhoMayWriteItsFolder) 
       {"shared/roots", NameUse::write, Followed::done, true},
       {"shared/planted", NameUse::write, Followed::untrustedLink, false},
       {"shared/planted", NameUse::read, Followed::untrustedLink, false},
+      {"shared/planted", NameUse::readThroughAnyLink, Followed::done, true},
+      {"shared/sub/thesis", NameUse::readThroughAnyLink, Followed::done, true},
       {"group/planted", NameUse::write, Followed::untrustedLink, false},
       {"listed/planted", NameUse::write, Followed::untrustedLink, false},
       {"his/own", NameUse::write, Followed::done, true},
