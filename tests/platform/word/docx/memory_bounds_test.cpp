@@ -172,53 +172,55 @@ TEST(DocxPictureBounds, APictureShownHugeCostsWhatTheScreenShows) {
     ASSERT_TRUE(WIFEXITED(how)) << "signal " << (WIFSIGNALED(how) ? WTERMSIG(how) : 0);
     EXPECT_EQ(WEXITSTATUS(how), 0);  // 2: not drawn as its box; 4, 5: not read as it is
   }
-  // A Word opening a document whose save by another user was cut off asks who cut it: that is
-  // learnt from the keep's record, never by reading all it held, in a process whose memory would
-  // not hold it.
-  TEST(DocxHostileFiles, WhoCutOffASaveIsLearntWithoutReadingWhatItKept) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
-    constexpr uid_t kWriter = 4321, kReader = 4555;
-    constexpr gid_t kUsers = 4400;
-    constexpr std::size_t kOld = 128u << 20;
-    TempFolder folder;
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-    const std::filesystem::path file = folder / "big.docx";
-    const std::filesystem::path keep = folder / ".big.docx.old77-1";
-    {
-      // The file as a cut-off save left it: the first bytes of what it held, the rest not yet.
-      std::ofstream(file, std::ios::binary) << std::string(4096, 'o');
-      char record[80];
-      std::snprintf(record, sizeof record, "%020d %020zu %020d\n", 2, kOld, 0);
-      std::ofstream out(keep, std::ios::binary);
-      out << "in-place keep 3\n" << record;
-      const std::string block(1 << 20, 'o');
-      for (std::size_t at = 0; at < kOld; at += block.size()) out << block;
-    }
-    ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
-    ASSERT_EQ(::chown(keep.c_str(), kWriter, kUsers), 0);
-    ASSERT_EQ(::chmod(keep.c_str(), 0644), 0);
-    // The user database: the writer is in the file's group.
-    sys::setUserGroupsForTesting([](uid_t user) {
-      return user == kWriter ? std::vector<gid_t>{kUsers} : std::vector<gid_t>{};
-    });
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const rlimit limit{96u << 20, 96u << 20};
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(kReader, kReader, kReader) != 0 ||
-          ::setresuid(kReader, kReader, kReader) != 0 || ::setrlimit(RLIMIT_DATA, &limit) != 0)
-        ::_exit(3);
-      const std::string who = sys::unfinishedWriterOf(file);
-      std::fprintf(stderr, "cut off by '%s'\n", who.c_str());
-      ::_exit(who == "user 4321" ? 0 : 1);
-    }
-    int how = 0;
-    ASSERT_EQ(::waitpid(child, &how, 0), child);
-    sys::setUserGroupsForTesting(nullptr);
-    ASSERT_TRUE(WIFEXITED(how));  // else it ran out of memory
-    EXPECT_EQ(WEXITSTATUS(how), 0);
+}
+
+// A Word opening a document whose save by another user was cut off asks who cut it: that is
+// learnt from the keep's record, never by reading all it held, in a process whose memory would
+// not hold it.
+TEST(DocxHostileFiles, WhoCutOffASaveIsLearntWithoutReadingWhatItKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  constexpr uid_t kWriter = 4321, kReader = 4555;
+  constexpr gid_t kUsers = 4400;
+  constexpr std::size_t kOld = 128u << 20;
+  TempFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  const std::filesystem::path file = folder / "big.docx";
+  const std::filesystem::path keep = folder / ".big.docx.old77-1";
+  {
+    // The file as a cut-off save left it: the first bytes of what it held, the rest not yet.
+    std::ofstream(file, std::ios::binary) << std::string(4096, 'o');
+    char record[80];
+    std::snprintf(record, sizeof record, "%020d %020zu %020d\n", 2, kOld, 0);
+    std::ofstream out(keep, std::ios::binary);
+    out << "in-place keep 3\n" << record;
+    const std::string block(1 << 20, 'o');
+    for (std::size_t at = 0; at < kOld; at += block.size()) out << block;
   }
+  ASSERT_EQ(::chown(file.c_str(), 0, kUsers), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  ASSERT_EQ(::chown(keep.c_str(), kWriter, kUsers), 0);
+  ASSERT_EQ(::chmod(keep.c_str(), 0644), 0);
+  // The user database: the writer is in the file's group.
+  sys::setUserGroupsForTesting([](uid_t user) {
+    return user == kWriter ? std::vector<gid_t>{kUsers} : std::vector<gid_t>{};
+  });
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{96u << 20, 96u << 20};
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kReader, kReader, kReader) != 0 ||
+        ::setresuid(kReader, kReader, kReader) != 0 || ::setrlimit(RLIMIT_DATA, &limit) != 0)
+      ::_exit(3);
+    const std::string who = sys::unfinishedWriterOf(file);
+    std::fprintf(stderr, "cut off by '%s'\n", who.c_str());
+    ::_exit(who == "user 4321" ? 0 : 1);
+  }
+  int how = 0;
+  ASSERT_EQ(::waitpid(child, &how, 0), child);
+  sys::setUserGroupsForTesting(nullptr);
+  ASSERT_TRUE(WIFEXITED(how));  // else it ran out of memory
+  EXPECT_EQ(WEXITSTATUS(how), 0);
+}
 
 }  // namespace
 }  // namespace word::docx::testing
