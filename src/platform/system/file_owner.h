@@ -2,6 +2,7 @@
 // extended attributes (ACLs among them).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 // A template's AutoText entries are its package's glossary document.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <pugixml.hpp>
 
 #include "docx_test_util.h"
