@@ -56,18 +56,33 @@ const Entry* find(const List& list, std::uint16_t tag, std::uint32_t id) {
   return nullptr;
 }
 
-List of(int fd, const struct stat& st) {
+std::optional<std::string> rawOf(int fd) {
+  // An O_PATH descriptor refuses attribute calls: read through its name under /proc.
+  const auto get = [fd](char* into, std::size_t size) {
+    ssize_t n = ::fgetxattr(fd, kAccess, into, size);
+    if (n < 0 && errno == EBADF) {
+      const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+      n = ::getxattr(proc.c_str(), kAccess, into, size);
+    }
+    return n;
+  };
   // Read whole however long: the mode's group bits are the mask, never the list in its place.
   std::string raw(1024, '\0');
-  ssize_t size = ::fgetxattr(fd, kAccess, raw.data(), raw.size());
+  ssize_t size = get(raw.data(), raw.size());
   for (int tries = 0; size < 0 && errno == ERANGE && tries < 8; ++tries) {
-    const ssize_t needed = ::fgetxattr(fd, kAccess, nullptr, 0);
+    const ssize_t needed = get(nullptr, 0);
     if (needed < 0) break;
     raw.assign(static_cast<std::size_t>(needed) + 1024, '\0');
-    size = ::fgetxattr(fd, kAccess, raw.data(), raw.size());
+    size = get(raw.data(), raw.size());
   }
-  if (size < 0) return ofMode(st.st_mode);
+  if (size < 0) return std::nullopt;
   raw.resize(static_cast<std::size_t>(size));
+  return raw;
+}
+
+List of(int fd, const struct stat& st) {
+  const std::optional<std::string> raw = rawOf(fd);
+  if (!raw) return ofMode(st.st_mode);
   std::optional<List> list = parse(raw);
   // The three classes stand in the mode too: a list without them is none.
   if (!list || !find(*list, ACL_USER_OBJ) || !find(*list, ACL_GROUP_OBJ) || !find(*list, ACL_OTHER))

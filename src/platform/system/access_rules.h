@@ -38,6 +38,9 @@ std::string serialize(const List& list);
 // The list a file without one has: its mode's three classes.
 List ofMode(mode_t mode);
 const Entry* find(const List& list, std::uint16_t tag, std::uint32_t id = kNoId);
+// The access list attribute of the open file (an O_PATH descriptor too), whole; nothing where it
+// has none or it cannot be read (errno says which).
+std::optional<std::string> rawOf(int fd);
 // The access list of the open file, or the one its mode stands for.
 List of(int fd, const struct stat& st);
 

@@ -588,16 +588,9 @@ namespace {
 // bits are the list's mask, which as group bits alone would give the owning group what the list
 // gave only its named entries. False where the list could not be given.
 bool keepAccessList(int fd, int model) {
-  std::string list(256, '\0');
-  ssize_t size = ::fgetxattr(model, acl::kAccess, list.data(), list.size());
-  if (size < 0 && errno == ERANGE) {
-    const ssize_t needed = ::fgetxattr(model, acl::kAccess, nullptr, 0);
-    if (needed <= 0) return false;
-    list.resize(static_cast<std::size_t>(needed));
-    size = ::fgetxattr(model, acl::kAccess, list.data(), list.size());
-  }
-  if (size < 0) return errno == ENODATA || errno == ENOTSUP;  // none to keep
-  return ::fsetxattr(fd, acl::kAccess, list.data(), static_cast<std::size_t>(size), 0) == 0;
+  const std::optional<std::string> list = acl::rawOf(model);
+  if (!list) return errno == ENODATA || errno == ENOTSUP;  // none to keep
+  return ::fsetxattr(fd, acl::kAccess, list->data(), list->size(), 0) == 0;
 }
 
 }  // namespace

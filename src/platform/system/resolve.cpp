@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/posix_acl.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,29 +18,10 @@ namespace fs = std::filesystem;
 // As many links as the kernel follows in one lookup.
 constexpr int kMostLinks = 40;
 
-// The access list of a folder held by an O_PATH descriptor, which the attribute calls on a
-// descriptor refuse: read through its name under /proc.
-acl::List folderAcl(int fd, const struct stat& st) {
-  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-  std::string raw(1024, '\0');
-  ssize_t size = ::getxattr(proc.c_str(), acl::kAccess, raw.data(), raw.size());
-  if (size < 0 && errno == ERANGE) {
-    const ssize_t needed = ::getxattr(proc.c_str(), acl::kAccess, nullptr, 0);
-    if (needed > 0) {
-      raw.assign(static_cast<std::size_t>(needed), '\0');
-      size = ::getxattr(proc.c_str(), acl::kAccess, raw.data(), raw.size());
-    }
-  }
-  if (size < 0) return acl::ofMode(st.st_mode);
-  raw.resize(static_cast<std::size_t>(size));
-  std::optional<acl::List> list = acl::parse(raw);
-  return list ? *list : acl::ofMode(st.st_mode);
-}
-
 // Whether anyone but the folder's owner may write it: a group, a named user or everyone, as its
 // list grants under the mask (the owner, and root, always may).
 bool othersMayWrite(int fd, const struct stat& folder) {
-  const acl::List list = folderAcl(fd, folder);
+  const acl::List list = acl::of(fd, folder);
   const acl::Entry* mask = acl::find(list, ACL_MASK);
   for (const acl::Entry& e : list) {
     if (e.tag == ACL_USER_OBJ || e.tag == ACL_MASK) continue;
