@@ -502,12 +502,25 @@ TEST(FileOps, ACopyOverTheUsersOwnFileOfAnotherGroupWidensNothing) {
                                        {kOwningGroup, 0, kNoId},
                                        {kMask, 4, kNoId},
                                        {kOthers, 0, kNoId}});
+  // Where the draft has a list of its own, its reader and the file's both keep their read.
+  const std::string draftList = kernelAcl({{kOwner, 6, kNoId},
+                                           {kUser, 4, 4556},
+                                           {kOwningGroup, 4, kNoId},
+                                           {kMask, 4, kNoId},
+                                           {kOthers, 0, kNoId}});
+  const std::string both = kernelAcl({{kOwner, 6, kNoId},
+                                      {kUser, 4, 4555},
+                                      {kUser, 4, 4556},
+                                      {kOwningGroup, 0, kNoId},
+                                      {kMask, 4, kNoId},
+                                      {kOthers, 0, kNoId}});
   struct Row {
     const char* name;
-    bool listed, throughLink;
+    bool listed, throughLink, draftListed;
   };
-  for (const Row row : {Row{"no list", false, false}, Row{"a list", true, false},
-                        Row{"a list, through his link", true, true}}) {
+  for (const Row row : {Row{"no list", false, false, false}, Row{"a list", true, false, false},
+                        Row{"a list, through his link", true, true, false},
+                        Row{"a list, and the draft one of its own", true, false, true}}) {
     SCOPED_TRACE(row.name);
     const std::string draft = home + "/draft.txt", file = home + "/file.txt";
     const std::string target = row.throughLink ? home + "/link.txt" : file;
@@ -519,6 +532,9 @@ TEST(FileOps, ACopyOverTheUsersOwnFileOfAnotherGroupWidensNothing) {
     ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
     if (row.listed) {
       ASSERT_TRUE(setAttribute(file, "system.posix_acl_access", named));
+    }
+    if (row.draftListed) {
+      ASSERT_TRUE(setAttribute(draft, "system.posix_acl_access", draftList));
     }
     if (row.throughLink) {
       ASSERT_EQ(::symlink("file.txt", target.c_str()), 0);
@@ -543,7 +559,7 @@ TEST(FileOps, ACopyOverTheUsersOwnFileOfAnotherGroupWidensNothing) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, kUsers);
     if (row.listed) {
-      EXPECT_EQ(accessListOf(file), named);
+      EXPECT_EQ(accessListOf(file), row.draftListed ? both : named);
     } else {
       EXPECT_EQ(modeOf(file), 0600u);
     }

@@ -192,27 +192,44 @@ bool keepAccessOfReplaced(int to, const std::string& from, const struct stat& so
     group &= grantedToGroup(fromList, source.st_gid, now.st_gid) |
              grantedToGroup(oldAccess, old.st_gid, now.st_gid);
   const mode_t mode = (now.st_mode & ~static_cast<mode_t>(070)) | (group << 3);
-  const bool listed = ::fgetxattr(to, kAccessList, nullptr, 0) >= 0;
   bool named = false;
   for (const AclEntry& e : oldAccess) named = named || e.tag == ACL_USER || e.tag == ACL_GROUP;
-  if (listed || !named) return ::fchmod(to, mode) == 0;
-  // The replaced file's named entries, as far as its mask let them, around this copy's mode.
-  const AclEntry* mask = acl::find(oldAccess, ACL_MASK);
-  const std::uint16_t limit = mask ? mask->perm : 7;
+  if (!named) return ::fchmod(to, mode) == 0;
+  // The copy's own named entries and the replaced file's, each as far as its file's mask let it,
+  // around this copy's mode: the replaced file's readers keep their read, and nobody gains one
+  // neither file gave him.
+  const AclEntry* oldMask = acl::find(oldAccess, ACL_MASK);
+  const std::uint16_t oldLimit = oldMask ? oldMask->perm : 7;
+  Acl users, groups;
+  std::uint16_t widest = 0;
+  const auto add = [&](Acl& into, const AclEntry& e, std::uint16_t perm) {
+    widest |= perm;
+    for (AclEntry& there : into)
+      if (there.id == e.id) return void(there.perm |= perm);
+    into.push_back({e.tag, perm, e.id});
+  };
+  // With a list the copy's group bits are its mask, which its named entries keep.
+  const auto copyMask = static_cast<std::uint16_t>((now.st_mode >> 3) & 7);
+  std::uint16_t owningGroup = static_cast<std::uint16_t>(group);
+  for (const AclEntry& e : acl::of(to, now)) {
+    const auto within = static_cast<std::uint16_t>(e.perm & copyMask);
+    if (e.tag == ACL_USER) add(users, e, within);
+    if (e.tag == ACL_GROUP) add(groups, e, within);
+    if (e.tag == ACL_GROUP_OBJ) owningGroup = static_cast<std::uint16_t>(e.perm & group);
+  }
+  for (const AclEntry& e : oldAccess) {
+    const auto within = static_cast<std::uint16_t>(e.perm & oldLimit);
+    if (e.tag == ACL_USER && e.id != now.st_uid) add(users, e, within);
+    if (e.tag == ACL_GROUP && e.id != now.st_gid) add(groups, e, within);
+  }
+  const auto byId = [](const AclEntry& a, const AclEntry& b) { return a.id < b.id; };
+  std::sort(users.begin(), users.end(), byId);
+  std::sort(groups.begin(), groups.end(), byId);
   Acl list{{ACL_USER_OBJ, static_cast<std::uint16_t>((mode >> 6) & 7), kNoId}};
-  std::uint16_t widest = static_cast<std::uint16_t>(group);
-  for (const AclEntry& e : oldAccess)
-    if (e.tag == ACL_USER && e.id != now.st_uid) {
-      list.push_back({ACL_USER, static_cast<std::uint16_t>(e.perm & limit), e.id});
-      widest |= e.perm & limit;
-    }
-  list.push_back({ACL_GROUP_OBJ, static_cast<std::uint16_t>(group), kNoId});
-  for (const AclEntry& e : oldAccess)
-    if (e.tag == ACL_GROUP && e.id != now.st_gid) {
-      list.push_back({ACL_GROUP, static_cast<std::uint16_t>(e.perm & limit), e.id});
-      widest |= e.perm & limit;
-    }
-  list.push_back({ACL_MASK, widest, kNoId});
+  list.insert(list.end(), users.begin(), users.end());
+  list.push_back({ACL_GROUP_OBJ, owningGroup, kNoId});
+  list.insert(list.end(), groups.begin(), groups.end());
+  list.push_back({ACL_MASK, static_cast<std::uint16_t>(widest | owningGroup), kNoId});
   list.push_back({ACL_OTHER, static_cast<std::uint16_t>(mode & 7), kNoId});
   const std::string raw = acl::serialize(list);
   if (::fchmod(to, mode) != 0) return false;
