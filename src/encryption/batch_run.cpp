@@ -53,6 +53,10 @@ constexpr std::size_t kShownPerList = 5;
 constexpr std::size_t kBatchFiles = 256;
 constexpr std::uint64_t kBatchBytes = 64ull << 20;
 
+std::u16string replacedText(const std::u16string& path) {
+  return u"File Was Replaced Or Written Meanwhile; It Is Left As It Was :\r" + path;
+}
+
 bool isTempFolderName(const std::string& name) {
   if (name.size() <= 6 || name.compare(0, 6, "Folder") != 0) return false;
   return std::all_of(name.begin() + 6, name.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -305,6 +309,16 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
     }
     return u"Can Not Rename Result File With " + path + u".\r\nThe File Is Left As It Was.";
   };
+  // The pass opens the file by its name: what it reads must be the file held, not one another
+  // put on the way since (a folder renamed away, a link at its name), even where he puts the
+  // file held back before its result replaces it.
+  passes.onSourceOpened = [&](File& source) -> std::u16string {
+    const int fd = source.descriptor();
+    // (A file of no descriptor is a stand-in in memory.)
+    const std::optional<sys::FileStamp> read = fd < 0 ? held : sys::FileStamp::ofOpen(fd);
+    if (read && read->sameFile(*held)) return {};
+    return replacedText(path);
+  };
   PassResult result = mode == RunMode::encrypt ? passes.encryptsumber(path, t1, t2, t3)
                                                : passes.decryptsumber(path, t1, t2, t3);
   if (!result.done() && watch.ranOut()) {
@@ -470,8 +484,7 @@ void BatchRun::tellInUse(const std::u16string& path) {
 }
 
 void BatchRun::tellReplaced(const std::u16string& path) {
-  s_.host.msgBox(u"File Was Replaced Or Written Meanwhile; It Is Left As It Was :\r" + path,
-                 forms::vbExclamation | forms::vbOKOnly, title_);
+  s_.host.msgBox(replacedText(path), forms::vbExclamation | forms::vbOKOnly, title_);
 }
 
 void BatchRun::showSummary(const BatchSummary& summary) {

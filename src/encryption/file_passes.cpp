@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -110,9 +111,14 @@ class TempFiles {
 
 namespace {
 
-std::unique_ptr<File> openSource(FileAccess& files, const std::u16string& path) {
+std::unique_ptr<File> openSource(FileAccess& files, const std::u16string& path,
+                                 const std::function<std::u16string(File&)>& onOpened) {
   auto file = files.openToRead(path);
   if (!file) throw readError(path);
+  if (onOpened) {
+    if (std::u16string refused = onOpened(*file); !refused.empty())
+      throw Failure{Outcome::other, std::move(refused)};
+  }
   return file;
 }
 
@@ -157,7 +163,7 @@ PassResult FilePasses::encryptsumber(const std::u16string& file, const std::u16s
   return runGuarded(unnamed_, [&]() -> std::u16string {
     if (!files_.exists(file)) throw notFound(file);
     TempFiles temps(files_);
-    auto source = openSource(files_, file);
+    auto source = openSource(files_, file, onSourceOpened);
     const std::int64_t size = source->size();
     if (size < 0) throw readError(file);
     const std::optional<Keyring::Sealing> sealing = keyring_.sealing();
@@ -181,7 +187,7 @@ PassResult FilePasses::decryptsumber(const std::u16string& filesumber,
   return runGuarded(unnamed_, [&]() -> std::u16string {
     if (!files_.exists(filesumber)) throw notFound(filesumber);
     TempFiles temps(files_);
-    auto source = openSource(files_, filesumber);
+    auto source = openSource(files_, filesumber, onSourceOpened);
     const std::int64_t size = source->size();
     if (size < 0) throw readError(filesumber);
     std::array<std::uint8_t, kSealedHeaderSize> header{};

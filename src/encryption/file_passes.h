@@ -63,6 +63,9 @@ class FilePasses {
   // Called with each result, complete and still without a name, so that what the result must
   // carry is on disk before it can be seen; a message fails the pass, empty lets it be named.
   std::function<std::u16string(File&)> beforeNaming;
+  // Called with the source as opened, before a byte of it is read: a message refuses it (it is
+  // not the file the caller judged), empty lets it be read.
+  std::function<std::u16string(File&)> onSourceOpened;
   // The result is handed over open and unnamed (PassResult::unnamed), so that the caller can
   // put the results of several files on disk together before any is named.
   bool leaveUnnamed = false;

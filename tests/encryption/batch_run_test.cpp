@@ -865,6 +865,42 @@ TEST_F(BatchRunTest, AFileChangedBetweenTheReadAndTheWriteIsLeftAndSaid) {
   }
 }
 
+// Its folder renamed away once the file is held, a link to another folder at its name, and put
+// back before the result replaces it: the pass reads the file held or nothing, never the other
+// folder's file of that name, and both files are left as they were.
+TEST_F(BatchRunTest, WhatIsReadIsTheFileHeldWhateverIsPutOnItsWayMeanwhile) {
+  const Bytes mine(40'000, 'm'), theirs(40'000, 't');
+  fs::create_directory(root_ / "sub");
+  fs::create_directory(root_ / "other");
+  // Ready where the link leads, so that the pass's temporary finds its folder there.
+  fs::create_directory(root_ / "other" / "Folder1");
+  write("sub/doc.bin", mine);
+  write("other/doc.bin", theirs);
+  BatchRun batch({host, disk, files, generator, random}, u"Vaultine");
+  batch.onFile = [&](const std::u16string&) {
+    fs::rename(root_ / "sub", root_ / "away");
+    fs::create_directory_symlink(root_ / "other", root_ / "sub");
+  };
+  const auto putBack = [&] {
+    if (!fs::exists(root_ / "away")) return;
+    fs::remove(root_ / "sub");
+    fs::rename(root_ / "away", root_ / "sub");
+  };
+  batch.beforeReplacing = [&](const std::u16string&) { putBack(); };
+  host.answerMsgBox(forms::vbOK);
+  host.answerMsgBox(forms::vbOK);
+  const BatchSummary summary =
+      batch.run({RunMode::encrypt, {path("sub/doc.bin")}, u"pw", u"", kQuick});
+  putBack();
+  EXPECT_TRUE(host.verifyDone());
+  EXPECT_EQ(summary.failed, std::vector{path("sub/doc.bin")});
+  EXPECT_EQ(
+      host.messageBoxes().front().prompt,
+      u"File Was Replaced Or Written Meanwhile; It Is Left As It Was :\r" + path("sub/doc.bin"));
+  EXPECT_EQ(read("sub/doc.bin"), mine);
+  EXPECT_EQ(read("other/doc.bin"), theirs);
+}
+
 // A document another process holds for editing, and its owner file, are left to it, whichever
 // way the run goes.
 TEST_F(BatchRunTest, ADocumentHeldForEditingIsLeftAndSaid) {
