@@ -48,8 +48,8 @@ constexpr char kRunMark[] = "vaultine.run";
 // Lines of each list in the summary; the rest is counted.
 constexpr std::size_t kShownPerList = 5;
 // Results that wait, unnamed, to go to the disk together: at most this many files (each holds
-// two descriptors: itself and its source's hold) or about this many bytes, so that a large file is
-// not held back for long.
+// three descriptors: itself, its source's hold and its source's folder) or about this many bytes,
+// so that a large file is not held back for long.
 constexpr std::size_t kBatchFiles = 256;
 constexpr std::uint64_t kBatchBytes = 64ull << 20;
 
@@ -139,9 +139,9 @@ bool stampResult(int fd, const std::u16string& source, const SourceStamp& stamp,
          (!sync || ::fsync(fd) == 0);
 }
 
-std::u16string replaceWithResult(const std::u16string& source, const std::u16string& result) {
-  const std::string from = utf8(result);
-  const std::string to = utf8(source);
+// Renames `from` over `to`, both through held folders; `source` names the file for the message.
+std::u16string replaceWithResult(const std::u16string& source, const std::string& from,
+                                 const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     ::unlink(from.c_str());
     return u"Can Not Rename Result File With " + source + u".";
@@ -168,7 +168,7 @@ std::u16string BatchRun::tempFolderFor(const std::u16string& folder) {
     const int lock = ::open(utf8(made).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock >= 0) {
       (void)::flock(lock, LOCK_EX | LOCK_NB);
-      locks_.push_back(lock);
+      locks_[made] = lock;
     }
   }
   // Empty when it failed: the warning was shown once, and the folder's other files fail
@@ -184,7 +184,7 @@ void BatchRun::removeTempFolders() {
     fs::remove_all(utf8(temp), ignored);
   }
   tempFolders_.clear();
-  for (int lock : locks_) ::close(lock);
+  for (const auto& [temp, lock] : locks_) ::close(lock);
   locks_.clear();
 }
 
@@ -193,7 +193,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
                                         BatchSummary& summary, std::size_t index) {
   // Resolved once, each link on the way judged: what is held, read and replaced below is the
   // file judged here. A link that leads nowhere has nothing to run on.
-  const sys::ResolvedName name = sys::ResolvedName::of(utf8(listed), sys::NameUse::write);
+  sys::ResolvedName name = sys::ResolvedName::of(utf8(listed), sys::NameUse::write);
   if (name.outcome() == sys::Followed::untrustedLink || name.outcome() == sys::Followed::tooDeep) {
     refuseLink(listed, name.outcome());
     return FileOutcome::failed;
@@ -328,8 +328,14 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
   if (showPassFailure(s_.host, result, title_)) return FileOutcome::failed;
   const std::int64_t size = result.unnamed->size();
   waitingBytes_ += size > 0 ? static_cast<std::uint64_t>(size) : 0;
-  waiting_.push_back(
-      {index, path, result.resultPath, std::move(result.unnamed), inPlace, std::move(hold)});
+  // Where the private folder could not be held, its path is all there is.
+  const auto lock = locks_.find(temp);
+  std::string heldResult = utf8(result.resultPath);
+  if (lock != locks_.end())
+    heldResult = "/proc/self/fd/" + std::to_string(lock->second) + "/" +
+                 fs::path(heldResult).filename().string();
+  waiting_.push_back({index, path, result.resultPath, std::move(result.unnamed), inPlace,
+                      std::move(hold), std::move(name), std::move(heldResult)});
   return FileOutcome::waiting;
 }
 
@@ -362,7 +368,7 @@ void BatchRun::replaceWaiting() {
     // result would undo that write, or make the file again where it went away.
     if (!locked.ok() || !w.hold.unchanged(utf8(w.source))) {
       w.result.reset();
-      ::unlink(utf8(w.resultPath).c_str());
+      ::unlink(w.heldResult.c_str());
       outcomes_[w.index] = FileOutcome::failed;
       if (locked.error == sys::Error::inUse) {
         tellInUse(w.source);
@@ -373,6 +379,7 @@ void BatchRun::replaceWaiting() {
       }
       continue;
     }
+    if (beforeRenaming) beforeRenaming(w.source);
     if (w.inPlace) {
       const sys::Status status =
           onDisk[i] ? sys::rewriteInPlace(utf8(w.source), w.result->descriptor(), &content)
@@ -381,7 +388,7 @@ void BatchRun::replaceWaiting() {
       w.result.reset();
       // Where the file system had no unnamed files the result has its name already: it goes
       // now, not with the folder at a later run.
-      ::unlink(utf8(w.resultPath).c_str());
+      ::unlink(w.heldResult.c_str());
       outcomes_[w.index] = written ? FileOutcome::done : FileOutcome::failed;
       if (status.error == sys::Error::replaced) {
         tellReplaced(w.source);
@@ -395,15 +402,16 @@ void BatchRun::replaceWaiting() {
       }
       continue;
     }
-    const bool named = onDisk[i] && w.result->linkAs(w.resultPath);
+    const bool named = onDisk[i] && w.result->linkAs(base::fromUtf8(w.heldResult));
     w.result.reset();
     if (onDisk[i] && !named) {
       s_.host.msgBox(u"Error Creating Temporary File", forms::vbCritical | forms::vbOKOnly, title_);
       outcomes_[w.index] = FileOutcome::failed;
       continue;
     }
-    const std::u16string failure = named ? replaceWithResult(w.source, w.resultPath)
-                                         : u"Can Not Rename Result File With " + w.source + u".";
+    const std::u16string failure =
+        named ? replaceWithResult(w.source, w.heldResult, w.name.heldPath())
+              : u"Can Not Rename Result File With " + w.source + u".";
     if (!failure.empty()) {
       s_.host.msgBox(failure + u"\r\nThe File Is Left As It Was.",
                      forms::vbExclamation | forms::vbOKOnly, title_);

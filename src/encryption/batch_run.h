@@ -75,6 +75,9 @@ class BatchRun {
   // Called with each source just before its result replaces it, after the whole batch is on
   // disk (tests put another run or writer there).
   std::function<void(const std::u16string&)> beforeReplacing;
+  // Called with each source once it is found unchanged, just before its result is named and
+  // renamed over it (tests put a folder on its way there).
+  std::function<void(const std::u16string&)> beforeRenaming;
 
   // Runs the whole list, shows each failure as it happens and the summary at the end.
   BatchSummary run(const BatchRequest& request);
@@ -91,6 +94,10 @@ class BatchRun {
     // would hand it to him.
     bool inPlace = false;
     sys::FileHold hold;  // the source, from before its read
+    // The source's name with its folder held, and resultPath through the private folder's
+    // descriptor: the result is named and renamed there, whatever is put on their way since.
+    sys::ResolvedName name;
+    std::string heldResult;
   };
   FileOutcome runFile(const std::u16string& path, RunMode mode, class FilePasses& passes,
                       class SpaceWatchingFileAccess& watch, BatchSummary& summary,
@@ -114,7 +121,8 @@ class BatchRun {
   Services s_;
   std::u16string title_;
   std::map<std::u16string, std::u16string> tempFolders_;
-  std::vector<int> locks_;             // the temporary folders, locked while the run lasts
+  // The temporary folders, by path, held and locked while the run lasts.
+  std::map<std::u16string, int> locks_;
   std::vector<FileOutcome> outcomes_;  // of the run under way, by place in its list
   std::vector<Waiting> waiting_;
   std::uint64_t waitingBytes_ = 0;

@@ -865,40 +865,62 @@ TEST_F(BatchRunTest, AFileChangedBetweenTheReadAndTheWriteIsLeftAndSaid) {
   }
 }
 
-// Its folder renamed away once the file is held, a link to another folder at its name, and put
-// back before the result replaces it: the pass reads the file held or nothing, never the other
-// folder's file of that name, and both files are left as they were.
-TEST_F(BatchRunTest, WhatIsReadIsTheFileHeldWhateverIsPutOnItsWayMeanwhile) {
+// Its folder renamed away, a link to another folder at its name, once the file is held (and
+// put back before the result replaces it) or once it is found unchanged: the pass reads the file
+// held or nothing, its result replaces that file or none, and the other folder's file of that
+// name is left as it was.
+TEST_F(BatchRunTest, WhatIsReadAndReplacedIsTheFileHeldWhateverIsPutOnItsWay) {
   const Bytes mine(40'000, 'm'), theirs(40'000, 't');
-  fs::create_directory(root_ / "sub");
-  fs::create_directory(root_ / "other");
-  // Ready where the link leads, so that the pass's temporary finds its folder there.
-  fs::create_directory(root_ / "other" / "Folder1");
-  write("sub/doc.bin", mine);
-  write("other/doc.bin", theirs);
-  BatchRun batch({host, disk, files, generator, random}, u"Vaultine");
-  batch.onFile = [&](const std::u16string&) {
-    fs::rename(root_ / "sub", root_ / "away");
-    fs::create_directory_symlink(root_ / "other", root_ / "sub");
+  const Bytes sealedStart = {0x89, 'V', 'L', 'T'};
+  struct Case {
+    const char* name;
+    bool atTheRename;  // else before the read, put back before the replace
   };
-  const auto putBack = [&] {
-    if (!fs::exists(root_ / "away")) return;
-    fs::remove(root_ / "sub");
-    fs::rename(root_ / "away", root_ / "sub");
-  };
-  batch.beforeReplacing = [&](const std::u16string&) { putBack(); };
-  host.answerMsgBox(forms::vbOK);
-  host.answerMsgBox(forms::vbOK);
-  const BatchSummary summary =
-      batch.run({RunMode::encrypt, {path("sub/doc.bin")}, u"pw", u"", kQuick});
-  putBack();
-  EXPECT_TRUE(host.verifyDone());
-  EXPECT_EQ(summary.failed, std::vector{path("sub/doc.bin")});
-  EXPECT_EQ(
-      host.messageBoxes().front().prompt,
-      u"File Was Replaced Or Written Meanwhile; It Is Left As It Was :\r" + path("sub/doc.bin"));
-  EXPECT_EQ(read("sub/doc.bin"), mine);
-  EXPECT_EQ(read("other/doc.bin"), theirs);
+  for (const Case& c : {Case{"before the read", false}, Case{"before the rename", true}}) {
+    SCOPED_TRACE(c.name);
+    for (const char* folder : {"sub", "other", "other/Folder1"}) {
+      fs::create_directory(root_ / folder);
+    }
+    // Ready where the link leads, so that a temporary named through it finds its folder there.
+    write("sub/doc.bin", mine);
+    write("other/doc.bin", theirs);
+    const auto putOnTheWay = [&](const std::u16string&) {
+      fs::rename(root_ / "sub", root_ / "away");
+      fs::create_directory_symlink(root_ / "other", root_ / "sub");
+    };
+    const auto putBack = [&] {
+      if (!fs::exists(root_ / "away")) return;
+      fs::remove(root_ / "sub");
+      fs::rename(root_ / "away", root_ / "sub");
+    };
+    BatchRun batch({host, disk, files, generator, random}, u"Vaultine");
+    if (c.atTheRename) {
+      batch.beforeRenaming = putOnTheWay;
+    } else {
+      batch.onFile = putOnTheWay;
+      batch.beforeReplacing = [&](const std::u16string&) { putBack(); };
+    }
+    host.answerMsgBox(forms::vbOK);
+    if (!c.atTheRename) host.answerMsgBox(forms::vbOK);
+    const BatchSummary summary =
+        batch.run({RunMode::encrypt, {path("sub/doc.bin")}, u"pw", u"", kQuick});
+    putBack();
+    EXPECT_TRUE(host.verifyDone());
+    if (c.atTheRename) {
+      EXPECT_EQ(summary.done, std::vector{path("sub/doc.bin")});
+      const Bytes sealed = read("sub/doc.bin");
+      EXPECT_TRUE(std::equal(sealedStart.begin(), sealedStart.end(), sealed.begin()));
+    } else {
+      EXPECT_EQ(summary.failed, std::vector{path("sub/doc.bin")});
+      EXPECT_EQ(host.messageBoxes().end()[-2].prompt,
+                u"File Was Replaced Or Written Meanwhile; It Is Left As It Was :\r" +
+                    path("sub/doc.bin"));
+      EXPECT_EQ(read("sub/doc.bin"), mine);
+    }
+    EXPECT_EQ(read("other/doc.bin"), theirs);
+    fs::remove_all(root_ / "sub");
+    fs::remove_all(root_ / "other");
+  }
 }
 
 // A document another process holds for editing, and its owner file, are left to it, whichever
