@@ -48,8 +48,8 @@ constexpr char kRunMark[] = "vaultine.run";
 // Lines of each list in the summary; the rest is counted.
 constexpr std::size_t kShownPerList = 5;
 // Results that wait, unnamed, to go to the disk together: at most this many files (each holds
-// three descriptors: itself, its source's hold and its source's folder) or about this many bytes,
-// so that a large file is not held back for long.
+// three descriptors: itself, its source's hold and the folder the hold resolved) or about this many
+// bytes, so that a large file is not held back for long.
 constexpr std::size_t kBatchFiles = 256;
 constexpr std::uint64_t kBatchBytes = 64ull << 20;
 
@@ -193,7 +193,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
                                         BatchSummary& summary, std::size_t index) {
   // Resolved once, each link on the way judged: what is held, read and replaced below is the
   // file judged here. A link that leads nowhere has nothing to run on.
-  sys::ResolvedName name = sys::ResolvedName::of(utf8(listed), sys::NameUse::write);
+  const sys::ResolvedName name = sys::ResolvedName::of(utf8(listed), sys::NameUse::write);
   if (name.outcome() == sys::Followed::untrustedLink || name.outcome() == sys::Followed::tooDeep) {
     refuseLink(listed, name.outcome());
     return FileOutcome::failed;
@@ -335,7 +335,7 @@ BatchRun::FileOutcome BatchRun::runFile(const std::u16string& listed, RunMode mo
     heldResult = "/proc/self/fd/" + std::to_string(lock->second) + "/" +
                  fs::path(heldResult).filename().string();
   waiting_.push_back({index, path, result.resultPath, std::move(result.unnamed), inPlace,
-                      std::move(hold), std::move(name), std::move(heldResult)});
+                      std::move(hold), std::move(heldResult)});
   return FileOutcome::waiting;
 }
 
@@ -410,7 +410,7 @@ void BatchRun::replaceWaiting() {
       continue;
     }
     const std::u16string failure =
-        named ? replaceWithResult(w.source, w.heldResult, w.name.heldPath())
+        named ? replaceWithResult(w.source, w.heldResult, w.hold.heldPath())
               : u"Can Not Rename Result File With " + w.source + u".";
     if (!failure.empty()) {
       s_.host.msgBox(failure + u"\r\nThe File Is Left As It Was.",

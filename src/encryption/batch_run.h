@@ -94,9 +94,8 @@ class BatchRun {
     // would hand it to him.
     bool inPlace = false;
     sys::FileHold hold;  // the source, from before its read
-    // The source's name with its folder held, and resultPath through the private folder's
-    // descriptor: the result is named and renamed there, whatever is put on their way since.
-    sys::ResolvedName name;
+    // resultPath through the private folder's descriptor: the result is named there and renamed
+    // over the name the hold holds, whatever is put on their way since.
     std::string heldResult;
   };
   FileOutcome runFile(const std::u16string& path, RunMode mode, class FilePasses& passes,

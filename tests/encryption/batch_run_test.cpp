@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -729,6 +730,25 @@ TEST_F(BatchRunTest, TheSummaryOfManyFilesShowsTheFirstFewAndCountsTheRest) {
   for (int i = 0; i < 5; ++i) shown += u"\r" + path(names[i]);
   EXPECT_EQ(lastMessage().prompt.rfind(shown + u"\r... And 7 More\r\r", 0), 0u)
       << base::toUtf8(lastMessage().prompt);
+}
+
+// A waiting result keeps a few descriptors open until its batch is renamed in: a full batch stays
+// within the usual limit of open files.
+TEST_F(BatchRunTest, AFullBatchKeepsWithinTheUsualLimitOfOpenFiles) {
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+  if (was.rlim_cur < 1024) GTEST_SKIP() << "fewer than 1,024 open files are allowed here";
+  rlimit usual = was;
+  usual.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    names.push_back("n" + std::to_string(i));
+    write(names.back(), Bytes(100, 'x'));
+  }
+  const BatchSummary summary = run(RunMode::encrypt, names, disk);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &was), 0);
+  EXPECT_EQ(summary.done.size(), names.size());
 }
 
 }  // namespace

@@ -101,6 +101,9 @@ class FileHold {
   // The file held as it was when taken, from its descriptor.
   const FileStamp& stamp() const { return stamp_; }
   int descriptor() const { return fd_; }
+  // The name taken, through the folder it was resolved to (ResolvedName::heldPath), for a call
+  // that takes a path: what unchanged() and stillAt() compare is what it names.
+  std::string heldPath() const { return name_.heldPath(); }
   void release();
 
  private:
