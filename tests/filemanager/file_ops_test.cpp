@@ -514,13 +514,21 @@ TEST(FileOps, ACopyOverTheUsersOwnFileOfAnotherGroupWidensNothing) {
                                       {kOwningGroup, 0, kNoId},
                                       {kMask, 4, kNoId},
                                       {kOthers, 0, kNoId}});
+  const std::string draftOnly = kernelAcl({{kOwner, 6, kNoId},
+                                           {kUser, 4, 4556},
+                                           {kOwningGroup, 0, kNoId},
+                                           {kMask, 4, kNoId},
+                                           {kOthers, 0, kNoId}});
   struct Row {
     const char* name;
     bool listed, throughLink, draftListed;
+    const std::string* expected;  // the file's list after the copy; none: mode 0600, no list
   };
-  for (const Row row : {Row{"no list", false, false, false}, Row{"a list", true, false, false},
-                        Row{"a list, through his link", true, true, false},
-                        Row{"a list, and the draft one of its own", true, false, true}}) {
+  for (const Row row :
+       {Row{"no list", false, false, false, nullptr}, Row{"a list", true, false, false, &named},
+        Row{"a list, through his link", true, true, false, &named},
+        Row{"a list, and the draft one of its own", true, false, true, &both},
+        Row{"no list, and the draft one of its own", false, false, true, &draftOnly}}) {
     SCOPED_TRACE(row.name);
     const std::string draft = home + "/draft.txt", file = home + "/file.txt";
     const std::string target = row.throughLink ? home + "/link.txt" : file;
@@ -558,8 +566,8 @@ TEST(FileOps, ACopyOverTheUsersOwnFileOfAnotherGroupWidensNothing) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, kUsers);
-    if (row.listed) {
-      EXPECT_EQ(accessListOf(file), row.draftListed ? both : named);
+    if (row.expected != nullptr) {
+      EXPECT_EQ(accessListOf(file), *row.expected);
     } else {
       EXPECT_EQ(modeOf(file), 0600u);
     }

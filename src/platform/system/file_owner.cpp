@@ -192,8 +192,11 @@ bool keepAccessOfReplaced(int to, const std::string& from, const struct stat& so
     group &= grantedToGroup(fromList, source.st_gid, now.st_gid) |
              grantedToGroup(oldAccess, old.st_gid, now.st_gid);
   const mode_t mode = (now.st_mode & ~static_cast<mode_t>(070)) | (group << 3);
+  // The list the copy brought from its source, or the one its mode stands for.
+  const Acl copyList = acl::of(to, now);
   bool named = false;
-  for (const AclEntry& e : oldAccess) named = named || e.tag == ACL_USER || e.tag == ACL_GROUP;
+  for (const Acl* list : {&copyList, &oldAccess})
+    for (const AclEntry& e : *list) named = named || e.tag == ACL_USER || e.tag == ACL_GROUP;
   if (!named) return ::fchmod(to, mode) == 0;
   // The copy's own named entries and the replaced file's, each as far as its file's mask let it,
   // around this copy's mode: the replaced file's readers keep their read, and nobody gains one
@@ -211,7 +214,7 @@ bool keepAccessOfReplaced(int to, const std::string& from, const struct stat& so
   // With a list the copy's group bits are its mask, which its named entries keep.
   const auto copyMask = static_cast<std::uint16_t>((now.st_mode >> 3) & 7);
   std::uint16_t owningGroup = static_cast<std::uint16_t>(group);
-  for (const AclEntry& e : acl::of(to, now)) {
+  for (const AclEntry& e : copyList) {
     const auto within = static_cast<std::uint16_t>(e.perm & copyMask);
     if (e.tag == ACL_USER) add(users, e, within);
     if (e.tag == ACL_GROUP) add(groups, e, within);

@@ -33,8 +33,9 @@ mode_t keepGroup(int to, gid_t group, mode_t mode);
 // Gives `to`, a copy of the file at `from` (of state `source`) about to replace the file at
 // `replaced` (of state `old`) and already given that file's owner and group, no reader who could
 // read neither of them: where its group is not `source`'s, that group gets what either file
-// gave its members, within what it has; where the replaced file had an access list, its named
-// entries join `to`'s own, and the rest is `to`'s mode. False where that could not be done.
+// gave its members, within what it has; where either file had named entries in an access list,
+// the replaced file's join `to`'s own, each within what its file's mask let it, and the rest is
+// `to`'s mode. False where that could not be done.
 bool keepAccessOfReplaced(int to, const std::string& from, const struct stat& source,
                           const std::string& replaced, const struct stat& old);
 
