@@ -560,6 +560,10 @@ bool removalDenied(const std::string& path) {
   return (folder.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && folder.st_uid != me;
 }
 
+bool linkOnTheWay(const std::string& path) {
+  return sys::ResolvedName::entryOf(path).outcome() == sys::Followed::untrustedLink;
+}
+
 bool heldByAnother(const std::string& path) {
   struct stat st {};
   return sys::liveOwnerFile(path) ||
@@ -682,6 +686,9 @@ Moved moveStep(const std::string& src, const std::string& dst, bool later,
                const std::optional<FileFacts>* seen) {
   struct stat own {};
   if (::lstat(src.c_str(), &own) != 0) return {FileOp::failed};
+  // Judged for each file, not only at the pair's folders: a folder on the way may be swapped for
+  // a link while the run goes.
+  if (linkOnTheWay(src) || linkOnTheWay(dst)) return {FileOp::linkOnTheWay};
   if (removalDenied(src)) return {FileOp::folderDenied};
   const bool link = S_ISLNK(own.st_mode);
   // Held from here until it goes, so that no editor takes it up and no writer in place comes
@@ -831,6 +838,7 @@ FileOp deleteFile(const std::string& path) {
   struct stat st {};
   sys::FileHold hold;
   if (sys::liveOwnerFile(path)) return FileOp::held;
+  if (linkOnTheWay(path)) return FileOp::linkOnTheWay;
   if (removalDenied(path)) return FileOp::folderDenied;
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       hold.take(path, sys::FileHold::Kind::remove) == sys::FileHold::Outcome::held)

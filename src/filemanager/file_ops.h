@@ -64,12 +64,19 @@ enum class [[nodiscard]] FileOp{
     sourceChanged,  // a move's source was written since it was copied: it stays, its copy went
     copyChanged,    // as sourceChanged, but the copy was changed since it was placed: it stays
     folderDenied,   // the folder may not be changed by this user: the file stays
+    linkOnTheWay,   // a folder on the way to the file (or its target) is a link another user
+                    // made in a folder others may write: the file stays
     failed,
 };
 
 // Whether this user may not remove the file from its folder (folderDenied): he may not write the
 // folder, or it is sticky and neither it nor the file is his.
 bool removalDenied(const std::string& path);
+
+// Whether a folder on the way to the entry at path is a link another user made in a folder
+// others may write (FileOp::linkOnTheWay): not to be moved, deleted, trashed or moved onto. The
+// entry itself, a link too, is what goes or is replaced, not what it leads to.
+bool linkOnTheWay(const std::string& path);
 
 // Whether another program holds the file (FileOp::held): not to be moved, deleted or trashed.
 bool heldByAnother(const std::string& path);

@@ -301,6 +301,7 @@ class Runner {
       }
       case Action::recycle:
         if (heldByAnother(path)) return failed(path, FileOp::held);
+        if (linkOnTheWay(path)) return failed(path, FileOp::linkOnTheWay);
         if (removalDenied(path)) return failed(path, FileOp::folderDenied);
         done = recyclefile(path, context_.files);
         break;
@@ -390,6 +391,12 @@ class Runner {
         : result == FileOp::untrustedLink
             ? u"'.\rThe Target Is A Link Another User Made In A Shared Folder."
         : result == FileOp::danglingLink ? u"'.\rThe Target Is A Link That Leads Nowhere."
+        : result == FileOp::linkOnTheWay
+            ? (action_ == Action::move
+                   ? u"'.\rA Folder On The Way To It Or To Its Target Is A Link Another User Made "
+                     u"In A Shared Folder."
+                   : u"'.\rA Folder On The Way To It Is A Link Another User Made In A Shared "
+                     u"Folder.")
         : result == FileOp::sourceChanged
             ? u"'.\rThe File Was Changed By Another Program While It Was Moved; It Is Left Where "
               u"It Was."

@@ -484,6 +484,36 @@ TEST(FileOps, WithoutItsAccessListACopyGivesTheGroupNoMore) {
   EXPECT_EQ(WEXITSTATUS(how) & 2, 0) << "the moved file's group bits";
 }
 
+// A file moved or deleted, or moved onto, whose way leads through a folder another user made a
+// link of in a sticky folder (as he may once the pair's folders were judged): left, and said.
+TEST(FileOps, AFileWhoseWayLeadsThroughAnothersLinkIsNeitherMovedNorDeleted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's link";
+  TempTree t;
+  t.file("private/a.txt", "private");
+  t.file("src/a.txt", "new");
+  t.folder("dst");
+  t.folder("sh");
+  ASSERT_EQ(::chmod(t.path("sh").c_str(), 01777), 0);
+  ASSERT_EQ(::symlink(t.path("private").c_str(), t.path("sh/up").c_str()), 0);
+  ASSERT_EQ(::lchown(t.path("sh/up").c_str(), 4444, 4444), 0);
+  struct Case {
+    const char* name;
+    std::function<FileOp()> act;
+  };
+  const Case cases[] = {
+      {"delete", [&] { return deleteFile(t.path("sh/up/a.txt")); }},
+      {"move out", [&] { return moveFile(t.path("sh/up/a.txt"), t.path("dst/a.txt")); }},
+      {"move onto", [&] { return moveFile(t.path("src/a.txt"), t.path("sh/up/a.txt")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.act(), FileOp::linkOnTheWay);
+    EXPECT_EQ(t.read("private/a.txt"), "private");
+    EXPECT_EQ(t.read("src/a.txt"), "new");
+    EXPECT_FALSE(std::filesystem::exists(t.path("dst/a.txt")));
+  }
+}
+
 // A Copy of a draft of the user's private group over his own file of a shared group: no member
 // of that group reads the draft, which neither file let him read, and a user the file's list
 // named keeps his read, directly and through the user's own link.
